@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A private PostgreSQL 17 server, run as an unprivileged user (the programs
+# refuse root).
+#   pg.sh iniciar DIR [PUERTO]   creates the server the first time, starts it on
+#                                127.0.0.1 and writes DIR/conexion.env
+#   pg.sh detener DIR            stops it (fast shutdown), keeps its data
+#   pg.sh borrar DIR             stops it and removes it with DIR
+# conexion.env holds PGHOST, PGPORT, PGUSER and PGPASSWORD of its superuser;
+# the password is random per server and the file is readable by its owner only.
+# As root the data lives under /var/lib/ulmavera-pg, because the server's user
+# may not be able to enter DIR (a checkout under /root, say).
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+bin="$(cat "$raiz/.postgres/ruta" 2>/dev/null)/bin"
+[ -x "$bin/postgres" ] || { echo "Falta PostgreSQL 17: ejecuta scripts/instalar.sh" >&2; exit 1; }
+export LC_ALL=C.UTF-8
+
+usuario_pg() {
+  if [ "$(id -u)" -ne 0 ]; then id -un; return; fi
+  id ulmavera-pg >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin ulmavera-pg
+  echo ulmavera-pg
+}
+
+como() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u ulmavera-pg -- "$@"; else "$@"; fi
+}
+
+carpeta_servidor() { # DIR -> where the data and socket live
+  local dir="$1"
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "/var/lib/ulmavera-pg/$(printf '%s' "$dir" | sha1sum | cut -c1-16)"
+  else
+    echo "$dir/servidor"
+  fi
+}
+
+puerto_libre() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+crear() {
+  local srv="$1" u="$2"
+  rm -rf "$srv"; mkdir -p "$srv"
+  head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' > "$srv/clave"
+  if [ "$(id -u)" -eq 0 ]; then chmod 755 /var/lib/ulmavera-pg; chown -R "$u" "$srv"; fi
+  chmod 700 "$srv"
+  como "$bin/initdb" -D "$srv/datos" -U postgres --pwfile="$srv/clave" --auth=scram-sha-256 \
+      --encoding=UTF8 --locale=C.UTF-8 >"$srv/initdb.log" 2>&1 || { cat "$srv/initdb.log" >&2; exit 1; }
+  cat >> "$srv/datos/postgresql.conf" <<CONF
+listen_addresses = '127.0.0.1'
+unix_socket_directories = '$srv'
+max_connections = 300
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+CONF
+}
+
+iniciar() {
+  local dir="$1" puerto="${2:-}"
+  umask 077
+  mkdir -p "$dir"; dir="$(cd "$dir" && pwd)"
+  local u; u="$(usuario_pg)"
+  local srv; srv="$(carpeta_servidor "$dir")"
+  [ "$(id -u)" -ne 0 ] || mkdir -p /var/lib/ulmavera-pg
+  [ -f "$srv/datos/PG_VERSION" ] || crear "$srv" "$u"
+  detener "$dir"
+  [ -n "$puerto" ] || puerto="$(puerto_libre)"
+  como "$bin/pg_ctl" -D "$srv/datos" -l "$srv/servidor.log" -o "-p $puerto" -w -t 60 start >/dev/null \
+    || { cat "$srv/servidor.log" >&2; exit 1; }
+  {
+    echo "PGHOST=127.0.0.1"
+    echo "PGPORT=$puerto"
+    echo "PGUSER=postgres"
+    echo "PGPASSWORD=$(cat "$srv/clave")"
+  } > "$dir/conexion.env"
+  chmod 600 "$dir/conexion.env"
+  echo "PostgreSQL 17 en 127.0.0.1:$puerto"
+}
+
+detener() {
+  local srv; srv="$(carpeta_servidor "$(cd "$1" 2>/dev/null && pwd || echo "$1")")"
+  [ -f "$srv/datos/postmaster.pid" ] || return 0
+  como "$bin/pg_ctl" -D "$srv/datos" -m fast -w -t 60 stop >/dev/null || true
+}
+
+borrar() {
+  [ -d "$1" ] || return 0
+  local dir; dir="$(cd "$1" && pwd)"
+  detener "$dir"
+  rm -rf "$(carpeta_servidor "$dir")" "$dir"
+}
+
+case "${1:-}" in
+  iniciar) iniciar "$2" "${3:-}" ;;
+  detener) detener "$2" ;;
+  borrar)  borrar "$2" ;;
+  *) echo "uso: pg.sh iniciar|detener|borrar DIR [PUERTO]" >&2; exit 2 ;;
+esac

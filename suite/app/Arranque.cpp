@@ -1,0 +1,77 @@
+#include "Arranque.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcArranque, "ulmavera.arranque", QtWarningMsg)
+
+int cargarLetras()
+{
+    static const QStringList letras = {
+        u"Inter-Regular.ttf"_s,         u"Inter-Medium.ttf"_s,         u"Inter-SemiBold.ttf"_s,
+        u"Inter-Bold.ttf"_s,            u"JetBrainsMono-Regular.ttf"_s, u"JetBrainsMono-Medium.ttf"_s,
+        u"JetBrainsMono-SemiBold.ttf"_s,
+    };
+    int cargadas = 0;
+    bool hayInter = false;
+    for (const QString &archivo : letras) {
+        const int id = QFontDatabase::addApplicationFont(u":/ulmavera/letras/"_s + archivo);
+        if (id < 0) {
+            qWarning().noquote() << "No se pudo cargar la letra" << archivo << "; se usa la del sistema.";
+            continue;
+        }
+        ++cargadas;
+        hayInter = hayInter || QFontDatabase::applicationFontFamilies(id).contains(u"Inter"_s);
+    }
+    if (hayInter)
+        QGuiApplication::setFont(QFont(u"Inter"_s));
+    return cargadas;
+}
+
+QIcon iconoVentana()
+{
+    QIcon icono;
+    for (int lado : {16, 22, 24, 32, 48, 64, 128, 256, 512})
+        icono.addFile(u":/ulmavera/icono/%1x%1/apps/ulmavera.png"_s.arg(lado), QSize(lado, lado));
+    return icono;
+}
+
+void extenderPath()
+{
+    const QString dir = QDir::toNativeSeparators(
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../postgres/bin"_s));
+    QByteArray path = dir.toLocal8Bit();
+    const QByteArray anterior = qgetenv("PATH");
+    if (!anterior.isEmpty())
+        path += QDir::listSeparator().toLatin1() + anterior;
+    qputenv("PATH", path);
+}
+
+QString directorioLab()
+{
+    if (qEnvironmentVariableIsSet("ULMAVERA_LAB_DIR"))
+        return qEnvironmentVariable("ULMAVERA_LAB_DIR");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Ulmavera/laboratorio"_s;
+}
+
+int puertoLab()
+{
+    const int puerto = qEnvironmentVariableIntValue("ULMAVERA_LAB_PUERTO");
+    return puerto >= 1 ? puerto : 5440;
+}
+
+bool usarAlmacenMemoria() { return qEnvironmentVariable("ULMAVERA_LLAVERO") == u"memoria"; }
+
+bool mostrarCarga(bool captura) { return !captura && !qEnvironmentVariableIsSet("ULMAVERA_SIN_CARGA"); }
+
+QString varianteCarga()
+{
+    const QString v = qEnvironmentVariable("ULMAVERA_CARGA");
+    return v == u"A" || v == u"B" ? v : QString();
+}

@@ -1,0 +1,101 @@
+#include "AlmacenLlavero.h"
+#include "AlmacenMemoria.h"
+#include "Arranque.h"
+#include "CapturaPantalla.h"
+#include "Configuracion.h"
+#include "Sesion.h"
+#include "laboratorio/BaseLocal.h"
+#include "laboratorio/ProveedorLocalPg.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_LOGGING_CATEGORY(lcArranque)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    cargarLetras();
+    QGuiApplication::setWindowIcon(iconoVentana());
+    QGuiApplication::setDesktopFileName(u"ulmavera-suite"_s);
+    QCoreApplication::setApplicationName(u"Zelmora"_s);
+    QCoreApplication::setApplicationVersion(u"0.7.0"_s);
+    extenderPath();
+
+    QCommandLineParser opciones;
+    opciones.addHelpOption();
+    QCommandLineOption config(u"config"_s, u"Ruta del archivo de configuración"_s, u"ruta"_s);
+    QCommandLineOption ventana(u"ventana"_s);
+    ventana.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption captura(u"captura"_s, QString(), u"png"_s);
+    captura.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption capturaPasos(u"captura-pasos"_s, QString(), u"pasos"_s);
+    capturaPasos.setFlags(QCommandLineOption::HiddenFromHelp);
+    opciones.addOptions({config, ventana, captura, capturaPasos});
+    opciones.process(app);
+
+    const QString rutaIni = opciones.isSet(config) ? opciones.value(config) : rutaIniPorDefecto();
+    Configuracion configuracion(rutaIni);
+    for (const QString &texto : configuracion.advertenciasDe({u"suite"_s, u"tablero"_s, u"oficina"_s, u"capitan"_s}))
+        qWarning().noquote() << texto;
+
+    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
+    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+
+    int codigo = 0;
+    {
+        QQmlApplicationEngine motor;
+        motor.addImportPath(u"qrc:/qt/qml"_s);
+        QObject::connect(
+            &motor, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
+            Qt::QueuedConnection);
+
+        auto *sesion = new Sesion(&configuracion, rutaIni, &motor, &motor);
+        Sesion::setInstancia(sesion);
+
+        const int puerto = puertoLab();
+        auto *base = new BaseLocal(directorioLab(), puerto, BaseLocal::buscarProgramas(QString()));
+        sesion->fijarProveedorLocal(new ProveedorLocalPg(base));
+        const bool memoria = usarAlmacenMemoria();
+        sesion->fijarAlmacen(memoria ? static_cast<AlmacenClaves *>(new AlmacenMemoria)
+                                     : static_cast<AlmacenClaves *>(new AlmacenLlavero));
+
+        const bool conCaptura = opciones.isSet(captura);
+        QPointer<QObject> carga;
+        const QString variante = varianteCarga();
+        if (mostrarCarga(conCaptura)) {
+            motor.load(QUrl(u"qrc:/qt/qml/UlmaveraSuite/VentanaCarga.qml"_s));
+            if (!motor.rootObjects().isEmpty()) {
+                carga = motor.rootObjects().constLast();
+                if (!variante.isEmpty())
+                    carga->setProperty("variante", variante);
+                for (int i = 0; i < 12; ++i)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 25);
+            }
+        }
+        qCDebug(lcArranque).noquote() << u"almacen=%1 puerto=%2 carga=%3"_s.arg(
+            memoria ? u"memoria"_s : u"llavero"_s, QString::number(puerto),
+            carga ? (variante.isEmpty() ? u"azar"_s : variante) : u"no"_s);
+
+        sesion->arrancar();
+        motor.load(QUrl(u"qrc:/qt/qml/UlmaveraSuite/Main.qml"_s));
+        if (carga)
+            QMetaObject::invokeMethod(carga, "terminar");
+        if (conCaptura)
+            capturarPantalla(&motor, opciones.value(captura), opciones.value(capturaPasos));
+
+        codigo = QGuiApplication::exec();
+        carga.clear();
+        // Log out while the engine is still whole: the screens may still be
+        // bound to the session's properties while its sections are released.
+        sesion->salir();
+    }
+    return codigo;
+}

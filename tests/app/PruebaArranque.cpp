@@ -1,0 +1,149 @@
+#include "Arranque.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The program's start-up, run as a real process. With the debug lines of
+// "ulmavera.arranque" on, the program says which store, port and splash it chose.
+class PruebaArranque : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QProcessEnvironment entorno(const QStringList &variables) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"ULMAVERA_LLAVERO", "ULMAVERA_SIN_CARGA", "ULMAVERA_CARGA", "ULMAVERA_LAB_PUERTO"})
+            env.remove(QString::fromLatin1(v));
+        env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);  // no keychain service: the store answers at once
+        env.insert(u"QT_LOGGING_RULES"_s, u"ulmavera.arranque.debug=true"_s);
+        env.insert(u"ULMAVERA_LAB_DIR"_s, m_dir.filePath(u"lab"_s));
+        for (const QString &v : variables) {
+            const qsizetype igual = v.indexOf(u'=');
+            env.insert(v.left(igual), v.mid(igual + 1));
+        }
+        return env;
+    }
+
+    // Starts the program and returns its warning log up to the choice line
+    // (or all of it when the program ends by itself).
+    QString arrancar(const QStringList &args, const QStringList &variables, int *codigo = nullptr)
+    {
+        QProcess p;
+        p.setProcessEnvironment(entorno(variables));
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(QStringLiteral(ULMAVERA_PROGRAMA), args);
+        if (!p.waitForStarted(10000))
+            return {};
+        QString log;
+        QElapsedTimer reloj;
+        reloj.start();
+        while (reloj.elapsed() < 30000) {
+            if (p.waitForFinished(100))
+                break;
+            log += QString::fromUtf8(p.readAllStandardError());
+            if (log.contains(u"ulmavera.arranque:"_s) && !args.contains(u"--captura"_s)) {
+                p.kill();
+                p.waitForFinished(5000);
+                return log;
+            }
+        }
+        log += QString::fromUtf8(p.readAllStandardError()) + QString::fromUtf8(p.readAllStandardOutput());
+        if (codigo)
+            *codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -999;
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        return log;
+    }
+
+private Q_SLOTS:
+    void eleccion_data()
+    {
+        QTest::addColumn<bool>("captura");
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("esperado");
+
+        QTest::addRow("captura sin carga aunque pidan B")
+            << true << QStringList{u"ULMAVERA_CARGA=B"_s, u"ULMAVERA_LLAVERO=memoria"_s} << u"almacen=memoria puerto=5440 carga=no"_s;
+        QTest::addRow("sin carga vacía") << false << QStringList{u"ULMAVERA_SIN_CARGA="_s, u"ULMAVERA_LLAVERO=memoria"_s}
+                                         << u"almacen=memoria puerto=5440 carga=no"_s;
+        QTest::addRow("carga B") << false << QStringList{u"ULMAVERA_CARGA=B"_s, u"ULMAVERA_LLAVERO=memoria"_s}
+                                 << u"carga=B"_s;
+        QTest::addRow("carga a minúscula al azar")
+            << false << QStringList{u"ULMAVERA_CARGA=a"_s, u"ULMAVERA_LLAVERO=memoria"_s} << u"carga=azar"_s;
+        QTest::addRow("Memoria es el llavero") << true << QStringList{u"ULMAVERA_LLAVERO=Memoria"_s}
+                                               << u"almacen=llavero"_s;
+        QTest::addRow("puerto cero") << true << QStringList{u"ULMAVERA_LAB_PUERTO=0"_s, u"ULMAVERA_LLAVERO=memoria"_s}
+                                     << u"puerto=5440 "_s;
+        QTest::addRow("puerto letras")
+            << true << QStringList{u"ULMAVERA_LAB_PUERTO=abc"_s, u"ULMAVERA_LLAVERO=memoria"_s} << u"puerto=5440 "_s;
+        QTest::addRow("puerto 5441") << true << QStringList{u"ULMAVERA_LAB_PUERTO=5441"_s, u"ULMAVERA_LLAVERO=memoria"_s}
+                                     << u"puerto=5441 "_s;
+    }
+
+    void eleccion()
+    {
+        QFETCH(bool, captura);
+        QFETCH(QStringList, variables);
+        QFETCH(QString, esperado);
+        QStringList args{u"--config"_s, m_dir.filePath(u"zelmora.ini"_s), u"--ventana"_s};
+        if (captura)
+            args << u"--captura"_s << m_dir.filePath(u"c.png"_s);
+        else
+            args << u"--captura-pasos"_s << u"nada"_s;  // ignored without --captura
+        int codigo = 0;
+        const QString log = arrancar(args, variables, &codigo);
+        QVERIFY2(log.contains(esperado), qPrintable(log));
+        if (captura) {
+            QCOMPARE(codigo, 0);
+            QVERIFY(QImage(m_dir.filePath(u"c.png"_s)).width() >= 960);
+        }
+    }
+
+    void ayuda()
+    {
+        int codigo = -1;
+        const QString salida = arrancar({u"--help"_s}, {}, &codigo);
+        QCOMPARE(codigo, 0);
+        QVERIFY2(salida.contains(u"Ruta del archivo de configuración"_s), qPrintable(salida));
+        QVERIFY(!salida.contains(u"captura"_s));
+        QVERIFY(!salida.contains(u"ventana"_s));
+    }
+
+    void avisosAntesDeLaVentana()
+    {
+        const QString ini = m_dir.filePath(u"viejo.ini"_s);
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[oficina]\ndb_password=secreta\n");
+        f.close();
+        const QString log = arrancar({u"--config"_s, ini, u"--captura"_s, m_dir.filePath(u"v.png"_s)},
+                                     {u"ULMAVERA_LLAVERO=memoria"_s});
+        const qsizetype aviso = log.indexOf(u"Se ignoró db_password en [oficina]"_s);
+        QVERIFY2(aviso >= 0, qPrintable(log));
+        QVERIFY(aviso < log.indexOf(u"ulmavera.arranque:"_s));
+        QVERIFY(!log.contains(u"secreta"_s));
+    }
+
+    void pathConProgramasPrimero()
+    {
+        const QByteArray antes = qgetenv("PATH");
+        extenderPath();
+        const QByteArray despues = qgetenv("PATH");
+        qputenv("PATH", antes);
+        const QString esperado = QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../postgres/bin"_s)
+                                 + QDir::listSeparator();
+        QVERIFY2(QString::fromLocal8Bit(despues).startsWith(esperado), despues.constData());
+        QVERIFY(despues.endsWith(antes));
+    }
+};
+
+QTEST_MAIN(PruebaArranque)
+#include "PruebaArranque.moc"

@@ -1,0 +1,118 @@
+#include "BaseDePrueba.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QHash<QString, QString> leerEnv(const QString &ruta)
+{
+    QHash<QString, QString> valores;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return valores;
+    while (!f.atEnd()) {
+        const QString linea = QString::fromUtf8(f.readLine()).trimmed();
+        const qsizetype igual = linea.indexOf(u'=');
+        if (igual > 0)
+            valores.insert(linea.left(igual), linea.mid(igual + 1));
+    }
+    return valores;
+}
+
+QString nombreConexion() { return u"prueba_"_s + QUuid::createUuid().toString(QUuid::Id128); }
+
+}  // namespace
+
+QString BaseDePrueba::raizProyecto() { return qEnvironmentVariable("ULMAVERA_RAIZ"); }
+
+BaseDePrueba::BaseDePrueba(const QString &prefijo)
+{
+    const auto env = leerEnv(qEnvironmentVariable("ULMAVERA_PRUEBA_PG"));
+    if (env.value(u"PGPORT"_s).isEmpty()) {
+        m_error = u"No hay servidor de pruebas: ULMAVERA_PRUEBA_PG no apunta a un conexion.env"_s;
+        return;
+    }
+    m_host = env.value(u"PGHOST"_s);
+    m_puerto = env.value(u"PGPORT"_s).toInt();
+    m_clave = env.value(u"PGPASSWORD"_s);
+
+    const QString nombre = prefijo.toLower() + u'_' + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString con = nombreConexion();
+    {
+        ConexionBd bd = conexionServidor();
+        QString error;
+        if (!bd.abrir(con, &error, m_clave)) {
+            m_error = error;
+        } else {
+            QSqlQuery q(QSqlDatabase::database(con));
+            if (q.exec(u"CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'"_s.arg(nombre)))
+                m_nombre = nombre;
+            else
+                m_error = q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(con);
+}
+
+BaseDePrueba::~BaseDePrueba()
+{
+    if (m_nombre.isEmpty())
+        return;
+    // Close every connection of this process to the database before dropping it.
+    for (const QString &c : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(c, false);
+        if (db.databaseName() == m_nombre)
+            db.close();
+    }
+    const QString con = nombreConexion();
+    {
+        ConexionBd bd = conexionServidor();
+        if (bd.abrir(con, nullptr, m_clave)) {
+            QSqlQuery q(QSqlDatabase::database(con));
+            q.exec(u"DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)"_s.arg(m_nombre));
+        }
+    }
+    QSqlDatabase::removeDatabase(con);
+}
+
+ConexionBd BaseDePrueba::conexionServidor() const
+{
+    ConexionBd bd;
+    bd.host = m_host;
+    bd.puerto = m_puerto;
+    bd.base = u"postgres"_s;
+    bd.usuario = u"postgres"_s;
+    bd.tls.clear();
+    bd.esperaS = 5;
+    return bd;
+}
+
+ConexionBd BaseDePrueba::conexion() const
+{
+    ConexionBd bd = conexionServidor();
+    bd.base = m_nombre;
+    return bd;
+}
+
+QSqlDatabase BaseDePrueba::superusuario()
+{
+    const QString con = u"su_"_s + m_nombre;
+    conexion().abrir(con, &m_error, m_clave);
+    return QSqlDatabase::database(con, false);
+}
+
+bool BaseDePrueba::ejecutar(const QString &sql)
+{
+    QSqlQuery q(superusuario());
+    if (q.exec(sql))
+        return true;
+    qWarning().noquote() << "SQL de prueba falló:" << q.lastError().text();
+    return false;
+}

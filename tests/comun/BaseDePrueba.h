@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ConexionBd.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A fresh database on the test run's PostgreSQL server, dropped when the
+// object goes. The superuser's password comes from the fixture's file, never
+// from the code.
+class BaseDePrueba
+{
+public:
+    explicit BaseDePrueba(const QString &prefijo = QStringLiteral("prueba"));
+    ~BaseDePrueba();
+    BaseDePrueba(const BaseDePrueba &) = delete;
+    BaseDePrueba &operator=(const BaseDePrueba &) = delete;
+
+    bool valida() const { return !m_nombre.isEmpty(); }
+    const QString &error() const { return m_error; }
+    const QString &nombre() const { return m_nombre; }
+
+    // Superuser connection data to the fresh database (or to "postgres").
+    ConexionBd conexion() const;
+    ConexionBd conexionServidor() const;
+    QString claveSuperusuario() const { return m_clave; }
+
+    // An open superuser connection to the fresh database, under its own name.
+    QSqlDatabase superusuario();
+    // Runs statements as superuser on the fresh database; false and a warning on error.
+    bool ejecutar(const QString &sql);
+
+    static QString raizProyecto();
+
+private:
+    QString m_host;
+    int m_puerto = 0;
+    QString m_clave;
+    QString m_nombre;
+    QString m_error;
+};
+
+// Skips the test when the fixture's server is not there (a test run without
+// the "pg" fixture).
+#define REQUIERE_BASE(base)                                                                                            \
+    do {                                                                                                               \
+        if (!(base).valida())                                                                                          \
+            QFAIL(qPrintable((base).error()));                                                                         \
+    } while (false)
