@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 
 namespace {
 
@@ -42,7 +45,9 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &png, const QS
     // Give the first frames time to settle (fonts, images, bindings) before grabbing.
     QObject::connect(
         ventana, &QQuickWindow::frameSwapped, ventana,
-        [ventana, png] { QTimer::singleShot(400, ventana, [ventana, png] { guardar(ventana, png); }); },
+        [ventana, png] {
+            qCDebug(lcArranque, "primer cuadro");
+            QTimer::singleShot(400, ventana, [ventana, png] { guardar(ventana, png); }); },
         Qt::SingleShotConnection);
     ventana->update();
 }
