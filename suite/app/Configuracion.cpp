@@ -1,5 +1,7 @@
 #include "Configuracion.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
@@ -23,18 +25,37 @@ QVariant primeroEn(QSettings &ini, const QStringList &secciones, const QString &
     return {};
 }
 
+// QSettings keeps what it could not write in a per-process cache and serves
+// it to later reads, so a failed write would look saved until the program
+// restarts. Refuse before touching the file when it plainly cannot be written.
+bool sePuedeEscribir(const QString &ruta)
+{
+    const QFileInfo archivo(ruta);
+    if (archivo.exists())
+        return archivo.isFile() && archivo.isWritable();
+    QFileInfo dir(archivo.absolutePath());
+    while (!dir.exists() && !dir.isRoot())
+        dir = QFileInfo(dir.absolutePath());
+    return dir.isDir() && dir.isWritable();
+}
+
+bool avisarFallo(const QString &ruta)
+{
+    qCWarning(lcConfig).noquote() << u"No se pudo guardar %1."_s.arg(ruta);
+    return false;
+}
+
 // Every writer ends here: sync now and say whether the file really took it.
 bool terminarEscritura(QSettings &ini)
 {
     ini.sync();
-    if (ini.status() == QSettings::NoError)
-        return true;
-    qCWarning(lcConfig).noquote() << u"No se pudo guardar %1."_s.arg(ini.fileName());
-    return false;
+    return ini.status() == QSettings::NoError || avisarFallo(ini.fileName());
 }
 
 bool escribir(const QString &rutaIni, const QString &clave, const QVariant &valor)
 {
+    if (!sePuedeEscribir(rutaIni))
+        return avisarFallo(rutaIni);
     QSettings ini(rutaIni, QSettings::IniFormat);
     ini.setValue(clave, valor);
     return terminarEscritura(ini);
@@ -106,6 +127,8 @@ ConexionBd produccionGuardada(const QString &rutaIni)
 
 bool guardarProduccion(const QString &rutaIni, const ConexionBd &bd)
 {
+    if (!sePuedeEscribir(rutaIni))
+        return avisarFallo(rutaIni);
     QSettings ini(rutaIni, QSettings::IniFormat);
     ini.setValue(u"produccion/db_host"_s, bd.host);
     ini.setValue(u"produccion/db_puerto"_s, bd.puerto);
