@@ -36,8 +36,8 @@ ApplicationWindow {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Ulmavera Suite"
             color: Tema.textoFuerte
-            font.family: Tema.familia
-            font.pixelSize: Tema.tamTitulo
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTitulo2
             font.weight: Font.DemiBold
         }
         Text {
@@ -46,8 +46,8 @@ ApplicationWindow {
             text: Sesion.avisoEntrada !== "" ? Sesion.avisoEntrada : Sesion.avisoLlavero
             visible: text !== ""
             color: Tema.textoTenue
-            font.family: Tema.familia
-            font.pixelSize: Tema.tamCuerpo
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
             textFormat: Text.PlainText
         }
         Repeater {
@@ -57,8 +57,8 @@ ApplicationWindow {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: modelData
                 color: Tema.textoTenue
-                font.family: Tema.familia
-                font.pixelSize: Tema.tamCuerpo
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
                 textFormat: Text.PlainText
             }
         }
@@ -66,8 +66,8 @@ ApplicationWindow {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Versión " + Sesion.version
             color: Tema.textoTenue
-            font.family: Tema.familia
-            font.pixelSize: Tema.tamCuerpo
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
         }
     }
 }

@@ -48,8 +48,8 @@ Window {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Cargando…"
             color: Tema.texto
-            font.family: Tema.familia
-            font.pixelSize: Tema.tamCuerpo
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
         }
     }
 }

@@ -1,0 +1,17 @@
+#include "EntornoQml.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+using namespace Qt::StringLiterals;
+
+EntornoQml::EntornoQml()
+{
+    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
+    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+}
+
+void EntornoQml::qmlEngineAvailable(QQmlEngine *motor)
+{
+    motor->addImportPath(u"qrc:/qt/qml"_s);
+}
