@@ -1,0 +1,15 @@
+# Oficina: the services the shell shares with the session (plant clock,
+# notice history, session-lock watcher).
+target_sources(ulmavera_suite PRIVATE
+    oficina/FiltroWindows.h oficina/FiltroWindows.cpp
+    oficina/HistorialAvisos.h oficina/HistorialAvisos.cpp
+    oficina/RelojPlanta.h oficina/RelojPlanta.cpp
+    oficina/VigilanteSesion.h oficina/VigilanteSesion.cpp
+)
+# The generated QML type registrations include the headers by bare name.
+target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+# logind on Linux is reached over D-Bus; Windows wants its own session API.
+target_link_libraries(ulmavera_suite PUBLIC Qt6::DBus)
+if(WIN32)
+    target_link_libraries(ulmavera_suite PRIVATE wtsapi32)
+endif()
