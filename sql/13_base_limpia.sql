@@ -1,0 +1,488 @@
+-- Step 1 of the company base: turns a new, empty database into a company base
+-- of the Suite. Run by a database superuser, whole, in one transaction.
+-- One statement per block; every block can run again without harm. Roles are
+-- cluster-wide: a role left by another company base of the same server is used
+-- as it is.
+--
+-- The blocks that create or change roles first lock the shared role catalogues:
+-- two bases being prepared at once on one server would otherwise race on the
+-- same roles ("tuple concurrently updated", duplicate role). The lock is
+-- released with the transaction.
+
+-- An old Ulmavera base is not migrated: stop before anything is created.
+DO $bloque$
+BEGIN
+    IF to_regclass('scada.estacion') IS NOT NULL OR to_regclass('scada.lectura') IS NOT NULL THEN
+        RAISE EXCEPTION 'Esta base tiene tablas de la 0.5 (scada.estacion o scada.lectura): es una base vieja y no se migra';
+    END IF;
+    IF to_regclass('ulmavera.version') IS NOT NULL THEN
+        -- Dynamic, because the table is not there when this block is planned on a new base.
+        IF EXISTS (SELECT 1 FROM pg_catalog.pg_attribute
+                    WHERE attrelid = 'ulmavera.version'::regclass AND attname = 'capa' AND NOT attisdropped) THEN
+            DECLARE
+                vieja boolean;
+            BEGIN
+                EXECUTE 'SELECT EXISTS (SELECT 1 FROM ulmavera.version WHERE capa IN (''ulmavera'', ''collector''))'
+                    INTO vieja;
+                IF vieja THEN
+                    RAISE EXCEPTION 'Esta base tiene la capa vieja de Ulmavera: es una base vieja y no se migra';
+                END IF;
+            END;
+        END IF;
+    END IF;
+END
+$bloque$;
+-- @@
+DO $bloque$
+BEGIN
+    LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    IF to_regrole('scada_owner') IS NULL THEN
+        CREATE ROLE scada_owner NOLOGIN CREATEROLE;
+    END IF;
+END
+$bloque$;
+-- @@
+-- Set again on every run: scada_owner creates the roles of departments, people
+-- and collectors.
+DO $bloque$
+BEGIN
+    LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    IF NOT (SELECT rolcreaterole FROM pg_catalog.pg_roles WHERE rolname = 'scada_owner') THEN
+        ALTER ROLE scada_owner CREATEROLE;
+    END IF;
+END
+$bloque$;
+-- @@
+DO $bloque$
+BEGIN
+    LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    IF to_regrole('scada_oficina') IS NULL THEN
+        CREATE ROLE scada_oficina NOLOGIN;
+    END IF;
+END
+$bloque$;
+-- @@
+DO $bloque$
+BEGIN
+    LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    IF to_regrole('ulmavera_administrador') IS NULL THEN
+        CREATE ROLE ulmavera_administrador NOLOGIN;
+    END IF;
+END
+$bloque$;
+-- @@
+-- Through scada_owner, which holds every department role, an administrator
+-- counts as a member of every department.
+DO $bloque$
+BEGIN
+    LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    GRANT scada_owner, scada_oficina TO ulmavera_administrador;
+END
+$bloque$;
+-- @@
+-- Created while acting as scada_owner, so that scada_owner holds ADMIN on it
+-- and the Administration section can make people members.
+DO $bloque$
+BEGIN
+    LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    IF to_regrole('ulmavera_mantenimiento') IS NULL THEN
+        SET LOCAL ROLE scada_owner;
+        CREATE ROLE ulmavera_mantenimiento NOLOGIN;
+        RESET ROLE;
+    END IF;
+END
+$bloque$;
+-- @@
+DO $bloque$
+BEGIN
+    EXECUTE format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', current_database());
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO scada_owner WITH GRANT OPTION', current_database());
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO ulmavera_administrador, ulmavera_mantenimiento',
+                   current_database());
+END
+$bloque$;
+-- @@
+-- A row policy made by a department must fail loudly instead of quietly
+-- filtering what an administrator reads.
+DO $bloque$
+BEGIN
+    EXECUTE format('ALTER DATABASE %I SET row_security = off', current_database());
+END
+$bloque$;
+-- @@
+CREATE SCHEMA IF NOT EXISTS scada AUTHORIZATION scada_owner;
+-- @@
+CREATE SCHEMA IF NOT EXISTS pi AUTHORIZATION scada_owner;
+-- @@
+CREATE SCHEMA IF NOT EXISTS ulmavera AUTHORIZATION scada_owner;
+-- @@
+GRANT USAGE ON SCHEMA ulmavera TO PUBLIC;
+-- @@
+ALTER DEFAULT PRIVILEGES FOR ROLE scada_owner REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
+-- @@
+SET ROLE scada_owner;
+-- @@
+CREATE TABLE IF NOT EXISTS ulmavera.version (
+    capa text PRIMARY KEY,
+    version int NOT NULL,
+    aplicado timestamptz NOT NULL DEFAULT now()
+);
+-- @@
+INSERT INTO ulmavera.version (capa, version) VALUES ('base', 1)
+ON CONFLICT (capa) DO UPDATE SET version = GREATEST(ulmavera.version.version, 1);
+-- @@
+-- Read before the account's rights are known, by anyone who may connect.
+GRANT SELECT ON ulmavera.version TO PUBLIC;
+-- @@
+CREATE TABLE IF NOT EXISTS ulmavera.departamento (
+    nombre text PRIMARY KEY CHECK (char_length(nombre) BETWEEN 1 AND 40),
+    rol text NOT NULL UNIQUE CHECK (rol ~ '^depto_[a-z0-9_]{1,40}$'),
+    crea_tablas boolean NOT NULL DEFAULT false
+);
+-- @@
+CREATE TABLE IF NOT EXISTS ulmavera.icono_rol (
+    departamento text REFERENCES ulmavera.departamento (nombre) ON UPDATE CASCADE ON DELETE CASCADE,
+    icono text CHECK (icono IN ('tablero', 'planta', 'turno', 'captura', 'logistica', 'laboratorio', 'estructura')),
+    PRIMARY KEY (departamento, icono)
+);
+-- @@
+-- Icons go only to a department inserted by this very run: running the script
+-- again does not give back an icon an administrator removed.
+WITH nuevos AS (
+    INSERT INTO ulmavera.departamento (nombre, rol, crea_tablas)
+    VALUES ('Producción', 'depto_produccion', false),
+           ('Sistemas', 'depto_sistemas', true)
+    ON CONFLICT DO NOTHING
+    RETURNING nombre
+)
+INSERT INTO ulmavera.icono_rol (departamento, icono)
+SELECT n.nombre, i.icono
+  FROM nuevos n
+  JOIN (VALUES ('Producción', 'tablero'),
+               ('Sistemas', 'tablero'),
+               ('Sistemas', 'logistica'),
+               ('Sistemas', 'laboratorio'),
+               ('Sistemas', 'estructura')) AS i (departamento, icono)
+    ON i.departamento = n.nombre
+ON CONFLICT DO NOTHING;
+-- @@
+CREATE TABLE IF NOT EXISTS ulmavera.cuenta_provisional (
+    usuario text PRIMARY KEY,
+    desde timestamptz NOT NULL DEFAULT now()
+);
+-- @@
+CREATE TABLE IF NOT EXISTS scada.trabajador (
+    id int PRIMARY KEY,
+    nombre text NOT NULL,
+    foto bytea,
+    foto_tipo text,
+    rol text NOT NULL DEFAULT 'operador'
+        CONSTRAINT trabajador_rol_check CHECK (rol IN ('operador', 'capitan')),
+    departamento text NOT NULL DEFAULT 'Producción'
+        CONSTRAINT trabajador_departamento_fkey REFERENCES ulmavera.departamento (nombre) ON UPDATE CASCADE,
+    usuario text
+        CONSTRAINT trabajador_usuario_key UNIQUE
+        CONSTRAINT trabajador_usuario_check CHECK (usuario ~ '^[a-z][a-z0-9_.]{0,62}$')
+);
+-- @@
+COMMENT ON COLUMN scada.trabajador.departamento IS 'ulmavera:solo-ad';
+-- @@
+COMMENT ON COLUMN scada.trabajador.usuario IS 'ulmavera:solo-ad';
+-- @@
+CREATE TABLE IF NOT EXISTS ulmavera.estacion (
+    id text PRIMARY KEY CHECK (id ~ '^[A-Z][A-Z0-9-]{0,39}$'),
+    ultimo_latido timestamptz
+);
+-- @@
+-- The login functions look only at session_user: a SET ROLE does not change
+-- what the account that logged in may see.
+CREATE OR REPLACE FUNCTION ulmavera.mis_iconos() RETURNS text[]
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = ulmavera, pg_catalog, pg_temp
+AS $funcion$
+    SELECT CASE WHEN count(d.nombre) = 0 THEN NULL
+                ELSE coalesce(array_agg(DISTINCT i.icono ORDER BY i.icono) FILTER (WHERE i.icono IS NOT NULL),
+                              '{}'::text[])
+           END
+      FROM ulmavera.departamento d
+      LEFT JOIN ulmavera.icono_rol i ON i.departamento = d.nombre
+     WHERE coalesce(pg_has_role(session_user, to_regrole(d.rol), 'MEMBER'), false)
+$funcion$;
+-- @@
+CREATE OR REPLACE FUNCTION ulmavera.puedo_crear_tablas() RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = ulmavera, pg_catalog, pg_temp
+AS $funcion$
+    SELECT EXISTS (SELECT 1 FROM ulmavera.departamento d
+                    WHERE d.crea_tablas
+                      AND coalesce(pg_has_role(session_user, to_regrole(d.rol), 'MEMBER'), false))
+$funcion$;
+-- @@
+CREATE OR REPLACE FUNCTION ulmavera.debo_cambiar_contrasena() RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = ulmavera, pg_catalog, pg_temp
+AS $funcion$
+    SELECT EXISTS (SELECT 1 FROM ulmavera.cuenta_provisional WHERE usuario = session_user)
+$funcion$;
+-- @@
+CREATE OR REPLACE FUNCTION ulmavera.marcar_contrasena_cambiada() RETURNS void
+LANGUAGE sql SECURITY DEFINER
+SET search_path = ulmavera, pg_catalog, pg_temp
+AS $funcion$
+    DELETE FROM ulmavera.cuenta_provisional WHERE usuario = session_user
+$funcion$;
+-- @@
+-- Runs with the caller's rights: an account changes its own password and no
+-- other. Only a SCRAM verifier is accepted, and a failure raises the message
+-- alone, so the statement carrying the verifier reaches neither the error's
+-- context nor the server log.
+CREATE OR REPLACE FUNCTION ulmavera.cambiar_mi_contrasena(p_verificador text) RETURNS void
+LANGUAGE plpgsql
+SET search_path = ulmavera, pg_catalog, pg_temp
+AS $funcion$
+BEGIN
+    IF p_verificador IS NULL
+       OR p_verificador !~ '^SCRAM-SHA-256\$[0-9]+:[A-Za-z0-9+/=]+\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN
+        RAISE EXCEPTION 'La contraseña debe llegar como verificador SCRAM, nunca en texto';
+    END IF;
+    BEGIN
+        EXECUTE format('ALTER ROLE %I PASSWORD %L', session_user, p_verificador);
+    EXCEPTION WHEN OTHERS THEN
+        RAISE EXCEPTION 'No pude cambiar la contraseña: %', SQLERRM USING ERRCODE = SQLSTATE;
+    END;
+    PERFORM ulmavera.marcar_contrasena_cambiada();
+END
+$funcion$;
+-- @@
+GRANT EXECUTE ON FUNCTION ulmavera.mis_iconos(), ulmavera.puedo_crear_tablas(), ulmavera.debo_cambiar_contrasena(),
+    ulmavera.marcar_contrasena_cambiada(), ulmavera.cambiar_mi_contrasena(text) TO PUBLIC;
+-- @@
+RESET ROLE;
+-- @@
+DO $bloque$
+BEGIN
+    LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    IF to_regrole('depto_produccion') IS NULL THEN
+        SET LOCAL ROLE scada_owner;
+        CREATE ROLE depto_produccion NOLOGIN;
+        RESET ROLE;
+    END IF;
+    GRANT depto_produccion TO scada_owner WITH INHERIT TRUE, SET TRUE;
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO depto_produccion', current_database());
+    GRANT USAGE ON SCHEMA scada, ulmavera TO depto_produccion;
+END
+$bloque$;
+-- @@
+DO $bloque$
+BEGIN
+    LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    IF to_regrole('depto_sistemas') IS NULL THEN
+        SET LOCAL ROLE scada_owner;
+        CREATE ROLE depto_sistemas NOLOGIN;
+        RESET ROLE;
+    END IF;
+    GRANT depto_sistemas TO scada_owner WITH INHERIT TRUE, SET TRUE;
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO depto_sistemas', current_database());
+    GRANT USAGE ON SCHEMA scada, ulmavera TO depto_sistemas;
+END
+$bloque$;
+-- @@
+SET ROLE scada_owner;
+-- @@
+-- The names in schema scada that belong to the Suite; a later step that
+-- creates something in scada adds its names here.
+CREATE OR REPLACE FUNCTION ulmavera.nombres_de_ulmavera() RETURNS text[]
+LANGUAGE sql IMMUTABLE
+SET search_path = ulmavera, pg_temp
+AS $funcion$
+    SELECT ARRAY['trabajador', 'trabajador_pkey', 'trabajador_usuario_key']::text[]
+$funcion$;
+-- @@
+-- The Administration section defines these here, one block each, in this order:
+-- ulmavera.verificador_valido(p_verificador text) returns boolean.
+-- ulmavera.revisar_cuenta_de_persona(p_usuario text, p_si_terminal text) returns void.
+CREATE OR REPLACE FUNCTION ulmavera.asegurar_rol_departamento(p_rol text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+SET createrole_self_grant = 'set, inherit'
+AS $funcion$
+DECLARE
+    r pg_catalog.pg_roles%ROWTYPE;
+BEGIN
+    IF p_rol IS NULL OR p_rol !~ '^depto_[a-z0-9_]{1,40}$' THEN
+        RAISE EXCEPTION 'Rol de departamento inválido: %', p_rol;
+    END IF;
+    SELECT * INTO r FROM pg_catalog.pg_roles WHERE rolname = p_rol;
+    IF NOT FOUND THEN
+        -- Made by scada_owner, which thereby holds ADMIN and, through the
+        -- setting of this function, SET and INHERIT on it.
+        EXECUTE format('CREATE ROLE %I NOLOGIN', p_rol);
+    ELSE
+        IF r.rolcanlogin OR r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls THEN
+            RAISE EXCEPTION 'El rol % ya existe y no es un departamento', p_rol;
+        END IF;
+        IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m
+                        WHERE m.roleid = r.oid AND m.member = 'scada_owner'::regrole AND m.admin_option) THEN
+            RAISE EXCEPTION 'El rol % no lo creó Ulmavera: arréglalo desde la terminal', p_rol;
+        END IF;
+    END IF;
+    IF NOT pg_catalog.pg_has_role('scada_owner', p_rol, 'USAGE') THEN
+        EXECUTE format('GRANT %I TO scada_owner WITH INHERIT TRUE, SET TRUE', p_rol);
+    END IF;
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), p_rol);
+    EXECUTE format('GRANT USAGE ON SCHEMA scada, ulmavera TO %I', p_rol);
+END
+$funcion$;
+-- @@
+-- The Administration section defines these here, one block each, in this order:
+-- ulmavera.crear_departamento(p_nombre text) returns text.
+-- ulmavera.renombrar_departamento(p_nombre text, p_nuevo text) returns void.
+-- ulmavera.dar_cuenta(p_trabajador int, p_usuario text, p_verificador text) returns void.
+-- ulmavera.nueva_provisional(p_trabajador int, p_verificador text) returns void.
+-- ulmavera.quitar_cuenta(p_trabajador int) returns void.
+-- ulmavera.cambiar_departamento(p_trabajador int, p_departamento text) returns void.
+-- ulmavera.fijar_mantenimiento(p_trabajador int, p_si boolean) returns void.
+-- ulmavera.fijar_permiso(p_rol text, p_tabla text, p_permiso text, p_dar boolean, p_columna text DEFAULT NULL)
+-- returns void.
+-- ulmavera.fijar_iconos(p_departamento text, p_iconos text[]) returns void.
+-- ulmavera.fijar_crea_tablas(p_departamento text, p_si boolean) returns void.
+-- Executable by everybody; the function checks the caller itself. The new
+-- table belongs to the caller's department, so its members change it with
+-- their own accounts and other departments see it only when granted.
+CREATE OR REPLACE FUNCTION ulmavera.crear_tabla_departamento(p_nombre text, p_pk text, p_tipo_pk text) RETURNS text
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_rol text;
+    v_tipo text;
+    v_tabla oid;
+    v_dar_create boolean;
+    r record;
+BEGIN
+    SELECT d.rol INTO v_rol
+      FROM scada.trabajador t
+      JOIN ulmavera.departamento d ON d.nombre = t.departamento
+     WHERE t.usuario = session_user
+       AND d.crea_tablas
+       AND coalesce(pg_catalog.pg_has_role(session_user, to_regrole(d.rol), 'MEMBER'), false);
+    IF v_rol IS NULL THEN
+        RAISE EXCEPTION 'Tu departamento no puede crear tablas' USING ERRCODE = '42501';
+    END IF;
+    IF p_nombre IS NULL OR p_pk IS NULL
+       OR p_nombre !~ '^[a-z_][a-z0-9_]{0,62}$' OR p_pk !~ '^[a-z_][a-z0-9_]{0,62}$' THEN
+        RAISE EXCEPTION 'Usa minúsculas, números y _';
+    END IF;
+    IF p_nombre = ANY (ulmavera.nombres_de_ulmavera())
+       OR p_nombre || '_pkey' = ANY (ulmavera.nombres_de_ulmavera())
+       OR p_nombre || '_' || p_pk || '_seq' = ANY (ulmavera.nombres_de_ulmavera()) THEN
+        RAISE EXCEPTION 'Ese nombre es de Ulmavera: elige otro';
+    END IF;
+    v_tipo := CASE p_tipo_pk
+                  WHEN 'entero' THEN 'integer'
+                  WHEN 'serial' THEN 'integer GENERATED ALWAYS AS IDENTITY'
+                  WHEN 'texto' THEN 'text'
+              END;
+    IF v_tipo IS NULL THEN
+        RAISE EXCEPTION 'Elige el tipo de la llave: entero, serial o texto';
+    END IF;
+    IF to_regclass(format('scada.%I', p_nombre)) IS NOT NULL THEN
+        RAISE EXCEPTION 'Ya hay una tabla %', p_nombre;
+    END IF;
+
+    PERFORM ulmavera.asegurar_rol_departamento(v_rol);
+
+    EXECUTE format('CREATE TABLE scada.%I (%I %s PRIMARY KEY)', p_nombre, p_pk, v_tipo);
+    v_tabla := format('scada.%I', p_nombre)::regclass;
+
+    -- Default privileges of scada_owner must not reach a department's table:
+    -- only its owner keeps rights on it and on its identity sequence.
+    FOR r IN
+        SELECT DISTINCT n.nspname, c.relname, c.relkind, a.grantee
+          FROM pg_catalog.pg_class c
+          JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+         CROSS JOIN LATERAL pg_catalog.aclexplode(c.relacl) a
+         WHERE (c.oid = v_tabla
+                OR c.oid IN (SELECT dp.objid FROM pg_catalog.pg_depend dp
+                              WHERE dp.classid = 'pg_catalog.pg_class'::regclass
+                                AND dp.refclassid = 'pg_catalog.pg_class'::regclass
+                                AND dp.refobjid = v_tabla))
+           AND c.relkind IN ('r', 'p', 'S')
+           AND a.grantee <> c.relowner
+    LOOP
+        EXECUTE format('REVOKE ALL ON %s %I.%I FROM %s',
+                       CASE WHEN r.relkind = 'S' THEN 'SEQUENCE' ELSE 'TABLE' END,
+                       r.nspname, r.relname,
+                       CASE WHEN r.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_catalog.pg_get_userbyid(r.grantee)) END);
+    END LOOP;
+
+    -- The new owner needs CREATE on the schema for the change of owner only.
+    v_dar_create := NOT pg_catalog.has_schema_privilege(v_rol, 'scada', 'CREATE');
+    IF v_dar_create THEN
+        EXECUTE format('GRANT CREATE ON SCHEMA scada TO %I', v_rol);
+    END IF;
+    EXECUTE format('ALTER TABLE scada.%I OWNER TO %I', p_nombre, v_rol);
+    IF v_dar_create THEN
+        EXECUTE format('REVOKE CREATE ON SCHEMA scada FROM %I', v_rol);
+    END IF;
+
+    RETURN format('%I.%I', 'scada', p_nombre);
+END
+$funcion$;
+-- @@
+-- Guards the account and the department of a person: only the Administration
+-- section (acting as scada_owner) and administrators change them. Runs with
+-- the rights of whoever writes, so current_user is that account.
+CREATE OR REPLACE FUNCTION ulmavera.vigilar_usuario() RETURNS trigger
+LANGUAGE plpgsql
+SET search_path = ulmavera, pg_catalog, pg_temp
+AS $funcion$
+BEGIN
+    IF current_user = 'scada_owner'
+       OR coalesce(pg_has_role(current_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false)
+       OR coalesce(pg_has_role(session_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false) THEN
+        RETURN NEW;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        IF NEW.usuario IS NOT NULL THEN
+            RAISE EXCEPTION 'El usuario de una persona solo se cambia en Ad' USING ERRCODE = '42501';
+        END IF;
+        IF NEW.departamento IS DISTINCT FROM 'Producción' THEN
+            RAISE EXCEPTION 'El departamento de una persona solo se cambia en Ad' USING ERRCODE = '42501';
+        END IF;
+    ELSE
+        IF NEW.usuario IS DISTINCT FROM OLD.usuario THEN
+            RAISE EXCEPTION 'El usuario de una persona solo se cambia en Ad' USING ERRCODE = '42501';
+        END IF;
+        IF NEW.departamento IS DISTINCT FROM OLD.departamento THEN
+            RAISE EXCEPTION 'El departamento de una persona solo se cambia en Ad' USING ERRCODE = '42501';
+        END IF;
+    END IF;
+    RETURN NEW;
+END
+$funcion$;
+-- @@
+CREATE OR REPLACE TRIGGER vigilar_usuario
+    BEFORE INSERT OR UPDATE OF usuario, departamento ON scada.trabajador
+    FOR EACH ROW EXECUTE FUNCTION ulmavera.vigilar_usuario();
+-- @@
+-- The Administration section defines these here, one block each, in this order:
+-- ulmavera.normalizar_estacion(p_estacion text) returns text.
+-- ulmavera.tabla_de_estacion(p_estacion text) returns text.
+-- ulmavera.poner_clave_rol_pi(p_rol text, p_contrasena text) returns void.
+-- ulmavera.latido_pi() returns void (granted to each collector by crear_pi).
+-- ulmavera.crear_pi(p_estacion text, p_contrasena text) returns text.
+-- ulmavera.cambiar_clave_pi(p_estacion text, p_contrasena text) returns void.
+-- ulmavera.agregar_variable_pi(p_estacion text, p_columna text, p_tipo text) returns void.
+-- Execution rights. The functions of the Administration section join these
+-- lists when they are defined above.
+REVOKE EXECUTE ON FUNCTION ulmavera.nombres_de_ulmavera(), ulmavera.asegurar_rol_departamento(text),
+    ulmavera.crear_tabla_departamento(text, text, text), ulmavera.vigilar_usuario() FROM PUBLIC;
+-- @@
+-- Granted to ulmavera_administrador: crear_departamento, renombrar_departamento, dar_cuenta,
+-- nueva_provisional, quitar_cuenta, cambiar_departamento, fijar_mantenimiento, fijar_permiso,
+-- fijar_iconos, fijar_crea_tablas, normalizar_estacion, tabla_de_estacion, crear_pi,
+-- cambiar_clave_pi, agregar_variable_pi; they come with the Administration section.
+GRANT EXECUTE ON FUNCTION ulmavera.crear_tabla_departamento(text, text, text) TO PUBLIC;
+-- @@
+RESET ROLE;
