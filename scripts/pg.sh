@@ -5,6 +5,9 @@
 #                                127.0.0.1 and writes DIR/conexion.env
 #   pg.sh detener DIR            stops it (fast shutdown), keeps its data
 #   pg.sh borrar DIR             stops it and removes it with DIR
+#   pg.sh iniciar-tls DIR        as iniciar, for a new server that also speaks
+#                                TLS with a certificate for "localhost" signed by
+#                                a throwaway CA made here; DIR/ca.crt is that CA
 # conexion.env holds PGHOST, PGPORT, PGUSER and PGPASSWORD of its superuser;
 # the password is random per server and the file is readable by its owner only.
 # As root the data lives under /var/lib/ulmavera-pg, because the server's user
@@ -55,6 +58,26 @@ fsync = off
 synchronous_commit = off
 full_page_writes = off
 CONF
+  [ "${TLS:-0}" = 1 ] && certificados "$srv"
+  return 0
+}
+
+# A CA that lives as long as the server, and its certificate for "localhost"
+# only (not 127.0.0.1), so that tests can prove both a good and a wrong name.
+certificados() {
+  local srv="$1"
+  como openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ulmavera CA de prueba" \
+      -keyout "$srv/ca.key" -out "$srv/ca.crt" 2>/dev/null
+  como openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost" \
+      -keyout "$srv/servidor.key" -out "$srv/servidor.csr" 2>/dev/null
+  como openssl x509 -req -in "$srv/servidor.csr" -CA "$srv/ca.crt" -CAkey "$srv/ca.key" -CAcreateserial \
+      -days 2 -copy_extensions copy -out "$srv/servidor.crt" 2>/dev/null
+  como chmod 600 "$srv/servidor.key" "$srv/ca.key"
+  cat >> "$srv/datos/postgresql.conf" <<CONF
+ssl = on
+ssl_cert_file = '$srv/servidor.crt'
+ssl_key_file = '$srv/servidor.key'
+CONF
 }
 
 iniciar() {
@@ -76,6 +99,7 @@ iniciar() {
     echo "PGPASSWORD=$(cat "$srv/clave")"
   } > "$dir/conexion.env"
   chmod 600 "$dir/conexion.env"
+  [ ! -f "$srv/ca.crt" ] || cp "$srv/ca.crt" "$dir/ca.crt"
   echo "PostgreSQL 17 en 127.0.0.1:$puerto"
 }
 
@@ -94,7 +118,8 @@ borrar() {
 
 case "${1:-}" in
   iniciar) iniciar "$2" "${3:-}" ;;
+  iniciar-tls) TLS=1 iniciar "$2" "${3:-}" ;;
   detener) detener "$2" ;;
   borrar)  borrar "$2" ;;
-  *) echo "uso: pg.sh iniciar|detener|borrar DIR [PUERTO]" >&2; exit 2 ;;
+  *) echo "uso: pg.sh iniciar|iniciar-tls|detener|borrar DIR [PUERTO]" >&2; exit 2 ;;
 esac

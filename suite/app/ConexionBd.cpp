@@ -2,12 +2,70 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
 int esperaEfectiva(int esperaS) { return esperaS > 0 ? esperaS : 5; }
+
+void registrarTipo() { qRegisterMetaType<ConexionBd>("ConexionBd"); }
+Q_CONSTRUCTOR_FUNCTION(registrarTipo)
+
+bool contieneAlguno(const QString &texto, const QStringList &fragmentos)
+{
+    for (const QString &f : fragmentos) {
+        if (texto.contains(f))
+            return true;
+    }
+    return false;
 }
+
+const QStringList &frasesSinCifrado()
+{
+    static const QStringList frases = {u"does not support ssl"_s, u"ssl was required"_s, u"no soporta ssl"_s,
+                                       u"ssl fue requerido"_s};
+    return frases;
+}
+
+const QStringList &frasesCertificado()
+{
+    static const QStringList frases = {u"certificate verify failed"_s,   u"self-signed certificate"_s,
+                                       u"self signed certificate"_s,     u"unable to get local issuer"_s,
+                                       u"root certificate file"_s,       u"certificado raíz"_s,
+                                       u"does not match host name"_s,    u"no coincide con el nombre"_s};
+    return frases;
+}
+
+// The SQLSTATE appears in a text only in the "(28P01)" form that the driver
+// appends to a query error; a bare "28000" may just be a port number.
+const QStringList &frasesAutenticacion()
+{
+    static const QStringList frases = {u"password authentication failed"_s,
+                                       u"authentication failed"_s,
+                                       u"fe_sendauth"_s,
+                                       u"autentificación"_s,
+                                       u"autenticación"_s,
+                                       u"(28p01)"_s,
+                                       u"(28000)"_s,
+                                       u"autentificaci\uFFFDn"_s,
+                                       u"autenticaci\uFFFDn"_s};
+    return frases;
+}
+
+// conninfo values with blanks or quotes must be quoted, or libpq splits them.
+QString valorConninfo(QString valor)
+{
+    if (!valor.contains(u' ') && !valor.contains(u'\'') && !valor.contains(u'\\'))
+        return valor;
+    valor.replace(u'\\', u"\\\\"_s);
+    valor.replace(u'\'', u"\\'"_s);
+    return u'\'' + valor + u'\'';
+}
+
+}  // namespace
 
 QString normalizarTls(const QString &texto)
 {
@@ -28,19 +86,26 @@ QString textoCertificado()
 
 bool esErrorDeCifrado(const QString &texto) { return texto == textoSinCifrado() || texto == textoCertificado(); }
 
+QString raicesDeConfianza()
+{
+    const QString propias = qEnvironmentVariable("SSL_CERT_FILE");
+    return propias.isEmpty() ? u"/etc/ssl/certs/ca-certificates.crt"_s : propias;
+}
+
 QString ConexionBd::opcionesConexion() const
 {
     const int espera = esperaEfectiva(esperaS);
-    QString opciones = u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2"_s
-                           .arg(espera);
+    QString opciones =
+        u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2"_s.arg(espera);
     if (tls.isEmpty())
         return opciones;
     opciones += u";tcp_user_timeout=%1"_s.arg(espera * 3000);
-    if (tls == u"preferir")
+    const QString modo = tls.trimmed().toLower();
+    if (modo == u"preferir")
         opciones += u";sslmode=prefer"_s;
-    else if (tls == u"verificar")
-        // libpq 15 reads "system" as a file name; hand it the system bundle.
-        opciones += u";sslmode=verify-full;sslrootcert=/etc/ssl/certs/ca-certificates.crt"_s;
+    else if (modo == u"verificar")
+        // libpq 15 takes "system" for a file name and always fails: name the bundle.
+        opciones += u";sslmode=verify-full;sslrootcert="_s + valorConninfo(raicesDeConfianza());
     else
         opciones += u";sslmode=require"_s;
     return opciones;
@@ -48,11 +113,13 @@ QString ConexionBd::opcionesConexion() const
 
 QString ConexionBd::traducirError(const QString &textoDriver) const
 {
+    const QString modo = tls.trimmed().toLower();
+    if (modo.isEmpty() || modo == u"preferir")
+        return textoDriver;
     const QString t = textoDriver.toLower();
-    if (t.contains(u"server does not support ssl"))
+    if (contieneAlguno(t, frasesSinCifrado()))
         return textoSinCifrado();
-    if (t.contains(u"certificate verify failed") || t.contains(u"root certificate file")
-        || t.contains(u"server certificate for"))
+    if (contieneAlguno(t, frasesCertificado()))
         return textoCertificado();
     return textoDriver;
 }
@@ -74,4 +141,30 @@ bool ConexionBd::abrir(const QString &nombre, QString *error, const QString &con
     if (error)
         *error = traducirError(db.lastError().text());
     return false;
+}
+
+bool esFalloDeAutenticacion(const QString &textoError)
+{
+    return contieneAlguno(textoError.toLower(), frasesAutenticacion());
+}
+
+bool esFalloDeAutenticacion(const QSqlError &error)
+{
+    const QString codigo = error.nativeErrorCode();
+    if (!codigo.isEmpty())
+        return codigo == u"28P01" || codigo == u"28000";
+    return esFalloDeAutenticacion(error.text());
+}
+
+bool existeTabla(QSqlDatabase db, const QString &tabla)
+{
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    if (!q.prepare(u"SELECT to_regclass(?) IS NOT NULL"_s))
+        return false;
+    q.addBindValue(tabla);
+    if (!q.exec() || !q.next())
+        return false;
+    return q.value(0).toBool();
 }

@@ -4,9 +4,11 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlError;
 
 // Where and as whom one PostgreSQL connection is made. The password never lives
-// here: it travels beside the record.
+// here: it travels beside the record. Registered as "ConexionBd" so that it
+// can travel in queued signals between threads.
 struct ConexionBd
 {
     QString host = QStringLiteral("localhost");
@@ -28,3 +30,16 @@ QString normalizarTls(const QString &texto);
 QString textoSinCifrado();
 QString textoCertificado();
 bool esErrorDeCifrado(const QString &texto);
+
+// The trusted roots of the mode "verificar": the system bundle, or the file
+// named by SSL_CERT_FILE, which is how OpenSSL lets the system's roots be
+// replaced.
+QString raicesDeConfianza();
+
+// A rejected login, as opposed to a server that cannot be reached. The error
+// overload decides a query error by its SQLSTATE; the text one knows only the
+// phrases of a refused login, never bare digits that a port number could carry.
+bool esFalloDeAutenticacion(const QString &textoError);
+bool esFalloDeAutenticacion(const QSqlError &error);
+
+bool existeTabla(QSqlDatabase db, const QString &tabla);

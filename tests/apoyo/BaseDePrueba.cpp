@@ -1,5 +1,8 @@
 #include "BaseDePrueba.h"
 
+#include "ConsultaSecreta.h"
+#include "NombresSql.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +45,7 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
     m_host = env.value(u"PGHOST"_s);
     m_puerto = env.value(u"PGPORT"_s).toInt();
     m_clave = env.value(u"PGPASSWORD"_s);
+    m_claveRoles = QUuid::createUuid().toString(QUuid::Id128);
 
     const QString nombre = prefijo.toLower() + u'_' + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString con = nombreConexion();
@@ -52,7 +56,7 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
             m_error = error;
         } else {
             QSqlQuery q(QSqlDatabase::database(con));
-            if (q.exec(u"CREATE DATABASE \"%1\" TEMPLATE template0 ENCODING 'UTF8'"_s.arg(nombre)))
+            if (q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE template0 ENCODING 'UTF8'"_s))
                 m_nombre = nombre;
             else
                 m_error = q.lastError().text();
@@ -76,7 +80,9 @@ BaseDePrueba::~BaseDePrueba()
         ConexionBd bd = conexionServidor();
         if (bd.abrir(con, nullptr, m_clave)) {
             QSqlQuery q(QSqlDatabase::database(con));
-            q.exec(u"DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)"_s.arg(m_nombre));
+            q.exec(u"DROP DATABASE IF EXISTS "_s + citarIdentificador(m_nombre) + u" WITH (FORCE)"_s);
+            for (const QString &rol : std::as_const(m_roles))
+                q.exec(u"DROP ROLE IF EXISTS "_s + citarIdentificador(rol));
         }
     }
     QSqlDatabase::removeDatabase(con);
@@ -115,4 +121,34 @@ bool BaseDePrueba::ejecutar(const QString &sql)
         return true;
     qWarning().noquote() << "SQL de prueba falló:" << q.lastError().text();
     return false;
+}
+
+QString BaseDePrueba::crearRol(const QString &prefijo, const QString &opciones)
+{
+    const QString rol = prefijo.toLower() + u'_' + m_nombre.right(12);
+    if (!ejecutar(u"CREATE ROLE "_s + citarIdentificador(rol) + u" LOGIN "_s + opciones))
+        return {};
+    m_roles.append(rol);
+    return ponerClave(rol, m_claveRoles) ? rol : QString();
+}
+
+bool BaseDePrueba::ponerClave(const QString &rol, const QString &clave)
+{
+    QString error;
+    const QString sql = u"SELECT pg_temp.poner_clave($1, $2)"_s;
+    if (!ejecutar(u"CREATE OR REPLACE FUNCTION pg_temp.poner_clave(r text, c text) RETURNS void LANGUAGE plpgsql "
+                  "AS $$BEGIN EXECUTE format('ALTER ROLE %I PASSWORD %L', r, c); END$$"_s))
+        return false;
+    if (ejecutarConSecreto(superusuario(), sql, {rol, clave}, &error))
+        return true;
+    qWarning().noquote() << "No se pudo poner la clave:" << error;
+    return false;
+}
+
+bool BaseDePrueba::asegurarRolComun(const QString &nombre)
+{
+    // Tests running at once may race to create it: losing the race is fine.
+    return ejecutar(u"DO $$BEGIN CREATE ROLE %1 NOLOGIN; "
+                    "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$"_s
+                        .arg(citarIdentificador(nombre)));
 }

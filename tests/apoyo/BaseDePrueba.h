@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // A fresh database on the test run's PostgreSQL server, dropped when the
 // object goes. The superuser's password comes from the fixture's file, never
@@ -30,6 +31,17 @@ public:
     // Runs statements as superuser on the fresh database; false and a warning on error.
     bool ejecutar(const QString &sql);
 
+    // A login role of this test only, named from `prefijo`, dropped with the
+    // database; it logs in with claveRoles(). `opciones` go after
+    // CREATE ROLE ... LOGIN (for instance "IN ROLE x").
+    QString crearRol(const QString &prefijo, const QString &opciones = {});
+    const QString &claveRoles() const { return m_claveRoles; }
+    // Sets a role's password (or SCRAM verifier) as a real parameter.
+    bool ponerClave(const QString &rol, const QString &clave);
+    // Cluster roles the company base names (scada_owner, …) are shared by
+    // every test of the run: made once, never dropped.
+    bool asegurarRolComun(const QString &nombre);
+
     static QString raizProyecto();
 
 private:
@@ -38,6 +50,8 @@ private:
     QString m_clave;
     QString m_nombre;
     QString m_error;
+    QString m_claveRoles;
+    QStringList m_roles;
 };
 
 // Skips the test when the fixture's server is not there (a test run without

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+struct pg_conn;
+
+// The libpq connection under an open Qt connection of driver "QPSQL", for the
+// few things the Qt driver cannot do; null when there is none. Only the
+// thread that owns the Qt connection may use it.
+pg_conn *conexionPg(const QSqlDatabase &db);
+
+// True when the connection is open and inside no transaction block, so that a
+// session setting changed now would outlive the statement that changed it.
+bool fueraDeTransaccion(const QSqlDatabase &db);

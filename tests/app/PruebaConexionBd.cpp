@@ -1,0 +1,400 @@
+#include "BaseDePrueba.h"
+#include "ConexionBd.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBase = u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2"_s;
+
+struct Servidor
+{
+    QString host;
+    int puerto = 0;
+    QString clave;
+    QString ca;
+};
+
+// The fixture's files: conexion.env with the superuser's data, and ca.crt for
+// the server that speaks TLS.
+Servidor leerServidor(const char *variable)
+{
+    Servidor s;
+    const QString env = qEnvironmentVariable(variable);
+    QFile f(env);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return s;
+    while (!f.atEnd()) {
+        const QString linea = QString::fromUtf8(f.readLine()).trimmed();
+        const QString clave = linea.section(u'=', 0, 0), valor = linea.section(u'=', 1);
+        if (clave == u"PGHOST")
+            s.host = valor;
+        else if (clave == u"PGPORT")
+            s.puerto = valor.toInt();
+        else if (clave == u"PGPASSWORD")
+            s.clave = valor;
+    }
+    const QString ca = QFileInfo(env).absolutePath() + u"/ca.crt"_s;
+    if (QFile::exists(ca))
+        s.ca = ca;
+    return s;
+}
+
+// Carries a record across threads the way the workers receive their requests.
+class Emisor : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void pedir(const ConexionBd &bd, const QString &clave);
+};
+
+class Receptor : public QObject
+{
+    Q_OBJECT
+public:
+    ConexionBd recibido;
+    QThread *hilo = nullptr;
+public Q_SLOTS:
+    void recibir(const ConexionBd &bd, const QString &)
+    {
+        recibido = bd;
+        hilo = QThread::currentThread();
+    }
+};
+
+}  // namespace
+
+class PruebaConexionBd : public QObject
+{
+    Q_OBJECT
+
+private:
+    Servidor m_plano;
+    Servidor m_tls;
+
+    ConexionBd registro(const Servidor &s, const QString &host, const QString &tls) const
+    {
+        ConexionBd bd;
+        bd.host = host;
+        bd.puerto = s.puerto;
+        bd.base = u"postgres"_s;
+        bd.usuario = u"postgres"_s;
+        bd.tls = tls;
+        bd.esperaS = 5;
+        return bd;
+    }
+
+    static bool conCifrado(const QString &nombre)
+    {
+        QSqlQuery q(QSqlDatabase::database(nombre, false));
+        return q.exec(u"SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()"_s) && q.next() && q.value(0).toBool();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_plano = leerServidor("ULMAVERA_PRUEBA_PG");
+        m_tls = leerServidor("ULMAVERA_PRUEBA_PG_TLS");
+        QVERIFY2(m_plano.puerto > 0, "falta el servidor de pruebas");
+        QVERIFY2(m_tls.puerto > 0 && !m_tls.ca.isEmpty(), "falta el servidor de pruebas con TLS");
+    }
+
+    void porDefecto()
+    {
+        const ConexionBd bd;
+        QCOMPARE(bd.host, u"localhost"_s);
+        QCOMPARE(bd.puerto, 5433);
+        QCOMPARE(bd.base, u"zelmora"_s);
+        QVERIFY(bd.usuario.isEmpty());
+        QVERIFY(bd.tls.isEmpty());
+        QCOMPARE(bd.esperaS, 0);
+    }
+
+    void opciones_data()
+    {
+        QTest::addColumn<int>("espera");
+        QTest::addColumn<QString>("tls");
+        QTest::addColumn<QString>("esperado");
+        const QString sistema = u";sslmode=verify-full;sslrootcert=/etc/ssl/certs/ca-certificates.crt"_s;
+        QTest::addRow("sin espera ni modo") << 0 << QString() << kBase.arg(5);
+        QTest::addRow("espera negativa") << -3 << QString() << kBase.arg(5);
+        QTest::addRow("exigir 10 s") << 10 << u"exigir"_s << kBase.arg(10) + u";tcp_user_timeout=30000;sslmode=require"_s;
+        QTest::addRow("preferir") << 1 << u"preferir"_s << kBase.arg(1) + u";tcp_user_timeout=3000;sslmode=prefer"_s;
+        QTest::addRow("verificar sin normalizar") << 0 << u" Verificar"_s << kBase.arg(5) + u";tcp_user_timeout=15000"_s + sistema;
+        QTest::addRow("modo desconocido") << 5 << u"abc"_s << kBase.arg(5) + u";tcp_user_timeout=15000;sslmode=require"_s;
+        QTest::addRow("modo en blanco") << 5 << u"   "_s << kBase.arg(5) + u";tcp_user_timeout=15000;sslmode=require"_s;
+    }
+
+    void opciones()
+    {
+        QFETCH(int, espera);
+        QFETCH(QString, tls);
+        QFETCH(QString, esperado);
+        qunsetenv("SSL_CERT_FILE");
+        ConexionBd bd;
+        bd.esperaS = espera;
+        bd.tls = tls;
+        QCOMPARE(bd.opcionesConexion(), esperado);
+    }
+
+    void raicesConEspacios()
+    {
+        qputenv("SSL_CERT_FILE", "/tmp/mis certificados/ca.crt");
+        ConexionBd bd;
+        bd.tls = u"verificar"_s;
+        QVERIFY(bd.opcionesConexion().endsWith(u"sslrootcert='/tmp/mis certificados/ca.crt'"_s));
+        qunsetenv("SSL_CERT_FILE");
+    }
+
+    void normalizar_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::addRow("vacío") << QString() << u"preferir"_s;
+        QTest::addRow("blancos") << u"  "_s << u"preferir"_s;
+        QTest::addRow("mayúsculas") << u"PREFERIR"_s << u"preferir"_s;
+        QTest::addRow("capital") << u"Exigir"_s << u"exigir"_s;
+        QTest::addRow("blanco detrás") << u"verificar "_s << u"verificar"_s;
+        QTest::addRow("desconocido") << u"tls"_s << u"exigir"_s;
+    }
+
+    void normalizar()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QCOMPARE(normalizarTls(texto), esperado);
+    }
+
+    void traducir_data()
+    {
+        QTest::addColumn<QString>("tls");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("esperado");
+        const QString sinSsl = u"server DOES NOT SUPPORT SSL, but SSL was required"_s;
+        const QString cert = u"SSL error: certificate verify failed"_s;
+        QTest::addRow("exigir sin ssl") << u"exigir"_s << sinSsl << textoSinCifrado();
+        QTest::addRow("preferir sin ssl") << u"preferir"_s << sinSsl << sinSsl;
+        QTest::addRow("sin modo sin ssl") << QString() << sinSsl << sinSsl;
+        QTest::addRow("verificar certificado") << u"verificar"_s << cert << textoCertificado();
+        QTest::addRow("exigir certificado") << u"exigir"_s << cert << textoCertificado();
+        QTest::addRow("modo raro") << u"xyz"_s << cert << textoCertificado();
+        QTest::addRow("nombre distinto")
+            << u"verificar"_s << u"server certificate for \"localhost\" does not match host name \"127.0.0.1\""_s
+            << textoCertificado();
+        QTest::addRow("raíz en castellano") << u"verificar"_s << u"el archivo de certificado raíz no existe"_s
+                                             << textoCertificado();
+        QTest::addRow("otro error") << u"exigir"_s << u"Connection refused"_s << u"Connection refused"_s;
+    }
+
+    void traducir()
+    {
+        QFETCH(QString, tls);
+        QFETCH(QString, driver);
+        QFETCH(QString, esperado);
+        ConexionBd bd;
+        bd.tls = tls;
+        QCOMPARE(bd.traducirError(driver), esperado);
+        QCOMPARE(esErrorDeCifrado(bd.traducirError(driver)), esperado != driver);
+    }
+
+    void autenticacionPorTexto_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("rechazo");
+        QTest::addRow("servidor en inglés")
+            << u"FATAL:  PASSWORD AUTHENTICATION FAILED for user \"x\""_s << true;
+        QTest::addRow("sin clave") << u"fe_sendauth: no password supplied"_s << true;
+        QTest::addRow("servidor en castellano")
+            << u"FATAL:  la autentificación password falló para el usuario «x»"_s << true;
+        QTest::addRow("carácter de reemplazo") << u"la autenticaci\uFFFDn fall\uFFFD"_s << true;
+        QTest::addRow("código de consulta") << u"ERROR: algo(28P01) QPSQL: Unable to create query"_s << true;
+        QTest::addRow("rechazo de tcp")
+            << u"connection to server at \"127.0.0.1\", port 5433 failed: Connection refused"_s << false;
+        QTest::addRow("puerto 28000")
+            << u"connection to server at \"10.0.0.5\", port 28000 failed: Connection refused"_s << false;
+        QTest::addRow("host 28p01") << u"could not translate host name \"28p01.planta\" to address"_s << false;
+        QTest::addRow("tiempo agotado") << u"timeout expired"_s << false;
+    }
+
+    void autenticacionPorTexto()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, rechazo);
+        QCOMPARE(esFalloDeAutenticacion(texto), rechazo);
+    }
+
+    void autenticacionPorCodigo()
+    {
+        QCOMPARE(esFalloDeAutenticacion(QSqlError(u"x"_s, u"y"_s, QSqlError::StatementError, u"28P01"_s)), true);
+        QCOMPARE(esFalloDeAutenticacion(QSqlError(u"x"_s, u"y"_s, QSqlError::StatementError, u"28000"_s)), true);
+        // A query error whose text happens to hold the words still goes by its code.
+        QCOMPARE(esFalloDeAutenticacion(
+                     QSqlError(u"authentication failed"_s, u"y"_s, QSqlError::StatementError, u"42501"_s)),
+                 false);
+    }
+
+    void conexionesReales_data()
+    {
+        QTest::addColumn<bool>("servidorTls");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("tls");
+        QTest::addColumn<QString>("clave");      // "buena", "mala" or "vacía"
+        QTest::addColumn<bool>("caDePrueba");    // the test CA stands for the system's roots
+        QTest::addColumn<bool>("abre");
+        QTest::addColumn<bool>("cifrada");
+        QTest::addColumn<QString>("error");      // when it does not open; empty: any text
+        QTest::addColumn<bool>("rechazo");
+
+        const QString ip = u"127.0.0.1"_s, nombre = u"localhost"_s;
+        QTest::addRow("sin modo") << false << ip << QString() << u"buena"_s << false << true << false << QString() << false;
+        QTest::addRow("preferir sin tls") << false << ip << u"preferir"_s << u"buena"_s << false << true << false << QString() << false;
+        QTest::addRow("preferir con tls") << true << ip << u"preferir"_s << u"buena"_s << false << true << true << QString() << false;
+        QTest::addRow("exigir con tls") << true << ip << u"exigir"_s << u"buena"_s << false << true << true << QString() << false;
+        QTest::addRow("exigir sin tls") << false << ip << u"exigir"_s << u"buena"_s << false << false << false << textoSinCifrado() << false;
+        QTest::addRow("verificar de confianza") << true << nombre << u"verificar"_s << u"buena"_s << true << true << true << QString() << false;
+        QTest::addRow("verificar no confiable") << true << nombre << u"verificar"_s << u"buena"_s << false << false << false << textoCertificado() << false;
+        QTest::addRow("verificar otro nombre") << true << ip << u"verificar"_s << u"buena"_s << true << false << false << textoCertificado() << false;
+        QTest::addRow("clave equivocada") << false << ip << u"preferir"_s << u"mala"_s << false << false << false << QString() << true;
+        QTest::addRow("clave equivocada con tls") << true << ip << u"exigir"_s << u"mala"_s << false << false << false << QString() << true;
+        QTest::addRow("sin clave") << false << ip << QString() << u"vacía"_s << false << false << false << QString() << true;
+    }
+
+    void conexionesReales()
+    {
+        QFETCH(bool, servidorTls);
+        QFETCH(QString, host);
+        QFETCH(QString, tls);
+        QFETCH(QString, clave);
+        QFETCH(bool, caDePrueba);
+        QFETCH(bool, abre);
+        QFETCH(bool, cifrada);
+        QFETCH(QString, error);
+        QFETCH(bool, rechazo);
+
+        const Servidor &s = servidorTls ? m_tls : m_plano;
+        if (caDePrueba)
+            qputenv("SSL_CERT_FILE", s.ca.toLocal8Bit());
+        else
+            qunsetenv("SSL_CERT_FILE");
+        const QString contrasena = clave == u"buena" ? s.clave : clave == u"mala" ? u"no-es-esta"_s : QString();
+        const QString nombre = u"real_"_s + QString::fromLatin1(QTest::currentDataTag());
+        QString texto;
+        const bool abierta = registro(s, host, tls).abrir(nombre, &texto, contrasena);
+        qunsetenv("SSL_CERT_FILE");
+        QVERIFY2(abierta == abre, qPrintable(texto));
+        if (abre) {
+            QVERIFY(texto.isEmpty());
+            QCOMPARE(conCifrado(nombre), cifrada);
+        } else {
+            if (!error.isEmpty())
+                QCOMPARE(texto, error);
+            QCOMPARE(esFalloDeAutenticacion(texto), rechazo);
+            QVERIFY(QSqlDatabase::contains(nombre));
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+
+    // Nothing listens on port 28000: the server is merely down, and the account
+    // must not be taken for rejected.
+    void puerto28000NoEsRechazo()
+    {
+        ConexionBd bd = registro(m_plano, u"127.0.0.1"_s, u"exigir"_s);
+        bd.puerto = 28000;
+        QString texto;
+        QVERIFY(!bd.abrir(u"caido"_s, &texto, m_plano.clave));
+        QVERIFY2(texto.contains(u"28000"_s), qPrintable(texto));
+        QVERIFY(!esFalloDeAutenticacion(texto));
+        QVERIFY(!esErrorDeCifrado(texto));
+        QSqlDatabase::removeDatabase(u"caido"_s);
+    }
+
+    void errorNulo()
+    {
+        const ConexionBd bd = registro(m_plano, u"127.0.0.1"_s, QString());
+        QVERIFY(!bd.abrir(u"sin_puntero"_s, nullptr, u"mala"_s));
+        QVERIFY(bd.abrir(u"sin_puntero"_s, nullptr, m_plano.clave));  // sets everything anew and retries
+        QSqlDatabase::removeDatabase(u"sin_puntero"_s);
+    }
+
+    void reusaLaAbierta()
+    {
+        const ConexionBd bd = registro(m_plano, u"127.0.0.1"_s, QString());
+        QVERIFY(bd.abrir(u"reusada"_s, nullptr, m_plano.clave));
+        ConexionBd otra = bd;
+        otra.host = u"otro.servidor.invalid"_s;
+        otra.puerto = 1;
+        QString texto = u"intacto"_s;
+        QVERIFY(otra.abrir(u"reusada"_s, &texto, u"otra clave"_s));
+        QCOMPARE(texto, u"intacto"_s);
+        QCOMPARE(QSqlDatabase::database(u"reusada"_s, false).port(), m_plano.puerto);
+        QSqlDatabase::removeDatabase(u"reusada"_s);
+    }
+
+    void existeTablaReal_data()
+    {
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<bool>("existe");
+        QTest::addRow("calificada") << u"scada.turno"_s << true;
+        QTest::addRow("sin esquema fuera del camino") << u"turno"_s << false;
+        QTest::addRow("no existe") << u"scada.nada"_s << false;
+        QTest::addRow("mayúsculas citadas") << u"scada.\"Año\""_s << true;
+        QTest::addRow("mayúsculas sin citar") << u"scada.Año"_s << false;
+        QTest::addRow("texto hostil") << u"scada.turno; DROP TABLE scada.turno"_s << false;
+        QTest::addRow("vacío") << QString() << false;
+    }
+
+    void existeTablaReal()
+    {
+        QFETCH(QString, tabla);
+        QFETCH(bool, existe);
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        QVERIFY(base.ejecutar(u"CREATE SCHEMA scada; CREATE TABLE scada.turno (id int); CREATE TABLE scada.\"Año\" (id int)"_s));
+        QCOMPARE(existeTabla(base.superusuario(), tabla), existe);
+        QVERIFY(existeTabla(base.superusuario(), u"scada.turno"_s));
+    }
+
+    void existeTablaCerrada()
+    {
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        QVERIFY(base.ejecutar(u"CREATE SCHEMA scada; CREATE TABLE scada.turno (id int)"_s));
+        QSqlDatabase db = base.superusuario();
+        db.close();
+        QVERIFY(!existeTabla(db, u"scada.turno"_s));
+        QVERIFY(!db.isOpen());
+    }
+
+    void viajaEntreHilos()
+    {
+        QVERIFY(QMetaType::fromName("ConexionBd").isValid());
+        QCOMPARE(QMetaType::fromName("ConexionBd"), QMetaType::fromType<ConexionBd>());
+        Emisor emisor;
+        Receptor receptor;
+        QThread hilo;
+        receptor.moveToThread(&hilo);
+        connect(&emisor, &Emisor::pedir, &receptor, &Receptor::recibir, Qt::QueuedConnection);
+        hilo.start();
+        ConexionBd bd;
+        bd.host = u"planta"_s;
+        bd.usuario = u"ana"_s;
+        bd.tls = u"exigir"_s;
+        bd.esperaS = 7;
+        Q_EMIT emisor.pedir(bd, u"x"_s);
+        QTRY_VERIFY(receptor.hilo != nullptr);
+        hilo.quit();
+        QVERIFY(hilo.wait(5000));
+        QCOMPARE(receptor.recibido, bd);
+        QCOMPARE(receptor.hilo, &hilo);
+    }
+};
+
+QTEST_GUILESS_MAIN(PruebaConexionBd)
+#include "PruebaConexionBd.moc"

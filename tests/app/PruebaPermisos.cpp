@@ -1,0 +1,249 @@
+#include "BaseDePrueba.h"
+#include "Permisos.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A department ("dep") owns tables carrying each kind of rule; a plain member
+// of the department, an administrator who is also in it, and a captain read
+// them with their own logins.
+struct Planta
+{
+    QString dep, miembro, admin, capitan;
+};
+
+bool prepararPlanta(BaseDePrueba &base, Planta &p)
+{
+    for (const QString &comun : {u"scada_owner"_s, u"ulmavera_administrador"_s, u"ulmavera_capitan"_s}) {
+        if (!base.asegurarRolComun(comun))
+            return false;
+    }
+    p.dep = base.crearRol(u"dep"_s);
+    p.miembro = base.crearRol(u"miembro"_s, u"IN ROLE "_s + p.dep);
+    p.admin = base.crearRol(u"admin"_s, u"IN ROLE ulmavera_administrador, "_s + p.dep);
+    p.capitan = base.crearRol(u"capitan"_s, u"IN ROLE ulmavera_capitan"_s);
+    if (p.dep.isEmpty() || p.miembro.isEmpty() || p.admin.isEmpty() || p.capitan.isEmpty())
+        return false;
+    const QString sql = uR"(
+        CREATE SCHEMA d AUTHORIZATION %1;
+        GRANT USAGE ON SCHEMA d TO PUBLIC;
+        SET ROLE %1;
+        CREATE TABLE d.simple (id int);
+        CREATE TABLE d.filas (id int); ALTER TABLE d.filas ENABLE ROW LEVEL SECURITY;
+        CREATE TABLE d.forzada (id int); ALTER TABLE d.forzada FORCE ROW LEVEL SECURITY;
+        CREATE TABLE d.politica (id int); CREATE POLICY p ON d.politica USING (id > 0);
+        CREATE TABLE d.por_defecto (id int DEFAULT 7);
+        CREATE TABLE d.revisada (id int CHECK (id > 0));
+        CREATE TABLE d.con_regla (id int); CREATE RULE r AS ON UPDATE TO d.con_regla DO INSTEAD NOTHING;
+        CREATE FUNCTION d.nada() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;
+        CREATE TABLE d.disparada (id int); CREATE TRIGGER t BEFORE INSERT ON d.disparada FOR EACH ROW EXECUTE FUNCTION d.nada();
+        CREATE TABLE d.referida (id int PRIMARY KEY);
+        CREATE TABLE d.con_clave_ajena (id int REFERENCES d.referida);
+        CREATE TABLE d."Rara""Tabla" (id int);
+        CREATE VIEW d.vista AS SELECT id FROM d.simple;
+        GRANT SELECT ON ALL TABLES IN SCHEMA d TO PUBLIC;
+        RESET ROLE;
+        CREATE SCHEMA scada;
+        CREATE TABLE scada.propia (id int); ALTER TABLE scada.propia ENABLE ROW LEVEL SECURITY;
+        ALTER TABLE scada.propia OWNER TO scada_owner;
+        CREATE TABLE scada.del_super (id int DEFAULT 1); ALTER TABLE scada.del_super ENABLE ROW LEVEL SECURITY;
+        GRANT USAGE ON SCHEMA scada TO PUBLIC;
+        GRANT SELECT ON ALL TABLES IN SCHEMA scada TO PUBLIC;
+    )"_s.arg(p.dep);
+    return base.ejecutar(sql);
+}
+
+QSqlDatabase entrarComo(BaseDePrueba &base, const QString &rol)
+{
+    ConexionBd bd = base.conexion();
+    bd.usuario = rol;
+    const QString nombre = u"como_"_s + rol;
+    QString error;
+    if (!bd.abrir(nombre, &error, base.claveRoles()))
+        qWarning().noquote() << error;
+    return QSqlDatabase::database(nombre, false);
+}
+
+QString rolDe(const Planta &p, const QString &quien)
+{
+    if (quien == u"miembro")
+        return p.miembro;
+    if (quien == u"admin")
+        return p.admin;
+    return p.capitan;
+}
+
+bool tieneBloqueo(QSqlDatabase db, const QString &tabla)
+{
+    QSqlQuery q(db);
+    q.prepare(u"SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND relation = to_regclass(?) "
+              "AND mode = 'AccessShareLock'"_s);
+    q.addBindValue(tabla);
+    return q.exec() && q.next() && q.value(0).toInt() > 0;
+}
+
+}  // namespace
+
+class PruebaPermisos : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void mensaje_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("esperado");
+        const QString dep = u"Tu departamento no puede cambiar esta tabla"_s;
+        QTest::addRow("código") << u"lo que sea"_s << u"cambiar esta tabla"_s << u"42501"_s << dep;
+        QTest::addRow("mayúsculas") << u"ERROR: PERMISSION DENIED for table x"_s << u"cambiar esta tabla"_s << QString() << dep;
+        QTest::addRow("castellano") << u"ERROR: permiso denegado a la tabla x"_s << u"cambiar esta tabla"_s << QString() << dep;
+        QTest::addRow("código en el texto") << u"ERROR: ... (42501)"_s << u"cambiar esta tabla"_s << QString() << dep;
+        QTest::addRow("otro de la clase 42")
+            << u"ERROR: relation \"x\" does not exist (42P01)"_s << u"cambiar esta tabla"_s << u"42P01"_s
+            << u"ERROR: relation \"x\" does not exist (42P01)"_s;
+        QTest::addRow("acción vacía") << u"x"_s << QString() << u"42501"_s << u"Tu departamento no puede "_s;
+    }
+
+    void mensaje()
+    {
+        QFETCH(QString, error);
+        QFETCH(QString, accion);
+        QFETCH(QString, codigo);
+        QFETCH(QString, esperado);
+        QCOMPARE(mensajePermiso(error, accion, codigo), esperado);
+    }
+
+    void reglas_data()
+    {
+        QTest::addColumn<QString>("quien");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<bool>("guardar");
+        QTest::addColumn<QString>("esperado");
+        const QString abrir = textoReglasAbrir(), guardar = textoReglasGuardar();
+        QTest::addRow("miembro, filas") << u"miembro"_s << u"d.filas"_s << false << QString();
+        QTest::addRow("miembro, guarda con disparador") << u"miembro"_s << u"d.disparada"_s << true << QString();
+        QTest::addRow("admin, simple") << u"admin"_s << u"d.simple"_s << true << QString();
+        QTest::addRow("admin, filas") << u"admin"_s << u"d.filas"_s << false << abrir;
+        QTest::addRow("admin, forzada") << u"admin"_s << u"d.forzada"_s << false << abrir;
+        QTest::addRow("admin, política sin activar") << u"admin"_s << u"d.politica"_s << false << abrir;
+        QTest::addRow("admin, defecto lee") << u"admin"_s << u"d.por_defecto"_s << false << QString();
+        QTest::addRow("admin, defecto guarda") << u"admin"_s << u"d.por_defecto"_s << true << guardar;
+        QTest::addRow("admin, check guarda") << u"admin"_s << u"d.revisada"_s << true << guardar;
+        QTest::addRow("admin, regla guarda") << u"admin"_s << u"d.con_regla"_s << true << guardar;
+        QTest::addRow("admin, regla lee") << u"admin"_s << u"d.con_regla"_s << false << QString();
+        QTest::addRow("admin, disparador guarda") << u"admin"_s << u"d.disparada"_s << true << guardar;
+        QTest::addRow("admin, clave ajena guarda") << u"admin"_s << u"d.con_clave_ajena"_s << true << QString();
+        QTest::addRow("capitán, filas") << u"capitan"_s << u"d.filas"_s << false << abrir;
+        QTest::addRow("capitán, defecto guarda") << u"capitan"_s << u"d.por_defecto"_s << true << guardar;
+        QTest::addRow("de scada_owner") << u"admin"_s << u"scada.propia"_s << true << QString();
+        QTest::addRow("del superusuario") << u"capitan"_s << u"scada.del_super"_s << true << QString();
+        QTest::addRow("nombre citado") << u"admin"_s << u"d.\"Rara\"\"Tabla\""_s << true << QString();
+        QTest::addRow("no existe") << u"admin"_s << u"d.nada"_s << false << textoSinRevisar();
+        QTest::addRow("texto hostil") << u"admin"_s << u"d.simple; DROP TABLE d.simple"_s << false << textoSinRevisar();
+    }
+
+    void reglas()
+    {
+        QFETCH(QString, quien);
+        QFETCH(QString, tabla);
+        QFETCH(bool, guardar);
+        QFETCH(QString, esperado);
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        Planta p;
+        QVERIFY(prepararPlanta(base, p));
+        QSqlDatabase db = entrarComo(base, rolDe(p, quien));
+        QVERIFY(db.isOpen());
+        QCOMPARE(tablaConReglas(db, tabla, guardar), esperado);
+        QVERIFY(existeTabla(db, u"d.simple"_s));
+    }
+
+    void reservar_data()
+    {
+        QTest::addColumn<QString>("quien");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<bool>("soloSeguridad");
+        QTest::addColumn<bool>("bien");
+        QTest::addColumn<QString>("error");  // the start of it
+        QTest::addColumn<QString>("bloqueada");
+        QTest::addRow("tabla simple") << u"admin"_s << u"d.simple"_s << false << true << QString() << u"d.simple"_s;
+        QTest::addRow("nombre citado") << u"admin"_s << u"d.\"Rara\"\"Tabla\""_s << false << true << QString()
+                                       << u"d.\"Rara\"\"Tabla\""_s;
+        QTest::addRow("con reglas") << u"admin"_s << u"d.filas"_s << false << false << textoReglasAbrir() << u"d.filas"_s;
+        QTest::addRow("miembro con reglas") << u"miembro"_s << u"d.filas"_s << false << true << QString() << u"d.filas"_s;
+        QTest::addRow("solo seguridad") << u"admin"_s << u"d.filas"_s << true << true << QString() << QString();
+        QTest::addRow("solo seguridad sin tabla") << u"admin"_s << u"d.nada"_s << true << true << QString() << QString();
+        QTest::addRow("no existe") << u"admin"_s << u"d.nada"_s << false << false << u"No hay una tabla llamada «d.nada»."_s
+                                   << QString();
+        QTest::addRow("vista") << u"admin"_s << u"d.vista"_s << false << false << u"No hay una tabla llamada"_s << QString();
+        QTest::addRow("inyección con punto y coma")
+            << u"admin"_s << u"d.simple IN ACCESS EXCLUSIVE MODE; DROP TABLE d.referida CASCADE; --"_s << false << false
+            << QString() << QString();
+        QTest::addRow("inyección con comillas")
+            << u"admin"_s << u"d.\"simple\" IN ACCESS EXCLUSIVE MODE; DROP TABLE d.referida CASCADE; --"_s << false
+            << false << QString() << QString();
+    }
+
+    void reservar()
+    {
+        QFETCH(QString, quien);
+        QFETCH(QString, tabla);
+        QFETCH(bool, soloSeguridad);
+        QFETCH(bool, bien);
+        QFETCH(QString, error);
+        QFETCH(QString, bloqueada);
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        Planta p;
+        QVERIFY(prepararPlanta(base, p));
+        QSqlDatabase db = entrarComo(base, rolDe(p, quien));
+        QVERIFY(db.transaction());
+        QString texto;
+        QCOMPARE(reservarLectura(db, tabla, soloSeguridad, &texto), bien);
+        if (bien)
+            QVERIFY(texto.isEmpty());
+        else
+            QVERIFY2(!texto.isEmpty() && texto.startsWith(error), qPrintable(texto));
+        if (!bloqueada.isEmpty())
+            QVERIFY(tieneBloqueo(db, bloqueada));
+        if (soloSeguridad) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(u"SELECT current_setting('row_security')"_s) && q.next());
+            QCOMPARE(q.value(0).toString(), u"off"_s);
+            QVERIFY(!tieneBloqueo(db, u"d.filas"_s));
+        }
+        db.rollback();
+        QVERIFY2(existeTabla(base.superusuario(), u"d.referida"_s), "la tabla víctima desapareció");
+    }
+
+    // With row security off the server refuses instead of hiding rows.
+    void seguridadFilasApagada()
+    {
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        Planta p;
+        QVERIFY(prepararPlanta(base, p));
+        QVERIFY(base.ejecutar(u"INSERT INTO d.politica VALUES (-1), (1); ALTER TABLE d.politica ENABLE ROW LEVEL SECURITY"_s));
+        QSqlDatabase db = entrarComo(base, p.capitan);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SELECT count(*) FROM d.politica"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(quitarSeguridadFilas(db, false));
+        QVERIFY(!q.exec(u"SELECT count(*) FROM d.politica"_s));
+        QCOMPARE(q.lastError().nativeErrorCode(), u"42501"_s);
+        QVERIFY(db.transaction());
+        QVERIFY(quitarSeguridadFilas(db, true));
+        db.rollback();
+        QVERIFY(!quitarSeguridadFilas(QSqlDatabase(), true));
+    }
+};
+
+QTEST_GUILESS_MAIN(PruebaPermisos)
+#include "PruebaPermisos.moc"
