@@ -1,0 +1,106 @@
+-- A small believable plant for the demo base: two lines, six stations, three
+-- shifts, captains and operators, the plans applied to each shift, one open
+-- request, and readings of the last hours. Runs after demo/planta.sql as
+-- superuser; the seed goes in only once, and each run adds the readings
+-- missing up to now, so the board always has fresh data.
+INSERT INTO scada.ajuste (clave, valor) VALUES ('turnos_revisados', 'true') ON CONFLICT (clave) DO NOTHING;
+-- @@
+INSERT INTO scada.turno (nombre, inicio, fin)
+VALUES ('Matutino', '06:00', '14:00'), ('Vespertino', '14:00', '22:00'), ('Nocturno', '22:00', '06:00')
+ON CONFLICT (nombre) DO NOTHING;
+-- @@
+INSERT INTO scada.estacion (id, nombre, linea, proceso)
+VALUES ('L1-CORTE', 'Corte láser', 1, 'Corte'),
+       ('L1-DOBLEZ', 'Dobladora', 1, 'Doblez'),
+       ('L1-SOLDADURA', 'Soldadura robot', 1, 'Soldadura'),
+       ('L2-TORNO', 'Torno CNC', 2, 'Torneado'),
+       ('L2-FRESADO', 'Fresadora', 2, 'Fresado'),
+       ('L2-ENSAMBLE', 'Ensamble final', 2, 'Ensamble')
+ON CONFLICT (id) DO NOTHING;
+-- @@
+INSERT INTO scada.orden (orden, pieza, meta, linea, proceso, origen)
+VALUES ('OP-2401', 'Soporte de motor', 400, 1, 'Corte', 'programa'),
+       ('OP-2402', 'Brida de 4 pulgadas', 350, 1, 'Doblez', 'programa'),
+       ('OP-2403', 'Bastidor', 120, 1, 'Soldadura', 'programa'),
+       ('OP-2404', 'Eje de 25 mm', 300, 2, 'Torneado', 'programa'),
+       ('OP-2405', 'Carcasa de bomba', 200, 2, 'Fresado', 'programa'),
+       ('OP-2406', 'Bomba completa', 80, 2, 'Ensamble', 'programa')
+ON CONFLICT (orden) DO NOTHING;
+-- @@
+INSERT INTO scada.trabajador (id, nombre, rol, turno, departamento)
+VALUES (101, 'Omar Reyes', 'operador', 'Matutino', 'Producción'),
+       (102, 'Lucía Torres', 'operador', 'Matutino', 'Producción'),
+       (103, 'Javier Soto', 'operador', 'Matutino', 'Producción'),
+       (104, 'Mariana Gil', 'operador', 'Matutino', 'Producción'),
+       (105, 'Raúl Medina', 'operador', 'Matutino', 'Producción'),
+       (106, 'Elena Cruz', 'operador', 'Matutino', 'Producción'),
+       (107, 'Andrés Vega', 'operador', 'Vespertino', 'Producción'),
+       (108, 'Paola Ríos', 'operador', 'Vespertino', 'Producción'),
+       (109, 'Tomás Herrera', 'operador', 'Vespertino', 'Producción'),
+       (110, 'Daniela Luna', 'operador', 'Vespertino', 'Producción'),
+       (111, 'Héctor Salas', 'operador', 'Vespertino', 'Producción'),
+       (112, 'Irene Campos', 'operador', 'Vespertino', 'Producción'),
+       (113, 'Luis Navarro', 'operador', 'Nocturno', 'Producción'),
+       (114, 'Sara Fuentes', 'operador', 'Nocturno', 'Producción'),
+       (115, 'Pablo Ibarra', 'operador', 'Nocturno', 'Producción'),
+       (116, 'Rosa Delgado', 'operador', 'Nocturno', 'Producción'),
+       (117, 'Iván Castro', 'operador', 'Nocturno', 'Producción'),
+       (118, 'Nadia Ortiz', 'operador', 'Nocturno', 'Producción'),
+       (201, 'Jorge Molina', 'capitan', 'Matutino', 'Producción'),
+       (202, 'Ana Paredes', 'capitan', 'Vespertino', 'Producción'),
+       (203, 'Rubén Aguilar', 'capitan', 'Nocturno', 'Producción'),
+       (200, 'Carmen Ruiz', 'capitan', NULL, 'Producción'),
+       (300, 'Sofía Lara', 'operador', NULL, 'Sistemas'),
+       (301, 'Diego Pérez', 'operador', NULL, 'Producción')
+ON CONFLICT (id) DO NOTHING;
+-- @@
+INSERT INTO scada.planeacion (nombre, grafo, grafo_aplicado, turno, tipo, en_produccion, aplicada_en, version,
+                              version_aplicada)
+SELECT 'Programa ' || lower(t.nombre), '{"formato":1,"nodos":[],"cables":[]}', '{"formato":1,"nodos":[],"cables":[]}',
+       t.nombre, 'turno', true, now(), 1, 1
+  FROM scada.turno t
+ WHERE t.nombre IN ('Matutino', 'Vespertino', 'Nocturno')
+   AND NOT EXISTS (SELECT 1 FROM scada.planeacion p WHERE p.turno = t.nombre)
+ON CONFLICT DO NOTHING;
+-- @@
+-- Each shift's operators at the six stations, in station order.
+INSERT INTO scada.asignacion (estacion_id, orden, trabajador_id, turno, inicio, planeacion_id, origen)
+SELECT e.id, o.orden, w.id, w.turno, now() - interval '1 day', p.id, 'programacion'
+  FROM (SELECT id, row_number() OVER (ORDER BY id) AS n FROM scada.estacion) e
+  JOIN scada.orden o ON o.orden = 'OP-240' || e.n
+  JOIN (SELECT id, turno, row_number() OVER (PARTITION BY turno ORDER BY id) AS n
+          FROM scada.trabajador WHERE rol = 'operador' AND turno IS NOT NULL) w ON w.n = e.n
+  JOIN scada.planeacion p ON p.turno = w.turno AND p.en_produccion
+ WHERE NOT EXISTS (SELECT 1 FROM scada.asignacion);
+-- @@
+DO $bloque$
+DECLARE
+    v_id bigint;
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM scada.solicitud) THEN
+        v_id := nextval(pg_get_serial_sequence('scada.solicitud', 'id'));
+        INSERT INTO scada.orden (orden, pieza, meta, linea, proceso, origen)
+        VALUES ('SOL-' || lpad(v_id::text, 4, '0'), 'Tapa de registro', 25, 2, 'Solicitud', 'manual');
+        INSERT INTO scada.solicitud (id, orden, cantidad, linea, fecha, turno) OVERRIDING SYSTEM VALUE
+        VALUES (v_id, 'SOL-' || lpad(v_id::text, 4, '0'), 25, 2, scada.hora_planta()::date,
+                coalesce(scada.turno_actual(), 'Matutino'));
+    END IF;
+END
+$bloque$;
+-- @@
+-- A reading a minute per station since the last one (at most six hours back).
+-- The welding robot has been stopped for the last twenty minutes.
+INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo)
+SELECT e.id, m.ts,
+       CASE WHEN e.id = 'L2-ENSAMBLE' THEN (random() < 0.3)::int ELSE floor(random() * 4)::int END,
+       (random() < 0.04)::int, 'base'
+  FROM scada.estacion e
+ CROSS JOIN LATERAL generate_series(
+           date_trunc('minute', greatest((SELECT max(l.ts_muestra) FROM scada.lectura l WHERE l.estacion_id = e.id),
+                                         now() - interval '6 hours')) + interval '1 minute',
+           now(), interval '1 minute') AS m (ts)
+ WHERE NOT (e.id = 'L1-SOLDADURA' AND m.ts > now() - interval '20 minutes');
+-- @@
+-- What an administrator would grant the production office: reading the plant.
+GRANT SELECT ON scada.turno, scada.estacion, scada.orden, scada.planeacion, scada.asignacion, scada.lectura,
+    scada.solicitud, scada.ajuste, scada.trabajador TO depto_produccion;
