@@ -1,0 +1,9 @@
+# Administración: people and accounts, departments and permissions, collector
+# stations.
+target_sources(ulmavera_suite PRIVATE
+    administracion/ModeloCuentas.h administracion/ModeloCuentas.cpp
+    administracion/ModeloPermisos.h administracion/ModeloPermisos.cpp
+    administracion/ModeloRaspberry.h administracion/ModeloRaspberry.cpp
+)
+# The generated QML type registrations include the headers by bare name.
+target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})

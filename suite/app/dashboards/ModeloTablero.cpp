@@ -1,0 +1,59 @@
+#include "ModeloTablero.h"
+
+#include <QDeadlineTimer>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::atomic_int s_contadorVista{0};
+std::atomic_int s_contadorEditor{0};
+}
+
+ModeloTablero::ModeloTablero(const ConexionBd &conexion, const QString &contrasena, bool local, bool vista,
+                             const QString &nombreBase, QObject *parent)
+    : QObject(parent)
+    , m_conexion(conexion)
+    , m_contrasena(contrasena)
+    , m_local(local)
+    , m_vista(vista)
+    , m_nombreBase(nombreBase)
+    , m_nombreConexion(vista ? u"tablero_vista_%1"_s.arg(++s_contadorVista)
+                             : u"tablero_editor_%1"_s.arg(++s_contadorEditor))
+{
+    m_hilo.setObjectName(m_nombreConexion);
+}
+
+ModeloTablero::~ModeloTablero()
+{
+    detener();
+    m_contrasena.fill(QChar(0));
+    m_contrasena.clear();
+}
+
+void ModeloTablero::iniciar()
+{
+    if (m_iniciado || m_detenido)
+        return;
+    m_iniciado = true;
+    m_hilo.start();
+    refrescarLista();
+}
+
+void ModeloTablero::detener()
+{
+    if (m_detenido)
+        return;
+    m_detenido = true;
+    if (m_hilo.isRunning()) {
+        m_hilo.quit();
+        m_hilo.wait(QDeadlineTimer(QDeadlineTimer::Forever));
+    }
+}
+
+void ModeloTablero::refrescarLista()
+{
+    if (!m_iniciado || m_detenido)
+        return;
+}

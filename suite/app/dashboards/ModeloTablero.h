@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ConexionBd.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+#include <QThread>
+
+// The dashboards of one base, as their editor or as the viewer of the published
+// ones. Every database request goes to the model's worker thread.
+class ModeloTablero : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("La sesión crea los dashboards al abrir su sección")
+
+    Q_PROPERTY(bool ocupado READ ocupado NOTIFY ocupadoChanged)
+    Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY hayCambiosChanged)
+    Q_PROPERTY(qint64 abiertoId READ abiertoId NOTIFY abiertoChanged)
+    Q_PROPERTY(QString mensaje READ mensaje NOTIFY estadoChanged)
+    Q_PROPERTY(QString nombreBase READ nombreBase CONSTANT)
+
+public:
+    ModeloTablero(const ConexionBd &conexion, const QString &contrasena, bool local, bool vista,
+                  const QString &nombreBase, QObject *parent = nullptr);
+    ~ModeloTablero() override;
+
+    bool ocupado() const { return m_ocupado; }
+    bool hayCambios() const { return m_hayCambios; }
+    qint64 abiertoId() const { return m_abiertoId; }
+    QString mensaje() const { return m_mensaje; }
+    QString nombreBase() const { return m_nombreBase; }
+    bool vista() const { return m_vista; }
+    bool local() const { return m_local; }
+
+    // Once: starts the worker thread and asks for the list.
+    void iniciar();
+    // Quits the worker thread and waits for it.
+    void detener();
+
+    Q_INVOKABLE void refrescarLista();
+
+Q_SIGNALS:
+    void ocupadoChanged();
+    void hayCambiosChanged();
+    void abiertoChanged();
+    void estadoChanged();
+    void aviso(const QString &texto, bool bien);
+    void cuentaRechazada();
+
+private:
+    ConexionBd m_conexion;
+    QString m_contrasena;
+    bool m_local;
+    bool m_vista;
+    QString m_nombreBase;
+    QString m_nombreConexion;
+    QThread m_hilo;
+    bool m_iniciado = false;
+    bool m_detenido = false;
+    bool m_ocupado = false;
+    bool m_hayCambios = false;
+    qint64 m_abiertoId = 0;
+    QString m_mensaje;
+};

@@ -1,0 +1,12 @@
+# Tablero: the plant TV board (rows, reader, photos, published folders, the
+# captain's changes).
+target_sources(ulmavera_suite PRIVATE
+    tablero/FilaTablero.h tablero/FilaTablero.cpp
+    tablero/FotoProvider.h tablero/FotoProvider.cpp
+    tablero/LectorTablero.h tablero/LectorTablero.cpp
+    tablero/ModeloOtra.h tablero/ModeloOtra.cpp
+    tablero/ServicioCapitan.h tablero/ServicioCapitan.cpp
+    tablero/TableroModel.h tablero/TableroModel.cpp
+)
+# The generated QML type registrations include the headers by bare name.
+target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
