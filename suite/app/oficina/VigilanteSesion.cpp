@@ -33,7 +33,8 @@ VigilanteSesion::RegistroVentana registroNativo()
 {
 #ifdef Q_OS_WIN
     return {[](WId ventana) {
-                return WTSRegisterSessionNotification(reinterpret_cast<HWND>(ventana), NOTIFY_FOR_THIS_SESSION) != FALSE;
+                const HWND hwnd = reinterpret_cast<HWND>(ventana);
+                return WTSRegisterSessionNotification(hwnd, NOTIFY_FOR_THIS_SESSION) != FALSE;
             },
             [](WId ventana) { WTSUnRegisterSessionNotification(reinterpret_cast<HWND>(ventana)); }};
 #else

@@ -23,7 +23,10 @@ struct Llamada
 
 Llamada r(const QString &fuente, const QString &texto) { return {u"r"_s, {}, fuente, texto}; }
 Llamada k(const QString &clave, const QString &fuente, const QString &texto) { return {u"k"_s, clave, fuente, texto}; }
-Llamada o(const QString &objeto, const QString &fuente, const QString &texto) { return {u"o"_s, objeto, fuente, texto}; }
+Llamada o(const QString &objeto, const QString &fuente, const QString &texto)
+{
+    return {u"o"_s, objeto, fuente, texto};
+}
 Llamada v() { return {u"v"_s, {}, {}, {}}; }
 
 QTime sieteYTres() { return QTime(7, 3, 59); }
@@ -99,7 +102,8 @@ private Q_SLOTS:
 
         QTest::addRow("vacío") << QList<Llamada>{r(u"A"_s, QString())} << QStringList{} << 0;
         QTest::addRow("solo espacios") << QList<Llamada>{r(u"A"_s, u" \t\n "_s)} << QStringList{} << 0;
-        QTest::addRow("blanco tras un aviso") << QList<Llamada>{r(u"A"_s, u"x"_s), r(u"A"_s, u"  "_s), r(u"A"_s, u"x"_s)}
+        QTest::addRow("blanco tras un aviso")
+            << QList<Llamada>{r(u"A"_s, u"x"_s), r(u"A"_s, u"  "_s), r(u"A"_s, u"x"_s)}
                                               << QStringList{u"x"_s} << 1;
         QTest::addRow("repetido") << QList<Llamada>{r(u"A"_s, u"x"_s), r(u"A"_s, u"x"_s)} << QStringList{u"x"_s} << 1;
         QTest::addRow("mismo texto, otra fuente")

@@ -79,7 +79,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("esperadoMs");
         QTest::addColumn<bool>("sinBase");
         QTest::addColumn<QString>("hora");
-        QTest::addRow("90 s adelante, base") << true << 90000LL << u"base"_s << 90000LL << false << u"2024-03-10 00:00"_s;
+        QTest::addRow("90 s adelante, base")
+            << true << 90000LL << u"base"_s << 90000LL << false << u"2024-03-10 00:00"_s;
         QTest::addRow("90 s adelante, pc") << true << 90000LL << u"pc"_s << 0LL << false << u"2024-03-09 23:59"_s;
         QTest::addRow("atrasada un día") << true << -86400000LL << u"base"_s << -86400000LL << false
                                          << u"2024-03-08 23:59"_s;

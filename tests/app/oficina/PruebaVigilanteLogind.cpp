@@ -108,11 +108,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QVariantList>("argumentos");
         QTest::addColumn<int>("bloqueos");
-        QTest::addRow("bloqueo de esta sesión") << true << estaSesion << interfazSesion << u"Lock"_s << QVariantList{} << 1;
+        QTest::addRow("bloqueo de esta sesión")
+            << true << estaSesion << interfazSesion << u"Lock"_s << QVariantList{} << 1;
         QTest::addRow("desbloqueo") << true << estaSesion << interfazSesion << u"Unlock"_s << QVariantList{} << 0;
-        QTest::addRow("bloqueo de otra sesión") << true << otraSesion << interfazSesion << u"Lock"_s << QVariantList{} << 0;
-        QTest::addRow("antes de dormir") << true << rutaGestor << gestor << u"PrepareForSleep"_s << QVariantList{true} << 1;
-        QTest::addRow("al despertar") << true << rutaGestor << gestor << u"PrepareForSleep"_s << QVariantList{false} << 0;
+        QTest::addRow("bloqueo de otra sesión")
+            << true << otraSesion << interfazSesion << u"Lock"_s << QVariantList{} << 0;
+        QTest::addRow("antes de dormir")
+            << true << rutaGestor << gestor << u"PrepareForSleep"_s << QVariantList{true} << 1;
+        QTest::addRow("al despertar")
+            << true << rutaGestor << gestor << u"PrepareForSleep"_s << QVariantList{false} << 0;
         QTest::addRow("bloqueo de quien no es logind")
             << false << estaSesion << interfazSesion << u"Lock"_s << QVariantList{} << 0;
         QTest::addRow("dormir de quien no es logind")
