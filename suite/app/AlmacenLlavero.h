@@ -2,12 +2,10 @@
 
 #include "AlmacenClaves.h"
 
-namespace QKeychain {
-class Job;
-}
+#include <qt6keychain/keychain.h>
 
 // The system keychain (the Secret Service on Linux) through QtKeychain,
-// service "Ulmavera Suite".
+// service "Ulmavera Suite". Keeps nothing in memory: every call asks anew.
 class AlmacenLlavero final : public AlmacenClaves
 {
 public:
@@ -17,8 +15,20 @@ public:
     bool borrar(const QString &clave, QString *error) override;
 };
 
-// Runs the job on the calling thread. The wait is bounded: a locked or hung
-// keychain service must not freeze the program; a job that does not end in
-// time counts as failed. Events are dispatched meanwhile, so callers must
-// tolerate being re-entered.
-bool esperarTrabajo(QKeychain::Job &trabajo, int esperaMs = 10000);
+// What a keychain job left behind, copied out while the job was still alive.
+struct DesenlaceLlavero
+{
+    bool terminado = false;
+    QKeychain::Error codigo = QKeychain::OtherError;
+    QString texto;  // the library's error text
+    QString datos;  // what a read job found
+};
+
+inline constexpr int kEsperaLlaveroMs = 10000;
+
+// Runs a job made with `new` and waits for it on the calling thread, at most
+// `esperaMs`: a locked or hung keychain must not freeze the program. The job
+// deletes itself when it ends, also after a time-out, since the library may
+// still call back into it. Timers and queued results are dispatched meanwhile
+// (input is held back), so callers must tolerate being re-entered.
+DesenlaceLlavero esperarTrabajo(QKeychain::Job *trabajo, int esperaMs = kEsperaLlaveroMs);

@@ -1,0 +1,267 @@
+#include "PasosBase.h"
+
+#include "ConexionPg.h"
+#include "NombresSql.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kMasVieja = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
+
+void poner(QString *destino, const QString &valor)
+{
+    if (destino)
+        *destino = valor;
+}
+
+// The role the connection acts as before a script: "none" when it acts as
+// itself; empty when it cannot be told (then nothing is put back).
+QString rolEnUso(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (q.exec(u"SELECT current_setting('role')"_s) && q.next())
+        return q.value(0).toString();
+    return {};
+}
+
+void devolverRol(const QSqlDatabase &db, const QString &rol)
+{
+    // Inside a transaction the rollback puts the role back by itself.
+    if (rol.isEmpty() || !fueraDeTransaccion(db))
+        return;
+    QSqlQuery q(db);
+    q.exec(rol == u"none" ? u"RESET ROLE"_s : u"SET ROLE "_s + citarIdentificador(rol));
+}
+
+int pasoMayor(const QList<PasoBase> &pasos)
+{
+    int mayor = 0;
+    for (const PasoBase &p : pasos)
+        mayor = std::max(mayor, p.numero);
+    return mayor;
+}
+
+QString textoRevision(const QSqlQuery &q)
+{
+    const QString driver = q.lastError().text().trimmed();
+    return u"No se pudo revisar la base: "_s + (driver.isEmpty() ? u"sin conexión"_s : driver);
+}
+
+bool baseVacia(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    return q.exec(u"SELECT to_regclass('ulmavera.version') IS NULL AND NOT EXISTS "
+                  "(SELECT FROM pg_tables WHERE schemaname IN ('ulmavera', 'scada', 'pi'))"_s)
+           && q.next() && q.value(0).toBool();
+}
+
+// Inside a step's transaction: wait for any other program's step to end, then
+// read the mark as it stands now (0 when there is none yet).
+std::optional<int> turnoYMarca(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT pg_advisory_xact_lock(hashtext('ulmavera.version'))"_s)
+        || !q.exec(u"SELECT to_regclass('ulmavera.version') IS NOT NULL"_s) || !q.next()) {
+        poner(error, q.lastError().text());
+        return std::nullopt;
+    }
+    if (!q.value(0).toBool())
+        return 0;
+    if (!q.exec(u"SELECT coalesce(max(version), 0) FROM ulmavera.version WHERE capa = 'base'"_s) || !q.next()) {
+        poner(error, q.lastError().text());
+        return std::nullopt;
+    }
+    return q.value(0).toInt();
+}
+
+bool marcarPaso(const QSqlDatabase &db, int numero, QString *error)
+{
+    QSqlQuery q(db);
+    q.prepare(u"UPDATE ulmavera.version SET version = greatest(version, ?), aplicado = now() WHERE capa = 'base'"_s);
+    q.addBindValue(numero);
+    if (q.exec() && q.numRowsAffected() == 1)
+        return true;
+    const QString driver = q.lastError().text();
+    poner(error, driver.trimmed().isEmpty() ? u"El paso %1 no dejó la capa base en ulmavera.version"_s.arg(numero)
+                                            : driver);
+    return false;
+}
+
+enum class Desenlace { Listo, Fallo, MasNueva };
+
+// One step inside its transaction. A step another program applied meanwhile
+// is left as it is.
+Desenlace aplicarPaso(QSqlDatabase db, const PasoBase &paso, int mayor, QString *error)
+{
+    const std::optional<int> marca = turnoYMarca(db, error);
+    if (!marca)
+        return Desenlace::Fallo;
+    if (*marca > mayor)
+        return Desenlace::MasNueva;
+    if (*marca >= paso.numero)
+        return Desenlace::Listo;
+    if (!correrScriptSql(db, paso.ruta, error) || !marcarPaso(db, paso.numero, error))
+        return Desenlace::Fallo;
+    return Desenlace::Listo;
+}
+
+QList<PasoBase> pendientesDesde(int inicio, const QList<PasoBase> &pasos)
+{
+    QList<PasoBase> pendientes;
+    std::copy_if(pasos.begin(), pasos.end(), std::back_inserter(pendientes),
+                 [inicio](const PasoBase &p) { return p.numero > inicio; });
+    std::sort(pendientes.begin(), pendientes.end(),
+              [](const PasoBase &a, const PasoBase &b) { return a.numero < b.numero; });
+    return pendientes;
+}
+
+bool aplicarDesde(QSqlDatabase db, int inicio, const QList<PasoBase> &pasos, QString *error)
+{
+    const int mayor = pasoMayor(pasos);
+    for (const PasoBase &paso : pendientesDesde(inicio, pasos)) {
+        if (!db.transaction()) {
+            poner(error, u"No se pudo empezar la transacción: %1"_s.arg(db.lastError().text()));
+            return false;
+        }
+        QString textoPaso;
+        Desenlace d = aplicarPaso(db, paso, mayor, &textoPaso);
+        if (d == Desenlace::Listo && db.commit())
+            continue;
+        if (d == Desenlace::Listo) {
+            textoPaso = db.lastError().text();
+            d = Desenlace::Fallo;
+        }
+        db.rollback();
+        poner(error, d == Desenlace::MasNueva
+                         ? kMasVieja
+                         : u"No se pudo aplicar el paso %1 de la base: %2"_s.arg(QString::number(paso.numero), textoPaso));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QStringList bloquesDeScript(const QString &texto)
+{
+    QStringList bloques;
+    QString actual;
+    for (const QString &linea : texto.split(u'\n')) {
+        if (linea.trimmed() == u"-- @@") {
+            bloques.append(actual);
+            actual.clear();
+        } else {
+            actual += linea + u'\n';
+        }
+    }
+    bloques.append(actual);
+    return bloques;
+}
+
+bool correrScriptSql(QSqlDatabase db, const QString &ruta, QString *error)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        poner(error, u"No se pudo leer %1."_s.arg(ruta));
+        return false;
+    }
+    const QStringList bloques = bloquesDeScript(QString::fromUtf8(archivo.readAll()));
+    const QString rol = rolEnUso(db);
+    for (qsizetype i = 0; i < bloques.size(); ++i) {
+        if (bloques.at(i).trimmed().isEmpty())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(bloques.at(i))) {
+            poner(error, u"%1, bloque %2: %3"_s.arg(ruta, QString::number(i + 1), q.lastError().text()));
+            devolverRol(db, rol);
+            return false;
+        }
+    }
+    return true;
+}
+
+QList<PasoBase> pasosBase()
+{
+    return {{1, u":/sql/13_base_limpia.sql"_s},
+            {2, u":/sql/14_exportar.sql"_s},
+            {3, u":/sql/15_dashboards.sql"_s},
+            {4, u":/sql/16_manuales.sql"_s}};
+}
+
+QString textoEstadoBase(EstadoBase estado)
+{
+    switch (estado) {
+    case EstadoBase::AlDia:
+        return u"al_dia"_s;
+    case EstadoBase::Atrasada:
+        return u"atrasada"_s;
+    case EstadoBase::MasNueva:
+        return u"mas_nueva"_s;
+    case EstadoBase::Vieja:
+        break;
+    }
+    return u"vieja"_s;
+}
+
+EstadoBase revisarVersionBase(QSqlDatabase db, int *version, const QList<PasoBase> &pasos, QString *error)
+{
+    if (version)
+        *version = 0;
+    if (error)
+        error->clear();
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT to_regclass('ulmavera.version') IS NOT NULL"_s)) {
+        poner(error, textoRevision(q));
+        return EstadoBase::Vieja;
+    }
+    if (!q.next() || !q.value(0).toBool())
+        return EstadoBase::Vieja;
+    if (!q.exec(u"SELECT version FROM ulmavera.version WHERE capa = 'base'"_s)) {
+        poner(error, textoRevision(q));
+        return EstadoBase::Vieja;
+    }
+    if (!q.next())
+        return EstadoBase::Vieja;
+    const int valor = q.value(0).toInt();
+    if (version)
+        *version = valor;
+    const int mayor = pasoMayor(pasos);
+    if (valor > mayor)
+        return EstadoBase::MasNueva;
+    return valor == mayor ? EstadoBase::AlDia : EstadoBase::Atrasada;
+}
+
+bool aplicarPasosBase(QSqlDatabase db, QString *error, const QList<PasoBase> &pasos)
+{
+    int version = 0;
+    QString revision;
+    const EstadoBase estado = revisarVersionBase(db, &version, pasos, &revision);
+    if (!revision.isEmpty()) {
+        poner(error, revision);
+        return false;
+    }
+    switch (estado) {
+    case EstadoBase::AlDia:
+        return true;
+    case EstadoBase::MasNueva:
+        poner(error, kMasVieja);
+        return false;
+    case EstadoBase::Atrasada:
+        return aplicarDesde(db, version, pasos, error);
+    case EstadoBase::Vieja:
+        break;
+    }
+    if (!baseVacia(db)) {
+        poner(error, u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s);
+        return false;
+    }
+    return aplicarDesde(db, 0, pasos, error);
+}
