@@ -1,6 +1,7 @@
 #include "AlmacenLlavero.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +60,22 @@ private Q_SLOTS:
         QVERIFY(m_llavero.guardar(u"reentrada"_s, u"x"_s, &error));
         QVERIFY(m_llavero.borrar(u"reentrada"_s, &error));
         QVERIFY(disparos > 0);
+    }
+
+    // A job that outlives its wait must still end on its own, without
+    // touching the wait that gave up on it.
+    void llaveroTrabajoTardio()
+    {
+        auto *trabajo = new QKeychain::ReadPasswordJob(u"Ulmavera Suite"_s);
+        trabajo->setAutoDelete(true);
+        trabajo->setKey(u"__sonda__"_s);
+        const QPointer<QKeychain::Job> vivo(trabajo);
+        const DesenlaceLlavero d = esperarTrabajo(trabajo, 0);
+        if (d.terminado)
+            QSKIP("el llavero contestó antes que el temporizador");
+        QCOMPARE(d.codigo, QKeychain::OtherError);
+        QTRY_VERIFY(vivo.isNull());
+        QVERIFY(m_llavero.disponible());
     }
 
     void sinServicio()
