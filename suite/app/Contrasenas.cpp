@@ -153,8 +153,10 @@ QByteArray derivarClave(const QByteArray &contrasenaUtf8, const QByteArray &sal,
         mac.reset();
         mac.addData(u);
         u = mac.result();
+        char *r = resultado.data();
+        const char *x = u.constData();
         for (qsizetype b = 0; b < resultado.size(); ++b)
-            resultado[b] = char(resultado[b] ^ u[b]);
+            r[b] = char(r[b] ^ x[b]);
     }
     return resultado;
 }
