@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import Ulmavera.Comun
+
+// The family's modal dialog: panel background, grey or amber border, a large
+// title and a body that scrolls when the window is too low for it. Buttons go
+// in the body; there is no button row of its own.
+Dialog {
+    id: dialogo
+
+    property bool aviso: false
+    readonly property real altoVentana: Overlay.overlay ? Overlay.overlay.height
+                                      : parent ? parent.height
+                                      : 600
+    default property alias cuerpo: interior.data
+
+    modal: true
+    palette: Tema.paleta
+    height: altoVentana > Tema.rejilla * 8 ? Math.min(implicitHeight, altoVentana - Tema.rejilla * 8) : implicitHeight
+    leftPadding: Tema.rejilla * 6 - Tema.aroFoco
+    rightPadding: Tema.rejilla * 6 - Tema.aroFoco
+    bottomPadding: Tema.rejilla * 6 - Tema.aroFoco
+    topPadding: Tema.rejilla * 4 - Tema.aroFoco
+    footer: null
+
+    background: Rectangle {
+        color: Tema.panel
+        radius: Tema.radioGrande
+        border.width: Tema.bordeFuerte
+        border.color: dialogo.aviso ? Tema.ambar : Tema.gris
+    }
+
+    header: Label {
+        objectName: "tituloDialogo"
+        visible: dialogo.title !== ""
+        text: dialogo.title
+        // Titles may name what someone typed: never markup.
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Tema.textoFuerte
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamTituloDialogo
+        font.bold: true
+        topPadding: Tema.rejilla * 6
+        leftPadding: Tema.rejilla * 6
+        rightPadding: Tema.rejilla * 6
+        bottomPadding: 0
+    }
+
+    // The body is declared apart and handed over by reference: the content item
+    // is deferred, and an object given to it inline must hold no ids.
+    contentItem: desplazar
+    readonly property Flickable cuerpoDesplazable: Flickable {
+        id: desplazar
+        objectName: "desplazaDialogo"
+
+        // The body keeps this inset on every side so the focus rings drawn
+        // outside the fields and buttons are not clipped.
+        readonly property real margenAro: Tema.aroFoco
+        // Room kept on the right for the scroll bar while it shows. Assigned,
+        // never bound: the body's width changes its height.
+        property real anchoBarra: 0
+
+        function actualizarBarra(): void {
+            desplazar.anchoBarra = desplazar.contentHeight > desplazar.height ? 12 : 0;
+        }
+
+        clip: true
+        contentWidth: width
+        contentHeight: interior.height + 2 * margenAro
+        implicitWidth: {
+            let ancho = 0;
+            for (let i = 0; i < interior.children.length; ++i)
+                ancho = Math.max(ancho, interior.children[i].implicitWidth);
+            return ancho + 2 * margenAro;
+        }
+        implicitHeight: interior.height + 2 * margenAro
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
+        // qmllint disable type
+        onContentHeightChanged: Qt.callLater(desplazar.actualizarBarra)
+        onHeightChanged: Qt.callLater(desplazar.actualizarBarra)
+        // qmllint enable type
+        ScrollBar.vertical: ScrollBar {
+            policy: desplazar.contentHeight > desplazar.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        Item {
+            id: interior
+            objectName: "interiorDialogo"
+            x: desplazar.margenAro
+            y: desplazar.margenAro
+            width: desplazar.width - 2 * desplazar.margenAro - desplazar.anchoBarra
+            height: childrenRect.height
+        }
+    }}
