@@ -2,26 +2,29 @@ import QtQuick
 import UlmaveraSuite
 import Ulmavera.Comun
 
-// The splash shown while the session starts. It stays on screen at least
-// Tema.cargaMinimaMs after it was created, then closes itself.
+// The splash shown while the session starts. Asked to finish, it lets its
+// loading screen finish no earlier than Tema.cargaMinimaMs after the splash was
+// created, and closes when the loading screen is done.
 Window {
-    id: raiz
+    id: ventana
     objectName: "ventanaCarga"
 
-    property string variante: ""
-    readonly property double creada: Date.now()
+    property bool pedidoTerminar: false
+    property alias variante: carga.variante
+    property alias mensaje: carga.mensaje
 
     function terminar(): void {
-        cierre.interval = Math.max(0, Tema.cargaMinimaMs - (Date.now() - raiz.creada));
-        cierre.start();
+        ventana.pedidoTerminar = true;
+        if (!minimo.running)
+            carga.terminar();
     }
 
-    width: 560
-    height: 320
+    width: 720
+    height: 405
     visible: true
     flags: Qt.SplashScreen | Qt.FramelessWindowHint
+    title: "Ulmavera: Suite"
     color: Tema.fondo
-    title: "Ulmavera Suite"
 
     Binding {
         target: Tema
@@ -30,26 +33,21 @@ Window {
     }
 
     Timer {
-        id: cierre
-        onTriggered: raiz.close()
+        id: minimo
+        interval: Tema.cargaMinimaMs
+        running: true
+        onTriggered: {
+            if (ventana.pedidoTerminar)
+                carga.terminar();
+        }
     }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: Tema.espacio4
-
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/ulmavera/icono/64x64/apps/ulmavera.png"
-            sourceSize.width: 64
-            sourceSize.height: 64
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Cargando…"
-            color: Tema.texto
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamMinimo
-        }
+    PantallaCarga {
+        id: carga
+        objectName: "pantallaCarga"
+        anchors.fill: parent
+        mensaje: "Abriendo tu base local…"
+        producto: "Suite " + Qt.application.version
+        onTerminado: ventana.close()
     }
 }
