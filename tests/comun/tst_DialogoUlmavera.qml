@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Ulmavera.Comun
+
+Item {
+    id: lienzo
+    width: 800
+    height: 600
+
+    // An item outside any window: no overlay to measure.
+    Component {
+        id: suelto
+        Item {
+            width: 400
+            height: 20
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "DialogoUlmavera"
+        when: windowShown
+
+        Component {
+            id: fabrica
+            DialogoUlmavera {
+                id: dialogo
+                width: 400
+                title: "Borrar la tabla"
+
+                property alias cuerpoAlto: bloque.height
+
+                Rectangle {
+                    id: bloque
+                    width: parent.width
+                    implicitWidth: 250
+                    height: 100
+                    color: "transparent"
+                }
+            }
+        }
+
+        function init() {
+            failOnWarning(/.?/);
+        }
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        function barraDe(desplaza) {
+            for (let i = 0; i < desplaza.children.length; ++i)
+                if (desplaza.children[i].policy !== undefined)
+                    return desplaza.children[i];
+            return null;
+        }
+        function abrir(d) {
+            d.open();
+            tryCompare(d, "opened", true);
+            return d;
+        }
+
+        function test_tope_de_altura_data() {
+            return [
+                { tag: "cabe", alto: 100, tope: false },
+                { tag: "justo", alto: 600 - 32 - 200, tope: false },
+                { tag: "no cabe", alto: 2000, tope: true }
+            ];
+        }
+        function test_tope_de_altura(fila) {
+            const d = abrir(createTemporaryObject(fabrica, lienzo, { cuerpoAlto: fila.alto }));
+            compare(d.altoVentana, 600);
+            const desplaza = findChild(d, "desplazaDialogo");
+            const interior = findChild(d, "interiorDialogo");
+            compare(desplaza.implicitHeight, fila.alto + 6);
+            if (fila.tope) {
+                compare(d.height, 568);
+                verify(d.implicitHeight > 568);
+            } else {
+                compare(d.height, d.implicitHeight);
+            }
+            // Scroll bar, its 12 px and dragging come only when the body does not fit.
+            tryCompare(desplaza, "anchoBarra", fila.tope ? 12 : 0);
+            compare(desplaza.interactive, fila.tope);
+            compare(barraDe(desplaza).policy, fila.tope ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff);
+            compare(interior.width, desplaza.width - 6 - (fila.tope ? 12 : 0));
+            compare(interior.x, 3);
+            compare(interior.y, 3);
+        }
+
+        function test_vuelve_a_caber() {
+            const d = abrir(createTemporaryObject(fabrica, lienzo, { cuerpoAlto: 2000 }));
+            const desplaza = findChild(d, "desplazaDialogo");
+            tryCompare(desplaza, "anchoBarra", 12);
+            d.cuerpoAlto = 100;
+            tryCompare(desplaza, "anchoBarra", 0);
+            verify(!desplaza.interactive);
+            compare(d.height, d.implicitHeight);
+            compare(findChild(d, "interiorDialogo").width, desplaza.width - 6);
+        }
+
+        function test_sin_ventana_data() {
+            return [
+                // Not laid out yet: no cap at all.
+                { tag: "padre de 20 px", padre: "bajito", altoVentana: 20, alto: "natural" },
+                // Neither overlay nor parent: the family's smallest window.
+                { tag: "sin padre", padre: null, altoVentana: 600, alto: 568 }
+            ];
+        }
+        function test_sin_ventana(fila) {
+            const d = createTemporaryObject(fabrica, null, { cuerpoAlto: 2000 });
+            if (fila.padre === "bajito")
+                d.parent = createTemporaryObject(suelto, null);
+            compare(d.altoVentana, fila.altoVentana);
+            compare(d.height, fila.alto === "natural" ? d.implicitHeight : fila.alto);
+        }
+
+        function test_titulo_y_borde_data() {
+            return [
+                { tag: "con título", title: "Borrar la tabla", aviso: false, cabecera: true, borde: "gris" },
+                { tag: "sin título", title: "", aviso: false, cabecera: false, borde: "gris" },
+                { tag: "aviso", title: "Borrar la tabla", aviso: true, cabecera: true, borde: "ambar" },
+                { tag: "título con marcas", title: "<i>clientes</i>", aviso: false, cabecera: true, borde: "gris" }
+            ];
+        }
+        function test_titulo_y_borde(fila) {
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                const d = abrir(createTemporaryObject(fabrica, lienzo, { title: fila.title, aviso: fila.aviso }));
+                const titulo = findChild(d, "tituloDialogo");
+                compare(titulo.visible, fila.cabecera);
+                compare(d.background.border.color, Tema[fila.borde], tema);
+                compare(d.background.border.width, 2);
+                compare(d.background.color, Tema.panel);
+                if (fila.cabecera) {
+                    compare(titulo.text, fila.title);
+                    compare(titulo.font.pixelSize, 28);
+                    compare(titulo.textFormat, Text.PlainText);
+                }
+                // Body 24 px from the sides, 16 px below the header (or the top).
+                const interior = findChild(d, "interiorDialogo");
+                const p = interior.mapToItem(d.background, 0, 0);
+                compare(p.x, 24);
+                compare(p.y, (fila.cabecera ? titulo.height : 0) + 16);
+                d.close();
+            }
+        }
+
+        function test_ancho_natural() {
+            const d = createTemporaryObject(fabrica, lienzo);
+            const desplaza = findChild(d, "desplazaDialogo");
+            compare(desplaza.implicitWidth, 250 + 6);
+        }
+    }
+}
