@@ -83,7 +83,7 @@ Item {
         function test_caso_de_anchos(fila) {
             const barra = createTemporaryObject(fabrica, lienzo, { width: fila.ancho, herramientas: herramientasFijas,
                                                                     derecha: derechaFija });
-            waitForRendering(barra);
+            verify(waitForItemPolished(barra.children[barra.children.length - 1]));
             compare(barra.necesario, 700);
             compare(barra.loFijo(false), 294);
             compare(barra.loFijo(true), 196);
@@ -143,7 +143,7 @@ Item {
             const barra = createTemporaryObject(fabrica, lienzo, { width: 100, advertencias: fila.lista,
                                                                     herramientas: fila.herramientas > 0 ? herramientasFijas : null });
             barra.width = barra.loFijo(false) + fila.herramientas + fila.sobra;
-            waitForRendering(barra);
+            verify(waitForItemPolished(barra.children[barra.children.length - 1]));
             const aviso = findChild(barra, "advertenciasBarra");
             compare(aviso.forma, fila.forma);
             compare(aviso.text, fila.forma === "completo" ? aviso.textoCompleto
@@ -209,7 +209,7 @@ Item {
             const barra = createTemporaryObject(fabrica, lienzo, { width: 100, baseLocal: true, herramientas: herramientasFijas,
                                                                     derecha: derechaFija });
             barra.width = barra.loFijo(false) + 700 + fila.sobra;
-            waitForRendering(barra);
+            verify(waitForItemPolished(barra.children[barra.children.length - 1]));
             verify(findChild(barra, "zonaHerramientas").width >= 700);
             const etiqueta = findChild(barra, "etiquetaBaseLocal");
             compare(etiqueta.text, fila.texto);
