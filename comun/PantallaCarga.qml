@@ -123,6 +123,7 @@ Rectangle {
         // Opacity animators run on the render thread: the breath goes on while
         // the GUI thread is busy opening the base.
         SequentialAnimation {
+            objectName: "respiro"
             loops: Animation.Infinite
             running: raiz.estado === "cargando" && !raiz.quieto && vivo.visible
             onRunningChanged: {
