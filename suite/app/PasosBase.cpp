@@ -150,6 +150,18 @@ bool aplicarDesde(QSqlDatabase db, int inicio, const QList<PasoBase> &pasos, QSt
 
 }  // namespace
 
+// A block that holds only comments (a place kept for what a later step adds)
+// is nothing to run: the driver would refuse it as an empty query.
+static bool sinSentencia(const QString &bloque)
+{
+    for (const QString &linea : bloque.split(u'\n')) {
+        const QString t = linea.trimmed();
+        if (!t.isEmpty() && !t.startsWith(u"--"))
+            return false;
+    }
+    return true;
+}
+
 QStringList bloquesDeScript(const QString &texto)
 {
     QStringList bloques;
@@ -176,7 +188,7 @@ bool correrScriptSql(QSqlDatabase db, const QString &ruta, QString *error)
     const QStringList bloques = bloquesDeScript(QString::fromUtf8(archivo.readAll()));
     const QString rol = rolEnUso(db);
     for (qsizetype i = 0; i < bloques.size(); ++i) {
-        if (bloques.at(i).trimmed().isEmpty())
+        if (sinSentencia(bloques.at(i)))
             continue;
         QSqlQuery q(db);
         if (!q.exec(bloques.at(i))) {

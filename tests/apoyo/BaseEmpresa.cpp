@@ -2,6 +2,7 @@
 
 #include "ConsultaSecreta.h"
 #include "NombresSql.h"
+#include "PasosBase.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -13,29 +14,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList bloquesDe(const QString &texto)
-{
-    QStringList bloques;
-    QString actual;
-    const QStringList lineas = texto.split(u'\n');
-    for (const QString &linea : lineas) {
-        if (linea.trimmed() == u"-- @@") {
-            bloques.append(actual);
-            actual.clear();
-        } else {
-            actual += linea + u'\n';
-        }
-    }
-    bloques.append(actual);
-    return bloques;
-}
-
 // Two tests preparing a base at once may still meet on a shared role that a
 // helper outside the script creates without the script's lock; the whole step
 // is then tried again, as an administrator would.
 bool esCarreraDeRoles(const QString &codigo, const QString &texto)
 {
     return codigo == u"23505" || codigo == u"42710" || texto.contains(u"tuple concurrently updated"_s);
+}
+
+// The runner's error text carries the driver's "(SQLSTATE)".
+QString codigoDeError(const QString &texto)
+{
+    static const QRegularExpression codigo(u"\\(([0-9A-Z]{5})\\)"_s);
+    const auto m = codigo.match(texto);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 }  // namespace
@@ -45,19 +37,12 @@ QStringList BaseEmpresa::bloques(const QString &ruta)
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    return bloquesDe(QString::fromUtf8(f.readAll()));
+    return bloquesDeScript(QString::fromUtf8(f.readAll()));
 }
 
+// The program's own runner, in one transaction as the installer runs a step.
 bool BaseEmpresa::correrScript(const QString &ruta, QString *error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = u"No se pudo leer %1."_s.arg(ruta);
-        return false;
-    }
-    const QStringList bloques = bloquesDe(QString::fromUtf8(f.readAll()));
-
     QString ultimo;
     for (int intento = 0; intento < 4; ++intento) {
         QSqlDatabase db = m_base.superusuario();
@@ -65,24 +50,13 @@ bool BaseEmpresa::correrScript(const QString &ruta, QString *error)
             ultimo = db.lastError().text();
             break;
         }
-        bool bien = true;
         QString codigo;
-        for (qsizetype i = 0; i < bloques.size() && bien; ++i) {
-            if (bloques.at(i).trimmed().isEmpty())
-                continue;
-            QSqlQuery q(db);
-            if (!q.exec(bloques.at(i))) {
-                bien = false;
-                codigo = q.lastError().nativeErrorCode();
-                ultimo = u"%1, bloque %2: %3"_s.arg(ruta).arg(i + 1).arg(q.lastError().text());
-            }
-        }
+        bool bien = correrScriptSql(db, ruta, &ultimo);
         if (bien && db.commit())
             return true;
-        if (bien) {
+        codigo = bien ? db.lastError().nativeErrorCode() : codigoDeError(ultimo);
+        if (bien)
             ultimo = db.lastError().text();
-            codigo = db.lastError().nativeErrorCode();
-        }
         db.rollback();
         if (!esCarreraDeRoles(codigo, ultimo))
             break;

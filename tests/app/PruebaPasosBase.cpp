@@ -111,6 +111,9 @@ private Q_SLOTS:
         QTest::addRow("marcador sin blanco no corta")
             << u"CREATE TABLE a (x int)\n--@@\nINSERT INTO a VALUES (1)"_s << false << 1 << -1;
         QTest::addRow("comentario antes") << u"-- la tabla\nCREATE TABLE a (x int) -- fin\n"_s << true << 0 << 0;
+        QTest::addRow("bloque de solo comentarios")
+            << u"CREATE TABLE a (x int)\n-- @@\n-- aquí irá otra función\n   -- y otra\n-- @@\nINSERT INTO a VALUES (1)"_s
+            << true << 0 << 1;
         QTest::addRow("vacíos seguidos")
             << u"-- @@\n-- @@\n\n   \n-- @@\nCREATE TABLE a (x int)"_s << true << 0 << 0;
         QTest::addRow("tercero no vacío falla, primero vacío")

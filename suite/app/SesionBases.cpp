@@ -1,0 +1,198 @@
+// The base each section works on, the icons the frame shows, the plant clock
+// and the theme.
+#include "Sesion.h"
+
+#include "Apariencia.h"
+#include "AyudasSesion.h"
+#include "Configuracion.h"
+#include "Modulos.h"
+
+#include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+bool Sesion::basePosible(const QString &texto) const
+{
+    if (texto == u"local")
+        return m_hayLocal;
+    if (texto == u"empresa")
+        return m_hayProduccion && m_versionBase >= 3;
+    return false;
+}
+
+QString Sesion::baseDashboards() const
+{
+    if (m_esCapitan)
+        return {};
+    if (basePosible(m_eleccionDashboards))
+        return m_eleccionDashboards;
+    if (basePosible(u"empresa"_s))
+        return u"empresa"_s;
+    if (m_hayLocal)
+        return u"local"_s;
+    if (m_hayProduccion)
+        return u"empresa"_s;
+    return {};
+}
+
+QString Sesion::baseProgramacionSinEditor() const
+{
+    if (m_esCapitan)
+        return {};
+    if (basePosible(m_eleccionProgramacion))
+        return m_eleccionProgramacion;
+    if (m_hayLocal)
+        return u"local"_s;
+    if (m_hayProduccion)
+        return u"empresa"_s;
+    return {};
+}
+
+QString Sesion::baseProgramacion() const
+{
+    if (m_editorTablero)
+        return m_editorTableroLocal ? u"local"_s : u"empresa"_s;
+    return baseProgramacionSinEditor();
+}
+
+QString Sesion::baseManuales() const
+{
+    if (m_manuales)
+        return m_manualesLocal ? u"local"_s : u"empresa"_s;
+    return baseDashboards();
+}
+
+QVariantList Sesion::basesDisponibles() const
+{
+    QVariantList bases;
+    if (m_esCapitan)
+        return bases;
+    if (m_hayLocal)
+        bases.append(QVariantMap{{u"id"_s, u"local"_s}, {u"nombre"_s, rotuloBase(true)},
+                                 {u"disponible"_s, true}, {u"motivo"_s, QString()}});
+    if (m_hayProduccion) {
+        const bool posible = basePosible(u"empresa"_s);
+        bases.append(QVariantMap{{u"id"_s, u"empresa"_s}, {u"nombre"_s, rotuloBase(false)},
+                                 {u"disponible"_s, posible},
+                                 {u"motivo"_s, posible ? QString() : u"Falta actualizar la base"_s}});
+    }
+    return bases;
+}
+
+bool Sesion::administracionEnLocal() const { return m_baseE == u"local" || !adminEmpresa(); }
+
+void Sesion::elegirBaseE(const QString &cual)
+{
+    if (!m_autenticado || m_esCapitan || cual == m_baseE)
+        return;
+    if (cual != u"produccion" && cual != u"local")
+        return;
+    if ((cual == u"local" && !m_hayLocal) || (cual == u"produccion" && !m_hayProduccion))
+        return;
+    if (hayTrabajoSinGuardar())
+        return;
+
+    const bool habiaEstructura = m_estructura;
+    const bool habiaAd = m_cuentas;
+    const QString tabla = m_hoja ? m_hoja->tabla() : QString();
+    QList<QObject *> soltados = soltarModelosE();
+    soltados += soltarModelosAd();
+    m_baseE = cual;
+    Q_EMIT baseEChanged();
+    Q_EMIT abiertosChanged();
+    borrarLuego(soltados);
+
+    if (habiaAd)
+        abrir(u"administracion"_s);
+    if (habiaEstructura)
+        abrir(u"estructura"_s);
+    if (!tabla.isEmpty())
+        abrirHoja(tabla);
+}
+
+void Sesion::elegirBaseDashboards(const QString &texto)
+{
+    if (!m_autenticado || m_esCapitan || !basePosible(texto))
+        return;
+    if (texto != m_eleccionDashboards) {
+        m_eleccionDashboards = texto;
+        if (!guardarEleccionBase(archivoApariencia(m_rutaIni), u"dashboards"_s, texto))
+            qWarning().noquote() << u"No se pudo guardar la base de dashboards en"_s << archivoApariencia(m_rutaIni);
+    }
+    aplicarBases(false);
+    Q_EMIT basesChanged();
+}
+
+void Sesion::elegirBaseProgramacion(const QString &texto)
+{
+    if (!m_autenticado || m_esCapitan || !basePosible(texto))
+        return;
+    if (texto != m_eleccionProgramacion) {
+        m_eleccionProgramacion = texto;
+        if (!guardarEleccionBase(archivoApariencia(m_rutaIni), u"programacion"_s, texto))
+            qWarning().noquote() << u"No se pudo guardar la base de programacion en"_s
+                                 << archivoApariencia(m_rutaIni);
+    }
+    aplicarBases(true);
+    Q_EMIT basesChanged();
+}
+
+QVariantList Sesion::iconos() const
+{
+    const bool todos = (adminEmpresa() || (m_hayLocal && !m_hayProduccion)) && !m_esCapitan;
+    std::optional<QStringList> permitidos;
+    if (m_hayProduccion && !m_esCapitan)
+        permitidos = m_iconosPermitidos;
+    QVariantList lista;
+    for (const Modulo &m : modulosVisibles(permitidos, todos, m_esCapitan))
+        lista.append(iconoDe(m, m_hayLocal));
+    return lista;
+}
+
+void Sesion::configurarHora(const QString &origen)
+{
+    m_reloj->fijarOrigenTexto(origen);
+    guardarHora(m_rutaIni, m_reloj->origen() == u"base" ? u"base"_s : u"pc"_s);
+}
+
+void Sesion::sincronizarHora()
+{
+    QDateTime hora;
+    if (m_autenticado && m_hayProduccion) {
+        const ConexionPasajera conexion(u"sesion_hora"_s);
+        if (abrirEmpresa(conexion.nombre())) {
+            QSqlQuery q(QSqlDatabase::database(conexion.nombre(), false));
+            if (q.exec(u"SELECT EXISTS (SELECT FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                       "WHERE n.nspname = 'scada' AND p.proname = 'hora_planta')"_s)
+                && q.next() && q.value(0).toBool() && q.exec(u"SELECT scada.hora_planta()"_s) && q.next())
+                hora = q.value(0).toDateTime();
+        }
+    }
+    m_reloj->sincronizar(hora);
+}
+
+void Sesion::empezarReloj()
+{
+    sincronizarHora();
+    delete m_temporizadorHora;
+    m_temporizadorHora = new QTimer(this);
+    m_temporizadorHora->setInterval(300000);
+    connect(m_temporizadorHora, &QTimer::timeout, this, &Sesion::sincronizarHora);
+    m_temporizadorHora->start();
+    Q_EMIT baseEChanged();
+    Q_EMIT autenticadoChanged();
+}
+
+void Sesion::setTema(const QString &tema)
+{
+    if (tema == m_tema || !temas().contains(tema))
+        return;
+    m_tema = tema;
+    Q_EMIT temaChanged();
+    const QString archivo = archivoApariencia(m_rutaIni);
+    if (!guardarTema(archivo, tema))
+        qWarning().noquote() << u"No se pudo guardar el tema en"_s << archivo;
+}

@@ -1,0 +1,299 @@
+// The folders of the plant TV board: the list with its offline copy, the one
+// open folder and its reader, and the captain's service.
+#include "Sesion.h"
+
+#include "AyudasSesion.h"
+#include "Configuracion.h"
+#include "CopiaLocal.h"
+#include "tablero/FotoProvider.h"
+#include "tablero/LectorTablero.h"
+
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How long closing a folder waits for its reader's current read. The reader's
+// statements end within their own time-out, so a thread still running after
+// this is left to finish by itself.
+constexpr int kEsperaLectorMs = 3000;
+// Ticks skipped at most after refreshes that failed in a row.
+constexpr int kSaltosMaximos = 12;
+
+std::atomic_int s_contadorLectores{0};
+
+QVariantMap carpeta(const QString &clave, const QString &nombre, const QString &tipo, const QString &turno,
+                    bool enCurso, const QString &programacion)
+{
+    return {{u"clave"_s, clave}, {u"nombre"_s, nombre},   {u"tipo"_s, tipo},
+            {u"turno"_s, turno}, {u"enCurso"_s, enCurso}, {u"programacion"_s, programacion}};
+}
+
+QVariantMap turnoActual() { return carpeta(u"actual"_s, u"Turno actual"_s, u"actual"_s, {}, true, {}); }
+
+QString nombreCopia(const QString &rutaIni)
+{
+    const ConexionBd bd = produccionGuardada(rutaIni);
+    return claveCopia(u"tablero"_s, bd.host, bd.puerto, bd.base);
+}
+
+QJsonObject aCopia(const QVariantList &carpetas)
+{
+    QJsonArray lista;
+    for (const QVariant &c : carpetas)
+        lista.append(QJsonObject::fromVariantMap(c.toMap()));
+    return {{u"carpetas"_s, lista}};
+}
+
+QVariantList deCopia(const QJsonObject &copia)
+{
+    QVariantList carpetas;
+    for (const QJsonValue &v : copia.value(u"carpetas"_s).toArray()) {
+        const QJsonObject o = v.toObject();
+        carpetas.append(carpeta(o.value(u"clave"_s).toString(), o.value(u"nombre"_s).toString(),
+                                o.value(u"tipo"_s).toString(), o.value(u"turno"_s).toString(),
+                                o.value(u"enCurso"_s).toBool(), o.value(u"programacion"_s).toString()));
+    }
+    return carpetas;
+}
+
+}  // namespace
+
+bool Sesion::leerCarpetas(QVariantList *carpetas)
+{
+    const QString nombre = u"sesion_carpetas"_s;
+    if (!abrirEmpresa(nombre))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(nombre, false);
+    if (!existeTabla(db, u"scada.planeacion"_s))
+        return true;
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT p.id, p.nombre, p.tipo, coalesce(p.turno, ''), coalesce(scada.turno_actual(), '') "
+                "FROM scada.planeacion p WHERE (p.en_produccion AND p.tipo = 'turno') "
+                "OR (p.tipo = 'otra' AND p.publicada) ORDER BY (p.tipo = 'turno') DESC, p.turno, p.nombre"_s))
+        return false;
+    while (q.next()) {
+        const QString nombrePlan = q.value(1).toString();
+        if (q.value(2).toString() == u"turno") {
+            const QString turno = q.value(3).toString();
+            carpetas->append(carpeta(u"turno:"_s + turno, u"Turno "_s + turno, u"turno"_s, turno,
+                                     turno == q.value(4).toString(), nombrePlan));
+        } else {
+            carpetas->append(carpeta(u"otra:"_s + q.value(0).toString(), nombrePlan, u"otra"_s, {}, true, {}));
+        }
+    }
+    return true;
+}
+
+void Sesion::refrescarCarpetasTablero()
+{
+    if (!m_autenticado)
+        return;
+    QVariantList carpetas{turnoActual()};
+    if (leerCarpetas(&carpetas)) {
+        m_fallosCarpetas = 0;
+        // The shop-floor TV refreshes every few seconds: the copy is written
+        // only when the list really changed.
+        if (carpetas != m_copiaEscrita && guardarCopia(nombreCopia(m_rutaIni), aCopia(carpetas)))
+            m_copiaEscrita = carpetas;
+        publicarCarpetas(carpetas, {});
+        return;
+    }
+    ++m_fallosCarpetas;
+    QDateTime hora;
+    const QJsonObject copia = leerCopia(nombreCopia(m_rutaIni), &hora);
+    if (!copia.isEmpty()) {
+        publicarCarpetas(deCopia(copia), u"Sin conexión a la base · última copia de las %1"_s.arg(
+                                             hora.toString(u"HH:mm"_s)));
+        return;
+    }
+    if (!m_carpetasTablero.isEmpty())
+        return;
+    publicarCarpetas({turnoActual()}, m_conexionEmpresa == SinConectar ? u"Conéctate a la empresa en Ajustes"_s
+                                                                         : u"Sin conexión a la base"_s);
+}
+
+// A server that does not answer makes every attempt wait for the connect
+// time-out on the GUI thread; after failures in a row the timer skips ticks,
+// more of them each time, so the board keeps answering.
+void Sesion::refrescarCarpetasPorReloj()
+{
+    if (m_saltosCarpetas > 0) {
+        --m_saltosCarpetas;
+        return;
+    }
+    refrescarCarpetasTablero();
+    m_saltosCarpetas = std::min(m_fallosCarpetas, kSaltosMaximos);
+}
+
+void Sesion::publicarCarpetas(const QVariantList &carpetas, const QString &aviso)
+{
+    if (carpetas == m_carpetasTablero && aviso == m_carpetasAviso)
+        return;
+    m_carpetasTablero = carpetas;
+    m_carpetasAviso = aviso;
+    Q_EMIT carpetasTableroChanged();
+}
+
+void Sesion::abrirCarpetaTablero(const QString &clave)
+{
+    if (!m_autenticado || !m_proveedorFotos || !m_hayProduccion)
+        return;
+    QVariantMap registro;
+    for (const QVariant &c : std::as_const(m_carpetasTablero)) {
+        if (c.toMap().value(u"clave"_s).toString() == clave) {
+            registro = c.toMap();
+            break;
+        }
+    }
+    if (registro.isEmpty())
+        return;
+    if (!m_carpetaTablero.isEmpty() || m_tablero || m_otra)
+        cerrarCarpetaAbierta();
+    if (registro.value(u"tipo"_s).toString() == u"otra")
+        abrirCarpetaOtra(registro);
+    else
+        abrirCarpetaTurno(registro);
+    m_carpetaTablero = clave;
+    Q_EMIT carpetaTableroChanged();
+    Q_EMIT abiertosChanged();
+}
+
+void Sesion::abrirCarpetaOtra(const QVariantMap &registro)
+{
+    const QString clave = registro.value(u"clave"_s).toString();
+    const qint64 id = clave.section(u':', 1).toLongLong();
+    auto *otra = new ModeloOtra(conexionBdEmpresa(), proveedorEmpresa(), id, registro.value(u"nombre"_s).toString(),
+                                5000, this);
+    otra->reloj = m_reloj->funcion();
+    connect(otra, &ModeloOtra::cuentaRechazada, this, &Sesion::empresaRechazada);
+    m_otra = otra;
+    otra->actualizar();
+}
+
+void Sesion::abrirCarpetaTurno(const QVariantMap &registro)
+{
+    const AjustesTablero ajustes = tableroGuardado(m_rutaIni);
+    m_tablero = new TableroModel(ajustes.umbralParoS, this);
+    m_tablero->reloj = m_reloj->funcion();
+    m_tablero->setCarpeta(registro.value(u"nombre"_s).toString());
+
+    registrarTiposTablero();
+    m_hiloTablero = new QThread(this);
+    m_lectorTablero = new LectorTablero(conexionBdEmpresa(), u"tablero_%1"_s.arg(++s_contadorLectores),
+                                        m_proveedorFotos, registro.value(u"turno"_s).toString(), ajustes.lecturaMs);
+    m_lectorTablero->contrasena = m_contrasenaEmpresa;
+    m_lectorTablero->moveToThread(m_hiloTablero);
+
+    LectorTablero *lector = m_lectorTablero;
+    TableroModel *modelo = m_tablero;
+    connect(m_hiloTablero, &QThread::started, lector, &LectorTablero::iniciar);
+    connect(m_hiloTablero, &QThread::finished, lector, &QObject::deleteLater);
+    connect(lector, &LectorTablero::filasListas, modelo, &TableroModel::actualizarFilas, Qt::QueuedConnection);
+    connect(lector, &LectorTablero::estadoConexion, modelo, &TableroModel::setBaseConectada, Qt::QueuedConnection);
+    connect(lector, &LectorTablero::sinDatosLeido, modelo, &TableroModel::setSinDatos, Qt::QueuedConnection);
+    connect(
+        lector, &LectorTablero::estadoConexion, this,
+        [this](bool ok, const QString &error) {
+            if (!ok && esFalloDeAutenticacion(error))
+                empresaRechazada();
+        },
+        Qt::QueuedConnection);
+    connect(
+        lector, &LectorTablero::estadoTurno, modelo,
+        [modelo](const QString &, bool enCurso) { modelo->setTurnoEnCurso(enCurso); }, Qt::QueuedConnection);
+    if (m_capitan)
+        connect(m_capitan, &ServicioCapitan::cambioHecho, lector, &LectorTablero::leerAhora, Qt::QueuedConnection);
+    m_hiloTablero->start(QThread::InheritPriority);
+}
+
+void Sesion::cerrarCarpetaTablero()
+{
+    if (m_carpetaTablero.isEmpty() && !m_tablero && !m_otra)
+        return;
+    cerrarCarpetaAbierta();
+    Q_EMIT carpetaTableroChanged();
+    Q_EMIT abiertosChanged();
+}
+
+void Sesion::cerrarCarpetaAbierta()
+{
+    pararLectorTablero();
+    QList<QObject *> soltados;
+    if (m_tablero)
+        soltados.append(m_tablero);
+    if (m_otra)
+        soltados.append(m_otra);
+    m_tablero = nullptr;
+    m_otra = nullptr;
+    m_carpetaTablero.clear();
+    borrarLuego(soltados);
+}
+
+void Sesion::pararLectorTablero()
+{
+    if (!m_hiloTablero)
+        return;
+    QThread *hilo = m_hiloTablero;
+    m_hiloTablero = nullptr;
+    m_lectorTablero = nullptr;
+    hilo->requestInterruption();
+    hilo->quit();
+    if (hilo->wait(QDeadlineTimer(kEsperaLectorMs))) {
+        delete hilo;
+        return;
+    }
+    // Still inside a read: the GUI must not freeze for it. The thread goes
+    // when it ends; the reader deletes itself then.
+    qWarning().noquote() << u"El lector del tablero sigue leyendo; se suelta sin esperarlo."_s;
+    hilo->setParent(nullptr);
+    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+}
+
+void Sesion::prenderCapitan()
+{
+    if (!m_proveedorFotos || !m_hayProduccion)
+        return;
+    if (!m_capitan) {
+        m_capitan = new ServicioCapitan(conexionBdEmpresa(), m_contrasenaEmpresa, this);
+        ServicioCapitan *capitan = m_capitan;
+        connect(capitan, &ServicioCapitan::mensajeChanged, this,
+                [this, capitan] { m_historial->registrarSiCambia(capitan, u"Capitán"_s, capitan->mensaje()); });
+        fijarBloqueoVersion();
+    }
+    if (!m_temporizadorCapitan) {
+        m_temporizadorCapitan = new QTimer(this);
+        m_temporizadorCapitan->setInterval(5000);
+        connect(m_temporizadorCapitan, &QTimer::timeout, this, &Sesion::refrescarCarpetasPorReloj);
+        m_temporizadorCapitan->start();
+    }
+    refrescarCarpetasTablero();
+    Q_EMIT abiertosChanged();
+}
+
+void Sesion::revisarTurnos()
+{
+    bool ejemplo = false;
+    if (m_autenticado && m_hayProduccion && abrirEmpresa(u"sesion_ajuste"_s)) {
+        QSqlDatabase db = QSqlDatabase::database(u"sesion_ajuste"_s, false);
+        if (existeTabla(db, u"scada.ajuste"_s)) {
+            QSqlQuery q(db);
+            if (q.exec(u"SELECT valor FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s) && q.next())
+                ejemplo = q.value(0).toString() != u"true";
+        }
+    }
+    if (ejemplo == m_turnosDeEjemplo)
+        return;
+    m_turnosDeEjemplo = ejemplo;
+    Q_EMIT turnosDeEjemploChanged();
+}

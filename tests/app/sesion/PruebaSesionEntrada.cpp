@@ -1,0 +1,472 @@
+// Start-up, typed logins, the company connection and the password change,
+// against a real company base with real accounts.
+#include "EntornoSesion.h"
+
+#include "AlmacenClaves.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSinLlavero = u"No hay llavero en esta PC: se pedirá la contraseña al abrir"_s;
+
+QStringList s_avisosLog;
+QtMessageHandler s_anterior = nullptr;
+
+void capturar(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    s_avisosLog.append(texto);
+    if (s_anterior)
+        s_anterior(tipo, contexto, texto);
+}
+
+// A server nobody listens on.
+ConexionBd sinServidor()
+{
+    ConexionBd bd;
+    bd.host = u"127.0.0.1"_s;
+    bd.puerto = 1;
+    bd.base = u"zelmora"_s;
+    return bd;
+}
+
+// Where scripts/pg.sh lets the fixture's server write its log.
+QString rutaRegistroServidor()
+{
+    const QString dir = QFileInfo(qEnvironmentVariable("ULMAVERA_PRUEBA_PG")).absolutePath();
+    if (::getuid() != 0)
+        return dir + u"/servidor/servidor.log"_s;
+    const QByteArray huella = QCryptographicHash::hash(dir.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return u"/var/lib/ulmavera-pg/"_s + QString::fromLatin1(huella) + u"/servidor.log"_s;
+}
+
+}  // namespace
+
+class PruebaSesionEntrada : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void primerArranque_data();
+    void primerArranque();
+    void creadaPeroNoEntra();
+    void sinLlavero();
+    void baseSinUsuario();
+    void empresaSinServidor();
+    void necesitaActualizar_data();
+    void necesitaActualizar();
+    void superusuarioNoEsCapitan();
+    void entrar_data();
+    void entrar();
+    void capitanNoTocaLaBaseLocal();
+    void entrarSoloLocalNoCambiaElUsuarioGuardado();
+    void conectarFallidoConservaLaSesion();
+    void conectarSinLlavero();
+    void reglasDeContrasena_data();
+    void reglasDeContrasena();
+    void cambioProvisional();
+    void cambioFallidoNoDejaSecretos();
+    void avisosUnaVezPorCambio();
+
+private:
+    ConexionBd empresa() const { return m_base.conexion(); }
+    QString clave() const { return m_base.claveRoles(); }
+    void arrancarConEmpresa(EntornoSesion &e, const QString &cuenta);
+
+    BaseDePrueba m_base{u"sesion_entrada"_s};
+    QString m_admin, m_depto, m_capitan, m_provisional;
+};
+
+void PruebaSesionEntrada::initTestCase()
+{
+    REQUIERE_BASE(m_base);
+    BaseEmpresa empresa(m_base);
+    QString error;
+    QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+    m_admin = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
+    m_depto = empresa.crearCuenta(u"dep"_s, {u"depto_produccion"_s});
+    m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
+    m_provisional = empresa.crearCuenta(u"pro"_s, {u"depto_produccion"_s});
+    QVERIFY(!m_admin.isEmpty() && !m_depto.isEmpty() && !m_capitan.isEmpty() && !m_provisional.isEmpty());
+    QVERIFY(m_base.ejecutar(u"INSERT INTO ulmavera.cuenta_provisional (usuario) VALUES ('%1')"_s.arg(m_provisional)));
+}
+
+void PruebaSesionEntrada::arrancarConEmpresa(EntornoSesion &e, const QString &cuenta)
+{
+    ConexionBd bd = empresa();
+    bd.usuario = cuenta;
+    e.guardarEmpresa(empresa(), cuenta, true);
+    QVERIFY(e.almacen->guardar(claveEmpresa(bd), clave(), nullptr));
+    e.sesion->arrancar();
+}
+
+void PruebaSesionEntrada::primerArranque_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QString>("cuenta");
+    QTest::addRow("mayúsculas, acento y blanco") << QString() << u"José Pérez"_s << u"jos__p_rez"_s;
+    QTest::addRow("USER antes que USERNAME") << u"Ana_2"_s << u"otro"_s << u"ana_2"_s;
+    QTest::addRow("sin nombre") << QString() << QString() << u"ulmavera"_s;
+}
+
+void PruebaSesionEntrada::primerArranque()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, username);
+    QFETCH(QString, cuenta);
+    qputenv("USER", user.toUtf8());
+    qputenv("USERNAME", username.toUtf8());
+    EntornoSesion e;
+    e.sesion->arrancar();
+    QVERIFY(e.sesion->hayLocal());
+    QCOMPARE(e.sesion->usuario(), cuenta);
+    QCOMPARE(usuarioLocalGuardado(e.ini()), cuenta);
+    QCOMPARE(e.sesion->baseE(), u"local"_s);
+    const std::optional<QString> guardada = e.almacen->leer(claveLocal(), nullptr);
+    QVERIFY(guardada && guardada->size() == 32);
+    // The next start enters the base with what the first one kept.
+    e.sesion->arrancar();
+    QVERIFY(e.sesion->hayLocal());
+    QVERIFY(!e.sesion->pideCuentaLocal());
+}
+
+// The base was made but refused its first login: the next start must still
+// know whose base it is.
+void PruebaSesionEntrada::creadaPeroNoEntra()
+{
+    qputenv("USER", "maria");
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.entraBien = false;
+    tabla.errorEntrar = u"El servidor local no arrancó"_s;
+    EntornoSesion e(tabla);
+    e.sesion->arrancar();
+    QVERIFY(!e.sesion->hayLocal());
+    QCOMPARE(e.sesion->avisoEntrada(), u"El servidor local no arrancó"_s);
+    QCOMPARE(usuarioLocalGuardado(e.ini()), u"maria"_s);
+    const std::optional<QString> guardada = e.almacen->leer(claveLocal(), nullptr);
+    QVERIFY(guardada);
+    e.proveedor->aceptar(u"maria"_s, *guardada);
+    e.sesion->arrancar();
+    QVERIFY(e.sesion->hayLocal());
+}
+
+void PruebaSesionEntrada::sinLlavero()
+{
+    EntornoSesion e({}, false);
+    e.sesion->arrancar();
+    QVERIFY(!e.proveedor->existe());
+    QVERIFY(!e.proveedor->llamadas.contains(u"crear:"_s + e.sesion->usuario()));
+    QCOMPARE(e.sesion->avisoLlavero(), kSinLlavero);
+    QVERIFY(!e.sesion->hayLocal());
+    QVERIFY(e.sesion->autenticado());
+}
+
+void PruebaSesionEntrada::baseSinUsuario()
+{
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = true;
+    EntornoSesion e(tabla);
+    QSignalSpy error(e.sesion.get(), &Sesion::errorEntradaChanged);
+    e.sesion->arrancar();
+    QVERIFY(e.sesion->pideCuentaLocal());
+    QVERIFY(e.sesion->errorEntrada().isEmpty());
+    QCOMPARE(error.size(), 0);
+    // Named once without a store: it works, and nothing is written down.
+    EntornoSesion sin(tabla, false);
+    sin.proveedor->aceptar(u"luis"_s, u"clave-luis"_s);
+    sin.sesion->arrancar();
+    QVERIFY(sin.sesion->fijarCuentaLocal(u" luis "_s, u"clave-luis"_s));
+    QVERIFY(sin.sesion->hayLocal());
+    QCOMPARE(sin.sesion->avisoLlavero(), kSinLlavero);
+    QVERIFY(usuarioLocalGuardado(sin.ini()).isEmpty());
+}
+
+void PruebaSesionEntrada::empresaSinServidor()
+{
+    qputenv("USER", "pepe");
+    EntornoSesion e;
+    ConexionBd bd = sinServidor();
+    bd.usuario = m_depto;
+    e.guardarEmpresa(bd, m_depto, true);
+    QVERIFY(e.almacen->guardar(claveEmpresa(bd), clave(), nullptr));
+    e.sesion->arrancar();
+    QCOMPARE(e.sesion->avisoEntrada(), u"Sin conexión con el servidor de la empresa"_s);
+    QCOMPARE(e.sesion->baseE(), u"local"_s);
+    QCOMPARE(e.sesion->conexionEmpresa(), int(Sesion::SinServidor));
+    QVERIFY(!e.sesion->hayProduccion());
+    QVERIFY(e.sesion->usuarioProduccion().isEmpty());
+    // The kept password stays in the store for the retry.
+    QVERIFY(e.almacen->leer(claveEmpresa(bd), nullptr).has_value());
+}
+
+void PruebaSesionEntrada::necesitaActualizar_data()
+{
+    QTest::addColumn<bool>("administrador");
+    QTest::addColumn<QString>("aviso");
+    QTest::addRow("departamento") << false << u"La base necesita actualizarse; avisa al administrador"_s;
+    QTest::addRow("administrador") << true << u"La base necesita actualizarse"_s;
+}
+
+void PruebaSesionEntrada::necesitaActualizar()
+{
+    QFETCH(bool, administrador);
+    QFETCH(QString, aviso);
+    EntornoSesion e;
+    e.proveedor->aceptar(u"x"_s, u"y"_s);
+    arrancarConEmpresa(e, administrador ? m_admin : m_depto);
+    QVERIFY(e.sesion->hayProduccion());
+    QCOMPARE(e.sesion->estadoBase(), u"atrasada"_s);
+    QVERIFY(e.sesion->avisoEntrada().endsWith(aviso));
+    QCOMPARE(e.sesion->puedeActualizarBase(), administrador);
+    QCOMPARE(e.sesion->baseE(), u"produccion"_s);
+    QCOMPARE(e.sesion->conexionEmpresa(), int(Sesion::Conectada));
+}
+
+// A superuser is a member of every role for pg_has_role: the session must not
+// take it for a captain, nor for an administrator.
+void PruebaSesionEntrada::superusuarioNoEsCapitan()
+{
+    EntornoSesion e;
+    e.guardarEmpresa(empresa(), u"postgres"_s);
+    const ConexionBd bd = empresa();
+    QVERIFY(e.sesion->entrar(u"postgres"_s, m_base.claveSuperusuario()));
+    QVERIFY(e.sesion->hayProduccion());
+    QVERIFY(!e.sesion->esCapitan());
+    QVERIFY(!e.sesion->esAdministrador());
+    QVERIFY(e.sesion->conectarEmpresa(bd.host, bd.puerto, bd.base, u"postgres"_s, m_base.claveSuperusuario(),
+                                      u"preferir"_s));
+    QVERIFY(!e.sesion->esCapitan());
+    QVERIFY(e.sesion->iconos().size() > 1);
+}
+
+void PruebaSesionEntrada::entrar_data()
+{
+    QTest::addColumn<bool>("conHost");
+    QTest::addColumn<bool>("claveEmpresaBien");
+    QTest::addColumn<bool>("hayBaseLocal");
+    QTest::addColumn<bool>("claveLocalBien");
+    QTest::addColumn<bool>("resultado");
+    QTest::addColumn<QString>("aviso");
+    QTest::addColumn<QString>("baseE");
+    QTest::addRow("las dos bien") << true << true << true << true << true
+                                  << u"La base necesita actualizarse; avisa al administrador"_s << u"produccion"_s;
+    QTest::addRow("empresa bien, local mal")
+        << true << true << true << false << true
+        << u"La base del Laboratorio pidió otra contraseña\nLa base necesita actualizarse; avisa al administrador"_s
+        << u"produccion"_s;
+    QTest::addRow("local bien, empresa mal")
+        << true << false << true << true << true
+        << u"La base de producción pidió otra contraseña: entraste solo al Laboratorio"_s << u"local"_s;
+    QTest::addRow("sin servidor, local bien")
+        << false << false << true << true << true << QString() << u"local"_s;
+    QTest::addRow("sin servidor ni base local")
+        << false << false << false << false << false << u"No hay conexión con la base de producción"_s << QString();
+    QTest::addRow("las dos mal") << true << false << true << false << false << u"Contraseña incorrecta"_s << QString();
+}
+
+void PruebaSesionEntrada::entrar()
+{
+    QFETCH(bool, conHost);
+    QFETCH(bool, claveEmpresaBien);
+    QFETCH(bool, hayBaseLocal);
+    QFETCH(bool, claveLocalBien);
+    QFETCH(bool, resultado);
+    QFETCH(QString, aviso);
+    QFETCH(QString, baseE);
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = hayBaseLocal;
+    EntornoSesion e(tabla);
+    if (conHost)
+        e.guardarEmpresa(empresa(), m_depto);
+    const QString escrita = claveEmpresaBien ? clave() : u"otra-clave"_s;
+    e.proveedor->aceptar(m_depto, claveLocalBien ? escrita : u"distinta"_s);
+
+    QCOMPARE(e.sesion->entrar(m_depto, escrita), resultado);
+    if (!resultado) {
+        QCOMPARE(e.sesion->errorEntrada(), aviso);
+        QVERIFY(!e.sesion->autenticado());
+        return;
+    }
+    QCOMPARE(e.sesion->avisoEntrada(), aviso);
+    QCOMPARE(e.sesion->baseE(), baseE);
+    QCOMPARE(e.sesion->hayLocal(), hayBaseLocal && claveLocalBien);
+    QCOMPARE(e.sesion->hayProduccion(), conHost && claveEmpresaBien);
+    QCOMPARE(e.sesion->conexionEmpresa(), conHost && claveEmpresaBien ? 1 : 0);
+    QVERIFY(e.sesion->errorEntrada().isEmpty());
+}
+
+void PruebaSesionEntrada::capitanNoTocaLaBaseLocal()
+{
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = true;
+    EntornoSesion e(tabla);
+    e.guardarEmpresa(empresa(), m_capitan);
+    e.proveedor->aceptar(m_capitan, clave());
+    QVERIFY(e.sesion->entrar(m_capitan, clave()));
+    QVERIFY(e.sesion->esCapitan());
+    QVERIFY(!e.sesion->hayLocal());
+    QVERIFY(!e.proveedor->llamadas.contains(u"entrar:"_s + m_capitan));
+    QVERIFY(!e.sesion->puedeCrearLocal());
+}
+
+// One mistyped company user at a login that only reached the local base must
+// not replace the stored account that works.
+void PruebaSesionEntrada::entrarSoloLocalNoCambiaElUsuarioGuardado()
+{
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = true;
+    EntornoSesion e(tabla);
+    e.guardarEmpresa(empresa(), m_depto);
+    e.proveedor->aceptar(u"ana"_s, u"clave-ana"_s);
+    QVERIFY(e.sesion->entrar(u"ana"_s, u"clave-ana"_s, u"andrea_typo"_s));
+    QVERIFY(!e.sesion->hayProduccion());
+    QCOMPARE(produccionGuardada(e.ini()).usuario, m_depto);
+    // A login that reaches the company stores the user who entered.
+    e.proveedor->aceptar(m_admin, clave());
+    QVERIFY(e.sesion->entrar(m_admin, clave()));
+    QVERIFY(e.sesion->hayProduccion());
+    QCOMPARE(produccionGuardada(e.ini()).usuario, m_admin);
+}
+
+void PruebaSesionEntrada::conectarFallidoConservaLaSesion()
+{
+    EntornoSesion e;
+    arrancarConEmpresa(e, m_admin);
+    QVERIFY(e.sesion->hayProduccion());
+    const ConexionBd bd = empresa();
+    QSignalSpy cambios(e.sesion.get(), &Sesion::autenticadoChanged);
+    QVERIFY(!e.sesion->conectarEmpresa(bd.host, bd.puerto, bd.base, m_depto, u"mal"_s, u"preferir"_s));
+    QCOMPARE(e.sesion->errorEmpresa(), u"Usuario o contraseña incorrectos"_s);
+    QVERIFY(e.sesion->hayProduccion());
+    QCOMPARE(e.sesion->usuarioProduccion(), m_admin);
+    QVERIFY(e.sesion->esAdministrador());
+    QCOMPARE(produccionGuardada(e.ini()).usuario, m_admin);
+    QCOMPARE(cambios.size(), 1);
+
+    QVERIFY(!e.sesion->conectarEmpresa(u"   "_s, bd.puerto, bd.base, m_depto, QString(), u"preferir"_s));
+    QCOMPARE(e.sesion->errorEmpresa(), u"Escribe servidor, base y usuario"_s);
+    QVERIFY(!e.sesion->conectarEmpresa(bd.host, bd.puerto, bd.base, m_depto, QString()));
+    QCOMPARE(e.sesion->errorEmpresa(), u"Escribe tu contraseña"_s);
+    QVERIFY(!e.sesion->conectarEmpresa(u"127.0.0.1"_s, 1, bd.base, m_depto, u"x"_s));
+    QCOMPARE(e.sesion->errorEmpresa(), u"No hay conexión con el servidor"_s);
+    QVERIFY(e.sesion->hayProduccion());
+}
+
+void PruebaSesionEntrada::conectarSinLlavero()
+{
+    EntornoSesion e({}, true);
+    e.almacen->rechazaGuardar = true;
+    e.sesion->arrancar();
+    const ConexionBd bd = empresa();
+    QVERIFY(e.sesion->conectarEmpresa(bd.host, bd.puerto, bd.base, u" %1 "_s.arg(m_depto), clave()));
+    QCOMPARE(produccionGuardada(e.ini()).tls, u"preferir"_s);
+    QCOMPARE(e.sesion->avisoLlavero(), kSinLlavero);
+    QVERIFY(!conectadaGuardada(e.ini()));
+    QCOMPARE(produccionGuardada(e.ini()).usuario, m_depto);
+    e.sesion->desconectarEmpresa();
+    QCOMPARE(e.sesion->conexionEmpresa(), 0);
+    QCOMPARE(e.sesion->datosEmpresa().value(u"usuario"_s).toString(), m_depto);
+    QCOMPARE(e.sesion->logisticaAviso(), u"Conéctate a la empresa en Ajustes"_s);
+}
+
+void PruebaSesionEntrada::reglasDeContrasena_data()
+{
+    QTest::addColumn<QString>("nueva");
+    QTest::addColumn<QString>("repetida");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("distintas y cortas") << u"abc"_s << u"abd"_s << u"Las dos contraseñas no son iguales"_s;
+    QTest::addRow("siete") << u"1234567"_s << u"1234567"_s << u"Usa al menos 8 caracteres"_s;
+    QTest::addRow("la provisional") << QString() << QString() << u"Usa una contraseña distinta de la provisional"_s;
+}
+
+void PruebaSesionEntrada::reglasDeContrasena()
+{
+    QFETCH(QString, nueva);
+    QFETCH(QString, repetida);
+    QFETCH(QString, error);
+    if (nueva.isEmpty())
+        nueva = repetida = clave();
+    EntornoSesion e;
+    arrancarConEmpresa(e, m_depto);
+    QVERIFY(!e.sesion->cambiarContrasena(nueva, repetida));
+    QCOMPARE(e.sesion->errorCambio(), error);
+    EntornoSesion sinEmpresa;
+    sinEmpresa.sesion->arrancar();
+    QVERIFY(!sinEmpresa.sesion->cambiarContrasena(u"12345678"_s, u"12345678"_s));
+    QCOMPARE(sinEmpresa.sesion->errorCambio(), u"No se pudo cambiar: no hay conexión con la empresa"_s);
+}
+
+void PruebaSesionEntrada::cambioProvisional()
+{
+    EntornoSesion e;
+    arrancarConEmpresa(e, m_provisional);
+    QVERIFY(e.sesion->debeCambiarContrasena());
+    const QString nueva = u"Ocho-caracteres-ñ"_s;
+    QVERIFY2(e.sesion->cambiarContrasena(nueva, nueva), qPrintable(e.sesion->errorCambio()));
+    QVERIFY(!e.sesion->debeCambiarContrasena());
+    ConexionBd bd = empresa();
+    bd.usuario = m_provisional;
+    QCOMPARE(e.almacen->leer(claveEmpresa(bd), nullptr).value_or(QString()), nueva);
+    // The server takes the new password, and no longer asks for a change.
+    BaseEmpresa empresaPrueba(m_base);
+    QString error;
+    QSqlDatabase db = empresaPrueba.abrirComo(m_provisional, nueva, &error);
+    QVERIFY2(db.isOpen(), qPrintable(error));
+    QCOMPARE(BaseEmpresa::consultar(db, u"SELECT ulmavera.debo_cambiar_contrasena()"_s).valor.toBool(), false);
+    const QString nombre = db.connectionName();
+    db = {};
+    QSqlDatabase::removeDatabase(nombre);
+    QVERIFY(m_base.ponerClave(m_provisional, clave()));
+}
+
+// The verifier travels as a real parameter: a statement that fails leaves
+// neither the password nor the verifier in our log or in the server's.
+void PruebaSesionEntrada::cambioFallidoNoDejaSecretos()
+{
+    EntornoSesion e;
+    arrancarConEmpresa(e, m_depto);
+    QVERIFY(m_base.ejecutar(u"REVOKE EXECUTE ON FUNCTION ulmavera.cambiar_mi_contrasena(text) FROM PUBLIC"_s));
+    QFile registro(rutaRegistroServidor());
+    QVERIFY2(registro.open(QIODevice::ReadOnly), qPrintable(registro.fileName()));
+    registro.seek(registro.size());
+    s_avisosLog.clear();
+    s_anterior = qInstallMessageHandler(capturar);
+    const QString nueva = u"Secreto-que-no-se-ve-9"_s;
+    const bool cambio = e.sesion->cambiarContrasena(nueva, nueva);
+    qInstallMessageHandler(s_anterior);
+    QVERIFY(m_base.ejecutar(u"GRANT EXECUTE ON FUNCTION ulmavera.cambiar_mi_contrasena(text) TO PUBLIC"_s));
+    QVERIFY(!cambio);
+    QVERIFY(e.sesion->errorCambio().startsWith(u"No se pudo cambiar: "_s));
+    QTest::qWait(200);
+    const QString servidor = QString::fromUtf8(registro.readAll());
+    QVERIFY2(servidor.contains(u"cambiar_mi_contrasena"_s), "the failure reached the server log");
+    for (const QString &texto : {servidor, s_avisosLog.join(u'\n'), e.sesion->errorCambio()}) {
+        QVERIFY(!texto.contains(nueva));
+        QVERIFY(!texto.contains(u"SCRAM-SHA-256$"_s));
+    }
+}
+
+void PruebaSesionEntrada::avisosUnaVezPorCambio()
+{
+    EntornoSesion e({}, false);
+    e.sesion->arrancar();
+    const qsizetype lineas = e.sesion->avisos().size();
+    Q_EMIT e.sesion->autenticadoChanged();
+    Q_EMIT e.sesion->autenticadoChanged();
+    QCOMPARE(e.sesion->avisos().size(), lineas);
+    QVERIFY(e.sesion->avisos().first().endsWith(kSinLlavero));
+}
+
+QTEST_MAIN(PruebaSesionEntrada)
+#include "PruebaSesionEntrada.moc"
