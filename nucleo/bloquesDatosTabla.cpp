@@ -1,11 +1,120 @@
 #include "familiasBloques.h"
 
+#include "FuenteDatos.h"
+#include "turnos.h"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+
 using namespace Qt::StringLiterals;
 
-// Rows and totals of the company tables. The evaluators come with the data
-// source; until then these entries give the palette and the cable rules.
+// Rows and totals of the company tables, read through the evaluation's data
+// source.
 
 namespace {
+
+QString texto(const ContextoBloque &c, const QString &id)
+{
+    return c.params.value(id).toString();
+}
+
+ResultadoBloque fallo(const QString &error)
+{
+    ResultadoBloque r;
+    r.error = error;
+    return r;
+}
+
+ResultadoBloque conValor(const Valor &valor)
+{
+    ResultadoBloque r;
+    r.salidas.insert(u"valor"_s, valor);
+    return r;
+}
+
+// Later draws of the same evaluation must not take this row again.
+void apartar(ContextoBloque &c, const QString &tabla, const Renglon &renglon)
+{
+    (*c.elegidos)[tabla].insert(renglon.clave.toString());
+}
+
+ResultadoBloque evaluarElegir(ContextoBloque &c)
+{
+    const QString tabla = texto(c, u"tabla"_s);
+    const QVariant llave = c.params.value(u"llave"_s);
+    if (tabla.isEmpty())
+        return fallo(u"Elige una tabla"_s);
+    if (!llave.isValid() || llave.toString().isEmpty())
+        return fallo(u"Elige un renglón"_s);
+    QString error;
+    const std::optional<Renglon> renglon = c.fuente->fila(tabla, texto(c, u"columna"_s), llave.toString(), &error);
+    if (!renglon)
+        return fallo(error.isEmpty() ? u"Ya no existe %1 en %2"_s.arg(llave.toString(), tabla) : error);
+    apartar(c, tabla, *renglon);
+    return conValor(Valor(*renglon));
+}
+
+// The same seed text and block id always give the same position, and two
+// blocks of one program draw independently because their ids differ.
+qsizetype posicionSorteada(const ContextoBloque &c, qsizetype cuantos)
+{
+    const QByteArray datos = c.semilla + '|' + c.idNodo.toUtf8();
+    const QByteArray digest = QCryptographicHash::hash(datos, QCryptographicHash::Sha1);
+    const quint64 numero = qFromBigEndian<quint64>(digest.constData());
+    return qsizetype(numero % quint64(cuantos));
+}
+
+QList<Renglon> sinElegidos(const QList<Renglon> &renglones, const QSet<QString> &elegidos)
+{
+    QList<Renglon> libres;
+    for (const Renglon &r : renglones) {
+        if (!elegidos.contains(r.clave.toString()))
+            libres.append(r);
+    }
+    return libres;
+}
+
+ResultadoBloque evaluarAleatorio(ContextoBloque &c)
+{
+    const QString tabla = texto(c, u"tabla"_s);
+    const QString columna = texto(c, u"columna"_s);
+    const QString filtro = texto(c, u"filtroTurno"_s);
+    if (tabla.isEmpty() || columna.isEmpty())
+        return fallo(u"Elige la tabla y la columna"_s);
+    if (!filtro.isEmpty() && !c.turno)
+        return fallo(u"Fuera de turno"_s);
+    QString error;
+    const QVariant turno = filtro.isEmpty() ? QVariant() : QVariant(c.turno->nombre);
+    const QList<Renglon> renglones = c.fuente->filas(tabla, columna, filtro, turno, &error);
+    if (!error.isEmpty())
+        return fallo(error);
+    const QList<Renglon> libres = sinElegidos(renglones, c.elegidos->value(tabla));
+    if (libres.isEmpty()) {
+        return fallo(filtro.isEmpty() ? u"No queda nadie sin estación en %1"_s.arg(tabla)
+                                      : u"No queda nadie del turno %1 sin estación"_s.arg(c.turno->nombre));
+    }
+    const Renglon &elegido = libres.at(posicionSorteada(c, libres.size()));
+    apartar(c, tabla, elegido);
+    return conValor(Valor(elegido));
+}
+
+ResultadoBloque evaluarTotal(ContextoBloque &c)
+{
+    const QString tabla = texto(c, u"tabla"_s);
+    const QString columna = texto(c, u"columna"_s);
+    const QString tiempo = texto(c, u"columnaTiempo"_s);
+    const QString periodo = texto(c, u"periodo"_s);
+    if (tabla.isEmpty() || columna.isEmpty() || tiempo.isEmpty() || periodo.isEmpty())
+        return fallo(u"Elige la tabla, la columna, la columna de tiempo y el periodo"_s);
+    const std::optional<Ventana> ventana = resolverPeriodo(periodo, c.turnos, c.ahora);
+    if (!ventana)
+        return fallo(u"Fuera de turno"_s);
+    QString error;
+    const std::optional<double> total = c.fuente->suma(tabla, columna, tiempo, ventana->desde, ventana->hasta, &error);
+    if (!total)
+        return fallo(error.isEmpty() ? u"No se pudo sumar %1"_s.arg(columna) : error);
+    return conValor(Valor(*total));
+}
 
 ParamBloque tabla()
 {
@@ -28,6 +137,7 @@ DefBloque elegirTabla()
     def.params = {tabla(),
                   {u"columna"_s, u"Mostrar"_s, u"columna"_s, u"tabla"_s, QVariant()},
                   {u"llave"_s, u"Renglón"_s, u"renglon"_s, u"columna"_s, QVariant()}};
+    def.evaluar = evaluarElegir;
     return def;
 }
 
@@ -40,6 +150,7 @@ DefBloque aleatorioColumna()
     def.params = {tabla(),
                   {u"columna"_s, u"Columna"_s, u"columna"_s, u"tabla"_s, QVariant()},
                   {u"filtroTurno"_s, u"Solo del turno actual"_s, u"columna_opcional"_s, u"tabla"_s, QVariant()}};
+    def.evaluar = evaluarAleatorio;
     return def;
 }
 
@@ -50,6 +161,7 @@ DefBloque totalColumna()
                   {u"columna"_s, u"Columna"_s, u"columna_numerica"_s, u"tabla"_s, QVariant()},
                   {u"columnaTiempo"_s, u"Tiempo"_s, u"columna_tiempo"_s, u"tabla"_s, QVariant()},
                   {u"periodo"_s, u"Periodo"_s, u"periodo"_s, QString(), u"turno_actual"_s}};
+    def.evaluar = evaluarTotal;
     return def;
 }
 

@@ -155,16 +155,3 @@ bool esFalloDeAutenticacion(const QSqlError &error)
         return codigo == u"28P01" || codigo == u"28000";
     return esFalloDeAutenticacion(error.text());
 }
-
-bool existeTabla(QSqlDatabase db, const QString &tabla)
-{
-    if (!db.isOpen())
-        return false;
-    QSqlQuery q(db);
-    if (!q.prepare(u"SELECT to_regclass(?) IS NOT NULL"_s))
-        return false;
-    q.addBindValue(tabla);
-    if (!q.exec() || !q.next())
-        return false;
-    return q.value(0).toBool();
-}

@@ -1,5 +1,8 @@
 #pragma once
 
+// existeTabla lives with the other SQL guards of the engines.
+#include "guardasSql.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -41,5 +44,3 @@ QString raicesDeConfianza();
 // phrases of a refused login, never bare digits that a port number could carry.
 bool esFalloDeAutenticacion(const QString &textoError);
 bool esFalloDeAutenticacion(const QSqlError &error);
-
-bool existeTabla(QSqlDatabase db, const QString &tabla);

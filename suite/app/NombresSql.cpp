@@ -6,13 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-QString citarIdentificador(const QString &nombre)
-{
-    QString citado = nombre;
-    citado.replace(u'"', u"\"\""_s);
-    return u'"' + citado + u'"';
-}
-
 std::optional<QString> resolverTabla(const QSqlDatabase &db, const QString &tabla, QString *error)
 {
     QSqlQuery q(db);

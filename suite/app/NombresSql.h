@@ -1,15 +1,13 @@
 #pragma once
 
+// citarIdentificador lives with the other SQL guards of the engines.
+#include "guardasSql.h"
+
 #include <QString>
 
 #include <optional>
 
 class QSqlDatabase;
-
-// The one way a name reaches SQL text: wrapped in double quotes, every double
-// quote inside doubled. Never QSqlDriver::escapeIdentifier, which leaves a name
-// that already starts and ends with a quote as it is.
-QString citarIdentificador(const QString &nombre);
 
 // A table text that came from outside (QML, a document, the catalogue) is
 // resolved by the server itself, as a bound value, before any statement names

@@ -1,5 +1,9 @@
 #pragma once
 
+// quitarSeguridadFilas, tablaConReglas and their texts live with the other SQL
+// guards of the engines, which read the company tables too.
+#include "guardasSql.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -8,18 +12,6 @@
 
 QString mensajePermiso(const QString &error, const QString &accion, const QString &codigo);
 
-// With row security off the server refuses what a policy would filter, so a
-// reader gets every row or an error, never a silently shorter table.
-bool quitarSeguridadFilas(QSqlDatabase db, bool local);
-
 // Inside the caller's transaction: row security off and, unless `soloSeguridad`,
 // a shared lock on the table and the refusal of tables with department rules.
 bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, QString *error);
-
-// Empty when the table may be opened (or saved, with `guardar`) with the
-// user's own account; otherwise the refusal to show.
-QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar);
-
-QString textoReglasAbrir();
-QString textoReglasGuardar();
-QString textoSinRevisar();

@@ -1,0 +1,76 @@
+#include "guardasSql.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kConsultaReglas = uR"(SELECT CASE
+  WHEN to_regrole('scada_owner') IS NULL OR c.relowner = to_regrole('scada_owner') THEN false
+  WHEN (SELECT r.rolsuper FROM pg_roles r WHERE r.oid = c.relowner) THEN false
+  WHEN NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false)
+       AND NOT coalesce(pg_has_role(session_user, to_regrole('scada_owner'), 'MEMBER'), false)
+       AND NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_capitan'), 'MEMBER'), false)
+       AND pg_has_role(session_user, c.relowner, 'MEMBER') THEN false
+  ELSE c.relrowsecurity OR c.relforcerowsecurity
+       OR EXISTS (SELECT FROM pg_policy p WHERE p.polrelid = c.oid)
+       OR (? AND (EXISTS (SELECT FROM pg_rewrite w WHERE w.ev_class = c.oid)
+                  OR EXISTS (SELECT FROM pg_attrdef d WHERE d.adrelid = c.oid)
+                  OR EXISTS (SELECT FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c')
+                  OR EXISTS (SELECT FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)))
+  END FROM pg_class c WHERE c.oid = ?::regclass)"_s;
+
+}  // namespace
+
+QString citarIdentificador(const QString &nombre)
+{
+    QString citado = nombre;
+    citado.replace(u'"', u"\"\""_s);
+    return u'"' + citado + u'"';
+}
+
+bool existeTabla(QSqlDatabase db, const QString &tabla)
+{
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    if (!q.prepare(u"SELECT to_regclass(?) IS NOT NULL"_s))
+        return false;
+    q.addBindValue(tabla);
+    if (!q.exec() || !q.next())
+        return false;
+    return q.value(0).toBool();
+}
+
+bool quitarSeguridadFilas(QSqlDatabase db, bool local)
+{
+    QSqlQuery q(db);
+    return q.exec(local ? u"SET LOCAL row_security = off"_s : u"SET row_security = off"_s);
+}
+
+QString textoReglasAbrir()
+{
+    return u"Esta tabla tiene reglas que puso su departamento. Por seguridad, aquí no se abre con tu cuenta"_s;
+}
+
+QString textoReglasGuardar()
+{
+    return u"Esta tabla tiene reglas que puso su departamento. Por seguridad, aquí no se guarda con tu cuenta"_s;
+}
+
+QString textoSinRevisar() { return u"No se pudo revisar la tabla. Por seguridad, no se usa"_s; }
+
+QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(kConsultaReglas))
+        return textoSinRevisar();
+    q.addBindValue(guardar);
+    q.addBindValue(tabla);
+    if (!q.exec() || !q.next())
+        return textoSinRevisar();
+    if (!q.value(0).toBool())
+        return {};
+    return guardar ? textoReglasGuardar() : textoReglasAbrir();
+}

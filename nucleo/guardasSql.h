@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The few checks that stand between a name that came from outside (a stored
+// program, a document, a screen) and the SQL text. Every engine and every
+// section uses these same functions, so there is one place to get them right.
+
+// The one way a name reaches SQL text: wrapped in double quotes, every double
+// quote inside doubled. Never QSqlDriver::escapeIdentifier, which leaves a name
+// that already starts and ends with a quote as it is.
+QString citarIdentificador(const QString &nombre);
+
+// Whether a relation of that name is there; false on a closed connection.
+bool existeTabla(QSqlDatabase db, const QString &tabla);
+
+// With row security off the server refuses what a policy would filter, so a
+// reader gets every row or an error, never a silently shorter table.
+bool quitarSeguridadFilas(QSqlDatabase db, bool local);
+
+// Empty when the table (quoted, schema-qualified) may be opened (or saved, with
+// `guardar`) with the user's own account; otherwise the refusal to show.
+QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar);
+
+QString textoReglasAbrir();
+QString textoReglasGuardar();
+QString textoSinRevisar();
