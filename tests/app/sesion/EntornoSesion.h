@@ -21,6 +21,13 @@ public:
     {
         m_ini = m_dir.filePath(QStringLiteral("zelmora.ini"));
         m_configuracion = std::make_unique<Configuracion>(m_ini);
+        rehacer(std::move(tabla), hayAlmacen);
+    }
+    // A new session on the same files, as the next start of the program.
+    void rehacer(ProveedorLocalPrueba::Tabla tabla = {}, bool hayAlmacen = true)
+    {
+        sesion.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sesion = std::make_unique<Sesion>(m_configuracion.get(), m_ini, nullptr);
         proveedor = new ProveedorLocalPrueba(std::move(tabla));
         sesion->fijarProveedorLocal(proveedor);
