@@ -1,0 +1,314 @@
+// The section models the session makes, moves and releases; the TV board
+// folders; the example shifts; the password hooks of Estructura and
+// Administración.
+#include "EntornoSesion.h"
+
+#include "CopiaLocal.h"
+#include "tablero/FotoProvider.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList claves(const QVariantList &carpetas)
+{
+    QStringList lista;
+    for (const QVariant &c : carpetas)
+        lista.append(c.toMap().value(u"clave"_s).toString());
+    return lista;
+}
+
+void borrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+class PruebaSesionSecciones : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void ciclo();
+    void antesDeEntrarNada();
+    void capitanSoloTablero();
+    void carpetas();
+    void carpetasSinConexion();
+    void revisarTurnos_data();
+    void revisarTurnos();
+    void ganchos_data();
+    void ganchos();
+    void carpetaOtra();
+
+private:
+    void entrarCon(EntornoSesion &e, const QString &cuenta, bool local);
+
+    BaseDePrueba m_base{u"sesion_secciones"_s};
+    QString m_admin, m_depto, m_capitan;
+    qint64 m_idOtra = 0;
+};
+
+void PruebaSesionSecciones::initTestCase()
+{
+    REQUIERE_BASE(m_base);
+    BaseEmpresa empresa(m_base);
+    QString error;
+    QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+    m_admin = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
+    m_depto = empresa.crearCuenta(u"dep"_s, {u"depto_produccion"_s});
+    m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
+    QVERIFY(m_base.ejecutar(u"INSERT INTO scada.turno VALUES ('A', '06:00', '14:00'), ('B', '14:00', '22:00')"_s));
+    QVERIFY(m_base.ejecutar(
+        u"INSERT INTO scada.planeacion (nombre, tipo, turno, en_produccion, publicada) VALUES "
+        "('Plan B', 'turno', 'B', true, false), ('Plan A', 'turno', 'A', true, false), "
+        "('Borrador', 'turno', NULL, false, false), ('Pizarra', 'otra', NULL, false, true), "
+        "('Oculta', 'otra', NULL, false, false)"_s));
+    const BaseEmpresa::Resultado r =
+        BaseEmpresa::consultar(m_base.superusuario(), u"SELECT id FROM scada.planeacion WHERE nombre = 'Pizarra'"_s);
+    m_idOtra = r.valor.toLongLong();
+}
+
+void PruebaSesionSecciones::entrarCon(EntornoSesion &e, const QString &cuenta, bool local)
+{
+    e.guardarEmpresa(m_base.conexion(), cuenta);
+    if (local)
+        e.proveedor->aceptar(cuenta, m_base.claveRoles());
+    QVERIFY(e.sesion->entrar(cuenta, m_base.claveRoles()));
+}
+
+// Every section made once, released with deleteLater, and nothing left of the
+// passwords after the logout.
+void PruebaSesionSecciones::ciclo()
+{
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = true;
+    EntornoSesion e(tabla);
+    e.proveedor->aceptar(u"ana"_s, u"clave-ana"_s);
+    QVERIFY(e.sesion->entrar(u"ana"_s, u"clave-ana"_s));
+    QVERIFY(e.sesion->hayLocal());
+    QSignalSpy abiertos(e.sesion.get(), &Sesion::abiertosChanged);
+    for (const QString &id : {u"tablero"_s, u"logistica"_s, u"manuales"_s, u"laboratorio"_s, u"estructura"_s,
+                              u"administracion"_s})
+        e.sesion->abrir(id);
+    e.sesion->abrirHoja(u"scada.trabajador"_s);
+    QList<QPointer<QObject>> hechos = {e.sesion->vistaTablero(), e.sesion->editorTablero(), e.sesion->manuales(),
+                                       e.sesion->simulacion(),   e.sesion->practica(),      e.sesion->estructura(),
+                                       e.sesion->editor(),       e.sesion->cuentas(),       e.sesion->permisos(),
+                                       e.sesion->raspberry(),    e.sesion->personas(),      e.sesion->hoja()};
+    for (const QPointer<QObject> &o : hechos)
+        QVERIFY(o);
+    QVERIFY(e.sesion->editorTableroLocal());
+    QCOMPARE(e.sesion->baseManuales(), u"local"_s);
+    // A second time: the same objects.
+    e.sesion->abrir(u"logistica"_s);
+    e.sesion->abrir(u"laboratorio"_s);
+    e.sesion->abrir(u"administracion"_s);
+    QCOMPARE(e.sesion->editorTablero(), hechos.at(1).data());
+    QCOMPARE(e.sesion->simulacion(), hechos.at(3).data());
+    QCOMPARE(e.sesion->cuentas(), hechos.at(7).data());
+
+    abiertos.clear();
+    e.sesion->salir();
+    QCOMPARE(abiertos.size(), 1);
+    QVERIFY(!e.sesion->vistaTablero() && !e.sesion->editorTablero() && !e.sesion->manuales());
+    QVERIFY(!e.sesion->simulacion() && !e.sesion->practica() && !e.sesion->estructura() && !e.sesion->editor());
+    QVERIFY(!e.sesion->cuentas() && !e.sesion->permisos() && !e.sesion->raspberry() && !e.sesion->personas());
+    QVERIFY(!e.sesion->hoja());
+    QVERIFY(e.sesion->contrasenasVacias());
+    QVERIFY(e.sesion->avisos().isEmpty());
+    QVERIFY(e.proveedor->llamadas.contains(u"apagar"_s));
+    for (const QPointer<QObject> &o : hechos)
+        QVERIFY(o);  // deleted later, after the screens saw the null properties
+    borrarPendientes();
+    for (const QPointer<QObject> &o : hechos)
+        QVERIFY(!o);
+    QSignalSpy autenticado(e.sesion.get(), &Sesion::autenticadoChanged);
+    e.sesion->salir();
+    QCOMPARE(autenticado.size(), 0);
+}
+
+void PruebaSesionSecciones::antesDeEntrarNada()
+{
+    EntornoSesion e;
+    QSignalSpy abiertos(e.sesion.get(), &Sesion::abiertosChanged);
+    for (const QString &id : {u"tablero"_s, u"tablero.tarjetas"_s, u"estructura"_s, u"laboratorio"_s})
+        e.sesion->abrir(id);
+    e.sesion->abrirHoja(u"scada.turno"_s);
+    QCOMPARE(abiertos.size(), 0);
+    QVERIFY(!e.sesion->proveedorFotos());
+}
+
+void PruebaSesionSecciones::capitanSoloTablero()
+{
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    QVERIFY(e.sesion->esCapitan());
+    e.sesion->abrir(u"logistica.asignaciones"_s);
+    e.sesion->abrir(u"estructura"_s);
+    e.sesion->abrirHoja(u"scada.turno"_s);
+    QVERIFY(!e.sesion->lienzo() && !e.sesion->estructura() && !e.sesion->hoja());
+    e.sesion->abrir(u"tablero"_s);
+    QVERIFY(e.sesion->proveedorFotos());
+    QVERIFY(!e.sesion->vistaTablero());
+    QVERIFY(e.sesion->capitan());
+    FotoProvider *fotos = e.sesion->proveedorFotos();
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QCOMPARE(e.sesion->proveedorFotos(), fotos);
+}
+
+void PruebaSesionSecciones::carpetas()
+{
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    const QStringList esperadas = {u"actual"_s, u"turno:A"_s, u"turno:B"_s, u"otra:%1"_s.arg(m_idOtra)};
+    QCOMPARE(claves(e.sesion->carpetasTablero()), esperadas);
+    QVERIFY(e.sesion->carpetasAviso().isEmpty());
+    const QVariantMap turnoB = e.sesion->carpetasTablero().at(2).toMap();
+    QCOMPARE(turnoB.value(u"nombre"_s).toString(), u"Turno B"_s);
+    QCOMPARE(turnoB.value(u"programacion"_s).toString(), u"Plan B"_s);
+    QSignalSpy cambio(e.sesion.get(), &Sesion::carpetasTableroChanged);
+    e.sesion->refrescarCarpetasTablero();
+    QCOMPARE(cambio.size(), 0);
+
+    // Opening a shift folder starts its reader; closing waits a bounded time.
+    e.sesion->abrirCarpetaTablero(u"turno:A"_s);
+    QVERIFY(e.sesion->tablero());
+    QVERIFY(e.sesion->hiloTablero());
+    QCOMPARE(e.sesion->carpetaTablero(), u"turno:A"_s);
+    QCOMPARE(e.sesion->tablero()->carpeta(), u"Turno A"_s);
+    e.sesion->abrirCarpetaTablero(u"no-existe"_s);
+    QCOMPARE(e.sesion->carpetaTablero(), u"turno:A"_s);
+    e.sesion->cerrarCarpetaTablero();
+    QVERIFY(!e.sesion->tablero() && !e.sesion->hiloTablero());
+    QSignalSpy carpeta(e.sesion.get(), &Sesion::carpetaTableroChanged);
+    e.sesion->cerrarCarpetaTablero();
+    QCOMPARE(carpeta.size(), 0);
+}
+
+void PruebaSesionSecciones::carpetaOtra()
+{
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    e.sesion->abrirCarpetaTablero(u"otra:%1"_s.arg(m_idOtra));
+    QVERIFY(e.sesion->otra());
+    QCOMPARE(e.sesion->otra()->carpeta(), u"Pizarra"_s);
+    QVERIFY(!e.sesion->tablero());
+}
+
+// A company that cannot be reached shows the last copy; with no copy, the
+// current shift alone and why.
+void PruebaSesionSecciones::carpetasSinConexion()
+{
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
+    // The same server, now unreachable.
+    ConexionBd muerta = m_base.conexion();
+    const ConexionBd viva = muerta;
+    muerta.puerto = 1;
+    e.guardarEmpresa(muerta, m_capitan);
+    const QString copia = claveCopia(u"tablero"_s, viva.host, viva.puerto, viva.base);
+    QVERIFY(QFile::copy(rutaCopia(copia), rutaCopia(claveCopia(u"tablero"_s, muerta.host, 1, muerta.base))));
+    e.sesion->refrescarCarpetasTablero();
+    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
+    // sesion_carpetas stays open on the live server: only a new session sees the dead one.
+    EntornoSesion otra;
+    otra.guardarEmpresa(muerta, m_capitan);
+    QFile::remove(rutaCopia(claveCopia(u"tablero"_s, muerta.host, 1, muerta.base)));
+    otra.proveedor->aceptar(u"ana"_s, u"x"_s);
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = true;
+    otra.rehacer(tabla);
+    otra.proveedor->aceptar(u"ana"_s, u"x"_s);
+    QVERIFY(otra.sesion->entrar(u"ana"_s, u"x"_s));
+    otra.sesion->abrir(u"tablero.tarjetas"_s);
+    QCOMPARE(claves(otra.sesion->carpetasTablero()), QStringList{u"actual"_s});
+    QCOMPARE(otra.sesion->carpetasAviso(), u"Conéctate a la empresa en Ajustes"_s);
+    // With a copy of the unreachable server, its folders and the copy's time.
+    QVERIFY(QFile::copy(rutaCopia(copia), rutaCopia(claveCopia(u"tablero"_s, muerta.host, 1, muerta.base))));
+    otra.sesion->refrescarCarpetasTablero();
+    QCOMPARE(otra.sesion->carpetasTablero().size(), 4);
+    QVERIFY(otra.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s));
+}
+
+void PruebaSesionSecciones::revisarTurnos_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("ejemplo");
+    QTest::addRow("revisados") << u"true"_s << false;
+    QTest::addRow("TRUE no cuenta") << u"TRUE"_s << true;
+    QTest::addRow("1 no cuenta") << u"1"_s << true;
+    QTest::addRow("sin fila") << QString() << false;
+}
+
+void PruebaSesionSecciones::revisarTurnos()
+{
+    QFETCH(QString, valor);
+    QFETCH(bool, ejemplo);
+    m_base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s);
+    if (!valor.isEmpty())
+        QVERIFY(m_base.ejecutar(u"INSERT INTO scada.ajuste VALUES ('turnos_revisados', '%1')"_s.arg(valor)));
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    QSignalSpy cambio(e.sesion.get(), &Sesion::turnosDeEjemploChanged);
+    e.sesion->revisarTurnos();
+    QCOMPARE(e.sesion->turnosDeEjemplo(), ejemplo);
+    QCOMPARE(cambio.size(), ejemplo ? 1 : 0);
+}
+
+// Which password hook each model of Estructura and Administración receives.
+void PruebaSesionSecciones::ganchos_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("baseE");
+    QTest::addColumn<QString>("editor");   // the one hook set: local, admin, depto
+    QTest::addColumn<bool>("hojaLocal");
+    QTest::addColumn<bool>("cambiaEstructura");
+    QTest::addColumn<bool>("hayAd");
+    QTest::addRow("local, departamento conectado") << u"dep"_s << u"local"_s << u"local"_s << true << true << false;
+    QTest::addRow("administrador") << u"adm"_s << u"produccion"_s << u"admin"_s << false << true << true;
+    QTest::addRow("departamento") << u"dep"_s << u"produccion"_s << u"depto"_s << false << false << false;
+}
+
+void PruebaSesionSecciones::ganchos()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(QString, baseE);
+    QFETCH(QString, editor);
+    QFETCH(bool, hojaLocal);
+    QFETCH(bool, cambiaEstructura);
+    QFETCH(bool, hayAd);
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = true;
+    EntornoSesion e(tabla);
+    entrarCon(e, cuenta == u"adm" ? m_admin : m_depto, true);
+    e.sesion->elegirBaseE(baseE);
+    QCOMPARE(e.sesion->baseE(), baseE);
+    e.sesion->abrir(u"estructura"_s);
+    e.sesion->abrir(u"administracion"_s);
+    e.sesion->abrirHoja(u"scada.turno"_s);
+    EditorEstructura *ed = e.sesion->editor();
+    QVERIFY(ed);
+    QCOMPARE(bool(ed->contrasenaLocal), editor == u"local");
+    QCOMPARE(bool(ed->contrasenaAdmin), editor == u"admin");
+    QCOMPARE(bool(ed->contrasenaDepartamento), editor == u"depto");
+    QCOMPARE(e.sesion->estructura()->enLocal, hojaLocal);
+    ModeloHoja *hoja = e.sesion->hoja();
+    QVERIFY(hoja);
+    QCOMPARE(hoja->enLocal, hojaLocal);
+    QVERIFY(hoja->contrasenaLocal);
+    QCOMPARE(hoja->contrasenaLocal(), m_base.claveRoles());
+    QCOMPARE(e.sesion->puedeCambiarEstructura(), cambiaEstructura);
+    QCOMPARE(bool(e.sesion->cuentas()), hayAd);
+    if (hayAd)
+        QCOMPARE(e.sesion->personas()->enLocal, baseE == u"local");
+}
+
+QTEST_MAIN(PruebaSesionSecciones)
+#include "PruebaSesionSecciones.moc"
