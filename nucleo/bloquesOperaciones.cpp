@@ -1,11 +1,51 @@
 #include "familiasBloques.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
-// Numbers and what is done with them. The evaluators come with the program
-// evaluation; until then these entries give the palette and the cable rules.
+// Numbers and what is done with them.
 
 namespace {
+
+using Aritmetica = std::function<std::optional<double>(double, double, QString *)>;
+using Comparacion = std::function<bool(double, double)>;
+
+ResultadoBloque fallo(const QString &error)
+{
+    ResultadoBloque r;
+    r.error = error;
+    return r;
+}
+
+ResultadoBloque conValor(const Valor &valor)
+{
+    ResultadoBloque r;
+    r.salidas.insert(u"valor"_s, valor);
+    return r;
+}
+
+std::optional<double> numeroDe(const ContextoBloque &c, const QString &entrada)
+{
+    const QList<Valor> valores = c.entradas.value(entrada);
+    return valores.isEmpty() ? std::nullopt : valores.first().comoNumero();
+}
+
+// Both operands, or the error that names the first one that is not a number.
+std::optional<std::pair<double, double>> leerAyB(const ContextoBloque &c, QString *error)
+{
+    const std::optional<double> a = numeroDe(c, u"a"_s);
+    if (!a) {
+        *error = u"La entrada A no es un número"_s;
+        return std::nullopt;
+    }
+    const std::optional<double> b = numeroDe(c, u"b"_s);
+    if (!b) {
+        *error = u"La entrada B no es un número"_s;
+        return std::nullopt;
+    }
+    return std::pair{*a, *b};
+}
 
 DefBloque dosNumeros(const QString &tipo, const QString &nombre, const QString &categoria, const QString &salida)
 {
@@ -18,14 +58,36 @@ DefBloque dosNumeros(const QString &tipo, const QString &nombre, const QString &
     return def;
 }
 
-DefBloque aritmetica(const QString &tipo, const QString &nombre)
+DefBloque aritmetica(const char *tipo, const char *nombre, Aritmetica operacion)
 {
-    return dosNumeros(tipo, nombre, u"Operaciones"_s, u"numero"_s);
+    DefBloque def = dosNumeros(QString::fromLatin1(tipo), QString::fromUtf8(nombre), u"Operaciones"_s, u"numero"_s);
+    def.evaluar = [operacion](ContextoBloque &c) {
+        QString error;
+        const auto ab = leerAyB(c, &error);
+        if (!ab)
+            return fallo(error);
+        const std::optional<double> n = operacion(ab->first, ab->second, &error);
+        return n ? conValor(Valor(*n)) : fallo(error);
+    };
+    return def;
 }
 
-DefBloque comparacion(const QString &tipo, const QString &nombre)
+DefBloque comparacion(const char *tipo, const char *nombre, Comparacion operacion)
 {
-    return dosNumeros(tipo, nombre, u"Lógica"_s, u"sino"_s);
+    DefBloque def = dosNumeros(QString::fromLatin1(tipo), QString::fromUtf8(nombre), u"Lógica"_s, u"sino"_s);
+    def.evaluar = [operacion](ContextoBloque &c) {
+        QString error;
+        const auto ab = leerAyB(c, &error);
+        return ab ? conValor(Valor(operacion(ab->first, ab->second))) : fallo(error);
+    };
+    return def;
+}
+
+ResultadoBloque evaluarNumero(ContextoBloque &c)
+{
+    bool ok = false;
+    const double n = c.params.value(u"valor"_s, 0).toDouble(&ok);
+    return ok ? conValor(Valor(n)) : fallo(u"El valor no es un número"_s);
 }
 
 DefBloque numero()
@@ -36,7 +98,17 @@ DefBloque numero()
     def.categoria = u"Datos"_s;
     def.salidas = {{u"valor"_s, u"Valor"_s, u"numero"_s, false}};
     def.params = {{u"valor"_s, u"Valor"_s, u"numero"_s, QString(), 0}};
+    def.evaluar = evaluarNumero;
     return def;
+}
+
+std::optional<double> dividir(double a, double b, QString *error)
+{
+    if (b == 0) {  // also -0
+        *error = u"División entre 0"_s;
+        return std::nullopt;
+    }
+    return a / b;
 }
 
 } // namespace
@@ -44,13 +116,14 @@ DefBloque numero()
 void agregarBloquesOperaciones(QList<DefBloque> &catalogo)
 {
     catalogo.append(numero());
-    catalogo.append(aritmetica(u"suma"_s, u"+"_s));
-    catalogo.append(aritmetica(u"resta"_s, u"−"_s));
-    catalogo.append(aritmetica(u"multiplica"_s, u"×"_s));
-    catalogo.append(aritmetica(u"divide"_s, u"÷"_s));
-    catalogo.append(comparacion(u"mayor"_s, u">"_s));
-    catalogo.append(comparacion(u"menor"_s, u"<"_s));
-    catalogo.append(comparacion(u"igual"_s, u"="_s));
-    catalogo.append(comparacion(u"mayor_igual"_s, u"≥"_s));
-    catalogo.append(comparacion(u"menor_igual"_s, u"≤"_s));
+    catalogo.append(aritmetica("suma", "+", [](double a, double b, QString *) { return std::optional(a + b); }));
+    catalogo.append(aritmetica("resta", "−", [](double a, double b, QString *) { return std::optional(a - b); }));
+    catalogo.append(aritmetica("multiplica", "×", [](double a, double b, QString *) { return std::optional(a * b); }));
+    catalogo.append(aritmetica("divide", "÷", dividir));
+    catalogo.append(comparacion("mayor", ">", [](double a, double b) { return a > b; }));
+    catalogo.append(comparacion("menor", "<", [](double a, double b) { return a < b; }));
+    // Only equality forgives the binary noise of sums such as 0.1 + 0.2.
+    catalogo.append(comparacion("igual", "=", [](double a, double b) { return std::abs(a - b) < 1e-9; }));
+    catalogo.append(comparacion("mayor_igual", "≥", [](double a, double b) { return a >= b; }));
+    catalogo.append(comparacion("menor_igual", "≤", [](double a, double b) { return a <= b; }));
 }
