@@ -13,3 +13,15 @@ target_link_libraries(ulmavera_suite PUBLIC Qt6::DBus)
 if(WIN32)
     target_link_libraries(ulmavera_suite PRIVATE wtsapi32)
 endif()
+
+# Oficina: the shell's screens (tool-bar buttons, settings and account dialogs).
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        oficina/BotonSimbolo.qml
+        oficina/BotonHora.qml
+        oficina/BotonAjustes.qml
+        oficina/DialogoAjustes.qml
+        oficina/EtiquetaAjuste.qml
+        oficina/DialogoCuentaLocal.qml
+        oficina/DialogoCambiarContrasena.qml
+)

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The clock of the tool bar: shows the time in use and lets the person choose
+// where the plant time comes from. Amber while the base's time was asked for
+// and is not there.
+BotonSimbolo {
+    id: raiz
+
+    simbolo: "reloj"
+    nombre: "Configurar hora"
+    tinta: Sesion.reloj.sinBase ? Tema.ambar : Tema.texto
+    abierto: menu.opened
+    onActivado: menu.open()
+
+    Menu {
+        id: menu
+        objectName: "menuHora"
+        x: 0
+        y: raiz.height + 4
+        palette: Tema.paleta
+
+        MenuItem {
+            objectName: "horaEnUso"
+            enabled: false
+            text: "Hora en uso: " + Sesion.reloj.horaTexto
+        }
+        MenuItem {
+            objectName: "horaSinBase"
+            enabled: false
+            visible: Sesion.reloj.sinBase
+            height: visible ? implicitHeight : 0
+            text: "Sin conexión con la base: se usa la de esta computadora"
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "horaPc"
+            text: (Sesion.reloj.origen === "pc" ? "● " : "    ") + "Hora de esta computadora"
+            onTriggered: Sesion.configurarHora("pc")
+        }
+        MenuItem {
+            objectName: "horaBase"
+            text: (Sesion.reloj.origen === "base" ? "● " : "    ") + "Hora de la base de datos"
+            onTriggered: Sesion.configurarHora("base")
+        }
+    }
+}

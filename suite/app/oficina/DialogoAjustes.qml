@@ -1,0 +1,365 @@
+import QtQuick
+import QtQuick.Controls
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The settings: the company base this PC connects to, and the theme. It keeps
+// nothing between openings: each opening refills it from the session, and the
+// password lives only in its field until the attempt ends.
+DialogoUlmavera {
+    id: raiz
+    objectName: "dialogoAjustes"
+
+    property bool conectando: false
+    property var antesDeCambiarBase: function (accion) {
+        accion();
+    }
+    readonly property bool datosCompletos: servidor.text.trim() !== "" && base.text.trim() !== ""
+                                           && usuario.text.trim() !== ""
+    readonly property int puertoPorOmision: 5432
+    readonly property var modosTls: [
+        { valor: "preferir", texto: "Preferir" },
+        { valor: "exigir", texto: "Exigir (recomendado)" },
+        { valor: "verificar", texto: "Verificar el certificado" }
+    ]
+    // The port the attempt uses: the field as a whole number, else the default.
+    readonly property int puertoElegido: {
+        const t = puerto.text.trim();
+        const n = /^[0-9]+$/.test(t) ? parseInt(t, 10) : 0;
+        return n > 0 ? n : raiz.puertoPorOmision;
+    }
+    readonly property bool muestraError: Sesion.errorEmpresa !== "" && !raiz.conectando
+
+    function llenar(): void {
+        raiz.llenarCon(Sesion.datosEmpresa);
+    }
+
+    function llenarCon(d): void {
+        servidor.text = d.host;
+        puerto.text = d.puerto > 0 ? String(d.puerto) : "";
+        base.text = d.base;
+        usuario.text = d.usuario;
+        const tls = Sesion.empresaConfigurada && d.tls !== "" ? d.tls : "exigir";
+        let i = 0;
+        for (let k = 0; k < raiz.modosTls.length; ++k) {
+            if (raiz.modosTls[k].valor === tls)
+                i = k;
+        }
+        cifrado.currentIndex = i;
+        contrasena.text = "";
+    }
+
+    // Enter in a field: on to the next empty one, or connect when all are filled.
+    function alAceptar(desde: int): void {
+        const campos = [servidor, puerto, base, usuario, contrasena];
+        for (let i = desde + 1; i < campos.length; ++i) {
+            if (campos[i].text === "") {
+                campos[i].forceActiveFocus();
+                return;
+            }
+        }
+        raiz.conectar();
+    }
+
+    function conectar(): void {
+        if (raiz.conectando || !raiz.datosCompletos)
+            return;
+        raiz.antesDeCambiarBase.call(null, function () {
+            raiz.conectando = true;
+            pausa.restart();
+        });
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 480
+    title: "Ajustes"
+    closePolicy: Popup.CloseOnEscape
+
+    onAboutToShow: raiz.llenar()
+    onOpened: {
+        if (usuario.text === "")
+            usuario.forceActiveFocus();
+        else
+            contrasena.forceActiveFocus();
+    }
+    onClosed: contrasena.text = ""
+
+    Timer {
+        id: pausa
+        interval: 30
+        onTriggered: {
+            Sesion.conectarEmpresa(servidor.text, raiz.puertoElegido, base.text, usuario.text, contrasena.text,
+                                   raiz.modosTls[cifrado.currentIndex].valor);
+            contrasena.text = "";
+            raiz.conectando = false;
+        }
+    }
+
+    Column {
+        width: parent.width
+        spacing: Tema.espacio2
+
+        Text {
+            objectName: "chico_ajustesBase"
+            text: "BASE DE LA EMPRESA"
+            color: Tema.textoTenue
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamSeccion
+            font.bold: true
+        }
+        Text {
+            objectName: "ajustesEstado"
+            width: parent.width
+            text: Sesion.estadoEmpresa
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTexto
+            color: Sesion.hayProduccion ? Tema.verde
+                 : Sesion.estadoEmpresa.indexOf("rechaz") >= 0 || Sesion.estadoEmpresa.indexOf("Sin conexión") >= 0
+                   ? Tema.ambar : Tema.textoTenue
+        }
+        EtiquetaAjuste { texto: "Servidor" }
+        Item {
+            width: parent.width
+            height: servidor.implicitHeight
+
+            CampoUlmavera {
+                id: servidor
+                objectName: "ajustesServidor"
+                anchors.left: parent.left
+                anchors.right: puerto.left
+                anchors.rightMargin: Tema.espacio2
+                enabled: !raiz.conectando
+                placeholderText: "servidor.planta.local"
+                onAccepted: raiz.alAceptar(0)
+            }
+            CampoUlmavera {
+                id: puerto
+                objectName: "ajustesPuerto"
+                anchors.right: parent.right
+                width: 28 * Tema.rejilla
+                enabled: !raiz.conectando
+                placeholderText: String(raiz.puertoPorOmision)
+                inputMethodHints: Qt.ImhDigitsOnly
+                onAccepted: raiz.alAceptar(1)
+            }
+        }
+        EtiquetaAjuste { texto: "Cifrado" }
+        ComboBox {
+            id: cifrado
+            objectName: "ajustesCifrado"
+            width: parent.width
+            enabled: !raiz.conectando
+            palette: Tema.paleta
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTexto
+            model: raiz.modosTls
+            textRole: "texto"
+            valueRole: "valor"
+            currentIndex: 1
+        }
+        EtiquetaAjuste { texto: "Base" }
+        CampoUlmavera {
+            id: base
+            objectName: "ajustesBase"
+            width: parent.width
+            enabled: !raiz.conectando
+            placeholderText: "ulmavera"
+            onAccepted: raiz.alAceptar(2)
+        }
+        EtiquetaAjuste { texto: "Usuario" }
+        CampoUlmavera {
+            id: usuario
+            objectName: "ajustesUsuario"
+            width: parent.width
+            enabled: !raiz.conectando
+            placeholderText: "tu usuario de la empresa"
+            onAccepted: raiz.alAceptar(3)
+        }
+        EtiquetaAjuste { texto: "Contraseña" }
+        CampoUlmavera {
+            id: contrasena
+            objectName: "ajustesContrasena"
+            width: parent.width
+            enabled: !raiz.conectando
+            echoMode: TextInput.Password
+            error: raiz.muestraError
+            onAccepted: raiz.conectar()
+        }
+        MensajeError {
+            objectName: "ajustesError"
+            width: parent.width
+            texto: raiz.muestraError ? Sesion.errorEmpresa : ""
+        }
+        Text {
+            objectName: "ajustesAvisoLlavero"
+            width: parent.width
+            visible: text !== ""
+            text: Sesion.avisoLlavero
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+        }
+        Item {
+            width: parent.width
+            height: conectarBoton.height + Tema.espacio1
+
+            BotonHerramienta {
+                id: conectarBoton
+                objectName: "ajustesConectar"
+                y: Tema.espacio1
+                width: parent.width
+                tipo: "primario"
+                text: raiz.conectando ? "Conectando…" : "Conectar"
+                enabled: !raiz.conectando && raiz.datosCompletos
+                onClicked: raiz.conectar()
+            }
+        }
+        BotonHerramienta {
+            objectName: "ajustesReintentar"
+            width: parent.width
+            visible: Sesion.estadoEmpresa.startsWith("Sin conexión con el servidor")
+            enabled: !raiz.conectando
+            text: "Reintentar"
+            onClicked: Sesion.reintentarEmpresa()
+        }
+        BotonHerramienta {
+            objectName: "ajustesDesconectar"
+            width: parent.width
+            visible: Sesion.empresaConfigurada
+            enabled: !raiz.conectando
+            tipo: "peligro"
+            text: "Desconectar de la empresa"
+            onClicked: confirmar.open()
+        }
+        Item {
+            width: parent.width
+            height: Tema.espacio4 - Tema.espacio2 + Tema.borde
+
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: Tema.borde
+                color: Tema.bordeSuave
+            }
+        }
+        Text {
+            objectName: "chico_ajustesApariencia"
+            topPadding: Tema.espacio4 - Tema.espacio2
+            text: "APARIENCIA"
+            color: Tema.textoTenue
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamSeccion
+            font.bold: true
+        }
+        Row {
+            id: temas
+            width: parent.width
+            spacing: Tema.espacio2
+
+            ButtonGroup {
+                id: grupoTemas
+            }
+            BotonHerramienta {
+                readonly property string tema: Tema.nombres[0]
+                objectName: "ajustesTema_" + tema
+                width: (temas.width - 3 * temas.spacing) / 4
+                text: Tema.titulos[0]
+                checkable: true
+                checked: Sesion.tema === tema
+                ButtonGroup.group: grupoTemas
+                onClicked: Sesion.tema = tema
+            }
+            BotonHerramienta {
+                readonly property string tema: Tema.nombres[1]
+                objectName: "ajustesTema_" + tema
+                width: (temas.width - 3 * temas.spacing) / 4
+                text: Tema.titulos[1]
+                checkable: true
+                checked: Sesion.tema === tema
+                ButtonGroup.group: grupoTemas
+                onClicked: Sesion.tema = tema
+            }
+            BotonHerramienta {
+                readonly property string tema: Tema.nombres[2]
+                objectName: "ajustesTema_" + tema
+                width: (temas.width - 3 * temas.spacing) / 4
+                text: Tema.titulos[2]
+                checkable: true
+                checked: Sesion.tema === tema
+                ButtonGroup.group: grupoTemas
+                onClicked: Sesion.tema = tema
+            }
+            BotonHerramienta {
+                readonly property string tema: Tema.nombres[3]
+                objectName: "ajustesTema_" + tema
+                width: (temas.width - 3 * temas.spacing) / 4
+                text: Tema.titulos[3]
+                checkable: true
+                checked: Sesion.tema === tema
+                ButtonGroup.group: grupoTemas
+                onClicked: Sesion.tema = tema
+            }
+        }
+        Item {
+            width: parent.width
+            height: cerrar.implicitHeight
+
+            BotonHerramienta {
+                id: cerrar
+                objectName: "ajustesCerrar"
+                anchors.right: parent.right
+                text: "Cerrar"
+                onClicked: raiz.close()
+            }
+        }
+    }
+
+    DialogoUlmavera {
+        id: confirmar
+        objectName: "ajustesConfirmarDesconectar"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        aviso: true
+        title: "Desconectar de la empresa"
+
+        Column {
+            width: parent.width
+            spacing: Tema.espacio4
+
+            Text {
+                width: 300
+                text: "¿Desconectar? Se borra la contraseña guardada en esta PC."
+                wrapMode: Text.WordWrap
+                color: Tema.texto
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: Tema.espacio2
+
+                BotonHerramienta {
+                    objectName: "ajustesDesconectarNo"
+                    text: "Cancelar"
+                    onClicked: confirmar.close()
+                }
+                BotonHerramienta {
+                    objectName: "ajustesDesconectarSi"
+                    tipo: "peligro"
+                    text: "Desconectar"
+                    onClicked: {
+                        confirmar.close();
+                        raiz.antesDeCambiarBase.call(null, function () {
+                            Sesion.desconectarEmpresa();
+                        });
+                    }
+                }
+            }
+        }
+    }
+}
