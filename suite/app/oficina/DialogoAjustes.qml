@@ -324,11 +324,11 @@ DialogoUlmavera {
         objectName: "ajustesConfirmarDesconectar"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: 300 + leftPadding + rightPadding + 2 * Tema.aroFoco
         aviso: true
         title: "Desconectar de la empresa"
 
         Column {
-            width: parent.width
             spacing: Tema.espacio4
 
             Text {
@@ -339,24 +339,30 @@ DialogoUlmavera {
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamTexto
             }
-            Row {
-                anchors.right: parent.right
-                spacing: Tema.espacio2
+            Item {
+                width: 300
+                height: botonesConfirmar.height
 
-                BotonHerramienta {
-                    objectName: "ajustesDesconectarNo"
-                    text: "Cancelar"
-                    onClicked: confirmar.close()
-                }
-                BotonHerramienta {
-                    objectName: "ajustesDesconectarSi"
-                    tipo: "peligro"
-                    text: "Desconectar"
-                    onClicked: {
-                        confirmar.close();
-                        raiz.antesDeCambiarBase.call(null, function () {
-                            Sesion.desconectarEmpresa();
-                        });
+                Row {
+                    id: botonesConfirmar
+                    anchors.right: parent.right
+                    spacing: Tema.espacio2
+
+                    BotonHerramienta {
+                        objectName: "ajustesDesconectarNo"
+                        text: "Cancelar"
+                        onClicked: confirmar.close()
+                    }
+                    BotonHerramienta {
+                        objectName: "ajustesDesconectarSi"
+                        tipo: "peligro"
+                        text: "Desconectar"
+                        onClicked: {
+                            confirmar.close();
+                            raiz.antesDeCambiarBase.call(null, function () {
+                                Sesion.desconectarEmpresa();
+                            });
+                        }
                     }
                 }
             }

@@ -1,0 +1,292 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The settings dialog against a real session: what each opening shows, where
+// Enter goes, and what a real connection attempt leaves in the fields.
+TestCase {
+    id: caso
+    name: "DialogoAjustes"
+    when: windowShown
+    width: 900
+    height: 900
+
+    Component {
+        id: fabrica
+        BotonAjustes {}
+    }
+
+    function buscar(item, nombre) {
+        if (!item)
+            return null;
+        if (item.objectName === nombre)
+            return item;
+        const hijos = item.children || [];
+        for (let i = 0; i < hijos.length; ++i) {
+            const r = buscar(hijos[i], nombre);
+            if (r)
+                return r;
+        }
+        return null;
+    }
+
+    function abrir() {
+        const boton = createTemporaryObject(fabrica, caso);
+        const dialogo = boton.dialogo;
+        dialogo.open();
+        tryCompare(dialogo, "opened", true);
+        return dialogo;
+    }
+
+    function campo(dialogo, nombre) {
+        const c = buscar(dialogo.contentItem, nombre);
+        verify(c, nombre);
+        return c;
+    }
+
+    function initTestCase() {
+        compare(entorno.error, "");
+    }
+
+    function init() {
+        failOnWarning(/\.qml|QML/);
+        entorno.olvidarAjustes();
+    }
+
+    function test_puerto_data() {
+        return [
+            { tag: "vacío", texto: "", puerto: 5432 },
+            { tag: "letras", texto: "abc", puerto: 5432 },
+            { tag: "cero", texto: "0", puerto: 5432 },
+            { tag: "número y letras", texto: "54x", puerto: 5432 },
+            { tag: "negativo", texto: "-5", puerto: 5432 },
+            { tag: "con blancos", texto: " 5433 ", puerto: 5433 },
+            { tag: "escrito", texto: "6543", puerto: 6543 }
+        ];
+    }
+    function test_puerto(fila) {
+        const d = abrir();
+        const p = campo(d, "ajustesPuerto");
+        p.text = fila.texto;
+        compare(d.puertoElegido, fila.puerto);
+        compare(p.placeholderText, "5432");
+    }
+
+    // The port read from the field is the one the session is asked for.
+    function test_puertoLlegaALaSesion() {
+        const d = abrir();
+        campo(d, "ajustesServidor").text = entorno.host;
+        campo(d, "ajustesPuerto").text = String(entorno.puerto);
+        campo(d, "ajustesBase").text = entorno.base;
+        campo(d, "ajustesUsuario").text = entorno.usuario;
+        campo(d, "ajustesCifrado").currentIndex = 0;
+        campo(d, "ajustesContrasena").text = entorno.clave;
+        d.conectar();
+        tryCompare(d, "conectando", false);
+        verify(Sesion.hayProduccion);
+        compare(Sesion.datosEmpresa.puerto, entorno.puerto);
+    }
+
+    function test_cifrado_data() {
+        return [
+            { tag: "sin configurar, aunque el ini diga verificar", tls: "verificar", arrancar: false, indice: 1 },
+            { tag: "guardada con verificar", tls: "verificar", arrancar: true, indice: 2 },
+            { tag: "guardada con preferir", tls: "preferir", arrancar: true, indice: 0 },
+            { tag: "guardada con exigir", tls: "exigir", arrancar: true, indice: 1 }
+        ];
+    }
+    function test_cifrado(fila) {
+        // A server nobody listens on: the connection stays configured, without answer.
+        if (fila.arrancar)
+            entorno.arrancarCon("127.0.0.1", 1, entorno.usuario, fila.tls, "x");
+        else
+            entorno.arrancarCon("127.0.0.1", 1, entorno.usuario, fila.tls, "");
+        compare(Sesion.empresaConfigurada, fila.arrancar);
+        const d = abrir();
+        compare(campo(d, "ajustesCifrado").currentIndex, fila.indice);
+        compare(campo(d, "ajustesServidor").text, "127.0.0.1");
+        compare(campo(d, "ajustesPuerto").text, "1");
+        compare(campo(d, "ajustesUsuario").text, entorno.usuario);
+        // With a user the focus waits in the password.
+        verify(campo(d, "ajustesContrasena").activeFocus);
+    }
+
+    // A stored text the dialog does not know shows the first choice.
+    function test_cifradoDesconocido() {
+        entorno.arrancarCon("127.0.0.1", 1, entorno.usuario, "preferir", "x");
+        const d = abrir();
+        d.llenarCon({ host: "h", puerto: 0, base: "b", usuario: "u", tls: "raro" });
+        compare(campo(d, "ajustesCifrado").currentText, "Preferir");
+        compare(campo(d, "ajustesPuerto").text, "");
+    }
+
+    function test_sinServidorOfreceReintentar() {
+        entorno.arrancarCon("127.0.0.1", 1, entorno.usuario, "preferir", "x");
+        const d = abrir();
+        compare(Sesion.estadoEmpresa, "Sin conexión con el servidor de la empresa");
+        verify(campo(d, "ajustesReintentar").visible);
+        verify(campo(d, "ajustesDesconectar").visible);
+        compare(campo(d, "ajustesEstado").color, Tema.ambar);
+    }
+
+    function test_instalacionNueva() {
+        const d = abrir();
+        compare(campo(d, "ajustesServidor").text, "");
+        compare(campo(d, "ajustesCifrado").currentText, "Exigir (recomendado)");
+        verify(campo(d, "ajustesUsuario").activeFocus);
+        verify(!campo(d, "ajustesConectar").enabled);
+        verify(!campo(d, "ajustesDesconectar").visible);
+        verify(!campo(d, "ajustesReintentar").visible);
+        compare(campo(d, "ajustesEstado").color, Tema.textoTenue);
+    }
+
+    // Which fields hold text before Enter, where Enter is pressed, where the focus goes.
+    function test_enter_data() {
+        return [
+            { tag: "servidor con puerto vacío va al puerto", llenos: ["ajustesServidor"], en: "ajustesServidor", foco: "ajustesPuerto" },
+            { tag: "puerto vacío salta a la base", llenos: ["ajustesServidor", "ajustesPuerto"], en: "ajustesPuerto", foco: "ajustesBase" },
+            { tag: "base llena salta al usuario", llenos: ["ajustesServidor", "ajustesBase"], en: "ajustesPuerto", foco: "ajustesUsuario" },
+            { tag: "usuario va a la contraseña", llenos: ["ajustesServidor", "ajustesBase", "ajustesUsuario"], en: "ajustesUsuario", foco: "ajustesContrasena" },
+            { tag: "solo lo que sigue cuenta", llenos: ["ajustesBase", "ajustesUsuario"], en: "ajustesBase", foco: "ajustesContrasena" }
+        ];
+    }
+    function test_enter(fila) {
+        const d = abrir();
+        for (const n of fila.llenos)
+            campo(d, n).text = n === "ajustesPuerto" ? "5432" : "algo";
+        campo(d, fila.en).forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        verify(campo(d, fila.foco).activeFocus, fila.foco);
+        verify(!d.conectando);
+        compare(Sesion.errorEmpresa, "");
+    }
+
+    function test_servidorEnBlanco() {
+        const d = abrir();
+        campo(d, "ajustesServidor").text = "   ";
+        campo(d, "ajustesBase").text = entorno.base;
+        campo(d, "ajustesUsuario").text = entorno.usuario;
+        verify(!campo(d, "ajustesConectar").enabled);
+        const c = campo(d, "ajustesContrasena");
+        c.text = "algo";
+        c.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        wait(60);
+        verify(!d.conectando);
+        compare(Sesion.errorEmpresa, "");
+        compare(c.text, "algo");
+    }
+
+    function test_fallaYLuegoEntra() {
+        const d = abrir();
+        campo(d, "ajustesServidor").text = entorno.host;
+        campo(d, "ajustesPuerto").text = String(entorno.puerto);
+        campo(d, "ajustesBase").text = entorno.base;
+        campo(d, "ajustesUsuario").text = entorno.usuario;
+        campo(d, "ajustesCifrado").currentIndex = 0;
+        const c = campo(d, "ajustesContrasena");
+        c.text = "no-es-la-clave";
+        c.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        compare(d.conectando, true);
+        compare(campo(d, "ajustesConectar").text, "Conectando…");
+        verify(!campo(d, "ajustesServidor").enabled);
+        tryCompare(d, "conectando", false);
+        compare(c.text, "");
+        verify(Sesion.errorEmpresa !== "");
+        verify(c.error);
+        verify(campo(d, "ajustesError").visible);
+        compare(campo(d, "ajustesError").texto, Sesion.errorEmpresa);
+        verify(!Sesion.hayProduccion);
+
+        c.text = entorno.clave;
+        c.forceActiveFocus();
+        keyClick(Qt.Key_Enter);
+        tryCompare(d, "conectando", false);
+        compare(c.text, "");
+        verify(Sesion.hayProduccion);
+        compare(Sesion.errorEmpresa, "");
+        verify(!campo(d, "ajustesError").visible);
+        verify(!c.error);
+        compare(campo(d, "ajustesEstado").color, Tema.verde);
+        compare(Sesion.datosEmpresa.tls, "preferir");
+    }
+
+    function test_cerrarVaciaLaContrasena() {
+        const d = abrir();
+        const c = campo(d, "ajustesContrasena");
+        c.text = "secreta";
+        campo(d, "ajustesCerrar").clicked();
+        tryCompare(d, "visible", false);
+        compare(c.text, "");
+        d.open();
+        tryCompare(d, "opened", true);
+        compare(c.text, "");
+    }
+
+    function test_antesDeCambiarBaseSostieneLaAccion() {
+        const boton = createTemporaryObject(fabrica, caso);
+        let retenida = null;
+        boton.antesDeCambiarBase = function (accion) { retenida = accion; };
+        const d = boton.dialogo;
+        d.open();
+        tryCompare(d, "opened", true);
+        campo(d, "ajustesServidor").text = entorno.host;
+        campo(d, "ajustesPuerto").text = String(entorno.puerto);
+        campo(d, "ajustesBase").text = entorno.base;
+        campo(d, "ajustesUsuario").text = entorno.usuario;
+        campo(d, "ajustesCifrado").currentIndex = 0;
+        campo(d, "ajustesContrasena").text = entorno.clave;
+        campo(d, "ajustesConectar").clicked();
+        verify(retenida !== null);
+        verify(!d.conectando);
+        retenida();
+        tryCompare(d, "conectando", false);
+        verify(Sesion.hayProduccion);
+
+        retenida = null;
+        campo(d, "ajustesDesconectar").clicked();
+        const si = buscarEnVentana("ajustesDesconectarSi");
+        verify(si);
+        si.clicked();
+        verify(retenida !== null);
+        verify(Sesion.hayProduccion);
+        retenida();
+        verify(!Sesion.empresaConfigurada);
+        verify(d.opened);
+    }
+
+    function buscarEnVentana(nombre) {
+        return buscar(caso.Window.window.contentItem, nombre);
+    }
+
+    function test_tema() {
+        const d = abrir();
+        const blanco = campo(d, "ajustesTema_blanco");
+        compare(blanco.text, "Blanco");
+        blanco.clicked();
+        compare(Sesion.tema, "blanco");
+        verify(blanco.checked);
+        verify(!campo(d, "ajustesTema_negro").checked);
+        blanco.clicked();
+        compare(Sesion.tema, "blanco");
+        verify(blanco.checked);
+        campo(d, "ajustesTema_negro").clicked();
+        compare(Sesion.tema, "negro");
+        verify(!blanco.checked);
+    }
+
+    function test_engraneAmbarConCuentaRechazada() {
+        entorno.arrancarCon(entorno.host, entorno.puerto, entorno.usuario, "preferir", "no-es-la-clave");
+        compare(Sesion.estadoEmpresa, "La empresa rechazó tu usuario o contraseña: vuelve a conectar en Ajustes");
+        const boton = createTemporaryObject(fabrica, caso);
+        compare(boton.tinta, Tema.ambar);
+        boton.dialogo.open();
+        tryCompare(boton.dialogo, "opened", true);
+        compare(campo(boton.dialogo, "ajustesEstado").color, Tema.ambar);
+        verify(!campo(boton.dialogo, "ajustesReintentar").visible);
+        Sesion.desconectarEmpresa();
+        compare(boton.tinta, Tema.texto);
+    }
+}
