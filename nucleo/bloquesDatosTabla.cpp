@@ -67,6 +67,7 @@ qsizetype posicionSorteada(const ContextoBloque &c, qsizetype cuantos)
 QList<Renglon> sinElegidos(const QList<Renglon> &renglones, const QSet<QString> &elegidos)
 {
     QList<Renglon> libres;
+    libres.reserve(renglones.size());
     for (const Renglon &r : renglones) {
         if (!elegidos.contains(r.clave.toString()))
             libres.append(r);
