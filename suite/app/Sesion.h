@@ -300,6 +300,7 @@ private:
     void vigilarManuales();
     bool editorOcupado() const;
     void cerrarConexionesLocales();
+    void pedirReconexionLocal();
     QList<QObject *> soltarTablerosEmpresa(bool forzar);
     void cerrarSecciones();
     QList<QObject *> soltarSecciones();

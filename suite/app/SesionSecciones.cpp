@@ -308,6 +308,21 @@ void Sesion::cerrarConexionesLocales()
             && db.databaseName() == local.base)
             db.close();
     }
+    pedirReconexionLocal();
+}
+
+void Sesion::pedirReconexionLocal()
+{
+    if (m_editorTablero && m_editorTableroLocal)
+        m_editorTablero->reconectar();
+    if (m_vistaTablero && m_vistaTableroLocal)
+        m_vistaTablero->reconectar();
+    if (m_manuales && m_manualesLocal)
+        m_manuales->reconectar();
+    if (m_practica)
+        m_practica->reconectar();
+    if (m_estructura && m_estructura->enLocal)
+        m_estructura->reconectar();
 }
 
 QList<QObject *> Sesion::soltarTablerosEmpresa(bool forzar)

@@ -41,7 +41,13 @@ public:
 
     Q_INVOKABLE void refrescarLista();
 
+    // The local server restarted under the worker: only the worker's own
+    // thread may close its connection, so it is asked through a signal; its
+    // next read opens the connection again.
+    void reconectar() { Q_EMIT reconexionPedida(); }
+
 Q_SIGNALS:
+    void reconexionPedida();
     void ocupadoChanged();
     void hayCambiosChanged();
     void abiertoChanged();

@@ -47,7 +47,13 @@ public:
     // Stops the line for good: returns once its thread has ended.
     void detener();
 
+    // The local server restarted under the worker: only the worker's own
+    // thread may close its connection, so it is asked through a signal; its
+    // next read opens the connection again.
+    void reconectar() { Q_EMIT reconexionPedida(); }
+
 Q_SIGNALS:
+    void reconexionPedida();
     void listaChanged();
     void corriendoChanged();
     void relojTextoChanged();

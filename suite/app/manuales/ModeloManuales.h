@@ -44,7 +44,13 @@ public:
 
     Q_INVOKABLE void refrescar();
 
+    // The local server restarted under the worker: only the worker's own
+    // thread may close its connection, so it is asked through a signal; its
+    // next read opens the connection again.
+    void reconectar() { Q_EMIT reconexionPedida(); }
+
 Q_SIGNALS:
+    void reconexionPedida();
     void aviso(const QString &texto, bool bien);
     void resultadoSubida(bool bien, const QString &texto);
     void avanceChanged();

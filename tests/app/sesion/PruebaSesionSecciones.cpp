@@ -4,6 +4,10 @@
 #include "EntornoSesion.h"
 
 #include "CopiaLocal.h"
+#include "dashboards/ModeloTablero.h"
+#include "estructura/ModeloEstructura.h"
+#include "laboratorio/ControlPractica.h"
+#include "manuales/ModeloManuales.h"
 #include "tablero/FotoProvider.h"
 
 #include <QPointer>
@@ -42,6 +46,7 @@ private Q_SLOTS:
     void ganchos_data();
     void ganchos();
     void carpetaOtra();
+    void redLocalPideReconectar();
 
 private:
     void entrarCon(EntornoSesion &e, const QString &cuenta, bool local);
@@ -308,6 +313,34 @@ void PruebaSesionSecciones::ganchos()
     QCOMPARE(bool(e.sesion->cuentas()), hayAd);
     if (hayAd)
         QCOMPARE(e.sesion->personas()->enLocal, baseE == u"local");
+}
+
+
+// Opening the local base to the network restarts its server: every model whose
+// worker holds a connection to it is asked to reconnect on its own thread.
+void PruebaSesionSecciones::redLocalPideReconectar()
+{
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = true;
+    EntornoSesion e(tabla);
+    e.proveedor->aceptar(u"ana"_s, u"clave-ana"_s);
+    QVERIFY(e.sesion->entrar(u"ana"_s, u"clave-ana"_s));
+    for (const QString &id : {u"tablero"_s, u"logistica"_s, u"manuales"_s, u"laboratorio"_s, u"estructura"_s})
+        e.sesion->abrir(id);
+    QVERIFY(e.sesion->editorTableroLocal());
+    QCOMPARE(e.sesion->baseE(), u"local"_s);
+    QSignalSpy editor(e.sesion->editorTablero(), &ModeloTablero::reconexionPedida);
+    QSignalSpy manuales(e.sesion->manuales(), &ModeloManuales::reconexionPedida);
+    QSignalSpy practica(e.sesion->practica(), &ControlPractica::reconexionPedida);
+    QSignalSpy estructura(e.sesion->estructura(), &ModeloEstructura::reconexionPedida);
+
+    e.sesion->fijarPiPuedeConectarse(true);
+    QCOMPARE(e.sesion->avisoRed(), u"Abierta a la red"_s);
+    QCOMPARE(editor.size(), 1);
+    QCOMPARE(manuales.size(), 1);
+    QCOMPARE(practica.size(), 1);
+    QVERIFY(e.sesion->estructura()->enLocal);
+    QCOMPARE(estructura.size(), 1);
 }
 
 QTEST_MAIN(PruebaSesionSecciones)
