@@ -3,71 +3,76 @@ import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 
-ApplicationWindow {
-    id: raiz
+// The Suite's one main window: the start-up notice on top, the office frame
+// below, and the two account dialogs of the start. Closing it asks first when
+// the dashboard editor holds unsaved changes.
+Window {
+    id: ventana
     objectName: "ventanaPrincipal"
 
+    property bool cerrarSinPreguntar: false
+
+    function pedirCuentaLocal(): void {
+        if (Sesion.pideCuentaLocal && !dialogoCuentaLocal.descartado && !dialogoCuentaLocal.opened)
+            dialogoCuentaLocal.open();
+    }
+
     width: 1280
-    height: 800
-    minimumWidth: 960
+    height: 760
+    minimumWidth: 1024
     minimumHeight: 600
+    visibility: marco.tableroMaximizado ? Window.FullScreen : Window.Windowed
     visible: true
-    title: "Ulmavera Suite"
-    color: Tema.escenario
+    title: "Ulmavera: Suite"
+    color: Tema.fondo
     palette: Tema.paleta
+
+    Component.onCompleted: ventana.pedirCuentaLocal()
+    onClosing: (cierre) => {
+        if (ventana.cerrarSinPreguntar || !marco.editorConCambios)
+            return;
+        cierre.accepted = false;
+        marco.conAvisoDeCambios(function () {
+            ventana.cerrarSinPreguntar = true;
+            ventana.close();
+        }, true);
+    }
 
     Binding {
         target: Tema
         property: "nombre"
         value: Sesion.tema
     }
+    // The shared tool tip has no parent until it first shows: it would not
+    // take the window's palette by itself.
+    Binding {
+        target: avisoEntrada.ToolTip.toolTip
+        property: "palette"
+        value: Tema.paleta
+    }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: Tema.espacio4
+    AvisoEntrada {
+        id: avisoEntrada
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+    }
+    MarcoOficina {
+        id: marco
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: avisoEntrada.bottom
+        anchors.bottom: parent.bottom
+    }
+    DialogoCuentaLocal {
+        id: dialogoCuentaLocal
+    }
+    Connections {
+        target: Sesion
 
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: "qrc:/ulmavera/icono/128x128/apps/ulmavera.png"
-            sourceSize.width: 128
-            sourceSize.height: 128
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Ulmavera Suite"
-            color: Tema.textoFuerte
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamTitulo2
-            font.weight: Font.DemiBold
-        }
-        Text {
-            objectName: "avisoArranque"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: Sesion.avisoEntrada !== "" ? Sesion.avisoEntrada : Sesion.avisoLlavero
-            visible: text !== ""
-            color: Tema.textoTenue
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamMinimo
-            textFormat: Text.PlainText
-        }
-        Repeater {
-            model: Sesion.advertencias
-            delegate: Text {
-                required property string modelData
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: modelData
-                color: Tema.textoTenue
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamMinimo
-                textFormat: Text.PlainText
-            }
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Versión " + Sesion.version
-            color: Tema.textoTenue
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamMinimo
+        function onAutenticadoChanged(): void {
+            ventana.pedirCuentaLocal();
         }
     }
+    DialogoCambiarContrasena {}
 }

@@ -24,4 +24,10 @@ qt_target_qml_sources(ulmavera_suite
         oficina/EtiquetaAjuste.qml
         oficina/DialogoCuentaLocal.qml
         oficina/DialogoCambiarContrasena.qml
+        oficina/AvisoEntrada.qml
+        oficina/AvisoSeccion.qml
+        oficina/BarraSeccion.qml
+        oficina/Conmutador.qml
+        oficina/MarcoOficina.qml
+        oficina/SeccionPendiente.qml
 )

@@ -1,0 +1,592 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The office frame: the family frame filled for the Suite. It decides which
+// content, options and tool bar each icon shows, asks the session for a
+// section's objects as it comes into view, keeps the view state that must
+// outlive the section screens, and guards the unsaved work of Programación.
+MarcoA {
+    id: oficina
+    objectName: "marco"
+
+    property string seccionLogistica: "dashboards"
+    property string seccionTablero: "publicados"
+    readonly property bool enTablero: iconoActivo === "tablero"
+    readonly property bool enLogistica: iconoActivo === "logistica"
+    readonly property bool enAsignaciones: enLogistica && seccionLogistica === "asignaciones"
+    readonly property bool enTarjetas: enTablero && seccionTablero === "tarjetas"
+    readonly property bool enLaboratorio: iconoActivo === "laboratorio"
+    readonly property bool enManuales: iconoActivo === "manuales"
+    readonly property bool enAd: iconoActivo === "administracion"
+    readonly property bool enHoja: iconoActivo === "estructura" && vistaEstructura === "hoja"
+    property bool lineaPracticaAbierta: false
+    property bool tarjetasPorCapitan: false
+    property bool tableroMaximizado: false
+    property string ultimoUsuarioProduccion: Sesion.usuarioProduccion
+
+    // The view state shared by the screens of Estructura, Administración and
+    // Asignaciones; it lives here so that it survives a change of icon.
+    property string vistaEstructura: "nodos"
+    property string pestanaAd: ""
+    property var personaAd: null
+    property string departamentoAd: ""
+    property string vistaLienzo: "carpetas"
+
+    // The models the guard watches: the session's, unless a test hands its own.
+    property var editor: Sesion.editorTablero
+    property var lienzoModelo: Sesion.lienzo
+
+    // The unsaved-changes guard.
+    readonly property bool editorConCambios: oficina.editor !== null && oficina.editor !== undefined
+                                             && oficina.editor.hayCambios === true
+    property var seguirTrasAviso: null
+    property bool esperarGuardado: false
+    property bool esperandoGuardado: false
+    property string errorGuardado: ""
+    property string iconoPendiente: ""
+    readonly property alias esperaGuardado: espera
+
+    // Which screen each area shows: the first rule that holds.
+    readonly property string areaContenido: enAd ? "administracion"
+        : enManuales ? "manuales"
+        : enLaboratorio ? "laboratorio"
+        : enAsignaciones && Sesion.logisticaAviso !== "" ? "logisticaAviso"
+        : enAsignaciones && vistaLienzo === "solicitudes" ? "solicitudes"
+        : enAsignaciones && vistaLienzo === "carpetas" ? "carpetas"
+        : enAsignaciones ? "lienzo"
+        : enLogistica ? "editor"
+        : enHoja ? "hoja"
+        : iconoActivo === "estructura" ? "estructura"
+        : enTarjetas ? "tarjetas"
+        : "dashboards"
+    readonly property string areaOpciones: enAd ? "administracion"
+        : enManuales ? ""
+        : enLaboratorio ? "laboratorio"
+        : enAsignaciones && vistaLienzo === "lienzo" ? "lienzo"
+        : enAsignaciones ? "ayudaAsignaciones"
+        : enLogistica ? ""
+        : iconoActivo === "estructura" ? "estructura"
+        : enTarjetas ? "tarjetas"
+        : ""
+    readonly property string areaHerramientas: enAd ? "administracion"
+        : enManuales ? "manuales"
+        : enLaboratorio ? "laboratorio"
+        : enLogistica ? "programacion"
+        : enHoja ? "hoja"
+        : iconoActivo === "estructura" ? "estructura"
+        : "dashboards"
+
+    readonly property var advertenciasOficina: {
+        const lista = Sesion.advertencias.slice();
+        if (Sesion.turnosDeEjemplo)
+            lista.push({ texto: "Turnos de ejemplo: revísalos en Estructura de la base", corto: "Turnos de ejemplo" });
+        if (Sesion.autenticado && Sesion.reloj.sinBase)
+            lista.push({ texto: "Sin hora de la base: se usa la de la PC", corto: "Hora de la PC" });
+        return lista;
+    }
+
+    function abrirLoQueSeVe(): void {
+        if (Sesion.esCapitan) {
+            oficina.tarjetasPorCapitan = true;
+            oficina.seccionTablero = "tarjetas";
+        } else if (oficina.tarjetasPorCapitan) {
+            oficina.tarjetasPorCapitan = false;
+            oficina.seccionTablero = "publicados";
+        }
+        Sesion.abrir(oficina.iconoActivo);
+        if (oficina.iconoActivo === "logistica" && oficina.seccionLogistica === "asignaciones")
+            Sesion.abrir("logistica.asignaciones");
+        if (oficina.iconoActivo === "tablero" && oficina.seccionTablero === "tarjetas")
+            Sesion.abrir("tablero.tarjetas");
+    }
+
+    function elegirSeccionLogistica(seccion: string): void {
+        if (seccion === oficina.seccionLogistica)
+            return;
+        if (oficina.seccionLogistica === "dashboards")
+            oficina.conAvisoDeCambios(function () {
+                oficina.seccionLogistica = seccion;
+            }, false);
+        else
+            oficina.seccionLogistica = seccion;
+    }
+
+    function elegirSeccionTablero(seccion: string): void {
+        oficina.seccionTablero = seccion;
+    }
+
+    function elegirBaseProgramacion(id: string): void {
+        oficina.conAvisoDeCambios(function () {
+            Sesion.elegirBaseProgramacion(id);
+        }, true);
+    }
+
+    // Runs `seguir` at once when the dashboard editor has nothing unsaved;
+    // otherwise holds it and asks. `esperar` says that the action releases
+    // the editor, so that Guardar must wait for the save's outcome.
+    function conAvisoDeCambios(seguir, esperar): bool {
+        if (!oficina.editorConCambios) {
+            seguir();
+            return true;
+        }
+        oficina.seguirTrasAviso = seguir;
+        oficina.esperarGuardado = esperar === true;
+        oficina.errorGuardado = "";
+        dialogoCambiosEditor.open();
+        return false;
+    }
+
+    function seguirAhora(): void {
+        const accion = oficina.seguirTrasAviso;
+        oficina.seguirTrasAviso = null;
+        oficina.esperandoGuardado = false;
+        espera.stop();
+        if (accion)
+            accion();
+    }
+
+    function avisoGuardar(): void {
+        dialogoCambiosEditor.close();
+        const e = oficina.editor;
+        if (e)
+            e.guardar();
+        if (!e || !oficina.esperarGuardado || !e.hayCambios) {
+            oficina.seguirAhora();
+            return;
+        }
+        oficina.esperandoGuardado = true;
+        espera.restart();
+    }
+
+    function avisoDescartar(): void {
+        dialogoCambiosEditor.close();
+        if (oficina.editor)
+            oficina.editor.descartar();
+        oficina.seguirAhora();
+    }
+
+    function avisoCancelar(): void {
+        dialogoCambiosEditor.close();
+        oficina.seguirTrasAviso = null;
+        oficina.esperandoGuardado = false;
+        espera.stop();
+    }
+
+    function fallaGuardado(texto: string): void {
+        oficina.esperandoGuardado = false;
+        espera.stop();
+        oficina.errorGuardado = texto;
+        dialogoCambiosEditor.open();
+    }
+
+    function lienzoDejaSalir(id: string): bool {
+        const l = oficina.lienzoModelo;
+        if (oficina.iconoActivo === "logistica" && id !== "logistica" && l && l.hayCambios === true) {
+            oficina.iconoPendiente = id;
+            dialogoCambios.open();
+            return false;
+        }
+        return true;
+    }
+
+    nombreProducto: "Ulmavera: Suite"
+    version: Sesion.version
+    iconos: Sesion.iconos
+    iconoActivo: "tablero"
+    alertasFijadas: false
+    avisos: Sesion.avisos
+    advertencias: oficina.advertenciasOficina
+    baseLocal: enLaboratorio || (iconoActivo === "estructura" && Sesion.baseE === "local")
+    puedeAbrir: function (id) {
+        if (oficina.iconoActivo === "logistica" && id !== "logistica" && oficina.editorConCambios) {
+            oficina.conAvisoDeCambios(function () {
+                if (oficina.lienzoDejaSalir(id))
+                    oficina.iconoActivo = id;
+            }, false);
+            return false;
+        }
+        return oficina.lienzoDejaSalir(id);
+    }
+
+    contenido: ({
+        administracion: pendiente_administracion,
+        manuales: contenido_manuales,
+        laboratorio: pendiente_laboratorio,
+        logisticaAviso: avisoLogistica,
+        solicitudes: pendiente_solicitudes,
+        carpetas: pendiente_carpetas,
+        lienzo: pendiente_lienzo,
+        editor: contenido_editor,
+        hoja: pendiente_hoja,
+        estructura: pendiente_estructura,
+        tarjetas: pendiente_tarjetas,
+        dashboards: contenido_dashboards
+    })[oficina.areaContenido]
+    opciones: oficina.areaOpciones === "ayudaAsignaciones" ? ayudaAsignaciones
+        : oficina.areaOpciones === "tarjetas" ? opcionesPendientes
+        : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesPendientes
+        : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesPendientes
+        : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesPendientes
+        : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesPendientes
+        : null
+    herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
+        : oficina.areaHerramientas === "dashboards" ? barraDashboards
+        : null
+    herramientasDerecha: derecha
+
+    Component.onCompleted: oficina.abrirLoQueSeVe()
+    onIconoActivoChanged: {
+        oficina.tableroMaximizado = false;
+        oficina.abrirLoQueSeVe();
+    }
+    onSeccionLogisticaChanged: {
+        if (oficina.seccionLogistica === "asignaciones" && oficina.enLogistica)
+            Sesion.abrir("logistica.asignaciones");
+    }
+    onSeccionTableroChanged: {
+        if (oficina.seccionTablero === "tarjetas" && oficina.enTablero)
+            Sesion.abrir("tablero.tarjetas");
+    }
+    onEditorChanged: {
+        // The session released the editor while its save was awaited: nothing left to wait for.
+        if (oficina.esperandoGuardado && !oficina.editor)
+            oficina.seguirAhora();
+    }
+
+    Connections {
+        target: Sesion
+
+        function onAutenticadoChanged(): void {
+            if (Sesion.usuarioProduccion !== oficina.ultimoUsuarioProduccion) {
+                oficina.ultimoUsuarioProduccion = Sesion.usuarioProduccion;
+                oficina.vistaEstructura = "nodos";
+            }
+            if (Sesion.autenticado)
+                oficina.abrirLoQueSeVe();
+        }
+    }
+
+    // While a save is awaited, and only then, the frame listens to the editor.
+    Connections {
+        target: oficina.esperandoGuardado ? oficina.editor : null
+        ignoreUnknownSignals: true
+
+        function onHayCambiosChanged(): void {
+            if (!oficina.editor || !oficina.editor.hayCambios)
+                oficina.seguirAhora();
+        }
+        function onAviso(texto: string, bien: bool): void {
+            if (!bien)
+                oficina.fallaGuardado(texto);
+        }
+    }
+
+    Timer {
+        id: espera
+        interval: 10000
+        onTriggered: oficina.fallaGuardado("No llegó la respuesta de la base.")
+    }
+
+    Component {
+        id: pendiente_administracion
+        SeccionPendiente {
+            nombre: "Administración"
+        }
+    }
+    Component {
+        id: pendiente_laboratorio
+        SeccionPendiente {
+            nombre: "Laboratorio"
+        }
+    }
+    Component {
+        id: pendiente_solicitudes
+        SeccionPendiente {
+            nombre: "Asignaciones · Solicitudes"
+        }
+    }
+    Component {
+        id: pendiente_carpetas
+        SeccionPendiente {
+            nombre: "Asignaciones · Carpetas"
+        }
+    }
+    Component {
+        id: pendiente_lienzo
+        SeccionPendiente {
+            nombre: "Asignaciones · Lienzo"
+        }
+    }
+    Component {
+        id: pendiente_hoja
+        SeccionPendiente {
+            nombre: "Estructura de la base · Hoja"
+        }
+    }
+    Component {
+        id: pendiente_estructura
+        SeccionPendiente {
+            nombre: "Estructura de la base"
+        }
+    }
+    Component {
+        id: pendiente_tarjetas
+        SeccionPendiente {
+            nombre: "Dashboards · Tarjetas"
+        }
+    }
+    Component {
+        id: contenido_editor
+        Item {
+            SeccionPendiente {
+                anchors.fill: parent
+                visible: Sesion.editorTablero !== null
+                nombre: "Programación · Dashboards"
+            }
+            AvisoSeccion {
+                objectName: "programacionSinBase"
+                anchors.fill: parent
+                visible: Sesion.editorTablero === null
+                texto: Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa
+            }
+        }
+    }
+    Component {
+        id: contenido_dashboards
+        Item {
+            SeccionPendiente {
+                anchors.fill: parent
+                visible: Sesion.vistaTablero !== null
+                nombre: "Dashboards"
+            }
+            AvisoSeccion {
+                objectName: "dashboardsSinBase"
+                anchors.fill: parent
+                visible: Sesion.vistaTablero === null
+                texto: Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa
+            }
+        }
+    }
+    Component {
+        id: contenido_manuales
+        Item {
+            SeccionPendiente {
+                anchors.fill: parent
+                visible: Sesion.manuales !== null
+                nombre: "Manuales"
+            }
+            AvisoSeccion {
+                objectName: "manualesSinBase"
+                anchors.fill: parent
+                visible: Sesion.manuales === null
+                texto: Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa
+            }
+        }
+    }
+    Component {
+        id: avisoLogistica
+        AvisoSeccion {
+            objectName: "logisticaAviso"
+            texto: Sesion.logisticaAviso
+            tamano: Tema.tamRenglon
+        }
+    }
+    Component {
+        id: opcionesPendientes
+        Item {
+            objectName: "opcionesPendientes"
+        }
+    }
+    Component {
+        id: ayudaAsignaciones
+        Column {
+            objectName: "ayudaAsignaciones"
+            padding: Tema.espacio1
+            spacing: Tema.espacio2
+
+            Text {
+                text: "Asignaciones"
+                color: Tema.textoFuerte
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamSeccion
+                font.bold: true
+            }
+            Text {
+                width: 220
+                wrapMode: Text.WordWrap
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+                text: "Una carpeta es una programación de un turno (se aplica, y las tarjetas de ese turno en Dashboards muestran lo que decide; una en producción por turno) u \"Otra\" (tablero, análisis…; se publica en las tarjetas de Dashboards, y pueden estar varias)."
+            }
+        }
+    }
+    Component {
+        id: barraProgramacion
+        BarraSeccion {
+            prefijo: "conmutadorProgramacion"
+            actual: marco ? marco.seccionLogistica : ""
+            opciones: [{ id: "dashboards", texto: "Dashboards" }, { id: "asignaciones", texto: "Asignaciones" }]
+            onElegir: (id) => marco.elegirSeccionLogistica(id)
+        }
+    }
+    Component {
+        id: barraDashboards
+        BarraSeccion {
+            conConmutador: !Sesion.esCapitan
+            prefijo: "conmutadorTablero"
+            actual: marco ? marco.seccionTablero : ""
+            opciones: [{ id: "publicados", texto: "Dashboards" }, { id: "tarjetas", texto: "Tarjetas" }]
+            onElegir: (id) => marco.elegirSeccionTablero(id)
+        }
+    }
+    Component {
+        id: derecha
+        Row {
+            spacing: Tema.espacioMinimo
+
+            BotonAjustes {
+                objectName: "botonAjustes"
+                antesDeCambiarBase: function (accion) {
+                    if (Sesion.editorTableroLocal)
+                        accion();
+                    else
+                        oficina.conAvisoDeCambios(accion, true);
+                }
+            }
+            BotonHora {
+                objectName: "botonHora"
+            }
+        }
+    }
+
+    // The maximised TV board covers the whole frame.
+    Rectangle {
+        objectName: "tableroMaximizado"
+        anchors.fill: parent
+        z: 100
+        visible: oficina.tableroMaximizado
+        color: Tema.fondo
+        focus: visible
+        onVisibleChanged: {
+            if (visible)
+                forceActiveFocus();
+        }
+        Keys.onEscapePressed: oficina.tableroMaximizado = false
+
+        Loader {
+            anchors.fill: parent
+            anchors.margins: Tema.espacio2
+            anchors.topMargin: 44
+            active: oficina.tableroMaximizado
+            sourceComponent: SeccionPendiente {
+                nombre: "Dashboards · Tarjetas"
+            }
+        }
+        Button {
+            objectName: "salirMaximizado"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: Tema.espacio2
+            text: "Salir de pantalla completa"
+            onClicked: oficina.tableroMaximizado = false
+        }
+    }
+
+    DialogoUlmavera {
+        id: dialogoCambiosEditor
+        objectName: "dialogoCambiosEditor"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 420 + leftPadding + rightPadding + 2 * Tema.aroFoco
+        aviso: true
+        title: "Hay cambios sin guardar"
+        closePolicy: Popup.NoAutoClose
+
+        Column {
+            spacing: 4 * Tema.rejilla
+
+            Text {
+                width: 420
+                text: "¿Guardar los cambios de este dashboard antes de salir?"
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Tema.texto
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+            }
+            Text {
+                objectName: "errorCambiosEditor"
+                width: 420
+                visible: oficina.errorGuardado !== ""
+                text: "No se guardó: " + oficina.errorGuardado
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Tema.rojo
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+            Item {
+                width: 420
+                height: botonesCambios.height
+
+                Row {
+                    id: botonesCambios
+                    anchors.right: parent.right
+                    spacing: 2 * Tema.rejilla
+
+                    BotonHerramienta {
+                        objectName: "botonCancelarCambiosEditor"
+                        text: "Cancelar"
+                        onClicked: oficina.avisoCancelar()
+                    }
+                    BotonHerramienta {
+                        objectName: "botonDescartarCambiosEditor"
+                        tipo: "peligro"
+                        text: "Descartar"
+                        onClicked: oficina.avisoDescartar()
+                    }
+                    BotonHerramienta {
+                        objectName: "botonGuardarCambiosEditor"
+                        tipo: "primario"
+                        text: "Guardar"
+                        onClicked: oficina.avisoGuardar()
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: dialogoCambios
+        objectName: "dialogoCambios"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        palette: Tema.paleta
+        title: "Hay cambios sin guardar"
+        standardButtons: Dialog.Save | Dialog.Discard | Dialog.Cancel
+
+        onAccepted: {
+            if (oficina.lienzoModelo && oficina.lienzoModelo.guardar())
+                oficina.iconoActivo = oficina.iconoPendiente;
+        }
+        onDiscarded: {
+            const l = oficina.lienzoModelo;
+            if (l)
+                l.abrirPlaneacion(l.planeacionId);
+            dialogoCambios.close();
+            oficina.iconoActivo = oficina.iconoPendiente;
+        }
+
+        Text {
+            text: "¿Guardar los cambios del Lienzo antes de salir?"
+            color: Tema.texto
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTexto
+        }
+    }
+}
