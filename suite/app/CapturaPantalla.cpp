@@ -1,11 +1,22 @@
 #include "CapturaPantalla.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -13,41 +24,238 @@ Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 
 namespace {
 
-QQuickWindow *ventanaPrincipal(QQmlApplicationEngine *motor)
+constexpr qint64 kEsperaMaxima = 3600000;
+
+void pausar(qint64 ms)
 {
-    const auto raices = motor->rootObjects();
-    for (auto it = raices.crbegin(); it != raices.crend(); ++it) {
-        if (auto *v = qobject_cast<QQuickWindow *>(*it); v && v->objectName() == u"ventanaPrincipal")
-            return v;
-    }
-    return nullptr;
+    QEventLoop bucle;
+    QTimer::singleShot(std::chrono::milliseconds(ms), &bucle, &QEventLoop::quit);
+    bucle.exec();
 }
 
-void guardar(QQuickWindow *ventana, const QString &png)
+void faltaObjeto(const QString &nombre)
 {
-    const QImage imagen = ventana->grabWindow();
-    const bool ok = !imagen.isNull() && imagen.save(png, "PNG");
-    if (!ok)
-        qWarning().noquote() << u"No se pudo guardar la captura en %1"_s.arg(png);
-    QCoreApplication::exit(ok ? 0 : 1);
+    qWarning().noquote() << u"captura: no existe \"%1\""_s.arg(nombre);
+}
+
+QPointF centro(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+void enviarRaton(QQuickWindow *ventana, QEvent::Type tipo, const QPointF &punto, Qt::MouseButton boton,
+                 Qt::MouseButtons botones)
+{
+    QMouseEvent evento(tipo, punto, punto, ventana->mapToGlobal(punto), boton, botones, Qt::NoModifier,
+                       QPointingDevice::primaryPointingDevice());
+    QCoreApplication::sendEvent(ventana, &evento);
+}
+
+void cambiarTamano(QQuickWindow *ventana, const QString &valor)
+{
+    const qsizetype x = valor.indexOf(u'x');
+    const int ancho = (x < 0 ? valor : valor.left(x)).toInt();
+    const int alto = x < 0 ? 0 : valor.mid(x + 1).toInt();
+    ventana->resize(ancho, alto);
+}
+
+void arrastrar(QQuickWindow *ventana, const QString &valor, Qt::MouseButton boton)
+{
+    QQuickItem *raiz = ventana->contentItem();
+    QPointF inicio;
+    QPointF fin;
+    const qsizetype mayor = valor.indexOf(u'>');
+    if (mayor >= 0) {
+        QQuickItem *origen = buscarObjeto(raiz, valor.left(mayor));
+        QQuickItem *destino = buscarObjeto(raiz, valor.mid(mayor + 1));
+        if (!origen || !destino) {
+            faltaObjeto(valor);
+            return;
+        }
+        inicio = centro(origen);
+        fin = centro(destino);
+    } else {
+        const QStringList partes = valor.split(u':');
+        QQuickItem *origen = buscarObjeto(raiz, partes.value(0));
+        if (!origen) {
+            faltaObjeto(valor);
+            return;
+        }
+        inicio = centro(origen);
+        fin = inicio + QPointF(partes.value(1).toDouble(), partes.value(2).toDouble());
+    }
+    enviarRaton(ventana, QEvent::MouseButtonPress, inicio, boton, boton);
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 12; ++i) {
+        enviarRaton(ventana, QEvent::MouseMove, inicio + (fin - inicio) * (i / 12.0), Qt::NoButton, boton);
+        QCoreApplication::processEvents();
+    }
+    enviarRaton(ventana, QEvent::MouseButtonRelease, fin, boton, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+void jugarPaso(QQmlApplicationEngine *motor, QQuickWindow *ventana, const PasoCaptura &paso)
+{
+    QQuickItem *raiz = ventana->contentItem();
+    const QString &clave = paso.clave;
+    const QString &valor = paso.valor;
+    if (clave == u"tamano") {
+        cambiarTamano(ventana, valor);
+    } else if (clave == u"esperar") {
+        pausar(milisegundosDe(valor));
+    } else if (clave == u"hover") {
+        if (QQuickItem *item = buscarObjeto(raiz, valor))
+            enviarRaton(ventana, QEvent::MouseMove, centro(item), Qt::NoButton, Qt::NoButton);
+        else
+            faltaObjeto(valor);
+    } else if (clave == u"js") {
+        QQmlContext *contexto = QQmlEngine::contextForObject(ventana);
+        QQmlExpression expresion(contexto ? contexto : motor->rootContext(), ventana, paso.crudo);
+        expresion.evaluate();
+        if (expresion.hasError())
+            qWarning().noquote() << u"captura:"_s << expresion.error().description();
+    } else if (clave == u"arrastrar" || clave == u"arrastrarDerecho") {
+        arrastrar(ventana, valor, clave == u"arrastrar" ? Qt::LeftButton : Qt::RightButton);
+    } else if (clave == u"clic" || clave == u"clicDerecho") {
+        const Qt::MouseButton boton = clave == u"clic" ? Qt::LeftButton : Qt::RightButton;
+        if (QQuickItem *item = buscarObjeto(raiz, valor)) {
+            const QPointF punto = centro(item);
+            enviarRaton(ventana, QEvent::MouseButtonPress, punto, boton, boton);
+            enviarRaton(ventana, QEvent::MouseButtonRelease, punto, boton, Qt::NoButton);
+        } else {
+            faltaObjeto(valor);
+        }
+    } else if (const qsizetype punto = clave.indexOf(u'.'); punto >= 0) {
+        const QString nombre = clave.left(punto);
+        QQuickItem *objeto = buscarObjeto(raiz, nombre);
+        if (!objeto) {
+            faltaObjeto(nombre);
+            return;
+        }
+        objeto->setProperty(clave.mid(punto + 1).toUtf8().constData(), valorDePaso(valor));
+    }
 }
 
 }  // namespace
 
-void capturarPantalla(QQmlApplicationEngine *motor, const QString &png, const QString &)
+QList<PasoCaptura> pasosCaptura(const QString &pasos)
 {
-    QQuickWindow *ventana = ventanaPrincipal(motor);
-    if (!ventana) {
-        qWarning("No hay ventana principal que capturar");
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
-        return;
+    QList<PasoCaptura> lista;
+    for (const QString &pieza : pasos.split(u';', Qt::SkipEmptyParts)) {
+        PasoCaptura paso;
+        const qsizetype igual = pieza.indexOf(u'=');
+        paso.clave = (igual < 0 ? pieza : pieza.left(igual)).trimmed();
+        if (igual >= 0) {
+            paso.crudo = pieza.mid(igual + 1);
+            paso.valor = paso.crudo.trimmed();
+        }
+        lista.append(paso);
     }
-    // Give the first frames time to settle (fonts, images, bindings) before grabbing.
-    QObject::connect(
-        ventana, &QQuickWindow::frameSwapped, ventana,
-        [ventana, png] {
-            qCDebug(lcArranque, "primer cuadro");
-            QTimer::singleShot(400, ventana, [ventana, png] { guardar(ventana, png); }); },
-        Qt::SingleShotConnection);
-    ventana->update();
+    return lista;
+}
+
+qint64 milisegundosDe(const QString &valor)
+{
+    bool ok = false;
+    const qint64 ms = valor.trimmed().toLongLong(&ok, 10);
+    return ok ? std::clamp<qint64>(ms, 0, kEsperaMaxima) : 0;
+}
+
+qint64 esperaTotal(const QString &pasos)
+{
+    qint64 total = 0;
+    for (const PasoCaptura &paso : pasosCaptura(pasos)) {
+        if (paso.clave == u"esperar")
+            total = std::min(total + milisegundosDe(paso.valor), kEsperaMaxima);
+    }
+    return total;
+}
+
+qint64 momentoCaptura(const QString &pasos)
+{
+    bool conPuntero = false;
+    for (const QString &clave : {u"hover="_s, u"clic="_s, u"clicDerecho="_s, u"arrastrar="_s, u"arrastrarDerecho="_s,
+                                 u"js="_s})
+        conPuntero = conPuntero || pasos.contains(clave);
+    return (conPuntero ? 5000 : 2500) + esperaTotal(pasos);
+}
+
+QQuickWindow *ventanaRaiz(QQmlApplicationEngine *motor)
+{
+    const QList<QObject *> raices = motor->rootObjects();
+    return raices.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(raices.constFirst());
+}
+
+QQuickItem *buscarObjeto(QQuickItem *desde, const QString &nombre)
+{
+    if (!desde)
+        return nullptr;
+    if (desde->objectName() == nombre)
+        return desde;
+    const QList<QQuickItem *> hijos = desde->childItems();
+    for (QQuickItem *hijo : hijos) {
+        if (QQuickItem *encontrado = buscarObjeto(hijo, nombre))
+            return encontrado;
+    }
+    return nullptr;
+}
+
+QVariant valorDePaso(const QString &valor)
+{
+    if (valor == u"true")
+        return true;
+    if (valor == u"false")
+        return false;
+    bool ok = false;
+    const int entero = valor.toInt(&ok, 10);
+    return ok ? QVariant(entero) : QVariant(valor);
+}
+
+void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, const QString &pasos)
+{
+    const QList<PasoCaptura> lista = pasosCaptura(pasos);
+    // Set by the grab: steps still pending in a pause stop there.
+    auto capturada = std::make_shared<bool>(false);
+
+    if (QQuickWindow *ventana = ventanaRaiz(motor)) {
+        // The start-up benchmark measures up to this line.
+        QObject::connect(
+            ventana, &QQuickWindow::frameSwapped, ventana, [] { qCDebug(lcArranque, "primer cuadro"); },
+            Qt::SingleShotConnection);
+        ventana->update();
+    }
+
+    QTimer::singleShot(300, motor, [motor, lista] {
+        QQuickWindow *ventana = ventanaRaiz(motor);
+        if (!ventana)
+            return;
+        for (const PasoCaptura &paso : lista) {
+            if (paso.clave == u"tamano")
+                cambiarTamano(ventana, paso.valor);
+        }
+    });
+    QTimer::singleShot(800, motor, [motor, lista, capturada] {
+        if (!ventanaRaiz(motor) || lista.isEmpty())
+            return;
+        for (const PasoCaptura &paso : lista) {
+            pausar(200);
+            // The grab may have ended everything during the pause.
+            QQuickWindow *ventana = ventanaRaiz(motor);
+            if (!ventana || *capturada)
+                return;
+            jugarPaso(motor, ventana, paso);
+        }
+    });
+    QTimer::singleShot(std::chrono::milliseconds(momentoCaptura(pasos)), motor, [motor, rutaPng, capturada] {
+        *capturada = true;
+        QQuickWindow *ventana = ventanaRaiz(motor);
+        if (!ventana) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        const QImage imagen = ventana->grabWindow();
+        if (imagen.isNull() || !imagen.save(rutaPng))
+            qWarning().noquote() << u"No se pudo guardar la captura en %1"_s.arg(rutaPng);
+        QCoreApplication::exit(0);
+    });
 }

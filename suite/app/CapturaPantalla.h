@@ -1,9 +1,40 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+class QObject;
 class QQmlApplicationEngine;
+class QQuickItem;
+class QQuickWindow;
 
-// Saves the main window to a PNG once it has painted, then ends the program
-// (exit code 0 when the file was written, 1 otherwise).
-void capturarPantalla(QQmlApplicationEngine *motor, const QString &png, const QString &pasos);
+// Screenshots of the main window without anybody at the keyboard: resize,
+// play a short script of steps against named items, grab, and end the event
+// loop with an exit code (0 once the window was grabbed, 1 without a window).
+
+// One step of the steps text: the key before the first "=", the value after
+// it (both trimmed), and the untrimmed text after the "=" for "js" steps.
+struct PasoCaptura
+{
+    QString clave;
+    QString valor;
+    QString crudo;
+};
+
+// The steps of a steps text: the pieces between ";", empty pieces skipped.
+QList<PasoCaptura> pasosCaptura(const QString &pasos);
+// A value read as decimal milliseconds, 0 when it does not read, within 0..3600000.
+qint64 milisegundosDe(const QString &valor);
+// The sum of every "esperar" step, capped at 3600000.
+qint64 esperaTotal(const QString &pasos);
+// When the grab happens, counted from the call of capturarPantalla.
+qint64 momentoCaptura(const QString &pasos);
+// The engine's first root object when it is a Qt Quick window.
+QQuickWindow *ventanaRaiz(QQmlApplicationEngine *motor);
+// The first item named `nombre` in depth-first pre-order over visual children,
+// starting with `desde` itself.
+QQuickItem *buscarObjeto(QQuickItem *desde, const QString &nombre);
+// A step's value for a property: true, false, an integer or the text itself.
+QVariant valorDePaso(const QString &valor);
+
+void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, const QString &pasos);
