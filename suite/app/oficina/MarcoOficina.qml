@@ -48,6 +48,8 @@ MarcoA {
     property string errorGuardado: ""
     property string iconoPendiente: ""
     readonly property alias esperaGuardado: espera
+    readonly property alias preguntaEditor: dialogoCambiosEditor
+    readonly property alias preguntaLienzo: dialogoCambios
 
     // Which screen each area shows: the first rule that holds.
     readonly property string areaContenido: enAd ? "administracion"

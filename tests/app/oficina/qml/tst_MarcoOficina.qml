@@ -1,0 +1,316 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The office frame: which screen each area shows per state, the section
+// switches, and the unsaved-changes guard driven by a stand-in editor and
+// canvas that record what they were asked.
+Item {
+    id: lienzo
+    width: 1280
+    height: 760
+
+    Component {
+        id: fabrica
+        MarcoOficina {
+            anchors.fill: parent
+        }
+    }
+    Component {
+        id: fabricaEditor
+        QtObject {
+            property bool hayCambios: true
+            property int guardados: 0
+            property int descartados: 0
+            signal aviso(string texto, bool bien)
+            function guardar() { guardados++; }
+            function descartar() { descartados++; hayCambios = false; }
+        }
+    }
+    Component {
+        id: fabricaLienzo
+        QtObject {
+            property bool hayCambios: true
+            property bool guardaBien: true
+            property int planeacionId: 7
+            property var abiertas: []
+            function guardar() { if (guardaBien) hayCambios = false; return guardaBien; }
+            function abrirPlaneacion(id) { abiertas = abiertas.concat([id]); hayCambios = false; return true; }
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "MarcoOficina"
+        when: windowShown
+
+        function buscar(item, nombre) {
+            if (!item)
+                return null;
+            if (item.objectName === nombre)
+                return item;
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const r = buscar(hijos[i], nombre);
+                if (r)
+                    return r;
+            }
+            return null;
+        }
+        function enVentana(nombre) {
+            return buscar(lienzo.Window.window.contentItem, nombre);
+        }
+        function marco() {
+            const m = createTemporaryObject(fabrica, lienzo);
+            verify(m);
+            return m;
+        }
+        function conEditor(m) {
+            const e = createTemporaryObject(fabricaEditor, caso);
+            m.editor = e;
+            return e;
+        }
+
+        function initTestCase() {
+            compare(entorno.error, "");
+        }
+        function init() {
+            failOnWarning(/\.qml|QML/);
+            entorno.olvidarAjustes();
+        }
+
+        function test_areas_data() {
+            return [
+                { tag: "inicio", icono: "tablero", c: "dashboards", o: "", h: "dashboards" },
+                { tag: "tarjetas", icono: "tablero", tablero: "tarjetas", c: "tarjetas", o: "tarjetas", h: "dashboards" },
+                { tag: "programación", icono: "logistica", c: "editor", o: "", h: "programacion" },
+                { tag: "asignaciones sin empresa", icono: "logistica", logistica: "asignaciones", c: "logisticaAviso", o: "ayudaAsignaciones", h: "programacion" },
+                { tag: "carpetas", empresa: true, icono: "logistica", logistica: "asignaciones", c: "carpetas", o: "ayudaAsignaciones", h: "programacion" },
+                { tag: "solicitudes", empresa: true, icono: "logistica", logistica: "asignaciones", lienzo: "solicitudes", c: "solicitudes", o: "ayudaAsignaciones", h: "programacion" },
+                { tag: "lienzo", empresa: true, icono: "logistica", logistica: "asignaciones", lienzo: "lienzo", c: "lienzo", o: "lienzo", h: "programacion" },
+                { tag: "laboratorio", icono: "laboratorio", c: "laboratorio", o: "laboratorio", h: "laboratorio" },
+                { tag: "estructura", icono: "estructura", c: "estructura", o: "estructura", h: "estructura" },
+                { tag: "hoja", icono: "estructura", estructura: "hoja", c: "hoja", o: "estructura", h: "hoja" },
+                { tag: "hoja fuera de estructura no cuenta", icono: "tablero", estructura: "hoja", c: "dashboards", o: "", h: "dashboards" },
+                { tag: "administración", icono: "administracion", c: "administracion", o: "administracion", h: "administracion" },
+                { tag: "manuales", icono: "manuales", c: "manuales", o: "", h: "manuales" }
+            ];
+        }
+        function test_areas(fila) {
+            if (fila.empresa)
+                entorno.arrancarCon(entorno.host, entorno.puerto, entorno.usuario, "preferir", entorno.clave);
+            const m = marco();
+            m.seccionLogistica = fila.logistica || "dashboards";
+            m.seccionTablero = fila.tablero || "publicados";
+            m.vistaEstructura = fila.estructura || "nodos";
+            m.vistaLienzo = fila.lienzo || "carpetas";
+            m.iconoActivo = fila.icono;
+            compare(m.areaContenido, fila.c);
+            compare(m.areaOpciones, fila.o);
+            compare(m.areaHerramientas, fila.h);
+            compare(m.baseLocal, fila.icono === "laboratorio" || (fila.icono === "estructura" && Sesion.baseE === "local"));
+        }
+
+        // Without a model the notice stands in its place: the session's
+        // Logística notice, or the company state.
+        function test_avisosSinModelo_data() {
+            return [
+                { tag: "dashboards", icono: "tablero", nombre: "dashboardsSinBase" },
+                { tag: "programación", icono: "logistica", nombre: "programacionSinBase" },
+                { tag: "manuales", icono: "manuales", nombre: "manualesSinBase" }
+            ];
+        }
+        function test_avisosSinModelo(fila) {
+            const m = marco();
+            m.iconoActivo = fila.icono;
+            const aviso = buscar(m, fila.nombre);
+            verify(aviso);
+            verify(aviso.visible);
+            compare(aviso.texto, Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa);
+            verify(aviso.texto !== "");
+        }
+
+        function test_conmutadores() {
+            const m = marco();
+            const tarjetas = buscar(m, "conmutadorTablero_tarjetas");
+            verify(tarjetas);
+            compare(buscar(m, "conmutadorTablero_publicados").estado, "elegido");
+            tarjetas.clicked();
+            compare(m.seccionTablero, "tarjetas");
+            compare(tarjetas.estado, "elegido");
+            verify(m.enTarjetas);
+            m.iconoActivo = "logistica";
+            const asignaciones = buscar(m, "conmutadorProgramacion_asignaciones");
+            verify(asignaciones);
+            asignaciones.clicked();
+            compare(m.seccionLogistica, "asignaciones");
+            verify(m.enAsignaciones);
+            // What was chosen under another icon waits for it.
+            m.iconoActivo = "tablero";
+            compare(m.seccionTablero, "tarjetas");
+        }
+
+        function test_iconoTerminaElTableroMaximizado() {
+            const m = marco();
+            m.tableroMaximizado = true;
+            verify(buscar(m, "tableroMaximizado").visible);
+            keyClick(Qt.Key_Escape);
+            compare(m.tableroMaximizado, false);
+            m.tableroMaximizado = true;
+            m.iconoActivo = "estructura";
+            compare(m.tableroMaximizado, false);
+        }
+
+        function test_advertencias() {
+            Sesion.configurarHora("base");
+            const m = marco();
+            verify(Sesion.reloj.sinBase);
+            // Before a login the PC-time warning never shows.
+            compare(m.advertencias.length, Sesion.advertencias.length);
+            entorno.arrancarCon(entorno.host, entorno.puerto, entorno.usuario, "preferir", entorno.clave);
+            verify(Sesion.autenticado);
+            const ultima = m.advertencias[m.advertencias.length - 1];
+            if (Sesion.reloj.sinBase)
+                compare(ultima.corto, "Hora de la PC");
+            Sesion.configurarHora("pc");
+            compare(m.advertencias.length, Sesion.advertencias.length + (Sesion.turnosDeEjemplo ? 1 : 0));
+        }
+
+        function test_sinCambiosNoPregunta_data() {
+            return [{ tag: "sin editor", editor: false }, { tag: "editor sin cambios", editor: true }];
+        }
+        function test_sinCambiosNoPregunta(fila) {
+            const m = marco();
+            if (fila.editor)
+                conEditor(m).hayCambios = false;
+            let corrio = 0;
+            verify(m.conAvisoDeCambios(function () { corrio++; }, true));
+            compare(corrio, 1);
+            verify(!m.preguntaEditor.visible);
+        }
+
+        // The answers to the editor's question, for an action that does not
+        // release the editor and for one that does.
+        function test_respuestas_data() {
+            return [
+                { tag: "cancelar", boton: "botonCancelarCambiosEditor", esperar: true, corre: 0, guardados: 0, descartados: 0, esperando: false },
+                { tag: "descartar", boton: "botonDescartarCambiosEditor", esperar: true, corre: 1, guardados: 0, descartados: 1, esperando: false },
+                { tag: "guardar sin esperar", boton: "botonGuardarCambiosEditor", esperar: false, corre: 1, guardados: 1, descartados: 0, esperando: false },
+                { tag: "guardar esperando", boton: "botonGuardarCambiosEditor", esperar: true, corre: 0, guardados: 1, descartados: 0, esperando: true },
+                { tag: "esperar solo con true", boton: "botonGuardarCambiosEditor", esperar: "sí", corre: 1, guardados: 1, descartados: 0, esperando: false }
+            ];
+        }
+        function test_respuestas(fila) {
+            const m = marco();
+            const e = conEditor(m);
+            let corrio = 0;
+            verify(!m.conAvisoDeCambios(function () { corrio++; }, fila.esperar));
+            tryCompare(m.preguntaEditor, "opened", true);
+            enVentana(fila.boton).clicked();
+            compare(corrio, fila.corre);
+            compare(e.guardados, fila.guardados);
+            compare(e.descartados, fila.descartados);
+            tryCompare(m.preguntaEditor, "visible", false);
+            compare(m.esperandoGuardado, fila.esperando);
+            compare(m.esperaGuardado.running, fila.esperando);
+            if (fila.esperando) {
+                e.hayCambios = false;
+                compare(corrio, 1);
+                compare(m.esperandoGuardado, false);
+                verify(!m.esperaGuardado.running);
+            }
+            compare(m.seguirTrasAviso, null);
+        }
+
+        function test_guardadoFallido() {
+            const m = marco();
+            const e = conEditor(m);
+            let corrio = 0;
+            m.conAvisoDeCambios(function () { corrio++; }, true);
+            tryCompare(m.preguntaEditor, "opened", true);
+            enVentana("botonGuardarCambiosEditor").clicked();
+            verify(m.esperandoGuardado);
+            e.aviso("Otro lo cambió antes", false);
+            verify(!m.esperandoGuardado);
+            compare(m.errorGuardado, "Otro lo cambió antes");
+            tryVerify(() => enVentana("errorCambiosEditor") && enVentana("errorCambiosEditor").visible);
+            compare(enVentana("errorCambiosEditor").text, "No se guardó: Otro lo cambió antes");
+            compare(corrio, 0);
+            // The same action is still held: now it is discarded.
+            enVentana("botonDescartarCambiosEditor").clicked();
+            compare(corrio, 1);
+        }
+
+        function test_sinRespuesta() {
+            const m = marco();
+            conEditor(m);
+            m.esperaGuardado.interval = 50;
+            let corrio = 0;
+            m.conAvisoDeCambios(function () { corrio++; }, true);
+            tryVerify(() => enVentana("botonGuardarCambiosEditor") !== null);
+            enVentana("botonGuardarCambiosEditor").clicked();
+            tryCompare(m, "errorGuardado", "No llegó la respuesta de la base.");
+            verify(!m.esperandoGuardado);
+            tryVerify(() => enVentana("errorCambiosEditor") && enVentana("errorCambiosEditor").visible);
+            enVentana("botonCancelarCambiosEditor").clicked();
+            compare(corrio, 0);
+            compare(m.seguirTrasAviso, null);
+        }
+
+        function test_editorSoltadoMientrasEspera() {
+            const m = marco();
+            conEditor(m);
+            let corrio = 0;
+            m.conAvisoDeCambios(function () { corrio++; }, true);
+            tryVerify(() => enVentana("botonGuardarCambiosEditor") !== null);
+            enVentana("botonGuardarCambiosEditor").clicked();
+            verify(m.esperandoGuardado);
+            m.editor = null;
+            compare(corrio, 1);
+        }
+
+        function test_salirDeProgramacion() {
+            const m = marco();
+            m.iconoActivo = "logistica";
+            const e = conEditor(m);
+            const l = createTemporaryObject(fabricaLienzo, caso);
+            m.lienzoModelo = l;
+            // Pressing the open icon only toggles its panel: no question.
+            verify(m.puedeAbrir.call(null, "logistica"));
+            verify(!m.puedeAbrir.call(null, "estructura"));
+            compare(m.iconoActivo, "logistica");
+            tryVerify(() => enVentana("botonGuardarCambiosEditor") !== null);
+            enVentana("botonGuardarCambiosEditor").clicked();
+            compare(e.guardados, 1);
+            // Then the canvas asks its own question.
+            compare(m.iconoActivo, "logistica");
+            compare(m.iconoPendiente, "estructura");
+            const pregunta = m.preguntaLienzo;
+            tryCompare(pregunta, "opened", true);
+            l.guardaBien = false;
+            pregunta.accept();
+            compare(m.iconoActivo, "logistica");
+            m.lienzoDejaSalir("estructura");
+            tryCompare(pregunta, "opened", true);
+            pregunta.discarded();
+            compare(l.abiertas, [7]);
+            compare(m.iconoActivo, "estructura");
+        }
+
+        function test_conmutarAAsignacionesPregunta() {
+            const m = marco();
+            m.iconoActivo = "logistica";
+            const e = conEditor(m);
+            m.elegirSeccionLogistica("asignaciones");
+            compare(m.seccionLogistica, "dashboards");
+            tryVerify(() => enVentana("botonGuardarCambiosEditor") !== null);
+            enVentana("botonGuardarCambiosEditor").clicked();
+            // Switching does not release the editor: no wait.
+            compare(m.seccionLogistica, "asignaciones");
+            compare(m.esperandoGuardado, false);
+            m.elegirSeccionLogistica("dashboards");
+            compare(m.seccionLogistica, "dashboards");
+        }
+    }
+}
