@@ -74,5 +74,7 @@ Window {
             ventana.pedirCuentaLocal();
         }
     }
-    DialogoCambiarContrasena {}
+    DialogoCambiarContrasena {
+        id: dialogoCambiarContrasena
+    }
 }
