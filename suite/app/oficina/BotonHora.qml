@@ -21,13 +21,18 @@ BotonSimbolo {
         x: 0
         y: raiz.height + 4
         palette: Tema.paleta
+        // As wide as its longest line: the style's menu would elide them.
+        width: Math.max(enUso.implicitWidth, sinBase.implicitWidth, pc.implicitWidth, base.implicitWidth)
+               + leftPadding + rightPadding
 
         MenuItem {
+            id: enUso
             objectName: "horaEnUso"
             enabled: false
             text: "Hora en uso: " + Sesion.reloj.horaTexto
         }
         MenuItem {
+            id: sinBase
             objectName: "horaSinBase"
             enabled: false
             visible: Sesion.reloj.sinBase
@@ -36,11 +41,13 @@ BotonSimbolo {
         }
         MenuSeparator {}
         MenuItem {
+            id: pc
             objectName: "horaPc"
             text: (Sesion.reloj.origen === "pc" ? "● " : "    ") + "Hora de esta computadora"
             onTriggered: Sesion.configurarHora("pc")
         }
         MenuItem {
+            id: base
             objectName: "horaBase"
             text: (Sesion.reloj.origen === "base" ? "● " : "    ") + "Hora de la base de datos"
             onTriggered: Sesion.configurarHora("base")
