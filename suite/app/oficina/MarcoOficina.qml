@@ -25,7 +25,8 @@ MarcoA {
     property bool lineaPracticaAbierta: false
     property bool tarjetasPorCapitan: false
     property bool tableroMaximizado: false
-    property string ultimoUsuarioProduccion: Sesion.usuarioProduccion
+    // A plain stored value, set once at start and then only when the account changes.
+    property string ultimoUsuarioProduccion: ""
 
     // The view state shared by the screens of Estructura, Administración and
     // Asignaciones; it lives here so that it survives a change of icon.
@@ -239,7 +240,10 @@ MarcoA {
         : null
     herramientasDerecha: derecha
 
-    Component.onCompleted: oficina.abrirLoQueSeVe()
+    Component.onCompleted: {
+        oficina.ultimoUsuarioProduccion = Sesion.usuarioProduccion;
+        oficina.abrirLoQueSeVe();
+    }
     onIconoActivoChanged: {
         oficina.tableroMaximizado = false;
         oficina.abrirLoQueSeVe();

@@ -27,7 +27,8 @@ EntornoOficina::EntornoOficina() : m_base(std::make_unique<BaseDePrueba>(u"ofici
         return;
     m_usuario = empresa.crearCuenta(u"dep"_s, {u"depto_produccion"_s});
     m_provisional = empresa.crearCuenta(u"pro"_s, {u"depto_produccion"_s});
-    if (m_usuario.isEmpty() || m_provisional.isEmpty())
+    m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
+    if (m_usuario.isEmpty() || m_provisional.isEmpty() || m_capitan.isEmpty())
         m_error = u"No se pudieron crear las cuentas de prueba"_s;
 }
 

@@ -26,6 +26,7 @@ class EntornoOficina : public EntornoQml
     Q_PROPERTY(QString base READ base CONSTANT)
     Q_PROPERTY(QString usuario MEMBER m_usuario CONSTANT)
     Q_PROPERTY(QString provisional MEMBER m_provisional CONSTANT)
+    Q_PROPERTY(QString capitan MEMBER m_capitan CONSTANT)
     Q_PROPERTY(QString clave READ clave CONSTANT)
     Q_PROPERTY(QString usuarioLocal READ usuarioLocal CONSTANT)
     Q_PROPERTY(QString claveLocal READ contrasenaLocal CONSTANT)
@@ -68,5 +69,6 @@ private:
     QString m_ini;
     QString m_usuario;
     QString m_provisional;
+    QString m_capitan;
     QString m_error;
 };

@@ -298,6 +298,49 @@ Item {
             compare(m.iconoActivo, "estructura");
         }
 
+        function entrarCon(cuenta) {
+            entorno.arrancarCon(entorno.host, entorno.puerto, cuenta, "preferir", entorno.clave);
+            verify(Sesion.hayProduccion);
+        }
+
+        // A captain is put on the TV board, without the switch; the frame
+        // takes it back when someone else logs in, but never undoes a choice
+        // the person made.
+        function test_capitan() {
+            const m = marco();
+            entrarCon(entorno.capitan);
+            verify(Sesion.esCapitan);
+            compare(m.seccionTablero, "tarjetas");
+            verify(m.tarjetasPorCapitan);
+            const boton = buscar(m, "conmutadorTablero_tarjetas");
+            verify(boton);
+            verify(!boton.parent.visible);
+            entrarCon(entorno.usuario);
+            compare(m.seccionTablero, "publicados");
+            verify(!m.tarjetasPorCapitan);
+            verify(buscar(m, "conmutadorTablero_tarjetas").parent.visible);
+            m.elegirSeccionTablero("tarjetas");
+            entrarCon(entorno.usuario);
+            compare(m.seccionTablero, "tarjetas");
+        }
+
+        function test_cambioDeCuentaReiniciaEstructura() {
+            entrarCon(entorno.usuario);
+            const m = marco();
+            compare(m.ultimoUsuarioProduccion, entorno.usuario);
+            m.vistaEstructura = "hoja";
+            // The same account again changes nothing.
+            Sesion.reintentarEmpresa();
+            compare(m.vistaEstructura, "hoja");
+            entrarCon(entorno.capitan);
+            compare(m.vistaEstructura, "nodos");
+            compare(m.ultimoUsuarioProduccion, entorno.capitan);
+            m.vistaEstructura = "hoja";
+            Sesion.desconectarEmpresa();
+            compare(m.vistaEstructura, "nodos");
+            compare(m.ultimoUsuarioProduccion, "");
+        }
+
         function test_conmutarAAsignacionesPregunta() {
             const m = marco();
             m.iconoActivo = "logistica";
