@@ -11,10 +11,25 @@ Window {
     objectName: "ventanaPrincipal"
 
     property bool cerrarSinPreguntar: false
+    // The account dialogs are made the first time the session needs them.
+    property DialogoCuentaLocal dialogoCuentaLocal: null
+    property DialogoCambiarContrasena dialogoCambiarContrasena: null
 
     function pedirCuentaLocal(): void {
-        if (Sesion.pideCuentaLocal && !dialogoCuentaLocal.descartado && !dialogoCuentaLocal.opened)
-            dialogoCuentaLocal.open();
+        if (!Sesion.pideCuentaLocal)
+            return;
+        const d = ventana.dialogoCuentaLocal;
+        if (d && (d.descartado || d.opened))
+            return;
+        if (!d)
+            ventana.dialogoCuentaLocal = fabricaCuentaLocal.createObject(ventana.contentItem) as DialogoCuentaLocal;
+        ventana.dialogoCuentaLocal.open();
+    }
+
+    // It shows and hides itself with the session; it only has to exist.
+    function hacerCambioContrasena(): void {
+        if (Sesion.debeCambiarContrasena && !ventana.dialogoCambiarContrasena)
+            ventana.dialogoCambiarContrasena = fabricaCambio.createObject(ventana.contentItem) as DialogoCambiarContrasena;
     }
 
     width: 1280
@@ -27,7 +42,10 @@ Window {
     color: Tema.fondo
     palette: Tema.paleta
 
-    Component.onCompleted: ventana.pedirCuentaLocal()
+    Component.onCompleted: {
+        ventana.pedirCuentaLocal();
+        ventana.hacerCambioContrasena();
+    }
     onClosing: (cierre) => {
         if (ventana.cerrarSinPreguntar || !marco.editorConCambios)
             return;
@@ -64,17 +82,20 @@ Window {
         anchors.top: avisoEntrada.bottom
         anchors.bottom: parent.bottom
     }
-    DialogoCuentaLocal {
-        id: dialogoCuentaLocal
+    Component {
+        id: fabricaCuentaLocal
+        DialogoCuentaLocal {}
     }
     Connections {
         target: Sesion
 
         function onAutenticadoChanged(): void {
             ventana.pedirCuentaLocal();
+            ventana.hacerCambioContrasena();
         }
     }
-    DialogoCambiarContrasena {
-        id: dialogoCambiarContrasena
+    Component {
+        id: fabricaCambio
+        DialogoCambiarContrasena {}
     }
 }

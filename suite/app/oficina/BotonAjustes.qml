@@ -12,17 +12,30 @@ BotonSimbolo {
     property var antesDeCambiarBase: function (accion) {
         accion();
     }
-    readonly property DialogoAjustes dialogo: ajustes
+    // Made the first time it opens, then kept with the button.
+    property DialogoAjustes dialogo: null
+
+    function abrirDialogo(): void {
+        if (!raiz.dialogo) {
+            raiz.dialogo = fabricaDialogo.createObject(raiz) as DialogoAjustes;
+            raiz.dialogo.antesDeCambiarBase = raiz.antesDeCambiarBase;
+        }
+        raiz.dialogo.open();
+    }
 
     simbolo: "engrane"
     nombre: "Ajustes"
     retardo: Tema.retardoNombreMs
     tinta: Sesion.estadoEmpresa.indexOf("rechaz") >= 0 ? Tema.ambar : Tema.texto
-    abierto: ajustes.visible
-    onActivado: ajustes.open()
+    abierto: raiz.dialogo !== null && raiz.dialogo.visible
+    onActivado: raiz.abrirDialogo()
+    onAntesDeCambiarBaseChanged: {
+        if (raiz.dialogo)
+            raiz.dialogo.antesDeCambiarBase = raiz.antesDeCambiarBase;
+    }
 
-    DialogoAjustes {
-        id: ajustes
-        antesDeCambiarBase: raiz.antesDeCambiarBase
+    Component {
+        id: fabricaDialogo
+        DialogoAjustes {}
     }
 }

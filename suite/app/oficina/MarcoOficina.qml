@@ -49,8 +49,8 @@ MarcoA {
     property string errorGuardado: ""
     property string iconoPendiente: ""
     readonly property alias esperaGuardado: espera
-    readonly property alias preguntaEditor: dialogoCambiosEditor
-    readonly property alias preguntaLienzo: dialogoCambios
+    property DialogoCambiosEditor preguntaEditor: null
+    property DialogoCambiosLienzo preguntaLienzo: null
 
     // Which screen each area shows: the first rule that holds.
     readonly property string areaContenido: enAd ? "administracion"
@@ -138,8 +138,49 @@ MarcoA {
         oficina.seguirTrasAviso = seguir;
         oficina.esperarGuardado = esperar === true;
         oficina.errorGuardado = "";
-        dialogoCambiosEditor.open();
+        oficina.abrirPreguntaEditor();
         return false;
+    }
+
+    function abrirPreguntaEditor(): void {
+        if (!oficina.preguntaEditor) {
+            const d = fabricaPreguntaEditor.createObject(oficina, {
+                error: Qt.binding(() => oficina.errorGuardado)
+            }) as DialogoCambiosEditor;
+            d.cancelar.connect(oficina.avisoCancelar);
+            d.descartar.connect(oficina.avisoDescartar);
+            d.guardar.connect(oficina.avisoGuardar);
+            oficina.preguntaEditor = d;
+        }
+        oficina.preguntaEditor.open();
+    }
+
+    function cerrarPreguntaEditor(): void {
+        if (oficina.preguntaEditor)
+            oficina.preguntaEditor.close();
+    }
+
+    function abrirPreguntaLienzo(): void {
+        if (!oficina.preguntaLienzo) {
+            const d = fabricaPreguntaLienzo.createObject(oficina) as DialogoCambiosLienzo;
+            d.accepted.connect(oficina.lienzoGuardar);
+            d.discarded.connect(oficina.lienzoDescartar);
+            oficina.preguntaLienzo = d;
+        }
+        oficina.preguntaLienzo.open();
+    }
+
+    function lienzoGuardar(): void {
+        if (oficina.lienzoModelo && oficina.lienzoModelo.guardar())
+            oficina.iconoActivo = oficina.iconoPendiente;
+    }
+
+    function lienzoDescartar(): void {
+        const l = oficina.lienzoModelo;
+        if (l)
+            l.abrirPlaneacion(l.planeacionId);
+        oficina.preguntaLienzo.close();
+        oficina.iconoActivo = oficina.iconoPendiente;
     }
 
     function seguirAhora(): void {
@@ -152,7 +193,7 @@ MarcoA {
     }
 
     function avisoGuardar(): void {
-        dialogoCambiosEditor.close();
+        oficina.cerrarPreguntaEditor();
         const e = oficina.editor;
         if (e)
             e.guardar();
@@ -165,14 +206,14 @@ MarcoA {
     }
 
     function avisoDescartar(): void {
-        dialogoCambiosEditor.close();
+        oficina.cerrarPreguntaEditor();
         if (oficina.editor)
             oficina.editor.descartar();
         oficina.seguirAhora();
     }
 
     function avisoCancelar(): void {
-        dialogoCambiosEditor.close();
+        oficina.cerrarPreguntaEditor();
         oficina.seguirTrasAviso = null;
         oficina.esperandoGuardado = false;
         espera.stop();
@@ -182,14 +223,14 @@ MarcoA {
         oficina.esperandoGuardado = false;
         espera.stop();
         oficina.errorGuardado = texto;
-        dialogoCambiosEditor.open();
+        oficina.abrirPreguntaEditor();
     }
 
     function lienzoDejaSalir(id: string): bool {
         const l = oficina.lienzoModelo;
         if (oficina.iconoActivo === "logistica" && id !== "logistica" && l && l.hayCambios === true) {
             oficina.iconoPendiente = id;
-            dialogoCambios.open();
+            oficina.abrirPreguntaLienzo();
             return false;
         }
         return true;
@@ -502,97 +543,13 @@ MarcoA {
         }
     }
 
-    DialogoUlmavera {
-        id: dialogoCambiosEditor
-        objectName: "dialogoCambiosEditor"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 420 + leftPadding + rightPadding + 2 * Tema.aroFoco
-        aviso: true
-        title: "Hay cambios sin guardar"
-        closePolicy: Popup.NoAutoClose
-
-        Column {
-            spacing: 4 * Tema.rejilla
-
-            Text {
-                width: 420
-                text: "¿Guardar los cambios de este dashboard antes de salir?"
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                color: Tema.texto
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamTexto
-            }
-            Text {
-                objectName: "errorCambiosEditor"
-                width: 420
-                visible: oficina.errorGuardado !== ""
-                text: "No se guardó: " + oficina.errorGuardado
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                color: Tema.rojo
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamMinimo
-            }
-            Item {
-                width: 420
-                height: botonesCambios.height
-
-                Row {
-                    id: botonesCambios
-                    anchors.right: parent.right
-                    spacing: 2 * Tema.rejilla
-
-                    BotonHerramienta {
-                        objectName: "botonCancelarCambiosEditor"
-                        text: "Cancelar"
-                        onClicked: oficina.avisoCancelar()
-                    }
-                    BotonHerramienta {
-                        objectName: "botonDescartarCambiosEditor"
-                        tipo: "peligro"
-                        text: "Descartar"
-                        onClicked: oficina.avisoDescartar()
-                    }
-                    BotonHerramienta {
-                        objectName: "botonGuardarCambiosEditor"
-                        tipo: "primario"
-                        text: "Guardar"
-                        onClicked: oficina.avisoGuardar()
-                    }
-                }
-            }
-        }
+    // The two questions are made the first time they are needed.
+    Component {
+        id: fabricaPreguntaEditor
+        DialogoCambiosEditor {}
     }
-
-    Dialog {
-        id: dialogoCambios
-        objectName: "dialogoCambios"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        palette: Tema.paleta
-        title: "Hay cambios sin guardar"
-        standardButtons: Dialog.Save | Dialog.Discard | Dialog.Cancel
-
-        onAccepted: {
-            if (oficina.lienzoModelo && oficina.lienzoModelo.guardar())
-                oficina.iconoActivo = oficina.iconoPendiente;
-        }
-        onDiscarded: {
-            const l = oficina.lienzoModelo;
-            if (l)
-                l.abrirPlaneacion(l.planeacionId);
-            dialogoCambios.close();
-            oficina.iconoActivo = oficina.iconoPendiente;
-        }
-
-        Text {
-            text: "¿Guardar los cambios del Lienzo antes de salir?"
-            color: Tema.texto
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamTexto
-        }
+    Component {
+        id: fabricaPreguntaLienzo
+        DialogoCambiosLienzo {}
     }
 }

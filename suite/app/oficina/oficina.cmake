@@ -28,6 +28,8 @@ qt_target_qml_sources(ulmavera_suite
         oficina/AvisoSeccion.qml
         oficina/BarraSeccion.qml
         oficina/Conmutador.qml
+        oficina/DialogoCambiosEditor.qml
+        oficina/DialogoCambiosLienzo.qml
         oficina/MarcoOficina.qml
         oficina/SeccionPendiente.qml
 )

@@ -33,8 +33,9 @@ TestCase {
 
     function abrir() {
         const boton = createTemporaryObject(fabrica, caso);
+        verify(!boton.dialogo);
+        boton.abrirDialogo();
         const dialogo = boton.dialogo;
-        dialogo.open();
         tryCompare(dialogo, "opened", true);
         return dialogo;
     }
@@ -229,8 +230,8 @@ TestCase {
         const boton = createTemporaryObject(fabrica, caso);
         let retenida = null;
         boton.antesDeCambiarBase = function (accion) { retenida = accion; };
+        boton.abrirDialogo();
         const d = boton.dialogo;
-        d.open();
         tryCompare(d, "opened", true);
         campo(d, "ajustesServidor").text = entorno.host;
         campo(d, "ajustesPuerto").text = String(entorno.puerto);
@@ -282,7 +283,7 @@ TestCase {
         compare(Sesion.estadoEmpresa, "La empresa rechazó tu usuario o contraseña: vuelve a conectar en Ajustes");
         const boton = createTemporaryObject(fabrica, caso);
         compare(boton.tinta, Tema.ambar);
-        boton.dialogo.open();
+        boton.abrirDialogo();
         tryCompare(boton.dialogo, "opened", true);
         compare(campo(boton.dialogo, "ajustesEstado").color, Tema.ambar);
         verify(!campo(boton.dialogo, "ajustesReintentar").visible);

@@ -187,7 +187,7 @@ Item {
             let corrio = 0;
             verify(m.conAvisoDeCambios(function () { corrio++; }, true));
             compare(corrio, 1);
-            verify(!m.preguntaEditor.visible);
+            verify(!m.preguntaEditor);
         }
 
         // The answers to the editor's question, for an action that does not
