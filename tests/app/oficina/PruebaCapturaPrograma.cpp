@@ -1,6 +1,7 @@
 // The real program, offscreen, driven by its own screenshot steps: it logs in
 // to a company base on the test server, visits every section and leaves a
-// picture of the last one.
+// picture of the last one. The same run checks the AddressSanitizer build of
+// the program when ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 
@@ -49,11 +50,15 @@ private Q_SLOTS:
         env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
         env.insert(u"ULMAVERA_LAB_DIR"_s, m_dir.filePath(u"lab"_s));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(ULMAVERA_PROGRAMA),
+        const QString programa = qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA")
+                                     ? QStringLiteral(ULMAVERA_PROGRAMA)
+                                     : qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA");
+        p.start(programa,
                 {u"--config"_s, m_dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png, u"--captura-pasos"_s,
                  pasos.join(u';')});
-        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.waitForFinished(240000));
         const QString log = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(!log.contains(u"Sanitizer"_s), qPrintable(log));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(!log.contains(u"captura:"_s), qPrintable(log));
