@@ -13,3 +13,19 @@ struct ResultadoBloque
     QString error;
     bool errorAntes = false;
 };
+
+// The two shapes most evaluators return: a failure with its text, or one
+// value on the output "valor".
+inline ResultadoBloque resultadoFallido(const QString &error)
+{
+    ResultadoBloque r;
+    r.error = error;
+    return r;
+}
+
+inline ResultadoBloque resultadoConValor(const Valor &valor)
+{
+    ResultadoBloque r;
+    r.salidas.insert(QStringLiteral("valor"), valor);
+    return r;
+}

@@ -18,19 +18,6 @@ QString texto(const ContextoBloque &c, const QString &id)
     return c.params.value(id).toString();
 }
 
-ResultadoBloque fallo(const QString &error)
-{
-    ResultadoBloque r;
-    r.error = error;
-    return r;
-}
-
-ResultadoBloque conValor(const Valor &valor)
-{
-    ResultadoBloque r;
-    r.salidas.insert(u"valor"_s, valor);
-    return r;
-}
 
 // Later draws of the same evaluation must not take this row again.
 void apartar(ContextoBloque &c, const QString &tabla, const Renglon &renglon)
@@ -43,15 +30,15 @@ ResultadoBloque evaluarElegir(ContextoBloque &c)
     const QString tabla = texto(c, u"tabla"_s);
     const QVariant llave = c.params.value(u"llave"_s);
     if (tabla.isEmpty())
-        return fallo(u"Elige una tabla"_s);
+        return resultadoFallido(u"Elige una tabla"_s);
     if (!llave.isValid() || llave.toString().isEmpty())
-        return fallo(u"Elige un renglón"_s);
+        return resultadoFallido(u"Elige un renglón"_s);
     QString error;
     const std::optional<Renglon> renglon = c.fuente->fila(tabla, texto(c, u"columna"_s), llave.toString(), &error);
     if (!renglon)
-        return fallo(error.isEmpty() ? u"Ya no existe %1 en %2"_s.arg(llave.toString(), tabla) : error);
+        return resultadoFallido(error.isEmpty() ? u"Ya no existe %1 en %2"_s.arg(llave.toString(), tabla) : error);
     apartar(c, tabla, *renglon);
-    return conValor(Valor(*renglon));
+    return resultadoConValor(Valor(*renglon));
 }
 
 // The same seed text and block id always give the same position, and two
@@ -81,22 +68,22 @@ ResultadoBloque evaluarAleatorio(ContextoBloque &c)
     const QString columna = texto(c, u"columna"_s);
     const QString filtro = texto(c, u"filtroTurno"_s);
     if (tabla.isEmpty() || columna.isEmpty())
-        return fallo(u"Elige la tabla y la columna"_s);
+        return resultadoFallido(u"Elige la tabla y la columna"_s);
     if (!filtro.isEmpty() && !c.turno)
-        return fallo(u"Fuera de turno"_s);
+        return resultadoFallido(u"Fuera de turno"_s);
     QString error;
     const QVariant turno = filtro.isEmpty() ? QVariant() : QVariant(c.turno->nombre);
     const QList<Renglon> renglones = c.fuente->filas(tabla, columna, filtro, turno, &error);
     if (!error.isEmpty())
-        return fallo(error);
+        return resultadoFallido(error);
     const QList<Renglon> libres = sinElegidos(renglones, c.elegidos->value(tabla));
     if (libres.isEmpty()) {
-        return fallo(filtro.isEmpty() ? u"No queda nadie sin estación en %1"_s.arg(tabla)
+        return resultadoFallido(filtro.isEmpty() ? u"No queda nadie sin estación en %1"_s.arg(tabla)
                                       : u"No queda nadie del turno %1 sin estación"_s.arg(c.turno->nombre));
     }
     const Renglon &elegido = libres.at(posicionSorteada(c, libres.size()));
     apartar(c, tabla, elegido);
-    return conValor(Valor(elegido));
+    return resultadoConValor(Valor(elegido));
 }
 
 ResultadoBloque evaluarTotal(ContextoBloque &c)
@@ -106,15 +93,15 @@ ResultadoBloque evaluarTotal(ContextoBloque &c)
     const QString tiempo = texto(c, u"columnaTiempo"_s);
     const QString periodo = texto(c, u"periodo"_s);
     if (tabla.isEmpty() || columna.isEmpty() || tiempo.isEmpty() || periodo.isEmpty())
-        return fallo(u"Elige la tabla, la columna, la columna de tiempo y el periodo"_s);
+        return resultadoFallido(u"Elige la tabla, la columna, la columna de tiempo y el periodo"_s);
     const std::optional<Ventana> ventana = resolverPeriodo(periodo, c.turnos, c.ahora);
     if (!ventana)
-        return fallo(u"Fuera de turno"_s);
+        return resultadoFallido(u"Fuera de turno"_s);
     QString error;
     const std::optional<double> total = c.fuente->suma(tabla, columna, tiempo, ventana->desde, ventana->hasta, &error);
     if (!total)
-        return fallo(error.isEmpty() ? u"No se pudo sumar %1"_s.arg(columna) : error);
-    return conValor(Valor(*total));
+        return resultadoFallido(error.isEmpty() ? u"No se pudo sumar %1"_s.arg(columna) : error);
+    return resultadoConValor(Valor(*total));
 }
 
 ParamBloque tabla()

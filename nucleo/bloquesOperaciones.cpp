@@ -11,19 +11,6 @@ namespace {
 using Aritmetica = std::function<std::optional<double>(double, double, QString *)>;
 using Comparacion = std::function<bool(double, double)>;
 
-ResultadoBloque fallo(const QString &error)
-{
-    ResultadoBloque r;
-    r.error = error;
-    return r;
-}
-
-ResultadoBloque conValor(const Valor &valor)
-{
-    ResultadoBloque r;
-    r.salidas.insert(u"valor"_s, valor);
-    return r;
-}
 
 std::optional<double> numeroDe(const ContextoBloque &c, const QString &entrada)
 {
@@ -65,9 +52,9 @@ DefBloque aritmetica(const char *tipo, const char *nombre, Aritmetica operacion)
         QString error;
         const auto ab = leerAyB(c, &error);
         if (!ab)
-            return fallo(error);
+            return resultadoFallido(error);
         const std::optional<double> n = operacion(ab->first, ab->second, &error);
-        return n ? conValor(Valor(*n)) : fallo(error);
+        return n ? resultadoConValor(Valor(*n)) : resultadoFallido(error);
     };
     return def;
 }
@@ -78,7 +65,7 @@ DefBloque comparacion(const char *tipo, const char *nombre, Comparacion operacio
     def.evaluar = [operacion](ContextoBloque &c) {
         QString error;
         const auto ab = leerAyB(c, &error);
-        return ab ? conValor(Valor(operacion(ab->first, ab->second))) : fallo(error);
+        return ab ? resultadoConValor(Valor(operacion(ab->first, ab->second))) : resultadoFallido(error);
     };
     return def;
 }
@@ -87,7 +74,7 @@ ResultadoBloque evaluarNumero(ContextoBloque &c)
 {
     bool ok = false;
     const double n = c.params.value(u"valor"_s, 0).toDouble(&ok);
-    return ok ? conValor(Valor(n)) : fallo(u"El valor no es un número"_s);
+    return ok ? resultadoConValor(Valor(n)) : resultadoFallido(u"El valor no es un número"_s);
 }
 
 DefBloque numero()
