@@ -215,86 +215,94 @@ Rectangle {
             }
         }
 
-        Text {
-            id: aviso
-            objectName: "advertenciasBarra"
-
-            // Full text of one warning entry: a text, or the `texto` of a record.
-            function textoDe(a: var): string {
-                if (typeof a === "string")
-                    return a;
-                if (a !== null && a !== undefined && a.texto !== undefined)
-                    return String(a.texto);
-                return "";
-            }
-            // Short text of one entry: the record's `corto` when it has one.
-            function cortoDe(a: var): string {
-                if (typeof a === "string")
-                    return a;
-                if (a !== null && a !== undefined && a.corto !== undefined && a.corto !== null && String(a.corto) !== "")
-                    return String(a.corto);
-                return textoDe(a);
-            }
-
-            readonly property var lista: raiz.advertencias ? Array.from(raiz.advertencias) : []
-            readonly property string textoCompleto: lista.map(a => textoDe(a)).join(" · ")
-            readonly property string textoCorto: lista.map(a => cortoDe(a)).join(" · ")
-            readonly property string textoMinimo: lista.length === 1 ? "Aviso" : "Avisos (" + lista.length + ")"
-            readonly property real anchoMinimo: Math.ceil(medidaMinima.advanceWidth) + 1
-            readonly property string forma: width + 0.5 >= medidaCompleta.advanceWidth ? "completo"
-                                          : width + 0.5 >= medidaCorta.advanceWidth ? "corto"
-                                          : "minimo"
-
+        // The layout sizes this holder, never the text: the text chosen for a
+        // width must not feed back into that width through its implicit size.
+        Item {
+            id: sitioAviso
             visible: raiz.cuantasAdvertencias > 0
+            implicitHeight: aviso.implicitHeight
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: Math.ceil(medidaCompleta.advanceWidth) + 1
-            Layout.minimumWidth: anchoMinimo
-            Layout.maximumWidth: Math.max(360, anchoMinimo)
-            // Warnings quote settings and server texts: never read as markup.
-            textFormat: Text.PlainText
-            text: forma === "completo" ? textoCompleto : forma === "corto" ? textoCorto : textoMinimo
-            color: Tema.ambar
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamMinimo
-            horizontalAlignment: Text.AlignRight
-            elide: Text.ElideRight
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            Accessible.description: textoCompleto
+            Layout.minimumWidth: aviso.anchoMinimo
+            Layout.maximumWidth: Math.max(360, aviso.anchoMinimo)
 
-            TextMetrics {
-                id: medidaCompleta
-                text: aviso.textoCompleto
-                font: aviso.font
-            }
-            TextMetrics {
-                id: medidaCorta
-                text: aviso.textoCorto
-                font: aviso.font
-            }
-            TextMetrics {
-                id: medidaMinima
-                text: aviso.textoMinimo
-                font: aviso.font
-            }
-            HoverHandler {
-                id: sobreAviso
-            }
-            ToolTip {
-                id: ayudaAviso
-                objectName: "ayudaAdvertencias"
-                parent: aviso
-                palette: Tema.paleta
-                delay: 0
-                text: aviso.textoCompleto
-                visible: sobreAviso.hovered && aviso.forma !== "completo"
-                contentItem: Text {
-                    text: ayudaAviso.text
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: ayudaAviso.font
-                    color: ayudaAviso.palette.toolTipText
+            Text {
+                id: aviso
+                anchors.fill: parent
+                objectName: "advertenciasBarra"
+
+                // Full text of one warning entry: a text, or the `texto` of a record.
+                function textoDe(a: var): string {
+                    if (typeof a === "string")
+                        return a;
+                    if (a !== null && a !== undefined && a.texto !== undefined)
+                        return String(a.texto);
+                    return "";
+                }
+                // Short text of one entry: the record's `corto` when it has one.
+                function cortoDe(a: var): string {
+                    if (typeof a === "string")
+                        return a;
+                    if (a !== null && a !== undefined && a.corto !== undefined && a.corto !== null && String(a.corto) !== "")
+                        return String(a.corto);
+                    return textoDe(a);
+                }
+
+                readonly property var lista: raiz.advertencias ? Array.from(raiz.advertencias) : []
+                readonly property string textoCompleto: lista.map(a => textoDe(a)).join(" · ")
+                readonly property string textoCorto: lista.map(a => cortoDe(a)).join(" · ")
+                readonly property string textoMinimo: lista.length === 1 ? "Aviso" : "Avisos (" + lista.length + ")"
+                readonly property real anchoMinimo: Math.ceil(medidaMinima.advanceWidth) + 1
+                readonly property string forma: width + 0.5 >= medidaCompleta.advanceWidth ? "completo"
+                                              : width + 0.5 >= medidaCorta.advanceWidth ? "corto"
+                                              : "minimo"
+
+                // Warnings quote settings and server texts: never read as markup.
+                textFormat: Text.PlainText
+                text: forma === "completo" ? textoCompleto : forma === "corto" ? textoCorto : textoMinimo
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                Accessible.description: textoCompleto
+
+                TextMetrics {
+                    id: medidaCompleta
+                    text: aviso.textoCompleto
+                    font: aviso.font
+                }
+                TextMetrics {
+                    id: medidaCorta
+                    text: aviso.textoCorto
+                    font: aviso.font
+                }
+                TextMetrics {
+                    id: medidaMinima
+                    text: aviso.textoMinimo
+                    font: aviso.font
+                }
+                HoverHandler {
+                    id: sobreAviso
+                }
+                ToolTip {
+                    id: ayudaAviso
+                    objectName: "ayudaAdvertencias"
+                    parent: aviso
+                    palette: Tema.paleta
+                    delay: 0
+                    text: aviso.textoCompleto
+                    visible: sobreAviso.hovered && aviso.forma !== "completo"
+                    contentItem: Text {
+                        text: ayudaAviso.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: ayudaAviso.font
+                        color: ayudaAviso.palette.toolTipText
+                    }
                 }
             }
         }

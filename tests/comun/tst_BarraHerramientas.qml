@@ -161,6 +161,24 @@ Item {
             mouseMove(lienzo, 0, 299);
         }
 
+        // Warnings that change while the bar is shown re-choose their form
+        // without the chosen text feeding back into the width it was chosen for.
+        function test_cambio_de_advertencias() {
+            lienzo.anchoHerramientas = 400;
+            const barra = createTemporaryObject(fabrica, lienzo, { width: 100, advertencias: ["Sin red"],
+                                                                    herramientas: herramientasFijas });
+            barra.width = barra.loFijo(false) + 400 + 120;
+            const aviso = findChild(barra, "advertenciasBarra");
+            for (const lista of [lienzo.dosRegistros, ["Sin red"], lienzo.dosRegistros, []]) {
+                barra.advertencias = lista;
+                verify(waitForItemPolished(barra.children[barra.children.length - 1]));
+                if (lista.length > 0)
+                    compare(aviso.text, aviso.forma === "completo" ? aviso.textoCompleto
+                                      : aviso.forma === "corto" ? aviso.textoCorto : aviso.textoMinimo);
+            }
+            verify(!aviso.visible);
+        }
+
         function test_sin_advertencias_no_ocupan() {
             const barra = createTemporaryObject(fabrica, lienzo, { width: 1000, derecha: derechaFija });
             verify(!findChild(barra, "advertenciasBarra").visible);
