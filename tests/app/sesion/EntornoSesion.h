@@ -12,6 +12,15 @@
 
 #include <memory>
 
+// The values under one key of a list of maps, as the session lists icons and folders.
+inline QStringList valoresDe(const QVariantList &lista, const QString &clave)
+{
+    QStringList valores;
+    for (const QVariant &v : lista)
+        valores.append(v.toMap().value(clave).toString());
+    return valores;
+}
+
 // One session as main makes it, on a settings file of its own, with a local
 // base driven by a table and a credential store that may be missing.
 class EntornoSesion

@@ -12,13 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList ids(const QVariantList &iconos)
-{
-    QStringList lista;
-    for (const QVariant &i : iconos)
-        lista.append(i.toMap().value(u"id"_s).toString());
-    return lista;
-}
+QStringList ids(const QVariantList &iconos) { return valoresDe(iconos, u"id"_s); }
 
 }  // namespace
 

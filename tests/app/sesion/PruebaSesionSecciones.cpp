@@ -18,13 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList claves(const QVariantList &carpetas)
-{
-    QStringList lista;
-    for (const QVariant &c : carpetas)
-        lista.append(c.toMap().value(u"clave"_s).toString());
-    return lista;
-}
+QStringList claves(const QVariantList &carpetas) { return valoresDe(carpetas, u"clave"_s); }
 
 void borrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
