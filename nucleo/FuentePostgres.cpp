@@ -60,7 +60,7 @@ struct Lectura
 std::optional<Lectura> prepararLectura(QSqlDatabase db, const QString &tabla, const QString &columna,
                                        bool llaveSiVacia, QString *error)
 {
-    const std::optional<TablaResuelta> resuelta = resolverTabla(db, tabla, error);
+    const std::optional<TablaResuelta> resuelta = resolverTablaConLlave(db, tabla, error);
     if (!resuelta)
         return std::nullopt;
     const QString nombre = columna.isEmpty() && llaveSiVacia ? resuelta->llave : columna;
@@ -90,7 +90,7 @@ QString tipoColumna(const QString &typname)
     return tipos.value(typname, u"otro"_s);
 }
 
-std::optional<TablaResuelta> resolverTabla(QSqlDatabase db, const QString &tabla, QString *error)
+std::optional<TablaResuelta> resolverTablaConLlave(QSqlDatabase db, const QString &tabla, QString *error)
 {
     const auto [esquema, nombre] = partirNombre(tabla);
     QSqlQuery q(db);
@@ -250,7 +250,7 @@ QStringList FuentePostgres::tablasLegibles(QString *error)
 QList<ColumnaTabla> FuentePostgres::columnasDeTabla(const QString &tabla, QString *error)
 {
     QSqlDatabase db = conexion();
-    const std::optional<TablaResuelta> resuelta = resolverTabla(db, tabla, error);
+    const std::optional<TablaResuelta> resuelta = resolverTablaConLlave(db, tabla, error);
     if (!resuelta)
         return {};
     QSqlQuery q(db);

@@ -65,9 +65,8 @@ QString tipoColumna(const QString &typname);
 // "schema.table" (schema "public" without a dot, split at the first dot) as
 // the catalogue knows it: an ordinary or partitioned table with a primary key
 // and without department rules. The connection goes by value like the other
-// guards; the sections' NombresSql.h declares a resolverTabla over a
-// reference, so a file that includes both must name which one it calls.
-std::optional<TablaResuelta> resolverTabla(QSqlDatabase db, const QString &tabla, QString *error);
+// guards.
+std::optional<TablaResuelta> resolverTablaConLlave(QSqlDatabase db, const QString &tabla, QString *error);
 
 // The quoted column when the resolved table has it, else empty; `nombreTabla`
 // is the caller's name of the table, for the message.

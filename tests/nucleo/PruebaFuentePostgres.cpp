@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(QString, llave);
         QFETCH(QString, error);
         QString obtenido = u"sin tocar"_s;
-        const std::optional<TablaResuelta> r = resolverTabla(QSqlDatabase::database(m_conexion, false), tabla, &obtenido);
+        const std::optional<TablaResuelta> r = resolverTablaConLlave(QSqlDatabase::database(m_conexion, false), tabla, &obtenido);
         QCOMPARE(r.has_value(), error.isEmpty());
         QCOMPARE(obtenido, error.isEmpty() ? u"sin tocar"_s : error);
         if (r) {
