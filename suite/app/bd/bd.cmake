@@ -1,0 +1,13 @@
+# Bd: connections to PostgreSQL, the identifier and permission guards, the
+# statement that carries a secret, the SCRAM verifier and provisional
+# passwords, and the schema steps of the company base.
+target_sources(ulmavera_suite PRIVATE
+    bd/ConexionBd.h bd/ConexionBd.cpp
+    bd/ConexionPg.h bd/ConexionPg.cpp
+    bd/ConsultaSecreta.h bd/ConsultaSecreta.cpp
+    bd/Contrasenas.h bd/Contrasenas.cpp
+    bd/NombresSql.h bd/NombresSql.cpp
+    bd/PasosBase.h bd/PasosBase.cpp
+    bd/Permisos.h bd/Permisos.cpp
+)
+target_include_directories(ulmavera_suite PUBLIC ${CMAKE_CURRENT_LIST_DIR})
