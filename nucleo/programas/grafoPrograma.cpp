@@ -3,6 +3,7 @@
 #include "catalogo.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -44,6 +45,16 @@ QString revisarTipos(const Nodo &origen, const PinBloque &salida, const Nodo &de
 }
 
 } // namespace
+
+QJsonObject grafoVacio()
+{
+    return {{u"formato"_s, 1}, {u"nodos"_s, QJsonArray()}, {u"cables"_s, QJsonArray()}};
+}
+
+QString jsonCompacto(const QJsonObject &objeto)
+{
+    return QString::fromUtf8(QJsonDocument(objeto).toJson(QJsonDocument::Compact));
+}
 
 Programa leerPrograma(const QJsonObject &grafo)
 {

@@ -4,64 +4,181 @@
 #include "ProveedorContrasena.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 
+class QSqlError;
 class QTimer;
 
 // The block canvas of the assignment plans: one plan open as a program graph,
 // re-evaluated every 10 s against the company tables, with an offline copy for
-// when the base cannot be reached. The Laboratorio's simulations derive from it.
+// when the base cannot be reached. The Laboratorio's simulations derive from it
+// and swap the table, the statements and a few decisions through the virtual
+// operations below, so the same screens serve both.
 class ModeloLienzo : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("La sesión crea el lienzo al abrir Asignaciones")
 
+    Q_PROPERTY(QVariantList planeaciones READ planeaciones NOTIFY planeacionesChanged)
+    Q_PROPERTY(qlonglong planeacionId READ planeacionId NOTIFY grafoChanged)
+    Q_PROPERTY(QString planeacionNombre READ planeacionNombre NOTIFY grafoChanged)
+    Q_PROPERTY(QString turno READ turno NOTIFY grafoChanged)
+    Q_PROPERTY(QString tipo READ tipo NOTIFY grafoChanged)
+    Q_PROPERTY(bool publicada READ publicada NOTIFY grafoChanged)
+    Q_PROPERTY(QVariantList nodos READ nodos NOTIFY grafoChanged)
+    Q_PROPERTY(QVariantList cables READ cables NOTIFY grafoChanged)
+    Q_PROPERTY(QVariantList catalogo READ catalogo CONSTANT)
+    Q_PROPERTY(QStringList categorias READ categorias CONSTANT)
+    Q_PROPERTY(QVariantMap resultados READ resultados NOTIFY resultadosChanged)
+    Q_PROPERTY(QString errorTv READ errorTv NOTIFY resultadosChanged)
+    Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY grafoChanged)
+    Q_PROPERTY(QString aplicadaEn READ aplicadaEn NOTIFY aplicadaEnChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY mensajeChanged)
+    Q_PROPERTY(bool sinDatos READ sinDatos NOTIFY sinDatosChanged)
+    Q_PROPERTY(bool editable READ editable NOTIFY editableChanged)
 
 public:
+    // A subclass passes `conectarAhora` false and connects itself once its own
+    // members are set: the first connection already runs its overrides.
     ModeloLienzo(const ConexionBd &conexion, const QString &contrasena, QObject *parent = nullptr,
-                 bool conectarYa = true);
+                 bool conectarAhora = true);
     ~ModeloLienzo() override;
 
-    QString mensaje() const { return m_mensaje; }
+    // The undo stack keeps this many whole documents.
+    static constexpr int maximoDeshacer = 50;
 
-    // Installs the provider of every later connection and wipes the password
-    // copied at construction.
+    QVariantList planeaciones() const { return m_planeaciones; }
+    qlonglong planeacionId() const { return m_planeacionId; }
+    QString planeacionNombre() const { return m_planeacionNombre; }
+    QString turno() const { return m_turno; }
+    QString tipo() const { return m_tipo; }
+    bool publicada() const { return m_publicada; }
+    QVariantList nodos() const;
+    QVariantList cables() const;
+    QVariantList catalogo() const;
+    QStringList categorias() const;
+    QVariantMap resultados() const { return m_resultados; }
+    QString errorTv() const { return m_errorTv; }
+    bool hayCambios() const { return m_hayCambios; }
+    QString aplicadaEn() const { return m_aplicadaEn; }
+    QString mensaje() const { return m_mensaje; }
+    bool sinDatos() const { return m_sinDatos; }
+    bool editable() const { return m_editable; }
+
+    // The open document itself, for the session and the tests.
+    const QJsonObject &grafo() const { return m_grafo; }
+    const QString &nombreConexion() const { return m_nombreConexion; }
+
+    // Installs the provider of every later connection, wipes the password
+    // copied at construction and lets the next attempt go at once.
     void setProveedorContrasena(ProveedorContrasena proveedor);
+    // The plant clock, "now" of the evaluations; empty means the PC clock.
+    void setReloj(std::function<QDateTime()> reloj);
     void setCopiaLocal(const QString &nombre);
 
-    // Set before cuentaRechazada is emitted.
+    // Set before cuentaRechazada is emitted; nothing clears it.
     bool rechazada = false;
-    // The plant clock; empty means the PC clock.
-    std::function<QDateTime()> reloj;
-    // While not empty, applying a plan is refused with this text.
-    QString bloqueoEscritura;
+    // Written by the session: while not empty every saving operation refuses
+    // with this text.
+    QString motivoSoloLectura;
 
-public Q_SLOTS:
-    virtual void recalcular();
+    Q_INVOKABLE virtual bool abrirPlaneacion(qlonglong id);
+
+    Q_INVOKABLE QString agregarNodo(const QString &tipo, double x, double y);
+    Q_INVOKABLE void moverNodo(const QString &id, double x, double y);
+    Q_INVOKABLE void fijarParam(const QString &id, const QString &param, const QVariant &valor);
+    Q_INVOKABLE void borrarNodo(const QString &id);
+    Q_INVOKABLE void borrarVarios(const QStringList &ids);
+    Q_INVOKABLE QString conectar(const QString &desde, const QString &salida, const QString &hacia,
+                                 const QString &entrada);
+    Q_INVOKABLE bool puedeConectar(const QString &desde, const QString &salida, const QString &hacia,
+                                   const QString &entrada) const;
+    Q_INVOKABLE void desconectar(const QString &hacia, const QString &entrada);
+    Q_INVOKABLE void deshacer();
+    Q_INVOKABLE virtual void recalcular();
+    Q_INVOKABLE void acomodar();
 
 Q_SIGNALS:
-    void mensajeChanged();
+    void planeacionesChanged();
     void cuentaRechazada();
+    void grafoChanged();
+    void resultadosChanged();
+    void aplicadaEnChanged();
+    void mensajeChanged();
+    void sinDatosChanged();
+    void editableChanged();
 
 protected:
+    // What a subclass replaces. The table and the statements are constants of
+    // each class: the table name reaches SQL text, so it never comes from
+    // settings, documents or QML.
+    virtual QString tabla() const;
+    virtual QString sqlAbrir() const;
+    virtual QString sqlLista() const;
+    virtual QString sqlGuardar() const;
+    virtual QString nombrePorDefecto() const;
+    virtual bool permiteSimulacion() const;
+    virtual qlonglong crearRegistro(const QString &nombre, const QString &tipo, const QString &turno,
+                                    qlonglong copiarDe);
+
+    // Opens the connection when needed; at most one attempt every 10 s.
+    bool conectado(bool avisar);
     void fijarMensaje(const QString &texto);
-    // True, with the refusal as the message, while writes are blocked.
-    bool avisarBloqueo();
+    // True, with the refusal as the message, while the model is read-only.
+    bool avisarSoloLectura();
+    void fijarAplicadaEn(const QDateTime &hora);
+    void listar();
+    void alConectar();
+    // The server's own words when it gave any, for the user.
+    static QString textoDeError(const QSqlError &error);
 
     ConexionBd m_conexion;
     QString m_contrasena;
     QString m_nombreConexion;
-    ProveedorContrasena m_proveedorContrasena;
+    QJsonObject m_grafo;
+    QList<QJsonObject> m_pilaDeshacer;
     QString m_copiaLocal;
-    QDateTime m_reintentoDesde;
+    bool m_mostrandoCopia = false;
     QTimer *m_temporizador;
+    ProveedorContrasena m_proveedorContrasena;
+    std::function<QDateTime()> m_reloj;
+    QDateTime m_reintentoDesde;
+    bool m_cargando = false;
+    qlonglong m_planeacionId = 0;
+    QString m_planeacionNombre;
+    QString m_turno;
+    QString m_tipo = QStringLiteral("turno");
+    bool m_publicada = false;
+    bool m_hayCambios = false;
+    bool m_editable = true;
+    QVariantList m_planeaciones;
+    QVariantMap m_resultados;
+    QString m_errorTv;
 
 private:
+    QJsonObject buscarNodo(const QString &id) const;
+    void reemplazarNodo(const QJsonObject &nodo);
+    void apilarDeshacer();
+    void terminarEdicion();
+    int podarCables(const QString &id);
+    // The position writes; nothing is written without an open plan, while
+    // read-only or without a connection.
+    void escribirPosiciones(const QString &sql, const QJsonObject &posiciones);
+    void fijarSinDatos(bool valor);
+
     QString m_mensaje;
+    QString m_aplicadaEn;
+    bool m_sinDatos = false;
 };

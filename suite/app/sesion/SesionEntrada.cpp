@@ -472,7 +472,7 @@ void Sesion::fijarBloqueoVersion()
     if (m_hoja)
         m_hoja->bloqueoEscritura = m_baseE == u"local" ? QString() : texto;
     if (m_lienzo)
-        m_lienzo->bloqueoEscritura = texto;
+        m_lienzo->motivoSoloLectura = texto;
     if (m_solicitudes)
         m_solicitudes->bloqueoEscritura = texto;
     if (m_capitan)

@@ -103,7 +103,7 @@ void Sesion::abrirAsignaciones()
     ModeloLienzo *lienzo = m_lienzo;
     connect(lienzo, &ModeloLienzo::mensajeChanged, this,
             [this, lienzo] { m_historial->registrarSiCambia(lienzo, u"Lienzo"_s, lienzo->mensaje()); });
-    m_lienzo->reloj = m_reloj->funcion();
+    m_lienzo->setReloj(m_reloj->funcion());
     const ConexionBd guardada = produccionGuardada(m_rutaIni);
     m_lienzo->setCopiaLocal(claveCopia(u"logistica"_s, guardada.host, guardada.puerto, guardada.base));
 
@@ -127,7 +127,7 @@ void Sesion::abrirLaboratorio()
     if (!m_simulacion) {
         m_simulacion = new ModeloSimulacion(conexionBdLocal(), m_contrasenaLocal, this);
         m_simulacion->setProveedorContrasena(proveedorLocalContrasena());
-        m_simulacion->reloj = m_reloj->funcion();
+        m_simulacion->setReloj(m_reloj->funcion());
         Q_EMIT abiertosChanged();
     }
     if (!m_practica) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "lienzo/ModeloLienzo.h"
+
+#include <QTimer>
+
+// The canvas model with its protected state within reach of the tests: a
+// document loaded as an opened plan would leave it, and the helpers the
+// other operations build on.
+class LienzoDePrueba : public ModeloLienzo
+{
+public:
+    explicit LienzoDePrueba(const ConexionBd &conexion = {}, const QString &contrasena = {}, bool conectarAhora = false,
+                            bool conSimulacion = false)
+        : ModeloLienzo(conexion, contrasena, nullptr, conectarAhora)
+        , m_conSimulacion(conSimulacion)
+    {
+    }
+
+    void cargar(const QJsonObject &grafo)
+    {
+        m_grafo = grafo;
+        m_pilaDeshacer.clear();
+        m_hayCambios = false;
+    }
+    qsizetype pasosDeshacer() const { return m_pilaDeshacer.size(); }
+    bool temporizadorActivo() const { return m_temporizador->isActive(); }
+    void mostrarCopia(qlonglong id)
+    {
+        m_mostrandoCopia = true;
+        m_editable = false;
+        m_planeacionId = id;
+    }
+
+    using ModeloLienzo::avisarSoloLectura;
+    using ModeloLienzo::conectado;
+    using ModeloLienzo::crearRegistro;
+    using ModeloLienzo::fijarAplicadaEn;
+    using ModeloLienzo::fijarMensaje;
+
+protected:
+    bool permiteSimulacion() const override { return m_conSimulacion; }
+
+private:
+    bool m_conSimulacion = false;
+};

@@ -1,0 +1,378 @@
+// The canvas model on a real company base: its connection rule (one attempt
+// every 10 s, a refused password stops the timer), the plan it opens, and the
+// node positions it writes beside the graph.
+#include "LienzoDePrueba.h"
+
+#include "BaseDePrueba.h"
+#include "BaseEmpresa.h"
+#include "grafoPrograma.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonObject nodo(const QString &id, const QString &tipo, const QJsonObject &extra = {})
+{
+    QJsonObject n{{u"id"_s, id}, {u"tipo"_s, tipo}, {u"params"_s, QJsonObject()}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        n.insert(it.key(), it.value());
+    return n;
+}
+
+QJsonObject xy(double x, double y)
+{
+    return {{u"x"_s, x}, {u"y"_s, y}};
+}
+
+QString texto(const QJsonObject &o)
+{
+    return jsonCompacto(o);
+}
+
+QPointF lugar(const ModeloLienzo &m, const QString &id)
+{
+    for (const QVariant &v : m.nodos()) {
+        const QVariantMap n = v.toMap();
+        if (n.value(u"id"_s) == id)
+            return {n.value(u"x"_s).toDouble(), n.value(u"y"_s).toDouble()};
+    }
+    return {-1, -1};
+}
+
+// A port on this machine where nobody listens: the connection is refused at once.
+int puertoCerrado()
+{
+    QTcpServer servidor;
+    if (!servidor.listen(QHostAddress::LocalHost, 0))
+        return 1;
+    const int puerto = servidor.serverPort();
+    servidor.close();
+    return puerto;
+}
+
+} // namespace
+
+class PruebaModeloLienzoBase : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void tablaVaciaCreaPlan();
+    void abreElDeProduccion_data();
+    void abreElDeProduccion();
+    void abrirConPosiciones_data();
+    void abrirConPosiciones();
+    void moverEscribePosicion();
+    void acomodarReemplazaPosiciones();
+    void soloLecturaNoEscribe();
+    void escrituraRechazada();
+    void reintentoEspaciado();
+    void contrasenaRechazada();
+    void dejaLaCopia();
+    void quitaSuConexion();
+
+private:
+    ConexionBd conexion(const QString &cuenta) const;
+    std::unique_ptr<LienzoDePrueba> abrir(const QString &cuenta);
+    // A plan in production on `turnoEnProduccion` when that is not empty.
+    qlonglong plan(const QString &nombre, const QJsonObject &grafo = grafoVacio(), const QJsonObject &posiciones = {},
+                   const QString &turnoEnProduccion = {});
+    QJsonObject posicionesDe(qlonglong id);
+
+    BaseDePrueba m_base{u"modelo_lienzo"_s};
+    QString m_admin;
+    QString m_capitan;
+};
+
+void PruebaModeloLienzoBase::initTestCase()
+{
+    REQUIERE_BASE(m_base);
+    BaseEmpresa empresa(m_base);
+    QString error;
+    QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+    m_admin = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
+    m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
+    QVERIFY(!m_admin.isEmpty() && !m_capitan.isEmpty());
+    QVERIFY(m_base.ejecutar(u"INSERT INTO scada.turno VALUES ('A', '06:00', '14:00'), ('B', '14:00', '22:00')"_s));
+}
+
+void PruebaModeloLienzoBase::init()
+{
+    QVERIFY(m_base.ejecutar(u"DELETE FROM scada.planeacion"_s));
+}
+
+ConexionBd PruebaModeloLienzoBase::conexion(const QString &cuenta) const
+{
+    ConexionBd c = m_base.conexion();
+    c.usuario = cuenta;
+    return c;
+}
+
+std::unique_ptr<LienzoDePrueba> PruebaModeloLienzoBase::abrir(const QString &cuenta)
+{
+    return std::make_unique<LienzoDePrueba>(conexion(cuenta), m_base.claveRoles(), true);
+}
+
+qlonglong PruebaModeloLienzoBase::plan(const QString &nombre, const QJsonObject &grafo, const QJsonObject &posiciones,
+                                       const QString &turnoEnProduccion)
+{
+    const BaseEmpresa::Resultado r = BaseEmpresa::consultar(
+        m_base.superusuario(),
+        u"INSERT INTO scada.planeacion (nombre, grafo, posiciones, turno, en_produccion) "
+        u"VALUES (?, ?::jsonb, ?::jsonb, nullif(?, ''), coalesce(?, '') <> '') RETURNING id"_s,
+        {nombre, texto(grafo), texto(posiciones), turnoEnProduccion, turnoEnProduccion});
+    if (!r.ok)
+        qWarning("%s", qPrintable(r.mensaje));
+    return r.valor.toLongLong();
+}
+
+QJsonObject PruebaModeloLienzoBase::posicionesDe(qlonglong id)
+{
+    const BaseEmpresa::Resultado r = BaseEmpresa::consultar(
+        m_base.superusuario(), u"SELECT posiciones::text FROM scada.planeacion WHERE id = ?"_s, {id});
+    return QJsonDocument::fromJson(r.valor.toString().toUtf8()).object();
+}
+
+void PruebaModeloLienzoBase::tablaVaciaCreaPlan()
+{
+    const auto m = abrir(m_admin);
+    QCOMPARE(m->mensaje(), QString());
+    QVERIFY(m->planeacionId() != 0);
+    QCOMPARE(m->planeacionNombre(), u"Planeación principal"_s);
+    QCOMPARE(m->tipo(), u"turno"_s);
+    QCOMPARE(m->turno(), QString());
+    QCOMPARE(m->planeaciones().size(), 1);
+    QVERIFY(!m->sinDatos());
+    QVERIFY(m->editable());
+    QVERIFY(m->temporizadorActivo());
+}
+
+void PruebaModeloLienzoBase::abreElDeProduccion_data()
+{
+    QTest::addColumn<QStringList>("turnos");
+    QTest::addColumn<int>("abierto");
+    QTest::addRow("el último en producción") << QStringList{u"A"_s, u"B"_s, QString()} << 1;
+    QTest::addRow("ninguno: el primero") << QStringList{QString(), QString(), QString()} << 0;
+}
+
+void PruebaModeloLienzoBase::abreElDeProduccion()
+{
+    QFETCH(QStringList, turnos);
+    QFETCH(int, abierto);
+    QList<qlonglong> ids;
+    for (qsizetype i = 0; i < turnos.size(); ++i)
+        ids.append(plan(u"P%1"_s.arg(i), grafoVacio(), {}, turnos.at(i)));
+    const auto m = abrir(m_admin);
+    QCOMPARE(m->planeacionId(), ids.at(abierto));
+    QCOMPARE(m->planeaciones().size(), turnos.size());
+}
+
+void PruebaModeloLienzoBase::abrirConPosiciones_data()
+{
+    QTest::addColumn<QJsonArray>("nodos");
+    QTest::addColumn<QJsonObject>("posiciones");
+    QTest::addColumn<bool>("acomodado");
+    QTest::addColumn<QPointF>("lugarN1");
+
+    const QJsonArray encimados{nodo(u"n1"_s, u"numero"_s, xy(5, 5)), nodo(u"n2"_s, u"numero"_s, xy(5, 5))};
+    QTest::addRow("todos con entrada, encimados en el grafo")
+        << encimados << QJsonObject{{u"n1"_s, xy(100, 10)}, {u"n2"_s, xy(100, 300)}} << false << QPointF(100, 10);
+    QTest::addRow("encimados sin entrada") << encimados << QJsonObject{} << true << QPointF(40, 40);
+    QTest::addRow("uno sin y y sin entrada")
+        << QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(500, 500)), nodo(u"n2"_s, u"numero"_s, {{u"x"_s, 9}})}
+        << QJsonObject{} << true << QPointF(40, 40);
+    QTest::addRow("cada uno en su lugar")
+        << QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(500, 500)), nodo(u"n2"_s, u"numero"_s, xy(9, 9))} << QJsonObject{}
+        << false << QPointF(500, 500);
+    // An entry without y places nothing, yet the block counts as placed.
+    QTest::addRow("entrada a medias")
+        << QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(5, 5)), nodo(u"n2"_s, u"numero"_s, xy(5, 5))}
+        << QJsonObject{{u"n1"_s, QJsonObject{{u"x"_s, 70}}}} << false << QPointF(5, 5);
+}
+
+void PruebaModeloLienzoBase::abrirConPosiciones()
+{
+    QFETCH(QJsonArray, nodos);
+    QFETCH(QJsonObject, posiciones);
+    QFETCH(bool, acomodado);
+    QFETCH(QPointF, lugarN1);
+    QJsonObject grafo = grafoVacio();
+    grafo.insert(u"nodos"_s, nodos);
+    const qlonglong id = plan(u"Con lugares"_s, grafo, posiciones);
+    const auto m = abrir(m_admin);
+    QCOMPARE(m->planeacionId(), id);
+    QCOMPARE(lugar(*m, u"n1"_s), lugarN1);
+    QVERIFY(!m->hayCambios());
+    if (acomodado) {
+        QCOMPARE(posicionesDe(id), (QJsonObject{{u"n1"_s, xy(40, 40)}, {u"n2"_s, xy(40, 40 + 106 + 30)}}));
+    } else {
+        QCOMPARE(posicionesDe(id), posiciones);
+    }
+}
+
+void PruebaModeloLienzoBase::moverEscribePosicion()
+{
+    QJsonObject grafo = grafoVacio();
+    grafo.insert(u"nodos"_s, QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(0, 0)), nodo(u"n2"_s, u"numero"_s, xy(0, 200))});
+    const qlonglong id = plan(u"Mover"_s, grafo, {{u"n2"_s, xy(0, 200)}});
+    const auto m = abrir(m_admin);
+    QCOMPARE(m->planeacionId(), id);
+    m->moverNodo(u"n1"_s, 120.5, 80);
+    QCOMPARE(posicionesDe(id), (QJsonObject{{u"n1"_s, xy(120.5, 80)}, {u"n2"_s, xy(0, 200)}}));
+    // The graph in the row is the plan's business, saved apart.
+    const BaseEmpresa::Resultado r = BaseEmpresa::consultar(
+        m_base.superusuario(), u"SELECT grafo->'nodos'->0->>'x' FROM scada.planeacion WHERE id = ?"_s, {id});
+    QCOMPARE(r.valor.toString(), u"0"_s);
+    QVERIFY(!m->hayCambios());
+    QCOMPARE(m->mensaje(), QString());
+}
+
+void PruebaModeloLienzoBase::acomodarReemplazaPosiciones()
+{
+    QJsonObject grafo = grafoVacio();
+    grafo.insert(u"nodos"_s, QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(0, 0)), nodo(u"n2"_s, u"suma"_s, xy(0, 300))});
+    grafo.insert(u"cables"_s, QJsonArray{QJsonObject{
+                                  {u"desde"_s, u"n1"_s}, {u"salida"_s, u"valor"_s}, {u"hacia"_s, u"n2"_s}, {u"entrada"_s, u"a"_s}}});
+    const qlonglong id = plan(u"Acomodar"_s, grafo, {{u"n9"_s, xy(1, 1)}});
+    const auto m = abrir(m_admin);
+    QCOMPARE(m->planeacionId(), id);
+    m->acomodar();
+    QCOMPARE(posicionesDe(id), (QJsonObject{{u"n1"_s, xy(40, 40)}, {u"n2"_s, xy(350, 40)}}));
+    QVERIFY(!m->hayCambios());
+}
+
+void PruebaModeloLienzoBase::soloLecturaNoEscribe()
+{
+    QJsonObject grafo = grafoVacio();
+    grafo.insert(u"nodos"_s, QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(0, 0))});
+    const qlonglong id = plan(u"Leer"_s, grafo, {{u"n1"_s, xy(0, 0)}});
+    const auto m = abrir(m_admin);
+    m->motivoSoloLectura = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
+    m->moverNodo(u"n1"_s, 10, 10);
+    m->acomodar();
+    QCOMPARE(lugar(*m, u"n1"_s), QPointF(40, 40));
+    QCOMPARE(posicionesDe(id), (QJsonObject{{u"n1"_s, xy(0, 0)}}));
+    QCOMPARE(m->mensaje(), QString());
+    QCOMPARE(m->crearRegistro(u"Nueva"_s, u"turno"_s, QString(), 0), 0);
+    QCOMPARE(m->mensaje(), m->motivoSoloLectura);
+    const BaseEmpresa::Resultado r =
+        BaseEmpresa::consultar(m_base.superusuario(), u"SELECT count(*) FROM scada.planeacion"_s);
+    QCOMPARE(r.valor.toInt(), 1);
+}
+
+// The captain reads the plans but may not write them: the block still moves
+// in the open document and the server's refusal is shown.
+void PruebaModeloLienzoBase::escrituraRechazada()
+{
+    QJsonObject grafo = grafoVacio();
+    grafo.insert(u"nodos"_s, QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(0, 0))});
+    const qlonglong id = plan(u"Ajeno"_s, grafo, {{u"n1"_s, xy(0, 0)}});
+    const auto m = abrir(m_capitan);
+    QCOMPARE(m->planeacionId(), id);
+    m->moverNodo(u"n1"_s, 10, 10);
+    QCOMPARE(lugar(*m, u"n1"_s), QPointF(10, 10));
+    QVERIFY2(m->mensaje().contains(u"permission denied"_s) || m->mensaje().contains(u"permiso denegado"_s),
+             qPrintable(m->mensaje()));
+    QCOMPARE(posicionesDe(id), (QJsonObject{{u"n1"_s, xy(0, 0)}}));
+}
+
+void PruebaModeloLienzoBase::reintentoEspaciado()
+{
+    ConexionBd cerrada = conexion(m_admin);
+    cerrada.host = u"127.0.0.1"_s;
+    cerrada.puerto = puertoCerrado();
+    LienzoDePrueba inicial(cerrada, m_base.claveRoles(), true);
+    QCOMPARE(inicial.mensaje(), u"Sin conexión a la base"_s);
+    QVERIFY(!inicial.rechazada);
+    QVERIFY(inicial.temporizadorActivo());
+
+    LienzoDePrueba m(cerrada);
+    int intentos = 0;
+    m.setProveedorContrasena([&intentos] {
+        ++intentos;
+        return QString();
+    });
+    QVERIFY(!m.conectado(false));
+    QCOMPARE(intentos, 1);
+    QCOMPARE(m.mensaje(), QString());
+    // Within the next 10 s no attempt goes out, whatever asks for it.
+    QVERIFY(!m.conectado(true));
+    QVERIFY(!m.abrirPlaneacion(1));
+    QCOMPARE(intentos, 1);
+    QCOMPARE(m.mensaje(), u"Sin conexión a la base"_s);
+    // A new password is worth a try at once.
+    m.setProveedorContrasena([&intentos] {
+        ++intentos;
+        return QString();
+    });
+    QVERIFY(!m.conectado(false));
+    QCOMPARE(intentos, 2);
+    QVERIFY(m.temporizadorActivo());
+}
+
+void PruebaModeloLienzoBase::contrasenaRechazada()
+{
+    plan(u"Uno"_s);
+    // Refused while being built: nothing is connected yet, so the flag tells.
+    LienzoDePrueba alCrear(conexion(m_admin), u"equivocada"_s, true);
+    QVERIFY(alCrear.rechazada);
+    QVERIFY(!alCrear.temporizadorActivo());
+    QCOMPARE(alCrear.mensaje(), u"Sin conexión a la base"_s);
+    QCOMPARE(alCrear.planeacionId(), 0);
+
+    LienzoDePrueba m(conexion(m_admin));
+    QVERIFY(m.temporizadorActivo());
+    QSignalSpy rechazos(&m, &ModeloLienzo::cuentaRechazada);
+    m.setProveedorContrasena([] { return u"equivocada"_s; });
+    QVERIFY(!m.conectado(false));
+    QCOMPARE(rechazos.count(), 1);
+    QVERIFY(m.rechazada);
+    QVERIFY(!m.temporizadorActivo());
+    // The right password works again for the user, but the timer stays off.
+    const QString clave = m_base.claveRoles();
+    m.setProveedorContrasena([clave] { return clave; });
+    QVERIFY(m.conectado(false));
+    QVERIFY(m.planeacionId() != 0);
+    QVERIFY(!m.temporizadorActivo());
+    QVERIFY(m.rechazada);
+    QCOMPARE(rechazos.count(), 1);
+}
+
+void PruebaModeloLienzoBase::dejaLaCopia()
+{
+    const qlonglong id = plan(u"De la base"_s);
+    LienzoDePrueba m(conexion(m_admin), m_base.claveRoles());
+    m.mostrarCopia(id + 100);
+    m.fijarMensaje(u"Copia sin conexión"_s);
+    QSignalSpy editables(&m, &ModeloLienzo::editableChanged);
+    QVERIFY(m.conectado(false));
+    QCOMPARE(editables.count(), 1);
+    QVERIFY(m.editable());
+    QCOMPARE(m.planeacionId(), id);
+    QCOMPARE(m.mensaje(), QString());
+}
+
+void PruebaModeloLienzoBase::quitaSuConexion()
+{
+    QString nombre;
+    {
+        const auto m = abrir(m_admin);
+        nombre = m->nombreConexion();
+        QVERIFY(QSqlDatabase::contains(nombre));
+    }
+    QVERIFY(!QSqlDatabase::contains(nombre));
+}
+
+QTEST_MAIN(PruebaModeloLienzoBase)
+#include "PruebaModeloLienzoBase.moc"
