@@ -185,6 +185,11 @@ void PruebaBaseLimpia::cambiarMiContrasena_data()
     QTest::addRow("texto plano") << nueva << false;
     QTest::addRow("verificador cortado") << verificadorScram(nueva, {}, 4096).section(u':', 0, 1) << false;
     QTest::addRow("md5") << u"md5"_s + QString(32, u'a') << false;
+    // Texts the server would hash as a plain password, or read with another count.
+    QTest::addRow("cero iteraciones") << verificadorScram(nueva, {}, 4096).replace(u"$4096:"_s, u"$0:"_s) << false;
+    QTest::addRow("veinte cifras de iteraciones")
+        << verificadorScram(nueva, {}, 4096).replace(u"$4096:"_s, u"$99999999999999999999:"_s) << false;
+    QTest::addRow("llave del servidor cortada") << verificadorScram(nueva, {}, 4096).chopped(4) << false;
     QTest::addRow("vacío") << QString() << false;
 }
 
