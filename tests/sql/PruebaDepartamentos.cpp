@@ -216,11 +216,12 @@ void PruebaDepartamentos::rechazo()
     Escena e;
     PREPARAR(e);
     e.rol(u"depto_otro"_s);
+    // A refusal changes nothing: departments and icons stay as they were.
     QSqlDatabase su = e.base.superusuario();
-    const QString antes = valor(su, u"SELECT (SELECT string_agg(nombre || ':' || rol, ',' ORDER BY nombre) "
-                                    "FROM ulmavera.departamento) || (SELECT coalesce(string_agg(departamento || ':' || "
-                                    "icono, ',' ORDER BY departamento, icono), '') FROM ulmavera.icono_rol)"_s)
-                              .toString();
+    const QString estado = u"SELECT (SELECT string_agg(nombre || ':' || rol, ',' ORDER BY nombre) "
+                           "FROM ulmavera.departamento) || (SELECT coalesce(string_agg(departamento || ':' || icono, "
+                           "',' ORDER BY departamento, icono), '') FROM ulmavera.icono_rol)"_s;
+    const QString antes = valor(su, estado).toString();
 
     const auto r = BaseEmpresa::consultar(e.como(administrador ? e.admin : e.miembro), e.texto(sql));
     QVERIFY(!r.ok);
@@ -230,11 +231,7 @@ void PruebaDepartamentos::rechazo()
     } else {
         QCOMPARE(r.codigo, u"42501"_s);
     }
-    QCOMPARE(valor(su, u"SELECT (SELECT string_agg(nombre || ':' || rol, ',' ORDER BY nombre) "
-                       "FROM ulmavera.departamento) || (SELECT coalesce(string_agg(departamento || ':' || "
-                       "icono, ',' ORDER BY departamento, icono), '') FROM ulmavera.icono_rol)"_s)
-                 .toString(),
-             antes);
+    QCOMPARE(valor(su, estado).toString(), antes);
 }
 
 void PruebaDepartamentos::derivacion_data()
