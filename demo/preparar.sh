@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo company base: a private PostgreSQL 17 server in DIR/servidor holding
-# the database "zelmora" (step 1 of the schema, the plant's own objects and a
+# the database "zelmora" (steps 1 and 2 of the schema, the plant's own objects and a
 # small plant with fresh readings), its login accounts with random passwords,
 # and DIR/zelmora.ini pointing the Suite at it.
 set -euo pipefail
@@ -12,16 +12,32 @@ mkdir -p "$dir"; dir="$(cd "$dir" && pwd)"
 set -a; . "$dir/servidor/conexion.env"; set +a
 export PGDATABASE=postgres PGCONNECT_TIMEOUT=10
 
-if [ "$(psql -XtAc "SELECT 1 FROM pg_database WHERE datname = 'zelmora'" 2>/dev/null)" != "1" ]; then
+existe() { [ "$(psql -XtAc "SELECT 1 FROM pg_database WHERE datname = 'zelmora'" 2>/dev/null)" = "1" ]; }
+# The schema step a demo base stands on (0: none yet).
+paso() {
+  if [ "$(psql -XtAd zelmora -c "SELECT to_regclass('ulmavera.version') IS NULL")" = "t" ]; then
+    echo 0
+  else
+    psql -XtAd zelmora -c "SELECT coalesce(max(version), 0) FROM ulmavera.version WHERE capa = 'base'"
+  fi
+}
+
+# A demo base made before step 2 has an older step 1, which cannot run again
+# over the plant's own tables (it refuses scada.estacion): it is made anew. Its
+# accounts are roles of the server and stay, with their passwords.
+if existe && [ "$(paso)" -lt 2 ]; then
+  echo "La base de demostración es anterior al paso 2 del esquema: se vuelve a crear."
+  psql -Xq -v ON_ERROR_STOP=1 -c "DROP DATABASE zelmora WITH (FORCE)"
+fi
+if ! existe; then
   psql -Xq -v ON_ERROR_STOP=1 -c "CREATE DATABASE zelmora TEMPLATE template0 ENCODING 'UTF8'"
 fi
 
 # Each script whole or not at all, as the Suite's installer runs its steps.
 correr() { psql -Xq -d zelmora -v ON_ERROR_STOP=1 --single-transaction -f "$1" 2>&1 | { grep -v 'NOTICE' || true; }; }
-# Step 1 of the company base runs only on a base that has none yet.
-if [ "$(psql -XtAd zelmora -c "SELECT to_regclass('ulmavera.version') IS NULL")" = "t" ]; then
-  correr "$raiz/sql/13_base_limpia.sql"
-fi
+# Each step of the company base runs only on a base that lacks it.
+[ "$(paso)" -ge 1 ] || correr "$raiz/sql/13_base_limpia.sql"
+[ "$(paso)" -ge 2 ] || correr "$raiz/sql/14_exportar.sql"
 correr "$raiz/demo/planta.sql"
 correr "$raiz/demo/datos.sql"
 python3 "$raiz/demo/cuentas.py" zelmora

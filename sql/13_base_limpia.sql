@@ -235,14 +235,17 @@ $funcion$;
 -- Runs with the caller's rights: an account changes its own password and no
 -- other. Only a SCRAM verifier is accepted, and a failure raises the message
 -- alone, so the statement carrying the verifier reaches neither the error's
--- context nor the server log.
+-- context nor the server log. The pattern is the one of verificador_valido,
+-- written out because that function is not the caller's to run.
 CREATE OR REPLACE FUNCTION ulmavera.cambiar_mi_contrasena(p_verificador text) RETURNS void
 LANGUAGE plpgsql
 SET search_path = ulmavera, pg_catalog, pg_temp
 AS $funcion$
 BEGIN
     IF p_verificador IS NULL
-       OR p_verificador !~ '^SCRAM-SHA-256\$[0-9]+:[A-Za-z0-9+/=]+\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$' THEN
+       OR p_verificador !~ ('^SCRAM-SHA-256\$[1-9][0-9]{0,8}'
+                            ':(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{4}|[A-Za-z0-9+/]{3}=|[A-Za-z0-9+/]{2}==)'
+                            '\$[A-Za-z0-9+/]{43}=:[A-Za-z0-9+/]{43}=$') THEN
         RAISE EXCEPTION 'La contraseña debe llegar como verificador SCRAM, nunca en texto';
     END IF;
     BEGIN
@@ -298,9 +301,54 @@ AS $funcion$
     SELECT ARRAY['trabajador', 'trabajador_pkey', 'trabajador_usuario_key']::text[]
 $funcion$;
 -- @@
--- The Administration section defines these here, one block each, in this order:
--- ulmavera.verificador_valido(p_verificador text) returns boolean.
--- ulmavera.revisar_cuenta_de_persona(p_usuario text, p_si_terminal text) returns void.
+-- A text the server would not read as a SCRAM-SHA-256 verifier is refused:
+-- the server would store it hashed as a plain password, and the password
+-- shown to the person would never let anyone in. A pattern and not a decode,
+-- so that any text gives true or false: iterations above 0 and of at most nine
+-- digits (a longer count overflows the server's integer: it is then not read
+-- at all, or read cut and spent for minutes checking the role's password), the
+-- salt in whole Base64 groups, the stored and server keys of 32 bytes each.
+CREATE OR REPLACE FUNCTION ulmavera.verificador_valido(p_verificador text) RETURNS boolean
+LANGUAGE sql IMMUTABLE
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+    SELECT p_verificador IS NOT NULL
+       AND p_verificador ~ ('^SCRAM-SHA-256\$[1-9][0-9]{0,8}'
+                            ':(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{4}|[A-Za-z0-9+/]{3}=|[A-Za-z0-9+/]{2}==)'
+                            '\$[A-Za-z0-9+/]{43}=:[A-Za-z0-9+/]{43}=$')
+$funcion$;
+-- @@
+-- The directory row may have been edited by someone else: before an account
+-- named there is touched, it must be a person's login, and not one that is
+-- managed from a terminal (administrators) or belongs to a collector.
+CREATE OR REPLACE FUNCTION ulmavera.revisar_cuenta_de_persona(p_usuario text, p_si_terminal text) RETURNS void
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_rol oid;
+BEGIN
+    IF p_usuario ~ '^[a-z][a-z0-9_.]{0,62}$' AND p_usuario !~ '^(pg_|pi_|depto_|scada_|ulmavera_)' THEN
+        SELECT r.oid INTO v_rol
+          FROM pg_catalog.pg_roles r
+         WHERE r.rolname = p_usuario
+           AND r.rolcanlogin
+           AND NOT (r.rolsuper OR r.rolcreaterole OR r.rolbypassrls OR r.rolreplication);
+    END IF;
+    IF v_rol IS NULL THEN
+        RAISE EXCEPTION 'Esa cuenta no es de una persona' USING ERRCODE = '42501';
+    END IF;
+    IF pg_catalog.pg_has_role(v_rol, 'ulmavera_administrador', 'MEMBER')
+       OR pg_catalog.pg_has_role(v_rol, 'scada_owner', 'MEMBER') THEN
+        RAISE EXCEPTION '%', p_si_terminal USING ERRCODE = '42501';
+    END IF;
+    IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles g
+                WHERE g.rolname ~ '^pi_' AND pg_catalog.pg_has_role(v_rol, g.oid, 'MEMBER')) THEN
+        RAISE EXCEPTION 'Esa cuenta no es de una persona' USING ERRCODE = '42501';
+    END IF;
+END
+$funcion$;
+-- @@
 CREATE OR REPLACE FUNCTION ulmavera.asegurar_rol_departamento(p_rol text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = ulmavera, scada, pg_temp
@@ -334,18 +382,421 @@ BEGIN
 END
 $funcion$;
 -- @@
--- The Administration section defines these here, one block each, in this order:
--- ulmavera.crear_departamento(p_nombre text) returns text.
--- ulmavera.renombrar_departamento(p_nombre text, p_nuevo text) returns void.
--- ulmavera.dar_cuenta(p_trabajador int, p_usuario text, p_verificador text) returns void.
--- ulmavera.nueva_provisional(p_trabajador int, p_verificador text) returns void.
--- ulmavera.quitar_cuenta(p_trabajador int) returns void.
--- ulmavera.cambiar_departamento(p_trabajador int, p_departamento text) returns void.
--- ulmavera.fijar_mantenimiento(p_trabajador int, p_si boolean) returns void.
--- ulmavera.fijar_permiso(p_rol text, p_tabla text, p_permiso text, p_dar boolean, p_columna text DEFAULT NULL)
--- returns void.
--- ulmavera.fijar_iconos(p_departamento text, p_iconos text[]) returns void.
--- ulmavera.fijar_crea_tablas(p_departamento text, p_si boolean) returns void.
+-- The role of a new department comes from its name; an existing department
+-- keeps its role, which is repaired.
+CREATE OR REPLACE FUNCTION ulmavera.crear_departamento(p_nombre text) RETURNS text
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_nombre text := btrim(p_nombre);
+    v_rol text;
+    v_otro text;
+BEGIN
+    IF v_nombre IS NULL OR char_length(v_nombre) NOT BETWEEN 1 AND 40 THEN
+        RAISE EXCEPTION 'El nombre del departamento debe tener de 1 a 40 letras';
+    END IF;
+    SELECT d.rol INTO v_rol FROM ulmavera.departamento d WHERE d.nombre = v_nombre;
+    IF NOT FOUND THEN
+        v_rol := left(btrim(regexp_replace(lower(translate(v_nombre,
+                                                           'ÁÉÍÓÚÜÑáéíóúüñÀÈÌÒÙàèìòùÂÊÎÔÛâêîôûÄËÏÖäëïö',
+                                                           'AEIOUUNaeiouunAEIOUaeiouAEIOUaeiouAEIOaeio')),
+                                           '[^a-z0-9]+', '_', 'g'),
+                             '_'),
+                       40);
+        IF v_rol = '' THEN
+            v_rol := left(md5(v_nombre), 8);
+        END IF;
+        v_rol := 'depto_' || v_rol;
+        SELECT d.nombre INTO v_otro FROM ulmavera.departamento d WHERE d.rol = v_rol;
+        IF FOUND THEN
+            RAISE EXCEPTION 'Ya hay un departamento con un nombre parecido: %', v_otro;
+        END IF;
+        INSERT INTO ulmavera.departamento (nombre, rol, crea_tablas) VALUES (v_nombre, v_rol, false);
+    END IF;
+    PERFORM ulmavera.asegurar_rol_departamento(v_rol);
+    RETURN v_rol;
+END
+$funcion$;
+-- @@
+-- Only the visible name changes; people and icons follow it through their
+-- foreign keys, and the role stays.
+CREATE OR REPLACE FUNCTION ulmavera.renombrar_departamento(p_nombre text, p_nuevo text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_nuevo text := btrim(p_nuevo);
+BEGIN
+    IF v_nuevo IS NULL OR char_length(v_nuevo) NOT BETWEEN 1 AND 40 THEN
+        RAISE EXCEPTION 'El nombre del departamento debe tener de 1 a 40 letras';
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM ulmavera.departamento d WHERE d.nombre = p_nombre) THEN
+        RAISE EXCEPTION 'No existe el departamento %', p_nombre;
+    END IF;
+    IF v_nuevo <> p_nombre AND EXISTS (SELECT 1 FROM ulmavera.departamento d WHERE d.nombre = v_nuevo) THEN
+        RAISE EXCEPTION 'Ya hay un departamento %', v_nuevo;
+    END IF;
+    UPDATE ulmavera.departamento SET nombre = v_nuevo WHERE nombre = p_nombre;
+END
+$funcion$;
+-- @@
+-- Every account function locks the person's directory row first, so two
+-- administrators acting on one person take turns. A failed CREATE or ALTER
+-- ROLE is raised again with its message and code only: the statement holds
+-- the verifier and must reach neither the error's context nor the log.
+CREATE OR REPLACE FUNCTION ulmavera.dar_cuenta(p_trabajador int, p_usuario text, p_verificador text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_actual text;
+    v_grupo text;
+BEGIN
+    IF NOT ulmavera.verificador_valido(p_verificador) THEN
+        RAISE EXCEPTION 'La contraseña debe llegar como verificador SCRAM, nunca en texto';
+    END IF;
+    IF p_usuario IS NULL OR p_usuario !~ '^[a-z][a-z0-9_.]{0,62}$' THEN
+        RAISE EXCEPTION 'Usuario inválido: usa minúsculas, números, _ y .';
+    END IF;
+    -- A "pi_" account would pass for a collector station, and so on.
+    IF p_usuario ~ '^(pg_|pi_|depto_|scada_|ulmavera_)' THEN
+        RAISE EXCEPTION 'El usuario % está reservado: elige otro', p_usuario;
+    END IF;
+    SELECT t.usuario, d.rol INTO v_actual, v_grupo
+      FROM scada.trabajador t
+      JOIN ulmavera.departamento d ON d.nombre = t.departamento
+     WHERE t.id = p_trabajador
+       FOR UPDATE OF t;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No existe la persona %', p_trabajador;
+    END IF;
+    IF v_actual IS NOT NULL THEN
+        RAISE EXCEPTION 'Esa persona ya tiene cuenta: %', v_actual;
+    END IF;
+    IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = p_usuario) THEN
+        RAISE EXCEPTION 'Ya existe una cuenta %', p_usuario;
+    END IF;
+    PERFORM ulmavera.asegurar_rol_departamento(v_grupo);
+    BEGIN
+        EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE %I', p_usuario, p_verificador, v_grupo);
+    EXCEPTION WHEN OTHERS THEN
+        RAISE EXCEPTION 'No pude crear la cuenta %: %', p_usuario, SQLERRM USING ERRCODE = SQLSTATE;
+    END;
+    UPDATE scada.trabajador SET usuario = p_usuario WHERE id = p_trabajador;
+    INSERT INTO ulmavera.cuenta_provisional (usuario) VALUES (p_usuario)
+    ON CONFLICT (usuario) DO UPDATE SET desde = now();
+END
+$funcion$;
+-- @@
+CREATE OR REPLACE FUNCTION ulmavera.nueva_provisional(p_trabajador int, p_verificador text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_usuario text;
+    v_terminal constant text := 'Esta cuenta se creó por terminal: cámbiale la contraseña desde la terminal';
+BEGIN
+    IF NOT ulmavera.verificador_valido(p_verificador) THEN
+        RAISE EXCEPTION 'La contraseña debe llegar como verificador SCRAM, nunca en texto';
+    END IF;
+    SELECT t.usuario INTO v_usuario FROM scada.trabajador t WHERE t.id = p_trabajador FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No existe la persona %', p_trabajador;
+    END IF;
+    IF v_usuario IS NULL OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = v_usuario) THEN
+        RAISE EXCEPTION 'Esa persona no tiene cuenta';
+    END IF;
+    PERFORM ulmavera.revisar_cuenta_de_persona(v_usuario, v_terminal);
+    BEGIN
+        EXECUTE format('ALTER ROLE %I PASSWORD %L', v_usuario, p_verificador);
+    EXCEPTION
+        WHEN insufficient_privilege THEN
+            RAISE EXCEPTION '%', v_terminal USING ERRCODE = '42501';
+        WHEN OTHERS THEN
+            RAISE EXCEPTION 'No pude cambiar la contraseña de %: %', v_usuario, SQLERRM USING ERRCODE = SQLSTATE;
+    END;
+    -- The person is asked again for a password of their own at the next login.
+    INSERT INTO ulmavera.cuenta_provisional (usuario) VALUES (v_usuario)
+    ON CONFLICT (usuario) DO UPDATE SET desde = now();
+END
+$funcion$;
+-- @@
+-- The person stays in the directory without an account.
+CREATE OR REPLACE FUNCTION ulmavera.quitar_cuenta(p_trabajador int) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_usuario text;
+    v_terminal constant text := 'Esta cuenta se creó por terminal: quítala desde la terminal';
+BEGIN
+    SELECT t.usuario INTO v_usuario FROM scada.trabajador t WHERE t.id = p_trabajador FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No existe la persona %', p_trabajador;
+    END IF;
+    IF v_usuario IS NULL THEN
+        RAISE EXCEPTION 'Esa persona no tiene cuenta';
+    END IF;
+    IF v_usuario = session_user THEN
+        RAISE EXCEPTION 'No puedes quitar tu propia cuenta';
+    END IF;
+    -- A role already dropped from a terminal leaves only the directory to clean.
+    IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = v_usuario) THEN
+        PERFORM ulmavera.revisar_cuenta_de_persona(v_usuario, v_terminal);
+        BEGIN
+            EXECUTE format('DROP ROLE %I', v_usuario);
+        EXCEPTION
+            WHEN insufficient_privilege THEN
+                RAISE EXCEPTION '%', v_terminal USING ERRCODE = '42501';
+            WHEN dependent_objects_still_exist THEN
+                RAISE EXCEPTION 'La cuenta % tiene cosas a su nombre: quítala desde la terminal', v_usuario
+                    USING ERRCODE = '2BP01';
+        END;
+    END IF;
+    UPDATE scada.trabajador SET usuario = NULL WHERE id = p_trabajador;
+    DELETE FROM ulmavera.cuenta_provisional WHERE usuario = v_usuario;
+END
+$funcion$;
+-- @@
+-- Only direct memberships of the person's own role count: an administrator is
+-- a member of every department through scada_owner.
+CREATE OR REPLACE FUNCTION ulmavera.cambiar_departamento(p_trabajador int, p_departamento text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_grupo text;
+    v_usuario text;
+    v_viejo text;
+    v_terminal constant text := 'Esta cuenta se creó por terminal: cámbiala desde la terminal';
+BEGIN
+    SELECT d.rol INTO v_grupo FROM ulmavera.departamento d WHERE d.nombre = p_departamento;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No existe el departamento %', p_departamento;
+    END IF;
+    SELECT t.usuario INTO v_usuario FROM scada.trabajador t WHERE t.id = p_trabajador FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No existe la persona %', p_trabajador;
+    END IF;
+    UPDATE scada.trabajador SET departamento = p_departamento WHERE id = p_trabajador;
+    IF v_usuario IS NULL OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = v_usuario) THEN
+        RETURN;
+    END IF;
+    PERFORM ulmavera.revisar_cuenta_de_persona(v_usuario, v_terminal);
+    PERFORM ulmavera.asegurar_rol_departamento(v_grupo);
+    BEGIN
+        FOR v_viejo IN
+            SELECT DISTINCT d.rol
+              FROM ulmavera.departamento d
+              JOIN pg_catalog.pg_roles g ON g.rolname = d.rol
+              JOIN pg_catalog.pg_auth_members m ON m.roleid = g.oid
+              JOIN pg_catalog.pg_roles p ON p.oid = m.member
+             WHERE p.rolname = v_usuario AND d.rol <> v_grupo
+        LOOP
+            EXECUTE format('REVOKE %I FROM %I', v_viejo, v_usuario);
+        END LOOP;
+        EXECUTE format('GRANT %I TO %I', v_grupo, v_usuario);
+    EXCEPTION WHEN insufficient_privilege THEN
+        RAISE EXCEPTION '%', v_terminal USING ERRCODE = '42501';
+    END;
+    -- A membership granted by another role survives the revoke, which only
+    -- warns; the whole call is undone then, department included.
+    IF EXISTS (SELECT 1
+                 FROM ulmavera.departamento d
+                 JOIN pg_catalog.pg_roles g ON g.rolname = d.rol
+                 JOIN pg_catalog.pg_auth_members m ON m.roleid = g.oid
+                 JOIN pg_catalog.pg_roles p ON p.oid = m.member
+                WHERE p.rolname = v_usuario AND d.rol <> v_grupo) THEN
+        RAISE EXCEPTION '%', v_terminal USING ERRCODE = '42501';
+    END IF;
+END
+$funcion$;
+-- @@
+CREATE OR REPLACE FUNCTION ulmavera.fijar_mantenimiento(p_trabajador int, p_si boolean) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_usuario text;
+BEGIN
+    IF p_si IS NULL THEN
+        RAISE EXCEPTION 'Falta decir sí o no';
+    END IF;
+    SELECT t.usuario INTO v_usuario FROM scada.trabajador t WHERE t.id = p_trabajador FOR UPDATE;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No existe la persona %', p_trabajador;
+    END IF;
+    IF v_usuario IS NULL OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = v_usuario) THEN
+        RAISE EXCEPTION 'Esa persona no tiene cuenta: dale una en Personas antes';
+    END IF;
+    PERFORM ulmavera.revisar_cuenta_de_persona(v_usuario,
+                                               'Esta cuenta se creó por terminal: cámbiala desde la terminal');
+    BEGIN
+        IF p_si THEN
+            EXECUTE format('GRANT ulmavera_mantenimiento TO %I', v_usuario);
+        ELSE
+            EXECUTE format('REVOKE ulmavera_mantenimiento FROM %I', v_usuario);
+        END IF;
+    EXCEPTION WHEN insufficient_privilege THEN
+        RAISE EXCEPTION 'Ulmavera no administra el rol ulmavera_mantenimiento: arréglalo desde la terminal'
+            USING ERRCODE = '42501';
+    END;
+    -- A membership granted by another role survives the revoke, which only warns.
+    IF NOT p_si AND EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m
+                             WHERE m.roleid = 'ulmavera_mantenimiento'::regrole
+                               AND m.member = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = v_usuario)) THEN
+        RAISE EXCEPTION 'Esta cuenta se hizo de mantenimiento por terminal: quítaselo desde la terminal'
+            USING ERRCODE = '42501';
+    END IF;
+END
+$funcion$;
+-- @@
+-- Plain PostgreSQL privileges of a department's role, on a whole table or on
+-- one column. A GRANT by a role without the grant option only warns and grants
+-- nothing, so the owners are checked first and the case gets a clear text.
+CREATE OR REPLACE FUNCTION ulmavera.fijar_permiso(p_rol text, p_tabla text, p_permiso text, p_dar boolean,
+                                                  p_columna text DEFAULT NULL) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_permiso text := upper(btrim(p_permiso));
+    v_tabla regclass;
+    v_esquema name;
+    v_nombre name;
+    v_dueno oid;
+    v_dueno_esquema oid;
+    v_tipo "char";
+    v_destino text;
+    v_secuencia text;
+BEGIN
+    IF p_dar IS NULL THEN
+        RAISE EXCEPTION 'Falta decir si el permiso se da o se quita';
+    END IF;
+    IF v_permiso IS NULL OR v_permiso NOT IN ('SELECT', 'INSERT', 'UPDATE', 'DELETE') THEN
+        RAISE EXCEPTION 'Permiso inválido: % (Ver, Agregar, Cambiar o Borrar)', p_permiso;
+    END IF;
+    IF EXISTS (SELECT 1 FROM ulmavera.departamento d WHERE d.rol = p_rol) THEN
+        PERFORM ulmavera.asegurar_rol_departamento(p_rol);
+    ELSIF p_rol ~ '^pi_' THEN
+        RAISE EXCEPTION 'Los permisos de una Pi los pone Ulmavera al crearla (Agregar en su tabla); Ad no los cambia';
+    ELSE
+        RAISE EXCEPTION 'Los permisos se dan a un departamento, no a %', p_rol;
+    END IF;
+    IF p_columna IS NOT NULL AND v_permiso = 'DELETE' THEN
+        RAISE EXCEPTION 'Por columna solo se da Ver, Agregar o Cambiar';
+    END IF;
+    -- A text that is not even a relation name is a table that does not exist.
+    BEGIN
+        v_tabla := to_regclass(p_tabla);
+    EXCEPTION WHEN OTHERS THEN
+        v_tabla := NULL;
+    END;
+    IF v_tabla IS NULL THEN
+        RAISE EXCEPTION 'No existe la tabla %', p_tabla;
+    END IF;
+    SELECT n.nspname, c.relname, c.relowner, n.nspowner, c.relkind
+      INTO v_esquema, v_nombre, v_dueno, v_dueno_esquema, v_tipo
+      FROM pg_catalog.pg_class c
+      JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+     WHERE c.oid = v_tabla;
+    IF v_esquema IN ('pg_catalog', 'information_schema', 'ulmavera') OR v_esquema LIKE 'pg\_%' THEN
+        RAISE EXCEPTION 'La tabla % no se maneja desde Ad', p_tabla;
+    END IF;
+    IF v_tipo NOT IN ('r', 'p', 'v', 'm', 'f') THEN
+        RAISE EXCEPTION '% no es una tabla', p_tabla;
+    END IF;
+    IF NOT pg_catalog.pg_has_role('scada_owner', v_dueno, 'USAGE')
+       OR NOT pg_catalog.pg_has_role('scada_owner', v_dueno_esquema, 'USAGE') THEN
+        RAISE EXCEPTION 'La tabla % no es de Ulmavera', p_tabla;
+    END IF;
+    v_destino := format('%I.%I', v_esquema, v_nombre);
+
+    IF p_columna IS NOT NULL THEN
+        IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_attribute a
+                        WHERE a.attrelid = v_tabla AND a.attname = p_columna
+                          AND a.attnum > 0 AND NOT a.attisdropped) THEN
+            RAISE EXCEPTION 'La tabla % no tiene la columna %', p_tabla, p_columna;
+        END IF;
+        IF p_dar THEN
+            EXECUTE format('GRANT %s (%I) ON %s TO %I', v_permiso, p_columna, v_destino, p_rol);
+        ELSE
+            EXECUTE format('REVOKE %s (%I) ON %s FROM %I', v_permiso, p_columna, v_destino, p_rol);
+        END IF;
+    ELSIF p_dar THEN
+        EXECUTE format('GRANT %s ON %s TO %I', v_permiso, v_destino, p_rol);
+    ELSE
+        EXECUTE format('REVOKE %s ON %s FROM %I', v_permiso, v_destino, p_rol);
+    END IF;
+    IF p_dar THEN
+        EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', v_esquema, p_rol);
+    END IF;
+
+    -- Adding rows to a table with a serial key needs its sequence. Taking one
+    -- column's INSERT away leaves it: other columns may still be given.
+    IF v_permiso = 'INSERT' AND (p_dar OR p_columna IS NULL) THEN
+        FOR v_secuencia IN
+            SELECT format('%I.%I', sn.nspname, s.relname)
+              FROM pg_catalog.pg_depend d
+              JOIN pg_catalog.pg_class s ON s.oid = d.objid
+              JOIN pg_catalog.pg_namespace sn ON sn.oid = s.relnamespace
+             WHERE d.classid = 'pg_catalog.pg_class'::regclass
+               AND d.refclassid = 'pg_catalog.pg_class'::regclass
+               AND d.refobjid = v_tabla
+               AND d.deptype = 'a'
+               AND s.relkind = 'S'
+        LOOP
+            IF p_dar THEN
+                EXECUTE format('GRANT USAGE ON SEQUENCE %s TO %I', v_secuencia, p_rol);
+            ELSE
+                EXECUTE format('REVOKE USAGE ON SEQUENCE %s FROM %I', v_secuencia, p_rol);
+            END IF;
+        END LOOP;
+    END IF;
+END
+$funcion$;
+-- @@
+CREATE OR REPLACE FUNCTION ulmavera.fijar_iconos(p_departamento text, p_iconos text[]) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_icono text;
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM ulmavera.departamento d WHERE d.nombre = p_departamento) THEN
+        RAISE EXCEPTION 'No existe el departamento %', p_departamento;
+    END IF;
+    IF p_iconos IS NULL THEN
+        RAISE EXCEPTION 'Falta la lista de íconos';
+    END IF;
+    FOREACH v_icono IN ARRAY p_iconos LOOP
+        IF v_icono IS NULL
+           OR v_icono NOT IN ('tablero', 'planta', 'turno', 'captura', 'logistica', 'laboratorio', 'estructura') THEN
+            RAISE EXCEPTION 'Ícono inválido: %', v_icono;
+        END IF;
+    END LOOP;
+    DELETE FROM ulmavera.icono_rol WHERE departamento = p_departamento;
+    INSERT INTO ulmavera.icono_rol (departamento, icono)
+    SELECT DISTINCT p_departamento, i FROM unnest(p_iconos) AS i;
+END
+$funcion$;
+-- @@
+CREATE OR REPLACE FUNCTION ulmavera.fijar_crea_tablas(p_departamento text, p_si boolean) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, scada, pg_temp
+AS $funcion$
+BEGIN
+    IF p_si IS NULL THEN
+        RAISE EXCEPTION 'Falta decir sí o no';
+    END IF;
+    UPDATE ulmavera.departamento SET crea_tablas = p_si WHERE nombre = p_departamento;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No existe el departamento %', p_departamento;
+    END IF;
+END
+$funcion$;
+-- @@
 -- Executable by everybody; the function checks the caller itself. The new
 -- table belongs to the caller's department, so its members change it with
 -- their own accounts and other departments see it only when granted.
@@ -476,13 +927,24 @@ CREATE OR REPLACE TRIGGER vigilar_usuario
 -- ulmavera.agregar_variable_pi(p_estacion text, p_columna text, p_tipo text) returns void.
 -- Execution rights. The functions of the Administration section join these
 -- lists when they are defined above.
-REVOKE EXECUTE ON FUNCTION ulmavera.nombres_de_ulmavera(), ulmavera.asegurar_rol_departamento(text),
-    ulmavera.crear_tabla_departamento(text, text, text), ulmavera.vigilar_usuario() FROM PUBLIC;
+REVOKE ALL ON FUNCTION ulmavera.nombres_de_ulmavera(), ulmavera.verificador_valido(text),
+    ulmavera.revisar_cuenta_de_persona(text, text), ulmavera.asegurar_rol_departamento(text),
+    ulmavera.crear_departamento(text), ulmavera.renombrar_departamento(text, text),
+    ulmavera.dar_cuenta(int, text, text), ulmavera.nueva_provisional(int, text), ulmavera.quitar_cuenta(int),
+    ulmavera.cambiar_departamento(int, text), ulmavera.fijar_mantenimiento(int, boolean),
+    ulmavera.fijar_permiso(text, text, text, boolean, text), ulmavera.fijar_iconos(text, text[]),
+    ulmavera.fijar_crea_tablas(text, boolean), ulmavera.crear_tabla_departamento(text, text, text),
+    ulmavera.vigilar_usuario() FROM PUBLIC;
 -- @@
--- Granted to ulmavera_administrador: crear_departamento, renombrar_departamento, dar_cuenta,
--- nueva_provisional, quitar_cuenta, cambiar_departamento, fijar_mantenimiento, fijar_permiso,
--- fijar_iconos, fijar_crea_tablas, normalizar_estacion, tabla_de_estacion, crear_pi,
--- cambiar_clave_pi, agregar_variable_pi; they come with the Administration section.
+-- The collector-station functions normalizar_estacion, tabla_de_estacion,
+-- crear_pi, cambiar_clave_pi and agregar_variable_pi join this grant when they
+-- are defined above.
+GRANT EXECUTE ON FUNCTION ulmavera.crear_departamento(text), ulmavera.renombrar_departamento(text, text),
+    ulmavera.dar_cuenta(int, text, text), ulmavera.nueva_provisional(int, text), ulmavera.quitar_cuenta(int),
+    ulmavera.cambiar_departamento(int, text), ulmavera.fijar_mantenimiento(int, boolean),
+    ulmavera.fijar_permiso(text, text, text, boolean, text), ulmavera.fijar_iconos(text, text[]),
+    ulmavera.fijar_crea_tablas(text, boolean) TO ulmavera_administrador;
+-- @@
 GRANT EXECUTE ON FUNCTION ulmavera.crear_tabla_departamento(text, text, text) TO PUBLIC;
 -- @@
 RESET ROLE;

@@ -125,7 +125,7 @@ bool BaseDePrueba::ejecutar(const QString &sql)
 
 QString BaseDePrueba::crearRol(const QString &prefijo, const QString &opciones)
 {
-    const QString rol = prefijo.toLower() + u'_' + m_nombre.right(12);
+    const QString rol = prefijo.toLower() + u'_' + sufijo();
     if (!ejecutar(u"CREATE ROLE "_s + citarIdentificador(rol) + u" LOGIN "_s + opciones))
         return {};
     m_roles.append(rol);

@@ -36,6 +36,12 @@ public:
     // CREATE ROLE ... LOGIN (for instance "IN ROLE x").
     QString crearRol(const QString &prefijo, const QString &opciones = {});
     const QString &claveRoles() const { return m_claveRoles; }
+    // What makes this test's names unique on the shared server (lower-case
+    // hexadecimal), for the roles its functions derive from names.
+    QString sufijo() const { return m_nombre.right(12); }
+    // A role that something else creates during the test (a department's, an
+    // account's): dropped with the database, whether it came to exist or not.
+    void apuntarRol(const QString &rol) { m_roles.append(rol); }
     // Sets a role's password (or SCRAM verifier) as a real parameter.
     bool ponerClave(const QString &rol, const QString &clave);
     // Cluster roles the company base names (scada_owner, …) are shared by

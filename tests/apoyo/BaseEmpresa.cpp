@@ -68,6 +68,15 @@ bool BaseEmpresa::correrScript(const QString &ruta, QString *error)
 
 bool BaseEmpresa::prepararBaseLimpia(QString *error) { return correrScript(u":/sql/13_base_limpia.sql"_s, error); }
 
+bool BaseEmpresa::prepararHasta(int paso, QString *error)
+{
+    for (const PasoBase &p : pasosBase()) {
+        if (p.numero <= paso && !correrScript(p.ruta, error))
+            return false;
+    }
+    return true;
+}
+
 bool BaseEmpresa::prepararPlanta(QString *error)
 {
     return prepararBaseLimpia(error) && correrScript(u":/pruebas/planta.sql"_s, error);

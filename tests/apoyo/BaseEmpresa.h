@@ -23,6 +23,9 @@ public:
     static QStringList bloques(const QString &ruta);
     // Step 1 of the company base, ":/sql/13_base_limpia.sql".
     bool prepararBaseLimpia(QString *error = nullptr);
+    // The program's steps 1 to `paso` of the company base, each as the
+    // installer runs it.
+    bool prepararHasta(int paso, QString *error = nullptr);
     // Step 1 and then the plant objects of demo/planta.sql.
     bool prepararPlanta(QString *error = nullptr);
 

@@ -185,6 +185,11 @@ void PruebaBaseLimpia::cambiarMiContrasena_data()
     QTest::addRow("texto plano") << nueva << false;
     QTest::addRow("verificador cortado") << verificadorScram(nueva, {}, 4096).section(u':', 0, 1) << false;
     QTest::addRow("md5") << u"md5"_s + QString(32, u'a') << false;
+    // Texts the server would hash as a plain password, or read with another count.
+    QTest::addRow("cero iteraciones") << verificadorScram(nueva, {}, 4096).replace(u"$4096:"_s, u"$0:"_s) << false;
+    QTest::addRow("veinte cifras de iteraciones")
+        << verificadorScram(nueva, {}, 4096).replace(u"$4096:"_s, u"$99999999999999999999:"_s) << false;
+    QTest::addRow("llave del servidor cortada") << verificadorScram(nueva, {}, 4096).chopped(4) << false;
     QTest::addRow("vacío") << QString() << false;
 }
 
@@ -394,6 +399,22 @@ void PruebaBaseLimpia::derechos_data()
     QTest::addRow("mantenimiento: asegurar_rol_departamento")
         << u"ulmavera_mantenimiento"_s << u"ulmavera.asegurar_rol_departamento(text)"_s << false;
     QTest::addRow("mantenimiento: mis_iconos") << u"ulmavera_mantenimiento"_s << u"ulmavera.mis_iconos()"_s << true;
+    // The Administration functions: only administrators, and the helpers nobody.
+    const QStringList deAdministracion{
+        u"ulmavera.crear_departamento(text)"_s,          u"ulmavera.renombrar_departamento(text, text)"_s,
+        u"ulmavera.dar_cuenta(int, text, text)"_s,       u"ulmavera.nueva_provisional(int, text)"_s,
+        u"ulmavera.quitar_cuenta(int)"_s,                u"ulmavera.cambiar_departamento(int, text)"_s,
+        u"ulmavera.fijar_mantenimiento(int, boolean)"_s, u"ulmavera.fijar_permiso(text, text, text, boolean, text)"_s,
+        u"ulmavera.fijar_iconos(text, text[])"_s,        u"ulmavera.fijar_crea_tablas(text, boolean)"_s};
+    for (const QString &f : deAdministracion) {
+        QTest::addRow("departamento: %s", qPrintable(f.section(u'(', 0, 0))) << depto << f << false;
+        QTest::addRow("mantenimiento: %s", qPrintable(f.section(u'(', 0, 0))) << u"ulmavera_mantenimiento"_s << f
+                                                                             << false;
+        QTest::addRow("administrador: %s", qPrintable(f.section(u'(', 0, 0))) << u"ulmavera_administrador"_s << f
+                                                                             << true;
+    }
+    for (const QString &f : {u"ulmavera.verificador_valido(text)"_s, u"ulmavera.revisar_cuenta_de_persona(text, text)"_s})
+        QTest::addRow("departamento: %s", qPrintable(f.section(u'(', 0, 0))) << depto << f << false;
 }
 
 void PruebaBaseLimpia::derechos()
