@@ -61,10 +61,9 @@ int main(int argc, char **argv)
             FROM generate_series(1, 1000000) i;
         CREATE TABLE banco.chica (LIKE banco.grande INCLUDING ALL);
         INSERT INTO banco.chica SELECT * FROM banco.grande WHERE id <= 1000;
-        VACUUM ANALYZE banco.grande;
-        VACUUM ANALYZE banco.chica;
     )"_s);
-    if (!hecho)
+    // VACUUM runs apart: it refuses to run inside the statements above.
+    if (!hecho || !base.ejecutar(u"VACUUM ANALYZE banco.grande"_s) || !base.ejecutar(u"VACUUM ANALYZE banco.chica"_s))
         return 1;
 
     QSqlDatabase aparte = base.superusuario();
@@ -82,13 +81,14 @@ int main(int argc, char **argv)
         const double primera = double(reloj.nsecsElapsed()) / 1e6;
 
         const double abrir = medir([&] { hoja.abrir(tabla); });
+        const int filas = hoja.total();
         QSqlQuery q(aparte);
         const double conteo = medir([&] { q.exec(u"SELECT count(*) FROM "_s + tabla); });
         // A filter that keeps about one row in three: the first 500 and their count.
         int vuelta = 0;
         const double filtro = medir([&] { hoja.fijarFiltro(2, u"menor"_s, {32 + (vuelta++ % 2)}); });
         const double conteoFiltro = medir([&] { q.exec(u"SELECT count(*) FROM "_s + tabla + u" WHERE piezas < 32"_s); });
-        salida << qSetFieldWidth(12) << Qt::left << tabla << qSetFieldWidth(9) << Qt::right << hoja.total()
+        salida << qSetFieldWidth(12) << Qt::left << tabla << qSetFieldWidth(9) << Qt::right << filas
                << qSetFieldWidth(0) << u"  "_s << qSetFieldWidth(9) << QString::number(abrir, 'f', 2)
                << qSetFieldWidth(0) << u" ms "_s << qSetFieldWidth(7) << QString::number(conteo, 'f', 2)
                << qSetFieldWidth(0) << u" ms "_s << qSetFieldWidth(5) << QString::number(100 * conteo / abrir, 'f', 0)
