@@ -1,61 +1,200 @@
 #pragma once
 
+#include "ColumnaHoja.h"
 #include "ConexionBd.h"
+#include "ConsultaExportar.h"
+#include "FilaHoja.h"
+#include "FiltroHoja.h"
 #include "ProveedorContrasena.h"
 
-#include <QObject>
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QHash>
+#include <QMap>
 #include <QQmlEngine>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
-// The sheet of one table: its rows read in pages, filtered, edited and saved
-// in one transaction.
-class ModeloHoja : public QObject
+#include <functional>
+#include <optional>
+
+// The sheet of one table of a PostgreSQL base: its columns and the rows read
+// so far. Without filters it holds the last 2000 rows by key; with filters the
+// matching rows from the first, 500 at a time. Every read is one short
+// transaction on the sheet's own connection, always rolled back.
+class ModeloHoja : public QAbstractTableModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("La sesión crea la hoja al abrir una tabla")
 
     Q_PROPERTY(QString tabla READ tabla NOTIFY tablaChanged)
-    Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY hayCambiosChanged)
+    Q_PROPERTY(QVariantList columnas READ columnas NOTIFY tablaChanged)
+    Q_PROPERTY(bool soloLectura READ soloLectura NOTIFY tablaChanged)
+    Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY cambiosChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY mensajeChanged)
+    Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY mensajeChanged)
+    Q_PROPERTY(int total READ total NOTIFY tablaChanged)
+    Q_PROPERTY(QVariantMap filtros READ filtros NOTIFY tablaChanged)
+    Q_PROPERTY(bool enVivo READ enVivo NOTIFY tablaChanged)
+    Q_PROPERTY(bool puedeExportar READ puedeExportar NOTIFY tablaChanged)
+    Q_PROPERTY(bool hayMas READ hayMas NOTIFY cargaChanged)
+    Q_PROPERTY(bool cargando READ cargando NOTIFY cargaChanged)
+    Q_PROPERTY(int cargados READ cargados NOTIFY cargaChanged)
 
 public:
+    enum Rol {
+        RolTexto = Qt::UserRole + 1,
+        RolValor,
+        RolPendiente,
+        RolError,
+        RolImagen,
+    };
+    Q_ENUM(Rol)
+
+    // How leerFilas reads.
+    enum class ModoLectura {
+        Ultimos,     // the last 2000 rows by key, in ascending key order
+        Primeros,    // the first `limite` rows by key
+        Siguientes,  // the first `limite` rows after ultimaClave
+        SoloConteo,  // only the count
+    };
+
+    static constexpr int kUltimos = 2000;
+    static constexpr int kPagina = 500;
+    static constexpr int kOpciones = 500;
+
     ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QObject *parent = nullptr);
     ~ModeloHoja() override;
 
-    QString tabla() const { return m_tabla; }
-    bool hayCambios() const { return m_hayCambios; }
-    QString mensaje() const { return m_mensaje; }
-
-    // Opens the table "esquema.tabla".
-    Q_INVOKABLE bool abrir(const QString &tabla);
-
-    // On the local base the sheet writes with contrasenaLocal (or the password
-    // given at construction) and no role switch; otherwise with contrasenaAdmin
-    // as scada_owner, else with contrasenaDepartamento.
+    // Set by the session before each opening. The connection's password is
+    // contrasenaLocal's when set, else the one given at construction. On the
+    // local base (enLocal) a read only turns row security off; on the company
+    // base it also locks the table for sharing and refuses department rules.
+    // contrasenaAdmin is set only for the company's administrator and lets
+    // the sheet export; contrasenaDepartamento otherwise.
     bool enLocal = false;
     ProveedorContrasena contrasenaLocal;
     ProveedorContrasena contrasenaAdmin;
     ProveedorContrasena contrasenaDepartamento;
-    // While not empty, saving is refused with this text.
+    // The reason the sheet is read-only (the base is newer than the Suite);
+    // read at each opening.
     QString bloqueoEscritura;
+
+    QString tabla() const { return m_tabla; }
+    QVariantList columnas() const;
+    bool soloLectura() const { return m_soloLectura; }
+    bool hayCambios() const;
+    QString mensaje() const { return m_mensaje; }
+    bool mensajeEsError() const { return m_mensajeEsError; }
+    int total() const { return m_total; }
+    QVariantMap filtros() const;
+    bool enVivo() const { return m_esquema == u"pi"; }
+    bool puedeExportar() const { return m_puedeExportar; }
+    bool hayMas() const { return m_hayMas; }
+    bool cargando() const { return m_cargando; }
+    int cargados() const { return int(m_filas.size()); }
+
+    const QList<ColumnaHoja> &columnasHoja() const { return m_columnas; }
+    const QList<FilaHoja> &filasHoja() const { return m_filas; }
+    QString esquema() const { return m_esquema; }
+    QString nombreTabla() const { return m_nombreTabla; }
+    QString nombreConexion() const { return m_nombreConexion; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Q_INVOKABLE void cargarMas();
+    Q_INVOKABLE int anchoTexto(int columna, const QFont &fuente) const;
+    Q_INVOKABLE bool abrir(const QString &tabla);
+    Q_INVOKABLE bool recargar();
+    Q_INVOKABLE QVariant clavePrimaria(int fila) const;
+    Q_INVOKABLE int filaDeClave(const QVariant &clave) const;
+    Q_INVOKABLE void ordenarPor(int columna);
+    Q_INVOKABLE bool fijarFiltro(int columna, const QString &tipo, const QVariantList &valores);
+    Q_INVOKABLE void quitarFiltro(int columna);
+    Q_INVOKABLE QStringList turnos();
+
+    // The query of the rows the sheet shows, for an export on another thread;
+    // nothing when there is no table, the user may not export, or a filter
+    // does not build.
+    std::optional<ConsultaExportar> consultaExportar() const;
+
+    // The text a cell shows for a value of the column.
+    static QString textoCelda(const ColumnaHoja &columna, const QVariant &valor);
 
 Q_SIGNALS:
     void tablaChanged();
-    void hayCambiosChanged();
+    void cambiosChanged();
     void mensajeChanged();
     void guardado(const QString &tabla);
+    void cargaChanged();
 
 private:
-    void fijarMensaje(const QString &texto);
-    void fijarHayCambios(bool hay);
-    // True, with the refusal as the message, while writes are blocked.
-    bool avisarBloqueo();
+    // What a read needs of the table: the table is described apart from the
+    // members so that a new table's columns are published only together with
+    // its rows.
+    struct Definicion
+    {
+        QString tablaCitada;
+        QList<ColumnaHoja> columnas;
+        QList<int> clave;  // the key columns in key order; empty: rows are told apart by ctid
+        QMap<int, FiltroHoja> filtros;
+    };
+    struct Lectura
+    {
+        QList<FilaHoja> filas;
+        QVariant ultimaClave;
+        int total = 0;
+    };
+
+    QSqlDatabase bd() const;
+    bool asegurarConexion();
+    void fijarMensaje(const QString &texto, bool esError);
+    QString textoSoloLectura() const;
+    Definicion definicion() const;
+    // Reads the first rows of `def` and, inside one model reset, runs
+    // `publicar` (the new table's members) and takes the rows; nothing changes
+    // when the reading fails.
+    bool cargarDefinicion(const Definicion &def, bool soloLectura, int cargadosAntes,
+                          const std::function<void()> &publicar);
+    bool cargar(bool soloLectura, bool conservar);
+    bool leerFilas(const Definicion &def, ModoLectura modo, Lectura *lectura, bool contar, int limite);
+    bool recargarNuevos();
+    bool condicionFiltros(const Definicion &def, QString *condicion, QVariantList *valores, QString *error) const;
+    void agregarAlFinal(QList<FilaHoja> &&nuevas);
+    QHash<QString, QVariantList> leerOpciones(quint32 oid);
+    bool leerPuedeExportar(quint32 oid);
+    bool hayAjuste() const;
 
     ConexionBd m_conexion;
     QString m_contrasena;
     QString m_nombreConexion;
     QString m_tabla;
-    bool m_hayCambios = false;
+    QString m_esquema;
+    QString m_nombreTabla;
+    QString m_tablaCitada;
+    QList<ColumnaHoja> m_columnas;
+    QList<FilaHoja> m_filas;
+    QVariantList m_borradas;
+    int m_indiceClave = -1;
+    bool m_claveSimple = false;
+    QList<int> m_clave;
+    QVariant m_ultimaClave;
+    bool m_hayMas = false;
+    bool m_cargando = false;
+    int m_ordenColumna = -1;
+    QMap<int, FiltroHoja> m_filtros;
+    int m_total = 0;
+    bool m_soloLectura = true;
+    bool m_puedeExportar = false;
     QString m_mensaje;
+    bool m_mensajeEsError = false;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ColumnaExportar.h"
+#include "ConexionBd.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+// What an export needs to read the rows a sheet shows, taken by value so that
+// it can run on a thread of its own with its own connection.
+struct ConsultaExportar
+{
+    ConexionBd conexion;
+    QString contrasena;
+    bool local = false;
+    QString tabla;      // quoted, schema-qualified
+    QString sql;        // every matching row, in key order
+    QString sqlConteo;  // how many rows that is
+    QVariantList valores;  // bound values of both statements, in order
+    QList<ColumnaExportar> columnas;
+};

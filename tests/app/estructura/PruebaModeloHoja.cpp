@@ -1,0 +1,829 @@
+// The sheet of one table on a real company base: names, kinds and read-only
+// rules, option lists, pages by key, every filter, the order, reloading and
+// a table whose names try to take over the statements.
+#include "BaseEmpresa.h"
+#include "estructura/ModeloHoja.h"
+#include "estructura/filtrosHoja.h"
+#include "guardasSql.h"
+
+#include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the plant sets up once: tables of every sort in schema hoja, the
+// plant's shifts and a time zone far from the server's, and a clock pinned
+// to a known day.
+const QString kTablas = uR"(
+CREATE SCHEMA hoja;
+GRANT USAGE ON SCHEMA hoja, pi TO PUBLIC;
+GRANT SELECT ON scada.ajuste, scada.turno TO PUBLIC;
+UPDATE scada.ajuste SET valor = 'Asia/Tokyo' WHERE clave = 'zona_horaria';
+INSERT INTO scada.ajuste VALUES ('hora_fija', '2025-02-10 12:00');
+INSERT INTO scada.turno VALUES ('Mañana', '06:00', '14:00'), ('Tarde', '14:00', '22:00'), ('Noche', '22:00', '06:00');
+
+CREATE TABLE hoja.tipos (id int GENERATED ALWAYS AS IDENTITY PRIMARY KEY, c_text text, c_varchar varchar(5),
+    c_bpchar char(3), c_int2 int2, c_int4 int4, c_int8 int8, c_float4 float4, c_float8 float8, c_numeric numeric,
+    c_bool bool, c_timestamptz timestamptz, c_timestamp timestamp, c_time time, c_timetz timetz, c_bytea bytea,
+    c_json json, c_jsonb jsonb, c_date date, c_uuid uuid, c_arr int[], c_gen int GENERATED ALWAYS AS (c_int4 * 2) STORED);
+
+CREATE TABLE hoja.editable (id int PRIMARY KEY, nombre text, usuario text);
+COMMENT ON COLUMN hoja.editable.usuario IS 'ulmavera:solo-ad';
+INSERT INTO hoja.editable VALUES (1, 'uno', 'u1'), (2, 'dos', NULL), (3, 'tres', NULL);
+CREATE TABLE hoja.sin_insert (id int PRIMARY KEY);
+CREATE TABLE hoja.interna (id int PRIMARY KEY);
+COMMENT ON TABLE hoja.interna IS 'ulmavera:interna';
+CREATE TABLE hoja.interna_mas (id int PRIMARY KEY);
+COMMENT ON TABLE hoja.interna_mas IS 'ulmavera:interna; y más';
+CREATE TABLE hoja.sin_clave (id int);
+CREATE TABLE hoja.clave_doble (a int, b int, PRIMARY KEY (a, b));
+CREATE TABLE hoja."a.b" (id int PRIMARY KEY);
+CREATE TABLE public.solo (id int PRIMARY KEY);
+CREATE TABLE public.".punto" (id int PRIMARY KEY);
+CREATE TABLE public.pi (id int PRIMARY KEY);
+CREATE TABLE pi.estacion_x (id int PRIMARY KEY, v int);
+CREATE VIEW hoja.vista AS SELECT id FROM hoja.editable;
+
+CREATE TABLE hoja.mil (id int PRIMARY KEY, grupo int, v text);
+INSERT INTO hoja.mil SELECT i, CASE WHEN i <= 1200 THEN 1 WHEN i <= 1700 THEN 2 ELSE 3 END, 'v' || i
+    FROM generate_series(1, 2500) i;
+
+-- Composite keys, a partitioned table and a table without a key: their
+-- physical order is not their key order.
+CREATE TABLE hoja.compuesta (a int, b text, v int, PRIMARY KEY (a, b));
+INSERT INTO hoja.compuesta SELECT (i * 7919) % 13, lpad(((i * 104729) % 1200)::text, 4, '0'), i
+    FROM generate_series(1, 1200) i;
+CREATE TABLE hoja.particionada (zona int, id int, v int, PRIMARY KEY (zona, id)) PARTITION BY LIST (zona);
+CREATE TABLE hoja.particionada_1 PARTITION OF hoja.particionada FOR VALUES IN (1);
+CREATE TABLE hoja.particionada_2 PARTITION OF hoja.particionada FOR VALUES IN (2);
+INSERT INTO hoja.particionada SELECT 1 + i % 2, i, 1 FROM generate_series(1, 1200) i;
+CREATE TABLE hoja.montón (v int);
+INSERT INTO hoja.montón SELECT i FROM generate_series(1, 1200) i;
+
+CREATE TABLE hoja.medidas (id int PRIMARY KEY, n int, x float8, m numeric, b bool, t text, ts timestamptz,
+    tsl timestamp, h time, j jsonb, img bytea, d date, reciente timestamptz);
+INSERT INTO hoja.medidas VALUES
+    (1, 1, 0.5, 1.25, true, 'Alfa', '2025-01-05 01:00+00', '2025-01-05 03:00', '08:15', '{"k": "uno"}',
+     '\x89504e47', '2025-01-05', now() - interval '1 day'),
+    (2, 2, 1.5, 2.50, false, 'beta 50%', '2025-01-05 13:00+00', '2025-01-05 12:00', '13:30', '{"k": "dos"}',
+     NULL, '2025-01-06', now() - interval '10 days'),
+    (3, 3, 2.5, 3.75, NULL, '', '2025-01-20 15:00+00', '2025-01-20 23:00', NULL, NULL, NULL, NULL, NULL),
+    (4, NULL, NULL, NULL, true, NULL, NULL, NULL, '22:00', NULL, NULL, NULL, NULL),
+    (5, -1, -0.5, 0, false, 'o''brien', '2025-02-03 05:00+00', '2025-02-03 08:00', '06:00', '[]', NULL,
+     '2025-02-03', NULL);
+
+CREATE TABLE hoja.orden (id int PRIMARY KEY, grupo int, nombre text);
+INSERT INTO hoja.orden VALUES (1, 2, 'a'), (2, 1, 'b'), (3, 2, 'c'), (4, 1, 'd');
+
+CREATE TABLE hoja.fotos (id int PRIMARY KEY, foto bytea);
+
+-- Option lists: 600 values (only 500 are offered), and a table that carries a
+-- department's rules (a policy, even without row security on).
+CREATE TABLE hoja.ref (codigo text PRIMARY KEY);
+INSERT INTO hoja.ref SELECT 'r' || lpad(i::text, 4, '0') FROM generate_series(600, 1, -1) i;
+CREATE TABLE hoja.regla (id int PRIMARY KEY);
+INSERT INTO hoja.regla VALUES (7), (3);
+ALTER TABLE hoja.regla OWNER TO %1;
+CREATE POLICY p ON hoja.regla USING (true);
+CREATE TABLE hoja.usa (id int PRIMARY KEY, ref text REFERENCES hoja.ref, otro int REFERENCES hoja.regla);
+-- A table its department keeps to itself with row security.
+CREATE TABLE hoja.con_reglas (id int PRIMARY KEY, a int, b int, c int);
+ALTER TABLE hoja.con_reglas OWNER TO %1;
+ALTER TABLE hoja.con_reglas ENABLE ROW LEVEL SECURITY;
+
+GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA hoja, public, pi TO PUBLIC;
+REVOKE INSERT ON hoja.sin_insert FROM PUBLIC;
+)"_s;
+
+// A schema, a table and columns named to break out of a statement. The
+// schema has no full stop: "esquema.tabla" is split at the first one.
+const QString kEsquemaHostil = u"es\"quema; DROP"_s;
+const QString kTablaHostil = u"ta\"bla. x'; DROP TABLE hoja.victima; --"_s;
+const QStringList kColumnasHostiles = {u"a\"b"_s, u"c.d"_s, u"e f"_s, u"1); DELETE FROM hoja.victima; --"_s,
+                                       u"g?h"_s, u"it's"_s, u"%1"_s};
+
+QList<int> ids(const ModeloHoja &hoja, int columna = 0)
+{
+    QList<int> lista;
+    for (int i = 0; i < hoja.rowCount(); ++i)
+        lista.append(hoja.index(i, columna).data(ModeloHoja::RolValor).toInt());
+    return lista;
+}
+
+int indiceDe(const ModeloHoja &hoja, const QString &nombre)
+{
+    for (int i = 0; i < hoja.columnasHoja().size(); ++i) {
+        if (hoja.columnasHoja().at(i).nombre == nombre)
+            return i;
+    }
+    return -1;
+}
+
+QList<int> rango(int desde, int hasta)
+{
+    QList<int> lista;
+    for (int i = desde; i <= hasta; ++i)
+        lista.append(i);
+    return lista;
+}
+
+}  // namespace
+
+class PruebaModeloHoja : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void nombres_data();
+    void nombres();
+    void tipos();
+    void soloLectura_data();
+    void soloLectura();
+    void opciones();
+    void enVivo_data();
+    void enVivo();
+    void ultimos2000();
+    void paginas_data();
+    void paginas();
+    void paginasConCambios();
+    void filtros_data();
+    void filtros();
+    void quitarFiltro();
+    void orden();
+    void recargar();
+    void falloDePrimeraLectura();
+    void nombresHostiles();
+    void celdas();
+    void consultaExportar();
+    void turnos();
+
+private:
+    enum class Gancho { Departamento, Admin, Local };
+    std::unique_ptr<ModeloHoja> hoja(Gancho gancho = Gancho::Departamento);
+
+    BaseDePrueba m_base{u"modelo_hoja"_s};
+    QString m_cuenta;
+};
+
+void PruebaModeloHoja::initTestCase()
+{
+    REQUIERE_BASE(m_base);
+    BaseEmpresa empresa(m_base);
+    QString error;
+    QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+    const QString depto = m_base.crearRol(u"depto"_s);
+    QVERIFY(!depto.isEmpty());
+    m_cuenta = empresa.crearCuenta(u"lector"_s, {u"depto_produccion"_s});
+    QVERIFY(!m_cuenta.isEmpty());
+    QVERIFY(m_base.ejecutar(kTablas.arg(citarIdentificador(depto))));
+
+    // The hostile table: 1200 rows, a key on the first column and a foreign
+    // key between two hostile names.
+    const QString esquema = citarIdentificador(kEsquemaHostil);
+    const QString tabla = esquema + u'.' + citarIdentificador(kTablaHostil);
+    QStringList columnas;
+    for (const QString &c : kColumnasHostiles)
+        columnas.append(citarIdentificador(c) + (c == kColumnasHostiles.first() ? u" int PRIMARY KEY"_s : u" text"_s));
+    columnas.last() = citarIdentificador(kColumnasHostiles.last()) + u" int"_s;
+    QVERIFY(m_base.ejecutar(
+        u"CREATE TABLE hoja.victima (id int); INSERT INTO hoja.victima VALUES (1);"
+        "CREATE SCHEMA %1; GRANT USAGE ON SCHEMA %1 TO PUBLIC;"
+        "CREATE TABLE %1.\"ref'\" (\"x\"\"y\" text PRIMARY KEY); INSERT INTO %1.\"ref'\" VALUES ('uno'), ('dos');"_s.arg(
+            esquema)));
+    QVERIFY(m_base.ejecutar(u"CREATE TABLE "_s + tabla + u" ("_s + columnas.join(u", "_s) + u", FOREIGN KEY ("_s
+                            + citarIdentificador(kColumnasHostiles.at(2)) + u") REFERENCES "_s + esquema
+                            + u".\"ref'\")"_s));
+    QVERIFY(m_base.ejecutar(u"INSERT INTO "_s + tabla + u" SELECT i, 'c' || i, CASE WHEN i % 2 = 0 THEN 'uno' END, "
+                                                      "'?' || i, 'g' || i, 'it' || i, i % 3 FROM generate_series(1, 1200) i;"
+                                                      "GRANT SELECT, INSERT ON ALL TABLES IN SCHEMA "_s
+                            + esquema + u" TO PUBLIC;"_s));
+}
+
+std::unique_ptr<ModeloHoja> PruebaModeloHoja::hoja(Gancho gancho)
+{
+    ConexionBd conexion = m_base.conexion();
+    conexion.usuario = m_cuenta;
+    auto h = std::make_unique<ModeloHoja>(conexion, QString());
+    const QString clave = m_base.claveRoles();
+    h->contrasenaLocal = [clave] { return clave; };
+    if (gancho == Gancho::Local)
+        h->enLocal = true;
+    else if (gancho == Gancho::Admin)
+        h->contrasenaAdmin = [clave] { return clave; };
+    else
+        h->contrasenaDepartamento = [clave] { return clave; };
+    return h;
+}
+
+void PruebaModeloHoja::nombres_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("esquema");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("con esquema") << u"hoja.editable"_s << u"hoja"_s << u"editable"_s << QString();
+    QTest::addRow("sin punto, en public") << u"solo"_s << u"public"_s << u"solo"_s << QString();
+    QTest::addRow("punto al principio, entero en public") << u".punto"_s << u"public"_s << u".punto"_s << QString();
+    QTest::addRow("dos puntos, se parte en el primero") << u"hoja.a.b"_s << u"hoja"_s << u"a.b"_s << QString();
+    QTest::addRow("otras mayúsculas") << u"HOJA.editable"_s << QString() << QString()
+                                      << u"No existe la tabla HOJA.editable"_s;
+    QTest::addRow("una vista") << u"hoja.vista"_s << QString() << QString() << u"No existe la tabla hoja.vista"_s;
+    QTest::addRow("no existe") << u"hoja.nada"_s << QString() << QString() << u"No existe la tabla hoja.nada"_s;
+}
+
+void PruebaModeloHoja::nombres()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, esquema);
+    QFETCH(QString, nombre);
+    QFETCH(QString, error);
+    auto h = hoja();
+    QCOMPARE(h->abrir(tabla), error.isEmpty());
+    if (error.isEmpty()) {
+        QCOMPARE(h->tabla(), tabla);
+        QCOMPARE(h->esquema(), esquema);
+        QCOMPARE(h->nombreTabla(), nombre);
+    } else {
+        QCOMPARE(h->mensaje(), error);
+        QVERIFY(h->mensajeEsError());
+        QVERIFY(h->tabla().isEmpty());
+    }
+}
+
+void PruebaModeloHoja::tipos()
+{
+    auto h = hoja();
+    QVERIFY2(h->abrir(u"hoja.tipos"_s), qPrintable(h->mensaje()));
+    struct Esperado
+    {
+        QString nombre, tipo;
+        bool editable;
+    };
+    const QList<Esperado> esperados = {
+        {u"id"_s, u"entero"_s, false},          {u"c_text"_s, u"texto"_s, true},
+        {u"c_varchar"_s, u"texto"_s, true},     {u"c_bpchar"_s, u"texto"_s, true},
+        {u"c_int2"_s, u"entero"_s, true},       {u"c_int4"_s, u"entero"_s, true},
+        {u"c_int8"_s, u"entero"_s, true},       {u"c_float4"_s, u"flotante"_s, true},
+        {u"c_float8"_s, u"flotante"_s, true},   {u"c_numeric"_s, u"flotante"_s, true},
+        {u"c_bool"_s, u"sino"_s, true},         {u"c_timestamptz"_s, u"fechahora"_s, true},
+        {u"c_timestamp"_s, u"fechahora"_s, true}, {u"c_time"_s, u"hora"_s, true},
+        {u"c_timetz"_s, u"hora"_s, true},       {u"c_bytea"_s, u"imagen"_s, true},
+        {u"c_json"_s, u"json"_s, false},        {u"c_jsonb"_s, u"json"_s, false},
+        {u"c_date"_s, u"otro"_s, false},        {u"c_uuid"_s, u"otro"_s, false},
+        {u"c_arr"_s, u"otro"_s, false},         {u"c_gen"_s, u"entero"_s, false},
+    };
+    const QList<ColumnaHoja> &columnas = h->columnasHoja();
+    QCOMPARE(columnas.size(), esperados.size());
+    for (int i = 0; i < esperados.size(); ++i) {
+        QCOMPARE(columnas.at(i).nombre, esperados.at(i).nombre);
+        QCOMPARE(columnas.at(i).tipo, esperados.at(i).tipo);
+        QCOMPARE(columnas.at(i).editable, esperados.at(i).editable);
+    }
+    QVERIFY(columnas.at(0).pk && columnas.at(0).generada);
+    QVERIFY(columnas.last().generada);
+    QCOMPARE(tipoColumna(u"INT4"_s), u"otro"_s);
+
+    const QVariantMap primera = h->columnas().first().toMap();
+    QCOMPARE(primera.keys(), (QStringList{u"editable"_s, u"nombre"_s, u"opciones"_s, u"pk"_s, u"soloAd"_s, u"tipo"_s}));
+}
+
+void PruebaModeloHoja::soloLectura_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<bool>("soloLectura");
+    QTest::addColumn<bool>("editables");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addRow("con INSERT y clave") << u"hoja.editable"_s << QString() << false << true << QString();
+    QTest::addRow("sin INSERT") << u"hoja.sin_insert"_s << QString() << true << false
+                                << u"hoja.sin_insert es de solo lectura"_s;
+    QTest::addRow("comentario interna") << u"hoja.interna"_s << QString() << true << false
+                                        << u"hoja.interna es de solo lectura"_s;
+    QTest::addRow("interna y algo más no cuenta") << u"hoja.interna_mas"_s << QString() << false << true << QString();
+    QTest::addRow("sin clave") << u"hoja.sin_clave"_s << QString() << true << true
+                               << u"hoja.sin_clave es de solo lectura"_s;
+    QTest::addRow("clave de dos columnas") << u"hoja.clave_doble"_s << QString() << true << true
+                                           << u"hoja.clave_doble es de solo lectura"_s;
+    const QString motivo = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
+    QTest::addRow("con motivo") << u"hoja.editable"_s << motivo << true << true << motivo;
+}
+
+void PruebaModeloHoja::soloLectura()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, motivo);
+    QFETCH(bool, soloLectura);
+    QFETCH(bool, editables);
+    QFETCH(QString, mensaje);
+    auto h = hoja();
+    h->bloqueoEscritura = motivo;
+    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QCOMPARE(h->soloLectura(), soloLectura);
+    QCOMPARE(h->mensaje(), mensaje);
+    QVERIFY(!h->mensajeEsError());
+    // The key column is editable by the rule as well: it is a plain int.
+    const ColumnaHoja &primera = h->columnasHoja().first();
+    QCOMPARE(primera.editable, editables);
+    const int usuario = indiceDe(*h, u"usuario"_s);
+    if (usuario >= 0) {
+        QVERIFY(h->columnasHoja().at(usuario).soloAd);
+        QVERIFY(!h->columnasHoja().at(usuario).editable);
+    }
+    if (tabla == u"hoja.sin_clave")
+        QVERIFY(!h->clavePrimaria(0).isValid());
+}
+
+void PruebaModeloHoja::opciones()
+{
+    auto empresa = hoja();
+    QVERIFY2(empresa->abrir(u"hoja.usa"_s), qPrintable(empresa->mensaje()));
+    const QVariantList refs = empresa->columnasHoja().at(1).opciones;
+    QCOMPARE(refs.size(), 500);
+    QCOMPARE(refs.first().toMap(), (QVariantMap{{u"valor"_s, u"r0001"_s}, {u"texto"_s, u"r0001"_s}}));
+    QCOMPARE(refs.last().toMap().value(u"valor"_s), u"r0500"_s);
+    // A table with its department's rules gives no list, and no message.
+    QVERIFY(empresa->columnasHoja().at(2).opciones.isEmpty());
+    QVERIFY(empresa->mensaje().isEmpty());
+    QVERIFY(empresa->columnasHoja().at(0).opciones.isEmpty());
+
+    // On the local base the lock and the rules are not looked at.
+    auto local = hoja(Gancho::Local);
+    QVERIFY2(local->abrir(u"hoja.usa"_s), qPrintable(local->mensaje()));
+    const QVariantList otros = local->columnasHoja().at(2).opciones;
+    QCOMPARE(otros.size(), 2);
+    QCOMPARE(otros.first().toMap().value(u"texto"_s), u"3"_s);
+}
+
+void PruebaModeloHoja::enVivo_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<bool>("vivo");
+    QTest::addRow("esquema pi") << u"pi.estacion_x"_s << true;
+    QTest::addRow("tabla pi en public") << u"pi"_s << false;
+    QTest::addRow("otro esquema") << u"hoja.editable"_s << false;
+}
+
+void PruebaModeloHoja::enVivo()
+{
+    QFETCH(QString, tabla);
+    QFETCH(bool, vivo);
+    auto h = hoja();
+    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QCOMPARE(h->enVivo(), vivo);
+}
+
+void PruebaModeloHoja::ultimos2000()
+{
+    auto h = hoja();
+    QVERIFY2(h->abrir(u"hoja.mil"_s), qPrintable(h->mensaje()));
+    QCOMPARE(h->rowCount(), 2000);
+    QCOMPARE(ids(*h), rango(501, 2500));
+    QCOMPARE(h->total(), 2500);
+    QVERIFY(!h->hayMas());
+    QVERIFY(!h->canFetchMore({}));
+    h->cargarMas();
+    QCOMPARE(h->rowCount(), 2000);
+}
+
+void PruebaModeloHoja::paginas_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QList<int>>("tandas");
+    QTest::addRow("1200 en tres páginas") << u"hoja.mil"_s << u"grupo"_s << QVariantList{1, 1} << 1200
+                                          << QList<int>{500, 1000, 1200};
+    QTest::addRow("justo 500") << u"hoja.mil"_s << u"grupo"_s << QVariantList{2, 2} << 500 << QList<int>{500};
+    QTest::addRow("ninguna") << u"hoja.mil"_s << u"grupo"_s << QVariantList{9, 9} << 0 << QList<int>{0};
+    QTest::addRow("clave compuesta") << u"hoja.compuesta"_s << u"v"_s << QVariantList{1, 5000} << 1200
+                                     << QList<int>{500, 1000, 1200};
+    QTest::addRow("particionada") << u"hoja.particionada"_s << u"v"_s << QVariantList{1, 1} << 1200
+                                  << QList<int>{500, 1000, 1200};
+    QTest::addRow("sin clave, por ctid") << u"hoja.montón"_s << u"v"_s << QVariantList{1, 1200} << 1200
+                                         << QList<int>{500, 1000, 1200};
+}
+
+// Every matching row once, in key order, whatever the table's physical order.
+void PruebaModeloHoja::paginas()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, columna);
+    QFETCH(QVariantList, valores);
+    QFETCH(int, total);
+    QFETCH(QList<int>, tandas);
+    auto h = hoja();
+    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QVERIFY2(h->fijarFiltro(indiceDe(*h, columna), u"entre_num"_s, valores), qPrintable(h->mensaje()));
+    QCOMPARE(h->total(), total);
+    for (int i = 0; i < tandas.size(); ++i) {
+        QCOMPARE(h->cargados(), tandas.at(i));
+        QCOMPARE(h->hayMas(), i + 1 < tandas.size());
+        QCOMPARE(h->canFetchMore({}), h->hayMas());
+        h->cargarMas();
+    }
+    QCOMPARE(h->cargados(), tandas.last());
+
+    QSqlQuery q(m_base.superusuario());
+    const QList<int> clave = [&] {
+        QList<int> indices;
+        for (int i = 0; i < h->columnasHoja().size(); ++i) {
+            if (h->columnasHoja().at(i).pk)
+                indices.append(i);
+        }
+        return indices;
+    }();
+    QStringList vistas;
+    for (int fila = 0; fila < h->rowCount(); ++fila) {
+        QStringList partes;
+        for (int i = 0; i < h->columnCount(); ++i)
+            partes.append(h->index(fila, i).data(ModeloHoja::RolValor).toString());
+        vistas.append(partes.join(u'|'));
+    }
+    QStringList esperadas;
+    const QString orden = clave.isEmpty() ? u"v"_s : u"1, 2"_s;
+    QVERIFY(q.exec(u"SELECT * FROM "_s + tabla + u" WHERE "_s + columna + u" BETWEEN "_s + valores.at(0).toString()
+                   + u" AND "_s + valores.at(1).toString() + u" ORDER BY "_s + (tabla == u"hoja.mil" ? u"1"_s : orden)));
+    while (q.next()) {
+        QStringList partes;
+        for (int i = 0; i < h->columnCount(); ++i)
+            partes.append(q.value(i).toString());
+        esperadas.append(partes.join(u'|'));
+    }
+    if (clave.isEmpty()) {
+        // Without a key the order is the physical one: only the set is fixed.
+        vistas.sort();
+        esperadas.sort();
+    }
+    QCOMPARE(vistas, esperadas);
+}
+
+// Rows updated between two pages move in the table's heap; paging by key
+// neither repeats them nor skips the rows that follow.
+void PruebaModeloHoja::paginasConCambios()
+{
+    auto h = hoja();
+    QVERIFY2(h->abrir(u"hoja.compuesta"_s), qPrintable(h->mensaje()));
+    QVERIFY(h->fijarFiltro(2, u"mayor"_s, {0}));
+    QCOMPARE(h->cargados(), 500);
+    QVERIFY(m_base.ejecutar(u"UPDATE hoja.compuesta SET v = v WHERE (a, b) IN "
+                            "(SELECT a, b FROM hoja.compuesta ORDER BY a, b LIMIT 100);"
+                            "UPDATE hoja.compuesta SET v = v WHERE (a, b) IN "
+                            "(SELECT a, b FROM hoja.compuesta ORDER BY a DESC, b DESC LIMIT 100)"_s));
+    h->cargarMas();
+    h->cargarMas();
+    QCOMPARE(h->cargados(), 1200);
+    QSet<QString> vistas;
+    for (int fila = 0; fila < h->rowCount(); ++fila)
+        vistas.insert(h->index(fila, 0).data().toString() + u'|' + h->index(fila, 1).data().toString());
+    QCOMPARE(vistas.size(), 1200);
+}
+
+void PruebaModeloHoja::filtros_data()
+{
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<QList<int>>("filas");
+    QTest::addColumn<QString>("error");
+    const QString sinError;
+    auto fila = [&](const char *tag, const QString &c, const QString &t, const QVariantList &v, const QList<int> &f) {
+        QTest::addRow("%s", tag) << c << t << v << f << sinError;
+    };
+    auto rechazo = [](const char *tag, const QString &c, const QString &t, const QVariantList &v, const QString &e) {
+        QTest::addRow("%s", tag) << c << t << v << QList<int>() << e;
+    };
+    fila("entero mayor", u"n"_s, u"mayor"_s, {2}, {3});
+    fila("entero mayor en texto", u"n"_s, u"mayor"_s, {u"2"_s}, {3});
+    fila("entero mayor con 2.0", u"n"_s, u"mayor"_s, {2.0}, {3});
+    fila("entero menor 1.5 no redondea", u"n"_s, u"menor"_s, {1.5}, {1, 5});
+    fila("entero menor 1.5 en texto", u"n"_s, u"menor"_s, {u"1.5"_s}, {1, 5});
+    fila("entero mayor que cabe en bigint", u"n"_s, u"mayor"_s, {9.0e18}, {});
+    fila("entero mayor fuera de bigint", u"n"_s, u"mayor"_s, {1.0e30}, {});
+    fila("entero entre", u"n"_s, u"entre_num"_s, {1, 2}, {1, 2});
+    fila("entero vacío", u"n"_s, u"vacio"_s, {}, {4});
+    fila("flotante menor", u"x"_s, u"menor"_s, {1.5}, {1, 5});
+    fila("flotante entre", u"x"_s, u"entre_num"_s, {0.5, 1.5}, {1, 2});
+    fila("numeric mayor", u"m"_s, u"mayor"_s, {2.5}, {3});
+    fila("sí", u"b"_s, u"si"_s, {}, {1, 4});
+    fila("no", u"b"_s, u"no"_s, {}, {2, 5});
+    fila("sí o no vacío", u"b"_s, u"vacio"_s, {}, {3});
+    fila("texto contiene sin mayúsculas", u"t"_s, u"contiene"_s, {u"ALFA"_s}, {1});
+    fila("texto contiene por ciento", u"t"_s, u"contiene"_s, {u"50%"_s}, {2});
+    fila("texto contiene comilla", u"t"_s, u"contiene"_s, {u"o'b"_s}, {5});
+    fila("texto igual", u"t"_s, u"igual"_s, {u"Alfa"_s}, {1});
+    fila("texto vacío o nulo", u"t"_s, u"vacio"_s, {}, {3, 4});
+    fila("hora contiene", u"h"_s, u"contiene"_s, {u"08:"_s}, {1});
+    fila("json contiene", u"j"_s, u"contiene"_s, {u"dos"_s}, {2});
+    fila("otro igual", u"d"_s, u"igual"_s, {u"2025-01-06"_s}, {2});
+    fila("otro vacío", u"d"_s, u"vacio"_s, {}, {3, 4});
+    fila("hora del día sin zona", u"tsl"_s, u"hora"_s, {8, 13}, {2, 5});
+    fila("hora del día pasando medianoche", u"tsl"_s, u"hora"_s, {22, 6}, {1, 3});
+    fila("hora del día en la zona de la planta", u"ts"_s, u"hora"_s, {9, 11}, {1});
+    fila("turno", u"ts"_s, u"turno"_s, {u"Noche"_s}, {2, 3});
+    fila("turno y día", u"ts"_s, u"turno_dia"_s, {u"Noche"_s, u"2025-01-05"_s}, {2});
+    fila("entre fechas", u"ts"_s, u"entre"_s, {u"2025-01-05"_s, u"2025-01-05"_s}, {1, 2});
+    fila("último mes", u"ts"_s, u"ultimo_mes"_s, {}, {1, 2, 3});
+    fila("últimos días", u"reciente"_s, u"ultimos_dias"_s, {3}, {1});
+    rechazo("hora con un valor", u"tsl"_s, u"hora"_s, {8}, u"Faltan datos para el filtro de tsl"_s);
+    rechazo("hora sin números", u"tsl"_s, u"hora"_s, {u"x"_s, u"y"_s}, u"Faltan datos para el filtro de tsl"_s);
+    rechazo("turno con dos valores", u"ts"_s, u"turno"_s, {u"a"_s, u"b"_s}, u"Faltan datos para el filtro de ts"_s);
+    rechazo("mayor sin valor", u"n"_s, u"mayor"_s, {}, u"Faltan datos para el filtro de n"_s);
+    rechazo("mayor que no es número", u"n"_s, u"mayor"_s, {u"abc"_s}, u"Faltan datos para el filtro de n"_s);
+    rechazo("últimos días fraccionarios", u"reciente"_s, u"ultimos_dias"_s, {1.5},
+            u"Faltan datos para el filtro de reciente"_s);
+    rechazo("contiene en imagen", u"img"_s, u"contiene"_s, {u"x"_s}, u"La columna img no se puede filtrar así"_s);
+    rechazo("vacío en imagen", u"img"_s, u"vacio"_s, {}, u"La columna img no se puede filtrar así"_s);
+    rechazo("contiene en sí o no", u"b"_s, u"contiene"_s, {u"x"_s}, u"La columna b no se puede filtrar así"_s);
+    rechazo("mayor en texto", u"t"_s, u"mayor"_s, {1}, u"La columna t no se puede filtrar así"_s);
+    rechazo("tipo desconocido", u"n"_s, u"parecido"_s, {1}, u"La columna n no se puede filtrar así"_s);
+    rechazo("columna fuera", u"fuera"_s, u"vacio"_s, {}, u"Esa columna no existe"_s);
+}
+
+void PruebaModeloHoja::filtros()
+{
+    QFETCH(QString, columna);
+    QFETCH(QString, tipo);
+    QFETCH(QVariantList, valores);
+    QFETCH(QList<int>, filas);
+    QFETCH(QString, error);
+    auto h = hoja();
+    QVERIFY2(h->abrir(u"hoja.medidas"_s), qPrintable(h->mensaje()));
+    const int indice = columna == u"fuera" ? 99 : indiceDe(*h, columna);
+    QSignalSpy tabla(h.get(), &ModeloHoja::tablaChanged);
+    const bool bien = h->fijarFiltro(indice, tipo, valores);
+    if (error.isEmpty()) {
+        QVERIFY2(bien, qPrintable(h->mensaje()));
+        QCOMPARE(ids(*h), filas);
+        QCOMPARE(h->total(), filas.size());
+        QCOMPARE(h->filtros().value(QString::number(indice)).toMap().value(u"tipo"_s), tipo);
+        QVERIFY(h->mensaje().isEmpty());
+    } else {
+        QVERIFY(!bien);
+        QCOMPARE(h->mensaje(), error);
+        QVERIFY(h->mensajeEsError());
+        QVERIFY(h->filtros().isEmpty());
+        QCOMPARE(ids(*h), rango(1, 5));
+        QCOMPARE(tabla.size(), 0);
+    }
+}
+
+void PruebaModeloHoja::quitarFiltro()
+{
+    auto h = hoja();
+    QVERIFY(h->abrir(u"hoja.medidas"_s));
+    QSignalSpy tabla(h.get(), &ModeloHoja::tablaChanged);
+    QSignalSpy mensaje(h.get(), &ModeloHoja::mensajeChanged);
+    h->quitarFiltro(1);
+    QCOMPARE(tabla.size() + mensaje.size(), 0);
+    QVERIFY(h->fijarFiltro(1, u"mayor"_s, {2}));
+    QVERIFY(h->fijarFiltro(5, u"contiene"_s, {u"alfa"_s}));
+    QCOMPARE(ids(*h), QList<int>());
+    h->quitarFiltro(5);
+    QCOMPARE(ids(*h), QList<int>{3});
+    QCOMPARE(h->filtros().keys(), QStringList{u"1"_s});
+    // Opening the same table again keeps the filter; another table drops it.
+    QVERIFY(h->abrir(u"hoja.medidas"_s));
+    QCOMPARE(ids(*h), QList<int>{3});
+    QVERIFY(h->abrir(u"hoja.editable"_s));
+    QVERIFY(h->filtros().isEmpty());
+}
+
+void PruebaModeloHoja::orden()
+{
+    auto h = hoja();
+    QVERIFY(h->abrir(u"hoja.orden"_s));
+    QCOMPARE(ids(*h), (QList<int>{1, 2, 3, 4}));
+    h->ordenarPor(1);
+    QCOMPARE(ids(*h), (QList<int>{2, 4, 1, 3}));
+    h->ordenarPor(1);
+    QCOMPARE(ids(*h), (QList<int>{2, 4, 1, 3}));
+    h->ordenarPor(2);
+    QCOMPARE(ids(*h), (QList<int>{1, 2, 3, 4}));
+    h->ordenarPor(1);
+    QCOMPARE(ids(*h), (QList<int>{2, 4, 1, 3}));
+    h->ordenarPor(7);
+    QCOMPARE(ids(*h), (QList<int>{2, 4, 1, 3}));
+    // The remembered column is applied again by a reload.
+    QVERIFY(h->recargar());
+    QCOMPARE(ids(*h), (QList<int>{2, 4, 1, 3}));
+
+    // With rows still to read the order is refused.
+    auto mil = hoja();
+    QVERIFY(mil->abrir(u"hoja.mil"_s));
+    QVERIFY(mil->fijarFiltro(1, u"entre_num"_s, {1, 1}));
+    mil->ordenarPor(2);
+    QCOMPARE(mil->mensaje(), u"Para ordenar, carga todos los renglones o expórtalos"_s);
+    QVERIFY(mil->mensajeEsError());
+    QCOMPARE(ids(*mil), rango(1, 500));
+}
+
+void PruebaModeloHoja::recargar()
+{
+    QVERIFY(m_base.ejecutar(u"INSERT INTO pi.estacion_x SELECT i, i % 2 FROM generate_series(1, 600) i"_s));
+    auto h = hoja();
+    QVERIFY(!h->recargar());
+    QVERIFY(h->abrir(u"pi.estacion_x"_s));
+    QVERIFY(h->enVivo());
+    QCOMPARE(h->total(), 600);
+    QVERIFY(h->fijarFiltro(1, u"mayor"_s, {0}));
+    QCOMPARE(h->cargados(), 300);
+    QVERIFY(!h->hayMas());
+
+    // A filtered sheet keeps its rows and gains only those after its last key.
+    QVERIFY(m_base.ejecutar(u"UPDATE pi.estacion_x SET v = 1 WHERE id = 2;"
+                            "INSERT INTO pi.estacion_x VALUES (601, 1), (602, 0), (603, 1)"_s));
+    QVERIFY(h->recargar());
+    QCOMPARE(h->cargados(), 302);
+    QCOMPARE(h->total(), 303);
+    QCOMPARE(h->index(300, 0).data(ModeloHoja::RolValor).toInt(), 601);
+    QCOMPARE(h->index(301, 0).data(ModeloHoja::RolValor).toInt(), 603);
+    QVERIFY(h->hayMas());
+
+    // Without filters the sheet is read again whole.
+    h->quitarFiltro(1);
+    QCOMPARE(h->cargados(), 603);
+    QVERIFY(m_base.ejecutar(u"DELETE FROM pi.estacion_x WHERE id <= 10"_s));
+    QVERIFY(h->recargar());
+    QCOMPARE(h->cargados(), 593);
+    QCOMPARE(h->total(), 593);
+}
+
+// A table whose rows cannot be read leaves the sheet on the table it had:
+// never the new columns over the old rows.
+void PruebaModeloHoja::falloDePrimeraLectura()
+{
+    auto h = hoja();
+    QAbstractItemModelTester probador(h.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(h->abrir(u"hoja.editable"_s));
+    QCOMPARE(h->columnCount(), 3);
+    QSignalSpy reinicio(h.get(), &QAbstractItemModel::modelReset);
+    QVERIFY(!h->abrir(u"hoja.con_reglas"_s));
+    QCOMPARE(h->mensaje(), textoReglasAbrir());
+    QVERIFY(h->mensajeEsError());
+    QCOMPARE(reinicio.size(), 0);
+    QCOMPARE(h->tabla(), u"hoja.editable"_s);
+    QCOMPARE(h->columnCount(), 3);
+    QCOMPARE(h->rowCount(), 3);
+    for (int fila = 0; fila < h->rowCount(); ++fila) {
+        for (int c = 0; c < h->columnCount(); ++c)
+            QVERIFY(h->index(fila, c).data(ModeloHoja::RolValor).isValid());
+    }
+    QCOMPARE(h->index(0, 1).data().toString(), u"uno"_s);
+
+    // Out of range never reaches a row.
+    QVERIFY(!h->data(h->index(3, 0)).isValid());
+    QVERIFY(!h->data(h->index(0, 3)).isValid());
+}
+
+void PruebaModeloHoja::nombresHostiles()
+{
+    // No QAbstractItemModelTester here: it reads the next page on every reset
+    // and the pages are what this test counts.
+    auto h = hoja(Gancho::Admin);
+    const QString tabla = kEsquemaHostil + u'.' + kTablaHostil;
+    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QCOMPARE(h->esquema(), kEsquemaHostil);
+    QCOMPARE(h->nombreTabla(), kTablaHostil);
+    QStringList nombres;
+    for (const ColumnaHoja &c : h->columnasHoja())
+        nombres.append(c.nombre);
+    QCOMPARE(nombres, kColumnasHostiles);
+    QCOMPARE(h->rowCount(), 1200);
+    QCOMPARE(h->index(0, 3).data().toString(), u"?1"_s);
+    QCOMPARE(h->index(0, 5).data().toString(), u"it1"_s);
+    QVERIFY(!h->soloLectura());
+    const QVariantList opciones = h->columnasHoja().at(2).opciones;
+    QCOMPARE(opciones.size(), 2);
+    QCOMPARE(opciones.first().toMap().value(u"valor"_s), u"dos"_s);
+
+    // Filters and pages over those names.
+    QVERIFY2(h->fijarFiltro(2, u"contiene"_s, {u"uno"_s}), qPrintable(h->mensaje()));
+    QVERIFY2(h->fijarFiltro(6, u"menor"_s, {2}), qPrintable(h->mensaje()));
+    QCOMPARE(h->total(), 400);
+    QCOMPARE(h->cargados(), 400);
+    h->quitarFiltro(6);
+    QCOMPARE(h->total(), 600);
+    QCOMPARE(h->cargados(), 500);
+    h->cargarMas();
+    QCOMPARE(h->cargados(), 600);
+    QCOMPARE(h->index(599, 0).data(ModeloHoja::RolValor).toInt(), 1200);
+    QVERIFY(h->recargar());
+    QCOMPARE(h->cargados(), 600);
+
+    const std::optional<ConsultaExportar> consulta = h->consultaExportar();
+    QVERIFY(consulta);
+    QSqlQuery q(m_base.superusuario());
+    QVERIFY(q.prepare(consulta->sqlConteo));
+    for (const QVariant &v : consulta->valores)
+        q.addBindValue(v);
+    QVERIFY2(q.exec() && q.next(), qPrintable(q.lastQuery()));
+    QCOMPARE(q.value(0).toInt(), 600);
+
+    QVERIFY(q.exec(u"SELECT count(*) FROM hoja.victima"_s) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void PruebaModeloHoja::celdas()
+{
+    QImage imagen(4, 3, QImage::Format_RGB32);
+    imagen.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(imagen.save(&buffer, "PNG"));
+    QSqlQuery q(m_base.superusuario());
+    QVERIFY(q.prepare(u"INSERT INTO hoja.fotos VALUES (1, ?), (2, NULL)"_s));
+    q.addBindValue(png);
+    QVERIFY(q.exec());
+
+    auto h = hoja();
+    QVERIFY(h->abrir(u"hoja.fotos"_s));
+    QCOMPARE(h->index(0, 1).data(ModeloHoja::RolImagen).toString(),
+             u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64()));
+    const QVariant vacia = h->index(1, 1).data(ModeloHoja::RolImagen);
+    QVERIFY(vacia.isValid());
+    QCOMPARE(vacia.toString(), QString());
+    QCOMPARE(h->index(0, 1).data().toString(), u"(imagen)"_s);
+    QCOMPARE(h->index(0, 0).data(ModeloHoja::RolPendiente).toBool(), false);
+    QCOMPARE(h->index(0, 0).data(ModeloHoja::RolError).toBool(), false);
+    QVERIFY(!h->index(0, 0).data(Qt::EditRole + 100).isValid());
+
+    QCOMPARE(h->headerData(0, Qt::Vertical).typeId(), int(QMetaType::Int));
+    QCOMPARE(h->headerData(0, Qt::Vertical).toInt(), 1);
+    QCOMPARE(h->headerData(1, Qt::Horizontal).toString(), u"foto"_s);
+    QVERIFY(!h->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    QVERIFY(!h->headerData(2, Qt::Horizontal).isValid());
+    QCOMPARE(h->roleNames().size(), 6);
+    QCOMPARE(h->roleNames().value(260), QByteArray("conError"));
+
+    QCOMPARE(h->clavePrimaria(1), QVariant(2));
+    QVERIFY(!h->clavePrimaria(2).isValid());
+    QCOMPARE(h->filaDeClave(2), 1);
+    QCOMPARE(h->filaDeClave(9), -1);
+    QCOMPARE(h->filaDeClave(QVariant()), -1);
+
+    QFont fuente;
+    fuente.setPixelSize(13);
+    QCOMPARE(h->anchoTexto(0, fuente), 40);
+    QCOMPARE(h->anchoTexto(5, fuente), -1);
+    QVERIFY(m_base.ejecutar(u"INSERT INTO hoja.editable VALUES (4, repeat('ancho ', 300), NULL)"_s));
+    QVERIFY(h->abrir(u"hoja.editable"_s));
+    QCOMPARE(h->anchoTexto(1, fuente), 600);
+    QVERIFY(m_base.ejecutar(u"DELETE FROM hoja.editable WHERE id = 4"_s));
+
+    ColumnaHoja columna;
+    columna.tipo = u"flotante"_s;
+    QCOMPARE(ModeloHoja::textoCelda(columna, 1234567.891234567), u"1234567.89123"_s);
+    columna.tipo = u"sino"_s;
+    QCOMPARE(ModeloHoja::textoCelda(columna, true), u"Sí"_s);
+    columna.tipo = u"json"_s;
+    QCOMPARE(ModeloHoja::textoCelda(columna, u"{}"_s), u"{…}"_s);
+    columna.tipo = u"hora"_s;
+    QCOMPARE(ModeloHoja::textoCelda(columna, QTime(7, 5, 9)), u"07:05"_s);
+    QCOMPARE(ModeloHoja::textoCelda(columna, QVariant()), QString());
+}
+
+void PruebaModeloHoja::consultaExportar()
+{
+    auto sin = hoja();
+    QVERIFY(sin->abrir(u"hoja.medidas"_s));
+    QVERIFY(!sin->puedeExportar());
+    QVERIFY(!sin->consultaExportar());
+
+    auto h = hoja(Gancho::Admin);
+    QVERIFY(!h->consultaExportar());
+    QVERIFY(h->abrir(u"hoja.medidas"_s));
+    QVERIFY(h->puedeExportar());
+    QVERIFY(h->fijarFiltro(3, u"mayor"_s, {1.5}));
+    QVERIFY(h->fijarFiltro(1, u"menor"_s, {3}));
+    const std::optional<ConsultaExportar> consulta = h->consultaExportar();
+    QVERIFY(consulta);
+    QCOMPARE(consulta->tabla, u"\"hoja\".\"medidas\""_s);
+    QCOMPARE(consulta->valores, (QVariantList{qlonglong(3), u"1.5"_s}));
+    QVERIFY(consulta->sql.contains(u"WHERE (\"n\" < ?::bigint) AND (\"m\" > ?::numeric) ORDER BY \"id\""_s));
+    QCOMPARE(consulta->sqlConteo,
+             u"SELECT count(*) FROM \"hoja\".\"medidas\" WHERE (\"n\" < ?::bigint) AND (\"m\" > ?::numeric)"_s);
+    QCOMPARE(consulta->columnas.size(), 13);
+    QCOMPARE(consulta->columnas.at(6).tipo, u"fechahora"_s);
+    QCOMPARE(consulta->contrasena, m_base.claveRoles());
+    QVERIFY(!consulta->local);
+}
+
+void PruebaModeloHoja::turnos()
+{
+    auto h = hoja();
+    QCOMPARE(h->turnos(), (QStringList{u"Mañana"_s, u"Tarde"_s, u"Noche"_s}));
+}
+
+QTEST_MAIN(PruebaModeloHoja)
+#include "PruebaModeloHoja.moc"
