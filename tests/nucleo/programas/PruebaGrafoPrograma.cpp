@@ -1,9 +1,10 @@
 #include "grafoPrograma.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -229,11 +230,13 @@ private Q_SLOTS:
                                               {u"entrada"_s, u"a"_s}});
         }
         const QJsonObject g{{u"nodos"_s, nodosJson}, {u"cables"_s, cablesJson}};
-        QElapsedTimer reloj;
-        reloj.start();
+        // Processor time, not wall time: the test runs beside others on a
+        // loaded machine, and only the work done here is in question.
+        const std::clock_t inicio = std::clock();
         QCOMPARE(revisarCable(g, u"n%1"_s.arg(n - 1), u"valor"_s, u"n0"_s, u"b"_s), u"Ese cable haría un círculo"_s);
         QCOMPARE(revisarCable(g, u"n0"_s, u"valor"_s, u"n%1"_s.arg(n - 1), u"b"_s), QString());
-        QVERIFY2(reloj.elapsed() < 10000, qPrintable(QString::number(reloj.elapsed())));
+        const double segundos = double(std::clock() - inicio) / CLOCKS_PER_SEC;
+        QVERIFY2(segundos < 10.0, qPrintable(QString::number(segundos)));
     }
 
     void revisar_data()
