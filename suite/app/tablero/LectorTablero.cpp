@@ -149,20 +149,9 @@ bool LectorTablero::abrir(QString *error)
         PGconn *pg = conexionPg(db);
         m_cancelacion = pg ? PQgetCancel(pg) : nullptr;
     }
-    // A statement stuck behind a lock would freeze the board for good; this
-    // one gives up and the next tick tries again.
-    QString fallo;
-    {
-        QSqlQuery limite(db);
-        if (!limite.exec(u"SET statement_timeout = %1"_s.arg(kLimiteSentenciaMs)))
-            fallo = limite.lastError().text();
-    }
-    if (fallo.isEmpty())
-        return true;
-    if (error)
-        *error = fallo;
-    cerrar();
-    return false;
+    // No statement time-out: on a large plant a read may take longer than any
+    // fixed limit and would then never finish; closing cancels it instead.
+    return true;
 }
 
 void LectorTablero::cerrar()

@@ -36,10 +36,6 @@ public:
     // the photo cache it points at.
     void cancelar();
 
-    // Each statement of a read gives up after this long; far above the
-    // slowest read measured on a large plant.
-    static constexpr int kLimiteSentenciaMs = 30000;
-
 public Q_SLOTS:
     void iniciar();
     void leerAhora();

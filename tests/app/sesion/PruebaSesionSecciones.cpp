@@ -252,13 +252,14 @@ void PruebaSesionSecciones::lectorConErrorDeConsulta()
 void PruebaSesionSecciones::cerrarCarpetaCancelaLectura()
 {
     PlantaPropia planta;
-    // Only the reader's connection, the one with a statement time-out, waits.
-    QVERIFY(planta.preparar(u"IF current_setting('statement_timeout') <> '0' THEN PERFORM pg_sleep(20); END IF; "
-                            "RETURN 'A'"_s));
+    // The shift is slow only once the folder list has been read.
+    QVERIFY(planta.preparar(u"IF EXISTS (SELECT 1 FROM scada.ajuste WHERE clave = 'lento') THEN "
+                            "PERFORM pg_sleep(20); END IF; RETURN 'A'"_s));
     EntornoSesion e;
     e.guardarEmpresa(planta.base.conexion(), planta.capitan);
     QVERIFY(e.sesion->entrar(planta.capitan, planta.base.claveRoles()));
     e.sesion->abrir(u"tablero.tarjetas"_s);
+    QVERIFY(planta.base.ejecutar(u"INSERT INTO scada.ajuste VALUES ('lento', 'si')"_s));
     e.sesion->abrirCarpetaTablero(u"actual"_s);
     QVERIFY(e.sesion->hiloTablero());
     const QString durmiendo = u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
@@ -269,6 +270,7 @@ void PruebaSesionSecciones::cerrarCarpetaCancelaLectura()
     e.sesion->cerrarCarpetaTablero();
     QVERIFY2(reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
     QVERIFY(!e.sesion->hiloTablero());
+    QVERIFY(planta.base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave = 'lento'"_s));
     QTRY_COMPARE(BaseEmpresa::consultar(planta.base.superusuario(), durmiendo).valor.toInt(), 0);
 }
 
