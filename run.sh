@@ -15,8 +15,13 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen ULMAVERA_LLAVERO=memoria
   args+=(--captura "$PWD/.demo/captura.png")
 fi
+# The stations' collectors: a sample every few seconds while the Suite runs.
+./demo/alimentar.sh .demo & alimentador=$!
+trap 'kill "$alimentador" 2>/dev/null || true' EXIT
 status=0
 build/bin/ulmavera-suite "${args[@]}" "$@" || status=$?
+kill "$alimentador" 2>/dev/null || true
+wait "$alimentador" 2>/dev/null || true
 [ -f .demo/captura.png ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && echo "Captura: $PWD/.demo/captura.png"
 ./scripts/pg.sh detener .demo/servidor
 exit $status

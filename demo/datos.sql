@@ -89,17 +89,21 @@ END
 $bloque$;
 -- @@
 -- A reading a minute per station since the last one (at most six hours back).
--- The welding robot has been stopped for the last twenty minutes.
+-- The welding robot has been stopped for the last twenty minutes: its
+-- collector keeps sending, with no pieces. From here on demo/alimentar.sh
+-- sends a sample every few seconds (demo/muestras.sql).
 INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo)
 SELECT e.id, m.ts,
-       CASE WHEN e.id = 'L2-ENSAMBLE' THEN (random() < 0.3)::int ELSE floor(random() * 4)::int END,
-       (random() < 0.04)::int, 'base'
+       CASE WHEN e.id = 'L1-SOLDADURA' AND m.ts > now() - interval '20 minutes' THEN 0
+            WHEN e.id = 'L2-ENSAMBLE' THEN (random() < 0.3)::int ELSE floor(random() * 4)::int END,
+       CASE WHEN e.id = 'L1-SOLDADURA' AND m.ts > now() - interval '20 minutes' THEN 0
+            ELSE (random() < 0.04)::int END, 'base'
   FROM scada.estacion e
  CROSS JOIN LATERAL generate_series(
            date_trunc('minute', greatest((SELECT max(l.ts_muestra) FROM scada.lectura l WHERE l.estacion_id = e.id),
                                          now() - interval '6 hours')) + interval '1 minute',
            now(), interval '1 minute') AS m (ts)
- WHERE NOT (e.id = 'L1-SOLDADURA' AND m.ts > now() - interval '20 minutes');
+;
 -- @@
 -- What an administrator would grant the production office: reading the plant.
 GRANT SELECT ON scada.turno, scada.estacion, scada.orden, scada.planeacion, scada.asignacion, scada.lectura,

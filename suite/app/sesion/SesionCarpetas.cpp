@@ -8,7 +8,6 @@
 #include "tablero/FotoProvider.h"
 #include "tablero/LectorTablero.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,10 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// How long closing a folder waits for its reader's current read. The reader's
-// statements end within their own time-out, so a thread still running after
-// this is left to finish by itself.
-constexpr int kEsperaLectorMs = 3000;
 // Ticks skipped at most after refreshes that failed in a row.
 constexpr int kSaltosMaximos = 12;
 
@@ -202,13 +197,9 @@ void Sesion::abrirCarpetaTurno(const QVariantMap &registro)
     connect(lector, &LectorTablero::filasListas, modelo, &TableroModel::actualizarFilas, Qt::QueuedConnection);
     connect(lector, &LectorTablero::estadoConexion, modelo, &TableroModel::setBaseConectada, Qt::QueuedConnection);
     connect(lector, &LectorTablero::sinDatosLeido, modelo, &TableroModel::setSinDatos, Qt::QueuedConnection);
-    connect(
-        lector, &LectorTablero::estadoConexion, this,
-        [this](bool ok, const QString &error) {
-            if (!ok && esFalloDeAutenticacion(error))
-                empresaRechazada();
-        },
-        Qt::QueuedConnection);
+    // The reader tells a refused account from a lost server by the error's
+    // SQLSTATE, which its text no longer carries: its verdict is taken as is.
+    connect(lector, &LectorTablero::cuentaRechazada, this, &Sesion::empresaRechazada, Qt::QueuedConnection);
     connect(
         lector, &LectorTablero::estadoTurno, modelo,
         [modelo](const QString &, bool enCurso) { modelo->setTurnoEnCurso(enCurso); }, Qt::QueuedConnection);
@@ -240,24 +231,23 @@ void Sesion::cerrarCarpetaAbierta()
     borrarLuego(soltados);
 }
 
+// The reader points at the photo cache that logout destroys: its thread must
+// be over before this returns. Its running statement is cancelled on the
+// server, so the wait is that of a cancel, not of a read.
 void Sesion::pararLectorTablero()
 {
     if (!m_hiloTablero)
         return;
     QThread *hilo = m_hiloTablero;
+    LectorTablero *lector = m_lectorTablero;
     m_hiloTablero = nullptr;
     m_lectorTablero = nullptr;
     hilo->requestInterruption();
+    if (lector)
+        lector->cancelar();
     hilo->quit();
-    if (hilo->wait(QDeadlineTimer(kEsperaLectorMs))) {
-        delete hilo;
-        return;
-    }
-    // Still inside a read: the GUI must not freeze for it. The thread goes
-    // when it ends; the reader deletes itself then.
-    qWarning().noquote() << u"El lector del tablero sigue leyendo; se suelta sin esperarlo."_s;
-    hilo->setParent(nullptr);
-    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    hilo->wait();
+    delete hilo;
 }
 
 void Sesion::prenderCapitan()

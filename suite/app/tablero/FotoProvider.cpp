@@ -1,6 +1,35 @@
 #include "FotoProvider.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QMutexLocker>
+
+namespace {
+
+// The header is read first: a picture that claims more pixels than allowed
+// is refused before anything is allocated for it.
+QImage decodificar(const QByteArray &bytes)
+{
+    QBuffer entrada;
+    entrada.setData(bytes);
+    if (!entrada.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader lector(&entrada);
+    lector.setDecideFormatFromContent(true);
+    const QByteArray formato = lector.format();
+    if (formato != "png" && formato != "jpeg")
+        return {};
+    const QSize tamano = lector.size();
+    if (!tamano.isValid() || tamano.isEmpty()
+        || qint64(tamano.width()) * tamano.height() > FotoProvider::kMaxPixeles)
+        return {};
+    QImage imagen;
+    if (!lector.read(&imagen))
+        return {};
+    return imagen;
+}
+
+}  // namespace
 
 FotoProvider::FotoProvider()
     : QQuickImageProvider(QQuickImageProvider::Image)
@@ -13,8 +42,8 @@ void FotoProvider::guardar(int trabajadorId, const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    QImage imagen;
-    if (!imagen.loadFromData(bytes))
+    const QImage imagen = decodificar(bytes);
+    if (imagen.isNull())
         return;
     const QMutexLocker candado(&m_candado);
     m_imagenes.insert(trabajadorId, imagen);

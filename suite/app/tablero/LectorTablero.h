@@ -4,11 +4,17 @@
 #include "FilaTablero.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 class FotoProvider;
+class QSqlDatabase;
+class QSqlQuery;
 class QTimer;
+struct pg_cancel;
 
 // Reads the board of one folder on a thread of its own: polls the company base
 // on its timer (nothing is pushed) and hands each read to the board model.
@@ -24,6 +30,12 @@ public:
     // The company password; written by the owner before the move to the thread.
     QString contrasena;
 
+    // Called by the owner, from its own thread, before it ends the reader's
+    // thread: the statement running now is cancelled on the server and no
+    // further read starts, so the thread ends promptly and never outlives
+    // the photo cache it points at.
+    void cancelar();
+
 public Q_SLOTS:
     void iniciar();
     void leerAhora();
@@ -34,8 +46,17 @@ Q_SIGNALS:
     void programacionLeidaCambio(const QString &turno, const QString &programacion);
     void estadoTurno(const QString &turno, bool enCurso);
     void sinDatosLeido(bool sinDatos);
+    // The company refused the account; the reader has stopped for good.
+    void cuentaRechazada();
 
 private:
+    QList<FilaTablero> leer(bool *ok, QString *error, bool *rechazada = nullptr);
+    QList<FilaTablero> consultar(bool *ok, QString *error, bool *rechazada, bool *cerrarDespues);
+    bool abrir(QString *error);
+    void cerrar();
+    bool ejecutar(QSqlQuery &consulta);
+    void leerFotos(QSqlDatabase &db, QList<FilaTablero> &filas);
+
     ConexionBd m_conexion;
     QString m_nombreConexion;
     FotoProvider *m_fotos;
@@ -47,4 +68,12 @@ private:
     bool m_enCurso = true;
     bool m_sinDatos = false;
     bool m_detenido = false;
+
+    // Shared with the owner's thread by cancelar(): the libpq cancel request
+    // of the open connection (made and freed on the reader's thread, under
+    // the lock) and the flags that tell whether a statement is running.
+    QMutex m_candadoCancelar;
+    pg_cancel *m_cancelacion = nullptr;
+    std::atomic_bool m_cancelado{false};
+    std::atomic_bool m_enSentencia{false};
 };

@@ -3,21 +3,38 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-int acotarUmbral(int segundos)
+// A reading older than this leaves the station without data.
+constexpr int kMaxSegundosSinLectura = 30;
+
+QString textoEstado(int estado)
 {
-    return std::clamp(segundos, 5, 600);
+    switch (estado) {
+    case 0:
+        return u"produccion"_s;
+    case 1:
+        return u"detenida"_s;
+    default:
+        return u"sindatos"_s;
+    }
+}
+
+bool mismasEstaciones(const QList<FilaTablero> &a, const QList<FilaTablero> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
+                      [](const FilaTablero &x, const FilaTablero &y) { return x.estacionId == y.estacionId; });
 }
 
 }  // namespace
 
 TableroModel::TableroModel(int umbralParoS, QObject *parent)
     : QAbstractListModel(parent)
-    , m_umbralParoS(acotarUmbral(umbralParoS))
+    , m_reglas(umbralParoS, kMaxSegundosSinLectura)
     , m_temporizador(new QTimer(this))
 {
     registrarTiposTablero();
@@ -38,6 +55,7 @@ QVariant TableroModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() < 0 || index.row() >= m_filas.size())
         return {};
     const FilaTablero &fila = m_filas.at(index.row());
+    const EstadoFila estado = m_estados.value(index.row());
     switch (role) {
     case RolEstacionId:
         return fila.estacionId;
@@ -61,6 +79,10 @@ QVariant TableroModel::data(const QModelIndex &index, int role) const
         return fila.buenas;
     case RolRechazos:
         return fila.rechazos;
+    case RolEstado:
+        return textoEstado(estado.estado);
+    case RolSegundosDetenida:
+        return estado.segundos;
     case RolUltimaLectura:
         return fila.ultimaLectura.isValid() ? fila.ultimaLectura.toLocalTime().toString(u"hh:mm:ss"_s)
                                             : u"—"_s;
@@ -77,7 +99,6 @@ QVariant TableroModel::data(const QModelIndex &index, int role) const
     case RolSolicitudId:
         return fila.solicitudId;
     default:
-        // The station state and its seconds come from the stop rules.
         return {};
     }
 }
@@ -110,11 +131,11 @@ QHash<int, QByteArray> TableroModel::roleNames() const
 
 void TableroModel::setUmbralParoS(int segundos)
 {
-    segundos = acotarUmbral(segundos);
-    if (segundos == m_umbralParoS)
-        return;
-    m_umbralParoS = segundos;
-    Q_EMIT umbralParoSChanged();
+    const int antes = m_reglas.umbralParoS();
+    m_reglas.fijarUmbral(segundos);
+    if (m_reglas.umbralParoS() != antes)
+        Q_EMIT umbralParoSChanged();
+    reevaluar(ahora());
 }
 
 void TableroModel::setCarpeta(const QString &carpeta)
@@ -125,11 +146,22 @@ void TableroModel::setCarpeta(const QString &carpeta)
     Q_EMIT carpetaChanged();
 }
 
+// The same stations in the same order keep the cards (and what the screen
+// shows on them) alive; anything else rebuilds the list.
 void TableroModel::actualizarFilas(const QList<FilaTablero> &filas)
 {
-    beginResetModel();
-    m_filas = filas;
-    endResetModel();
+    if (mismasEstaciones(filas, m_filas)) {
+        m_filas = filas;
+        while (m_estados.size() < m_filas.size())
+            m_estados.append(EstadoFila{});
+        if (!m_filas.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_filas.size()) - 1), {});
+    } else {
+        beginResetModel();
+        m_filas = filas;
+        m_estados = QList<EstadoFila>(m_filas.size(), EstadoFila{});
+        endResetModel();
+    }
     reevaluar(ahora());
 }
 
@@ -160,7 +192,35 @@ void TableroModel::setSinDatos(bool sin)
 
 void TableroModel::reevaluar(const QDateTime &ahora)
 {
-    Q_UNUSED(ahora)
+    m_estados.resize(m_filas.size());
+    QList<std::pair<qint64, QString>> detenidas;
+    for (qsizetype i = 0; i < m_filas.size(); ++i) {
+        const FilaTablero &fila = m_filas.at(i);
+        EntradaEstado entrada;
+        entrada.inicio = fila.inicio;
+        entrada.ultimoAvance = fila.ultimoAvance;
+        entrada.ultimaLectura = fila.ultimaLectura;
+        entrada.tipo = fila.tipo;
+        entrada.baseConectada = m_baseConectada;
+        m_estados[i] = m_reglas.evaluar(entrada, ahora);
+        if (m_estados.at(i).estado == 1)
+            detenidas.append({m_estados.at(i).segundos,
+                              ReglasEstado::textoAccion(fila.linea, fila.proceso, m_estados.at(i).segundos, fila.orden)});
+    }
+    if (!m_filas.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_filas.size()) - 1), {});
+
+    // The longest stop first: it is the one to look at.
+    std::stable_sort(detenidas.begin(), detenidas.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList acciones;
+    acciones.reserve(detenidas.size());
+    for (const auto &d : std::as_const(detenidas))
+        acciones.append(d.second);
+    if (acciones == m_acciones)
+        return;
+    m_acciones = acciones;
+    Q_EMIT accionesChanged();
 }
 
 QDateTime TableroModel::ahora() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilaTablero.h"
+#include "ReglasEstado.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
@@ -38,7 +39,7 @@ public:
     QStringList acciones() const { return m_acciones; }
     bool baseConectada() const { return m_baseConectada; }
     bool sinDatos() const { return m_sinDatos; }
-    int umbralParoS() const { return m_umbralParoS; }
+    int umbralParoS() const { return m_reglas.umbralParoS(); }
     void setUmbralParoS(int segundos);
     QString carpeta() const { return m_carpeta; }
     void setCarpeta(const QString &carpeta);
@@ -89,11 +90,12 @@ private:
     QDateTime ahora() const;
 
     QList<FilaTablero> m_filas;
+    QList<EstadoFila> m_estados;
     QString m_carpeta;
     bool m_turnoEnCurso = true;
     bool m_baseConectada = true;
     bool m_sinDatos = false;
-    int m_umbralParoS = 30;
+    ReglasEstado m_reglas;
     QStringList m_acciones;
     QTimer *m_temporizador;
 };

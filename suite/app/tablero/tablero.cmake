@@ -5,6 +5,7 @@ target_sources(ulmavera_suite PRIVATE
     tablero/FotoProvider.h tablero/FotoProvider.cpp
     tablero/LectorTablero.h tablero/LectorTablero.cpp
     tablero/ModeloOtra.h tablero/ModeloOtra.cpp
+    tablero/ReglasEstado.h tablero/ReglasEstado.cpp
     tablero/ServicioCapitan.h tablero/ServicioCapitan.cpp
     tablero/TableroModel.h tablero/TableroModel.cpp
 )

@@ -10,6 +10,7 @@
 #include "manuales/ModeloManuales.h"
 #include "tablero/FotoProvider.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void ganchos_data();
     void ganchos();
     void carpetaOtra();
+    void lectorConErrorDeConsulta();
+    void cerrarCarpetaCancelaLectura();
     void redLocalPideReconectar();
 
 private:
@@ -197,6 +200,78 @@ void PruebaSesionSecciones::carpetaOtra()
     QVERIFY(e.sesion->otra());
     QCOMPARE(e.sesion->otra()->carpeta(), u"Pizarra"_s);
     QVERIFY(!e.sesion->tablero());
+}
+
+namespace {
+
+// A plant of its own whose current shift comes from `turnoActual`, the body
+// of an SQL function, and a captain's account on it.
+struct PlantaPropia
+{
+    BaseDePrueba base{u"sesion_lector"_s};
+    QString capitan;
+
+    bool preparar(const QString &turnoActual)
+    {
+        BaseEmpresa empresa(base);
+        if (!base.valida() || !empresa.prepararPlanta())
+            return false;
+        capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
+        return !capitan.isEmpty()
+            && base.ejecutar(u"INSERT INTO scada.turno VALUES ('A', '06:00', '14:00');"
+                             "INSERT INTO scada.planeacion (nombre, tipo, turno, en_produccion) "
+                             "VALUES ('Plan A', 'turno', 'A', true);"
+                             "CREATE OR REPLACE FUNCTION scada.turno_actual() RETURNS text "
+                             "LANGUAGE plpgsql STABLE AS $f$ BEGIN %1; END $f$"_s.arg(turnoActual));
+    }
+};
+
+}  // namespace
+
+// A statement of the board that fails with a text about authentication, but
+// not with an authentication SQLSTATE, is a failed read: the company stays.
+void PruebaSesionSecciones::lectorConErrorDeConsulta()
+{
+    PlantaPropia planta;
+    QVERIFY(planta.preparar(u"RAISE EXCEPTION 'password authentication failed for user \"x\" (28P01)'"_s));
+    EntornoSesion e;
+    e.guardarEmpresa(planta.base.conexion(), planta.capitan);
+    QVERIFY(e.sesion->entrar(planta.capitan, planta.base.claveRoles()));
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    e.sesion->abrirCarpetaTablero(u"actual"_s);
+    QVERIFY(e.sesion->tablero());
+    QTRY_VERIFY(!e.sesion->tablero()->baseConectada());
+    QCoreApplication::processEvents();
+    QVERIFY(e.sesion->hayProduccion());
+    QVERIFY(e.sesion->tablero());
+    e.sesion->cerrarCarpetaTablero();
+}
+
+// Closing a folder while its reader waits on a long statement cancels the
+// statement and waits for the thread, which never outlives the photos.
+void PruebaSesionSecciones::cerrarCarpetaCancelaLectura()
+{
+    PlantaPropia planta;
+    // The shift is slow only once the folder list has been read.
+    QVERIFY(planta.preparar(u"IF EXISTS (SELECT 1 FROM scada.ajuste WHERE clave = 'lento') THEN "
+                            "PERFORM pg_sleep(20); END IF; RETURN 'A'"_s));
+    EntornoSesion e;
+    e.guardarEmpresa(planta.base.conexion(), planta.capitan);
+    QVERIFY(e.sesion->entrar(planta.capitan, planta.base.claveRoles()));
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QVERIFY(planta.base.ejecutar(u"INSERT INTO scada.ajuste VALUES ('lento', 'si')"_s));
+    e.sesion->abrirCarpetaTablero(u"actual"_s);
+    QVERIFY(e.sesion->hiloTablero());
+    const QString durmiendo = u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                              "AND wait_event = 'PgSleep'"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(BaseEmpresa::consultar(planta.base.superusuario(), durmiendo).valor.toInt() > 0, 30000);
+    QElapsedTimer reloj;
+    reloj.start();
+    e.sesion->cerrarCarpetaTablero();
+    QVERIFY2(reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY(!e.sesion->hiloTablero());
+    QVERIFY(planta.base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave = 'lento'"_s));
+    QTRY_COMPARE(BaseEmpresa::consultar(planta.base.superusuario(), durmiendo).valor.toInt(), 0);
 }
 
 // A company that cannot be reached shows the last copy; with no copy, the
