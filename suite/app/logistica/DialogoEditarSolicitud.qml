@@ -5,7 +5,7 @@ import Ulmavera.Comun
 
 // Changes the piece, quantity and line of a pending request. It closes
 // whatever the answer; the outcome shows in the screen's message line.
-Dialog {
+DialogoUlmavera {
     id: dialogo
     objectName: "dialogoEditarSolicitud"
 
@@ -26,10 +26,11 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    modal: true
+    // A fixed width: the kit's dialog would otherwise measure its body,
+    // whose fields measure the dialog.
+    width: 260 + leftPadding + rightPadding + 2 * Tema.aroFoco
     palette: Tema.paleta
     title: "Editar solicitud"
-    standardButtons: Dialog.Save | Dialog.Cancel
 
     onAccepted: {
         const linea = dialogo.lineas.indexOf(dialogo.lineaElegida) >= 0 ? dialogo.lineaElegida : 0;
@@ -63,6 +64,21 @@ Dialog {
             currentIndex: dialogo.lineas.indexOf(dialogo.lineaElegida)
             displayText: currentIndex < 0 ? "Línea…" : "Línea " + dialogo.lineas[currentIndex]
             onActivated: (indice) => dialogo.lineaElegida = dialogo.lineas[indice]
+        }
+        Row {
+            spacing: Tema.espacio2
+
+            BotonHerramienta {
+                objectName: "guardarSolicitud"
+                tipo: "primario"
+                text: "Guardar"
+                onClicked: dialogo.accept()
+            }
+            BotonHerramienta {
+                objectName: "cancelarEdicion"
+                text: "Cancelar"
+                onClicked: dialogo.reject()
+            }
         }
     }
 }

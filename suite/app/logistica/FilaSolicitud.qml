@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -75,7 +74,7 @@ Rectangle {
         Text {
             objectName: "descripcion"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, fila.width - x - detalle.width - botones.width - fila.spacing * (botones.visible ? 2 : 1))
+            width: Math.max(0, fila.width - x - detalle.width - acciones.width - 2 * fila.spacing)
             text: raiz.modelData.pieza + " · " + raiz.modelData.cantidad + " piezas · Línea " + raiz.modelData.linea
             textFormat: Text.PlainText
             elide: Text.ElideRight
@@ -98,21 +97,27 @@ Rectangle {
             font.family: Tema.letra
             font.pixelSize: Tema.tamAtajo
         }
-        Row {
-            id: botones
-            anchors.verticalCenter: parent.verticalCenter
-            visible: raiz.estado === "pendiente"
-            width: visible ? implicitWidth : 0
+        // The buttons' room stays in every row, so the details line up.
+        Item {
+            id: acciones
+            width: botones.implicitWidth
+            height: parent.height
 
-            BotonFila {
-                objectName: "editarSolicitud_" + raiz.modelData.id
-                text: "Editar"
-                onClicked: raiz.editar(raiz.modelData)
-            }
-            BotonFila {
-                objectName: "cancelarSolicitud_" + raiz.modelData.id
-                text: "Cancelar"
-                onClicked: raiz.cancelar(raiz.modelData.id)
+            Row {
+                id: botones
+                anchors.verticalCenter: parent.verticalCenter
+                visible: raiz.estado === "pendiente"
+
+                BotonFila {
+                    objectName: "editarSolicitud_" + raiz.modelData.id
+                    text: "Editar"
+                    onClicked: raiz.editar(raiz.modelData)
+                }
+                BotonFila {
+                    objectName: "cancelarSolicitud_" + raiz.modelData.id
+                    text: "Cancelar"
+                    onClicked: raiz.cancelar(raiz.modelData.id)
+                }
             }
         }
     }

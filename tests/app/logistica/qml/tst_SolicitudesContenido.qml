@@ -12,6 +12,11 @@ Item {
     width: 1180
     height: 640
 
+    Rectangle {
+        anchors.fill: parent
+        color: Tema.fondo
+    }
+
     Component {
         id: fabrica
         SolicitudesContenido {
@@ -166,7 +171,7 @@ Item {
                 buscar(contenido, "editarLinea").activated(Sesion.solicitudes.lineas.indexOf(fila.linea));
             else
                 dialogo.lineaElegida = 99;  // a line the list no longer holds
-            dialogo.accept();
+            mouseClick(buscar(contenido, "guardarSolicitud"));
             tryCompare(dialogo, "visible", false);
             const mensaje = buscar(p, "mensajeSolicitudes");
             compare(mensaje.text, fila.mensaje);
@@ -183,5 +188,6 @@ Item {
             verify(buscar(p, "campoPieza").activeFocus);
             verify(!buscar(p, "solicitudesSinDatos").visible);
         }
+
     }
 }
