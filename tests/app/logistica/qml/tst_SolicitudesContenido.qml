@@ -188,6 +188,5 @@ Item {
             verify(buscar(p, "campoPieza").activeFocus);
             verify(!buscar(p, "solicitudesSinDatos").visible);
         }
-
     }
 }
