@@ -1,36 +1,77 @@
 #include "ModeloSolicitudes.h"
 
-#include <QTimer>
+#include "AyudasSesion.h"
 
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <algorithm>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
 std::atomic_int s_contador{0};
+
+const QString kSinConexion = u"Sin conexión a la base"_s;
+const QString kSinDatos = u"Sin datos"_s;
+
+const QString kLeerLineas = u"SELECT DISTINCT linea FROM scada.estacion ORDER BY linea"_s;
+
+const QString kLeerSolicitudes =
+    u"SELECT s.id, s.orden, o.pieza, s.cantidad, s.linea, s.fecha, s.turno, s.cancelada_en IS NOT NULL, "
+    "s.asignada_en IS NOT NULL, coalesce(t.nombre, ''), coalesce(s.estacion_id, ''), "
+    "scada.avance_solicitud(s.id), s.asignada_en >= scada.inicio_turno_actual() "
+    "FROM scada.solicitud s JOIN scada.orden o ON o.orden = s.orden "
+    "LEFT JOIN scada.trabajador t ON t.id = s.trabajador_id ORDER BY s.id DESC LIMIT 200"_s;
+
+// A request may change only while nobody works on it: not cancelled, and
+// either unassigned or left unfinished by an earlier shift. Decided under
+// the row lock, so an assignment on the TV board cannot slip in between.
+const QString kBloquear =
+    u"SELECT orden, cancelada_en IS NULL AND (asignada_en IS NULL OR "
+    "(asignada_en < scada.inicio_turno_actual() AND scada.avance_solicitud(id) < cantidad)) "
+    "FROM scada.solicitud WHERE id = ? FOR UPDATE"_s;
+
+QString estadoDe(bool cancelada, bool asignada, qlonglong avance, int cantidad, const QVariant &enEsteTurno)
+{
+    if (cancelada)
+        return u"cancelada"_s;
+    if (!asignada)
+        return u"pendiente"_s;
+    if (avance >= cantidad)
+        return u"terminada"_s;
+    if (!enEsteTurno.isNull() && enEsteTurno.toBool())
+        return u"asignada"_s;
+    // Assigned in an earlier shift and left unfinished: open again.
+    return u"pendiente"_s;
 }
+
+// "SOL-0007", "SOL-12345".
+QString nombreOrden(qlonglong id) { return u"SOL-%1"_s.arg(id, 4, 10, QChar(u'0')); }
+
+}  // namespace
 
 ModeloSolicitudes::ModeloSolicitudes(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"solicitudes_%1"_s.arg(++s_contador))
-    , m_temporizador(new QTimer(this))
 {
     actualizar();
+    m_temporizador = new QTimer(this);
     m_temporizador->setInterval(10000);
     connect(m_temporizador, &QTimer::timeout, this, &ModeloSolicitudes::actualizar);
     if (!rechazada)
         m_temporizador->start();
 }
 
-ModeloSolicitudes::~ModeloSolicitudes() = default;
-
-void ModeloSolicitudes::actualizar()
-{
-    if (rechazada)
-        return;
-}
+ModeloSolicitudes::~ModeloSolicitudes() { cerrarConexion(m_nombreConexion); }
 
 void ModeloSolicitudes::fijarMensaje(const QString &texto)
 {
@@ -45,5 +86,287 @@ bool ModeloSolicitudes::avisarBloqueo()
     if (bloqueoEscritura.isEmpty())
         return false;
     fijarMensaje(bloqueoEscritura);
+    return true;
+}
+
+void ModeloSolicitudes::fijarSinDatos(bool valor)
+{
+    if (valor == m_sinDatos)
+        return;
+    m_sinDatos = valor;
+    Q_EMIT sinDatosChanged();
+}
+
+bool ModeloSolicitudes::asegurarConexion()
+{
+    const QString contrasena = m_contrasena ? m_contrasena() : QString();
+    QString error;
+    if (m_conexion.abrir(m_nombreConexion, &error, contrasena))
+        return true;
+    fijarMensaje(kSinConexion);
+    if (esFalloDeAutenticacion(error)) {
+        rechazada = true;
+        if (m_temporizador)
+            m_temporizador->stop();
+        Q_EMIT cuentaRechazada();
+    }
+    return false;
+}
+
+bool ModeloSolicitudes::hayTablas()
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    for (const QString &tabla : {u"scada.estacion"_s, u"scada.solicitud"_s, u"scada.orden"_s}) {
+        if (!existeTabla(db, tabla))
+            return false;
+    }
+    return true;
+}
+
+void ModeloSolicitudes::actualizar()
+{
+    if (!asegurarConexion())
+        return;
+    const bool tablas = hayTablas();
+    fijarSinDatos(!tablas);
+    if (!tablas) {
+        if (!m_solicitudes.isEmpty() || !m_lineas.isEmpty()) {
+            m_solicitudes.clear();
+            m_lineas.clear();
+            Q_EMIT solicitudesChanged();
+        }
+        if (m_mensaje == kSinConexion)
+            fijarMensaje(QString());
+        return;
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    QVariantList lineas;
+    {
+        QSqlQuery q(db);
+        if (q.exec(kLeerLineas)) {
+            while (q.next())
+                lineas.append(q.value(0).toInt());
+        }
+    }
+
+    QVariantList solicitudes;
+    bool leida = false;
+    {
+        QSqlQuery q(db);
+        leida = q.exec(kLeerSolicitudes);
+        while (leida && q.next()) {
+            const int cantidad = q.value(3).toInt();
+            const bool asignada = q.value(8).toBool();
+            const qlonglong avance = q.value(11).isNull() ? 0 : q.value(11).toLongLong();
+            const QString estado = estadoDe(q.value(7).toBool(), asignada, avance, cantidad, q.value(12));
+            solicitudes.append(QVariantMap{
+                {u"id"_s, q.value(0).toLongLong()},
+                {u"orden"_s, q.value(1).toString()},
+                {u"pieza"_s, q.value(2).toString()},
+                {u"cantidad"_s, cantidad},
+                {u"linea"_s, q.value(4).toInt()},
+                {u"fecha"_s, q.value(5).toDate().toString(u"dd/MM"_s)},
+                {u"turno"_s, q.value(6).toString()},
+                {u"estado"_s, estado},
+                {u"operador"_s, q.value(9).toString()},
+                {u"estacion"_s, q.value(10).toString()},
+                {u"avance"_s, std::min<qlonglong>(avance, cantidad)},
+            });
+        }
+    }
+    if (!leida) {
+        // A connection that died stays "open" for the driver: drop it so that
+        // the next refresh connects again. Both lists keep what they showed.
+        db.close();
+        fijarMensaje(kSinConexion);
+        return;
+    }
+
+    m_solicitudes = solicitudes;
+    m_lineas = lineas;
+    if (m_mensaje == kSinConexion)
+        fijarMensaje(QString());
+    Q_EMIT solicitudesChanged();
+}
+
+bool ModeloSolicitudes::validar(const QString &pieza, int cantidad, int linea)
+{
+    if (pieza.trimmed().isEmpty()) {
+        fijarMensaje(u"Escribe la pieza"_s);
+        return false;
+    }
+    if (cantidad <= 0) {
+        fijarMensaje(u"La cantidad debe ser mayor que 0"_s);
+        return false;
+    }
+    if (!hayTablas()) {
+        fijarMensaje(kSinDatos);
+        return false;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    q.prepare(u"SELECT EXISTS (SELECT FROM scada.estacion WHERE linea = ?)"_s);
+    q.addBindValue(linea);
+    if (!q.exec() || !q.next() || !q.value(0).toBool()) {
+        fijarMensaje(u"Elige una línea que tenga estaciones"_s);
+        return false;
+    }
+    return true;
+}
+
+bool ModeloSolicitudes::fallar(const QString &texto)
+{
+    QSqlDatabase::database(m_nombreConexion, false).rollback();
+    fijarMensaje(texto);
+    return false;
+}
+
+bool ModeloSolicitudes::bloquearSolicitud(qlonglong id, QString *orden)
+{
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    q.prepare(kBloquear);
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) {
+        fijarMensaje(u"No se encontró la solicitud"_s);
+        return false;
+    }
+    if (q.value(1).isNull() || !q.value(1).toBool()) {
+        fijarMensaje(u"Ya está asignada: ya no se puede cambiar"_s);
+        return false;
+    }
+    *orden = q.value(0).toString();
+    return true;
+}
+
+bool ModeloSolicitudes::crear(const QString &pieza, int cantidad, int linea)
+{
+    if (avisarBloqueo())
+        return false;
+    if (!asegurarConexion() || !validar(pieza, cantidad, linea))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    if (!db.transaction()) {
+        fijarMensaje(db.lastError().text());
+        return false;
+    }
+
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT nextval(pg_get_serial_sequence('scada.solicitud', 'id')), scada.turno_actual(), "
+                "scada.hora_planta()::date"_s))
+        return fallar(q.lastError().text());
+    if (!q.next())
+        return fallar(q.lastError().text());
+    const qlonglong id = q.value(0).toLongLong();
+    const QString turno = q.value(1).toString();
+    const QVariant fecha = q.value(2);
+    q.finish();
+    if (turno.isEmpty())
+        return fallar(u"Fuera de turno: no hay turno para la solicitud"_s);
+
+    const QString orden = nombreOrden(id);
+    q.prepare(u"INSERT INTO scada.orden (orden, pieza, meta, linea, proceso, origen) "
+              "VALUES (?, ?, ?, ?, 'Solicitud', 'manual')"_s);
+    q.addBindValue(orden);
+    q.addBindValue(pieza.trimmed());
+    q.addBindValue(cantidad);
+    q.addBindValue(linea);
+    if (!q.exec()) {
+        if (q.lastError().nativeErrorCode() == u"23505")
+            return fallar(u"Ya existe la orden %1"_s.arg(orden));
+        return fallar(q.lastError().text());
+    }
+
+    q.prepare(u"INSERT INTO scada.solicitud (id, orden, cantidad, linea, fecha, turno) OVERRIDING SYSTEM VALUE "
+              "VALUES (?, ?, ?, ?, ?, ?)"_s);
+    q.addBindValue(id);
+    q.addBindValue(orden);
+    q.addBindValue(cantidad);
+    q.addBindValue(linea);
+    q.addBindValue(fecha);
+    q.addBindValue(turno);
+    if (!q.exec())
+        return fallar(q.lastError().text());
+    q.finish();
+
+    if (!db.commit())
+        return fallar(db.lastError().text());
+    fijarMensaje(u"Se mandó a la TV: %1"_s.arg(orden));
+    actualizar();
+    return true;
+}
+
+bool ModeloSolicitudes::editar(qlonglong id, const QString &pieza, int cantidad, int linea)
+{
+    if (avisarBloqueo())
+        return false;
+    if (!asegurarConexion() || !validar(pieza, cantidad, linea))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    // Says why, as crear does: a silent false would leave the screen
+    // showing an older message as if it were the answer.
+    if (!db.transaction()) {
+        fijarMensaje(db.lastError().text());
+        return false;
+    }
+    QString orden;
+    if (!bloquearSolicitud(id, &orden)) {
+        db.rollback();
+        return false;
+    }
+
+    QSqlQuery q(db);
+    q.prepare(u"UPDATE scada.solicitud SET cantidad = ?, linea = ? WHERE id = ?"_s);
+    q.addBindValue(cantidad);
+    q.addBindValue(linea);
+    q.addBindValue(id);
+    if (!q.exec())
+        return fallar(q.lastError().text());
+    q.prepare(u"UPDATE scada.orden SET pieza = ?, meta = ?, linea = ? WHERE orden = ?"_s);
+    q.addBindValue(pieza.trimmed());
+    q.addBindValue(cantidad);
+    q.addBindValue(linea);
+    q.addBindValue(orden);
+    if (!q.exec())
+        return fallar(q.lastError().text());
+    q.finish();
+    if (!db.commit())
+        return fallar(db.lastError().text());
+    fijarMensaje(u"Solicitud cambiada"_s);
+    actualizar();
+    return true;
+}
+
+bool ModeloSolicitudes::cancelar(qlonglong id)
+{
+    if (avisarBloqueo())
+        return false;
+    if (!asegurarConexion())
+        return false;
+    if (!hayTablas()) {
+        fijarMensaje(kSinDatos);
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    if (!db.transaction()) {
+        fijarMensaje(db.lastError().text());
+        return false;
+    }
+    QString orden;
+    if (!bloquearSolicitud(id, &orden)) {
+        db.rollback();
+        return false;
+    }
+
+    // The order stays: the TV board and the readings may still name it.
+    QSqlQuery q(db);
+    q.prepare(u"UPDATE scada.solicitud SET cancelada_en = now() WHERE id = ?"_s);
+    q.addBindValue(id);
+    if (!q.exec())
+        return fallar(q.lastError().text());
+    q.finish();
+    if (!db.commit())
+        return fallar(db.lastError().text());
+    fijarMensaje(u"Solicitud cancelada"_s);
+    actualizar();
     return true;
 }

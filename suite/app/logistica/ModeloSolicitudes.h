@@ -6,44 +6,73 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QVariantList>
 
 class QTimer;
 
-// The production requests: read at once and every 10 s, created, changed and
-// cancelled on the model's own connection.
+// The production requests: pieces the office needs now, sent to the shop-floor
+// TV without touching the applied plan. Each one is a row of scada.solicitud
+// with an order of its own ("SOL-0007"). Read at once and every 10 s, created,
+// changed and cancelled on the model's own connection; the captain assigns
+// them on the TV board, never here.
 class ModeloSolicitudes : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("La sesión crea las solicitudes al abrir Asignaciones")
 
+    Q_PROPERTY(QVariantList solicitudes READ solicitudes NOTIFY solicitudesChanged)
+    Q_PROPERTY(QVariantList lineas READ lineas NOTIFY solicitudesChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY mensajeChanged)
+    Q_PROPERTY(bool sinDatos READ sinDatos NOTIFY sinDatosChanged)
 
 public:
     ModeloSolicitudes(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr);
     ~ModeloSolicitudes() override;
 
+    QVariantList solicitudes() const { return m_solicitudes; }
+    QVariantList lineas() const { return m_lineas; }
     QString mensaje() const { return m_mensaje; }
+    bool sinDatos() const { return m_sinDatos; }
+    const QString &nombreConexion() const { return m_nombreConexion; }
 
+    Q_INVOKABLE bool crear(const QString &pieza, int cantidad, int linea);
+    Q_INVOKABLE bool editar(qlonglong id, const QString &pieza, int cantidad, int linea);
+    Q_INVOKABLE bool cancelar(qlonglong id);
     Q_INVOKABLE void actualizar();
 
-    // Set before cuentaRechazada is emitted.
+    // Set before cuentaRechazada is emitted; the session looks at it right
+    // after construction, when the first refresh may already have failed.
     bool rechazada = false;
     // While not empty, every change of a request is refused with this text.
     QString bloqueoEscritura;
 
 Q_SIGNALS:
+    void solicitudesChanged();
     void mensajeChanged();
+    void sinDatosChanged();
     void cuentaRechazada();
 
 private:
     void fijarMensaje(const QString &texto);
     // True, with the refusal as the message, while writes are blocked.
     bool avisarBloqueo();
+    bool asegurarConexion();
+    bool hayTablas();
+    bool validar(const QString &pieza, int cantidad, int linea);
+    // Inside the caller's transaction: locks the request's row and says
+    // whether it may still be changed, giving its order's name.
+    bool bloquearSolicitud(qlonglong id, QString *orden);
+    // Rolls the open transaction back and shows why.
+    bool fallar(const QString &texto);
+    void fijarSinDatos(bool valor);
 
     ConexionBd m_conexion;
     ProveedorContrasena m_contrasena;
     QString m_nombreConexion;
+    QVariantList m_solicitudes;
+    QVariantList m_lineas;
     QString m_mensaje;
-    QTimer *m_temporizador;
+    bool m_sinDatos = false;
+    QTimer *m_temporizador = nullptr;
 };

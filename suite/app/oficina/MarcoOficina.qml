@@ -260,7 +260,7 @@ MarcoA {
         manuales: contenido_manuales,
         laboratorio: pendiente_laboratorio,
         logisticaAviso: avisoLogistica,
-        solicitudes: pendiente_solicitudes,
+        solicitudes: contenido_solicitudes,
         carpetas: pendiente_carpetas,
         lienzo: pendiente_lienzo,
         editor: contenido_editor,
@@ -350,9 +350,19 @@ MarcoA {
         }
     }
     Component {
-        id: pendiente_solicitudes
-        SeccionPendiente {
-            nombre: "Asignaciones · Solicitudes"
+        id: contenido_solicitudes
+        Item {
+            Loader {
+                anchors.fill: parent
+                active: Sesion.solicitudes !== null
+                sourceComponent: SolicitudesContenido {}
+            }
+            AvisoSeccion {
+                objectName: "solicitudesSinBase"
+                anchors.fill: parent
+                visible: Sesion.solicitudes === null
+                texto: Sesion.estadoEmpresa
+            }
         }
     }
     Component {

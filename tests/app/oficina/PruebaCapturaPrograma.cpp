@@ -40,8 +40,16 @@ private Q_SLOTS:
                 bd.host, QString::number(bd.puerto), bd.base, m_cuenta, m_base.claveRoles()),
         };
         for (const QString &icono : {u"logistica"_s, u"laboratorio"_s, u"estructura"_s, u"administracion"_s,
-                                     u"manuales"_s, u"tablero"_s})
+                                     u"manuales"_s, u"tablero"_s}) {
             pasos << u"marco.iconoActivo=%1"_s.arg(icono) << u"esperar=100"_s;
+            // Programación → Asignaciones → the requests: a click on each of
+            // its controls fails the run ("captura: no existe") when the
+            // screen is not there.
+            if (icono == u"logistica")
+                pasos << u"marco.seccionLogistica=asignaciones"_s << u"marco.vistaLienzo=solicitudes"_s
+                      << u"esperar=100"_s << u"clic=vacioEscribirSolicitud"_s << u"campoPieza.text=Brida especial"_s
+                      << u"clic=mandarTv"_s << u"clic=mensajeSolicitudes"_s << u"marco.vistaLienzo=carpetas"_s;
+        }
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
 
         const QString png = m_dir.filePath(u"oficina.png"_s);

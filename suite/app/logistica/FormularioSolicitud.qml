@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The request form: piece, quantity, line and "Mandar a la TV". It keeps what
+// was typed; the screen empties it only when the model took the request.
+Rectangle {
+    id: raiz
+
+    property var lineas: []
+    // The chosen line survives every refresh of the list of lines.
+    property int lineaElegida: -1
+    readonly property string pieza: campoPieza.text
+    readonly property int cantidad: campoCantidad.text === "" ? 0 : parseInt(campoCantidad.text, 10)
+    readonly property int linea: raiz.lineas.indexOf(raiz.lineaElegida) >= 0 ? raiz.lineaElegida : -1
+
+    signal mandar()
+
+    function vaciar(): void {
+        campoPieza.text = "";
+        campoCantidad.text = "";
+    }
+
+    function enfocarPieza(): void {
+        campoPieza.forceActiveFocus();
+    }
+
+    height: fila.implicitHeight + Tema.espacio5
+    radius: Tema.radio
+    color: Tema.panel2
+
+    Row {
+        id: fila
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: Tema.espacio3
+        anchors.rightMargin: Tema.espacio3
+        spacing: Tema.espacio2
+
+        CampoUlmavera {
+            id: campoPieza
+            objectName: "campoPieza"
+            width: Math.max(120, fila.width - campoCantidad.width - campoLinea.width - mandarTv.width
+                            - 3 * fila.spacing)
+            placeholderText: "Pieza (p. ej. Brida especial)"
+            onAccepted: raiz.mandar()
+        }
+        CampoUlmavera {
+            id: campoCantidad
+            objectName: "campoCantidad"
+            width: 140
+            placeholderText: "Cantidad"
+            inputMethodHints: Qt.ImhDigitsOnly
+            validator: IntValidator {
+                bottom: 0
+                top: 999999
+            }
+            onAccepted: raiz.mandar()
+        }
+        ComboBox {
+            id: campoLinea
+            objectName: "campoLinea"
+            width: 160
+            height: campoPieza.height
+            model: raiz.lineas
+            currentIndex: raiz.lineas.indexOf(raiz.lineaElegida)
+            displayText: currentIndex < 0 ? "Línea…" : "Línea " + raiz.lineas[currentIndex]
+            onActivated: (indice) => raiz.lineaElegida = raiz.lineas[indice]
+        }
+        Button {
+            id: mandarTv
+            objectName: "mandarTv"
+            height: campoPieza.height
+            highlighted: true
+            text: "Mandar a la TV"
+            onClicked: raiz.mandar()
+        }
+    }
+}

@@ -1,0 +1,192 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The requests screen over the session's real model: the form sends what was
+// typed and empties it only when the model took it, the message line shows
+// successes in the strong colour and refusals in amber, and each row shows
+// its state and offers its buttons only while pending.
+Item {
+    id: lienzo
+    width: 1180
+    height: 640
+
+    Rectangle {
+        anchors.fill: parent
+        color: Tema.fondo
+    }
+
+    Component {
+        id: fabrica
+        SolicitudesContenido {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "SolicitudesContenido"
+        when: windowShown
+
+        function buscar(item, nombre) {
+            if (!item)
+                return null;
+            if (item.objectName === nombre)
+                return item;
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const r = buscar(hijos[i], nombre);
+                if (r)
+                    return r;
+            }
+            return null;
+        }
+        function pantalla() {
+            const p = createTemporaryObject(fabrica, lienzo);
+            verify(p);
+            // Clicks land where the laid-out screen puts its buttons.
+            waitForRendering(p);
+            return p;
+        }
+        function elegirLinea(p, linea) {
+            const combo = buscar(p, "campoLinea");
+            combo.activated(Sesion.solicitudes.lineas.indexOf(linea));
+        }
+        // A request made as the office makes it, then changed by the plant.
+        function sembrar(pieza, cantidad, despues) {
+            verify(Sesion.solicitudes.crear(pieza, cantidad, 1));
+            if (despues)
+                verify(entorno.ejecutar(despues));
+            Sesion.solicitudes.actualizar();
+        }
+
+        function initTestCase() {
+            compare(entorno.error, "");
+        }
+        function init() {
+            failOnWarning(/.?/);
+            verify(entorno.vaciar());
+            Sesion.solicitudes.actualizar();
+            compare(Sesion.solicitudes.solicitudes.length, 0);
+        }
+
+        function test_mandar_data() {
+            return [
+                { tag: "sin cantidad", pieza: "Brida", cantidad: "", linea: 1, mensaje: "La cantidad debe ser mayor que 0", bien: false },
+                { tag: "sin línea", pieza: "Brida", cantidad: "5", linea: -1, mensaje: "Elige una línea que tenga estaciones", bien: false },
+                { tag: "sin pieza", pieza: "   ", cantidad: "5", linea: 2, mensaje: "Escribe la pieza", bien: false },
+                { tag: "mandada", pieza: "Brida especial", cantidad: "25", linea: 2, mensaje: "Se mandó a la TV: SOL-0001", bien: true }
+            ];
+        }
+        function test_mandar(fila) {
+            const p = pantalla();
+            const pieza = buscar(p, "campoPieza");
+            const cantidad = buscar(p, "campoCantidad");
+            pieza.text = fila.pieza;
+            cantidad.text = fila.cantidad;
+            if (fila.linea >= 0)
+                elegirLinea(p, fila.linea);
+            mouseClick(buscar(p, "mandarTv"));
+
+            const mensaje = buscar(p, "mensajeSolicitudes");
+            compare(mensaje.text, fila.mensaje);
+            verify(mensaje.visible);
+            verify(Qt.colorEqual(mensaje.color, fila.bien ? Tema.textoFuerte : Tema.ambar));
+            compare(pieza.text, fila.bien ? "" : fila.pieza);
+            compare(cantidad.text, fila.bien ? "" : fila.cantidad);
+            // The chosen line stays for the next request.
+            compare(buscar(p, "campoLinea").displayText, fila.linea >= 0 ? "Línea " + fila.linea : "Línea…");
+            compare(Sesion.solicitudes.solicitudes.length, fila.bien ? 1 : 0);
+        }
+
+        function test_cantidadSoloCifras() {
+            const p = pantalla();
+            const cantidad = buscar(p, "campoCantidad");
+            cantidad.forceActiveFocus();
+            keyClick(Qt.Key_Minus);
+            keyClick(Qt.Key_4);
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_2);
+            compare(cantidad.text, "42");
+        }
+
+        function test_filas_data() {
+            return [
+                { tag: "pendiente", despues: "", estado: "Pendiente", color: "ambar", detalle: "Turno Matutino · 07/03", botones: true, opacidad: 1 },
+                { tag: "asignada", despues: "UPDATE scada.solicitud SET estacion_id = 'E2', trabajador_id = 4, asignada_en = now(); INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok) VALUES ('E2', now() + interval '1 minute', 3)",
+                  estado: "Asignada", color: "cian", detalle: "Olga Ruiz en E2 · 3 de 10", botones: false, opacidad: 1 },
+                { tag: "terminada", despues: "UPDATE scada.solicitud SET estacion_id = 'E2', trabajador_id = 4, asignada_en = now(); INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok) VALUES ('E2', now() + interval '1 minute', 14)",
+                  estado: "Terminada", color: "textoFuerte", detalle: "Olga Ruiz en E2 · 10 de 10", botones: false, opacidad: 1 },
+                { tag: "cancelada", despues: "UPDATE scada.solicitud SET cancelada_en = now()", estado: "Cancelada", color: "textoTenue", detalle: "Turno Matutino · 07/03", botones: false, opacidad: 0.55 }
+            ];
+        }
+        function test_filas(fila) {
+            sembrar("Tapa", 10, fila.despues);
+            const p = pantalla();
+            const renglon = buscar(p, "solicitud_1");
+            verify(renglon);
+            compare(renglon.opacity, fila.opacidad);
+            const estado = buscar(renglon, "textoEstado");
+            compare(estado.text, fila.estado);
+            verify(Qt.colorEqual(estado.color, Tema[fila.color]));
+            verify(Qt.colorEqual(buscar(renglon, "pildoraEstado").border.color, Tema[fila.color]));
+            compare(buscar(renglon, "descripcion").text, "Tapa · 10 piezas · Línea 1");
+            compare(buscar(renglon, "detalle").text, fila.detalle);
+            compare(buscar(renglon, "editarSolicitud_1").visible, fila.botones);
+            compare(buscar(renglon, "cancelarSolicitud_1").visible, fila.botones);
+        }
+
+        // No question first: the row's Cancelar acts at once.
+        function test_cancelar() {
+            sembrar("Tapa", 10, "");
+            const p = pantalla();
+            mouseClick(buscar(p, "cancelarSolicitud_1"));
+            const mensaje = buscar(p, "mensajeSolicitudes");
+            compare(mensaje.text, "Solicitud cancelada");
+            verify(Qt.colorEqual(mensaje.color, Tema.textoFuerte));
+            compare(buscar(buscar(p, "solicitud_1"), "textoEstado").text, "Cancelada");
+        }
+
+        function test_editar_data() {
+            return [
+                { tag: "cambiada", pieza: "Tapa grande", cantidad: "12", linea: 2, mensaje: "Solicitud cambiada", bien: true },
+                { tag: "sin línea elegida", pieza: "Tapa", cantidad: "12", linea: 0, mensaje: "Elige una línea que tenga estaciones", bien: false }
+            ];
+        }
+        function test_editar(fila) {
+            sembrar("Tapa", 10, "");
+            const p = pantalla();
+            mouseClick(buscar(p, "editarSolicitud_1"));
+            const dialogo = p.dialogoEditar;
+            tryCompare(dialogo, "opened", true);
+            const contenido = dialogo.contentItem;
+            compare(buscar(contenido, "editarPieza").text, "Tapa");
+            compare(buscar(contenido, "editarCantidad").text, "10");
+            compare(buscar(contenido, "editarLinea").displayText, "Línea 1");
+
+            buscar(contenido, "editarPieza").text = fila.pieza;
+            buscar(contenido, "editarCantidad").text = fila.cantidad;
+            if (fila.linea > 0)
+                buscar(contenido, "editarLinea").activated(Sesion.solicitudes.lineas.indexOf(fila.linea));
+            else
+                dialogo.lineaElegida = 99;  // a line the list no longer holds
+            mouseClick(buscar(contenido, "guardarSolicitud"));
+            tryCompare(dialogo, "visible", false);
+            const mensaje = buscar(p, "mensajeSolicitudes");
+            compare(mensaje.text, fila.mensaje);
+            verify(Qt.colorEqual(mensaje.color, fila.bien ? Tema.textoFuerte : Tema.ambar));
+            compare(buscar(buscar(p, "solicitud_1"), "descripcion").text,
+                    fila.bien ? "Tapa grande · 12 piezas · Línea 2" : "Tapa · 10 piezas · Línea 1");
+        }
+
+        function test_vacia() {
+            const p = pantalla();
+            const boton = buscar(p, "vacioEscribirSolicitud");
+            verify(boton.visible);
+            mouseClick(boton);
+            verify(buscar(p, "campoPieza").activeFocus);
+            verify(!buscar(p, "solicitudesSinDatos").visible);
+        }
+    }
+}
