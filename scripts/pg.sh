@@ -7,7 +7,10 @@
 #   pg.sh borrar DIR             stops it and removes it with DIR
 #   pg.sh iniciar-tls DIR        as iniciar, for a new server that also speaks
 #                                TLS with a certificate for "localhost" signed by
-#                                a throwaway CA made here; DIR/ca.crt is that CA
+#                                a throwaway CA made here; DIR/ca.crt is that CA.
+#                                The role "ulmavera_clave_plana" (made by the
+#                                tests) logs in over TLS with a clear-text
+#                                password, as a stand-in server would ask for it
 # conexion.env holds PGHOST, PGPORT, PGUSER and PGPASSWORD of its superuser;
 # the password is random per server and the file is readable by its owner only.
 # As root the data lives under /var/lib/ulmavera-pg, because the server's user
@@ -78,6 +81,8 @@ ssl = on
 ssl_cert_file = '$srv/servidor.crt'
 ssl_key_file = '$srv/servidor.key'
 CONF
+  # First, so that this role never reaches the SCRAM lines of initdb.
+  como sed -i '1i hostssl all ulmavera_clave_plana 127.0.0.1/32 password' "$srv/datos/pg_hba.conf"
 }
 
 iniciar() {
