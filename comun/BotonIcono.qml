@@ -21,12 +21,8 @@ T.Button {
     property real margenBarra: 0
     readonly property int retardoNombre: ayuda.delay
 
-    // The drawings this module holds. Another name goes straight to the letter:
-    // asking the resources for a file that is not there would log a warning.
-    readonly property var dibujos: ["01-tablero", "02-planta", "03-cambio-de-turno", "04-captura-manual",
-        "05-logistica", "06-laboratorio", "08-administracion", "11-estructura-base", "12-manuales"]
-    readonly property url fuenteDibujo: archivo === "" || dibujos.indexOf(archivo) < 0 ? ""
-        : Qt.resolvedUrl("iconos/" + (Tema.oscuro ? "fondo-oscuro/" : "fondo-claro/") + archivo + ".svg")
+    // Any drawing of the module's set; another name goes straight to the letter.
+    readonly property url fuenteDibujo: DibujosIconos.fuente(archivo, Tema.oscuro)
     readonly property real opacidadMarca: disponible ? 1 : 0.35
 
     signal pulsado(string idIcono)

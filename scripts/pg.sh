@@ -7,7 +7,14 @@
 #   pg.sh borrar DIR             stops it and removes it with DIR
 #   pg.sh iniciar-tls DIR        as iniciar, for a new server that also speaks
 #                                TLS with a certificate for "localhost" signed by
-#                                a throwaway CA made here; DIR/ca.crt is that CA
+#                                a throwaway CA made here; DIR/ca.crt is that CA.
+#                                The role "ulmavera_clave_plana" (made by the
+#                                tests) logs in over TLS with a clear-text
+#                                password, as a stand-in server would ask for it
+#   pg.sh --desechable iniciar|iniciar-tls DIR [PUERTO]
+#                                for a server whose data may be lost, as the
+#                                tests': it runs without fsync and full-page
+#                                writes, which is faster and not crash-safe
 # conexion.env holds PGHOST, PGPORT, PGUSER and PGPASSWORD of its superuser;
 # the password is random per server and the file is readable by its owner only.
 # As root the data lives under /var/lib/ulmavera-pg, because the server's user
@@ -54,9 +61,6 @@ crear() {
 listen_addresses = '127.0.0.1'
 unix_socket_directories = '$srv'
 max_connections = 300
-fsync = off
-synchronous_commit = off
-full_page_writes = off
 CONF
   [ "${TLS:-0}" = 1 ] && certificados "$srv"
   return 0
@@ -78,6 +82,8 @@ ssl = on
 ssl_cert_file = '$srv/servidor.crt'
 ssl_key_file = '$srv/servidor.key'
 CONF
+  # First, so that this role never reaches the SCRAM lines of initdb.
+  como sed -i '1i hostssl all ulmavera_clave_plana 127.0.0.1/32 password' "$srv/datos/pg_hba.conf"
 }
 
 iniciar() {
@@ -89,8 +95,13 @@ iniciar() {
   [ "$(id -u)" -ne 0 ] || mkdir -p /var/lib/ulmavera-pg
   [ -f "$srv/datos/PG_VERSION" ] || crear "$srv" "$u"
   detener "$dir"
+  # Servers made before the throwaway settings moved to the command line kept
+  # them in their configuration: a server that holds someone's work loses them.
+  como sed -i -E '/^(fsync|synchronous_commit|full_page_writes) = off$/d' "$srv/datos/postgresql.conf"
   [ -n "$puerto" ] || puerto="$(puerto_libre)"
-  como "$bin/pg_ctl" -D "$srv/datos" -l "$srv/servidor.log" -o "-p $puerto" -w -t 60 start >/dev/null \
+  local opciones="-p $puerto"
+  [ "$DESECHABLE" = 0 ] || opciones+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  como "$bin/pg_ctl" -D "$srv/datos" -l "$srv/servidor.log" -o "$opciones" -w -t 60 start >/dev/null \
     || { cat "$srv/servidor.log" >&2; exit 1; }
   {
     echo "PGHOST=127.0.0.1"
@@ -116,10 +127,13 @@ borrar() {
   rm -rf "$(carpeta_servidor "$dir")" "$dir"
 }
 
+DESECHABLE=0
+if [ "${1:-}" = --desechable ]; then DESECHABLE=1; shift; fi
+
 case "${1:-}" in
   iniciar) iniciar "$2" "${3:-}" ;;
   iniciar-tls) TLS=1 iniciar "$2" "${3:-}" ;;
   detener) detener "$2" ;;
   borrar)  borrar "$2" ;;
-  *) echo "uso: pg.sh iniciar|iniciar-tls|detener|borrar DIR [PUERTO]" >&2; exit 2 ;;
+  *) echo "uso: pg.sh [--desechable] iniciar|iniciar-tls|detener|borrar DIR [PUERTO]" >&2; exit 2 ;;
 esac

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QStandardPaths>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,20 @@ int cargarLetras()
     if (hayInter)
         QGuiApplication::setFont(QFont(u"Inter"_s));
     return cargadas;
+}
+
+bool cargarTraduccionesQt()
+{
+    // The program speaks Spanish whatever the machine's language: so do Qt's
+    // buttons. "qt_es" pulls in the catalogues of every Qt module.
+    auto *traductor = new QTranslator(QCoreApplication::instance());
+    if (traductor->load(QLocale(QLocale::Spanish, QLocale::Spain), u"qt"_s, u"_"_s,
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(traductor))
+        return true;
+    delete traductor;
+    qWarning().noquote() << u"No se encontraron las traducciones de Qt (qt6-translations-l10n): los botones estándar saldrán en inglés."_s;
+    return false;
 }
 
 QIcon iconoVentana()

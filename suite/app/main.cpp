@@ -22,6 +22,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
+    cargarTraduccionesQt();
     cargarLetras();
     QGuiApplication::setWindowIcon(iconoVentana());
     QGuiApplication::setDesktopFileName(u"ulmavera-suite"_s);

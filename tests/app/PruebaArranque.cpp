@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +134,34 @@ private Q_SLOTS:
         QVERIFY2(aviso >= 0, qPrintable(log));
         QVERIFY(aviso < log.indexOf(u"ulmavera.arranque:"_s));
         QVERIFY(!log.contains(u"secreta"_s));
+    }
+
+    // The canvas question's buttons, as Qt Quick makes them from the platform's
+    // standard texts, read in Spanish once start-up loaded Qt's catalogues.
+    void botonesEstandarEnCastellano()
+    {
+        QVERIFY(cargarTraduccionesQt());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Save"), u"Guardar"_s);
+        QQmlEngine motor;
+        QQmlComponent componente(&motor);
+        componente.setData("import QtQuick.Controls\n"
+                           "DialogButtonBox {\n"
+                           "    standardButtons: DialogButtonBox.Save | DialogButtonBox.Discard | DialogButtonBox.Cancel\n"
+                           "    function texto(cual) { const b = standardButton(cual); return b ? b.text : \"\" }\n"
+                           "}\n",
+                           QUrl());
+        std::unique_ptr<QObject> caja(componente.create());
+        QVERIFY2(caja, qPrintable(componente.errorString()));
+        const QList<std::pair<int, QString>> esperados = {
+            {0x00000800, u"Guardar"_s},   // QPlatformDialogHelper::Save
+            {0x00800000, u"Descartar"_s}, // Discard
+            {0x00400000, u"Cancelar"_s},  // Cancel
+        };
+        for (const auto &[cual, texto] : esperados) {
+            QVariant leido;
+            QVERIFY(QMetaObject::invokeMethod(caja.get(), "texto", Q_RETURN_ARG(QVariant, leido), Q_ARG(QVariant, cual)));
+            QCOMPARE(leido.toString(), texto);
+        }
     }
 
     void pathConProgramasPrimero()

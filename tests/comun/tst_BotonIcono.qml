@@ -56,7 +56,12 @@ Item {
                 { tag: "dibujo sin letra", props: { letra: "" }, dibujo: true, chica: false },
                 { tag: "sin archivo", props: { archivo: "" }, dibujo: false, chica: false },
                 { tag: "archivo que no existe", props: { archivo: "99-no-existe" }, dibujo: false, chica: false },
-                { tag: "archivo con ruta", props: { archivo: "../marca/ulmavera-chico-tinta" }, dibujo: false, chica: false }
+                { tag: "archivo con ruta", props: { archivo: "../marca/ulmavera-chico-tinta" }, dibujo: false, chica: false },
+                { tag: "ruta dentro del juego", props: { archivo: "fondo-oscuro/01-tablero" }, dibujo: false, chica: false },
+                { tag: "con extensión", props: { archivo: "01-tablero.svg" }, dibujo: false, chica: false },
+                { tag: "dirección entera", props: { archivo: "qrc:/qt/qml/Ulmavera/Comun/iconos/fondo-oscuro/01-tablero" },
+                  dibujo: false, chica: false },
+                { tag: "dibujo que ningún módulo nombra", props: { archivo: "hoja-datos" }, dibujo: true, chica: true }
             ];
         }
         function test_dibujo_o_letra(fila) {
@@ -93,6 +98,43 @@ Item {
                 verify(String(imagen.source).endsWith(Tema.oscuro ? "/iconos/fondo-oscuro/01-tablero.svg"
                                                                   : "/iconos/fondo-claro/01-tablero.svg"), tema);
                 tryCompare(imagen, "status", Image.Ready);
+            }
+        }
+
+        // Every drawing the three sets must hold.
+        readonly property var dibujos: ["01-tablero", "02-planta", "03-cambio-de-turno", "04-captura-manual",
+            "05-logistica", "06-laboratorio", "07-catalogos", "08-administracion", "09-alertas", "11-estructura-base",
+            "12-manuales", "acomodar", "aplicar", "candado", "carpeta", "fijar", "filtro", "hoja-datos", "reasignar",
+            "solicitud", "tv-shop-floor"]
+        Component {
+            id: fabricaImagen
+            Image {
+                sourceSize.width: 56
+                sourceSize.height: 56
+            }
+        }
+
+        function test_cada_dibujo_de_cada_juego_data() {
+            return caso.dibujos.map(nombre => ({ tag: nombre, nombre: nombre }));
+        }
+        function test_cada_dibujo_de_cada_juego(fila) {
+            // The square shows it in the set of each theme.
+            const b = crear({ archivo: fila.nombre });
+            const imagen = findChild(b, "imagenIcono");
+            for (const tema of ["negro", "blanco"]) {
+                Tema.nombre = tema;
+                verify(String(imagen.source).endsWith("/iconos/" + (Tema.oscuro ? "fondo-oscuro/" : "fondo-claro/")
+                                                      + fila.nombre + ".svg"), tema);
+                tryCompare(imagen, "status", Image.Ready);
+                verify(!findChild(b, "letraGrande").visible);
+            }
+            // The cyan set too, which no square chooses.
+            for (const juego of ["fondo-oscuro", "fondo-claro", "cian"]) {
+                const suelta = createTemporaryObject(fabricaImagen, lienzo, {
+                    source: "qrc:/qt/qml/Ulmavera/Comun/iconos/" + juego + "/" + fila.nombre + ".svg"
+                });
+                tryCompare(suelta, "status", Image.Ready);
+                compare(suelta.implicitWidth, 56, juego);
             }
         }
 

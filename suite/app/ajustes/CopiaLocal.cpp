@@ -63,6 +63,14 @@ bool guardarCopia(const QString &nombre, const QJsonObject &objeto)
     return archivo.commit();
 }
 
+bool marcarCopiaLeida(const QString &nombre)
+{
+    QFile archivo(rutaCopia(nombre));
+    if (!archivo.exists() || !archivo.open(QIODevice::ReadWrite))
+        return false;
+    return archivo.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+}
+
 QJsonObject leerCopia(const QString &nombre, QDateTime *hora)
 {
     QFile archivo(rutaCopia(nombre));

@@ -12,6 +12,10 @@
 QString claveCopia(const QString &prefijo, const QString &host, int puerto, const QString &base);
 QString rutaCopia(const QString &nombre);
 bool guardarCopia(const QString &nombre, const QJsonObject &objeto);
+// The copy's time is that of the last successful read, not of the last change:
+// a read that found the same data marks the copy instead of rewriting it.
+// False when there is no copy to mark.
+bool marcarCopiaLeida(const QString &nombre);
 QJsonObject leerCopia(const QString &nombre, QDateTime *hora);
 
 QJsonObject quitarSecretos(const QJsonObject &objeto);

@@ -39,6 +39,14 @@ const QStringList &frasesCertificado()
     return frases;
 }
 
+// libpq's words, in English and in its Spanish catalogue, for a server that
+// did not prove it holds the account's SCRAM secret over this very channel.
+const QStringList &frasesEnlaceCanal()
+{
+    static const QStringList frases = {u"channel binding"_s, u"enlazado de canal"_s};
+    return frases;
+}
+
 // The SQLSTATE appears in a text only in the "(28P01)" form that the driver
 // appends to a query error; a bare "28000" may just be a port number.
 const QStringList &frasesAutenticacion()
@@ -84,7 +92,15 @@ QString textoCertificado()
     return u"No se pudo verificar el certificado del servidor. Usa «Exigir (recomendado)» o instala un certificado de una autoridad."_s;
 }
 
-bool esErrorDeCifrado(const QString &texto) { return texto == textoSinCifrado() || texto == textoCertificado(); }
+QString textoSinEnlaceCanal()
+{
+    return u"El servidor pidió la contraseña sin demostrar que es el de la empresa; no se envió. Usa «Verificar» con su certificado o pide al administrador que use scram-sha-256."_s;
+}
+
+bool esErrorDeCifrado(const QString &texto)
+{
+    return texto == textoSinCifrado() || texto == textoCertificado() || texto == textoSinEnlaceCanal();
+}
 
 QString raicesDeConfianza()
 {
@@ -107,7 +123,9 @@ QString ConexionBd::opcionesConexion() const
         // libpq 15 takes "system" for a file name and always fails: name the bundle.
         opciones += u";sslmode=verify-full;sslrootcert="_s + valorConninfo(raicesDeConfianza());
     else
-        opciones += u";sslmode=require"_s;
+        // Without a checked certificate only channel binding proves the server:
+        // a stand-in that asks for the password in clear gets nothing.
+        opciones += u";sslmode=require;channel_binding=require"_s;
     return opciones;
 }
 
@@ -121,6 +139,8 @@ QString ConexionBd::traducirError(const QString &textoDriver) const
         return textoSinCifrado();
     if (contieneAlguno(t, frasesCertificado()))
         return textoCertificado();
+    if (contieneAlguno(t, frasesEnlaceCanal()))
+        return textoSinEnlaceCanal();
     return textoDriver;
 }
 

@@ -32,6 +32,7 @@ Q_DECLARE_METATYPE(ConexionBd)
 QString normalizarTls(const QString &texto);
 QString textoSinCifrado();
 QString textoCertificado();
+QString textoSinEnlaceCanal();
 bool esErrorDeCifrado(const QString &texto);
 
 // The trusted roots of the mode "verificar": the system bundle, or the file

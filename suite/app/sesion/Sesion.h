@@ -310,6 +310,7 @@ private:
 
     // Board folders (SesionCarpetas.cpp)
     bool leerCarpetas(QVariantList *carpetas);
+    void guardarCopiaCarpetas(const QVariantList &carpetas);
     void publicarCarpetas(const QVariantList &carpetas, const QString &aviso);
     void abrirCarpetaOtra(const QVariantMap &carpeta);
     void abrirCarpetaTurno(const QVariantMap &carpeta);
@@ -350,6 +351,7 @@ private:
     QString m_carpetasAviso;
     QString m_carpetaTablero;
     QVariantList m_copiaEscrita;      // the folder list last written as the local copy
+    QString m_copiaEscritaDe;         // the copy's name and the account that list was read with
     int m_fallosCarpetas = 0;         // timer refreshes that failed in a row
     int m_saltosCarpetas = 0;         // timer ticks still to skip after them
     QPointer<ModeloHoja> m_hoja;

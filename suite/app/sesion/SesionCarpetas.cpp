@@ -97,10 +97,7 @@ void Sesion::refrescarCarpetasTablero()
     QVariantList carpetas{turnoActual()};
     if (leerCarpetas(&carpetas)) {
         m_fallosCarpetas = 0;
-        // The shop-floor TV refreshes every few seconds: the copy is written
-        // only when the list really changed.
-        if (carpetas != m_copiaEscrita && guardarCopia(nombreCopia(m_rutaIni), aCopia(carpetas)))
-            m_copiaEscrita = carpetas;
+        guardarCopiaCarpetas(carpetas);
         publicarCarpetas(carpetas, {});
         return;
     }
@@ -116,6 +113,27 @@ void Sesion::refrescarCarpetasTablero()
         return;
     publicarCarpetas({turnoActual()}, m_conexionEmpresa == SinConectar ? u"Conéctate a la empresa en Ajustes"_s
                                                                          : u"Sin conexión a la base"_s);
+}
+
+// The shop-floor TV refreshes every few seconds: the copy is rewritten only
+// when the list really changed, and otherwise only marked as read, so that the
+// offline notice tells when the list was last read. What was last written
+// counts only for the same server and account: another one gets its own copy
+// written, even when both lists look alike.
+void Sesion::guardarCopiaCarpetas(const QVariantList &carpetas)
+{
+    const QString nombre = nombreCopia(m_rutaIni);
+    const QString origen = nombre + u'\n' + m_usuarioProduccion;
+    if (origen != m_copiaEscritaDe) {
+        m_copiaEscrita.clear();
+        m_copiaEscritaDe = origen;
+    }
+    if (carpetas == m_copiaEscrita && marcarCopiaLeida(nombre))
+        return;
+    if (guardarCopia(nombre, aCopia(carpetas)))
+        m_copiaEscrita = carpetas;
+    else
+        m_copiaEscrita.clear();
 }
 
 // A server that does not answer makes every attempt wait for the connect

@@ -14,6 +14,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -224,6 +226,9 @@ void Sesion::reintentarEmpresa()
 {
     if (m_conexionEmpresa != SinServidor)
         return;
+    // A server that answers again may move the structure from the local base
+    // to the company's and change what the account may do there.
+    const auto antes = std::make_tuple(m_baseE, puedeCambiarEstructura(), puedeCrearTablas());
     m_avisoEntrada.clear();
     arrancarEmpresa();
     if (m_hayProduccion) {
@@ -231,6 +236,8 @@ void Sesion::reintentarEmpresa()
         sincronizarHora();
         aplicarBases(false);
     }
+    if (std::make_tuple(m_baseE, puedeCambiarEstructura(), puedeCrearTablas()) != antes)
+        Q_EMIT baseEChanged();
     Q_EMIT autenticadoChanged();
 }
 

@@ -1,6 +1,5 @@
 #include "AlmacenLlavero.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -8,8 +7,7 @@
 using namespace Qt::StringLiterals;
 
 // Runs against a real Secret Service: inside dbus-run-session with an unlocked
-// gnome-keyring (the functions "llavero*"), or with no session bus at all
-// ("sinServicio").
+// gnome-keyring (con_llavero.sh). PruebaAlmacenLlaveroSinBus runs with no bus.
 class PruebaAlmacenLlavero : public QObject
 {
     Q_OBJECT
@@ -76,23 +74,6 @@ private Q_SLOTS:
         QCOMPARE(d.codigo, QKeychain::OtherError);
         QTRY_VERIFY(vivo.isNull());
         QVERIFY(m_llavero.disponible());
-    }
-
-    void sinServicio()
-    {
-        QElapsedTimer reloj;
-        reloj.start();
-        QVERIFY(!m_llavero.disponible());
-        QString error;
-        QVERIFY(!m_llavero.guardar(u"local"_s, u"x"_s, &error));
-        QCOMPARE(error, u"No hay llavero en esta PC"_s);
-        error.clear();
-        QCOMPARE(m_llavero.leer(u"local"_s, &error), std::nullopt);
-        QCOMPARE(error, u"No hay llavero en esta PC"_s);
-        error.clear();
-        QVERIFY(!m_llavero.borrar(u"local"_s, &error));
-        QCOMPARE(error, u"No hay llavero en esta PC"_s);
-        QVERIFY(reloj.elapsed() < kEsperaLlaveroMs);
     }
 };
 

@@ -114,6 +114,29 @@ private Q_SLOTS:
         QCOMPARE(leerCopia(u"x"_s, nullptr), json(R"({"b":2})"));
     }
 
+    // Marking keeps the bytes and moves the time the notice shows.
+    void marcarLeida()
+    {
+        QVERIFY(!marcarCopiaLeida(u"x"_s));
+        QVERIFY(!QFile::exists(rutaCopia(u"x"_s)));
+        QVERIFY(guardarCopia(u"x"_s, json(R"({"a":1})")));
+        const QDateTime vieja(QDate(2001, 2, 3), QTime(4, 5));
+        {
+            QFile f(rutaCopia(u"x"_s));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(vieja, QFileDevice::FileModificationTime));
+        }
+        QDateTime hora;
+        leerCopia(u"x"_s, &hora);
+        QCOMPARE(hora, vieja);
+        const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+        QVERIFY(marcarCopiaLeida(u"x"_s));
+        QCOMPARE(leerCopia(u"x"_s, &hora), json(R"({"a":1})"));
+        QVERIFY2(hora >= antes, qPrintable(hora.toString(Qt::ISODate)));
+        QCOMPARE(QFileInfo(rutaCopia(u"x"_s)).permissions(),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+
     void lecturasVacias_data()
     {
         QTest::addColumn<QByteArray>("contenido");  // empty: no file

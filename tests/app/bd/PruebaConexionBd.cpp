@@ -125,11 +125,12 @@ private Q_SLOTS:
         const QString sistema = u";sslmode=verify-full;sslrootcert=/etc/ssl/certs/ca-certificates.crt"_s;
         QTest::addRow("sin espera ni modo") << 0 << QString() << kBase.arg(5);
         QTest::addRow("espera negativa") << -3 << QString() << kBase.arg(5);
-        QTest::addRow("exigir 10 s") << 10 << u"exigir"_s << kBase.arg(10) + u";tcp_user_timeout=30000;sslmode=require"_s;
+        const QString exigir = u";sslmode=require;channel_binding=require"_s;
+        QTest::addRow("exigir 10 s") << 10 << u"exigir"_s << kBase.arg(10) + u";tcp_user_timeout=30000"_s + exigir;
         QTest::addRow("preferir") << 1 << u"preferir"_s << kBase.arg(1) + u";tcp_user_timeout=3000;sslmode=prefer"_s;
         QTest::addRow("verificar sin normalizar") << 0 << u" Verificar"_s << kBase.arg(5) + u";tcp_user_timeout=15000"_s + sistema;
-        QTest::addRow("modo desconocido") << 5 << u"abc"_s << kBase.arg(5) + u";tcp_user_timeout=15000;sslmode=require"_s;
-        QTest::addRow("modo en blanco") << 5 << u"   "_s << kBase.arg(5) + u";tcp_user_timeout=15000;sslmode=require"_s;
+        QTest::addRow("modo desconocido") << 5 << u"abc"_s << kBase.arg(5) + u";tcp_user_timeout=15000"_s + exigir;
+        QTest::addRow("modo en blanco") << 5 << u"   "_s << kBase.arg(5) + u";tcp_user_timeout=15000"_s + exigir;
     }
 
     void opciones()
@@ -191,6 +192,16 @@ private Q_SLOTS:
         QTest::addRow("raíz en castellano") << u"verificar"_s << u"el archivo de certificado raíz no existe"_s
                                              << textoCertificado();
         QTest::addRow("otro error") << u"exigir"_s << u"Connection refused"_s << u"Connection refused"_s;
+        const QString sinEnlace = u"channel binding required but not supported by server's authentication request"_s;
+        QTest::addRow("exigir sin enlace") << u"exigir"_s << sinEnlace << textoSinEnlaceCanal();
+        QTest::addRow("exigir sin enlace en castellano")
+            << u"exigir"_s
+            << u"se requiere enlazado de canal (channel binding), pero no es compatible con la solicitud de autenticación del servidor"_s
+            << textoSinEnlaceCanal();
+        QTest::addRow("exigir sin enlace tras autenticar")
+            << u"exigir"_s << u"channel binding required, but server authenticated client without channel binding"_s
+            << textoSinEnlaceCanal();
+        QTest::addRow("preferir sin enlace") << u"preferir"_s << sinEnlace << sinEnlace;
     }
 
     void traducir()
@@ -202,6 +213,10 @@ private Q_SLOTS:
         bd.tls = tls;
         QCOMPARE(bd.traducirError(driver), esperado);
         QCOMPARE(esErrorDeCifrado(bd.traducirError(driver)), esperado != driver);
+        // A refusal for the channel is not a refused password, even though
+        // libpq's Spanish text speaks of authentication.
+        if (esperado != driver)
+            QVERIFY(!esFalloDeAutenticacion(bd.traducirError(driver)));
     }
 
     void autenticacionPorTexto_data()
@@ -297,6 +312,56 @@ private Q_SLOTS:
                 QCOMPARE(texto, error);
             QCOMPARE(esFalloDeAutenticacion(texto), rechazo);
             QVERIFY(QSqlDatabase::contains(nombre));
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+
+    // The TLS server asks this role for its password in clear, as a stand-in
+    // for the company server would: "exigir" must not hand it over, since no
+    // certificate was checked; "verificar" proved the server first.
+    void claveEnClaro_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("tls");
+        QTest::addColumn<bool>("abre");
+        QTest::addRow("exigir no la da") << u"127.0.0.1"_s << u"exigir"_s << false;
+        QTest::addRow("modo desconocido tampoco") << u"127.0.0.1"_s << u"tls"_s << false;
+        QTest::addRow("preferir la da") << u"127.0.0.1"_s << u"preferir"_s << true;
+        QTest::addRow("verificar la da") << u"localhost"_s << u"verificar"_s << true;
+    }
+
+    void claveEnClaro()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, tls);
+        QFETCH(bool, abre);
+        {
+            const QString admin = u"admin_plana"_s;
+            QVERIFY(registro(m_tls, u"127.0.0.1"_s, u"preferir"_s).abrir(admin, nullptr, m_tls.clave));
+            QSqlQuery q(QSqlDatabase::database(admin, false));
+            QVERIFY2(q.exec(u"DROP ROLE IF EXISTS ulmavera_clave_plana"_s), qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(u"CREATE ROLE ulmavera_clave_plana LOGIN PASSWORD '%1'"_s.arg(m_tls.clave)),
+                     qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase(u"admin_plana"_s);
+
+        qputenv("SSL_CERT_FILE", m_tls.ca.toLocal8Bit());
+        ConexionBd bd = registro(m_tls, host, tls);
+        bd.usuario = u"ulmavera_clave_plana"_s;
+        const QString nombre = u"plana_"_s + QString::fromLatin1(QTest::currentDataTag());
+        QString texto;
+        const bool abierta = bd.abrir(nombre, &texto, m_tls.clave);
+        qunsetenv("SSL_CERT_FILE");
+        QVERIFY2(abierta == abre, qPrintable(texto));
+        if (abre) {
+            QVERIFY(conCifrado(nombre));
+            QSqlQuery q(QSqlDatabase::database(nombre, false));
+            QVERIFY(q.exec(u"SELECT current_user"_s) && q.next());
+            QCOMPARE(q.value(0).toString(), u"ulmavera_clave_plana"_s);
+        } else {
+            QCOMPARE(texto, textoSinEnlaceCanal());
+            QVERIFY(esErrorDeCifrado(texto));
+            QVERIFY(!esFalloDeAutenticacion(texto));
         }
         QSqlDatabase::removeDatabase(nombre);
     }

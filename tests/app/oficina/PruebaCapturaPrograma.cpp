@@ -67,6 +67,10 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(240000));
         const QString log = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(!log.contains(u"Sanitizer"_s), qPrintable(log));
+        // What the leak checker's suppressions hid, so that the run shows it.
+        const qsizetype ocultas = log.indexOf(u"Suppressions used:"_s);
+        if (ocultas >= 0)
+            qInfo().noquote() << log.mid(ocultas).section(u"\n---"_s, 0, 0);
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(!log.contains(u"captura:"_s), qPrintable(log));

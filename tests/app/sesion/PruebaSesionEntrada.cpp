@@ -63,6 +63,8 @@ private Q_SLOTS:
     void sinLlavero();
     void baseSinUsuario();
     void empresaSinServidor();
+    void reintentarAvisaDeLaBase_data();
+    void reintentarAvisaDeLaBase();
     void necesitaActualizar_data();
     void necesitaActualizar();
     void superusuarioNoEsCapitan();
@@ -208,6 +210,46 @@ void PruebaSesionEntrada::empresaSinServidor()
     QVERIFY(e.sesion->usuarioProduccion().isEmpty());
     // The kept password stays in the store for the retry.
     QVERIFY(e.almacen->leer(claveEmpresa(bd), nullptr).has_value());
+}
+
+// The server answers again: the structure moves to the company base, and the
+// screens bound to it hear so; a server still down changes nothing.
+void PruebaSesionEntrada::reintentarAvisaDeLaBase_data()
+{
+    QTest::addColumn<bool>("vuelve");
+    QTest::addColumn<QString>("baseE");
+    QTest::addColumn<int>("avisos");
+    QTest::addRow("vuelve el servidor") << true << u"produccion"_s << 1;
+    QTest::addRow("sigue caído") << false << u"local"_s << 0;
+}
+
+void PruebaSesionEntrada::reintentarAvisaDeLaBase()
+{
+    QFETCH(bool, vuelve);
+    QFETCH(QString, baseE);
+    QFETCH(int, avisos);
+    qputenv("USER", "pepe");
+    EntornoSesion e;
+    ConexionBd caido = sinServidor();
+    caido.usuario = m_depto;
+    e.guardarEmpresa(caido, m_depto, true);
+    QVERIFY(e.almacen->guardar(claveEmpresa(caido), clave(), nullptr));
+    e.sesion->arrancar();
+    QCOMPARE(e.sesion->conexionEmpresa(), int(Sesion::SinServidor));
+    QCOMPARE(e.sesion->baseE(), u"local"_s);
+    QVERIFY(e.sesion->puedeCambiarEstructura());
+    if (vuelve) {
+        ConexionBd vivo = empresa();
+        vivo.usuario = m_depto;
+        e.guardarEmpresa(vivo, m_depto, true);
+        QVERIFY(e.almacen->guardar(claveEmpresa(vivo), clave(), nullptr));
+    }
+    QSignalSpy cambio(e.sesion.get(), &Sesion::baseEChanged);
+    e.sesion->reintentarEmpresa();
+    QCOMPARE(e.sesion->baseE(), baseE);
+    QCOMPARE(cambio.size(), avisos);
+    // A department account may not change the company's structure.
+    QCOMPARE(e.sesion->puedeCambiarEstructura(), !vuelve);
 }
 
 void PruebaSesionEntrada::necesitaActualizar_data()

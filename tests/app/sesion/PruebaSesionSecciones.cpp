@@ -11,6 +11,9 @@
 #include "tablero/FotoProvider.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
@@ -36,6 +39,9 @@ private Q_SLOTS:
     void capitanSoloTablero();
     void carpetas();
     void carpetasSinConexion();
+    void copiaConLaHoraDeLectura();
+    void copiaPorServidorYCuenta_data();
+    void copiaPorServidorYCuenta();
     void revisarTurnos_data();
     void revisarTurnos();
     void ganchos_data();
@@ -309,6 +315,65 @@ void PruebaSesionSecciones::carpetasSinConexion()
     otra.sesion->refrescarCarpetasTablero();
     QCOMPARE(otra.sesion->carpetasTablero().size(), 4);
     QVERIFY(otra.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s));
+}
+
+// A read that finds the same folders does not rewrite the copy but moves its
+// time: the offline notice then tells the last read, not the last change.
+void PruebaSesionSecciones::copiaConLaHoraDeLectura()
+{
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
+    const ConexionBd bd = m_base.conexion();
+    const QString nombre = claveCopia(u"tablero"_s, bd.host, bd.puerto, bd.base);
+    // The same content in another layout than the program writes: a rewrite would show.
+    const QJsonObject copia = leerCopia(nombre, nullptr);
+    QCOMPARE(copia.value(u"carpetas"_s).toArray().size(), 4);
+    const QByteArray sangrada = QJsonDocument(copia).toJson(QJsonDocument::Indented);
+    {
+        QFile f(rutaCopia(nombre));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(sangrada);
+        QVERIFY(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5)), QFileDevice::FileModificationTime));
+    }
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    e.sesion->refrescarCarpetasTablero();
+    QFile f(rutaCopia(nombre));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), sangrada);
+    QDateTime hora;
+    leerCopia(nombre, &hora);
+    QVERIFY2(hora >= antes, qPrintable(hora.toString(Qt::ISODate)));
+}
+
+// Another server or another account writes its copy afresh, even when its
+// folders equal the last ones written: an older copy of that server must not
+// pass for a fresh read.
+void PruebaSesionSecciones::copiaPorServidorYCuenta_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("otraCuenta");
+    QTest::addRow("otro servidor") << u"localhost"_s << false;
+    QTest::addRow("otra cuenta") << m_base.conexion().host << true;
+}
+
+void PruebaSesionSecciones::copiaPorServidorYCuenta()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, otraCuenta);
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
+    const ConexionBd bd = m_base.conexion();
+    const QString nombre = claveCopia(u"tablero"_s, host, bd.puerto, bd.base);
+    QVERIFY(guardarCopia(nombre, QJsonObject{{u"carpetas"_s, QJsonArray()}}));
+    const QString cuenta = otraCuenta ? m_admin : m_capitan;
+    QVERIFY2(e.sesion->conectarEmpresa(host, bd.puerto, bd.base, cuenta, m_base.claveRoles(), u"preferir"_s),
+             qPrintable(e.sesion->errorEmpresa()));
+    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
+    QCOMPARE(leerCopia(nombre, nullptr).value(u"carpetas"_s).toArray().size(), 4);
 }
 
 void PruebaSesionSecciones::revisarTurnos_data()
