@@ -108,7 +108,8 @@ private Q_SLOTS:
     }
 
     // What is not a JSON object never reaches the reader as one. The rows
-    // after "varios objetos" came from the fuzzer.
+    // from "clave formato repetida" on are texts of the kind the fuzzer feeds
+    // the reader (tests/nucleo/dashboards/fuzz), kept for the parser's edges.
     void texto_data()
     {
         QTest::addColumn<QByteArray>("texto");
@@ -122,6 +123,22 @@ private Q_SLOTS:
         QTest::addRow("varios objetos") << QByteArray("{}{}") << kNoSeLee;
         QTest::addRow("objeto") << QByteArray(R"({"nodos": [{"id": "a"}]})") << QString();
         QTest::addRow("formato nuevo") << QByteArray(R"({"formato": 7})") << kMasNuevo;
+        QTest::addRow("clave formato repetida, vale la última") << QByteArray(R"({"formato": 2, "formato": 1})")
+                                                                << QString();
+        QTest::addRow("clave formato repetida, la última más nueva")
+            << QByteArray(R"({"formato": 1, "formato": 2})") << kMasNuevo;
+        QTest::addRow("formato mal escrito es como no darlo") << QByteArray(R"({"formcto": 9, "nodos": []})")
+                                                              << QString();
+        QTest::addRow("con BOM y salto final") << QByteArray("\xef\xbb\xbf{\"formato\": 1}\n") << QString();
+        QTest::addRow("UTF-8 inválido") << QByteArray("{\"nodos\": [{\"id\": \"\xff\"}]}") << kNoSeLee;
+        QTest::addRow("NUL suelto") << QByteArray("{\"formato\": 1}\0", 15) << kNoSeLee;
+        QTest::addRow("params anidados 500 niveles")
+            << QByteArray("{\"nodos\": [{\"params\": {\"a\": " + QByteArray(500, '[') + QByteArray(500, ']') + "}}]}")
+            << QString();
+        QTest::addRow("params anidados 2000 niveles")
+            << QByteArray("{\"nodos\": [{\"params\": {\"a\": " + QByteArray(2000, '[') + QByteArray(2000, ']')
+                          + "}}]}")
+            << kNoSeLee;
     }
 
     void texto()
