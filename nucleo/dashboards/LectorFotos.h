@@ -21,7 +21,7 @@ public:
     // read only gets its error in the snapshot.
     virtual bool leer(QSqlDatabase &db, const QList<QString> &tablas, bool local, tablero::Foto *foto,
                       QString *error) = 0;
-    // Called before each table but the first, so that a test can change the
-    // database between two tables of one read.
+    // Called before each table but the first of one read: the one moment
+    // between two tables of a single transaction, for readers that want it.
     virtual void entreTablas() {}
 };
