@@ -301,8 +301,9 @@ private Q_SLOTS:
         QTest::addRow("horas enormes lo abarcan todo")
             << Renglones() << Renglones{r(1, -1e6), r(2, -1)} << periodo(TipoPeriodo::ultimas, 1e300) << 1
             << QList<int>{1, 2} << QList<int>() << kAhora.addMSecs(-qint64(100000.0 * 366 * 24 * 3600000)) << kAhora;
-        // Found by the fuzzer before the window had a ceiling: 9e15 hours in
-        // milliseconds do not fit a 64-bit count.
+        // From the fuzzer's seed of extremes, which stopped it before the
+        // window had a ceiling: 9e15 hours in milliseconds do not fit a
+        // 64-bit count.
         QTest::addRow("horas de texto 9e15 desde el dato más nuevo")
             << Renglones() << Renglones{r(1, -1e6), r(2, -1)}
             << tablero::leerPeriodo(params(R"({"periodo": "ultimas_datos", "horas": "9e15"})")) << 1
