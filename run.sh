@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/instalar.sh
-./scripts/compilar.sh
+# Only what runs here: the tests are built by ./test.sh.
+./scripts/compilar.sh ulmavera-suite
 ./demo/preparar.sh .demo
 
 export ULMAVERA_LAB_DIR="$PWD/.demo/laboratorio"

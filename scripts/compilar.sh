@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the Suite and its tests in build/.
+# Configures (once) and builds in build/: everything (the Suite, its tests and
+# benchmarks), or only the targets named.
+#   compilar.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lanzador=()
@@ -7,4 +9,6 @@ command -v ccache >/dev/null 2>&1 && lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULMAVERA_WERROR=$werror "${lanzador[@]}" >/dev/null
-cmake --build build
+objetivos=()
+for t in "$@"; do objetivos+=(--target "$t"); done
+cmake --build build "${objetivos[@]}"
