@@ -14,7 +14,7 @@ if [ "${ULMAVERA_DEMO_LLAVERO:-}" != privado ]; then
   ./scripts/compilar.sh ulmavera-suite ulmavera-demo-llavero
   if sin_pantalla; then
     echo "Sin pantalla: la Suite corre sin ventana, con un llavero propio, y guarda una captura."
-    exec ./demo/llavero-privado.sh "$0" "$@"
+    exec ./demo/llavero-privado.sh "$PWD/run.sh" "$@"
   fi
 fi
 
