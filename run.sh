@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a private PostgreSQL 17 with the demo
-# company base and starts the Suite against it. Without a display the Suite runs
-# offscreen and leaves a screenshot in .demo/captura.png.
+# Installs what is missing, builds the Suite, starts a private PostgreSQL 17
+# with the demo company base and starts the Suite against it, entering as the
+# demo administrator through the keyring. Without a display the Suite runs
+# offscreen inside a throwaway keyring and leaves a screenshot in
+# .demo/captura.png.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/instalar.sh
-./scripts/compilar.sh
-./demo/preparar.sh .demo
+sin_pantalla() { [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; }
 
+if [ "${ULMAVERA_DEMO_LLAVERO:-}" != privado ]; then
+  ./scripts/instalar.sh
+  # Only what runs here: the tests are built by ./test.sh.
+  ./scripts/compilar.sh ulmavera-suite ulmavera-demo-llavero
+  if sin_pantalla; then
+    echo "Sin pantalla: la Suite corre sin ventana, con un llavero propio, y guarda una captura."
+    exec ./demo/llavero-privado.sh "$PWD/run.sh" "$@"
+  fi
+fi
+
+./demo/preparar.sh .demo
 export ULMAVERA_LAB_DIR="$PWD/.demo/laboratorio"
 args=(--config "$PWD/.demo/zelmora.ini")
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Sin pantalla: la Suite corre sin ventana y guarda una captura."
-  export QT_QPA_PLATFORM=offscreen ULMAVERA_LLAVERO=memoria
+if sin_pantalla; then
+  export QT_QPA_PLATFORM=offscreen
+  rm -f .demo/captura.png
   args+=(--captura "$PWD/.demo/captura.png")
 fi
 # The stations' collectors: a sample every few seconds while the Suite runs.
@@ -22,6 +33,6 @@ status=0
 build/bin/ulmavera-suite "${args[@]}" "$@" || status=$?
 kill "$alimentador" 2>/dev/null || true
 wait "$alimentador" 2>/dev/null || true
-[ -f .demo/captura.png ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && echo "Captura: $PWD/.demo/captura.png"
+[ -f .demo/captura.png ] && sin_pantalla && echo "Captura: $PWD/.demo/captura.png"
 ./scripts/pg.sh detener .demo/servidor
 exit $status

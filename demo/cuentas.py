@@ -5,6 +5,12 @@ Passwords reach the server only as SCRAM-SHA-256 verifiers computed here, and
 every statement that carries a secret goes through libpq with real parameters,
 so no password or verifier is written into a statement text or a server log.
 Connection from PGHOST, PGPORT, PGUSER and PGPASSWORD; database as argument.
+
+With --llavero PROGRAMA INI the administrator's password is handed, on the
+standard input only, to PROGRAMA, which keeps it where the Suite reads the
+company password at start (ulmavera-demo-llavero). With --renovar-admin an
+existing administrator gets a new password first: a throwaway keyring forgets
+it at every run.
 """
 import base64
 import ctypes
@@ -12,6 +18,7 @@ import hashlib
 import hmac
 import os
 import secrets
+import subprocess
 import sys
 
 CUENTAS = [
@@ -21,6 +28,7 @@ CUENTAS = [
     ("demo_capitan", "ulmavera_capitan", 200, "capitana de línea (Carmen Ruiz)"),
 ]
 CAPITAN_TV = 200
+ADMIN = "demo_admin"
 
 pq = ctypes.CDLL("libpq.so.5")
 pq.PQconnectdbParams.restype = ctypes.c_void_p
@@ -80,8 +88,31 @@ def verificador(clave, iteraciones=4096):
     return f"SCRAM-SHA-256${iteraciones}:{b64(sal)}${b64(hashlib.sha256(cliente).digest())}:{b64(servidor)}"
 
 
+def argumentos(args):
+    base, llavero, renovar = None, None, False
+    while args:
+        a = args.pop(0)
+        if a == "--llavero" and len(args) >= 2:
+            llavero = (args.pop(0), args.pop(0))
+        elif a == "--renovar-admin":
+            renovar = True
+        elif base is None and not a.startswith("--"):
+            base = a
+        else:
+            sys.exit("uso: cuentas.py BASE [--llavero PROGRAMA INI] [--renovar-admin]")
+    if base is None:
+        sys.exit("uso: cuentas.py BASE [--llavero PROGRAMA INI] [--renovar-admin]")
+    return base, llavero, renovar
+
+
+def guardar_en_llavero(llavero, clave):
+    """True when the Suite will find the administrator's password at start."""
+    programa, ini = llavero
+    return subprocess.run([programa, ini], input=(clave or "").encode()).returncode == 0
+
+
 def main():
-    base = sys.argv[1]
+    base, llavero, renovar = argumentos(sys.argv[1:])
     conn = conectar(base)
     ejecutar(conn, "SET log_min_error_statement = panic")
     ejecutar(conn, """CREATE FUNCTION pg_temp.crear_cuenta(u text, grupo text, v text) RETURNS void
@@ -92,14 +123,29 @@ def main():
         EXCEPTION WHEN OTHERS THEN
             RAISE EXCEPTION '%', SQLERRM USING ERRCODE = SQLSTATE;
         END $$""")
-    nuevas, viejas = [], []
+    ejecutar(conn, """CREATE FUNCTION pg_temp.renovar_clave(u text, v text) RETURNS void
+        LANGUAGE plpgsql AS $$
+        BEGIN
+            EXECUTE format('ALTER ROLE %I PASSWORD %L', u, v);
+        EXCEPTION WHEN OTHERS THEN
+            RAISE EXCEPTION '%', SQLERRM USING ERRCODE = SQLSTATE;
+        END $$""")
+    nuevas, viejas, renovadas = [], [], []
+    clave_admin = None
     for usuario, grupo, trabajador, que in CUENTAS:
-        if ejecutar(conn, "SELECT 1 FROM pg_roles WHERE rolname = $1", usuario):
+        existe = bool(ejecutar(conn, "SELECT 1 FROM pg_roles WHERE rolname = $1", usuario))
+        if existe and renovar and usuario == ADMIN:
+            clave_admin = contrasena()
+            ejecutar(conn, "SELECT pg_temp.renovar_clave($1, $2)", usuario, verificador(clave_admin))
+            renovadas.append((usuario, clave_admin, que))
+        elif existe:
             viejas.append((usuario, que))
         else:
             clave = contrasena()
             ejecutar(conn, "SELECT pg_temp.crear_cuenta($1, $2, $3)", usuario, grupo, verificador(clave))
             nuevas.append((usuario, clave, que))
+            if usuario == ADMIN:
+                clave_admin = clave
         ejecutar(conn, "UPDATE scada.trabajador SET usuario = $1 WHERE id = $2::int AND usuario IS DISTINCT FROM $1",
                  usuario, trabajador)
     clave_tv = None
@@ -108,12 +154,20 @@ def main():
         ejecutar(conn, "SELECT scada.fijar_clave_capitan($1::int, $2)", CAPITAN_TV, clave_tv)
     pq.PQfinish(conn)
 
+    guardada = guardar_en_llavero(llavero, clave_admin) if llavero else False
+
     if nuevas:
         print("Cuentas nuevas de la base de demostración (anótalas: no se vuelven a mostrar):")
         for usuario, clave, que in nuevas:
             print(f"  {usuario:<16} {clave}   {que}")
+    if renovadas:
+        print("Contraseña renovada para esta ejecución sin pantalla (su llavero se borra al salir):")
+    for usuario, clave, que in renovadas:
+        print(f"  {usuario:<16} {clave}   {que}")
     for usuario, que in viejas:
         print(f"  {usuario:<16} (ya existía; su contraseña no cambia)   {que}")
+    if guardada:
+        print(f"La Suite entra como {ADMIN}: su contraseña quedó en el llavero, no en los ajustes.")
     if clave_tv:
         print(f"Contraseña de Carmen Ruiz para los cambios en la TV: {clave_tv}")
     print("Para cambiar una contraseña: en la Suite (Ajustes, cambiar contraseña), o con")

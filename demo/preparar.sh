@@ -2,13 +2,23 @@
 # The demo company base: a private PostgreSQL 17 server in DIR/servidor holding
 # the database "zelmora" (steps 1 and 2 of the schema, the plant's own objects and a
 # small plant with fresh readings), its login accounts with random passwords,
-# and DIR/zelmora.ini pointing the Suite at it.
+# and DIR/zelmora.ini pointing the Suite at it. The server keeps its port from
+# one run to the next, so the settings and the keyring entry stay valid.
+# When build/bin/ulmavera-demo-llavero exists, the demo administrator's password
+# goes into the keyring the Suite reads at start and the settings say the
+# company was connected, so the Suite enters as that administrator. With
+# ULMAVERA_DEMO_LLAVERO=privado the keyring is a throwaway one (see
+# demo/llavero-privado.sh): the administrator gets a new password each run.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:?uso: preparar.sh DIR}"
 mkdir -p "$dir"; dir="$(cd "$dir" && pwd)"
 
-"$raiz/scripts/pg.sh" iniciar "$dir/servidor"
+puerto=""
+[ ! -f "$dir/zelmora.ini" ] || puerto="$(sed -n 's/^db_puerto=\([0-9]*\)$/\1/p' "$dir/zelmora.ini" | head -n 1)"
+if [ -z "$puerto" ] || ! "$raiz/scripts/pg.sh" iniciar "$dir/servidor" "$puerto" 2>/dev/null; then
+  "$raiz/scripts/pg.sh" iniciar "$dir/servidor"
+fi
 set -a; . "$dir/servidor/conexion.env"; set +a
 export PGDATABASE=postgres PGCONNECT_TIMEOUT=10
 
@@ -40,7 +50,6 @@ correr() { psql -Xq -d zelmora -v ON_ERROR_STOP=1 --single-transaction -f "$1" 2
 [ "$(paso)" -ge 2 ] || correr "$raiz/sql/14_exportar.sql"
 correr "$raiz/demo/planta.sql"
 correr "$raiz/demo/datos.sql"
-python3 "$raiz/demo/cuentas.py" zelmora
 
 cat > "$dir/zelmora.ini" <<INI
 [produccion]
@@ -50,4 +59,9 @@ db_nombre=zelmora
 db_usuario=demo_admin
 db_tls=preferir
 INI
+opciones=()
+llavero="$raiz/build/bin/ulmavera-demo-llavero"
+[ ! -x "$llavero" ] || opciones+=(--llavero "$llavero" "$dir/zelmora.ini")
+[ "${ULMAVERA_DEMO_LLAVERO:-}" != privado ] || opciones+=(--renovar-admin)
+python3 "$raiz/demo/cuentas.py" zelmora "${opciones[@]}"
 echo "Base de demostración: zelmora en 127.0.0.1:$PGPORT (ajustes en $dir/zelmora.ini)"

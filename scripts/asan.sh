@@ -6,7 +6,13 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:?uso: asan.sh DIR}"
 lanzador=()
-command -v ccache >/dev/null 2>&1 && lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DULMAVERA_ASAN=ON "${lanzador[@]}" >/dev/null
+if command -v ccache >/dev/null 2>&1; then
+  lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # What ccache needs to cache files compiled with a precompiled header.
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+fi
+# Line tables are all a sanitizer report needs (-g1): full debug information
+# would only make this second build of the program slower.
+cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DULMAVERA_ASAN=ON "${lanzador[@]}" >/dev/null
 cmake --build "$dir" --target ulmavera-suite >/dev/null
 echo "Suite con AddressSanitizer en $dir/bin/ulmavera-suite"
