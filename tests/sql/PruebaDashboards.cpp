@@ -354,12 +354,16 @@ void PruebaDashboards::derechos_data()
     QTest::addColumn<bool>("editar");
     QTest::addColumn<bool>("ver");
     QTest::addColumn<bool>("leeLaTabla");
-    QTest::addRow("sin departamento") << u"nadie"_s << false << false << false;
-    QTest::addRow("departamento sin íconos") << u"vacio"_s << false << false << false;
-    QTest::addRow("tablero") << u"vista"_s << false << true << false;
-    QTest::addRow("logistica") << u"edita"_s << true << false << false;
-    QTest::addRow("administrador") << u"admin"_s << true << true << true;
-    QTest::addRow("rol dueño de la base") << u"dueno"_s << true << true << false;
+    QTest::addColumn<bool>("sinIconos");  // no department keeps an icon
+    QTest::addRow("sin departamento") << u"nadie"_s << false << false << false << false;
+    QTest::addRow("departamento sin íconos") << u"vacio"_s << false << false << false << false;
+    QTest::addRow("tablero") << u"vista"_s << false << true << false << false;
+    QTest::addRow("logistica") << u"edita"_s << true << false << false << false;
+    QTest::addRow("logistica, ningún ícono") << u"edita"_s << false << false << false << true;
+    QTest::addRow("administrador") << u"admin"_s << true << true << true << false;
+    QTest::addRow("administrador, ningún ícono") << u"admin"_s << true << true << true << true;
+    QTest::addRow("rol dueño de la base") << u"dueno"_s << true << true << false << false;
+    QTest::addRow("rol dueño de la base, ningún ícono") << u"dueno"_s << true << true << false << true;
 }
 
 void PruebaDashboards::derechos()
@@ -368,8 +372,13 @@ void PruebaDashboards::derechos()
     QFETCH(bool, editar);
     QFETCH(bool, ver);
     QFETCH(bool, leeLaTabla);
+    QFETCH(bool, sinIconos);
     Escena e;
     PREPARAR(e);
+    // An administrator holds every department through scada_owner, icons
+    // included: without any icon, only the other ways are left.
+    if (sinIconos)
+        QVERIFY(e.base.ejecutar(u"DELETE FROM ulmavera.icono_rol"_s));
     QSqlDatabase db = e.como(e.cuenta(quien));
     QVERIFY(db.isOpen());
     for (const auto &[funcion, esperado] : {std::pair{u"puedo_editar_dashboards"_s, editar}, std::pair{u"puedo_ver_dashboards"_s, ver}}) {
