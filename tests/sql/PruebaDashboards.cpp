@@ -4,6 +4,7 @@
 #include "PasosBase.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -145,7 +146,17 @@ struct Escena
     QString dueno;
 
     QString texto(QString t) const { return t.replace(u"{s}"_s, base.sufijo()); }
-    QSqlDatabase como(const QString &cuenta) { return empresa.abrirComo(cuenta); }
+    // One connection per account, kept for the scene's life.
+    QHash<QString, QString> conexiones;
+    QSqlDatabase como(const QString &cuenta)
+    {
+        QSqlDatabase db = QSqlDatabase::database(conexiones.value(cuenta), false);
+        if (!db.isOpen()) {
+            db = empresa.abrirComo(cuenta);
+            conexiones.insert(cuenta, db.connectionName());
+        }
+        return db;
+    }
 
     QString cuenta(const QString &quien) const
     {
@@ -255,9 +266,11 @@ private Q_SLOTS:
     void cleanupTestCase();
 
 private:
-    // The rows of sinDerecho each leave it as it was, so they share one.
-    std::unique_ptr<Escena> m_sinDerecho;
-    qlonglong m_idSinDerecho = 0;
+    // Rows that each leave the store as they found it share one scene, with
+    // a dashboard "Línea 1" published once.
+    Escena *compartida(qlonglong *id, QString *error);
+    std::unique_ptr<Escena> m_compartida;
+    qlonglong m_idCompartida = 0;
 };
 
 
@@ -432,25 +445,37 @@ void PruebaDashboards::sinDerecho_data()
     }
 }
 
+Escena *PruebaDashboards::compartida(qlonglong *id, QString *error)
+{
+    if (!m_compartida) {
+        auto nueva = std::make_unique<Escena>();
+        if (!nueva->preparar(error))
+            return nullptr;
+        m_idCompartida = nueva->crear(u"Línea 1"_s);
+        const auto r = BaseEmpresa::consultar(nueva->como(nueva->admin), kPublicar, {m_idCompartida, u"{}"_s, 1});
+        if (m_idCompartida <= 0 || !r.ok) {
+            *error = u"No se pudo crear el dashboard de la escena: "_s + r.mensaje;
+            return nullptr;
+        }
+        m_compartida = std::move(nueva);
+    }
+    *id = m_idCompartida;
+    return m_compartida.get();
+}
+
 void PruebaDashboards::sinDerecho()
 {
     QFETCH(QString, quien);
     QFETCH(QString, sql);
     QFETCH(bool, idQueExiste);
-    if (!m_sinDerecho) {
-        auto nueva = std::make_unique<Escena>();
-        PREPARAR(*nueva);
-        m_idSinDerecho = nueva->crear(u"Línea 1"_s);
-        QVERIFY(m_idSinDerecho > 0);
-        LLAMAR(nueva->como(nueva->admin), kPublicar, m_idSinDerecho, u"{}"_s, 1);
-        m_sinDerecho = std::move(nueva);
-    }
-    Escena &e = *m_sinDerecho;
-    const qlonglong id = m_idSinDerecho;
-    QSqlDatabase su = e.base.superusuario();
+    qlonglong id = 0;
+    QString error;
+    Escena *e = compartida(&id, &error);
+    QVERIFY2(e, qPrintable(error));
+    QSqlDatabase su = e->base.superusuario();
     const QString antes = tabla(su);
     sql.replace(u"{id}"_s, QString::number(idQueExiste ? id : id + 1000));
-    FALLA(e.como(e.cuenta(quien)), sql, u"42501"_s, kSinPermiso);
+    FALLA(e->como(e->cuenta(quien)), sql, u"42501"_s, kSinPermiso);
     QCOMPARE(tabla(su), antes);
 }
 
@@ -536,13 +561,13 @@ void PruebaDashboards::documentoInvalido()
 {
     QFETCH(QString, sql);
     QFETCH(QString, mensaje);
-    Escena e;
-    PREPARAR(e);
-    const qlonglong id = e.crear(u"Línea 1"_s);
-    QVERIFY(id > 0);
-    QSqlDatabase su = e.base.superusuario();
+    qlonglong id = 0;
+    QString error;
+    Escena *e = compartida(&id, &error);
+    QVERIFY2(e, qPrintable(error));
+    QSqlDatabase su = e->base.superusuario();
     const QString antes = tabla(su);
-    FALLA(e.como(e.edita), sql.replace(u"{id}"_s, QString::number(id)), u"22004"_s, mensaje);
+    FALLA(e->como(e->edita), sql.replace(u"{id}"_s, QString::number(id)), u"22004"_s, mensaje);
     QCOMPARE(tabla(su), antes);
 }
 
@@ -692,7 +717,7 @@ void PruebaDashboards::guardadosALaVez()
              u"primero2"_s);
 }
 
-void PruebaDashboards::cleanupTestCase() { m_sinDerecho.reset(); }
+void PruebaDashboards::cleanupTestCase() { m_compartida.reset(); }
 
 QTEST_GUILESS_MAIN(PruebaDashboards)
 #include "PruebaDashboards.moc"
