@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The demo company base: a private PostgreSQL 17 server in DIR/servidor holding
-# the database "zelmora" (steps 1 and 2 of the schema, the plant's own objects and a
+# the database "zelmora" (the schema's steps written so far, the plant's own objects and a
 # small plant with fresh readings), its login accounts with random passwords,
 # and DIR/zelmora.ini pointing the Suite at it. The server keeps its port from
 # one run to the next, so the settings and the keyring entry stay valid.
@@ -39,15 +39,26 @@ if existe && [ "$(paso)" -lt 2 ]; then
   echo "La base de demostración es anterior al paso 2 del esquema: se vuelve a crear."
   psql -Xq -v ON_ERROR_STOP=1 -c "DROP DATABASE zelmora WITH (FORCE)"
 fi
+# Made by the superuser, who stays its owner: members of the owner's role may
+# edit and view every dashboard, and nobody is a member of the superuser.
 if ! existe; then
   psql -Xq -v ON_ERROR_STOP=1 -c "CREATE DATABASE zelmora TEMPLATE template0 ENCODING 'UTF8'"
 fi
 
 # Each script whole or not at all, as the Suite's installer runs its steps.
 correr() { psql -Xq -d zelmora -v ON_ERROR_STOP=1 --single-transaction -f "$1" 2>&1 | { grep -v 'NOTICE' || true; }; }
-# Each step of the company base runs only on a base that lacks it.
-[ "$(paso)" -ge 1 ] || correr "$raiz/sql/13_base_limpia.sql"
-[ "$(paso)" -ge 2 ] || correr "$raiz/sql/14_exportar.sql"
+# The steps of the company base in number order, as the Suite's installer
+# lists them; each runs only on a base that lacks it. The first script not
+# written yet ends the list: a later step applied over a missing one would set
+# the mark past it, and the installer would never run it.
+pasos=(13_base_limpia 14_exportar 15_dashboards 16_manuales)
+for i in "${!pasos[@]}"; do
+  script="$raiz/sql/${pasos[$i]}.sql"
+  [ -f "$script" ] || break
+  if [ "$(paso)" -lt $((i + 1)) ]; then
+    correr "$script"
+  fi
+done
 correr "$raiz/demo/planta.sql"
 correr "$raiz/demo/datos.sql"
 
