@@ -92,6 +92,7 @@ private Q_SLOTS:
     void segundoPlanDelTurno();
     void fallaDejaElTurnoComoEstaba();
     void sinPermiso();
+    void turnosSinPermiso();
     void resultados();
     void errorTvDeOtra_data();
     void errorTvDeOtra();
@@ -112,6 +113,8 @@ private:
     BaseDePrueba m_base{u"lienzo_aplicar"_s};
     QString m_admin;
     QString m_capitan;
+    // Sees the plans but not the shifts.
+    QString m_sinTurnos;
 };
 
 void PruebaModeloLienzoAplicar::initTestCase()
@@ -122,8 +125,11 @@ void PruebaModeloLienzoAplicar::initTestCase()
     QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
     m_admin = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
     m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
-    QVERIFY(!m_admin.isEmpty() && !m_capitan.isEmpty());
+    m_sinTurnos = empresa.crearCuenta(u"sin_turnos"_s);
+    QVERIFY(!m_admin.isEmpty() && !m_capitan.isEmpty() && !m_sinTurnos.isEmpty());
     QVERIFY(m_base.ejecutar(kPlanta));
+    QVERIFY(m_base.ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2; GRANT USAGE ON SCHEMA scada TO %2; "
+                            u"GRANT SELECT ON scada.planeacion TO %2"_s.arg(m_base.nombre(), m_sinTurnos)));
 }
 
 void PruebaModeloLienzoAplicar::init()
@@ -359,6 +365,20 @@ void PruebaModeloLienzoAplicar::sinPermiso()
     QVERIFY(!m->aplicar());
     QCOMPARE(m->mensaje(), u"Tu departamento no puede cambiar asignaciones"_s);
     QCOMPARE(valor(u"SELECT count(*) FROM scada.asignacion"_s).toInt(), 0);
+}
+
+// The shift list cannot be read for lack of permission: each operation says
+// what the department may not do, and nothing is evaluated or written.
+void PruebaModeloLienzoAplicar::turnosSinPermiso()
+{
+    const qlonglong id = plan(u"Sin turnos"_s, planDelTurno());
+    const auto m = abrir(m_sinTurnos);
+    QCOMPARE(m->planeacionId(), id);
+    QCOMPARE(m->mensaje(), u"Tu departamento no puede mostrar cosas en el Tablero"_s);
+    QVERIFY(m->resultados().isEmpty());
+    QVERIFY(!m->aplicar());
+    QCOMPARE(m->mensaje(), u"Tu departamento no puede cambiar asignaciones"_s);
+    QCOMPARE(valor(u"SELECT version FROM scada.planeacion WHERE id = ?"_s, {id}).toInt(), 0);
 }
 
 void PruebaModeloLienzoAplicar::resultados()
