@@ -155,8 +155,9 @@ void ModeloLienzo::fijarSinDatos(bool valor)
     Q_EMIT sinDatosChanged();
 }
 
-void ModeloLienzo::recalcular()
+QDateTime ModeloLienzo::ahora() const
 {
+    return m_reloj ? m_reloj() : QDateTime::currentDateTime();
 }
 
 QString ModeloLienzo::tabla() const

@@ -94,7 +94,11 @@ public:
     // with this text.
     QString motivoSoloLectura;
 
+    // The plans of the table. `nueva` opens what it made; the others act on
+    // the open plan.
+    Q_INVOKABLE bool nueva(const QString &nombre, const QString &tipo, const QString &turno, qlonglong copiarDe = 0);
     Q_INVOKABLE virtual bool abrirPlaneacion(qlonglong id);
+    Q_INVOKABLE bool renombrar(const QString &nombre);
 
     Q_INVOKABLE QString agregarNodo(const QString &tipo, double x, double y);
     Q_INVOKABLE void moverNodo(const QString &id, double x, double y);
@@ -106,9 +110,16 @@ public:
     Q_INVOKABLE bool puedeConectar(const QString &desde, const QString &salida, const QString &hacia,
                                    const QString &entrada) const;
     Q_INVOKABLE void desconectar(const QString &hacia, const QString &entrada);
+    Q_INVOKABLE bool guardar();
     Q_INVOKABLE void deshacer();
+    // Makes the open shift programme the one in production and replaces the
+    // shift's assignments, keeping the captain's changes of this occurrence.
+    Q_INVOKABLE bool aplicar();
+    Q_INVOKABLE bool publicar();
     Q_INVOKABLE virtual void recalcular();
     Q_INVOKABLE void acomodar();
+    Q_INVOKABLE QStringList turnos();
+    Q_INVOKABLE bool fijarTurno(const QString &turno);
 
 Q_SIGNALS:
     void planeacionesChanged();
@@ -177,6 +188,9 @@ private:
     // read-only or without a connection.
     void escribirPosiciones(const QString &sql, const QJsonObject &posiciones);
     void fijarSinDatos(bool valor);
+    // The plant clock when one is installed, else the PC's.
+    QDateTime ahora() const;
+    bool conexionPerdida() const;
 
     QString m_mensaje;
     QString m_aplicadaEn;

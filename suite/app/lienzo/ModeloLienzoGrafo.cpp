@@ -28,9 +28,11 @@ constexpr double separacionColumnas = 90;
 constexpr double separacionBloques = 30;
 constexpr double margen = 40;
 
+// A plant table may allow NULL here, and NULL || x is NULL: without the
+// coalesce every move on such a row would be lost without a word.
 QString sqlMoverPosicion(const QString &tabla)
 {
-    return u"UPDATE %1 SET posiciones = posiciones || ?::jsonb WHERE id = ?"_s.arg(tabla);
+    return u"UPDATE %1 SET posiciones = coalesce(posiciones, '{}'::jsonb) || ?::jsonb WHERE id = ?"_s.arg(tabla);
 }
 
 QString sqlReemplazarPosiciones(const QString &tabla)

@@ -1,5 +1,6 @@
 #include "ModeloLienzo.h"
 
+#include "Permisos.h"
 #include "grafoPrograma.h"
 
 #include <QJsonDocument>
@@ -11,9 +12,10 @@
 
 using namespace Qt::StringLiterals;
 
-// The plans of the canvas: listing them, choosing one at connection time and
-// opening it. Every statement runs on the model's own connection after the
-// connection check.
+// The plans of the canvas: listing them, choosing one at connection time,
+// opening, creating, renaming, saving and publishing them, and their shift.
+// Every statement runs on the model's own connection after the connection
+// check; each operation is one statement.
 
 namespace {
 
@@ -195,4 +197,167 @@ qlonglong ModeloLienzo::crearRegistro(const QString &nombre, const QString &tipo
     else
         fijarMensaje(textoDeError(error));
     return 0;
+}
+
+bool ModeloLienzo::nueva(const QString &nombre, const QString &tipo, const QString &turno, qlonglong copiarDe)
+{
+    if (avisarSoloLectura())
+        return false;
+    if (m_hayCambios) {
+        fijarMensaje(u"Guarda los cambios antes de crear otra planeación"_s);
+        return false;
+    }
+    if (tipo != u"turno" && tipo != u"otra") {
+        fijarMensaje(u"Elige qué es la carpeta"_s);
+        return false;
+    }
+    if (tipo == u"turno" && turno.trimmed().isEmpty()) {
+        fijarMensaje(u"Elige el turno"_s);
+        return false;
+    }
+    if (nombre.trimmed().isEmpty()) {
+        fijarMensaje(u"Escribe el nombre"_s);
+        return false;
+    }
+    if (!conectado(true))
+        return false;
+    const qlonglong id = crearRegistro(nombre, tipo, tipo == u"turno" ? turno.trimmed() : QString(), copiarDe);
+    if (id == 0)
+        return false;
+    listar();
+    return abrirPlaneacion(id);
+}
+
+bool ModeloLienzo::renombrar(const QString &nombre)
+{
+    if (avisarSoloLectura() || !conectado(true))
+        return false;
+    const QString limpio = nombre.trimmed();
+    if (limpio.isEmpty())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    q.prepare(u"UPDATE %1 SET nombre = ? WHERE id = ?"_s.arg(tabla()));
+    q.addBindValue(limpio);
+    q.addBindValue(m_planeacionId);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        fijarMensaje(error.nativeErrorCode() == u"23505"_s ? u"Ya hay una planeación llamada %1"_s.arg(nombre)
+                                                            : textoDeError(error));
+        return false;
+    }
+    // Another user may have deleted the plan meanwhile: no row, no rename.
+    if (q.numRowsAffected() != 1) {
+        fijarMensaje(u"No se encontró la planeación"_s);
+        return false;
+    }
+    m_planeacionNombre = limpio;
+    listar();
+    Q_EMIT grafoChanged();
+    return true;
+}
+
+bool ModeloLienzo::guardar()
+{
+    if (avisarSoloLectura() || !conectado(true))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    q.prepare(sqlGuardar());
+    q.addBindValue(jsonCompacto(m_grafo));
+    q.addBindValue(m_planeacionId);
+    if (!q.exec()) {
+        fijarMensaje(textoDeError(q.lastError()));
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        fijarMensaje(u"No se encontró la planeación"_s);
+        return false;
+    }
+    m_hayCambios = false;
+    Q_EMIT grafoChanged();
+    fijarMensaje(u"Guardado"_s);
+    return true;
+}
+
+bool ModeloLienzo::publicar()
+{
+    if (avisarSoloLectura())
+        return false;
+    if (m_tipo != u"otra") {
+        fijarMensaje(u"Solo las carpetas «Otra» se publican al Tablero"_s);
+        return false;
+    }
+    if (!conectado(true))
+        return false;
+    // Saved and published in one statement, so the published version is the
+    // one just saved.
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    q.prepare(u"UPDATE scada.planeacion SET grafo = ?::jsonb, grafo_aplicado = ?::jsonb, "
+              u"version_aplicada = version + 1, version = version + 1, modificada = now(), aplicada_en = now(), "
+              u"publicada = true WHERE id = ? AND tipo = 'otra'"_s);
+    const QString json = jsonCompacto(m_grafo);
+    q.addBindValue(json);
+    q.addBindValue(json);
+    q.addBindValue(m_planeacionId);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        fijarMensaje(mensajePermiso(textoDeError(error), u"mostrar cosas en el Tablero"_s, error.nativeErrorCode()));
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        fijarMensaje(u"No se encontró la carpeta"_s);
+        return false;
+    }
+    m_publicada = true;
+    m_hayCambios = false;
+    Q_EMIT grafoChanged();
+    listar();
+    fijarAplicadaEn(QDateTime::currentDateTime());
+    fijarMensaje(u"Publicada al Tablero"_s);
+    return true;
+}
+
+QStringList ModeloLienzo::turnos()
+{
+    if (!conectado(false))
+        return {};
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    if (!existeTabla(db, u"scada.turno"_s))
+        return {};
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT nombre FROM scada.turno ORDER BY inicio"_s))
+        return {};
+    QStringList nombres;
+    while (q.next())
+        nombres.append(q.value(0).toString());
+    return nombres;
+}
+
+bool ModeloLienzo::fijarTurno(const QString &turno)
+{
+    if (avisarSoloLectura() || m_planeacionId == 0 || !conectado(true))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    q.prepare(u"UPDATE scada.planeacion SET turno = ? WHERE id = ?"_s);
+    q.addBindValue(turno);
+    q.addBindValue(m_planeacionId);
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        const QString codigo = error.nativeErrorCode();
+        if (codigo == u"23503"_s)
+            fijarMensaje(u"No existe el turno %1"_s.arg(turno));
+        else if (codigo == u"23505"_s)
+            fijarMensaje(u"Ya hay otra programación en producción en el turno %1"_s.arg(turno));
+        else
+            fijarMensaje(textoDeError(error));
+        return false;
+    }
+    if (q.numRowsAffected() != 1) {
+        fijarMensaje(u"No se encontró la planeación"_s);
+        return false;
+    }
+    m_turno = turno;
+    listar();
+    Q_EMIT grafoChanged();
+    recalcular();
+    return true;
 }

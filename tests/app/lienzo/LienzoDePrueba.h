@@ -32,6 +32,15 @@ public:
         m_planeacionId = id;
     }
 
+    // Off for the tests of the graph alone: without a base every evaluation
+    // would only report the missing connection.
+    bool evaluar = true;
+    void recalcular() override
+    {
+        if (evaluar)
+            ModeloLienzo::recalcular();
+    }
+
     using ModeloLienzo::avisarSoloLectura;
     using ModeloLienzo::conectado;
     using ModeloLienzo::crearRegistro;

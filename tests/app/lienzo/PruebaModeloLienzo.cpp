@@ -398,6 +398,7 @@ void PruebaModeloLienzo::podarCables()
     QFETCH(bool, conMostrar);
     QFETCH(QString, mensaje);
     LienzoDePrueba m;
+    m.evaluar = false;
     const QString elegir = m.agregarNodo(u"elegir_tabla"_s, 0, 0);
     m.fijarParam(elegir, u"tabla"_s, u"scada.estacion"_s);
     for (int i = 0; i < asignaciones; ++i) {

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void abrirConPosiciones_data();
     void abrirConPosiciones();
     void moverEscribePosicion();
+    void moverSobrePosicionesNulas();
     void acomodarReemplazaPosiciones();
     void soloLecturaNoEscribe();
     void escrituraRechazada();
@@ -195,6 +196,10 @@ void PruebaModeloLienzoBase::abrirConPosiciones_data()
     QTest::addRow("cada uno en su lugar")
         << QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(500, 500)), nodo(u"n2"_s, u"numero"_s, xy(9, 9))} << QJsonObject{}
         << false << QPointF(500, 500);
+    // Six significant digits would write both as "123457,0".
+    QTest::addRow("casi encimados")
+        << QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(123456.7, 0)), nodo(u"n2"_s, u"numero"_s, xy(123456.8, 0))}
+        << QJsonObject{} << false << QPointF(123456.7, 0);
     // An entry without y places nothing, yet the block counts as placed.
     QTest::addRow("entrada a medias")
         << QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(5, 5)), nodo(u"n2"_s, u"numero"_s, xy(5, 5))}
@@ -235,6 +240,24 @@ void PruebaModeloLienzoBase::moverEscribePosicion()
         m_base.superusuario(), u"SELECT grafo->'nodos'->0->>'x' FROM scada.planeacion WHERE id = ?"_s, {id});
     QCOMPARE(r.valor.toString(), u"0"_s);
     QVERIFY(!m->hayCambios());
+    QCOMPARE(m->mensaje(), QString());
+}
+
+// A plant whose table allows NULL positions: the first move must still land.
+void PruebaModeloLienzoBase::moverSobrePosicionesNulas()
+{
+    QJsonObject grafo = grafoVacio();
+    grafo.insert(u"nodos"_s, QJsonArray{nodo(u"n1"_s, u"numero"_s, xy(0, 0))});
+    const qlonglong id = plan(u"Sin lugares"_s, grafo);
+    QVERIFY(m_base.ejecutar(u"ALTER TABLE scada.planeacion ALTER posiciones DROP NOT NULL; "
+                            u"UPDATE scada.planeacion SET posiciones = NULL"_s));
+    const auto m = abrir(m_admin);
+    QCOMPARE(m->planeacionId(), id);
+    m->moverNodo(u"n1"_s, 30, 40);
+    const QJsonObject escritas = posicionesDe(id);
+    QVERIFY(m_base.ejecutar(u"UPDATE scada.planeacion SET posiciones = coalesce(posiciones, '{}'); "
+                            u"ALTER TABLE scada.planeacion ALTER posiciones SET NOT NULL"_s));
+    QCOMPARE(escritas, (QJsonObject{{u"n1"_s, xy(30, 40)}}));
     QCOMPARE(m->mensaje(), QString());
 }
 
