@@ -6,12 +6,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTime>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <xlsxwriter.h>
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +50,79 @@ bool pareceFormula(const QString &texto)
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
+// Qt turns each moment into local time through the C library, which reads
+// the zone file again on every call: a million rows paid that a million
+// times. The offset changes only at the zone's transitions, so it is kept for
+// the span between the transitions around the last moment converted. The
+// result carries the local wall clock in UTC fields.
+QDateTime horaLocal(const QDateTime &momento)
+{
+    thread_local qint64 desde = 0;
+    thread_local qint64 hasta = 0;  // empty span: the first call looks up
+    thread_local int desfase = 0;
+    if (!momento.isValid())
+        return {};
+    const qint64 ms = momento.toMSecsSinceEpoch();
+    if (ms < desde || ms >= hasta) {
+        desfase = momento.toLocalTime().offsetFromUtc();
+        desde = std::numeric_limits<qint64>::min();
+        hasta = std::numeric_limits<qint64>::max();
+        const QTimeZone zona = QTimeZone::systemTimeZone();
+        if (zona.hasTransitions()) {
+            const QTimeZone::OffsetData antes = zona.previousTransition(momento.addMSecs(1));
+            const QTimeZone::OffsetData despues = zona.nextTransition(momento);
+            if (antes.atUtc.isValid())
+                desde = antes.atUtc.toMSecsSinceEpoch();
+            if (despues.atUtc.isValid())
+                hasta = despues.atUtc.toMSecsSinceEpoch();
+        }
+        // A zone whose table disagrees with the C library is not trusted
+        // beyond this moment.
+        if (zona.offsetFromUtc(momento) != desfase)
+            desde = hasta = ms;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms + qint64(desfase) * 1000, QTimeZone::utc());
+}
+
+void anadirDigitos(QString &texto, int valor, int cifras)
+{
+    char16_t buffer[4];
+    for (int i = cifras - 1; i >= 0; --i) {
+        buffer[i] = char16_t(u'0' + valor % 10);
+        valor /= 10;
+    }
+    texto.append(QStringView(buffer, cifras));
+}
+
+QString textoHora(const QTime &t)
+{
+    QString texto;
+    texto.reserve(8);
+    anadirDigitos(texto, t.hour(), 2);
+    texto += u':';
+    anadirDigitos(texto, t.minute(), 2);
+    texto += u':';
+    anadirDigitos(texto, t.second(), 2);
+    return texto;
+}
+
+QString textoFechaHora(const QDateTime &local)
+{
+    const QDate dia = local.date();
+    if (!local.isValid() || dia.year() < 1000 || dia.year() > 9999)
+        return local.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    QString texto;
+    texto.reserve(19);
+    anadirDigitos(texto, dia.year(), 4);
+    texto += u'-';
+    anadirDigitos(texto, dia.month(), 2);
+    texto += u'-';
+    anadirDigitos(texto, dia.day(), 2);
+    texto += u' ';
+    texto += textoHora(local.time());
+    return texto;
+}
+
 QString textoCsv(const ColumnaExportar &columna, const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())
@@ -58,9 +133,11 @@ QString textoCsv(const ColumnaExportar &columna, const QVariant &valor)
     if (tipo == u"sino")
         return valor.toBool() ? u"Sí"_s : u"No"_s;
     if (tipo == u"fechahora")
-        return valor.toDateTime().toLocalTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
-    if (tipo == u"hora")
-        return valor.toTime().toString(u"HH:mm:ss"_s);
+        return textoFechaHora(horaLocal(valor.toDateTime()));
+    if (tipo == u"hora") {
+        const QTime t = valor.toTime();
+        return t.isValid() ? textoHora(t) : QString();
+    }
     const int id = valor.typeId();
     if (tipo == u"flotante" && id != QMetaType::QString && id != QMetaType::QByteArray)
         return QString::number(valor.toDouble(), 'g', 15);
@@ -303,7 +380,7 @@ private:
         // Excel cannot show, so the writer refuses those itself (PostgreSQL's
         // infinity arrives as an invalid date-time).
         if (c.tipo == u"fechahora") {
-            const QDateTime momento = valor.toDateTime().toLocalTime();
+            const QDateTime momento = horaLocal(valor.toDateTime());
             if (!momento.isValid() || !fechaParaExcel(momento.date()))
                 return LXW_ERROR_PARAMETER_VALIDATION;
             const QTime t = momento.time();
