@@ -1,13 +1,142 @@
 #include "ExportadorHoja.h"
 
+#include "CancelacionExportacion.h"
+#include "EscritorTabla.h"
+#include "correrExportacion.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
 ExportadorHoja::ExportadorHoja(QObject *parent)
     : QObject(parent)
+    , m_limiteExcel(0xFFFFF)
+    , m_cancelado(std::make_shared<CancelacionExportacion>())
 {
 }
 
-ExportadorHoja::~ExportadorHoja() = default;
+ExportadorHoja::~ExportadorHoja()
+{
+    m_cancelado->pedir();
+    // The thread posts its result to this object through a plain pointer:
+    // it must be gone before this object is.
+    if (m_hilo) {
+        m_hilo->wait();
+        delete m_hilo.data();
+    }
+}
+
+void ExportadorHoja::terminarAlInstante(const QString &texto)
+{
+    m_trabajando = false;
+    m_avance = 0;
+    m_mensaje = texto;
+    Q_EMIT estadoChanged();
+    Q_EMIT terminado(false, QString());
+}
+
+void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QString &formato)
+{
+    if (m_trabajando)
+        return;
+    const std::optional<ConsultaExportar> consulta = hoja ? hoja->consultaExportar() : std::nullopt;
+    if (!consulta)
+        return terminarAlInstante(u"No tienes permiso para exportar esta tabla"_s);
+    const QString ruta = destino.isLocalFile() ? destino.toLocalFile() : QString();
+    if (ruta.isEmpty() || !crearEscritor(formato))
+        return terminarAlInstante(u"No se pudo exportar: falta dónde guardar el archivo"_s);
+
+    // An earlier thread has already sent its result and is only closing its
+    // connection; waiting keeps one thread to wait for on destruction.
+    if (m_hilo)
+        m_hilo->wait();
+    m_cancelado = std::make_shared<CancelacionExportacion>();
+    m_trabajando = true;
+    m_avance = 0;
+    m_mensaje = u"Exportando…"_s;
+    Q_EMIT estadoChanged();
+
+    ExportadorHoja *yo = this;
+    QThread *hilo = QThread::create([yo, consulta = *consulta, ruta, formato, limite = m_limiteExcel,
+                              cancelado = m_cancelado] {
+        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        ResultadoExportacion r;
+        QString error;
+        if (!consulta.conexion.abrir(nombre, &error, consulta.contrasena)) {
+            r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
+        } else {
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            r = correrExportacion(db, consulta, ruta, formato, limite, *cancelado, [yo](double fraccion) {
+                QMetaObject::invokeMethod(yo, [yo, fraccion] { yo->alAvanzar(fraccion); }, Qt::QueuedConnection);
+            });
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+        QMetaObject::invokeMethod(
+            yo, [yo, r, ruta] { yo->alTerminar(r.estado, r.mensaje, r.total, r.escritos, ruta); },
+            Qt::QueuedConnection);
+    });
+    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    m_hilo = hilo;
+    hilo->start();
+}
 
 void ExportadorHoja::cancelar()
 {
-    m_cancelado = true;
+    if (m_trabajando)
+        m_cancelado->pedir();
+}
+
+QString ExportadorHoja::nombreSugerido(const QString &tabla, const QString &formato, const QDate &dia) const
+{
+    // The name goes into a file dialog: a separator or a control character
+    // would move or break it. Everything else stays as the table is named.
+    QString nombre = tabla;
+    for (QChar &c : nombre) {
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    }
+    return u"%1_%2.%3"_s.arg(nombre, dia.toString(u"yyyy-MM-dd"_s), formato);
+}
+
+QString ExportadorHoja::nombreSugeridoHoy(const QString &tabla, const QString &formato) const
+{
+    return nombreSugerido(tabla, formato, QDate::currentDate());
+}
+
+void ExportadorHoja::alAvanzar(double fraccion)
+{
+    if (!m_trabajando)
+        return;
+    m_avance = fraccion;
+    Q_EMIT estadoChanged();
+}
+
+void ExportadorHoja::alTerminar(int estado, const QString &texto, qint64 total, qint64 escritos, const QString &ruta)
+{
+    m_trabajando = false;
+    m_avance = estado == Listo ? 1.0 : 0.0;
+    switch (estado) {
+    case Listo:
+        m_mensaje = u"Listo: %1 renglones en %2"_s.arg(QString::number(escritos), QFileInfo(ruta).fileName());
+        Q_EMIT estadoChanged();
+        Q_EMIT terminado(true, ruta);
+        return;
+    case Cancelada:
+        m_mensaje = u"Exportación cancelada"_s;
+        Q_EMIT estadoChanged();
+        Q_EMIT terminado(false, QString());
+        return;
+    case Demasiados:
+        m_mensaje.clear();
+        Q_EMIT estadoChanged();
+        Q_EMIT demasiadosParaExcel(total);
+        return;
+    default:
+        m_mensaje = texto;
+        Q_EMIT estadoChanged();
+        Q_EMIT terminado(false, QString());
+    }
 }

@@ -1,9 +1,17 @@
 #pragma once
 
-#include <QObject>
-#include <QQmlEngine>
+#include "ModeloHoja.h"
 
-#include <atomic>
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QThread>
+#include <QUrl>
+
+#include <memory>
+
+class CancelacionExportacion;
 
 // Exports the rows of a sheet to CSV or XLSX on a thread of its own, with its
 // own connection; one export at a time.
@@ -12,14 +20,39 @@ class ExportadorHoja : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("La sesión tiene el único exportador")
+    Q_PROPERTY(bool trabajando READ trabajando NOTIFY estadoChanged)
+    Q_PROPERTY(double avance READ avance NOTIFY estadoChanged)
+    Q_PROPERTY(QString mensaje READ mensaje NOTIFY estadoChanged)
 
 public:
     explicit ExportadorHoja(QObject *parent = nullptr);
     ~ExportadorHoja() override;
 
-    // Asks the running export to stop at its next row.
+    bool trabajando() const { return m_trabajando; }
+    double avance() const { return m_avance; }
+    const QString &mensaje() const { return m_mensaje; }
+    qint64 limiteExcel() const { return m_limiteExcel; }
+
+    Q_INVOKABLE void exportar(ModeloHoja *hoja, const QUrl &destino, const QString &formato);
+    // Asks the running export to stop; a statement still running is cancelled too.
     Q_INVOKABLE void cancelar();
+    Q_INVOKABLE QString nombreSugerido(const QString &tabla, const QString &formato, const QDate &dia) const;
+    Q_INVOKABLE QString nombreSugeridoHoy(const QString &tabla, const QString &formato) const;
+
+Q_SIGNALS:
+    void estadoChanged();
+    void terminado(bool ok, const QString &ruta);
+    void demasiadosParaExcel(qlonglong renglones);
 
 private:
-    std::atomic_bool m_cancelado{false};
+    void terminarAlInstante(const QString &texto);
+    void alAvanzar(double fraccion);
+    void alTerminar(int estado, const QString &texto, qint64 total, qint64 escritos, const QString &ruta);
+
+    bool m_trabajando = false;
+    double m_avance = 0;
+    QString m_mensaje;
+    qint64 m_limiteExcel = 0;
+    QPointer<QThread> m_hilo;
+    std::shared_ptr<CancelacionExportacion> m_cancelado;
 };

@@ -4,13 +4,20 @@ target_sources(ulmavera_suite PRIVATE
     estructura/ColumnaExportar.h
     estructura/ColumnaHoja.h
     estructura/ConsultaExportar.h
+    estructura/CancelacionExportacion.h estructura/CancelacionExportacion.cpp
     estructura/EditorEstructura.h estructura/EditorEstructura.cpp
+    estructura/EscritorTabla.h estructura/EscritorTabla.cpp
     estructura/ExportadorHoja.h estructura/ExportadorHoja.cpp
     estructura/FilaHoja.h
     estructura/FiltroHoja.h
     estructura/ModeloEstructura.h estructura/ModeloEstructura.cpp
     estructura/ModeloHoja.h estructura/ModeloHoja.cpp
+    estructura/correrExportacion.h estructura/correrExportacion.cpp
     estructura/filtrosHoja.h estructura/filtrosHoja.cpp
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+# The XLSX writer: Debian's libxlsxwriter.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+target_link_libraries(ulmavera_suite PRIVATE PkgConfig::XLSXWRITER)

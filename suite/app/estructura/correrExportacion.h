@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ConsultaExportar.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+class CancelacionExportacion;
+
+enum EstadoExportacion : int { Listo = 0, Fallo = 1, Cancelada = 2, Demasiados = 3 };
+
+// What an export thread hands back to the GUI thread.
+struct ResultadoExportacion
+{
+    int estado = Fallo;
+    QString mensaje;
+    qint64 total = 0;
+    qint64 escritos = 0;
+};
+
+// Writes every row of `consulta` to `ruta` in `formato`, inside one read-only
+// transaction of `db` that is always rolled back. Runs on the thread that owns
+// `db`; `avance` is called at most once per 1000 rows written.
+ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta,
+                                       const QString &formato, qint64 limiteExcel, CancelacionExportacion &cancelacion,
+                                       const std::function<void(double)> &avance);

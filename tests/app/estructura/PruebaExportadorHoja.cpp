@@ -1,0 +1,388 @@
+// The export of a sheet on a real company base: the suggested names, the
+// refusals that end at once, a whole filtered table with its progress, the
+// export permission checked on the export's own connection, the XLSX row
+// limit, and cancelling (between rows, inside a running statement, and by
+// destroying the exporter) without leaving or touching any file.
+#include "BaseEmpresa.h"
+#include "estructura/CancelacionExportacion.h"
+#include "estructura/ExportadorHoja.h"
+#include "estructura/ModeloHoja.h"
+#include "estructura/correrExportacion.h"
+#include "guardasSql.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTablas = uR"(
+CREATE SCHEMA expo;
+GRANT USAGE ON SCHEMA expo TO PUBLIC;
+CREATE TABLE expo.mil (id int PRIMARY KEY, grupo int, v text);
+INSERT INTO expo.mil SELECT i, i % 2, CASE WHEN i = 7 THEN '=1+1' ELSE 'v' || i END FROM generate_series(1, 5000) i;
+CREATE TABLE expo.grande (id int PRIMARY KEY);
+INSERT INTO expo.grande SELECT generate_series(1, 1048576);
+CREATE TABLE expo.justa (id int PRIMARY KEY);
+INSERT INTO expo.justa SELECT generate_series(1, 1048575);
+GRANT SELECT ON ALL TABLES IN SCHEMA expo TO PUBLIC;
+-- The export permission is given only on tables of the company's owner.
+ALTER SCHEMA expo OWNER TO scada_owner;
+ALTER TABLE expo.mil OWNER TO scada_owner;
+)"_s;
+
+QByteArray leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList contenido(const QString &carpeta)
+{
+    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+class PruebaExportadorHoja : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void nombreSugerido_data();
+    void nombreSugerido();
+    void terminaAlInstante_data();
+    void terminaAlInstante();
+    void filtradaConAvance();
+    void sinPermiso();
+    void limiteExcel_data();
+    void limiteExcel();
+    void cancelarEntreRenglones();
+    void cancelarSentenciaEnCurso();
+    void destruirDuranteExportacion();
+    void sinConexion();
+
+private:
+    enum class Gancho { Departamento, Admin };
+    std::unique_ptr<ModeloHoja> hoja(const QString &cuenta, Gancho gancho = Gancho::Admin);
+
+    BaseDePrueba m_base{u"exportador_hoja"_s};
+    QString m_admin;
+    QString m_depto;
+    QTemporaryDir m_dir;
+};
+
+void PruebaExportadorHoja::initTestCase()
+{
+    REQUIERE_BASE(m_base);
+    QVERIFY(m_dir.isValid());
+    BaseEmpresa empresa(m_base);
+    QString error;
+    QVERIFY2(empresa.prepararHasta(2, &error), qPrintable(error));
+    QVERIFY2(empresa.correrScript(u":/pruebas/planta.sql"_s, &error), qPrintable(error));
+    QVERIFY(m_base.ejecutar(kTablas));
+    m_admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+    m_depto = empresa.crearCuenta(u"depto"_s, {u"depto_produccion"_s});
+    QVERIFY(!m_admin.isEmpty() && !m_depto.isEmpty());
+}
+
+std::unique_ptr<ModeloHoja> PruebaExportadorHoja::hoja(const QString &cuenta, Gancho gancho)
+{
+    ConexionBd conexion = m_base.conexion();
+    conexion.usuario = cuenta;
+    auto h = std::make_unique<ModeloHoja>(conexion, QString());
+    const QString clave = m_base.claveRoles();
+    h->contrasenaLocal = [clave] { return clave; };
+    // The administrator's hook makes the sheet offer the export without
+    // asking the base; the export thread still asks it.
+    if (gancho == Gancho::Admin)
+        h->contrasenaAdmin = [clave] { return clave; };
+    else
+        h->contrasenaDepartamento = [clave] { return clave; };
+    return h;
+}
+
+void PruebaExportadorHoja::nombreSugerido_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QDate>("dia");
+    QTest::addColumn<QString>("nombre");
+    const QDate dia(2026, 1, 5);
+    QTest::addRow("tabla") << u"maquina"_s << u"csv"_s << dia << u"maquina_2026-01-05.csv"_s;
+    QTest::addRow("con esquema") << u"scada.maquina"_s << u"xlsx"_s << dia << u"scada.maquina_2026-01-05.xlsx"_s;
+    QTest::addRow("fecha inválida") << u"maquina"_s << u"csv"_s << QDate() << u"maquina_.csv"_s;
+    QTest::addRow("separadores") << u"../a/b\\c"_s << u"csv"_s << dia << u".._a_b_c_2026-01-05.csv"_s;
+    QTest::addRow("control") << u"a\nb\tc\x7f"_s << u"csv"_s << dia << u"a_b_c__2026-01-05.csv"_s;
+    QTest::addRow("acentos y marcador") << u"año %1"_s << u"csv"_s << dia << u"año %1_2026-01-05.csv"_s;
+}
+
+void PruebaExportadorHoja::nombreSugerido()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, formato);
+    QFETCH(QDate, dia);
+    QFETCH(QString, nombre);
+    ExportadorHoja e;
+    QCOMPARE(e.nombreSugerido(tabla, formato, dia), nombre);
+    QCOMPARE(e.nombreSugeridoHoy(u"t"_s, u"csv"_s), u"t_%1.csv"_s.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_s)));
+}
+
+void PruebaExportadorHoja::terminaAlInstante_data()
+{
+    QTest::addColumn<bool>("conHoja");
+    QTest::addColumn<bool>("puedeExportar");
+    QTest::addColumn<QUrl>("destino");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<QString>("mensaje");
+    const QString permiso = u"No tienes permiso para exportar esta tabla"_s;
+    const QString falta = u"No se pudo exportar: falta dónde guardar el archivo"_s;
+    const QUrl local = QUrl::fromLocalFile(u"/tmp/x.csv"_s);
+    QTest::addRow("sin hoja") << false << true << local << u"csv"_s << permiso;
+    QTest::addRow("hoja sin permiso") << true << false << local << u"csv"_s << permiso;
+    QTest::addRow("url no local") << true << true << QUrl(u"https://ejemplo.org/x.csv"_s) << u"csv"_s << falta;
+    QTest::addRow("url vacía") << true << true << QUrl() << u"csv"_s << falta;
+    QTest::addRow("formato desconocido") << true << true << local << u"ods"_s << falta;
+    QTest::addRow("formato en mayúsculas") << true << true << local << u"CSV"_s << falta;
+}
+
+void PruebaExportadorHoja::terminaAlInstante()
+{
+    QFETCH(bool, conHoja);
+    QFETCH(bool, puedeExportar);
+    QFETCH(QUrl, destino);
+    QFETCH(QString, formato);
+    QFETCH(QString, mensaje);
+    auto h = hoja(puedeExportar ? m_admin : m_depto, puedeExportar ? Gancho::Admin : Gancho::Departamento);
+    QVERIFY2(h->abrir(u"expo.mil"_s), qPrintable(h->mensaje()));
+    ExportadorHoja e;
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    QSignalSpy estado(&e, &ExportadorHoja::estadoChanged);
+    e.exportar(conHoja ? h.get() : nullptr, destino, formato);
+    QCOMPARE(terminado.size(), 1);
+    QCOMPARE(terminado.first(), (QVariantList{false, QString()}));
+    QCOMPARE(estado.size(), 1);
+    QCOMPARE(e.mensaje(), mensaje);
+    QVERIFY(!e.trabajando());
+    QCOMPARE(e.avance(), 0.0);
+    QVERIFY(!QFile::exists(u"/tmp/x.csv"_s));
+}
+
+void PruebaExportadorHoja::filtradaConAvance()
+{
+    auto h = hoja(m_admin);
+    QVERIFY2(h->abrir(u"expo.mil"_s), qPrintable(h->mensaje()));
+    // 2500 of the 5000 rows pass; the sheet loads only its first page.
+    QVERIFY2(h->fijarFiltro(1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
+    QCOMPARE(h->total(), 2500);
+    const QString ruta = m_dir.filePath(u"mil.csv"_s);
+    ExportadorHoja e;
+    QList<double> avances;
+    connect(&e, &ExportadorHoja::estadoChanged, &e, [&] {
+        if (e.trabajando())
+            avances.append(e.avance());
+    });
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
+    QVERIFY(e.trabajando());
+    QCOMPARE(e.mensaje(), u"Exportando…"_s);
+    // A second export while one runs is ignored without a signal.
+    QSignalSpy estado(&e, &ExportadorHoja::estadoChanged);
+    e.exportar(h.get(), QUrl::fromLocalFile(m_dir.filePath(u"otro.csv"_s)), u"csv"_s);
+    QVERIFY(terminado.wait(60000));
+    QCOMPARE(terminado.first(), (QVariantList{true, ruta}));
+    QCOMPARE(e.mensaje(), u"Listo: 2500 renglones en mil.csv"_s);
+    QCOMPARE(e.avance(), 1.0);
+    QCOMPARE(avances, (QList<double>{0.0, 0.4, 0.8}));
+    QVERIFY(!QFile::exists(m_dir.filePath(u"otro.csv"_s)));
+
+    const QList<QByteArray> lineas = leer(ruta).split('\n');
+    QCOMPARE(lineas.size(), 2502);  // header, 2500 rows, the empty rest after the last CR LF
+    QCOMPARE(lineas.at(0), QByteArray("\xEF\xBB\xBFid,grupo,v\r"));
+    QCOMPARE(lineas.at(1), QByteArray("1,1,v1\r"));
+    QCOMPARE(lineas.at(4), QByteArray("7,1,'=1+1\r"));
+    QCOMPARE(lineas.at(2500), QByteArray("4999,1,v4999\r"));
+}
+
+void PruebaExportadorHoja::sinPermiso()
+{
+    // The sheet offers the export, the base says no on the export's own
+    // connection: no file.
+    auto h = hoja(m_depto, Gancho::Admin);
+    QVERIFY2(h->abrir(u"expo.mil"_s), qPrintable(h->mensaje()));
+    QVERIFY(h->consultaExportar());
+    const QString ruta = m_dir.filePath(u"sin_permiso.csv"_s);
+    ExportadorHoja e;
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
+    QVERIFY(terminado.wait(60000));
+    QCOMPARE(terminado.first(), (QVariantList{false, QString()}));
+    QCOMPARE(e.mensaje(), u"No tienes permiso para exportar esta tabla"_s);
+    QVERIFY(!QFile::exists(ruta));
+
+    // Given the department's permission, the same account exports.
+    QVERIFY(m_base.ejecutar(u"SET ROLE scada_owner; SELECT ulmavera.fijar_exportar('depto_produccion', 'expo.mil', true); RESET ROLE;"_s));
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
+    QVERIFY(terminado.wait(60000));
+    QCOMPARE(terminado.last().first().toBool(), true);
+    QVERIFY(QFile::exists(ruta));
+    QVERIFY(m_base.ejecutar(u"SET ROLE scada_owner; SELECT ulmavera.fijar_exportar('depto_produccion', 'expo.mil', false); RESET ROLE;"_s));
+}
+
+void PruebaExportadorHoja::limiteExcel_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<bool>("demasiados");
+    QTest::addRow("1048576 a xlsx") << u"expo.grande"_s << u"xlsx"_s << true;
+    QTest::addRow("1048575 a xlsx") << u"expo.justa"_s << u"xlsx"_s << false;
+    QTest::addRow("1048576 a csv") << u"expo.grande"_s << u"csv"_s << false;
+}
+
+void PruebaExportadorHoja::limiteExcel()
+{
+    QFETCH(QString, tabla);
+    QFETCH(QString, formato);
+    QFETCH(bool, demasiados);
+    auto h = hoja(m_admin);
+    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    const QString carpeta = m_dir.filePath(u"limite_"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_'));
+    QVERIFY(QDir().mkpath(carpeta));
+    const QString ruta = carpeta + u"/t."_s + formato;
+    ExportadorHoja e;
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    QSignalSpy excel(&e, &ExportadorHoja::demasiadosParaExcel);
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), formato);
+    QTRY_VERIFY_WITH_TIMEOUT(!e.trabajando(), 240000);
+    if (demasiados) {
+        QCOMPARE(excel.size(), 1);
+        QCOMPARE(excel.first().first().toLongLong(), 1048576);
+        QCOMPARE(terminado.size(), 0);
+        QVERIFY(e.mensaje().isEmpty());
+        QCOMPARE(contenido(carpeta), QStringList());
+    } else {
+        QCOMPARE(excel.size(), 0);
+        QCOMPARE(terminado.size(), 1);
+        QVERIFY2(terminado.first().first().toBool(), qPrintable(e.mensaje()));
+        QCOMPARE(contenido(carpeta), QStringList{u"t."_s + formato});
+    }
+}
+
+void PruebaExportadorHoja::cancelarEntreRenglones()
+{
+    auto h = hoja(m_admin);
+    QVERIFY2(h->abrir(u"expo.grande"_s), qPrintable(h->mensaje()));
+    const QString ruta = m_dir.filePath(u"cancelada.csv"_s);
+    QFile viejo(ruta);
+    QVERIFY(viejo.open(QIODevice::WriteOnly) && viejo.write("viejo") == 5);
+    viejo.close();
+    ExportadorHoja e;
+    e.cancelar();  // nothing runs: nothing happens
+    QVERIFY(!e.trabajando());
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
+    // Wait for the first progress, so that the cancel falls among the rows.
+    QTRY_VERIFY_WITH_TIMEOUT(e.avance() > 0 || !e.trabajando(), 60000);
+    e.cancelar();
+    QVERIFY(terminado.wait(60000));
+    QCOMPARE(terminado.first(), (QVariantList{false, QString()}));
+    QCOMPARE(e.mensaje(), u"Exportación cancelada"_s);
+    QCOMPARE(e.avance(), 0.0);
+    QCOMPARE(leer(ruta), QByteArray("viejo"));
+    QCOMPARE(contenido(m_dir.path()).filter(u"cancelada"_s), QStringList{u"cancelada.csv"_s});
+}
+
+void PruebaExportadorHoja::cancelarSentenciaEnCurso()
+{
+    // A count that would take a minute: the cancel must stop the statement
+    // itself, not wait for the rows.
+    const QString nombre = u"expo_lenta"_s;
+    const ConexionBd conexion = m_base.conexion();
+    const QString clave = m_base.claveSuperusuario();
+    ConsultaExportar consulta;
+    consulta.local = true;
+    consulta.tabla = u"expo.mil"_s;
+    consulta.sqlConteo = u"SELECT count(*) FROM (SELECT pg_sleep(60)) s"_s;
+    consulta.sql = u"SELECT id FROM expo.mil"_s;
+    consulta.columnas = {{u"id"_s, u"entero"_s}};
+    CancelacionExportacion cancelacion;
+    ResultadoExportacion r;
+    const QString ruta = m_dir.filePath(u"lenta.csv"_s);
+    std::atomic<bool> conectada{false};
+    QThread *hilo = QThread::create([&] {
+        QString error;
+        if (!conexion.abrir(nombre, &error, clave)) {
+            r.mensaje = error;
+            return;
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            conectada = true;
+            r = correrExportacion(db, consulta, ruta, u"csv"_s, 0xFFFFF, cancelacion, {});
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    QElapsedTimer reloj;
+    reloj.start();
+    hilo->start();
+    QTRY_VERIFY_WITH_TIMEOUT(conectada || hilo->isFinished(), 30000);
+    QTest::qWait(1000);
+    cancelacion.pedir();
+    QVERIFY(hilo->wait(30000));
+    delete hilo;
+    QVERIFY2(reloj.elapsed() < 30000, "la cuenta no se canceló");
+    QVERIFY2(r.estado == Cancelada, qPrintable(r.mensaje));
+    QVERIFY(!QFile::exists(ruta));
+}
+
+void PruebaExportadorHoja::destruirDuranteExportacion()
+{
+    auto h = hoja(m_admin);
+    QVERIFY2(h->abrir(u"expo.grande"_s), qPrintable(h->mensaje()));
+    const QString carpeta = m_dir.filePath(u"cerrar"_s);
+    QVERIFY(QDir().mkpath(carpeta));
+    auto e = std::make_unique<ExportadorHoja>();
+    QSignalSpy terminado(e.get(), &ExportadorHoja::terminado);
+    e->exportar(h.get(), QUrl::fromLocalFile(carpeta + u"/t.xlsx"_s), u"xlsx"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(e->avance() > 0 || !e->trabajando(), 60000);
+    QElapsedTimer reloj;
+    reloj.start();
+    e.reset();
+    QVERIFY(reloj.elapsed() < 30000);
+    QCOMPARE(terminado.size(), 0);
+    QCOMPARE(contenido(carpeta), QStringList());
+}
+
+void PruebaExportadorHoja::sinConexion()
+{
+    // The sheet opened fine; the export's own login fails.
+    ConexionBd conexion = m_base.conexion();
+    conexion.usuario = m_admin;
+    ModeloHoja h(conexion, QString());
+    const QString clave = m_base.claveRoles();
+    h.contrasenaAdmin = [clave] { return clave; };
+    h.contrasenaLocal = [clave] { return clave; };
+    QVERIFY2(h.abrir(u"expo.mil"_s), qPrintable(h.mensaje()));
+    h.contrasenaLocal = [] { return u"clave equivocada"_s; };
+    const std::optional<ConsultaExportar> consulta = h.consultaExportar();
+    QVERIFY(consulta);
+    const QStringList antes = QSqlDatabase::connectionNames();
+    ExportadorHoja e;
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    e.exportar(&h, QUrl::fromLocalFile(m_dir.filePath(u"sin_conexion.csv"_s)), u"csv"_s);
+    QVERIFY(terminado.wait(60000));
+    QVERIFY2(e.mensaje().startsWith(u"Sin conexión a la base: "_s), qPrintable(e.mensaje()));
+    QTRY_COMPARE(QSqlDatabase::connectionNames(), antes);
+}
+
+QTEST_MAIN(PruebaExportadorHoja)
+#include "PruebaExportadorHoja.moc"
