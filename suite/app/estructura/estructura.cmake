@@ -8,8 +8,10 @@ target_sources(ulmavera_suite PRIVATE
     estructura/ExportadorHoja.h estructura/ExportadorHoja.cpp
     estructura/FilaHoja.h
     estructura/FiltroHoja.h
+    estructura/LectorEstructura.h estructura/LectorEstructura.cpp
     estructura/ModeloEstructura.h estructura/ModeloEstructura.cpp
     estructura/ModeloHoja.h estructura/ModeloHoja.cpp
+    estructura/TablaCat.h
     estructura/filtrosHoja.h estructura/filtrosHoja.cpp
 )
 # The generated QML type registrations include the headers by bare name.
