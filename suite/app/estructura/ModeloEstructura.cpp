@@ -1,19 +1,278 @@
 #include "ModeloEstructura.h"
 
+#include "Configuracion.h"
+#include "LectorEstructura.h"
+#include "acomodo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSettings>
 #include <QTimer>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::atomic<int> s_contador{0};
+
+}  // namespace
 
 ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObject *parent)
     : QObject(parent)
     , m_rutaIni(rutaIni)
+    , m_hilo(new QThread(this))
+    , m_lector(nullptr)
     , m_temporizador(new QTimer(this))
 {
+    qRegisterMetaType<QList<TablaCat>>();
+    qRegisterMetaType<ConexionBd>("ConexionBd");
+
     m_temporizador->setSingleShot(true);
     m_temporizador->setInterval(intervaloMs);
-    connect(m_temporizador, &QTimer::timeout, this, &ModeloEstructura::actualizar);
+    connect(m_temporizador, &QTimer::timeout, this, &ModeloEstructura::terminarMarcas);
+
+    m_lector = new LectorEstructura(u"estructura_%1"_s.arg(++s_contador));
+    m_lector->moveToThread(m_hilo);
+    connect(m_hilo, &QThread::finished, m_lector, &QObject::deleteLater);
+    connect(this, &ModeloEstructura::pedirLectura, m_lector, &LectorEstructura::leer);
+    connect(m_lector, &LectorEstructura::catalogoListo, this, &ModeloEstructura::alLlegarCatalogo,
+            Qt::QueuedConnection);
+    connect(m_lector, &LectorEstructura::fallo, this, &ModeloEstructura::alFallar, Qt::QueuedConnection);
+    m_hilo->start(QThread::InheritPriority);
 }
 
-ModeloEstructura::~ModeloEstructura() = default;
+ModeloEstructura::~ModeloEstructura()
+{
+    // A read in progress is short (four catalogue statements): let it end so
+    // that its connection is removed on its own thread.
+    m_hilo->quit();
+    m_hilo->wait();
+}
+
+ConexionBd ModeloEstructura::conexionEfectiva() const
+{
+    if (fija)
+        return conexionFija;
+    return produccionGuardada(m_rutaIni ? *m_rutaIni : QString());
+}
+
+QVariantMap ModeloEstructura::conexion() const
+{
+    const ConexionBd bd = conexionEfectiva();
+    return {{u"host"_s, bd.host}, {u"puerto"_s, bd.puerto}, {u"base"_s, bd.base}, {u"usuario"_s, bd.usuario}};
+}
+
+void ModeloEstructura::fijarEstado(bool leyendo, const QString &mensaje, bool pideContrasena)
+{
+    if (m_leyendo == leyendo && m_mensaje == mensaje && m_pideContrasena == pideContrasena)
+        return;
+    m_leyendo = leyendo;
+    m_mensaje = mensaje;
+    m_pideContrasena = pideContrasena;
+    Q_EMIT estadoChanged();
+}
 
 void ModeloEstructura::actualizar()
 {
+    if (m_leyendo) {
+        m_pendiente = true;
+        return;
+    }
+    fijarEstado(true, QString(), false);
+    QString contrasena = m_contrasena;
+    if (contrasena.isEmpty() && proveedorContrasena)
+        contrasena = proveedorContrasena();
+    Q_EMIT pedirLectura(conexionEfectiva(), contrasena);
+}
+
+void ModeloEstructura::darContrasena(const QString &contrasena)
+{
+    m_contrasena = contrasena;
+    actualizar();
+}
+
+void ModeloEstructura::conectar(const QString &host, int puerto, const QString &base, const QString &usuario)
+{
+    if (fija)
+        return;
+    const QString ruta = m_rutaIni ? *m_rutaIni : QString();
+    ConexionBd bd;
+    bd.host = host;
+    bd.puerto = puerto;
+    bd.base = base;
+    bd.usuario = usuario;
+    // Another server is no reason to give up the encryption the company
+    // connection asks for: the whole program reads this section.
+    bd.tls = produccionGuardada(ruta).tls;
+    guardarProduccion(ruta, bd);
+    m_contrasena.clear();
+    Q_EMIT conexionChanged();
+    actualizar();
+}
+
+void ModeloEstructura::alFallar(const QString &mensaje, bool faltaContrasena)
+{
+    fijarEstado(false, mensaje, faltaContrasena);
+    if (m_pendiente) {
+        m_pendiente = false;
+        actualizar();
+    }
+}
+
+void ModeloEstructura::alLlegarCatalogo(const QList<TablaCat> &tablas)
+{
+    const QSet<QString> novedades = novedadesCatalogo(m_catalogo, tablas);
+    m_catalogo = tablas;
+    if (!novedades.isEmpty()) {
+        m_marcas.unite(novedades);
+        m_temporizador->start();
+    }
+    armarListas();
+    fijarEstado(false, QString(), false);
+    if (m_pendiente) {
+        m_pendiente = false;
+        actualizar();
+    }
+}
+
+void ModeloEstructura::terminarMarcas()
+{
+    m_marcas.clear();
+    armarListas();
+}
+
+QSet<QString> novedadesCatalogo(const QList<TablaCat> &anterior, const QList<TablaCat> &nuevo)
+{
+    QSet<QString> novedades;
+    if (anterior.isEmpty())
+        return novedades;
+    QHash<QString, const TablaCat *> previas;
+    for (const TablaCat &t : anterior)
+        previas.insert(t.clave(), &t);
+    for (const TablaCat &t : nuevo) {
+        const QString clave = t.clave();
+        const TablaCat *previa = previas.value(clave);
+        if (!previa) {
+            novedades.insert(clave);
+            continue;
+        }
+        QHash<QString, QString> tipos;
+        for (const ColumnaCat &c : previa->columnas)
+            tipos.insert(c.nombre, c.tipo);
+        for (const ColumnaCat &c : t.columnas) {
+            const auto it = tipos.constFind(c.nombre);
+            if (it == tipos.constEnd() || *it != c.tipo)
+                novedades.insert(clave + u'.' + c.nombre);
+        }
+    }
+    return novedades;
+}
+
+void ModeloEstructura::armarListas()
+{
+    QStringList claves;
+    claves.reserve(m_catalogo.size());
+    for (const TablaCat &t : m_catalogo)
+        claves.append(t.clave());
+
+    QVariantList tablas;
+    QVariantList llaves;
+    QSet<QString> esquemas;
+    tablas.reserve(m_catalogo.size());
+    for (qsizetype i = 0; i < m_catalogo.size(); ++i) {
+        const TablaCat &t = m_catalogo.at(i);
+        const QString &clave = claves.at(i);
+        esquemas.insert(t.esquema);
+        QVariantList columnas;
+        columnas.reserve(t.columnas.size());
+        for (const ColumnaCat &c : t.columnas) {
+            columnas.append(QVariantMap{{u"nombre"_s, c.nombre},
+                                        {u"tipo"_s, c.tipo},
+                                        {u"pk"_s, c.pk},
+                                        {u"fk"_s, c.haciaTabla},
+                                        {u"nula"_s, c.nula},
+                                        {u"porDefecto"_s, c.porDefecto},
+                                        {u"cambiada"_s, m_marcas.contains(clave + u'.' + c.nombre)}});
+            if (!c.haciaTabla.isEmpty()) {
+                llaves.append(QVariantMap{{u"desde"_s, clave},
+                                          {u"columna"_s, c.nombre},
+                                          {u"hacia"_s, c.haciaTabla},
+                                          {u"columnaHacia"_s, c.haciaColumna}});
+            }
+        }
+        tablas.append(QVariantMap{{u"clave"_s, clave},
+                                  {u"esquema"_s, t.esquema},
+                                  {u"nombre"_s, t.nombre},
+                                  {u"rotulo"_s, t.rotulo.isEmpty() ? rotuloTabla(clave, claves) : t.rotulo},
+                                  {u"nueva"_s, m_marcas.contains(clave)},
+                                  {u"propia"_s, t.propia},
+                                  {u"columnas"_s, columnas}});
+    }
+    QStringList listaEsquemas(esquemas.cbegin(), esquemas.cend());
+    listaEsquemas.sort(Qt::CaseSensitive);
+    m_tablas = tablas;
+    m_llaves = llaves;
+    m_esquemas = listaEsquemas;
+    Q_EMIT catalogoChanged();
+}
+
+QVariantMap ModeloEstructura::acomodo(double ancho, double altoEncabezado, double altoFila) const
+{
+    QList<NodoAcomodo> nodos;
+    nodos.reserve(m_tablas.size());
+    for (const QVariant &v : m_tablas) {
+        const QVariantMap t = v.toMap();
+        nodos.append({t.value(u"clave"_s).toString(), ancho,
+                      double(t.value(u"columnas"_s).toList().size()) * altoFila + altoEncabezado + 6});
+    }
+    QList<AristaAcomodo> aristas;
+    aristas.reserve(m_llaves.size());
+    for (const QVariant &v : m_llaves) {
+        const QVariantMap l = v.toMap();
+        aristas.append({l.value(u"desde"_s).toString(), l.value(u"hacia"_s).toString()});
+    }
+    const QHash<QString, QPointF> puntos = acomodoPorCapas(nodos, aristas, 80, 24);
+    QVariantMap resultado;
+    for (auto it = puntos.cbegin(); it != puntos.cend(); ++it)
+        resultado.insert(it.key(), QVariantMap{{u"x"_s, it->x() + 40}, {u"y"_s, it->y() + 24}});
+    return resultado;
+}
+
+QString ModeloEstructura::rutaPosiciones() const
+{
+    const QString ruta = m_rutaIni ? *m_rutaIni : QString();
+    return QFileInfo(ruta).absoluteDir().filePath(u"estructura-posiciones.ini"_s);
+}
+
+QString ModeloEstructura::grupoPosiciones() const
+{
+    const ConexionBd bd = conexionEfectiva();
+    return u"%1_%2_%3"_s.arg(bd.host).arg(bd.puerto).arg(bd.base);
+}
+
+QVariantMap ModeloEstructura::posicionesGuardadas() const
+{
+    QSettings ini(rutaPosiciones(), QSettings::IniFormat);
+    ini.beginGroup(grupoPosiciones());
+    QVariantMap posiciones;
+    for (const QString &clave : ini.childGroups()) {
+        bool bienX = false;
+        bool bienY = false;
+        const double x = ini.value(clave + u"/x"_s).toDouble(&bienX);
+        const double y = ini.value(clave + u"/y"_s).toDouble(&bienY);
+        if (bienX && bienY)
+            posiciones.insert(clave, QVariantMap{{u"x"_s, x}, {u"y"_s, y}});
+    }
+    return posiciones;
+}
+
+void ModeloEstructura::guardarPosicion(const QString &clave, double x, double y)
+{
+    QSettings ini(rutaPosiciones(), QSettings::IniFormat);
+    ini.beginGroup(grupoPosiciones());
+    ini.setValue(clave + u"/x"_s, x);
+    ini.setValue(clave + u"/y"_s, y);
 }

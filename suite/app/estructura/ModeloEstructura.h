@@ -2,49 +2,104 @@
 
 #include "ConexionBd.h"
 #include "ProveedorContrasena.h"
+#include "TablaCat.h"
 
+#include <QList>
 #include <QObject>
 #include <QQmlEngine>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVariant>
 
+class LectorEstructura;
 class QTimer;
 
-// The catalogue of the tables of one base, read on a reader thread and
-// refreshed on a single-shot timer.
+// The catalogue of the tables of one base for the structure diagram: read on
+// a worker thread, turned into the lists the screens draw, with the tables
+// and columns that appeared marked for a while and the boxes' positions kept
+// in a file of this PC.
 class ModeloEstructura : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("La sesión crea la estructura al abrir su sección")
 
+    Q_PROPERTY(QVariantList tablas READ tablas NOTIFY catalogoChanged)
+    Q_PROPERTY(QVariantList llaves READ llaves NOTIFY catalogoChanged)
+    Q_PROPERTY(QStringList esquemas READ esquemas NOTIFY catalogoChanged)
+    Q_PROPERTY(QVariantMap conexion READ conexion NOTIFY conexionChanged)
+    Q_PROPERTY(bool leyendo READ leyendo NOTIFY estadoChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY estadoChanged)
+    Q_PROPERTY(bool pideContrasena READ pideContrasena NOTIFY estadoChanged)
 
 public:
     ModeloEstructura(const QString *rutaIni, int intervaloMs, QObject *parent = nullptr);
     ~ModeloEstructura() override;
 
+    QVariantList tablas() const { return m_tablas; }
+    QVariantList llaves() const { return m_llaves; }
+    QStringList esquemas() const { return m_esquemas; }
+    QVariantMap conexion() const;
+    bool leyendo() const { return m_leyendo; }
     QString mensaje() const { return m_mensaje; }
+    bool pideContrasena() const { return m_pideContrasena; }
 
+    Q_INVOKABLE void conectar(const QString &host, int puerto, const QString &base, const QString &usuario);
     Q_INVOKABLE void actualizar();
+    Q_INVOKABLE void darContrasena(const QString &contrasena);
+    Q_INVOKABLE QVariantMap posicionesGuardadas() const;
+    Q_INVOKABLE void guardarPosicion(const QString &clave, double x, double y);
+    Q_INVOKABLE QVariantMap acomodo(double ancho, double altoEncabezado, double altoFila) const;
 
-    // The password of every catalogue read.
+    // The password of every catalogue read, unless one was typed.
     ProveedorContrasena proveedorContrasena;
-    // With enLocal the catalogue is read through bd; otherwise through the
-    // company connection stored in the settings file.
-    ConexionBd bd;
-    bool enLocal = false;
+    // With fija the catalogue is read through conexionFija (the local base);
+    // otherwise through the company connection of the settings file.
+    ConexionBd conexionFija;
+    bool fija = false;
 
-    // The local server restarted under the worker: only the worker's own
-    // thread may close its connection, so it is asked through a signal; its
-    // next read opens the connection again.
+    // Each read opens and removes its own connection on the worker's thread,
+    // so a restarted local server needs nothing more than the next read.
     void reconectar() { Q_EMIT reconexionPedida(); }
 
 Q_SIGNALS:
-    void reconexionPedida();
+    void catalogoChanged();
+    void conexionChanged();
     void estadoChanged();
+    void pedirLectura(const ConexionBd &bd, const QString &contrasena);
+    void reconexionPedida();
+
+private Q_SLOTS:
+    void alLlegarCatalogo(const QList<TablaCat> &tablas);
+    void alFallar(const QString &mensaje, bool faltaContrasena);
 
 private:
+    ConexionBd conexionEfectiva() const;
+    QString rutaPosiciones() const;
+    QString grupoPosiciones() const;
+    void armarListas();
+    void terminarMarcas();
+    void fijarEstado(bool leyendo, const QString &mensaje, bool pideContrasena);
+
     const QString *m_rutaIni;
-    QString m_mensaje;
+    QThread *m_hilo;
+    LectorEstructura *m_lector;
     QTimer *m_temporizador;
+    QList<TablaCat> m_catalogo;
+    QSet<QString> m_marcas;
+    QString m_contrasena;
+    QVariantList m_tablas;
+    QVariantList m_llaves;
+    QStringList m_esquemas;
+    QString m_mensaje;
+    bool m_leyendo = false;
+    bool m_pideContrasena = false;
+    bool m_pendiente = false;
 };
+
+// What a new catalogue brings compared with the previous one: keys of new
+// tables, and key + "." + column of new or retyped columns. The first
+// catalogue brings nothing.
+QSet<QString> novedadesCatalogo(const QList<TablaCat> &anterior, const QList<TablaCat> &nuevo);

@@ -10,8 +10,10 @@ target_sources(ulmavera_suite PRIVATE
     estructura/ExportadorHoja.h estructura/ExportadorHoja.cpp
     estructura/FilaHoja.h
     estructura/FiltroHoja.h
+    estructura/LectorEstructura.h estructura/LectorEstructura.cpp
     estructura/ModeloEstructura.h estructura/ModeloEstructura.cpp
     estructura/ModeloHoja.h estructura/ModeloHoja.cpp
+    estructura/TablaCat.h
     estructura/correrExportacion.h estructura/correrExportacion.cpp
     estructura/filtrosHoja.h estructura/filtrosHoja.cpp
 )

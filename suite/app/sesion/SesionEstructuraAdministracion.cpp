@@ -54,8 +54,8 @@ void Sesion::crearModelosE()
             [this, estructura] { m_historial->registrarSiCambia(estructura, u"Estructura"_s, estructura->mensaje()); });
     estructura->proveedorContrasena = proveedorBaseE();
     if (local) {
-        estructura->bd = conexionBdLocal();
-        estructura->enLocal = true;
+        estructura->conexionFija = conexionBdLocal();
+        estructura->fija = true;
     }
     EditorEstructura *editor = new EditorEstructura(conexionBdE(), this);
     m_editor = editor;

@@ -321,7 +321,7 @@ void Sesion::pedirReconexionLocal()
         m_manuales->reconectar();
     if (m_practica)
         m_practica->reconectar();
-    if (m_estructura && m_estructura->enLocal)
+    if (m_estructura && m_estructura->fija)
         m_estructura->reconectar();
 }
 

@@ -437,7 +437,7 @@ void PruebaSesionSecciones::ganchos()
     QCOMPARE(bool(ed->contrasenaLocal), editor == u"local");
     QCOMPARE(bool(ed->contrasenaAdmin), editor == u"admin");
     QCOMPARE(bool(ed->contrasenaDepartamento), editor == u"depto");
-    QCOMPARE(e.sesion->estructura()->enLocal, hojaLocal);
+    QCOMPARE(e.sesion->estructura()->fija, hojaLocal);
     ModeloHoja *hoja = e.sesion->hoja();
     QVERIFY(hoja);
     QCOMPARE(hoja->enLocal, hojaLocal);
@@ -473,7 +473,7 @@ void PruebaSesionSecciones::redLocalPideReconectar()
     QCOMPARE(editor.size(), 1);
     QCOMPARE(manuales.size(), 1);
     QCOMPARE(practica.size(), 1);
-    QVERIFY(e.sesion->estructura()->enLocal);
+    QVERIFY(e.sesion->estructura()->fija);
     QCOMPARE(estructura.size(), 1);
 }
 

@@ -1,0 +1,217 @@
+#include "LectorEstructura.h"
+
+#include "dashboards/etiquetasTabla.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Ordinary and partitioned tables (partitions too) of every schema but the
+// system's; views and foreign tables have no place in the diagram.
+const QString kFiltro = u"n.nspname NOT IN ('pg_catalog','information_schema') AND n.nspname NOT LIKE 'pg_toast%' "
+                        u"AND n.nspname NOT LIKE 'pg_temp%' AND c.relkind IN ('r','p')"_s;
+
+const QString kColumnas =
+    u"SELECT n.nspname, c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+    u"pg_get_expr(d.adbin, d.adrelid), a.attnum FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+    u"LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum WHERE %1 ORDER BY 1, 2, 7"_s;
+
+// The name lists come joined by chr(31), which no identifier holds in practice.
+const QString kLlaves =
+    u"SELECT n.nspname, c.relname, k.contype, array_to_string(ARRAY(SELECT a.attname FROM unnest(k.conkey) "
+    u"WITH ORDINALITY u(n, o)   JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = u.n ORDER BY u.o), "
+    u"chr(31)), rn.nspname, rc.relname, array_to_string(ARRAY(SELECT a.attname FROM unnest(k.confkey) "
+    u"WITH ORDINALITY u(n, o)   JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = u.n ORDER BY u.o), "
+    u"chr(31)) FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON "
+    u"n.oid = c.relnamespace LEFT JOIN pg_class rc ON rc.oid = k.confrelid LEFT JOIN pg_namespace rn ON "
+    u"rn.oid = rc.relnamespace WHERE k.contype IN ('p','f') AND %1"_s;
+
+const QString kAjenas = u"SELECT n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                        u"WHERE %1 AND NOT pg_has_role(current_user, c.relowner, 'MEMBER')"_s;
+
+const QString kEstaciones =
+    u"SELECT n.nspname, c.relname, obj_description(c.oid, 'pg_class') FROM pg_class c JOIN pg_namespace n ON "
+    u"n.oid = c.relnamespace WHERE %1 AND ((n.nspname = 'pi' AND obj_description(c.oid, 'pg_class') LIKE "
+    u"'ulmavera:collector:estacion=%') OR obj_description(c.oid, 'pg_class') LIKE 'ulmavera:practica;%estacion=%')"_s;
+
+QStringList partirNombres(const QString &texto)
+{
+    return texto.split(QChar(31), Qt::SkipEmptyParts);
+}
+
+QString clave(const QString &esquema, const QString &tabla)
+{
+    return esquema + u'.' + tabla;
+}
+
+bool pidePassword(const QString &mensaje)
+{
+    return mensaje.contains(u"no password supplied"_s, Qt::CaseInsensitive)
+        || mensaje.contains(u"password authentication failed"_s, Qt::CaseInsensitive);
+}
+
+struct Lectura
+{
+    QList<FilaColumnaCat> columnas;
+    QList<FilaRestriccionCat> restricciones;
+    QSet<QString> ajenas;
+    QHash<QString, QString> estaciones;
+};
+
+bool ejecutar(QSqlQuery &q, const QString &plantilla, QString *error)
+{
+    q.setForwardOnly(true);
+    if (q.exec(plantilla.arg(kFiltro)))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
+bool leerTodo(QSqlDatabase &db, Lectura &l, QString *error)
+{
+    QSqlQuery q(db);
+    if (!ejecutar(q, kColumnas, error))
+        return false;
+    while (q.next()) {
+        l.columnas.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                           q.value(4).toBool(), q.value(5).toString(), q.value(6).toInt()});
+    }
+    if (!ejecutar(q, kLlaves, error))
+        return false;
+    while (q.next()) {
+        l.restricciones.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                partirNombres(q.value(3).toString()), q.value(4).toString(), q.value(5).toString(),
+                                partirNombres(q.value(6).toString())});
+    }
+    if (!ejecutar(q, kAjenas, error))
+        return false;
+    while (q.next())
+        l.ajenas.insert(clave(q.value(0).toString(), q.value(1).toString()));
+    if (!ejecutar(q, kEstaciones, error))
+        return false;
+    while (q.next()) {
+        QString estacion;
+        leerEtiquetasTabla(q.value(2).toString(), nullptr, nullptr, &estacion);
+        if (!estacion.isEmpty())
+            l.estaciones.insert(clave(q.value(0).toString(), q.value(1).toString()), estacion);
+    }
+    return true;
+}
+
+}  // namespace
+
+LectorEstructura::LectorEstructura(const QString &nombreConexion, QObject *parent)
+    : QObject(parent)
+    , m_nombreConexion(nombreConexion)
+{
+    qRegisterMetaType<QList<TablaCat>>();
+}
+
+void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
+{
+    QString error;
+    Lectura lectura;
+    bool bien = false;
+    {
+        bien = bd.abrir(m_nombreConexion, &error, contrasena);
+        if (bien) {
+            QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+            bien = leerTodo(db, lectura, &error);
+            db.close();
+        }
+    }
+    // Nothing of the connection outlives the read: a switched server or a
+    // new password is always taken by the next one.
+    QSqlDatabase::removeDatabase(m_nombreConexion);
+    if (!bien) {
+        Q_EMIT fallo(error, pidePassword(error));
+        return;
+    }
+    QList<TablaCat> tablas = armarCatalogo(lectura.columnas, lectura.restricciones);
+    for (TablaCat &t : tablas) {
+        const QString k = t.clave();
+        t.propia = !lectura.ajenas.contains(k);
+        t.rotulo = lectura.estaciones.value(k);
+    }
+    Q_EMIT catalogoListo(tablas);
+}
+
+QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList<FilaRestriccionCat> &restricciones)
+{
+    // QMap compares QString by UTF-16 code unit: upper case comes first.
+    QMap<QString, TablaCat> tablas;
+    QHash<QString, QList<int>> numeros;
+    for (const FilaColumnaCat &f : columnas) {
+        const QString k = clave(f.esquema, f.tabla);
+        TablaCat &t = tablas[k];
+        t.esquema = f.esquema;
+        t.nombre = f.tabla;
+        ColumnaCat c;
+        c.nombre = f.nombre;
+        c.tipo = f.tipo;
+        c.nula = !f.noNula;
+        c.porDefecto = f.porDefecto;
+        t.columnas.append(c);
+        numeros[k].append(f.numero);
+    }
+    for (auto it = tablas.begin(); it != tablas.end(); ++it) {
+        const QList<int> &nums = numeros.value(it.key());
+        QList<int> orden(nums.size());
+        std::iota(orden.begin(), orden.end(), 0);
+        std::stable_sort(orden.begin(), orden.end(), [&nums](int a, int b) { return nums.at(a) < nums.at(b); });
+        QList<ColumnaCat> ordenadas;
+        ordenadas.reserve(orden.size());
+        for (int i : orden)
+            ordenadas.append(it->columnas.at(i));
+        it->columnas = ordenadas;
+    }
+    for (const FilaRestriccionCat &r : restricciones) {
+        auto it = tablas.find(clave(r.esquema, r.tabla));
+        if (it == tablas.end() || r.columnas.isEmpty())
+            continue;
+        const bool primaria = r.tipo == u"p";
+        const bool foranea = r.tipo == u"f";
+        if (!primaria && !foranea)
+            continue;
+        for (qsizetype i = 0; i < r.columnas.size(); ++i) {
+            for (ColumnaCat &c : it->columnas) {
+                if (c.nombre != r.columnas.at(i))
+                    continue;
+                if (primaria) {
+                    c.pk = true;
+                } else {
+                    c.haciaTabla = clave(r.haciaEsquema, r.haciaTabla);
+                    c.haciaColumna = i < r.haciaColumnas.size() ? r.haciaColumnas.at(i) : QString();
+                }
+            }
+        }
+    }
+    return tablas.values();
+}
+
+QString rotuloTabla(const QString &clave, const QStringList &claves)
+{
+    const auto desnudo = [](const QString &k) {
+        const qsizetype punto = k.indexOf(u'.');
+        return punto < 0 ? k : k.mid(punto + 1);
+    };
+    const QString nombre = desnudo(clave);
+    for (const QString &otra : claves) {
+        if (otra == clave || desnudo(otra) != nombre)
+            continue;
+        const qsizetype punto = clave.indexOf(u'.');
+        return punto < 0 ? nombre : u"%1 (%2)"_s.arg(nombre, clave.left(punto));
+    }
+    return nombre;
+}

@@ -1,0 +1,330 @@
+// The structure diagram on a real server: the lists for the screens, the
+// marks of what appeared and their timer, one more read for any number of
+// refreshes asked meanwhile, a failed read, switching the server, the layout
+// and the positions kept per host, port and database.
+#include "BaseDePrueba.h"
+#include "Configuracion.h"
+#include "estructura/ModeloEstructura.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kMarcasMs = 400;
+
+QVariantMap tabla(const ModeloEstructura &m, const QString &clave)
+{
+    for (const QVariant &v : m.tablas()) {
+        if (v.toMap().value(u"clave"_s) == clave)
+            return v.toMap();
+    }
+    return {};
+}
+
+QVariantMap columna(const QVariantMap &t, const QString &nombre)
+{
+    for (const QVariant &v : t.value(u"columnas"_s).toList()) {
+        if (v.toMap().value(u"nombre"_s) == nombre)
+            return v.toMap();
+    }
+    return {};
+}
+
+}  // namespace
+
+class PruebaModeloEstructura : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listas();
+    void marcas();
+    void unaLecturaPendiente();
+    void falloConserva();
+    void acomodo();
+    void posiciones_data();
+    void posiciones();
+    void conectarConservaTls();
+    void conectarEnLocal();
+
+private:
+    bool leerYEsperar();
+
+    BaseDePrueba m_base{u"modelo_estructura"_s};
+    QTemporaryDir m_dir;
+    QString m_rutaIni;
+    std::unique_ptr<ModeloEstructura> m_modelo;
+};
+
+void PruebaModeloEstructura::initTestCase()
+{
+    REQUIERE_BASE(m_base);
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_base.ejecutar(uR"(
+        CREATE SCHEMA scada;
+        CREATE SCHEMA ulmavera;
+        CREATE SCHEMA pi;
+        CREATE TABLE scada.orden (id int PRIMARY KEY, nombre text);
+        CREATE TABLE ulmavera.orden (id int PRIMARY KEY);
+        CREATE TABLE scada.linea (id int PRIMARY KEY, orden int REFERENCES scada.orden (id),
+                                  siguiente int REFERENCES scada.linea (id));
+        CREATE TABLE pi.orden (id int);
+        COMMENT ON TABLE pi.orden IS 'ulmavera:collector:estacion=E1';
+    )"_s));
+}
+
+void PruebaModeloEstructura::init()
+{
+    m_rutaIni = m_dir.filePath(u"zelmora.ini"_s);
+    QFile::remove(m_rutaIni);
+    QFile::remove(m_dir.filePath(u"estructura-posiciones.ini"_s));
+    m_modelo = std::make_unique<ModeloEstructura>(&m_rutaIni, kMarcasMs);
+    m_modelo->conexionFija = m_base.conexion();
+    m_modelo->fija = true;
+    const QString clave = m_base.claveSuperusuario();
+    m_modelo->proveedorContrasena = [clave] { return clave; };
+}
+
+void PruebaModeloEstructura::cleanup()
+{
+    m_modelo.reset();
+}
+
+bool PruebaModeloEstructura::leerYEsperar()
+{
+    m_modelo->actualizar();
+    if (!m_modelo->leyendo())
+        return false;
+    return QTest::qWaitFor([this] { return !m_modelo->leyendo(); }, 10000);
+}
+
+void PruebaModeloEstructura::listas()
+{
+    QVERIFY(leerYEsperar());
+    QCOMPARE(m_modelo->mensaje(), QString());
+    QCOMPARE(m_modelo->esquemas(), (QStringList{u"pi"_s, u"scada"_s, u"ulmavera"_s}));
+    QCOMPARE(tabla(*m_modelo, u"scada.orden"_s).value(u"rotulo"_s).toString(), u"orden (scada)"_s);
+    QCOMPARE(tabla(*m_modelo, u"ulmavera.orden"_s).value(u"rotulo"_s).toString(), u"orden (ulmavera)"_s);
+    QCOMPARE(tabla(*m_modelo, u"pi.orden"_s).value(u"rotulo"_s).toString(), u"E1"_s);
+    QCOMPARE(tabla(*m_modelo, u"scada.linea"_s).value(u"rotulo"_s).toString(), u"linea"_s);
+    QVERIFY(tabla(*m_modelo, u"scada.linea"_s).value(u"propia"_s).toBool());
+
+    const QVariantMap orden = columna(tabla(*m_modelo, u"scada.linea"_s), u"orden"_s);
+    QCOMPARE(orden.value(u"fk"_s).toString(), u"scada.orden"_s);
+    QVERIFY(orden.value(u"nula"_s).toBool());
+    QVERIFY(columna(tabla(*m_modelo, u"scada.linea"_s), u"id"_s).value(u"pk"_s).toBool());
+
+    const QVariantList llaves = m_modelo->llaves();
+    QCOMPARE(llaves.size(), 2);
+    QCOMPARE(llaves.at(0).toMap(), (QVariantMap{{u"desde"_s, u"scada.linea"_s}, {u"columna"_s, u"orden"_s},
+                                                {u"hacia"_s, u"scada.orden"_s}, {u"columnaHacia"_s, u"id"_s}}));
+    // A box that points at itself is still a key of the diagram.
+    QCOMPARE(llaves.at(1).toMap().value(u"hacia"_s).toString(), u"scada.linea"_s);
+    for (const QVariant &v : m_modelo->tablas())
+        QVERIFY(!v.toMap().value(u"nueva"_s).toBool());
+}
+
+void PruebaModeloEstructura::marcas()
+{
+    QVERIFY(leerYEsperar());
+    QVERIFY(m_base.ejecutar(uR"(
+        CREATE TABLE scada.nueva (id int PRIMARY KEY, v text);
+        ALTER TABLE scada.orden ALTER COLUMN nombre TYPE varchar(20);
+        ALTER TABLE scada.orden ADD COLUMN extra int;
+        ALTER TABLE scada.linea ALTER COLUMN orden SET NOT NULL;
+    )"_s));
+    QSignalSpy catalogo(m_modelo.get(), &ModeloEstructura::catalogoChanged);
+    QVERIFY(leerYEsperar());
+    QCOMPARE(catalogo.size(), 1);
+    const QVariantMap nueva = tabla(*m_modelo, u"scada.nueva"_s);
+    QVERIFY(nueva.value(u"nueva"_s).toBool());
+    QVERIFY(!columna(nueva, u"v"_s).value(u"cambiada"_s).toBool());
+    const QVariantMap orden = tabla(*m_modelo, u"scada.orden"_s);
+    QVERIFY(!orden.value(u"nueva"_s).toBool());
+    QVERIFY(columna(orden, u"nombre"_s).value(u"cambiada"_s).toBool());
+    QVERIFY(columna(orden, u"extra"_s).value(u"cambiada"_s).toBool());
+    QVERIFY(!columna(orden, u"id"_s).value(u"cambiada"_s).toBool());
+    // Nullability is no news.
+    QVERIFY(!columna(tabla(*m_modelo, u"scada.linea"_s), u"orden"_s).value(u"cambiada"_s).toBool());
+
+    // An unchanged catalogue keeps the marks shown until their timer ends.
+    QVERIFY(leerYEsperar());
+    QVERIFY(tabla(*m_modelo, u"scada.nueva"_s).value(u"nueva"_s).toBool());
+
+    catalogo.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!tabla(*m_modelo, u"scada.nueva"_s).value(u"nueva"_s).toBool(), kMarcasMs * 10);
+    QCOMPARE(catalogo.size(), 1);
+    QVERIFY(!columna(tabla(*m_modelo, u"scada.orden"_s), u"nombre"_s).value(u"cambiada"_s).toBool());
+
+    QVERIFY(m_base.ejecutar(u"DROP TABLE scada.nueva; ALTER TABLE scada.linea ALTER COLUMN orden DROP NOT NULL;"_s));
+    QVERIFY(m_base.ejecutar(u"ALTER TABLE scada.orden DROP COLUMN extra;"_s));
+    QVERIFY(m_base.ejecutar(u"ALTER TABLE scada.orden ALTER COLUMN nombre TYPE text;"_s));
+}
+
+void PruebaModeloEstructura::unaLecturaPendiente()
+{
+    QSignalSpy pedidos(m_modelo.get(), &ModeloEstructura::pedirLectura);
+    m_modelo->actualizar();
+    m_modelo->actualizar();
+    m_modelo->actualizar();
+    m_modelo->actualizar();
+    QCOMPARE(pedidos.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(pedidos.size(), 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 10000);
+    QTest::qWait(100);
+    QCOMPARE(pedidos.size(), 2);
+}
+
+void PruebaModeloEstructura::falloConserva()
+{
+    QVERIFY(leerYEsperar());
+    const QVariantList antes = m_modelo->tablas();
+    QVERIFY(!antes.isEmpty());
+    m_modelo->darContrasena(u"no-es-esta"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 10000);
+    QVERIFY(!m_modelo->mensaje().isEmpty());
+    QVERIFY(m_modelo->pideContrasena());
+    QCOMPARE(m_modelo->tablas(), antes);
+
+    // The typed password stays in use; an empty one brings the hook back.
+    QVERIFY(leerYEsperar());
+    QVERIFY(m_modelo->pideContrasena());
+    m_modelo->darContrasena(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 10000);
+    QCOMPARE(m_modelo->mensaje(), QString());
+    QVERIFY(!m_modelo->pideContrasena());
+}
+
+void PruebaModeloEstructura::acomodo()
+{
+    QVERIFY(m_base.ejecutar(u"CREATE SCHEMA solo; CREATE TABLE solo.tres (a int, b int, c int);"_s));
+    QVERIFY(leerYEsperar());
+    const QVariantMap puntos = m_modelo->acomodo(200, 28, 20);
+    QVERIFY(m_base.ejecutar(u"DROP SCHEMA solo CASCADE;"_s));
+    QCOMPARE(puntos.size(), m_modelo->tablas().size());
+    // scada.linea points at scada.orden (and at itself, which is no edge):
+    // they sit in two columns 80 apart.
+    const QVariantMap linea = puntos.value(u"scada.linea"_s).toMap();
+    const QVariantMap orden = puntos.value(u"scada.orden"_s).toMap();
+    QCOMPARE(linea.value(u"x"_s).toDouble(), 40.0);
+    QCOMPARE(orden.value(u"x"_s).toDouble(), 40.0 + 200 + 80);
+    QCOMPARE(orden.value(u"y"_s).toDouble(), 24.0);
+
+    // Down the first column every box is its columns times 20, plus 28 and
+    // 6, high (solo.tres: 94), and 24 apart from the next.
+    QMap<double, double> altos;
+    for (const QVariant &v : m_modelo->tablas()) {
+        const QVariantMap t = v.toMap();
+        const QVariantMap p = puntos.value(t.value(u"clave"_s).toString()).toMap();
+        if (p.value(u"x"_s).toDouble() == 40.0)
+            altos.insert(p.value(u"y"_s).toDouble(), t.value(u"columnas"_s).toList().size() * 20.0 + 28 + 6);
+    }
+    QCOMPARE(altos.size(), 4);
+    QCOMPARE(altos.firstKey(), 24.0);
+    QVERIFY(altos.values().contains(94.0));
+    for (auto it = altos.cbegin(); std::next(it) != altos.cend(); ++it)
+        QCOMPARE(std::next(it).key() - it.key(), it.value() + 24);
+}
+
+void PruebaModeloEstructura::posiciones_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("puerto");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("usuario");
+    QTest::addColumn<bool>("mismas");
+    QTest::addRow("la misma") << QString() << 0 << QString() << QString() << true;
+    QTest::addRow("otro usuario") << QString() << 0 << QString() << u"otro"_s << true;
+    QTest::addRow("otro puerto") << QString() << 1 << QString() << QString() << false;
+    QTest::addRow("otra base") << QString() << 0 << u"otra"_s << QString() << false;
+    QTest::addRow("otro host") << u"10.0.0.9"_s << 0 << QString() << QString() << false;
+}
+
+void PruebaModeloEstructura::posiciones()
+{
+    QFETCH(QString, host);
+    QFETCH(int, puerto);
+    QFETCH(QString, base);
+    QFETCH(QString, usuario);
+    QFETCH(bool, mismas);
+    QVERIFY(m_modelo->posicionesGuardadas().isEmpty());
+    m_modelo->guardarPosicion(u"scada.orden"_s, 12.5, -3);
+    m_modelo->guardarPosicion(u"no.existe"_s, 1, 2);
+    {
+        // What a hand-edited file may hold is skipped.
+        QSettings ini(m_dir.filePath(u"estructura-posiciones.ini"_s), QSettings::IniFormat);
+        const ConexionBd bd = m_base.conexion();
+        ini.beginGroup(u"%1_%2_%3"_s.arg(bd.host).arg(bd.puerto).arg(bd.base));
+        ini.setValue(u"rota.tabla/x"_s, u"abc"_s);
+        ini.setValue(u"rota.tabla/y"_s, 4);
+        ini.setValue(u"media.tabla/x"_s, 4);
+    }
+    const QVariantMap guardadas = m_modelo->posicionesGuardadas();
+    QCOMPARE(guardadas.keys(), (QStringList{u"no.existe"_s, u"scada.orden"_s}));
+    QCOMPARE(guardadas.value(u"scada.orden"_s).toMap(), (QVariantMap{{u"x"_s, 12.5}, {u"y"_s, -3.0}}));
+
+    if (!host.isEmpty())
+        m_modelo->conexionFija.host = host;
+    m_modelo->conexionFija.puerto += puerto;
+    if (!base.isEmpty())
+        m_modelo->conexionFija.base = base;
+    if (!usuario.isEmpty())
+        m_modelo->conexionFija.usuario = usuario;
+    QCOMPARE(m_modelo->posicionesGuardadas() == guardadas, mismas);
+    if (!mismas)
+        QVERIFY(m_modelo->posicionesGuardadas().isEmpty());
+}
+
+void PruebaModeloEstructura::conectarConservaTls()
+{
+    const ConexionBd bd = m_base.conexion();
+    ConexionBd antes = bd;
+    antes.tls = u"verificar"_s;
+    antes.esperaS = 9;
+    QVERIFY(guardarProduccion(m_rutaIni, antes));
+    m_modelo->fija = false;
+    m_modelo->darContrasena(u"tecleada"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 20000);
+
+    QSignalSpy conexion(m_modelo.get(), &ModeloEstructura::conexionChanged);
+    QSignalSpy pedidos(m_modelo.get(), &ModeloEstructura::pedirLectura);
+    m_modelo->conectar(u"127.0.0.1"_s, bd.puerto, bd.base, u"otro_usuario"_s);
+    QCOMPARE(conexion.size(), 1);
+    QCOMPARE(pedidos.size(), 1);
+    // The typed password is forgotten: the hook's comes back.
+    QCOMPARE(pedidos.first().at(1).toString(), m_base.claveSuperusuario());
+
+    const ConexionBd escrita = produccionGuardada(m_rutaIni);
+    QCOMPARE(escrita.host, u"127.0.0.1"_s);
+    QCOMPARE(escrita.puerto, bd.puerto);
+    QCOMPARE(escrita.base, bd.base);
+    QCOMPARE(escrita.usuario, u"otro_usuario"_s);
+    QCOMPARE(escrita.tls, u"verificar"_s);
+    QCOMPARE(escrita.esperaS, 0);
+    QCOMPARE(m_modelo->conexion().value(u"usuario"_s).toString(), u"otro_usuario"_s);
+    QCOMPARE(m_modelo->conexion().value(u"puerto"_s).toInt(), bd.puerto);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 20000);
+}
+
+void PruebaModeloEstructura::conectarEnLocal()
+{
+    QSignalSpy conexion(m_modelo.get(), &ModeloEstructura::conexionChanged);
+    QSignalSpy pedidos(m_modelo.get(), &ModeloEstructura::pedirLectura);
+    m_modelo->conectar(u"otro"_s, 1, u"x"_s, u"y"_s);
+    QCOMPARE(conexion.size(), 0);
+    QCOMPARE(pedidos.size(), 0);
+    QVERIFY(!QFile::exists(m_rutaIni));
+}
+
+QTEST_GUILESS_MAIN(PruebaModeloEstructura)
+#include "PruebaModeloEstructura.moc"
