@@ -111,7 +111,11 @@ Dialog {
         rightPadding: Tema.rejilla * 5
     }
 
-    contentItem: Column {
+    // The body is declared apart and handed over by reference: the content
+    // item is deferred, and an object given to it inline must hold no ids.
+    contentItem: cuerpo
+    readonly property Column cuerpoDialogo: Column {
+        id: cuerpo
         spacing: Tema.espacio2
 
         Text {
