@@ -90,19 +90,6 @@ const QStringList &tiposTexto()
 
 }  // namespace
 
-QString tipoColumna(const QString &typname)
-{
-    static const QHash<QString, QString> tipos = {
-        {u"text"_s, u"texto"_s},         {u"varchar"_s, u"texto"_s},    {u"bpchar"_s, u"texto"_s},
-        {u"int2"_s, u"entero"_s},        {u"int4"_s, u"entero"_s},      {u"int8"_s, u"entero"_s},
-        {u"float4"_s, u"flotante"_s},    {u"float8"_s, u"flotante"_s},  {u"numeric"_s, u"flotante"_s},
-        {u"bool"_s, u"sino"_s},          {u"timestamptz"_s, u"fechahora"_s}, {u"timestamp"_s, u"fechahora"_s},
-        {u"time"_s, u"hora"_s},          {u"timetz"_s, u"hora"_s},      {u"bytea"_s, u"imagen"_s},
-        {u"json"_s, u"json"_s},          {u"jsonb"_s, u"json"_s},
-    };
-    return tipos.value(typname, u"otro"_s);
-}
-
 QString zonaPlanta(bool hayAjuste)
 {
     return hayAjuste ? u"coalesce((SELECT valor FROM scada.ajuste WHERE clave = 'zona_horaria'), "

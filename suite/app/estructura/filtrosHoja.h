@@ -9,8 +9,9 @@
 // The column kinds of a sheet and the SQL of its filters. Names reach the text
 // only through citarIdentificador; every value the user typed is bound.
 
-// The sheet's kind of a PostgreSQL type name (pg_type.typname); "otro" for
-// every type the sheet has no editor for.
+// The sheet's kind of a PostgreSQL type name (pg_type.typname), "otro" for
+// every type the sheet has no editor for, is the engine's tipoColumna: one
+// table of kinds for the sheet and the canvas's option lists.
 QString tipoColumna(const QString &typname);
 
 // The plant's time zone as SQL: its setting in scada.ajuste when the plant has

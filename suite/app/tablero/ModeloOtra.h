@@ -32,6 +32,9 @@ public:
     QString carpeta() const { return m_carpeta; }
     QVariantList tarjetas() const { return m_tarjetas; }
     bool baseConectada() const { return m_baseConectada; }
+    // False once a refused account has stopped the refreshes for good.
+    bool refrescando() const;
+    QString nombreConexion() const { return m_nombreConexion; }
 
     // The plant clock; empty means the PC clock.
     std::function<QDateTime()> reloj;
@@ -45,6 +48,10 @@ Q_SIGNALS:
     void cuentaRechazada();
 
 private:
+    void perderBase();
+    void ponerBaseConectada(bool valor);
+    void ponerTarjetas(const QVariantList &tarjetas);
+
     ConexionBd m_conexion;
     ProveedorContrasena m_contrasena;
     qint64 m_idPlaneacion;

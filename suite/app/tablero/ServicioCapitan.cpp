@@ -1,12 +1,35 @@
 #include "ServicioCapitan.h"
 
+#include "ConexionPg.h"
+#include "ConsultaSecreta.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <libpq-fe.h>
+
 #include <atomic>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 std::atomic_int s_contador{0};
-}
+
+const QString kSinConexion = u"Sin conexión a la base"_s;
+
+const QString kCapitanes = u"SELECT id, nombre FROM scada.trabajador WHERE rol = 'capitan' AND (turno IS NULL OR "
+                           "turno = scada.turno_actual()) ORDER BY nombre"_s;
+const QString kOperadores =
+    u"SELECT id, nombre FROM scada.trabajador WHERE rol = 'operador' AND turno = scada.turno_actual() ORDER BY nombre"_s;
+const QString kEstaciones = u"SELECT id, nombre FROM scada.estacion WHERE linea = ? ORDER BY id"_s;
+
+// The captain's password is a libpq parameter: a failed call is logged by the
+// server with its text, and the text holds only the placeholders.
+const QString kReasignar = u"SELECT scada.capitan_reasignar($1::int, $2::text, $3::text, $4::int, $5::text)"_s;
+const QString kAsignarSolicitud =
+    u"SELECT scada.capitan_asignar_solicitud($1::int, $2::text, $3::bigint, $4::text, $5::int)"_s;
+}  // namespace
 
 ServicioCapitan::ServicioCapitan(const ConexionBd &conexion, const QString &contrasena, QObject *parent)
     : QObject(parent)
@@ -20,6 +43,61 @@ ServicioCapitan::~ServicioCapitan()
 {
     m_contrasena.fill(QChar(0));
     m_contrasena.clear();
+    if (!QSqlDatabase::contains(m_nombreConexion))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_nombreConexion);
+}
+
+QVariantList ServicioCapitan::capitanes()
+{
+    return consultarLista(kCapitanes);
+}
+
+QVariantList ServicioCapitan::operadores(const QString &estacion)
+{
+    Q_UNUSED(estacion)
+    return consultarLista(kOperadores);
+}
+
+QVariantList ServicioCapitan::estaciones(int linea)
+{
+    return consultarLista(kEstaciones, linea);
+}
+
+bool ServicioCapitan::reasignar(int capitan, const QString &contrasena, const QString &estacion, int trabajador,
+                                const QString &motivo)
+{
+    return ejecutarCambio(kReasignar,
+                          {QString::number(capitan), contrasena, estacion, QString::number(trabajador), motivo});
+}
+
+bool ServicioCapitan::asignarSolicitud(int capitan, const QString &contrasena, qlonglong solicitud,
+                                       const QString &estacion, int trabajador)
+{
+    return ejecutarCambio(kAsignarSolicitud, {QString::number(capitan), contrasena, QString::number(solicitud),
+                                              estacion, QString::number(trabajador)});
+}
+
+QString ServicioCapitan::textoDeFallo(const QString &codigo, const QString &textoError, bool conexionPerdida)
+{
+    if (codigo == u"28P01")
+        return u"Contraseña incorrecta"_s;
+    if (conexionPerdida || codigo.isEmpty())
+        return kSinConexion;
+    QString texto = textoError.trimmed();
+    const qsizetype salto = texto.indexOf(u'\n');
+    if (salto >= 0)
+        texto.truncate(salto);
+    const qsizetype dosPuntos = texto.indexOf(u':');
+    if (texto.startsWith(u"ERROR"_s) && dosPuntos >= 0)
+        texto.remove(0, dosPuntos + 1);
+    texto = texto.trimmed();
+    return texto.isEmpty() ? textoError : texto;
 }
 
 void ServicioCapitan::fijarMensaje(const QString &texto)
@@ -36,4 +114,84 @@ bool ServicioCapitan::avisarBloqueo()
         return false;
     fijarMensaje(bloqueoEscritura);
     return true;
+}
+
+bool ServicioCapitan::abrir()
+{
+    QString error;
+    return m_conexion.abrir(m_nombreConexion, &error, m_contrasena);
+}
+
+// A base that stopped answering is not a base without the plant's tables: the
+// captain is told the base is lost, not that there is no data.
+std::optional<bool> ServicioCapitan::tablasCapitan()
+{
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    if (!q.exec(u"SELECT to_regclass('scada.estacion') IS NOT NULL AND to_regclass('scada.planeacion') IS NOT NULL"_s)
+        || !q.next())
+        return std::nullopt;
+    return q.value(0).toBool();
+}
+
+QVariantList ServicioCapitan::consultarLista(const QString &sql, const QVariant &valor)
+{
+    if (!abrir()) {
+        fijarMensaje(kSinConexion);
+        return {};
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    const std::optional<bool> tablas = tablasCapitan();
+    if (tablas && !*tablas)
+        return {};
+    QVariantList lista;
+    bool ok = false;
+    if (tablas) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.prepare(sql)) {
+            if (valor.isValid())
+                q.addBindValue(valor);
+            ok = q.exec();
+        }
+        while (ok && q.next())
+            lista.append(QVariantMap{{u"id"_s, q.value(0)}, {u"nombre"_s, q.value(1).toString()}});
+    }
+    if (!ok) {
+        // The next list opens the connection anew.
+        db.close();
+        fijarMensaje(kSinConexion);
+        return {};
+    }
+    return lista;
+}
+
+bool ServicioCapitan::ejecutarCambio(const QString &sql, const QStringList &valores)
+{
+    if (avisarBloqueo())
+        return false;
+    if (!abrir()) {
+        fijarMensaje(kSinConexion);
+        return false;
+    }
+    const std::optional<bool> tablas = tablasCapitan();
+    if (!tablas) {
+        fijarMensaje(kSinConexion);
+        return false;
+    }
+    if (!*tablas) {
+        fijarMensaje(u"Sin datos"_s);
+        return false;
+    }
+    const QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    QString error;
+    QString codigo;
+    if (ejecutarConSecreto(db, sql, valores, &error, nullptr, &codigo)) {
+        fijarMensaje(QString());
+        Q_EMIT cambioHecho();
+        return true;
+    }
+    PGconn *pg = conexionPg(db);
+    const bool perdida = !pg || PQstatus(pg) == CONNECTION_BAD;
+    fijarMensaje(textoDeFallo(codigo, error, perdida));
+    return false;
 }

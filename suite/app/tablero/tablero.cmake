@@ -11,3 +11,11 @@ target_sources(ulmavera_suite PRIVATE
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# Tablero: the screens of a published folder and the captain's dialog.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        tablero/DialogoCapitan.qml
+        tablero/EtiquetaCapitan.qml
+        tablero/TarjetasOtra.qml
+)
