@@ -34,9 +34,13 @@ QString piezaDeClave(const QVariant &celda)
         return celda.toBool() ? u"b1"_s : u"b0"_s;
     bool ok = false;
     const double numero = celda.toDouble(&ok);
-    if (ok)
-        return u"n"_s + QString::number(numero, 'g', 17);
-    return u"o%1:%2"_s.arg(tipo).arg(celda.toString());
+    if (!ok)
+        return u"o%1:%2"_s.arg(tipo).arg(celda.toString());
+    // A whole number below 2^53 writes the same digits either way, and the
+    // integer form is several times cheaper.
+    if (std::abs(numero) < 9007199254740992.0 && numero == std::trunc(numero))
+        return u"n"_s + QString::number(qint64(numero));
+    return u"n"_s + QString::number(numero, 'g', 17);
 }
 
 bool tipoNumerico(const QString &funcion)

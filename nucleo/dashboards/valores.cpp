@@ -27,9 +27,24 @@ QList<double> numerosDeColumna(const Tabla &tabla, int columna)
         const QVariant &celda = renglon.at(columna);
         if (!celda.isValid() || celda.isNull())
             continue;
-        const int tipo = celda.typeId();
-        if (tipo == QMetaType::QString || tipo == QMetaType::Bool)
+        // The usual database kinds first: the general conversion costs more
+        // than the rest of the loop on a table of 100000 rows.
+        switch (celda.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::Bool:
             continue;
+        case QMetaType::Double:
+            numeros[i] = celda.toDouble();
+            continue;
+        case QMetaType::LongLong:
+            numeros[i] = double(celda.toLongLong());
+            continue;
+        case QMetaType::Int:
+            numeros[i] = celda.toInt();
+            continue;
+        default:
+            break;
+        }
         bool ok = false;
         const double d = celda.toDouble(&ok);
         if (ok)

@@ -150,6 +150,11 @@ private Q_SLOTS:
         QTest::addRow("falso y 0") << QVariant(false) << QVariant(0) << false;
         QTest::addRow("verdadero y texto 1") << QVariant(true) << QVariant(u"1"_s) << false;
         QTest::addRow("texto guion y nulo") << QVariant(u"-"_s) << QVariant() << false;
+        QTest::addRow("0 y -0") << QVariant(0) << QVariant(-0.0) << true;
+        QTest::addRow("-5 y -5.0") << QVariant(-5) << QVariant(-5.0) << true;
+        QTest::addRow("entero más allá de 2^53 y su real")
+            << QVariant(qint64(12345678901234567)) << QVariant(12345678901234568.0) << true;
+        QTest::addRow("1e17 y 1e17 entero") << QVariant(1e17) << QVariant(qint64(100000000000000000)) << true;
         QTest::addRow("0.1+0.2 y 0.3") << QVariant(0.1 + 0.2) << QVariant(0.3) << false;
         QTest::addRow("fechas iguales") << QVariant(QDateTime(QDate(2026, 1, 1), QTime(0, 0)))
                                         << QVariant(QDateTime(QDate(2026, 1, 1), QTime(0, 0))) << true;
