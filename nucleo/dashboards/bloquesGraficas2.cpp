@@ -1,0 +1,34 @@
+#include "familias.h"
+
+using namespace Qt::StringLiterals;
+
+// Cards, table views, galleries and texts: declared here, built by the chart
+// family.
+namespace tablero {
+
+namespace {
+
+DefBloque tipoDe(const QString &tipo, const QString &nombre, const QString &categoria, bool visual, double ancho,
+                 double alto)
+{
+    DefBloque d;
+    d.tipo = tipo;
+    d.nombre = nombre;
+    d.categoria = categoria;
+    d.visual = visual;
+    d.ancho = ancho;
+    d.alto = alto;
+    return d;
+}
+
+} // namespace
+
+void agregarBloquesGraficas2(QList<DefBloque> &lista)
+{
+    lista.append(tipoDe(u"tarjeta"_s, u"Tarjeta"_s, u"Gráficas"_s, true, 260, 160));
+    lista.append(tipoDe(u"tablavista"_s, u"Tabla (vista)"_s, u"Gráficas"_s, true, 520, 360));
+    lista.append(tipoDe(u"galeria"_s, u"Galería"_s, u"Gráficas"_s, true, 720, 420));
+    lista.append(tipoDe(u"texto"_s, u"Texto"_s, u"Gráficas"_s, true, 320, 120));
+}
+
+} // namespace tablero

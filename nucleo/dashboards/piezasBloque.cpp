@@ -1,0 +1,60 @@
+#include "piezasBloque.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+
+using namespace Qt::StringLiterals;
+
+namespace tablero {
+
+PinDef pinTabla()
+{
+    PinDef p;
+    p.id = u"tabla"_s;
+    p.nombre = u"Tabla"_s;
+    p.tipo = u"tabla"_s;
+    return p;
+}
+
+PinDef pinColumna(const QString &nombre)
+{
+    PinDef p;
+    p.id = u"col:"_s + nombre;
+    p.nombre = nombre;
+    p.tipo = u"columna"_s;
+    return p;
+}
+
+QList<PinDef> salidasDeEsquema(const QJsonArray &esquema)
+{
+    QList<PinDef> pines;
+    pines.reserve(esquema.size() + 1);
+    pines.append(pinTabla());
+    for (const QJsonValue &elemento : esquema) {
+        const QString nombre = elemento.toObject().value(u"nombre"_s).toString();
+        if (!nombre.isEmpty())
+            pines.append(pinColumna(nombre));
+    }
+    return pines;
+}
+
+Resultado fallo(const QString &error)
+{
+    Resultado r;
+    r.error = error;
+    return r;
+}
+
+Resultado resultadoTabla(const std::shared_ptr<Tabla> &tabla)
+{
+    Resultado r;
+    r.salidas.insert(u"tabla"_s, Valor(tabla));
+    return r;
+}
+
+QString textoSinColumna(const QString &nombre)
+{
+    return u"Ya no existe la columna %1."_s.arg(nombre);
+}
+
+} // namespace tablero

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PinDef.h"
+#include "Resultado.h"
+#include "Tabla.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// The pieces every block family builds its kinds and results from.
+namespace tablero {
+
+// "tabla", the pin a table travels on.
+PinDef pinTabla();
+// "col:" and the name: the value is that column of the block's own "tabla"
+// output, so a block that outputs a table stores only the table.
+PinDef pinColumna(const QString &nombre);
+// The table pin, then one column pin per named column of the schema.
+QList<PinDef> salidasDeEsquema(const QJsonArray &esquema);
+// A failed block: no outputs, no view.
+Resultado fallo(const QString &error);
+// A table on the pin "tabla" and nothing else.
+Resultado resultadoTabla(const std::shared_ptr<Tabla> &tabla);
+// The same, under the name the block families know it by.
+inline Resultado resultadoDeTabla(const std::shared_ptr<Tabla> &tabla)
+{
+    return resultadoTabla(tabla);
+}
+QString textoSinColumna(const QString &nombre);
+
+} // namespace tablero
