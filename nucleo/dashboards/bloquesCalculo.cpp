@@ -1,4 +1,5 @@
 #include "familias.h"
+#include "piezasBloque.h"
 
 #include <utility>
 
@@ -7,49 +8,6 @@ using namespace Qt::StringLiterals;
 // The kanban calculation: declared with the pins the value-stream wizard wires;
 // its evaluator comes with the calculation family.
 namespace tablero {
-
-namespace {
-
-DefBloque tipoDe(const QString &tipo, const QString &nombre, const QString &categoria, bool visual, double ancho,
-                 double alto)
-{
-    DefBloque d;
-    d.tipo = tipo;
-    d.nombre = nombre;
-    d.categoria = categoria;
-    d.visual = visual;
-    d.ancho = ancho;
-    d.alto = alto;
-    return d;
-}
-
-PinDef pin(const QString &id, const QString &nombre, const QString &tipo, bool varias, bool opcional)
-{
-    PinDef p;
-    p.id = id;
-    p.nombre = nombre;
-    p.tipo = tipo;
-    p.varias = varias;
-    p.opcional = opcional;
-    return p;
-}
-
-ParamDef parametro(const QString &id, const QString &nombre, const QString &clase, const QVariant &porDefecto)
-{
-    ParamDef p;
-    p.id = id;
-    p.nombre = nombre;
-    p.clase = clase;
-    p.porDefecto = porDefecto;
-    return p;
-}
-
-FuncionSalidas salidasFijas(const QList<PinDef> &pines)
-{
-    return [pines](const QJsonObject &, const QJsonArray &) { return pines; };
-}
-
-} // namespace
 
 void agregarBloquesCalculo(QList<DefBloque> &lista)
 {

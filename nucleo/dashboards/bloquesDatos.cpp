@@ -20,16 +20,6 @@ namespace {
 
 const QString kOrigen = u"Origen"_s;
 
-ParamDef parametro(const QString &id, const QString &nombre, const QString &clase, const QVariant &porDefecto)
-{
-    ParamDef p;
-    p.id = id;
-    p.nombre = nombre;
-    p.clase = clase;
-    p.porDefecto = porDefecto;
-    return p;
-}
-
 DefBloque defTabla()
 {
     DefBloque d;

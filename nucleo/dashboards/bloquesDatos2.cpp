@@ -1,27 +1,11 @@
 #include "familias.h"
+#include "piezasBloque.h"
 
 using namespace Qt::StringLiterals;
 
 // Filters, calculated columns and catalogue look-ups: declared here, built by
 // their own family.
 namespace tablero {
-
-namespace {
-
-DefBloque tipoDe(const QString &tipo, const QString &nombre, const QString &categoria, bool visual, double ancho,
-                 double alto)
-{
-    DefBloque d;
-    d.tipo = tipo;
-    d.nombre = nombre;
-    d.categoria = categoria;
-    d.visual = visual;
-    d.ancho = ancho;
-    d.alto = alto;
-    return d;
-}
-
-} // namespace
 
 void agregarBloquesDatos2(QList<DefBloque> &lista)
 {

@@ -1,27 +1,11 @@
 #include "familias.h"
+#include "piezasBloque.h"
 
 using namespace Qt::StringLiterals;
 
 // The bar chart and the frame, the page that gets published. Their pins and
 // evaluators come with the chart family; here they are only declared.
 namespace tablero {
-
-namespace {
-
-DefBloque tipoDe(const QString &tipo, const QString &nombre, const QString &categoria, bool visual, double ancho,
-                 double alto)
-{
-    DefBloque d;
-    d.tipo = tipo;
-    d.nombre = nombre;
-    d.categoria = categoria;
-    d.visual = visual;
-    d.ancho = ancho;
-    d.alto = alto;
-    return d;
-}
-
-} // namespace
 
 void agregarBloquesGraficas(QList<DefBloque> &lista)
 {

@@ -1,27 +1,11 @@
 #include "familias.h"
+#include "piezasBloque.h"
 
 using namespace Qt::StringLiterals;
 
 // Cards, table views, galleries and texts: declared here, built by the chart
 // family.
 namespace tablero {
-
-namespace {
-
-DefBloque tipoDe(const QString &tipo, const QString &nombre, const QString &categoria, bool visual, double ancho,
-                 double alto)
-{
-    DefBloque d;
-    d.tipo = tipo;
-    d.nombre = nombre;
-    d.categoria = categoria;
-    d.visual = visual;
-    d.ancho = ancho;
-    d.alto = alto;
-    return d;
-}
-
-} // namespace
 
 void agregarBloquesGraficas2(QList<DefBloque> &lista)
 {

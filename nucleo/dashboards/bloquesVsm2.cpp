@@ -1,43 +1,11 @@
 #include "familias.h"
+#include "piezasBloque.h"
 
 using namespace Qt::StringLiterals;
 
 // The symbols of a value-stream map around the processes: declared with the
 // pins the wizard wires; their evaluators come with the family.
 namespace tablero {
-
-namespace {
-
-DefBloque tipoDe(const QString &tipo, const QString &nombre, const QString &categoria, bool visual, double ancho,
-                 double alto)
-{
-    DefBloque d;
-    d.tipo = tipo;
-    d.nombre = nombre;
-    d.categoria = categoria;
-    d.visual = visual;
-    d.ancho = ancho;
-    d.alto = alto;
-    return d;
-}
-
-PinDef pin(const QString &id, const QString &nombre, const QString &tipo, bool varias, bool opcional)
-{
-    PinDef p;
-    p.id = id;
-    p.nombre = nombre;
-    p.tipo = tipo;
-    p.varias = varias;
-    p.opcional = opcional;
-    return p;
-}
-
-FuncionSalidas salidasFijas(const QList<PinDef> &pines)
-{
-    return [pines](const QJsonObject &, const QJsonArray &) { return pines; };
-}
-
-} // namespace
 
 void agregarBloquesVsm2(QList<DefBloque> &lista)
 {

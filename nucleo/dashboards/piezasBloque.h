@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DefBloque.h"
+#include "ParamDef.h"
 #include "PinDef.h"
 #include "Resultado.h"
 #include "Tabla.h"
@@ -12,6 +14,14 @@
 
 // The pieces every block family builds its kinds and results from.
 namespace tablero {
+
+// The records a family declares its kinds with, filled in one call.
+DefBloque tipoDe(const QString &tipo, const QString &nombre, const QString &categoria, bool visual, double ancho,
+                 double alto);
+PinDef pin(const QString &id, const QString &nombre, const QString &tipo, bool varias, bool opcional);
+ParamDef parametro(const QString &id, const QString &nombre, const QString &clase, const QVariant &porDefecto);
+// Outputs that do not depend on the block's parameters or inputs.
+FuncionSalidas salidasFijas(const QList<PinDef> &pines);
 
 // "tabla", the pin a table travels on.
 PinDef pinTabla();
