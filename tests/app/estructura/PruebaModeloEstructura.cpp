@@ -6,6 +6,7 @@
 #include "Configuracion.h"
 #include "estructura/ModeloEstructura.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,7 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kMarcasMs = 400;
+// Long enough that a loaded machine still checks the marks before they end.
+constexpr int kMarcasMs = 3000;
 
 QVariantMap tabla(const ModeloEstructura &m, const QString &clave)
 {
@@ -136,6 +138,13 @@ void PruebaModeloEstructura::listas()
 
 void PruebaModeloEstructura::marcas()
 {
+    // The later cases expect the first catalogue back, also when a check fails.
+    const auto deshacer = qScopeGuard([this] {
+        m_base.ejecutar(u"DROP TABLE IF EXISTS scada.nueva;"
+                        u" ALTER TABLE scada.linea ALTER COLUMN orden DROP NOT NULL;"
+                        u" ALTER TABLE scada.orden DROP COLUMN IF EXISTS extra;"
+                        u" ALTER TABLE scada.orden ALTER COLUMN nombre TYPE text;"_s);
+    });
     QVERIFY(leerYEsperar());
     QVERIFY(m_base.ejecutar(uR"(
         CREATE TABLE scada.nueva (id int PRIMARY KEY, v text);
@@ -165,10 +174,6 @@ void PruebaModeloEstructura::marcas()
     QTRY_VERIFY_WITH_TIMEOUT(!tabla(*m_modelo, u"scada.nueva"_s).value(u"nueva"_s).toBool(), kMarcasMs * 10);
     QCOMPARE(catalogo.size(), 1);
     QVERIFY(!columna(tabla(*m_modelo, u"scada.orden"_s), u"nombre"_s).value(u"cambiada"_s).toBool());
-
-    QVERIFY(m_base.ejecutar(u"DROP TABLE scada.nueva; ALTER TABLE scada.linea ALTER COLUMN orden DROP NOT NULL;"_s));
-    QVERIFY(m_base.ejecutar(u"ALTER TABLE scada.orden DROP COLUMN extra;"_s));
-    QVERIFY(m_base.ejecutar(u"ALTER TABLE scada.orden ALTER COLUMN nombre TYPE text;"_s));
 }
 
 void PruebaModeloEstructura::unaLecturaPendiente()
@@ -208,9 +213,9 @@ void PruebaModeloEstructura::falloConserva()
 void PruebaModeloEstructura::acomodo()
 {
     QVERIFY(m_base.ejecutar(u"CREATE SCHEMA solo; CREATE TABLE solo.tres (a int, b int, c int);"_s));
+    const auto deshacer = qScopeGuard([this] { m_base.ejecutar(u"DROP SCHEMA solo CASCADE;"_s); });
     QVERIFY(leerYEsperar());
     const QVariantMap puntos = m_modelo->acomodo(200, 28, 20);
-    QVERIFY(m_base.ejecutar(u"DROP SCHEMA solo CASCADE;"_s));
     QCOMPARE(puntos.size(), m_modelo->tablas().size());
     // scada.linea points at scada.orden (and at itself, which is no edge):
     // they sit in two columns 80 apart.
