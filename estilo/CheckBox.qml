@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Templates as T
 import Ulmavera.Comun
 
@@ -35,30 +34,24 @@ T.CheckBox {
         border.color: !control.enabled ? Tema.bordeSuave : marcada ? Tema.acento : Tema.gris
 
         // The points are fixed for the 20 px square: the mark does not scale.
-        Shape {
+        Item {
             anchors.fill: parent
             visible: parent.marcada
-            // No curve renderer in this Qt: multisampling smooths the strokes.
-            layer.enabled: true
-            layer.samples: 4
 
-            ShapePath {
-                strokeColor: control.enabled ? Tema.sobreAcento : Tema.textoApagado
-                strokeWidth: Tema.bordeFuerte
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                startX: 5
-                startY: control.checkState === Qt.PartiallyChecked ? 10 : 10.5
-
-                PathLine {
-                    x: control.checkState === Qt.PartiallyChecked ? 15 : 8.5
-                    y: control.checkState === Qt.PartiallyChecked ? 10 : 14
-                }
-                PathLine {
-                    x: 15
-                    y: control.checkState === Qt.PartiallyChecked ? 10 : 6.5
-                }
+            Trazo {
+                x1: 5
+                y1: control.checkState === Qt.PartiallyChecked ? 10 : 10.5
+                x2: control.checkState === Qt.PartiallyChecked ? 15 : 8.5
+                y2: control.checkState === Qt.PartiallyChecked ? 10 : 14
+                color: control.enabled ? Tema.sobreAcento : Tema.textoApagado
+            }
+            Trazo {
+                visible: control.checkState !== Qt.PartiallyChecked
+                x1: 8.5
+                y1: 14
+                x2: 15
+                y2: 6.5
+                color: control.enabled ? Tema.sobreAcento : Tema.textoApagado
             }
         }
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Templates as T
 import Ulmavera.Comun
 
@@ -76,30 +75,19 @@ T.ComboBox {
         y: control.topPadding + (control.availableHeight - height) / 2
         opacity: control.enabled ? 1 : Tema.opacidadApagado
 
-        Shape {
-            anchors.fill: parent
-            // No curve renderer in this Qt: multisampling smooths the strokes.
-            layer.enabled: true
-            layer.samples: 4
-
-            ShapePath {
-                strokeColor: Tema.textoTenue
-                strokeWidth: Tema.bordeFuerte
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                startX: 1
-                startY: 1
-
-                PathLine {
-                    x: Tema.espacio3 / 2
-                    y: Tema.espacio2 - 2
-                }
-                PathLine {
-                    x: Tema.espacio3 - 1
-                    y: 1
-                }
-            }
+        Trazo {
+            x1: 1
+            y1: 1
+            x2: Tema.espacio3 / 2
+            y2: Tema.espacio2 - 2
+            color: Tema.textoTenue
+        }
+        Trazo {
+            x1: Tema.espacio3 / 2
+            y1: Tema.espacio2 - 2
+            x2: Tema.espacio3 - 1
+            y2: 1
+            color: Tema.textoTenue
         }
     }
 
