@@ -11,8 +11,9 @@ if command -v ccache >/dev/null 2>&1; then
   # What ccache needs to cache files compiled with a precompiled header.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 fi
-# Line tables are all a sanitizer report needs (-g1): full debug information
-# would only make this second build of the program slower.
-cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DULMAVERA_ASAN=ON "${lanzador[@]}" >/dev/null
+# Line tables are all a sanitizer report needs (-g1), and the QML runs from its
+# sources: anything more would only make this second build slower.
+cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DULMAVERA_ASAN=ON \
+  -DULMAVERA_QML_CACHEGEN=OFF "${lanzador[@]}" >/dev/null
 cmake --build "$dir" --target ulmavera-suite >/dev/null
 echo "Suite con AddressSanitizer en $dir/bin/ulmavera-suite"

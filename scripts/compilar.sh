@@ -12,7 +12,10 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULMAVERA_WERROR=$werror "${lanzador[@]}" >/dev/null
+# Line tables (-g1) are enough for the file and line of a crash report, and
+# build about a fifth faster than full debug information.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  -DULMAVERA_WERROR=$werror "${lanzador[@]}" >/dev/null
 objetivos=()
 for t in "$@"; do objetivos+=(--target "$t"); done
 cmake --build build "${objetivos[@]}"
