@@ -14,6 +14,7 @@ namespace tablero {
 namespace {
 
 const QString kPunto = u"ulmavera_tabla"_s;
+const QString kPuntoConsulta = u"ulmavera_consulta"_s;
 
 // The same relation filter as the dashboard catalogue: what the editor does
 // not offer, the reader does not read either.
@@ -230,15 +231,28 @@ QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantL
                            qint64 *total, qint64 *presupuesto)
 {
     *total = 0;
+    // A prepared statement is freed when its query goes; in a transaction
+    // that a failure aborted the server refuses that, and the statement would
+    // stay on the connection for every failed read. So the query runs inside
+    // a savepoint of its own, rolled back to while the query still lives.
+    QString texto;
+    if (!ejecutar(db, u"SAVEPOINT "_s + kPuntoConsulta, &texto))
+        return u"No se pudo leer la tabla."_s;
     QSqlQuery q(db);
+    auto fallo = [&](const QSqlError &error) {
+        const QString t = textoDeError(error);
+        ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + kPuntoConsulta, nullptr);
+        ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, nullptr);
+        return t;
+    };
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(sql))
-        return textoDeError(q.lastError());
+        return fallo(q.lastError());
     for (const QVariant &v : valores)
         q.addBindValue(v);
     if (!q.exec())
-        return textoDeError(q.lastError());
+        return fallo(q.lastError());
     QList<int> imagenes;
     if (presupuesto) {
         for (int i = 0; i < columnas.size(); ++i) {
@@ -255,13 +269,16 @@ QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantL
             *presupuesto -= renglon.at(i).toString().size() * qint64(sizeof(QChar));
             if (*presupuesto < 0) {
                 q.finish();
+                ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, nullptr);
                 return textoDemasiadosRenglones();
             }
         }
         renglones->append(std::move(renglon));
     }
     if (q.lastError().isValid())
-        return textoDeError(q.lastError());
+        return fallo(q.lastError());
+    if (!ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, &texto))
+        return u"No se pudo leer la tabla."_s;
     return {};
 }
 
