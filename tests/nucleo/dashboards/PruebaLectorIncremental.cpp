@@ -134,6 +134,8 @@ private Q_SLOTS:
     void vistaQueDivideEntreCero();
     void imagenesEnLaBase();
     void presupuestoDeImagenes();
+    void ventanaDeHoras();
+    void relojDePractica();
 };
 
 void PruebaLectorIncremental::llaveDeLaTabla_data()
@@ -474,6 +476,80 @@ void PruebaLectorIncremental::presupuestoDeImagenes()
     QCOMPARE(foto.errores.value(u"lab.fotos"_s), kMuchos);
     QVERIFY(leer(lector, e.db, {u"lab.fotos"_s}, &foto));
     QCOMPARE(foto.tablas.value(u"lab.fotos"_s)->renglones.size(), 2);
+}
+
+// Last hours of a kept table: a shorter window only cuts what is kept, a
+// longer one reads again; the row before the window always comes along.
+void PruebaLectorIncremental::ventanaDeHoras()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.horas (id int GENERATED ALWAYS AS IDENTITY PRIMARY KEY, ts timestamptz); "
+                       u"COMMENT ON TABLE lab.horas IS 'solo-agregar'; "
+                       u"INSERT INTO lab.horas (ts) SELECT now() - n * interval '1 hour' - interval '30 minutes' "
+                       u"FROM generate_series(0, 23) n ORDER BY n DESC"_s));
+    LectorIncremental lector(100000, 600000, 30000);
+    auto plan = [&](double horas) {
+        lector.fijarPlan({{u"lab.horas"_s, tablero::Periodo{tablero::TipoPeriodo::ultimas, {}, {}, horas}}});
+    };
+    Foto foto;
+    auto cuantos = [&] { return foto.tablas.value(u"lab.horas"_s)->renglones.size(); };
+    plan(8);
+    QVERIFY(leer(lector, e.db, {u"lab.horas"_s}, &foto));
+    QCOMPARE(cuantos(), 8 + 1);
+    QVERIFY(e.base.ejecutar(u"INSERT INTO lab.horas (ts) VALUES (now())"_s));
+    auto antes = e.barridos(u"lab.horas"_s);
+    plan(4);
+    QVERIFY(leer(lector, e.db, {u"lab.horas"_s}, &foto));
+    auto despues = e.barridos(u"lab.horas"_s);
+    QCOMPARE(cuantos(), 4 + 1 + 1);
+    QCOMPARE(despues.secuenciales - antes.secuenciales, 0);
+    const Tabla &t = *foto.tablas.value(u"lab.horas"_s);
+    QVERIFY(t.desde < foto.hora.addSecs(-4 * 3600));
+    QCOMPARE(t.hasta, foto.hora);
+    plan(12);
+    QVERIFY(leer(lector, e.db, {u"lab.horas"_s}, &foto));
+    antes = despues;
+    despues = e.barridos(u"lab.horas"_s);
+    QCOMPARE(cuantos(), 12 + 1 + 1);
+    // The row before the window and the window itself.
+    QCOMPARE(despues.secuenciales - antes.secuenciales, 2);
+}
+
+// On the Laboratorio's base the practice line's clock is "now"; a new run of
+// the line makes every practice table read again.
+void PruebaLectorIncremental::relojDePractica()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE SCHEMA practica; GRANT USAGE ON SCHEMA practica TO %ROL%; "
+                       u"CREATE TABLE practica.corrida (corrida text, reloj timestamptz); "
+                       u"INSERT INTO practica.corrida VALUES ('r1', '2030-05-01 08:00+00'); "
+                       u"CREATE TABLE practica.piezas (id int PRIMARY KEY, n int); "
+                       u"COMMENT ON TABLE practica.piezas IS 'ulmavera:practica;solo-agregar'; "
+                       u"INSERT INTO practica.piezas SELECT n, n FROM generate_series(1, 10) n; "
+                       u"GRANT SELECT ON ALL TABLES IN SCHEMA practica TO %ROL%"_s));
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QString error;
+    QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
+    QCOMPARE(foto.hora, QDateTime::fromString(u"2030-05-01T08:00:00Z"_s, Qt::ISODate));
+    const Tabla &t = *foto.tablas.value(u"practica.piezas"_s);
+    QVERIFY(t.practica);
+    QCOMPARE(t.hasta, foto.hora);
+
+    // A changed row of a kept append-only table shows only when it is read
+    // again in full: with the same run it is not, with a new run it is.
+    auto primero = [&] { return foto.tablas.value(u"practica.piezas"_s)->renglones.first().at(1).toLongLong(); };
+    QVERIFY(e.base.ejecutar(u"UPDATE practica.piezas SET n = -1 WHERE id = 1"_s));
+    QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
+    QCOMPARE(primero(), 1);
+    QVERIFY(e.base.ejecutar(u"UPDATE practica.corrida SET corrida = 'r2'"_s));
+    QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
+    QCOMPARE(primero(), -1);
+
+    // Without a usable clock the server's time stands.
+    QVERIFY(e.base.ejecutar(u"UPDATE practica.corrida SET reloj = NULL"_s));
+    QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
+    QVERIFY(qAbs(foto.hora.secsTo(QDateTime::currentDateTimeUtc())) < 600);
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorIncremental)
