@@ -147,7 +147,8 @@ void PruebaEstacionesPi::crearDosVeces()
     {
         QSqlDatabase pi = e.empresa.abrirComo(Escena::rol(id), claveUno);
         QVERIFY(pi.isOpen());
-        r = BaseEmpresa::consultar(pi, u"INSERT INTO %1 (n, ts, tipo, temp) VALUES (1, now(), 'base', 20.5)"_s.arg(tabla));
+        r = BaseEmpresa::consultar(pi,
+                                   u"INSERT INTO %1 (n, ts, tipo, temp) VALUES (1, now(), 'base', 20.5)"_s.arg(tabla));
         QVERIFY2(r.ok, qPrintable(r.mensaje));
     }
 
@@ -214,7 +215,9 @@ void PruebaEstacionesPi::crearRechazado()
     if (!antes.isEmpty())
         QVERIFY(e.base.ejecutar(e.texto(antes, id)));
     QSqlDatabase su = e.base.superusuario();
-    const bool habiaTabla = valor(su, u"SELECT to_regclass(?) IS NOT NULL"_s, {QString(u"pi."_s + Escena::tabla(id))}).toBool();
+    const QString existe = u"SELECT to_regclass(?) IS NOT NULL"_s;
+    const QVariantList tabla{QString(u"pi."_s + Escena::tabla(id))};
+    const bool habiaTabla = valor(su, existe, tabla).toBool();
 
     const auto r = BaseEmpresa::consultarSecreto(e.como(administrador ? e.admin : e.oficina),
                                                  u"SELECT ulmavera.crear_pi($1, $2)"_s,
@@ -225,7 +228,7 @@ void PruebaEstacionesPi::crearRechazado()
         QCOMPARE(r.mensaje, e.texto(mensaje, id));
 
     QCOMPARE(valor(su, u"SELECT count(*) FROM ulmavera.estacion"_s).toInt(), 0);
-    QCOMPARE(valor(su, u"SELECT to_regclass(?) IS NOT NULL"_s, {QString(u"pi."_s + Escena::tabla(id))}).toBool(), habiaTabla);
+    QCOMPARE(valor(su, existe, tabla).toBool(), habiaTabla);
     QCOMPARE(valor(su, u"SELECT count(*) FROM pg_class WHERE relnamespace = 'pi'::regnamespace"_s).toInt(),
              habiaTabla ? 1 : 0);
     QCOMPARE(valor(su, u"SELECT to_regrole(?) IS NOT NULL"_s, {Escena::rol(id)}).toBool(), antes.contains(u"ROLE"_s));
@@ -287,8 +290,8 @@ void PruebaEstacionesPi::piEscribe()
     r = BaseEmpresa::consultar(pi, u"INSERT INTO %1 (n, ts, tipo, piezas) VALUES (7, now(), 'base', 3)"_s.arg(tabla));
     QVERIFY2(r.ok, qPrintable(r.mensaje));
     QSqlDatabase su = e.base.superusuario();
-    QCOMPARE(valor(su, u"SELECT estacion_id || ':' || piezas || ':' || (id IS NOT NULL) FROM %1"_s.arg(tabla)).toString(),
-             id + u":3:true"_s);
+    const QString fila = u"SELECT estacion_id || ':' || piezas || ':' || (id IS NOT NULL) FROM %1"_s.arg(tabla);
+    QCOMPARE(valor(su, fila).toString(), id + u":3:true"_s);
 
     for (const QString &sql : {u"INSERT INTO %1 (n, ts, tipo) VALUES (8, now(), 'base') RETURNING id"_s.arg(tabla),
                                u"SELECT count(*) FROM %1"_s.arg(tabla),

@@ -150,7 +150,10 @@ struct Escena
     }
     std::unique_ptr<ModeloRaspberry> modelo() { return modelo(admin, &almacen); }
 
-    QString claveGuardada(const QString &id) { return almacen.memoria.leer(clavePi(conexion(admin), id), nullptr).value_or(QString()); }
+    QString claveGuardada(const QString &id)
+    {
+        return almacen.memoria.leer(clavePi(conexion(admin), id), nullptr).value_or(QString());
+    }
     QVariant valor(const QString &sql, const QVariantList &valores = {})
     {
         const auto r = BaseEmpresa::consultar(base.superusuario(), sql, valores);
@@ -752,7 +755,8 @@ void PruebaModeloRaspberry::registroDelServidor()
 
     auto m = e.modelo();
     QVERIFY(!m->crearPi(id));
-    const QString mensaje = u"La tabla pi.%1 ya existe y no es de la estación %2 (sin marca)"_s.arg(Escena::tabla(id), id);
+    const QString mensaje =
+        u"La tabla pi.%1 ya existe y no es de la estación %2 (sin marca)"_s.arg(Escena::tabla(id), id);
     QCOMPARE(m->mensaje(), mensaje);
 
     const QString texto =
