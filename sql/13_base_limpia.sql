@@ -917,16 +917,217 @@ CREATE OR REPLACE TRIGGER vigilar_usuario
     BEFORE INSERT OR UPDATE OF usuario, departamento ON scada.trabajador
     FOR EACH ROW EXECUTE FUNCTION ulmavera.vigilar_usuario();
 -- @@
--- The Administration section defines these here, one block each, in this order:
--- ulmavera.normalizar_estacion(p_estacion text) returns text.
--- ulmavera.tabla_de_estacion(p_estacion text) returns text.
--- ulmavera.poner_clave_rol_pi(p_rol text, p_contrasena text) returns void.
--- ulmavera.latido_pi() returns void (granted to each collector by crear_pi).
--- ulmavera.crear_pi(p_estacion text, p_contrasena text) returns text.
--- ulmavera.cambiar_clave_pi(p_estacion text, p_contrasena text) returns void.
--- ulmavera.agregar_variable_pi(p_estacion text, p_columna text, p_tipo text) returns void.
--- Execution rights. The functions of the Administration section join these
--- lists when they are defined above.
+-- A station id as it is stored. Only the spaces at both ends go, and only a to
+-- z are folded: under a UTF-8 locale upper() would turn the dotless i and the
+-- long s into I and S, and a name the Suite refused would pass here.
+CREATE OR REPLACE FUNCTION ulmavera.normalizar_estacion(p_estacion text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SECURITY DEFINER
+SET search_path = ulmavera, pg_temp
+AS $funcion$
+DECLARE
+    v_id constant text := upper(btrim(p_estacion) COLLATE "C");
+BEGIN
+    IF v_id IS NULL OR v_id = '' THEN
+        RAISE EXCEPTION 'Falta el nombre de la estación';
+    END IF;
+    IF v_id COLLATE "C" !~ '^[A-Z][A-Z0-9-]{0,39}$' THEN
+        RAISE EXCEPTION 'El nombre de estación % no sirve: usa solo letras A-Z, números y guion, empieza con letra y hasta 40 (sin espacios, acentos ni ñ)',
+            quote_literal(v_id);
+    END IF;
+    RETURN v_id;
+END
+$funcion$;
+-- @@
+-- "_" is not allowed in an id, so two stations never share a table.
+CREATE OR REPLACE FUNCTION ulmavera.tabla_de_estacion(p_estacion text) RETURNS text
+LANGUAGE sql IMMUTABLE SECURITY DEFINER
+SET search_path = ulmavera, pg_temp
+AS $funcion$
+    SELECT lower(replace(ulmavera.normalizar_estacion(p_estacion), '-', '_') COLLATE "C")
+$funcion$;
+-- @@
+-- The only place where a collector's role is made or given a key. An existing
+-- role is taken only when it looks like one made here (scada_owner created it
+-- and so administers it, it has no attributes and belongs to nothing): a
+-- person's or another program's login of the same name is never taken over.
+-- A failed role statement is raised again with its message and code only: it
+-- holds the verifier, which must reach neither the error's context nor the log.
+CREATE OR REPLACE FUNCTION ulmavera.poner_clave_rol_pi(p_rol text, p_contrasena text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, pg_temp
+SET password_encryption = 'scram-sha-256'
+AS $funcion$
+DECLARE
+    r pg_catalog.pg_roles%ROWTYPE;
+    v_existe boolean;
+BEGIN
+    IF p_rol IS NULL OR p_rol COLLATE "C" !~ '^pi_[a-z][a-z0-9_]{0,39}$' THEN
+        RAISE EXCEPTION 'Rol de Pi inválido';
+    END IF;
+    IF NOT ulmavera.verificador_valido(p_contrasena) THEN
+        RAISE EXCEPTION 'La clave de la Pi debe llegar como verificador SCRAM, nunca en texto';
+    END IF;
+    SELECT * INTO r FROM pg_catalog.pg_roles WHERE rolname = p_rol;
+    v_existe := FOUND;
+    IF v_existe AND (r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
+                     OR EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m WHERE m.member = r.oid)
+                     OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_auth_members m
+                                     WHERE m.roleid = r.oid AND m.member = 'scada_owner'::regrole
+                                       AND m.admin_option)) THEN
+        RAISE EXCEPTION 'El rol % ya existe y no es de una Pi de Ulmavera: arréglalo desde la terminal', p_rol
+            USING ERRCODE = '42501';
+    END IF;
+    BEGIN
+        IF v_existe THEN
+            EXECUTE format('ALTER ROLE %I LOGIN PASSWORD %L', p_rol, p_contrasena);
+        ELSE
+            EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L', p_rol, p_contrasena);
+        END IF;
+    EXCEPTION WHEN OTHERS THEN
+        RAISE EXCEPTION 'No se pudo poner la clave del rol %: %', p_rol, SQLERRM USING ERRCODE = SQLSTATE;
+    END;
+END
+$funcion$;
+-- @@
+-- Called by the collector as its own role. The station comes from the tag of
+-- the caller's table, so a Pi can only ever mark its own.
+CREATE OR REPLACE FUNCTION ulmavera.latido_pi() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, pg_temp
+AS $funcion$
+DECLARE
+    v_rol constant text := session_user;
+    v_prefijo constant text := 'ulmavera:collector:estacion=';
+    v_tabla regclass;
+    v_marca text;
+    v_id text;
+BEGIN
+    IF v_rol COLLATE "C" !~ '^pi_[a-z][a-z0-9_]*$' THEN
+        RAISE EXCEPTION 'Solo el usuario de una Pi puede dar el latido';
+    END IF;
+    v_tabla := to_regclass(format('pi.%I', substr(v_rol, 4)));
+    IF v_tabla IS NOT NULL THEN
+        v_marca := obj_description(v_tabla, 'pg_class');
+    END IF;
+    IF v_marca IS NULL OR left(v_marca, length(v_prefijo)) <> v_prefijo THEN
+        RAISE EXCEPTION 'No hay estación del Collector para %', v_rol;
+    END IF;
+    v_id := substr(v_marca, length(v_prefijo) + 1);
+    UPDATE ulmavera.estacion SET ultimo_latido = now() WHERE id = v_id;
+    IF NOT FOUND THEN
+        RAISE EXCEPTION 'No hay fila de la estación % en ulmavera.estacion', v_id;
+    END IF;
+END
+$funcion$;
+-- @@
+-- Creates the Pi of a station or restores it: for a station that exists, its
+-- rows and columns stay and only the key and the grants are set again. One
+-- statement, so any refusal undoes all of it.
+CREATE OR REPLACE FUNCTION ulmavera.crear_pi(p_estacion text, p_contrasena text) RETURNS text
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, pi, pg_temp
+AS $funcion$
+DECLARE
+    v_id constant text := ulmavera.normalizar_estacion(p_estacion);
+    v_tabla constant text := ulmavera.tabla_de_estacion(v_id);
+    v_rol constant text := 'pi_' || v_tabla;
+    v_marca constant text := 'ulmavera:collector:estacion=' || v_id;
+    v_existente regclass;
+    v_comentario text;
+BEGIN
+    IF NOT ulmavera.verificador_valido(p_contrasena) THEN
+        RAISE EXCEPTION 'La clave de la Pi debe llegar como verificador SCRAM, nunca en texto';
+    END IF;
+    v_existente := to_regclass(format('pi.%I', v_tabla));
+    IF v_existente IS NOT NULL THEN
+        v_comentario := obj_description(v_existente, 'pg_class');
+        IF v_comentario IS DISTINCT FROM v_marca THEN
+            RAISE EXCEPTION 'La tabla pi.% ya existe y no es de la estación % (%)',
+                v_tabla, v_id, coalesce(v_comentario, 'sin marca');
+        END IF;
+    END IF;
+    INSERT INTO ulmavera.estacion (id) VALUES (v_id) ON CONFLICT (id) DO NOTHING;
+    EXECUTE format('CREATE TABLE IF NOT EXISTS pi.%I ('
+                   'id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, '
+                   'estacion_id text NOT NULL DEFAULT %L CHECK (estacion_id = %L) '
+                   'REFERENCES ulmavera.estacion (id), '
+                   'n bigint NOT NULL UNIQUE, '
+                   'ts timestamptz NOT NULL, '
+                   'tipo text NOT NULL CHECK (tipo IN (''base'', ''cambio'', ''sin_respuesta'', ''reconexion'')))',
+                   v_tabla, v_id, v_id);
+    EXECUTE format('CREATE INDEX IF NOT EXISTS %I ON pi.%I (ts)', v_tabla || '_ts_idx', v_tabla);
+    EXECUTE format('COMMENT ON TABLE pi.%I IS %L', v_tabla, v_marca);
+    PERFORM ulmavera.poner_clave_rol_pi(v_rol, p_contrasena);
+    EXECUTE format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), v_rol);
+    EXECUTE format('GRANT USAGE ON SCHEMA pi TO %I', v_rol);
+    EXECUTE format('GRANT INSERT ON pi.%I TO %I', v_tabla, v_rol);
+    EXECUTE format('GRANT EXECUTE ON FUNCTION ulmavera.latido_pi() TO %I', v_rol);
+    RETURN v_id;
+END
+$funcion$;
+-- @@
+-- Grants are not touched: crear_pi gave them and nothing takes them away.
+CREATE OR REPLACE FUNCTION ulmavera.cambiar_clave_pi(p_estacion text, p_contrasena text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, pi, pg_temp
+AS $funcion$
+DECLARE
+    v_id constant text := ulmavera.normalizar_estacion(p_estacion);
+    v_rol constant text := 'pi_' || ulmavera.tabla_de_estacion(v_id);
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM ulmavera.estacion e WHERE e.id = v_id)
+       OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = v_rol) THEN
+        RAISE EXCEPTION 'No existe la Pi de la estación %', v_id;
+    END IF;
+    PERFORM ulmavera.poner_clave_rol_pi(v_rol, p_contrasena);
+END
+$funcion$;
+-- @@
+-- Columns are only ever added, nullable and without default, so the rows the
+-- Pi already wrote stay valid. The Pi's table-wide INSERT covers them at once.
+CREATE OR REPLACE FUNCTION ulmavera.agregar_variable_pi(p_estacion text, p_columna text, p_tipo text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ulmavera, pi, pg_temp
+AS $funcion$
+DECLARE
+    v_id constant text := ulmavera.normalizar_estacion(p_estacion);
+    v_tabla constant text := ulmavera.tabla_de_estacion(v_id);
+    v_tipo text;
+    v_relacion regclass;
+    v_actual text;
+BEGIN
+    v_tipo := CASE p_tipo
+                  WHEN 'entero' THEN 'bigint'
+                  WHEN 'decimal' THEN 'double precision'
+                  WHEN 'booleano' THEN 'boolean'
+              END;
+    IF v_tipo IS NULL THEN
+        RAISE EXCEPTION 'Tipo inválido: % (usa entero, decimal o booleano)', p_tipo;
+    END IF;
+    IF p_columna IS NULL OR p_columna COLLATE "C" !~ '^[a-z][a-z0-9_]{0,40}$' THEN
+        RAISE EXCEPTION 'Nombre de columna inválido: % (solo minúsculas, números y _; empieza con letra)',
+            quote_literal(p_columna);
+    END IF;
+    IF p_columna IN ('id', 'estacion_id', 'n', 'ts', 'tipo') THEN
+        RAISE EXCEPTION 'El nombre % está reservado', p_columna;
+    END IF;
+    v_relacion := to_regclass(format('pi.%I', v_tabla));
+    IF v_relacion IS NULL
+       OR obj_description(v_relacion, 'pg_class') IS DISTINCT FROM 'ulmavera:collector:estacion=' || v_id THEN
+        RAISE EXCEPTION 'La estación % no tiene tabla del Collector en pi', v_id;
+    END IF;
+    SELECT format_type(a.atttypid, a.atttypmod) INTO v_actual
+      FROM pg_catalog.pg_attribute a
+     WHERE a.attrelid = v_relacion AND a.attname = p_columna AND a.attnum > 0 AND NOT a.attisdropped;
+    IF FOUND AND v_actual <> v_tipo THEN
+        RAISE EXCEPTION 'La columna % ya existe con otro tipo (%)', p_columna, v_actual;
+    END IF;
+    EXECUTE format('ALTER TABLE pi.%I ADD COLUMN IF NOT EXISTS %I %s', v_tabla, p_columna, v_tipo);
+END
+$funcion$;
+-- @@
+-- Execution rights: none for PUBLIC; a collector's role receives latido_pi
+-- from crear_pi, and poner_clave_rol_pi is run only by its owner's functions.
 REVOKE ALL ON FUNCTION ulmavera.nombres_de_ulmavera(), ulmavera.verificador_valido(text),
     ulmavera.revisar_cuenta_de_persona(text, text), ulmavera.asegurar_rol_departamento(text),
     ulmavera.crear_departamento(text), ulmavera.renombrar_departamento(text, text),
@@ -934,16 +1135,17 @@ REVOKE ALL ON FUNCTION ulmavera.nombres_de_ulmavera(), ulmavera.verificador_vali
     ulmavera.cambiar_departamento(int, text), ulmavera.fijar_mantenimiento(int, boolean),
     ulmavera.fijar_permiso(text, text, text, boolean, text), ulmavera.fijar_iconos(text, text[]),
     ulmavera.fijar_crea_tablas(text, boolean), ulmavera.crear_tabla_departamento(text, text, text),
-    ulmavera.vigilar_usuario() FROM PUBLIC;
+    ulmavera.vigilar_usuario(), ulmavera.normalizar_estacion(text), ulmavera.tabla_de_estacion(text),
+    ulmavera.poner_clave_rol_pi(text, text), ulmavera.latido_pi(), ulmavera.crear_pi(text, text),
+    ulmavera.cambiar_clave_pi(text, text), ulmavera.agregar_variable_pi(text, text, text) FROM PUBLIC;
 -- @@
--- The collector-station functions normalizar_estacion, tabla_de_estacion,
--- crear_pi, cambiar_clave_pi and agregar_variable_pi join this grant when they
--- are defined above.
 GRANT EXECUTE ON FUNCTION ulmavera.crear_departamento(text), ulmavera.renombrar_departamento(text, text),
     ulmavera.dar_cuenta(int, text, text), ulmavera.nueva_provisional(int, text), ulmavera.quitar_cuenta(int),
     ulmavera.cambiar_departamento(int, text), ulmavera.fijar_mantenimiento(int, boolean),
     ulmavera.fijar_permiso(text, text, text, boolean, text), ulmavera.fijar_iconos(text, text[]),
-    ulmavera.fijar_crea_tablas(text, boolean) TO ulmavera_administrador;
+    ulmavera.fijar_crea_tablas(text, boolean), ulmavera.normalizar_estacion(text),
+    ulmavera.tabla_de_estacion(text), ulmavera.crear_pi(text, text), ulmavera.cambiar_clave_pi(text, text),
+    ulmavera.agregar_variable_pi(text, text, text) TO ulmavera_administrador;
 -- @@
 GRANT EXECUTE ON FUNCTION ulmavera.crear_tabla_departamento(text, text, text) TO PUBLIC;
 -- @@

@@ -1,12 +1,75 @@
 #include "ModeloRaspberry.h"
 
+#include "AlmacenClaves.h"
+#include "ConsultaSecreta.h"
+#include "Contrasenas.h"
+#include "nombrepi.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariantMap>
+
 #include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
 std::atomic_int s_contador{0};
+
+constexpr int iteracionesScram = 4096;
+const QString prefijoGuardar = u"No se pudo guardar la clave en el llavero: "_s;
+const QString prefijoLeer = u"No se pudo leer el llavero: "_s;
+const QString sinLlavero = u"No hay llavero en esta PC"_s;
+
+// 24 characters, each its own bounded draw from the system's secure
+// generator: about 143 bits, typed by hand into the Pi.
+QString claveNuevaPi()
+{
+    static constexpr char16_t letras[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static_assert(std::size(letras) - 1 == 62);
+    QRandomGenerator *azar = QRandomGenerator::system();
+    QString clave(24, Qt::Uninitialized);
+    for (QChar &c : clave)
+        c = QChar(letras[azar->bounded(quint32(62))]);
+    return clave;
 }
+
+// The kinds a column can be created with keep their own names; a column added
+// by other means shows its type as the server writes it.
+QString tipoLegible(const QString &tipoSql)
+{
+    if (tipoSql == u"bigint")
+        return u"entero"_s;
+    if (tipoSql == u"double precision")
+        return u"decimal"_s;
+    if (tipoSql == u"boolean")
+        return u"booleano"_s;
+    return tipoSql;
+}
+
+// A server error as the section shows it: the text the database function
+// raised, without the severity word the server puts in front.
+QString textoErrorSql(const QString &textoBd)
+{
+    if (textoBd.toLower().contains(u"permission denied") || textoBd.toLower().contains(u"permiso denegado"))
+        return u"Solo el administrador puede hacer esto"_s;
+    static const QRegularExpression severidad(u"\\A[A-Za-zÑñ]+:\\s+"_s);
+    QString linea = textoBd.section(u'\n', 0, 0).trimmed();
+    linea.remove(severidad);
+    return linea.isEmpty() ? u"No se pudo hacer"_s : linea;
+}
+
+void olvidar(QString &secreto)
+{
+    secreto.fill(QChar(0));
+    secreto.clear();
+}
+
+}  // namespace
 
 ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena contrasena,
                                  AlmacenClaves *almacen, QObject *parent)
@@ -16,10 +79,310 @@ ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena
     , m_almacen(almacen)
     , m_nombreConexion(u"raspberry_%1"_s.arg(++s_contador))
 {
+    actualizar();
 }
 
-ModeloRaspberry::~ModeloRaspberry() = default;
+ModeloRaspberry::~ModeloRaspberry()
+{
+    if (QSqlDatabase::contains(m_nombreConexion)) {
+        bd().close();
+        QSqlDatabase::removeDatabase(m_nombreConexion);
+    }
+}
+
+QSqlDatabase ModeloRaspberry::bd() const { return QSqlDatabase::database(m_nombreConexion, false); }
+
+bool ModeloRaspberry::asegurarConexion()
+{
+    const QString contrasena = m_contrasena ? m_contrasena() : QString();
+    if (m_conexion.abrir(m_nombreConexion, nullptr, contrasena))
+        return true;
+    fijarMensaje(u"Sin conexión a la base"_s, true);
+    return false;
+}
 
 void ModeloRaspberry::actualizar()
 {
+    if (!asegurarConexion())
+        return;
+    const QVariantList antes = m_pis;
+    leerEstaciones();
+    if (m_pis != antes)
+        Q_EMIT cambio();
+}
+
+void ModeloRaspberry::leerEstaciones()
+{
+    QSqlQuery q(bd());
+    if (!q.exec(u"SELECT cl.relname, a.attname, format_type(a.atttypid, a.atttypmod)"
+                "  FROM pg_class cl JOIN pg_attribute a ON a.attrelid = cl.oid"
+                " WHERE cl.relnamespace = to_regnamespace('pi') AND cl.relkind = 'r'"
+                "   AND obj_description(cl.oid, 'pg_class') LIKE 'ulmavera:collector:estacion=%'"
+                "   AND a.attnum > 0 AND NOT a.attisdropped"
+                "   AND a.attname NOT IN ('id', 'estacion_id', 'n', 'ts', 'tipo')"
+                " ORDER BY cl.relname, a.attnum"_s)) {
+        mostrarErrorSql(q.lastError());
+        return;
+    }
+    QHash<QString, QVariantList> columnas;
+    while (q.next())
+        columnas[q.value(0).toString()].append(
+            QVariantMap{{u"nombre"_s, q.value(1).toString()}, {u"tipo"_s, tipoLegible(q.value(2).toString())}});
+
+    // A station shows only with both its row and a table that carries exactly
+    // its tag. The table must also be the one its name gives, the one its Pi
+    // writes to and beats through: a copied tag on another table would list
+    // the station twice.
+    if (!q.exec(u"SELECT e.id, cl.relname, e.ultimo_latido,"
+                "       COALESCE(now() - e.ultimo_latido < interval '30 seconds', false)"
+                "  FROM pg_class cl"
+                "  JOIN ulmavera.estacion e"
+                "    ON obj_description(cl.oid, 'pg_class') = 'ulmavera:collector:estacion=' || e.id"
+                "   AND cl.relname = replace(lower(e.id COLLATE \"C\"), '-', '_')"
+                " WHERE cl.relnamespace = to_regnamespace('pi') AND cl.relkind = 'r'"
+                " ORDER BY e.id"_s)) {
+        mostrarErrorSql(q.lastError());
+        return;
+    }
+    QVariantList lista;
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        // The store is asked once per station: the tab refreshes every few
+        // seconds and a system store answers slowly.
+        if (!m_clavesEnLlavero.contains(id)) {
+            bool hay = false;
+            if (m_almacen && m_almacen->disponible())
+                hay = m_almacen->leer(clavePi(m_conexion, id), nullptr).has_value();
+            m_clavesEnLlavero.insert(id, hay);
+        }
+        const QString tabla = q.value(1).toString();
+        lista.append(QVariantMap{
+            {u"estacion"_s, id},
+            {u"tabla"_s, tabla},
+            {u"columnas"_s, columnas.value(tabla)},
+            {u"ultimoLatido"_s, q.isNull(2) ? QVariant() : QVariant(q.value(2).toDateTime())},
+            {u"conectada"_s, q.value(3).toBool()},
+            {u"claveEnLlavero"_s, m_clavesEnLlavero.value(id)},
+        });
+    }
+    m_pis = lista;
+}
+
+ModeloRaspberry::Existencia ModeloRaspberry::existePi(const QString &estacion)
+{
+    QSqlQuery q(bd());
+    q.prepare(u"SELECT EXISTS (SELECT FROM ulmavera.estacion WHERE id = ?),"
+              "       EXISTS (SELECT FROM pg_roles WHERE rolname = ?)"_s);
+    q.addBindValue(estacion);
+    q.addBindValue(rolDePi(estacion));
+    if (!q.exec() || !q.next()) {
+        mostrarErrorSql(q.lastError());
+        return {};
+    }
+    return {true, q.value(0).toBool(), q.value(1).toBool()};
+}
+
+void ModeloRaspberry::fijarMensaje(const QString &texto, bool esError)
+{
+    m_mensaje = texto;
+    m_mensajeEsError = esError;
+    Q_EMIT cambio();
+}
+
+void ModeloRaspberry::mostrarErrorSql(const QSqlError &error)
+{
+    mostrarErrorSql(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+}
+
+void ModeloRaspberry::mostrarErrorSql(const QString &textoBd) { fijarMensaje(textoErrorSql(textoBd), true); }
+
+QString ModeloRaspberry::estacionValida(const QString &estacion)
+{
+    QString motivo;
+    const std::optional<QString> id = normalizarEstacion(estacion, &motivo);
+    if (!id) {
+        fijarMensaje(motivo, true);
+        return {};
+    }
+    return *id;
+}
+
+void ModeloRaspberry::marcarClaveEnLlavero(const QString &estacion, bool hay)
+{
+    m_clavesEnLlavero.insert(estacion, hay);
+    for (QVariant &entrada : m_pis) {
+        QVariantMap datos = entrada.toMap();
+        if (datos.value(u"estacion"_s).toString() != estacion)
+            continue;
+        datos.insert(u"claveEnLlavero"_s, hay);
+        entrada = datos;
+    }
+}
+
+bool ModeloRaspberry::crearPi(const QString &estacion)
+{
+    const QString id = estacionValida(estacion);
+    if (id.isEmpty() || !asegurarConexion())
+        return false;
+    const Existencia existe = existePi(id);
+    if (!existe.consultada)
+        return false;
+    if (existe.estacion) {
+        fijarMensaje(u"%1 ya tiene Pi. Usa «Cambiar clave» si perdiste su clave"_s.arg(id), true);
+        return false;
+    }
+    if (existe.rol) {
+        fijarMensaje(u"Ya existe una Pi con ese nombre en el servidor (otra base)"_s, true);
+        return false;
+    }
+
+    // The key is in the store before anything reaches the database: a Pi whose
+    // key was lost would have to be given a new one.
+    const QString nombre = clavePi(m_conexion, id);
+    QString clave = claveNuevaPi();
+    QString error;
+    if (!m_almacen) {
+        olvidar(clave);
+        fijarMensaje(prefijoGuardar + u"no hay llavero"_s, true);
+        return false;
+    }
+    if (!m_almacen->guardar(nombre, clave, &error)) {
+        olvidar(clave);
+        fijarMensaje(prefijoGuardar + error, true);
+        return false;
+    }
+
+    // The verifier travels as a real parameter: the driver would write it into
+    // the statement text, which the server logs when the statement fails.
+    const bool bien = ejecutarConSecreto(bd(), u"SELECT ulmavera.crear_pi($1, $2)"_s,
+                                         {id, verificadorScram(clave, {}, iteracionesScram)}, &error);
+    olvidar(clave);
+    if (!bien) {
+        m_almacen->borrar(nombre, nullptr);
+        mostrarErrorSql(error);
+        return false;
+    }
+    m_clavesEnLlavero.insert(id, true);
+    leerEstaciones();
+    fijarMensaje(u"Pi de %1 lista. Su clave quedó en el llavero de esta PC: «Ver clave» la muestra"_s.arg(id), false);
+    return true;
+}
+
+bool ModeloRaspberry::cambiarClave(const QString &estacion)
+{
+    const QString id = estacionValida(estacion);
+    if (id.isEmpty() || !asegurarConexion())
+        return false;
+    const Existencia existe = existePi(id);
+    if (!existe.consultada)
+        return false;
+    if (!existe.estacion || !existe.rol) {
+        fijarMensaje(u"%1 no tiene Pi en esta base"_s.arg(id), true);
+        return false;
+    }
+    if (!m_almacen || !m_almacen->disponible()) {
+        fijarMensaje(prefijoGuardar + sinLlavero, true);
+        return false;
+    }
+
+    // The old key is kept to be put back should the server refuse the new one.
+    const QString nombre = clavePi(m_conexion, id);
+    QString error;
+    std::optional<QString> vieja = m_almacen->leer(nombre, &error);
+    if (!vieja && !error.isEmpty()) {
+        fijarMensaje(prefijoLeer + error, true);
+        return false;
+    }
+    QString clave = claveNuevaPi();
+    error.clear();
+    if (!m_almacen->guardar(nombre, clave, &error)) {
+        olvidar(clave);
+        if (vieja)
+            olvidar(*vieja);
+        fijarMensaje(prefijoGuardar + error, true);
+        return false;
+    }
+    const bool bien = ejecutarConSecreto(bd(), u"SELECT ulmavera.cambiar_clave_pi($1, $2)"_s,
+                                         {id, verificadorScram(clave, {}, iteracionesScram)}, &error);
+    olvidar(clave);
+    if (bien) {
+        if (vieja)
+            olvidar(*vieja);
+        marcarClaveEnLlavero(id, true);
+        leerEstaciones();
+        fijarMensaje(
+            u"Clave nueva de %1 en el llavero. La Pi no entra hasta que le pongas la nueva («Ver clave» la muestra)"_s
+                .arg(id),
+            false);
+        return true;
+    }
+
+    const bool devuelta = vieja ? m_almacen->guardar(nombre, *vieja, nullptr) : m_almacen->borrar(nombre, nullptr);
+    const bool habiaVieja = vieja.has_value();
+    if (vieja)
+        olvidar(*vieja);
+    if (habiaVieja && devuelta) {
+        marcarClaveEnLlavero(id, true);
+        mostrarErrorSql(error);
+        return false;
+    }
+    marcarClaveEnLlavero(id, false);
+    QString texto = textoErrorSql(error);
+    if (!devuelta)
+        texto += u". El llavero quedó con una clave que no es la de la Pi: vuelve a usar «Cambiar clave»"_s;
+    fijarMensaje(texto, true);
+    return false;
+}
+
+QString ModeloRaspberry::verClave(const QString &estacion)
+{
+    const QString id = estacionValida(estacion);
+    if (id.isEmpty())
+        return {};
+    if (!m_almacen || !m_almacen->disponible()) {
+        fijarMensaje(sinLlavero, true);
+        return {};
+    }
+    QString error;
+    const std::optional<QString> clave = m_almacen->leer(clavePi(m_conexion, id), &error);
+    if (clave) {
+        marcarClaveEnLlavero(id, true);
+        fijarMensaje(QString(), false);
+        return *clave;
+    }
+    if (error.isEmpty()) {
+        marcarClaveEnLlavero(id, false);
+        fijarMensaje(u"La clave de %1 no está en el llavero de esta PC. Usa «Cambiar clave»"_s.arg(id), true);
+        return {};
+    }
+    fijarMensaje(prefijoLeer + error, true);
+    return {};
+}
+
+bool ModeloRaspberry::agregarColumna(const QString &estacion, const QString &nombre, const QString &tipo)
+{
+    static const QRegularExpression nombreValido(u"\\A[a-z][a-z0-9_]{0,40}\\z"_s);
+    if (!nombreValido.match(nombre).hasMatch()) {
+        fijarMensaje(u"Usa minúsculas, números y _"_s, true);
+        return false;
+    }
+    if (tipo != u"entero" && tipo != u"decimal" && tipo != u"booleano") {
+        fijarMensaje(u"El tipo debe ser entero, decimal o booleano"_s, true);
+        return false;
+    }
+    const QString id = estacionValida(estacion);
+    if (id.isEmpty() || !asegurarConexion())
+        return false;
+    QSqlQuery q(bd());
+    q.prepare(u"SELECT ulmavera.agregar_variable_pi(?, ?, ?)"_s);
+    q.addBindValue(id);
+    q.addBindValue(nombre);
+    q.addBindValue(tipo);
+    if (!q.exec()) {
+        mostrarErrorSql(q.lastError());
+        return false;
+    }
+    leerEstaciones();
+    fijarMensaje(u"Columna %1 agregada a %2"_s.arg(nombre, id), false);
+    return true;
 }

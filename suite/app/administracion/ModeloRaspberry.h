@@ -3,38 +3,72 @@
 #include "ConexionBd.h"
 #include "ProveedorContrasena.h"
 
+#include <QHash>
 #include <QObject>
 #include <QQmlEngine>
+#include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 class AlmacenClaves;
+class QSqlError;
 
 // The stations with a Raspberry Pi collector: their tables, roles and keys.
-// The keys are kept in the credential store.
+// A key is made on this PC and kept only in its credential store; the server
+// receives its SCRAM verifier alone. Every operation is synchronous, on the
+// model's own connection.
 class ModeloRaspberry : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("La sesión crea las estaciones al abrir Administración")
 
+    Q_PROPERTY(QVariantList pis READ pis NOTIFY cambio)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY cambio)
+    Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
 
 public:
     ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena contrasena, AlmacenClaves *almacen,
                     QObject *parent = nullptr);
     ~ModeloRaspberry() override;
 
+    QVariantList pis() const { return m_pis; }
     QString mensaje() const { return m_mensaje; }
+    bool mensajeEsError() const { return m_mensajeEsError; }
 
     Q_INVOKABLE void actualizar();
+    Q_INVOKABLE bool crearPi(const QString &estacion);
+    Q_INVOKABLE QString verClave(const QString &estacion);
+    Q_INVOKABLE bool cambiarClave(const QString &estacion);
+    Q_INVOKABLE bool agregarColumna(const QString &estacion, const QString &nombre, const QString &tipo);
 
 Q_SIGNALS:
     void cambio();
 
 private:
+    struct Existencia
+    {
+        bool consultada = false;
+        bool estacion = false;
+        bool rol = false;
+    };
+
+    QSqlDatabase bd() const;
+    bool asegurarConexion();
+    void leerEstaciones();
+    Existencia existePi(const QString &estacion);
+    void fijarMensaje(const QString &texto, bool esError);
+    void mostrarErrorSql(const QSqlError &error);
+    void mostrarErrorSql(const QString &textoBd);
+    QString estacionValida(const QString &estacion);
+    void marcarClaveEnLlavero(const QString &estacion, bool hay);
+
     ConexionBd m_conexion;
     ProveedorContrasena m_contrasena;
     AlmacenClaves *m_almacen;
     QString m_nombreConexion;
+    QVariantList m_pis;
+    QHash<QString, bool> m_clavesEnLlavero;
     QString m_mensaje;
+    bool m_mensajeEsError = false;
 };
