@@ -1,14 +1,37 @@
 #include "ModeloCuentas.h"
 
-#include <QVariantMap>
+#include "ConsultaSecreta.h"
+#include "Contrasenas.h"
+#include "TextoErrorAd.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
 std::atomic_int s_contador{0};
+
+const QString kId = u"id"_s;
+const QString kNombre = u"nombre"_s;
+const QString kDepartamento = u"departamento"_s;
+const QString kUsuario = u"usuario"_s;
+const QString kProvisional = u"provisional"_s;
+const QString kMantenimiento = u"mantenimiento"_s;
+
+// The same rule the server applies to scada.trabajador.usuario and dar_cuenta.
+const QRegularExpression &reglaUsuario()
+{
+    static const QRegularExpression regla(u"^[a-z][a-z0-9_.]{0,62}$"_s);
+    return regla;
 }
+
+}  // namespace
 
 ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
     : QObject(parent)
@@ -16,12 +39,198 @@ ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena con
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"cuentas_%1"_s.arg(++s_contador))
 {
+    if (!asegurarConexion())
+        return;
+    leerDirectorio();
+    Q_EMIT cambio();
 }
 
-ModeloCuentas::~ModeloCuentas() = default;
+ModeloCuentas::~ModeloCuentas()
+{
+    if (!QSqlDatabase::contains(m_nombreConexion))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_nombreConexion);
+}
+
+bool ModeloCuentas::asegurarConexion()
+{
+    const QString clave = m_contrasena ? m_contrasena() : QString();
+    if (m_conexion.abrir(m_nombreConexion, nullptr, clave))
+        return true;
+    m_mensaje = u"Sin conexión a la base"_s;
+    m_mensajeEsError = true;
+    Q_EMIT cambio();
+    return false;
+}
+
+void ModeloCuentas::leerDirectorio()
+{
+    const QStringList antes = m_departamentos;
+    m_personas.clear();
+    m_departamentos.clear();
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+
+    QSqlQuery personas(db);
+    personas.setForwardOnly(true);
+    if (personas.exec(u"SELECT t.id, t.nombre, t.departamento, t.usuario, (c.usuario IS NOT NULL), "
+                      "       EXISTS (SELECT 1 FROM pg_auth_members m "
+                      "                 JOIN pg_roles g ON g.oid = m.roleid AND g.rolname = 'ulmavera_mantenimiento' "
+                      "                 JOIN pg_roles u ON u.oid = m.member AND u.rolname = t.usuario) "
+                      "  FROM scada.trabajador t LEFT JOIN ulmavera.cuenta_provisional c ON c.usuario = t.usuario "
+                      " ORDER BY t.nombre, t.id"_s)) {
+        while (personas.next()) {
+            m_personas.append(QVariantMap{
+                {kId, personas.value(0).toInt()},
+                {kNombre, personas.value(1).toString()},
+                {kDepartamento, personas.value(2).toString()},
+                {kUsuario, personas.isNull(3) ? QString() : personas.value(3).toString()},
+                {kProvisional, personas.value(4).toBool()},
+                {kMantenimiento, personas.value(5).toBool()},
+            });
+        }
+    } else {
+        m_personas.clear();
+        mostrarErrorSql(personas.lastError());
+    }
+
+    // The list of departments is a convenience for the screen; without it the
+    // directory still reads.
+    QSqlQuery departamentos(db);
+    departamentos.setForwardOnly(true);
+    if (departamentos.exec(u"SELECT nombre FROM ulmavera.departamento ORDER BY nombre"_s)) {
+        while (departamentos.next())
+            m_departamentos.append(departamentos.value(0).toString());
+    }
+    if (m_departamentos != antes)
+        Q_EMIT departamentosChanged();
+}
+
+void ModeloCuentas::mostrarErrorSql(const QSqlError &error)
+{
+    m_mensaje = textoErrorAd(error);
+    m_mensajeEsError = true;
+    Q_EMIT cambio();
+}
+
+bool ModeloCuentas::usuarioValido(const QString &usuario)
+{
+    if (reglaUsuario().match(usuario).hasMatch())
+        return true;
+    m_mensaje = u"El usuario va en minúsculas, empieza con letra y solo lleva a-z, 0-9, _ y . (sin guion ni espacios)"_s;
+    m_mensajeEsError = true;
+    Q_EMIT cambio();
+    return false;
+}
 
 void ModeloCuentas::actualizar()
 {
+    if (!asegurarConexion())
+        return;
+    leerDirectorio();
+    Q_EMIT cambio();
+}
+
+void ModeloCuentas::terminarBien(const QString &texto)
+{
+    leerDirectorio();
+    m_mensaje = texto;
+    m_mensajeEsError = false;
+    Q_EMIT cambio();
+}
+
+bool ModeloCuentas::ejecutarCuenta(const QString &sql, const QVariantList &valores, const QString &textoBien)
+{
+    QSqlQuery consulta(QSqlDatabase::database(m_nombreConexion, false));
+    const bool preparada = consulta.prepare(sql);
+    for (const QVariant &valor : valores)
+        consulta.addBindValue(valor);
+    if (!preparada || !consulta.exec()) {
+        mostrarErrorSql(consulta.lastError());
+        return false;
+    }
+    terminarBien(textoBien);
+    return true;
+}
+
+QString ModeloCuentas::ejecutarConProvisional(const QString &sql, const QStringList &valores,
+                                              const QString &textoBien)
+{
+    // The clear password lives only here and in the caller's hands: the
+    // server receives its verifier as a real parameter, which a failed
+    // statement does not put into the server log.
+    QString contrasena = contrasenaProvisional();
+    QString error;
+    QString codigo;
+    const bool bien = ejecutarConSecreto(QSqlDatabase::database(m_nombreConexion, false), sql,
+                                         QStringList(valores) << verificadorScram(contrasena, {}, 4096), &error,
+                                         nullptr, &codigo);
+    if (!bien) {
+        mostrarErrorSql(QSqlError(QString(), error, QSqlError::StatementError, codigo));
+        return {};
+    }
+    terminarBien(textoBien);
+    return contrasena;
+}
+
+QString ModeloCuentas::darCuenta(int trabajador, const QString &usuario)
+{
+    if (!usuarioValido(usuario) || !asegurarConexion())
+        return {};
+    return ejecutarConProvisional(u"SELECT ulmavera.dar_cuenta($1::int, $2::text, $3::text)"_s,
+                                  {QString::number(trabajador), usuario},
+                                  u"Cuenta creada. Dicta la contraseña provisional: se muestra una sola vez"_s);
+}
+
+QString ModeloCuentas::nuevaProvisional(int trabajador)
+{
+    if (!asegurarConexion())
+        return {};
+    return ejecutarConProvisional(u"SELECT ulmavera.nueva_provisional($1::int, $2::text)"_s,
+                                  {QString::number(trabajador)},
+                                  u"Contraseña nueva. Díctala: se muestra una sola vez"_s);
+}
+
+bool ModeloCuentas::quitarCuenta(int trabajador)
+{
+    if (!asegurarConexion())
+        return false;
+    return ejecutarCuenta(u"SELECT ulmavera.quitar_cuenta(?)"_s, {trabajador},
+                          u"Cuenta quitada. La persona sigue en el directorio"_s);
+}
+
+bool ModeloCuentas::cambiarDepartamento(int trabajador, const QString &departamento)
+{
+    if (!asegurarConexion())
+        return false;
+    return ejecutarCuenta(u"SELECT ulmavera.cambiar_departamento(?, ?)"_s, {trabajador, departamento},
+                          u"Departamento cambiado"_s);
+}
+
+bool ModeloCuentas::fijarMantenimiento(int trabajador, bool si)
+{
+    if (!asegurarConexion())
+        return false;
+    if (ejecutarCuenta(u"SELECT ulmavera.fijar_mantenimiento(?, ?)"_s, {trabajador, si},
+                       si ? u"Ahora es de mantenimiento"_s : u"Ya no es de mantenimiento"_s))
+        return true;
+    // The switch on the screen falls back to what the base holds.
+    leerDirectorio();
+    Q_EMIT cambio();
+    return false;
+}
+
+QString ModeloCuentas::textoCuenta(const QVariantMap &persona) const
+{
+    const QString usuario = persona.value(kUsuario).toString();
+    if (usuario.isEmpty())
+        return u"sin cuenta"_s;
+    if (persona.value(kProvisional).toBool())
+        return u"por estrenar"_s;
+    return usuario + u" · "_s + persona.value(kDepartamento).toString();
 }
 
 void ModeloCuentas::fijarDepartamentos(const QStringList &departamentos)
@@ -34,13 +243,12 @@ void ModeloCuentas::fijarDepartamentos(const QStringList &departamentos)
 
 void ModeloCuentas::departamentoRenombrado(const QString &viejo, const QString &nuevo)
 {
-    const QString clave = u"departamento"_s;
     bool alguna = false;
     for (QVariant &persona : m_personas) {
         QVariantMap datos = persona.toMap();
-        if (datos.value(clave).toString() != viejo)
+        if (datos.value(kDepartamento).toString() != viejo)
             continue;
-        datos.insert(clave, nuevo);
+        datos.insert(kDepartamento, nuevo);
         persona = datos;
         alguna = true;
     }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
+
+class QSqlError;
 
 // People of the company directory and the state of their accounts.
 class ModeloCuentas : public QObject
@@ -31,6 +34,16 @@ public:
     bool mensajeEsError() const { return m_mensajeEsError; }
 
     Q_INVOKABLE void actualizar();
+    // The provisional password, given back once and kept nowhere; empty on failure.
+    Q_INVOKABLE QString darCuenta(int trabajador, const QString &usuario);
+    Q_INVOKABLE QString nuevaProvisional(int trabajador);
+    Q_INVOKABLE bool quitarCuenta(int trabajador);
+    Q_INVOKABLE bool cambiarDepartamento(int trabajador, const QString &departamento);
+    Q_INVOKABLE bool fijarMantenimiento(int trabajador, bool si);
+    // What the account column says of one person, from the map alone.
+    Q_INVOKABLE QString textoCuenta(const QVariantMap &persona) const;
+
+    const QString &nombreConexion() const { return m_nombreConexion; }
 
 public Q_SLOTS:
     // The department list as the permissions model read it.
@@ -43,6 +56,18 @@ Q_SIGNALS:
     void departamentosChanged();
 
 private:
+    bool asegurarConexion();
+    void leerDirectorio();
+    void mostrarErrorSql(const QSqlError &error);
+    bool usuarioValido(const QString &usuario);
+    // Runs one account function without a secret; the outcome as the
+    // operations share it.
+    bool ejecutarCuenta(const QString &sql, const QVariantList &valores, const QString &textoBien);
+    // Runs one account function whose last value is a fresh provisional
+    // password's verifier; the password, or empty.
+    QString ejecutarConProvisional(const QString &sql, const QStringList &valores, const QString &textoBien);
+    void terminarBien(const QString &texto);
+
     ConexionBd m_conexion;
     ProveedorContrasena m_contrasena;
     QString m_nombreConexion;

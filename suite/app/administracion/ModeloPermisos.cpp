@@ -1,12 +1,75 @@
 #include "ModeloPermisos.h"
 
+#include "LectorEstructura.h"
+#include "TextoErrorAd.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
 std::atomic_int s_contador{0};
+
+struct Letra
+{
+    QChar letra;
+    QString permiso;
+};
+
+// The letters of the grid, in the order in which every list of them is shown.
+const QList<Letra> &letras()
+{
+    static const QList<Letra> tabla{{u'V', u"SELECT"_s},
+                                    {u'A', u"INSERT"_s},
+                                    {u'C', u"UPDATE"_s},
+                                    {u'B', u"DELETE"_s},
+                                    {u'X', u"EXPORTAR"_s}};
+    return tabla;
 }
+
+const QString kSelect = u"SELECT"_s;
+const QString kInsert = u"INSERT"_s;
+const QString kUpdate = u"UPDATE"_s;
+const QString kDelete = u"DELETE"_s;
+const QString kExportar = u"EXPORTAR"_s;
+
+// The tables Administración manages: owned, with their schema, by scada_owner
+// or a role it can use (a department's), outside the system's own schemas.
+const QString kCondicionTablas =
+    u" c.relkind IN ('r','p','v','m','f') AND n.nspname NOT IN ('pg_catalog','information_schema','ulmavera') "
+    "AND n.nspname NOT LIKE 'pg\\_%' AND pg_has_role('scada_owner', c.relowner, 'USAGE') "
+    "AND pg_has_role('scada_owner', n.nspowner, 'USAGE') "_s;
+
+QString normalizarPermiso(const QString &permiso)
+{
+    return permiso.trimmed().toUpper();
+}
+
+QStringList ordenadosSinRepetir(QStringList ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+QString citarParte(const QString &parte)
+{
+    static const QRegularExpression simple(u"^[a-z_][a-z0-9_]*$"_s);
+    if (simple.match(parte).hasMatch())
+        return parte;
+    QString citada = parte;
+    citada.replace(u'"', u"\"\""_s);
+    return u'"' + citada + u'"';
+}
+
+}  // namespace
 
 ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
     : QObject(parent)
@@ -14,10 +77,525 @@ ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena c
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"permisos_%1"_s.arg(++s_contador))
 {
+    actualizar();
 }
 
-ModeloPermisos::~ModeloPermisos() = default;
+ModeloPermisos::~ModeloPermisos()
+{
+    if (!QSqlDatabase::contains(m_nombreConexion))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_nombreConexion);
+}
+
+bool ModeloPermisos::hayCambios() const
+{
+    return !m_pendientes.isEmpty() || !m_iconosPendientes.isEmpty() || !m_creaTablasPendientes.isEmpty();
+}
+
+void ModeloPermisos::fijarMensaje(const QString &texto, bool esError)
+{
+    m_mensaje = texto;
+    m_mensajeEsError = esError;
+    Q_EMIT cambio();
+}
+
+void ModeloPermisos::mostrarErrorSql(const QSqlError &error)
+{
+    fijarMensaje(textoErrorAd(error), true);
+}
+
+bool ModeloPermisos::asegurarConexion()
+{
+    const QString clave = m_contrasena ? m_contrasena() : QString();
+    if (m_conexion.abrir(m_nombreConexion, nullptr, clave))
+        return true;
+    fijarMensaje(u"Sin conexión a la base"_s, true);
+    return false;
+}
 
 void ModeloPermisos::actualizar()
 {
+    const QString clave = m_contrasena ? m_contrasena() : QString();
+    if (!m_conexion.abrir(m_nombreConexion, nullptr, clave)) {
+        falloDeLectura(u"sin conexión"_s);
+        fijarMensaje(u"Sin conexión a la base"_s, true);
+        return;
+    }
+    if (leerPermisos())
+        Q_EMIT cambio();
+}
+
+void ModeloPermisos::vaciarLeido()
+{
+    m_tablas.clear();
+    m_conjuntoTablas.clear();
+    m_roles.clear();
+    m_conjuntoRoles.clear();
+    m_departamentos.clear();
+    m_rolDe.clear();
+    m_duenos.clear();
+    m_columnasDe.clear();
+    m_publicos.clear();
+    m_permisosLeidos.clear();
+    m_iconos.clear();
+    m_creaTablasDe.clear();
+    m_leido = false;
+}
+
+void ModeloPermisos::falloDeLectura(const QString &texto)
+{
+    vaciarLeido();
+    fijarMensaje(u"No se pudo leer la base: "_s + texto, true);
+}
+
+bool ModeloPermisos::leerPermisos()
+{
+    vaciarLeido();
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    auto correr = [&](const QString &sql) {
+        if (q.exec(sql))
+            return true;
+        falloDeLectura(textoErrorAd(q.lastError()));
+        return false;
+    };
+
+    if (!correr(u"SELECT nombre, rol, crea_tablas FROM ulmavera.departamento ORDER BY nombre"_s))
+        return false;
+    while (q.next()) {
+        const QString nombre = q.value(0).toString();
+        const QString rol = q.value(1).toString();
+        m_departamentos.append(nombre);
+        m_roles.append(QVariantMap{{u"rol"_s, rol}, {u"nombre"_s, nombre}, {u"tipo"_s, u"depto"_s}});
+        m_conjuntoRoles.insert(rol);
+        m_rolDe.insert(nombre, rol);
+        m_creaTablasDe.insert(nombre, q.value(2).toBool());
+    }
+
+    if (!correr(u"SELECT departamento, icono FROM ulmavera.icono_rol ORDER BY departamento, icono"_s))
+        return false;
+    while (q.next())
+        m_iconos[q.value(0).toString()].append(q.value(1).toString());
+
+    if (!correr(u"SELECT n.nspname || '.' || c.relname, pg_get_userbyid(c.relowner) FROM pg_class c "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE"_s
+                + kCondicionTablas + u"ORDER BY 1"_s))
+        return false;
+    while (q.next()) {
+        const QString tabla = q.value(0).toString();
+        m_tablas.append(tabla);
+        m_conjuntoTablas.insert(tabla);
+        m_duenos.insert(tabla, q.value(1).toString());
+    }
+
+    // Without an explicit access list a table has its default one: the owner
+    // holds every privilege.
+    if (!correr(u"SELECT n.nspname || '.' || c.relname, pg_get_userbyid(x.grantee), x.privilege_type FROM pg_class c "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace, aclexplode(coalesce(c.relacl, acldefault('r', "
+                "c.relowner))) x WHERE x.grantee <> 0 AND"_s
+                + kCondicionTablas))
+        return false;
+    while (q.next())
+        m_permisosLeidos.insert({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()});
+
+    if (!correr(u"SELECT n.nspname || '.' || c.relname, x.privilege_type FROM pg_class c "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace, aclexplode(c.relacl) x WHERE x.grantee = 0 AND"_s
+                + kCondicionTablas))
+        return false;
+    while (q.next()) {
+        const QString privilegio = q.value(1).toString();
+        for (const Letra &l : letras()) {
+            if (l.permiso != privilegio)
+                continue;
+            QString &texto = m_publicos[q.value(0).toString()];
+            if (!texto.contains(l.letra))
+                texto.append(l.letra);
+        }
+    }
+    for (QString &texto : m_publicos) {
+        QString ordenado;
+        for (const Letra &l : letras()) {
+            if (texto.contains(l.letra))
+                ordenado.append(l.letra);
+        }
+        texto = ordenado;
+    }
+
+    if (!correr(u"SELECT n.nspname || '.' || c.relname, a.attname FROM pg_attribute a "
+                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "WHERE a.attnum > 0 AND NOT a.attisdropped AND"_s
+                + kCondicionTablas + u"ORDER BY 1, a.attnum"_s))
+        return false;
+    while (q.next())
+        m_columnasDe[q.value(0).toString()].append(q.value(1).toString());
+
+    if (!correr(u"SELECT n.nspname || '.' || c.relname, a.attname, pg_get_userbyid(x.grantee), x.privilege_type "
+                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace, aclexplode(a.attacl) x "
+                "WHERE a.attacl IS NOT NULL AND a.attnum > 0 AND NOT a.attisdropped AND x.grantee <> 0 AND"_s
+                + kCondicionTablas))
+        return false;
+    while (q.next())
+        m_permisosLeidos.insert(
+            {q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(1).toString()});
+
+    // A base still without step 2 has no export permission to read.
+    if (!correr(u"SELECT to_regprocedure('ulmavera.permisos_exportar()') IS NOT NULL"_s))
+        return false;
+    if (!q.next()) {
+        falloDeLectura(u"No se pudo hacer"_s);
+        return false;
+    }
+    if (q.value(0).toBool()) {
+        if (!correr(u"SELECT rol, tabla FROM ulmavera.permisos_exportar()"_s))
+            return false;
+        while (q.next())
+            m_permisosLeidos.insert({q.value(1).toString(), q.value(0).toString(), kExportar, QString()});
+    }
+
+    m_leido = true;
+    Q_EMIT departamentosLeidos(m_departamentos);
+    return true;
+}
+
+bool ModeloPermisos::leidoEn(const Clave &clave) const
+{
+    return m_permisosLeidos.contains(clave);
+}
+
+bool ModeloPermisos::efectivo(const Clave &clave) const
+{
+    if (!m_indicePendientes.isEmpty()) {
+        const auto pendiente = m_indicePendientes.constFind(clave);
+        if (pendiente != m_indicePendientes.constEnd())
+            return *pendiente;
+    }
+    return leidoEn(clave);
+}
+
+bool ModeloPermisos::disponibleEn(const QString &tabla, const QString &rol, const QString &permiso,
+                                  const QString &columna) const
+{
+    if (permiso == kExportar) {
+        // X can always be taken away, and given only with V.
+        return columna.isEmpty() && (efectivo({tabla, rol, kSelect, {}}) || efectivo({tabla, rol, kExportar, {}}));
+    }
+    // A collector writes its readings; reading is not its business.
+    if (rol.startsWith(u"pi_"_s) && permiso == kSelect)
+        return efectivo({tabla, rol, kSelect, columna});
+    return true;
+}
+
+void ModeloPermisos::cambiarPendiente(const Clave &clave)
+{
+    const bool nuevo = !efectivo(clave);
+    const auto previo = m_indicePendientes.constFind(clave);
+    if (previo != m_indicePendientes.constEnd()) {
+        m_indicePendientes.erase(previo);
+        const auto donde = std::find_if(m_pendientes.begin(), m_pendientes.end(), [&](const CambioPermiso &c) {
+            return c.tabla == clave.tabla && c.rol == clave.rol && c.permiso == clave.permiso
+                   && c.columna == clave.columna;
+        });
+        if (donde != m_pendientes.end())
+            m_pendientes.erase(donde);
+        const TablaRol celda{clave.tabla, clave.rol};
+        if (--m_pendientesPorCelda[celda] <= 0)
+            m_pendientesPorCelda.remove(celda);
+    }
+    if (nuevo != leidoEn(clave)) {
+        m_pendientes.append({clave.tabla, clave.rol, clave.permiso, clave.columna, nuevo});
+        m_indicePendientes.insert(clave, nuevo);
+        ++m_pendientesPorCelda[{clave.tabla, clave.rol}];
+    }
+}
+
+bool ModeloPermisos::manejaRol(const QString &rol)
+{
+    if (m_conjuntoRoles.contains(rol))
+        return true;
+    fijarMensaje(u"Ad no maneja el rol %1"_s.arg(rol), true);
+    return false;
+}
+
+QString ModeloPermisos::rotulo(const QString &tabla) const
+{
+    return rotuloTabla(tabla, m_tablas);
+}
+
+QString ModeloPermisos::publico(const QString &tabla) const
+{
+    return m_publicos.value(tabla);
+}
+
+QString ModeloPermisos::celda(const QString &tabla, const QString &rol) const
+{
+    QString texto;
+    for (const Letra &l : letras()) {
+        if (efectivo({tabla, rol, l.permiso, {}}))
+            texto.append(l.letra);
+    }
+    return texto;
+}
+
+bool ModeloPermisos::pendiente(const QString &tabla, const QString &rol) const
+{
+    return !m_pendientesPorCelda.isEmpty() && m_pendientesPorCelda.contains({tabla, rol});
+}
+
+bool ModeloPermisos::disponible(const QString &tabla, const QString &rol, const QString &permiso) const
+{
+    return disponibleEn(tabla, rol, normalizarPermiso(permiso), {});
+}
+
+void ModeloPermisos::alternar(const QString &tabla, const QString &rol, const QString &permiso)
+{
+    const QString nombre = normalizarPermiso(permiso);
+    if (!m_conjuntoTablas.contains(tabla) || !manejaRol(rol))
+        return;
+    if (!disponibleEn(tabla, rol, nombre, {})) {
+        fijarMensaje(nombre == kExportar ? u"Primero hay que dar Ver (V) en esa tabla"_s
+                                         : u"Ad no le da Ver a una Raspberry"_s,
+                     true);
+        return;
+    }
+    cambiarPendiente({tabla, rol, nombre, {}});
+    // Exporting what one cannot see makes no sense: taking V away takes X in
+    // the same click. Giving V back does not give X back.
+    const Clave exportar{tabla, rol, kExportar, {}};
+    if (nombre == kSelect && !efectivo({tabla, rol, kSelect, {}}) && efectivo(exportar))
+        cambiarPendiente(exportar);
+    fijarMensaje({}, false);
+}
+
+QVariantList ModeloPermisos::columnas(const QString &tabla, const QString &rol) const
+{
+    QVariantList lista;
+    const auto columnas = m_columnasDe.constFind(tabla);
+    if (columnas == m_columnasDe.constEnd() || !m_conjuntoTablas.contains(tabla))
+        return lista;
+    lista.reserve(columnas->size());
+    for (const QString &columna : *columnas) {
+        lista.append(QVariantMap{{u"columna"_s, columna},
+                                 {u"ver"_s, efectivo({tabla, rol, kSelect, columna})},
+                                 {u"agregar"_s, efectivo({tabla, rol, kInsert, columna})},
+                                 {u"cambiar"_s, efectivo({tabla, rol, kUpdate, columna})}});
+    }
+    return lista;
+}
+
+void ModeloPermisos::alternarColumna(const QString &tabla, const QString &rol, const QString &columna,
+                                     const QString &permiso)
+{
+    const QString nombre = normalizarPermiso(permiso);
+    // Deleting is a whole-row matter, and exporting a whole-table one: the
+    // grid never offers either per column.
+    if (nombre == kDelete || nombre == kExportar)
+        return;
+    const auto columnas = m_columnasDe.constFind(tabla);
+    if (columnas == m_columnasDe.constEnd() || !columnas->contains(columna))
+        return;
+    if (!manejaRol(rol))
+        return;
+    if (!disponibleEn(tabla, rol, nombre, columna)) {
+        fijarMensaje(u"Ad no le da Ver a una Raspberry"_s, true);
+        return;
+    }
+    if (efectivo({tabla, rol, nombre, {}})) {
+        fijarMensaje(u"Ya lo tiene en toda la tabla: quítaselo a la tabla"_s, true);
+        return;
+    }
+    cambiarPendiente({tabla, rol, nombre, columna});
+    fijarMensaje({}, false);
+}
+
+QStringList ModeloPermisos::iconosDe(const QString &departamento) const
+{
+    const auto pendiente = m_iconosPendientes.constFind(departamento);
+    if (pendiente != m_iconosPendientes.constEnd())
+        return *pendiente;
+    return m_iconos.value(departamento);
+}
+
+void ModeloPermisos::fijarIconos(const QString &departamento, const QStringList &ids)
+{
+    const QStringList nuevos = ordenadosSinRepetir(ids);
+    QStringList leidos = m_iconos.value(departamento);
+    std::sort(leidos.begin(), leidos.end());
+    if (nuevos == leidos)
+        m_iconosPendientes.remove(departamento);
+    else
+        m_iconosPendientes.insert(departamento, nuevos);
+    Q_EMIT cambio();
+}
+
+bool ModeloPermisos::creaTablas(const QString &departamento) const
+{
+    const auto pendiente = m_creaTablasPendientes.constFind(departamento);
+    if (pendiente != m_creaTablasPendientes.constEnd())
+        return *pendiente;
+    return m_creaTablasDe.value(departamento, false);
+}
+
+void ModeloPermisos::fijarCreaTablas(const QString &departamento, bool si)
+{
+    if (si == m_creaTablasDe.value(departamento, false))
+        m_creaTablasPendientes.remove(departamento);
+    else
+        m_creaTablasPendientes.insert(departamento, si);
+    Q_EMIT cambio();
+}
+
+QString ModeloPermisos::duena(const QString &tabla) const
+{
+    const QString dueno = m_duenos.value(tabla);
+    if (dueno.isEmpty())
+        return {};
+    for (auto i = m_rolDe.constBegin(); i != m_rolDe.constEnd(); ++i) {
+        if (i.value() == dueno)
+            return i.key();
+    }
+    return {};
+}
+
+bool ModeloPermisos::crearDepartamento(const QString &nombre)
+{
+    if (!asegurarConexion())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    const bool preparada = q.prepare(u"SELECT ulmavera.crear_departamento(?)"_s);
+    q.addBindValue(nombre);
+    if (!preparada || !q.exec()) {
+        mostrarErrorSql(q.lastError());
+        return false;
+    }
+    if (leerPermisos())
+        fijarMensaje(u"Departamento creado"_s, false);
+    return true;
+}
+
+bool ModeloPermisos::renombrarDepartamento(const QString &nombre, const QString &nuevo)
+{
+    if (!asegurarConexion())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    const bool preparada = q.prepare(u"SELECT ulmavera.renombrar_departamento(?, ?)"_s);
+    q.addBindValue(nombre);
+    q.addBindValue(nuevo);
+    if (!preparada || !q.exec()) {
+        mostrarErrorSql(q.lastError());
+        return false;
+    }
+    // The base keeps the name trimmed; what waits for the old name follows it.
+    // Permission changes are keyed by role, which a rename keeps.
+    const QString guardado = nuevo.trimmed();
+    if (m_iconosPendientes.contains(nombre))
+        m_iconosPendientes.insert(guardado, m_iconosPendientes.take(nombre));
+    if (m_creaTablasPendientes.contains(nombre))
+        m_creaTablasPendientes.insert(guardado, m_creaTablasPendientes.take(nombre));
+    Q_EMIT departamentoRenombrado(nombre, guardado);
+    if (leerPermisos())
+        fijarMensaje(u"Departamento renombrado"_s, false);
+    return true;
+}
+
+QString ModeloPermisos::citarTabla(const QString &clave)
+{
+    const qsizetype punto = clave.indexOf(u'.');
+    if (punto < 0)
+        return citarParte(clave);
+    return citarParte(clave.left(punto)) + u'.' + citarParte(clave.mid(punto + 1));
+}
+
+bool ModeloPermisos::guardar()
+{
+    if (!m_leido) {
+        fijarMensaje(u"No se pudo leer la base: actualiza antes de guardar"_s, true);
+        return false;
+    }
+    if (!hayCambios()) {
+        fijarMensaje(u"No hay cambios"_s, false);
+        return true;
+    }
+    if (!asegurarConexion())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    if (!db.transaction()) {
+        mostrarErrorSql(db.lastError());
+        return false;
+    }
+
+    // Runs one statement of the save; on failure the whole save is undone and
+    // the message names what failed.
+    auto correr = [&](const QString &sql, const QVariantList &valores, const QString &que) {
+        QSqlQuery q(db);
+        // A function missing from the base fails already when prepared.
+        if (q.prepare(sql)) {
+            for (const QVariant &v : valores)
+                q.addBindValue(v);
+            if (q.exec())
+                return true;
+        }
+        const QString texto = textoErrorAd(q.lastError());
+        db.rollback();
+        fijarMensaje(u"No se guardó nada. %1: %2"_s.arg(que, texto), true);
+        return false;
+    };
+
+    // Every V of this save is granted before the X that needs it.
+    for (const CambioPermiso &c : std::as_const(m_pendientes)) {
+        if (c.permiso == kExportar)
+            continue;
+        const QVariant columna = c.columna.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.columna);
+        if (!correr(u"SELECT ulmavera.fijar_permiso(?, ?, ?, ?, ?)"_s,
+                    {c.rol, citarTabla(c.tabla), c.permiso, c.dar, columna},
+                    c.columna.isEmpty() ? c.tabla : c.tabla + u'.' + c.columna))
+            return false;
+    }
+    for (const CambioPermiso &c : std::as_const(m_pendientes)) {
+        if (c.permiso != kExportar)
+            continue;
+        if (!correr(u"SELECT ulmavera.fijar_exportar(?, ?, ?)"_s, {c.rol, citarTabla(c.tabla), c.dar},
+                    c.tabla + u" (exportar)"_s))
+            return false;
+    }
+    for (auto i = m_iconosPendientes.constBegin(); i != m_iconosPendientes.constEnd(); ++i) {
+        if (!correr(u"SELECT ulmavera.fijar_iconos(?, string_to_array(?, ','))"_s, {i.key(), i.value().join(u',')},
+                    u"Íconos de %1"_s.arg(i.key())))
+            return false;
+    }
+    for (auto i = m_creaTablasPendientes.constBegin(); i != m_creaTablasPendientes.constEnd(); ++i) {
+        if (!correr(u"SELECT ulmavera.fijar_crea_tablas(?, ?)"_s, {i.key(), i.value()},
+                    u"Crear tablas de %1"_s.arg(i.key())))
+            return false;
+    }
+
+    if (!db.commit()) {
+        const QString texto = textoErrorAd(db.lastError());
+        db.rollback();
+        fijarMensaje(u"No se guardó nada: %1"_s.arg(texto), true);
+        return false;
+    }
+    m_pendientes.clear();
+    m_indicePendientes.clear();
+    m_pendientesPorCelda.clear();
+    m_iconosPendientes.clear();
+    m_creaTablasPendientes.clear();
+    if (leerPermisos())
+        fijarMensaje(u"Guardado"_s, false);
+    return true;
+}
+
+void ModeloPermisos::deshacer()
+{
+    m_pendientes.clear();
+    m_indicePendientes.clear();
+    m_pendientesPorCelda.clear();
+    m_iconosPendientes.clear();
+    m_creaTablasPendientes.clear();
+    fijarMensaje({}, false);
 }

@@ -1,43 +1,140 @@
 #pragma once
 
+#include "CambioPermiso.h"
 #include "ConexionBd.h"
 #include "ProveedorContrasena.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QQmlEngine>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+class QSqlError;
 
 // Departments and what each may read and change, table by table and column by
-// column.
+// column. Every click stays pending here, in the order it was made, until one
+// save writes them all; the grid asks for its letters far more often than the
+// base changes, so every answer comes from memory.
 class ModeloPermisos : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("La sesión crea los permisos al abrir Administración")
 
+    Q_PROPERTY(QStringList tablas READ tablas NOTIFY cambio)
+    Q_PROPERTY(QVariantList roles READ roles NOTIFY cambio)
+    Q_PROPERTY(QStringList departamentos READ departamentos NOTIFY cambio)
+    Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY cambio)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY cambio)
-    Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY hayCambiosChanged)
+    Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
 
 public:
     ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr);
     ~ModeloPermisos() override;
 
+    QStringList tablas() const { return m_tablas; }
+    QVariantList roles() const { return m_roles; }
+    QStringList departamentos() const { return m_departamentos; }
+    bool hayCambios() const;
     QString mensaje() const { return m_mensaje; }
-    bool hayCambios() const { return m_hayCambios; }
+    bool mensajeEsError() const { return m_mensajeEsError; }
+    const QString &nombreConexion() const { return m_nombreConexion; }
+    const QList<CambioPermiso> &pendientes() const { return m_pendientes; }
 
     Q_INVOKABLE void actualizar();
+    Q_INVOKABLE QString rotulo(const QString &tabla) const;
+    Q_INVOKABLE QString publico(const QString &tabla) const;
+    Q_INVOKABLE QString celda(const QString &tabla, const QString &rol) const;
+    Q_INVOKABLE bool pendiente(const QString &tabla, const QString &rol) const;
+    Q_INVOKABLE bool disponible(const QString &tabla, const QString &rol, const QString &permiso) const;
+    Q_INVOKABLE void alternar(const QString &tabla, const QString &rol, const QString &permiso);
+    Q_INVOKABLE QVariantList columnas(const QString &tabla, const QString &rol) const;
+    Q_INVOKABLE void alternarColumna(const QString &tabla, const QString &rol, const QString &columna,
+                                     const QString &permiso);
+    Q_INVOKABLE QStringList iconosDe(const QString &departamento) const;
+    Q_INVOKABLE void fijarIconos(const QString &departamento, const QStringList &ids);
+    Q_INVOKABLE bool creaTablas(const QString &departamento) const;
+    Q_INVOKABLE void fijarCreaTablas(const QString &departamento, bool si);
+    Q_INVOKABLE QString duena(const QString &tabla) const;
+    Q_INVOKABLE bool crearDepartamento(const QString &nombre);
+    Q_INVOKABLE bool renombrarDepartamento(const QString &nombre, const QString &nuevo);
+    Q_INVOKABLE bool guardar();
+    Q_INVOKABLE void deshacer();
+
+    // A table key as the permission functions receive it: each part left bare
+    // when it is a plain lower-case name, otherwise in double quotes.
+    static QString citarTabla(const QString &clave);
 
 Q_SIGNALS:
     void cambio();
-    void hayCambiosChanged();
     void departamentosLeidos(const QStringList &departamentos);
     void departamentoRenombrado(const QString &viejo, const QString &nuevo);
 
 private:
+    // One privilege of one role on a whole table (empty columna) or a column.
+    struct Clave
+    {
+        QString tabla;
+        QString rol;
+        QString permiso;
+        QString columna;
+        friend bool operator==(const Clave &, const Clave &) = default;
+        friend size_t qHash(const Clave &c, size_t semilla = 0)
+        {
+            return qHashMulti(semilla, c.tabla, c.rol, c.permiso, c.columna);
+        }
+    };
+    struct TablaRol
+    {
+        QString tabla;
+        QString rol;
+        friend bool operator==(const TablaRol &, const TablaRol &) = default;
+        friend size_t qHash(const TablaRol &c, size_t semilla = 0) { return qHashMulti(semilla, c.tabla, c.rol); }
+    };
+
+    bool asegurarConexion();
+    bool leerPermisos();
+    void falloDeLectura(const QString &texto);
+    void vaciarLeido();
+    void mostrarErrorSql(const QSqlError &error);
+    void fijarMensaje(const QString &texto, bool esError);
+
+    bool leidoEn(const Clave &clave) const;
+    bool efectivo(const Clave &clave) const;
+    bool disponibleEn(const QString &tabla, const QString &rol, const QString &permiso, const QString &columna) const;
+    // Toggles one effective state without telling anyone; callers emit once.
+    void cambiarPendiente(const Clave &clave);
+    bool manejaRol(const QString &rol);
+
     ConexionBd m_conexion;
     ProveedorContrasena m_contrasena;
     QString m_nombreConexion;
+
+    QStringList m_tablas;
+    QSet<QString> m_conjuntoTablas;
+    QVariantList m_roles;
+    QSet<QString> m_conjuntoRoles;
+    QStringList m_departamentos;
+    QHash<QString, QString> m_rolDe;
+    QHash<QString, QString> m_duenos;
+    QHash<QString, QStringList> m_columnasDe;
+    QHash<QString, QString> m_publicos;
+    QSet<Clave> m_permisosLeidos;
+    QHash<QString, QStringList> m_iconos;
+    QHash<QString, bool> m_creaTablasDe;
+    bool m_leido = false;
+
+    // In the order of the clicks; the two indexes answer the grid without a scan.
+    QList<CambioPermiso> m_pendientes;
+    QHash<Clave, bool> m_indicePendientes;
+    QHash<TablaRol, int> m_pendientesPorCelda;
+    QHash<QString, QStringList> m_iconosPendientes;
+    QHash<QString, bool> m_creaTablasPendientes;
+
     QString m_mensaje;
-    bool m_hayCambios = false;
+    bool m_mensajeEsError = false;
 };
