@@ -3,10 +3,11 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 
-Item {
+Rectangle {
     id: lienzo
     width: 600
     height: 100
+    color: Tema.panel
 
     Component {
         id: fabrica
@@ -25,6 +26,18 @@ Item {
         id: caso
         name: "TableroHerramientas"
         when: windowShown
+
+        // With ULMAVERA_CAPTURAS set, the screen as it stands in each theme.
+        function capturar(nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                waitForRendering(lienzo);
+                grabImage(lienzo).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
 
         function init() {
             failOnWarning(/.?/);
@@ -58,6 +71,7 @@ Item {
             tryCompare(estado, "text", "Base conectada");
             compare(estado.color, Tema.verde);
             compare(estado.x, volver.x + volver.width + Tema.espacio3);
+            capturar("herramientas");
             Sesion.tablero.setBaseConectada(false, "se cayó la red");
             compare(estado.text, "Sin conexión a la base");
             compare(estado.color, Tema.rojo);

@@ -3,10 +3,11 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 
-Item {
+Rectangle {
     id: lienzo
     width: 300
     height: 400
+    color: Tema.panel
 
     Component {
         id: fabrica
@@ -24,6 +25,18 @@ Item {
         function initTestCase() {
             verify(entorno.entrar(), entorno.error);
         }
+        // With ULMAVERA_CAPTURAS set, the screen as it stands in each theme.
+        function capturar(nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                waitForRendering(lienzo);
+                grabImage(lienzo).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function init() {
             failOnWarning(/.?/);
             Sesion.cerrarCarpetaTablero();
@@ -48,6 +61,7 @@ Item {
             compare(ayuda.text, "Paro después de 45 s · lo pondrá el Lienzo de bloques");
             verify(ayuda.lineCount > 1);
             verify(ayuda.width <= 220);
+            capturar("opciones");
         }
 
         function test_carpetaOtra() {
