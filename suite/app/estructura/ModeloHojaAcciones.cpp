@@ -167,8 +167,8 @@ QVariantMap ModeloHoja::pegarTexto(int renglon, int columna, const QString &text
     if (errores.isEmpty())
         fijarMensaje(u"Se pegaron %1 celdas"_s.arg(celdas), false);
     else
-        fijarMensaje(u"Se pegaron %1 celdas; %2 no valieron (%3)"_s.arg(celdas).arg(errores.size()).arg(errores.first()),
-                     true);
+        fijarMensaje(
+            u"Se pegaron %1 celdas; %2 no valieron (%3)"_s.arg(celdas).arg(errores.size()).arg(errores.first()), true);
     return resultado();
 }
 

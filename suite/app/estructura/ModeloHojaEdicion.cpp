@@ -308,7 +308,8 @@ std::optional<ModeloHoja::FalloGuardado> ModeloHoja::escribirPendientes(QSqlData
     };
     // Row security off again before each statement: a statement that ran with
     // it on would silently skip the rows a policy hides.
-    const auto ejecutar = [&](const QString &sql, const QVariantList &valores, QSqlQuery **hecha) -> std::optional<Error> {
+    const auto ejecutar = [&](const QString &sql, const QVariantList &valores,
+                              QSqlQuery **hecha) -> std::optional<Error> {
         QSqlQuery &seguridad = consultas.emplace_back(db);
         if (!seguridad.exec(u"SET LOCAL row_security = off"_s)) {
             const QString texto = textoError(seguridad.lastError());

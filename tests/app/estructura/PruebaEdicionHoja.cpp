@@ -205,7 +205,8 @@ void PruebaEdicionHoja::fijar_data()
     QTest::addRow("entero con espacios") << u"n"_s << u" 42 "_s << QVariant(qlonglong(42)) << QString() << true;
     QTest::addRow("entero negativo de 64 bits") << u"n"_s << u"-9223372036854775808"_s
                                                 << QVariant(std::numeric_limits<qlonglong>::min()) << QString() << true;
-    QTest::addRow("entero que no cabe") << u"n"_s << u"9223372036854775808"_s << nulo << u"n es un número entero"_s << true;
+    QTest::addRow("entero que no cabe") << u"n"_s << u"9223372036854775808"_s << nulo << u"n es un número entero"_s
+                                        << true;
     QTest::addRow("entero con decimales") << u"n"_s << u"4.5"_s << nulo << u"n es un número entero"_s << true;
     QTest::addRow("entero vacío") << u"n"_s << u"  "_s << nulo << QString() << true;
     QTest::addRow("flotante con coma") << u"x"_s << u"4,5"_s << QVariant(4.5) << QString() << true;
@@ -227,7 +228,8 @@ void PruebaEdicionHoja::fijar_data()
     QTest::addRow("fecha y hora ISO") << u"ts"_s << u"2026-11-05T06:00"_s << QVariant(momento) << QString() << true;
     QTest::addRow("fecha sin hora") << u"ts"_s << u"mañana"_s << nulo
                                     << u"ts es una fecha y hora, como 2026-11-05 06:00"_s << true;
-    QTest::addRow("foto escrita") << u"foto"_s << u"foto.png"_s << nulo << u"Para foto elige un archivo de foto"_s << true;
+    QTest::addRow("foto escrita") << u"foto"_s << u"foto.png"_s << nulo << u"Para foto elige un archivo de foto"_s
+                                  << true;
     QTest::addRow("foto vaciada") << u"foto"_s << u""_s << nulo << QString() << true;
     QTest::addRow("texto recortado") << u"t"_s << u"  hola  "_s << QVariant(u"hola"_s) << QString() << true;
     QTest::addRow("json") << u"j"_s << u"{}"_s << nulo << u"La columna j no se puede editar aquí"_s << true;
@@ -705,7 +707,8 @@ void PruebaEdicionHoja::pegar_data()
                                                          << u"Se pegaron 3 celdas"_s << QString();
     QTest::addRow("letras en un entero") << 0 << 0 << u"abc\tz\n7\tw"_s << 3 << 0
                                          << QStringList{u"Renglón 1: id es un número entero"_s}
-                                         << u"Se pegaron 3 celdas; 1 no valieron (Renglón 1: id es un número entero)"_s
+                                         << u"Se pegaron 3 celdas; 1 no valieron "
+                                            "(Renglón 1: id es un número entero)"_s
                                          << u"(1,z) | (3,tres) | (7,w)"_s;
     QTest::addRow("celdas de más se ignoran") << 0 << 1 << u"a\tb\tc"_s << 1 << 0 << QStringList()
                                               << u"Se pegaron 1 celdas"_s << u"(1,a) | (2,dos) | (3,tres)"_s;
@@ -787,8 +790,8 @@ void PruebaEdicionHoja::agregarColumna_data()
     QTest::addRow("sin gancho") << u"ed.del_depto"_s << int(Gancho::Ninguno) << u"precio"_s << u"texto"_s
                                 << u"Solo el administrador puede cambiar la estructura"_s << QString();
     QTest::addRow("63 caracteres, departamento dueño")
-        << u"ed.del_depto"_s << depto << QString(63, u'b') << u"entero"_s << u"Columna %1 agregada"_s.arg(QString(63, u'b'))
-        << u"int4"_s;
+        << u"ed.del_depto"_s << depto << QString(63, u'b') << u"entero"_s
+        << u"Columna %1 agregada"_s.arg(QString(63, u'b')) << u"int4"_s;
     QTest::addRow("departamento ajeno") << u"ed.padre"_s << depto << u"precio"_s << u"flotante"_s
                                         << u"Solo el administrador o el departamento dueño puede cambiar esta tabla"_s
                                         << QString();
