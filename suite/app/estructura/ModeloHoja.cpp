@@ -20,21 +20,6 @@ namespace {
 
 std::atomic_int s_contador{0};
 
-// A server error as the sheet shows it: its first line, without the leading
-// "ERROR:".
-QString textoError(const QString &texto)
-{
-    QString linea = texto.section(u'\n', 0, 0).trimmed();
-    if (linea.startsWith(u"ERROR:"))
-        linea = linea.mid(6).trimmed();
-    return linea;
-}
-
-QString textoError(const QSqlError &error)
-{
-    return textoError(error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText());
-}
-
 QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo = {})
 {
     QStringList partes;
@@ -44,6 +29,19 @@ QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, c
 }
 
 }  // namespace
+
+QString ModeloHoja::textoError(const QString &texto)
+{
+    QString linea = texto.section(u'\n', 0, 0).trimmed();
+    if (linea.startsWith(u"ERROR:"))
+        linea = linea.mid(6).trimmed();
+    return linea;
+}
+
+QString ModeloHoja::textoError(const QSqlError &error)
+{
+    return textoError(error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText());
+}
 
 ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QObject *parent)
     : QAbstractTableModel(parent)

@@ -13,12 +13,17 @@
 #include <QMap>
 #include <QQmlEngine>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
+#include <list>
 #include <optional>
+
+class QSqlError;
 
 // The sheet of one table of a PostgreSQL base: its columns and the rows read
 // so far. Without filters it holds the last 2000 rows by key; with filters the
@@ -122,6 +127,29 @@ public:
     Q_INVOKABLE void quitarFiltro(int columna);
     Q_INVOKABLE QStringList turnos();
 
+    // Editing. Every change stays pending in the sheet until guardar writes
+    // all of it in one transaction; deshacer reads the table again.
+    Q_INVOKABLE bool fijar(int fila, int columna, const QString &texto);
+    Q_INVOKABLE void agregarRenglon();
+    Q_INVOKABLE void quitarRenglon(int fila);
+    Q_INVOKABLE void deshacer();
+    Q_INVOKABLE bool guardar();
+
+    // A JPEG or PNG file of at most 2 MB as the pending value of a photo cell.
+    Q_INVOKABLE bool fijarFoto(int fila, int columna, const QUrl &archivo);
+    // The clipboard: rows by line feed, cells by tab.
+    Q_INVOKABLE QString copiarRango(int r0, int c0, int r1, int c1) const;
+    Q_INVOKABLE QVariantMap pegarTexto(int renglon, int columna, const QString &texto);
+    // Written at once, on a connection of its own; the sheet is read again.
+    Q_INVOKABLE bool agregarColumna(const QString &nombre, const QString &tipo);
+    Q_INVOKABLE bool esCapitan(int fila) const;
+    // Written at once; the password travels only as a libpq parameter.
+    Q_INVOKABLE bool fijarClaveCapitan(int fila, const QString &contrasena);
+
+    // A failed statement of a save, for the user: by its SQLSTATE, naming the
+    // key column and the value concerned.
+    QString mensajeSql(const QString &codigo, const QString &texto, bool borrando, const QVariant &valor) const;
+
     // The query of the rows the sheet shows, for an export on another thread;
     // nothing when there is no table, the user may not export, or a filter
     // does not build.
@@ -138,6 +166,11 @@ Q_SIGNALS:
     void cargaChanged();
 
 private:
+    // A server error as the sheet shows it: its first line, without the
+    // leading "ERROR:".
+    static QString textoError(const QString &texto);
+    static QString textoError(const QSqlError &error);
+
     // What a read needs of the table: the table is described apart from the
     // members so that a new table's columns are published only together with
     // its rows.
@@ -173,6 +206,17 @@ private:
     QHash<QString, QVariantList> leerOpciones(quint32 oid);
     bool leerPuedeExportar(quint32 oid);
     bool hayAjuste() const;
+    // Saving, inside the open transaction: the statements in order, and the
+    // shift check on every stored row once the pending work is in.
+    struct FalloGuardado
+    {
+        QString mensaje;
+        int fila = -1;  // the row whose statement failed, or -1
+    };
+    std::optional<FalloGuardado> escribirPendientes(QSqlDatabase db, std::list<QSqlQuery> &consultas);
+    std::optional<QString> revisarTurnosGuardados(QSqlDatabase db, std::list<QSqlQuery> &consultas);
+    bool esTablaTurnos() const { return m_tabla == u"scada.turno"; }
+    void anunciarFila(int fila);
 
     ConexionBd m_conexion;
     QString m_contrasena;

@@ -13,6 +13,8 @@ target_sources(ulmavera_suite PRIVATE
     estructura/LectorEstructura.h estructura/LectorEstructura.cpp
     estructura/ModeloEstructura.h estructura/ModeloEstructura.cpp
     estructura/ModeloHoja.h estructura/ModeloHoja.cpp
+    estructura/ModeloHojaAcciones.cpp
+    estructura/ModeloHojaEdicion.cpp
     estructura/TablaCat.h
     estructura/correrExportacion.h estructura/correrExportacion.cpp
     estructura/filtrosHoja.h estructura/filtrosHoja.cpp

@@ -1,0 +1,302 @@
+// What the sheet does besides typing: photos from files, the clipboard, a new
+// column and the password of a line captain.
+#include "ModeloHoja.h"
+
+#include "ConsultaSecreta.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QSqlError>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 kFotoMaxima = 2097152;
+
+// The kinds a new column may take, and the type each creates.
+QString tipoNuevaColumna(const QString &tipo)
+{
+    if (tipo == u"texto")
+        return u"text"_s;
+    if (tipo == u"entero")
+        return u"integer"_s;
+    if (tipo == u"flotante")
+        return u"double precision"_s;
+    if (tipo == u"sino")
+        return u"boolean"_s;
+    if (tipo == u"fechahora")
+        return u"timestamptz"_s;
+    return {};
+}
+
+}  // namespace
+
+bool ModeloHoja::fijarFoto(int fila, int columna, const QUrl &archivo)
+{
+    if (m_soloLectura || fila < 0 || fila >= m_filas.size() || columna < 0 || columna >= m_columnas.size()
+        || m_columnas.at(columna).tipo != u"imagen") {
+        fijarMensaje(u"Aquí no va una foto"_s, true);
+        return false;
+    }
+    const QString ruta = archivo.isLocalFile() ? archivo.toLocalFile() : archivo.toString();
+    const QFileInfo info(ruta);
+    if (ruta.isEmpty() || !info.exists()) {
+        fijarMensaje(u"No se encontró el archivo"_s, true);
+        return false;
+    }
+    if (info.size() > kFotoMaxima) {
+        fijarMensaje(u"La foto pesa más de 2 MB"_s, true);
+        return false;
+    }
+    const QString tipo = QMimeDatabase().mimeTypeForFile(info).name();
+    if (tipo != u"image/jpeg" && tipo != u"image/png") {
+        fijarMensaje(u"Solo fotos JPEG o PNG"_s, true);
+        return false;
+    }
+    QFile archivoFoto(ruta);
+    if (!archivoFoto.open(QIODevice::ReadOnly)) {
+        fijarMensaje(u"No se pudo leer el archivo"_s, true);
+        return false;
+    }
+    // Read no further than the limit: the file may have grown since it was measured.
+    const QByteArray bytes = archivoFoto.read(kFotoMaxima + 1);
+    if (bytes.size() > kFotoMaxima) {
+        fijarMensaje(u"La foto pesa más de 2 MB"_s, true);
+        return false;
+    }
+
+    FilaHoja &f = m_filas[fila];
+    f.valores[columna] = bytes;
+    if (!f.nueva)
+        f.cambiadas.insert(columna);
+    const QString companera = m_columnas.at(columna).nombre + u"_tipo"_s;
+    for (int c = 0; c < m_columnas.size(); ++c) {
+        if (m_columnas.at(c).nombre != companera)
+            continue;
+        f.valores[c] = tipo;
+        if (!f.nueva)
+            f.cambiadas.insert(c);
+    }
+    anunciarFila(fila);
+    Q_EMIT cambiosChanged();
+    fijarMensaje({}, false);
+    return true;
+}
+
+QString ModeloHoja::copiarRango(int r0, int c0, int r1, int c1) const
+{
+    // Copying lets the rows leave the Suite just as an export does.
+    if (!m_puedeExportar)
+        return {};
+    if (r0 > r1)
+        std::swap(r0, r1);
+    if (c0 > c1)
+        std::swap(c0, c1);
+    if (r0 < 0 || c0 < 0 || r1 >= m_filas.size() || c1 >= m_columnas.size())
+        return {};
+    QStringList lineas;
+    for (int r = r0; r <= r1; ++r) {
+        QStringList celdas;
+        for (int c = c0; c <= c1; ++c) {
+            const ColumnaHoja &columna = m_columnas.at(c);
+            if (columna.tipo == u"imagen") {
+                celdas.append(QString());
+                continue;
+            }
+            QString texto = textoCelda(columna, m_filas.at(r).valores.value(c));
+            // A carriage return would end the line for whoever pastes it, too.
+            texto.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+            celdas.append(texto);
+        }
+        lineas.append(celdas.join(u'\t'));
+    }
+    return lineas.join(u'\n');
+}
+
+QVariantMap ModeloHoja::pegarTexto(int renglon, int columna, const QString &texto)
+{
+    int celdas = 0;
+    int renglonesNuevos = 0;
+    QStringList errores;
+    const auto resultado = [&] {
+        return QVariantMap{{u"celdas"_s, celdas},
+                           {u"renglonesNuevos"_s, renglonesNuevos},
+                           {u"errores"_s, errores}};
+    };
+    if (m_soloLectura) {
+        fijarMensaje(textoSoloLectura(), true);
+        errores.append(textoSoloLectura());
+        return resultado();
+    }
+    if (renglon < 0 || columna < 0 || columna >= m_columnas.size())
+        return resultado();
+    QString normal = texto;
+    normal.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    if (normal.endsWith(u'\n'))
+        normal.chop(1);
+    if (normal.isEmpty())
+        return resultado();
+
+    const QStringList lineas = normal.split(u'\n');
+    for (int k = 0; k < lineas.size(); ++k) {
+        const int fila = renglon + k;
+        bool sinRenglon = false;
+        while (fila >= m_filas.size()) {
+            const qsizetype antes = m_filas.size();
+            agregarRenglon();
+            if (m_filas.size() == antes) {
+                errores.append(m_mensaje);
+                sinRenglon = true;
+                break;
+            }
+            ++renglonesNuevos;
+        }
+        if (sinRenglon)
+            break;
+        const QStringList partes = lineas.at(k).split(u'\t');
+        for (int i = 0; i < partes.size() && columna + i < m_columnas.size(); ++i) {
+            if (fijar(fila, columna + i, partes.at(i)))
+                ++celdas;
+            else
+                errores.append(u"Renglón %1: %2"_s.arg(k + 1).arg(m_mensaje));
+        }
+    }
+    if (errores.isEmpty())
+        fijarMensaje(u"Se pegaron %1 celdas"_s.arg(celdas), false);
+    else
+        fijarMensaje(
+            u"Se pegaron %1 celdas; %2 no valieron (%3)"_s.arg(celdas).arg(errores.size()).arg(errores.first()), true);
+    return resultado();
+}
+
+bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
+{
+    if (!bloqueoEscritura.isEmpty()) {
+        fijarMensaje(bloqueoEscritura, true);
+        return false;
+    }
+    static const QRegularExpression kNombre(QRegularExpression::anchoredPattern(u"[a-z_][a-z0-9_]{0,62}"_s));
+    if (!kNombre.match(nombre).hasMatch()) {
+        fijarMensaje(u"Usa minúsculas, números y _"_s, true);
+        return false;
+    }
+    const QString tipoBase = tipoNuevaColumna(tipo);
+    if (tipoBase.isEmpty() || m_tabla.isEmpty()) {
+        fijarMensaje(u"Elige el tipo de la columna"_s, true);
+        return false;
+    }
+    for (const ColumnaHoja &c : std::as_const(m_columnas)) {
+        if (c.nombre == nombre) {
+            fijarMensaje(u"Ya hay una columna %1"_s.arg(nombre), true);
+            return false;
+        }
+    }
+    QString contrasena;
+    bool comoDueno = false;
+    if (enLocal) {
+        contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena;
+    } else if (contrasenaAdmin) {
+        contrasena = contrasenaAdmin();
+        comoDueno = true;
+    } else if (contrasenaDepartamento) {
+        contrasena = contrasenaDepartamento();
+    } else {
+        fijarMensaje(u"Solo el administrador puede cambiar la estructura"_s, true);
+        return false;
+    }
+
+    const QString nombreAdmin = m_nombreConexion + u"_admin"_s;
+    QString error;
+    bool bien = false;
+    {
+        QString errorApertura;
+        if (!m_conexion.abrir(nombreAdmin, &errorApertura, contrasena)) {
+            const QString minusculas = errorApertura.toLower();
+            error = minusculas.contains(u"password"_s) || minusculas.contains(u"contraseña"_s)
+                        ? u"Usuario o contraseña incorrectos"_s
+                        : errorApertura;
+        } else {
+            QSqlDatabase db = QSqlDatabase::database(nombreAdmin, false);
+            QStringList pasos;
+            if (comoDueno)
+                pasos.append(u"SET ROLE scada_owner"_s);
+            pasos.append(u"SET row_security = off"_s);
+            pasos.append(u"ALTER TABLE "_s + m_tablaCitada + u" ADD COLUMN "_s + citarIdentificador(nombre) + u' '
+                         + tipoBase);
+            bien = true;
+            for (const QString &paso : std::as_const(pasos)) {
+                QSqlQuery q(db);
+                if (q.exec(paso))
+                    continue;
+                const QSqlError e = q.lastError();
+                error = e.nativeErrorCode() == u"42501"
+                            ? u"Solo el administrador o el departamento dueño puede cambiar esta tabla"_s
+                            : textoError(e);
+                bien = false;
+                break;
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nombreAdmin);
+    contrasena.fill(QChar(0));
+
+    if (!bien) {
+        fijarMensaje(error.isEmpty() ? u"No se pudo agregar la columna"_s : error, true);
+        return false;
+    }
+    abrir(m_tabla);
+    fijarMensaje(u"Columna %1 agregada"_s.arg(nombre), false);
+    return true;
+}
+
+bool ModeloHoja::esCapitan(int fila) const
+{
+    if (m_tabla != u"scada.trabajador" || m_indiceClave < 0 || fila < 0 || fila >= m_filas.size())
+        return false;
+    for (int c = 0; c < m_columnas.size(); ++c) {
+        if (m_columnas.at(c).nombre == u"rol")
+            return m_filas.at(fila).valores.value(c).toString() == u"capitan";
+    }
+    return false;
+}
+
+bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
+{
+    if (!bloqueoEscritura.isEmpty()) {
+        fijarMensaje(bloqueoEscritura, true);
+        return false;
+    }
+    if (!esCapitan(fila)) {
+        fijarMensaje(u"Solo los capitanes tienen contraseña"_s, true);
+        return false;
+    }
+    const FilaHoja &f = m_filas.at(fila);
+    if (f.nueva) {
+        fijarMensaje(u"Guarda el renglón antes de ponerle contraseña"_s, true);
+        return false;
+    }
+    if (!asegurarConexion())
+        return false;
+    const QString clave = f.originales.value(m_indiceClave).toString();
+    QString error;
+    // As a libpq parameter: the Qt driver would write the password into the
+    // statement's text, and a failing statement's text reaches the server log.
+    if (!ejecutarConSecreto(bd(), u"SELECT scada.fijar_clave_capitan($1, $2)"_s, {clave, contrasena}, &error)) {
+        QString texto = error.trimmed().section(u'\n', 0, 0);
+        if (texto.startsWith(u"ERROR") && texto.contains(u':'))
+            texto = texto.mid(texto.indexOf(u':') + 1).trimmed();
+        fijarMensaje(texto.isEmpty() ? error : texto, true);
+        return false;
+    }
+    QString nombre;
+    for (int c = 0; c < m_columnas.size(); ++c) {
+        if (m_columnas.at(c).nombre == u"nombre")
+            nombre = f.valores.value(c).toString();
+    }
+    fijarMensaje(u"Contraseña guardada para %1"_s.arg(nombre), false);
+    return true;
+}

@@ -1,0 +1,440 @@
+// The editing side of the sheet: typed values kept pending per row, rows
+// added and removed, and the one transaction that writes all of it.
+#include "ModeloHoja.h"
+
+#include "Permisos.h"
+#include "turnos.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlError>
+#include <QTime>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFilaBorrada = u"Esta fila ya no existe: alguien la borró."_s;
+
+// The value a typed text stands for in a column of that kind; nothing, with
+// the column's message, when it does not fit.
+std::optional<QVariant> convertir(const ColumnaHoja &columna, const QString &texto, QString *error)
+{
+    const QString &tipo = columna.tipo;
+    const QString &nombre = columna.nombre;
+    if (tipo == u"entero") {
+        bool bien = false;
+        const qlonglong n = texto.toLongLong(&bien, 10);
+        if (bien)
+            return QVariant(n);
+        *error = u"%1 es un número entero"_s.arg(nombre);
+        return std::nullopt;
+    }
+    if (tipo == u"flotante") {
+        bool bien = false;
+        const double x = QLocale::c().toDouble(QString(texto).replace(u',', u'.'), &bien);
+        // "inf" and "nan" read as numbers in the C locale; no one means them in a cell.
+        if (bien && std::isfinite(x))
+            return QVariant(x);
+        *error = u"%1 es un número"_s.arg(nombre);
+        return std::nullopt;
+    }
+    if (tipo == u"sino") {
+        const QString t = texto.toLower();
+        if (t == u"sí" || t == u"si" || t == u"true" || t == u"1")
+            return QVariant(true);
+        if (t == u"no" || t == u"false" || t == u"0")
+            return QVariant(false);
+        *error = u"%1 es sí o no"_s.arg(nombre);
+        return std::nullopt;
+    }
+    if (tipo == u"hora") {
+        QTime hora = QTime::fromString(texto, u"H:mm"_s);
+        if (!hora.isValid())
+            hora = QTime::fromString(texto, u"H:mm:ss"_s);
+        if (hora.isValid())
+            return QVariant(hora);
+        *error = u"%1 es una hora, como 06:00"_s.arg(nombre);
+        return std::nullopt;
+    }
+    if (tipo == u"fechahora") {
+        QDateTime momento = QDateTime::fromString(texto, u"yyyy-MM-dd HH:mm"_s);
+        if (!momento.isValid())
+            momento = QDateTime::fromString(texto, Qt::ISODate);
+        if (momento.isValid())
+            return QVariant(momento);
+        *error = u"%1 es una fecha y hora, como 2026-11-05 06:00"_s.arg(nombre);
+        return std::nullopt;
+    }
+    if (tipo == u"imagen") {
+        *error = u"Para %1 elige un archivo de foto"_s.arg(nombre);
+        return std::nullopt;
+    }
+    return QVariant(texto);
+}
+
+bool mismoValor(const QVariant &a, const QVariant &b)
+{
+    if (a.metaType() != b.metaType())
+        return false;
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+int indiceColumna(const QList<ColumnaHoja> &columnas, const QString &nombre)
+{
+    for (int i = 0; i < columnas.size(); ++i) {
+        if (columnas.at(i).nombre == nombre)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void ModeloHoja::anunciarFila(int fila)
+{
+    if (fila < 0 || fila >= m_filas.size() || m_columnas.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(fila, 0), index(fila, int(m_columnas.size()) - 1));
+}
+
+bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
+{
+    if (m_soloLectura) {
+        fijarMensaje(textoSoloLectura(), true);
+        return false;
+    }
+    if (fila < 0 || fila >= m_filas.size() || columna < 0 || columna >= m_columnas.size())
+        return false;
+    const ColumnaHoja &c = m_columnas.at(columna);
+    if (!c.editable) {
+        fijarMensaje(u"La columna %1 no se puede editar aquí"_s.arg(c.nombre), true);
+        return false;
+    }
+    const QString limpio = texto.trimmed();
+    QVariant valor;
+    if (!limpio.isEmpty()) {
+        QString error;
+        const std::optional<QVariant> convertido = convertir(c, limpio, &error);
+        if (!convertido) {
+            fijarMensaje(error, true);
+            return false;
+        }
+        valor = *convertido;
+    }
+
+    FilaHoja &f = m_filas[fila];
+    f.valores[columna] = valor;
+    f.conError = false;
+    if (!f.nueva) {
+        // In the shift table a retyped value counts too: saving it is how the
+        // plant says the sample shifts were looked at.
+        if (!esTablaTurnos() && mismoValor(valor, f.originales.value(columna)))
+            f.cambiadas.remove(columna);
+        else
+            f.cambiadas.insert(columna);
+    }
+    anunciarFila(fila);
+    Q_EMIT cambiosChanged();
+    fijarMensaje({}, false);
+    return true;
+}
+
+void ModeloHoja::agregarRenglon()
+{
+    if (m_soloLectura) {
+        fijarMensaje(textoSoloLectura(), true);
+        return;
+    }
+    if (!m_filtros.isEmpty()) {
+        fijarMensaje(u"Quita los filtros para agregar renglones"_s, true);
+        return;
+    }
+    FilaHoja fila;
+    for (qsizetype i = 0; i < m_columnas.size(); ++i)
+        fila.valores.append(QVariant());
+    fila.originales = fila.valores;
+    fila.nueva = true;
+    const int n = int(m_filas.size());
+    beginInsertRows({}, n, n);
+    m_filas.append(std::move(fila));
+    endInsertRows();
+    Q_EMIT cambiosChanged();
+}
+
+void ModeloHoja::quitarRenglon(int fila)
+{
+    if (m_soloLectura || fila < 0 || fila >= m_filas.size())
+        return;
+    const FilaHoja &f = m_filas.at(fila);
+    // The key as read: an edited key cell still names the stored row.
+    if (!f.nueva)
+        m_borradas.append(f.originales.value(m_indiceClave));
+    beginRemoveRows({}, fila, fila);
+    m_filas.removeAt(fila);
+    endRemoveRows();
+    Q_EMIT cambiosChanged();
+}
+
+void ModeloHoja::deshacer()
+{
+    if (!m_tabla.isEmpty())
+        abrir(m_tabla);
+}
+
+QString ModeloHoja::mensajeSql(const QString &codigo, const QString &texto, bool borrando, const QVariant &valor) const
+{
+    const QString valorTexto = valor.toString();
+    if (codigo == u"23505") {
+        const QString clave = m_indiceClave >= 0 ? m_columnas.at(m_indiceClave).nombre : u"llave"_s;
+        return u"Ya existe un renglón con ese %1 (%2)"_s.arg(clave, valorTexto);
+    }
+    if (codigo == u"23503") {
+        return borrando ? u"%1 tiene asignaciones u otros datos que lo usan: no se puede quitar"_s.arg(valorTexto)
+                        : u"Un valor apunta a algo que no existe (%1)"_s.arg(valorTexto);
+    }
+    if (codigo == u"23502")
+        return u"Falta llenar una columna obligatoria (%1)"_s.arg(valorTexto);
+    if (codigo == u"42501")
+        return mensajePermiso(texto, u"cambiar esta tabla"_s, codigo);
+    return texto;
+}
+
+namespace {
+
+// The shift list of the sheet's rows; nothing when the table lacks one of
+// the three columns the check needs.
+std::optional<QList<Turno>> turnosDeFilas(const QList<ColumnaHoja> &columnas, const QList<FilaHoja> &filas)
+{
+    const int nombre = indiceColumna(columnas, u"nombre"_s);
+    const int inicio = indiceColumna(columnas, u"inicio"_s);
+    const int fin = indiceColumna(columnas, u"fin"_s);
+    if (nombre < 0 || inicio < 0 || fin < 0)
+        return std::nullopt;
+    QList<Turno> lista;
+    for (const FilaHoja &f : filas)
+        lista.append({f.valores.value(nombre).toString(), f.valores.value(inicio).toTime(),
+                      f.valores.value(fin).toTime()});
+    return lista;
+}
+
+}  // namespace
+
+bool ModeloHoja::guardar()
+{
+    if (!bloqueoEscritura.isEmpty()) {
+        fijarMensaje(bloqueoEscritura, true);
+        return false;
+    }
+    if (m_soloLectura || !hayCambios())
+        return true;
+    // A first look at the loaded rows, before any work on the base; the rows
+    // the sheet has not loaded are checked inside the transaction.
+    if (esTablaTurnos()) {
+        if (const auto lista = turnosDeFilas(m_columnas, m_filas)) {
+            const QString problema = validarTurnos(*lista);
+            if (!problema.isEmpty()) {
+                fijarMensaje(problema, true);
+                return false;
+            }
+        }
+    }
+    if (!asegurarConexion())
+        return false;
+    QSqlDatabase db = bd();
+    // The statements outlive the end of the transaction, so that their
+    // prepared statements are released outside it, even after a failure.
+    std::list<QSqlQuery> consultas;
+    if (!db.transaction()) {
+        fijarMensaje(textoError(db.lastError()), true);
+        return false;
+    }
+    for (int i = 0; i < m_filas.size(); ++i) {
+        if (m_filas.at(i).conError) {
+            m_filas[i].conError = false;
+            anunciarFila(i);
+        }
+    }
+
+    std::optional<FalloGuardado> fallo = escribirPendientes(db, consultas);
+    if (!fallo && !db.commit())
+        fallo = FalloGuardado{textoError(db.lastError()), -1};
+    if (fallo) {
+        db.rollback();
+        consultas.clear();
+        if (fallo->fila >= 0 && fallo->fila < m_filas.size()) {
+            m_filas[fallo->fila].conError = true;
+            anunciarFila(fallo->fila);
+        }
+        fijarMensaje(fallo->mensaje.isEmpty() ? u"No se pudo guardar"_s : fallo->mensaje, true);
+        return false;
+    }
+    consultas.clear();
+
+    const QString tabla = m_tabla;
+    if (!abrir(tabla)) {
+        // The base holds the rows now: kept pending, they would be written a
+        // second time by the next save.
+        const QString error = m_mensaje;
+        beginResetModel();
+        m_borradas.clear();
+        for (FilaHoja &f : m_filas) {
+            f.originales = f.valores;
+            f.cambiadas.clear();
+            f.nueva = false;
+            f.conError = false;
+        }
+        endResetModel();
+        Q_EMIT cambiosChanged();
+        fijarMensaje(u"Guardado, pero no se pudo leer la tabla otra vez: %1"_s.arg(error), true);
+        Q_EMIT guardado(tabla);
+        return true;
+    }
+    fijarMensaje(u"Guardado"_s, false);
+    Q_EMIT guardado(tabla);
+    return true;
+}
+
+std::optional<ModeloHoja::FalloGuardado> ModeloHoja::escribirPendientes(QSqlDatabase db,
+                                                                        std::list<QSqlQuery> &consultas)
+{
+    struct Error
+    {
+        QString codigo, texto;
+    };
+    // Row security off again before each statement: a statement that ran with
+    // it on would silently skip the rows a policy hides.
+    const auto ejecutar = [&](const QString &sql, const QVariantList &valores,
+                              QSqlQuery **hecha) -> std::optional<Error> {
+        QSqlQuery &seguridad = consultas.emplace_back(db);
+        if (!seguridad.exec(u"SET LOCAL row_security = off"_s)) {
+            const QString texto = textoError(seguridad.lastError());
+            return Error{seguridad.lastError().nativeErrorCode(),
+                         texto.isEmpty() ? u"No se pudo apagar la seguridad de renglones"_s : texto};
+        }
+        QSqlQuery &q = consultas.emplace_back(db);
+        bool bien = q.prepare(sql);
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        bien = bien && q.exec();
+        if (!bien)
+            return Error{q.lastError().nativeErrorCode(), textoError(q.lastError())};
+        if (hecha)
+            *hecha = &q;
+        return std::nullopt;
+    };
+
+    {
+        QSqlQuery &seguridad = consultas.emplace_back(db);
+        if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
+            return FalloGuardado{textoError(seguridad.lastError()), -1};
+    }
+    if (!enLocal) {
+        // The shift check below reads the whole table: a second save may not
+        // slip its shifts in between, so that table is held against other
+        // writers too.
+        const QString modo = esTablaTurnos() ? u"SHARE ROW EXCLUSIVE"_s : u"ROW EXCLUSIVE"_s;
+        QSqlQuery &bloqueo = consultas.emplace_back(db);
+        if (!bloqueo.exec(u"LOCK TABLE "_s + m_tablaCitada + u" IN "_s + modo + u" MODE"_s)) {
+            return FalloGuardado{
+                mensajeSql(bloqueo.lastError().nativeErrorCode(), textoError(bloqueo.lastError()), false, {}), -1};
+        }
+        const QString reglas = tablaConReglas(db, m_tablaCitada, true);
+        if (!reglas.isEmpty())
+            return FalloGuardado{reglas, -1};
+    }
+
+    const QString tablaCitada = m_tablaCitada;
+    const QString claveCitada = citarIdentificador(m_columnas.at(m_indiceClave).nombre);
+
+    for (const QVariant &clave : std::as_const(m_borradas)) {
+        // A row someone else removed already is gone as asked.
+        if (const auto error = ejecutar(u"DELETE FROM "_s + tablaCitada + u" WHERE "_s + claveCitada + u" = ?"_s,
+                                        {clave}, nullptr))
+            return FalloGuardado{mensajeSql(error->codigo, error->texto, true, clave), -1};
+    }
+
+    for (int i = 0; i < m_filas.size(); ++i) {
+        const FilaHoja &f = m_filas.at(i);
+        QString sql;
+        QVariantList valores;
+        if (f.nueva) {
+            QStringList nombres;
+            QStringList marcas;
+            for (int c = 0; c < m_columnas.size(); ++c) {
+                const QVariant &v = f.valores.at(c);
+                if (m_columnas.at(c).generada || v.isNull())
+                    continue;
+                nombres.append(citarIdentificador(m_columnas.at(c).nombre));
+                marcas.append(u"?"_s);
+                valores.append(v);
+            }
+            if (nombres.isEmpty())
+                sql = u"INSERT INTO "_s + tablaCitada + u" DEFAULT VALUES"_s;
+            else
+                sql = u"INSERT INTO "_s + tablaCitada + u" ("_s + nombres.join(u", "_s) + u") VALUES ("_s
+                      + marcas.join(u", "_s) + u')';
+        } else if (!f.cambiadas.isEmpty()) {
+            QList<int> cambiadas(f.cambiadas.cbegin(), f.cambiadas.cend());
+            std::sort(cambiadas.begin(), cambiadas.end());
+            QStringList partes;
+            for (int c : std::as_const(cambiadas)) {
+                partes.append(citarIdentificador(m_columnas.at(c).nombre) + u" = ?"_s);
+                const QVariant &v = f.valores.at(c);
+                // A NULL keeps the type the column was read with.
+                valores.append(v.isNull() ? QVariant(f.originales.value(c).metaType()) : v);
+            }
+            valores.append(f.originales.value(m_indiceClave));
+            sql = u"UPDATE "_s + tablaCitada + u" SET "_s + partes.join(u", "_s) + u" WHERE "_s + claveCitada
+                  + u" = ?"_s;
+        } else {
+            continue;
+        }
+        QSqlQuery *hecha = nullptr;
+        if (const auto error = ejecutar(sql, valores, &hecha)) {
+            return FalloGuardado{mensajeSql(error->codigo, error->texto, false, f.valores.value(m_indiceClave)),
+                                 i};
+        }
+        // An update that matched nothing would lose the edit without a word:
+        // the row was removed after the sheet read it.
+        if (!f.nueva && hecha->numRowsAffected() != 1)
+            return FalloGuardado{kFilaBorrada, i};
+    }
+
+    if (esTablaTurnos()) {
+        if (const auto problema = revisarTurnosGuardados(db, consultas))
+            return FalloGuardado{*problema, -1};
+        if (const auto error = ejecutar(
+                u"UPDATE scada.ajuste SET valor = 'true' WHERE clave = 'turnos_revisados'"_s, {}, nullptr))
+            return FalloGuardado{mensajeSql(error->codigo, error->texto, false, {}), -1};
+    }
+    return std::nullopt;
+}
+
+// The shifts as the table holds them with this save's work in: also the rows
+// the sheet did not load (a filter, a page not read) and those someone else
+// saved meanwhile.
+std::optional<QString> ModeloHoja::revisarTurnosGuardados(QSqlDatabase db, std::list<QSqlQuery> &consultas)
+{
+    if (!turnosDeFilas(m_columnas, {}))
+        return std::nullopt;
+    QSqlQuery &seguridad = consultas.emplace_back(db);
+    if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
+        return textoError(seguridad.lastError());
+    QSqlQuery &q = consultas.emplace_back(db);
+    q.setForwardOnly(true);
+    if (!q.exec(u"SELECT nombre::text, inicio::time, fin::time FROM "_s + m_tablaCitada
+                + u" ORDER BY inicio, nombre"_s))
+        return textoError(q.lastError());
+    QList<Turno> lista;
+    while (q.next())
+        lista.append({q.value(0).toString(), q.value(1).toTime(), q.value(2).toTime()});
+    const QString problema = validarTurnos(lista);
+    if (problema.isEmpty())
+        return std::nullopt;
+    return problema;
+}

@@ -1,0 +1,937 @@
+// Editing a sheet on a real company base: what typing stores, the one
+// transaction of a save and its order, failures that keep the pending work,
+// a row removed by someone else meanwhile, the shift check over the whole
+// table, photos, the clipboard, new columns and captain passwords.
+#include "BaseEmpresa.h"
+#include "estructura/ModeloHoja.h"
+#include "guardasSql.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTablas = uR"(
+CREATE SCHEMA ed;
+GRANT USAGE ON SCHEMA ed TO PUBLIC;
+CREATE TABLE ed.tipos (id int PRIMARY KEY, t text, n int8, x float8, b bool, h time, ts timestamptz,
+    foto bytea, foto_tipo text, j jsonb, g int8 GENERATED ALWAYS AS (n * 2) STORED, m int4);
+CREATE TABLE ed.padre (id int PRIMARY KEY, nombre text);
+CREATE TABLE ed.hijo (id int PRIMARY KEY, padre int REFERENCES ed.padre, nota text NOT NULL);
+CREATE TABLE ed.serie (id serial PRIMARY KEY, nota text DEFAULT 'nueva');
+CREATE TABLE ed.sin_update (id int PRIMARY KEY, v text);
+CREATE TABLE ed.personal (id int PRIMARY KEY, nombre text, rol text);
+CREATE TABLE ed.del_depto (id int PRIMARY KEY);
+ALTER TABLE ed.del_depto OWNER TO depto_produccion;
+CREATE TABLE ed.del_dueno (id int PRIMARY KEY);
+ALTER TABLE ed.del_dueno OWNER TO scada_owner;
+GRANT SELECT, INSERT, UPDATE, DELETE ON ed.tipos, ed.padre, ed.hijo, ed.serie, ed.personal TO PUBLIC;
+GRANT USAGE ON SEQUENCE ed.serie_id_seq TO PUBLIC;
+GRANT SELECT, INSERT ON ed.sin_update TO PUBLIC;
+GRANT SELECT ON ed.del_dueno TO PUBLIC;
+)"_s;
+
+// Every case starts from the same rows.
+const QString kDatos = uR"(
+TRUNCATE ed.tipos, ed.hijo, ed.padre, ed.serie, ed.sin_update, ed.personal, scada.clave_capitan;
+DELETE FROM scada.trabajador;
+DELETE FROM scada.turno;
+ALTER SEQUENCE ed.serie_id_seq RESTART;
+INSERT INTO ed.padre VALUES (1, 'uno'), (2, 'dos'), (3, 'tres');
+INSERT INTO ed.hijo VALUES (10, 1, 'a');
+INSERT INTO ed.tipos (id, t, n, x, b, h, ts, foto, foto_tipo, j, m) VALUES
+    (1, E'al\tfa', 5, 0.1, true, '06:00:30', '2025-01-01 00:00+00', '\x89504e47', 'image/png', '{"k": 1}', 7),
+    (2, E'be\nta', NULL, NULL, false, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO ed.sin_update VALUES (1, 'a');
+INSERT INTO ed.personal VALUES (1, 'Ana', 'capitan');
+INSERT INTO scada.turno VALUES ('Mañana', '06:00', '14:00'), ('Tarde', '14:00', '22:00'), ('Noche', '22:00', '06:00');
+INSERT INTO scada.ajuste VALUES ('turnos_revisados', 'false') ON CONFLICT (clave) DO UPDATE SET valor = 'false';
+INSERT INTO scada.trabajador (id, nombre, rol) VALUES (1, 'Ana', 'capitan'), (2, 'Luis', 'operador');
+)"_s;
+
+const QString kFilaBorrada = u"Esta fila ya no existe: alguien la borró."_s;
+
+int indiceDe(const ModeloHoja &hoja, const QString &nombre)
+{
+    for (int i = 0; i < hoja.columnasHoja().size(); ++i) {
+        if (hoja.columnasHoja().at(i).nombre == nombre)
+            return i;
+    }
+    return -1;
+}
+
+bool escribirArchivo(const QString &ruta, const QByteArray &inicio, qint64 tamano)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bytes = inicio;
+    bytes.resize(tamano, '\0');
+    return f.write(bytes) == tamano;
+}
+
+const QByteArray kJpeg = QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000");
+const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+
+}  // namespace
+
+class PruebaEdicionHoja : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void fijar_data();
+    void fijar();
+    void fijarFueraDeLugar();
+    void seguimiento();
+    void textos();
+    void renglones();
+    void ordenDelGuardado();
+    void deshacer();
+    void fallos_data();
+    void fallos();
+    void corregirYGuardar();
+    void borradoConcurrente();
+    void borradoYaHecho();
+    void turnos_data();
+    void turnos();
+    void fotos_data();
+    void fotos();
+    void guardarFoto();
+    void copiar_data();
+    void copiar();
+    void pegar_data();
+    void pegar();
+    void pegarConFiltroOSoloLectura();
+    void agregarColumna_data();
+    void agregarColumna();
+    void capitanes();
+    void claveCapitan();
+    void claveFueraDelRegistro();
+
+private:
+    enum class Gancho { Ninguno, Departamento, Admin, Local };
+    std::unique_ptr<ModeloHoja> hoja(Gancho gancho, const QString &cuenta, const QString &clave = {});
+    std::unique_ptr<ModeloHoja> abrir(const QString &tabla, Gancho gancho = Gancho::Departamento);
+    QString volcado(const QString &tabla);
+    QVariant valor(const QString &sql);
+
+    BaseDePrueba m_base{u"edicion_hoja"_s};
+    QString m_cuenta;
+    QString m_admin;
+};
+
+void PruebaEdicionHoja::initTestCase()
+{
+    REQUIERE_BASE(m_base);
+    BaseEmpresa empresa(m_base);
+    QString error;
+    QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+    m_cuenta = empresa.crearCuenta(u"editor"_s, {u"depto_produccion"_s});
+    QVERIFY(!m_cuenta.isEmpty());
+    m_admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+    QVERIFY(!m_admin.isEmpty());
+    QVERIFY(m_base.ejecutar(kTablas));
+}
+
+void PruebaEdicionHoja::init()
+{
+    QVERIFY(m_base.ejecutar(kDatos));
+}
+
+std::unique_ptr<ModeloHoja> PruebaEdicionHoja::hoja(Gancho gancho, const QString &cuenta, const QString &clave)
+{
+    ConexionBd conexion = m_base.conexion();
+    conexion.usuario = cuenta;
+    auto h = std::make_unique<ModeloHoja>(conexion, QString());
+    const QString conexionClave = m_base.claveRoles();
+    const QString otraClave = clave.isEmpty() ? conexionClave : clave;
+    h->contrasenaLocal = [conexionClave] { return conexionClave; };
+    if (gancho == Gancho::Local)
+        h->enLocal = true;
+    else if (gancho == Gancho::Admin)
+        h->contrasenaAdmin = [otraClave] { return otraClave; };
+    else if (gancho == Gancho::Departamento)
+        h->contrasenaDepartamento = [otraClave] { return otraClave; };
+    return h;
+}
+
+std::unique_ptr<ModeloHoja> PruebaEdicionHoja::abrir(const QString &tabla, Gancho gancho)
+{
+    auto h = hoja(gancho, gancho == Gancho::Admin ? m_admin : m_cuenta);
+    if (!h->abrir(tabla)) {
+        qWarning().noquote() << tabla << h->mensaje();
+        return nullptr;
+    }
+    return h;
+}
+
+QVariant PruebaEdicionHoja::valor(const QString &sql)
+{
+    const auto r = BaseEmpresa::consultar(m_base.superusuario(), sql);
+    if (!r.ok)
+        qWarning().noquote() << sql << "falló:" << r.mensaje;
+    return r.valor;
+}
+
+// The whole table as one text, to tell whether a save left it as it was.
+QString PruebaEdicionHoja::volcado(const QString &tabla)
+{
+    return valor(u"SELECT coalesce(string_agg(t::text, ' | ' ORDER BY t::text), '') FROM %1 t"_s.arg(tabla)).toString();
+}
+
+void PruebaEdicionHoja::fijar_data()
+{
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QVariant>("esperado");
+    QTest::addColumn<QString>("error");
+    // Pending: not so when the value typed is the value as read, of its type.
+    QTest::addColumn<bool>("pendiente");
+    const QVariant nulo;
+    QTest::addRow("entero con espacios") << u"n"_s << u" 42 "_s << QVariant(qlonglong(42)) << QString() << true;
+    QTest::addRow("entero negativo de 64 bits") << u"n"_s << u"-9223372036854775808"_s
+                                                << QVariant(std::numeric_limits<qlonglong>::min()) << QString() << true;
+    QTest::addRow("entero que no cabe") << u"n"_s << u"9223372036854775808"_s << nulo << u"n es un número entero"_s
+                                        << true;
+    QTest::addRow("entero con decimales") << u"n"_s << u"4.5"_s << nulo << u"n es un número entero"_s << true;
+    QTest::addRow("entero vacío") << u"n"_s << u"  "_s << nulo << QString() << true;
+    QTest::addRow("flotante con coma") << u"x"_s << u"4,5"_s << QVariant(4.5) << QString() << true;
+    QTest::addRow("flotante con exponente") << u"x"_s << u"1e3"_s << QVariant(1000.0) << QString() << true;
+    QTest::addRow("flotante infinito") << u"x"_s << u"inf"_s << nulo << u"x es un número"_s << true;
+    QTest::addRow("flotante con letras") << u"x"_s << u"cuatro"_s << nulo << u"x es un número"_s << true;
+    QTest::addRow("SÍ") << u"b"_s << u"SÍ"_s << QVariant(true) << QString() << false;
+    QTest::addRow("Si") << u"b"_s << u"Si"_s << QVariant(true) << QString() << false;
+    QTest::addRow("true") << u"b"_s << u"TRUE"_s << QVariant(true) << QString() << false;
+    QTest::addRow("0") << u"b"_s << u"0"_s << QVariant(false) << QString() << true;
+    QTest::addRow("No") << u"b"_s << u"No"_s << QVariant(false) << QString() << true;
+    QTest::addRow("quizá") << u"b"_s << u"quizá"_s << nulo << u"b es sí o no"_s << true;
+    QTest::addRow("hora sin cero") << u"h"_s << u"6:00"_s << QVariant(QTime(6, 0)) << QString() << true;
+    QTest::addRow("hora con segundos") << u"h"_s << u"06:00:30"_s << QVariant(QTime(6, 0, 30)) << QString() << false;
+    QTest::addRow("hora 25") << u"h"_s << u"25:00"_s << nulo << u"h es una hora, como 06:00"_s << true;
+    QTest::addRow("hora con texto") << u"h"_s << u"seis"_s << nulo << u"h es una hora, como 06:00"_s << true;
+    const QDateTime momento(QDate(2026, 11, 5), QTime(6, 0));
+    QTest::addRow("fecha y hora") << u"ts"_s << u"2026-11-05 06:00"_s << QVariant(momento) << QString() << true;
+    QTest::addRow("fecha y hora ISO") << u"ts"_s << u"2026-11-05T06:00"_s << QVariant(momento) << QString() << true;
+    QTest::addRow("fecha sin hora") << u"ts"_s << u"mañana"_s << nulo
+                                    << u"ts es una fecha y hora, como 2026-11-05 06:00"_s << true;
+    QTest::addRow("foto escrita") << u"foto"_s << u"foto.png"_s << nulo << u"Para foto elige un archivo de foto"_s
+                                  << true;
+    QTest::addRow("foto vaciada") << u"foto"_s << u""_s << nulo << QString() << true;
+    QTest::addRow("texto recortado") << u"t"_s << u"  hola  "_s << QVariant(u"hola"_s) << QString() << true;
+    QTest::addRow("json") << u"j"_s << u"{}"_s << nulo << u"La columna j no se puede editar aquí"_s << true;
+    QTest::addRow("generada") << u"g"_s << u"3"_s << nulo << u"La columna g no se puede editar aquí"_s << true;
+}
+
+void PruebaEdicionHoja::fijar()
+{
+    QFETCH(QString, columna);
+    QFETCH(QString, texto);
+    QFETCH(QVariant, esperado);
+    QFETCH(QString, error);
+    QFETCH(bool, pendiente);
+    auto h = abrir(u"ed.tipos"_s);
+    QVERIFY(h);
+    QAbstractItemModelTester tester(h.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const int c = indiceDe(*h, columna);
+    QVERIFY(c >= 0);
+    const QVariant antes = h->index(0, c).data(ModeloHoja::RolValor);
+    QSignalSpy cambios(h.get(), &ModeloHoja::cambiosChanged);
+    QSignalSpy datos(h.get(), &QAbstractItemModel::dataChanged);
+
+    QCOMPARE(h->fijar(0, c, texto), error.isEmpty());
+    const QVariant ahora = h->index(0, c).data(ModeloHoja::RolValor);
+    if (error.isEmpty()) {
+        QCOMPARE(ahora.isNull(), esperado.isNull());
+        if (!esperado.isNull()) {
+            QCOMPARE(ahora.metaType(), esperado.metaType());
+            QCOMPARE(ahora, esperado);
+        }
+        QVERIFY(h->mensaje().isEmpty());
+        QCOMPARE(cambios.count(), 1);
+        QCOMPARE(datos.count(), 1);
+        QCOMPARE(datos.first().at(0).toModelIndex(), h->index(0, 0));
+        QCOMPARE(datos.first().at(1).toModelIndex(), h->index(0, h->columnCount() - 1));
+        QCOMPARE(h->index(0, c).data(ModeloHoja::RolPendiente).toBool(), pendiente);
+        QCOMPARE(h->hayCambios(), pendiente);
+    } else {
+        QCOMPARE(h->mensaje(), error);
+        QVERIFY(h->mensajeEsError());
+        QCOMPARE(ahora, antes);
+        QCOMPARE(cambios.count(), 0);
+        QVERIFY(!h->hayCambios());
+    }
+}
+
+void PruebaEdicionHoja::fijarFueraDeLugar()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    QVERIFY(!h->fijar(3, 1, u"x"_s));
+    QVERIFY(!h->fijar(0, 2, u"x"_s));
+    QVERIFY(!h->fijar(-1, 0, u"x"_s));
+    QVERIFY(h->mensaje().isEmpty());
+
+    auto lectura = hoja(Gancho::Departamento, m_cuenta);
+    lectura->bloqueoEscritura = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
+    QVERIFY(lectura->abrir(u"ed.padre"_s));
+    QVERIFY(!lectura->fijar(0, 1, u"x"_s));
+    QCOMPARE(lectura->mensaje(), lectura->bloqueoEscritura);
+    QVERIFY(lectura->mensajeEsError());
+    // A save refused by the reason says it; one without work says nothing.
+    QVERIFY(!lectura->guardar());
+    auto sinInsert = abrir(u"ed.del_dueno"_s);
+    QVERIFY(sinInsert && sinInsert->soloLectura());
+    QVERIFY(!sinInsert->fijar(0, 0, u"1"_s));
+    QCOMPARE(sinInsert->mensaje(), u"ed.del_dueno es de solo lectura"_s);
+    QVERIFY(sinInsert->guardar());
+}
+
+// Only what differs from the value as read stays pending, type included.
+void PruebaEdicionHoja::seguimiento()
+{
+    auto h = abrir(u"ed.tipos"_s);
+    QVERIFY(h);
+    const int t = indiceDe(*h, u"t"_s);
+    const int m = indiceDe(*h, u"m"_s);
+    const int x = indiceDe(*h, u"x"_s);
+    QVERIFY(h->fijar(0, t, u"otro"_s));
+    QVERIFY(h->hayCambios());
+    QVERIFY(h->fijar(0, t, u"al\tfa"_s));
+    QVERIFY(!h->index(0, t).data(ModeloHoja::RolPendiente).toBool());
+    QVERIFY(!h->hayCambios());
+
+    // 7 typed into an int4 column is a 64-bit integer: written again.
+    QVERIFY(h->fijar(0, m, u"7"_s));
+    QVERIFY(h->hayCambios());
+    QVERIFY(h->fijar(0, m, u"8"_s));
+    // An empty entry over a NULL read with its column's type.
+    QVERIFY(h->fijar(1, x, QString()));
+    QVERIFY(h->index(1, x).data(ModeloHoja::RolPendiente).toBool());
+    QVERIFY(h->guardar());
+    QCOMPARE(valor(u"SELECT m FROM ed.tipos WHERE id = 1"_s).toInt(), 8);
+    QVERIFY(valor(u"SELECT x IS NULL FROM ed.tipos WHERE id = 2"_s).toBool());
+}
+
+void PruebaEdicionHoja::textos()
+{
+    ColumnaHoja c;
+    c.tipo = u"flotante"_s;
+    QCOMPARE(ModeloHoja::textoCelda(c, 0.1), u"0.1"_s);
+    QCOMPARE(ModeloHoja::textoCelda(c, 1234567.125), u"1234567.125"_s);
+    c.tipo = u"hora"_s;
+    QCOMPARE(ModeloHoja::textoCelda(c, QTime(6, 0, 30)), u"06:00"_s);
+    c.tipo = u"json"_s;
+    QCOMPARE(ModeloHoja::textoCelda(c, u"{}"_s), u"{…}"_s);
+    c.tipo = u"sino"_s;
+    QCOMPARE(ModeloHoja::textoCelda(c, false), u"No"_s);
+    c.tipo = u"entero"_s;
+    QCOMPARE(ModeloHoja::textoCelda(c, QVariant(QMetaType::fromType<int>())), QString());
+}
+
+void PruebaEdicionHoja::renglones()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    QAbstractItemModelTester tester(h.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    h->agregarRenglon();
+    QCOMPARE(h->rowCount(), 4);
+    QCOMPARE(h->total(), 3);
+    QVERIFY(h->hayCambios());
+    QVERIFY(h->index(3, 0).data(ModeloHoja::RolPendiente).toBool());
+    // A new row removed leaves nothing behind.
+    h->quitarRenglon(3);
+    QCOMPARE(h->rowCount(), 3);
+    QVERIFY(!h->hayCambios());
+    h->quitarRenglon(7);
+    QCOMPARE(h->rowCount(), 3);
+
+    // A row removed is deleted by its key as read, even with its key edited.
+    QVERIFY(h->fijar(2, 0, u"30"_s));
+    h->quitarRenglon(2);
+    QVERIFY(h->hayCambios());
+    QVERIFY(h->guardar());
+    QCOMPARE(volcado(u"ed.padre"_s), u"(1,uno) | (2,dos)"_s);
+
+    // A new row never edited takes every default.
+    auto serie = abrir(u"ed.serie"_s);
+    QVERIFY(serie);
+    serie->agregarRenglon();
+    QVERIFY(serie->guardar());
+    QCOMPARE(volcado(u"ed.serie"_s), u"(1,nueva)"_s);
+    QCOMPARE(serie->rowCount(), 1);
+    QCOMPARE(serie->index(0, 0).data(ModeloHoja::RolValor).toInt(), 1);
+}
+
+// Deletions go first: a key removed and added again in one save is a
+// replacement, not a duplicate.
+void PruebaEdicionHoja::ordenDelGuardado()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    QSignalSpy guardado(h.get(), &ModeloHoja::guardado);
+    h->quitarRenglon(2);
+    h->agregarRenglon();
+    QVERIFY(h->fijar(2, 0, u"3"_s));
+    QVERIFY(h->fijar(2, 1, u"otra vez"_s));
+    QVERIFY(h->fijar(1, 1, u"DOS"_s));
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QCOMPARE(h->mensaje(), u"Guardado"_s);
+    QVERIFY(!h->mensajeEsError());
+    QCOMPARE(guardado.count(), 1);
+    QCOMPARE(guardado.first().first().toString(), u"ed.padre"_s);
+    QCOMPARE(volcado(u"ed.padre"_s), u"(1,uno) | (2,DOS) | (3,\"otra vez\")"_s);
+    QVERIFY(!h->hayCambios());
+    QCOMPARE(h->rowCount(), 3);
+
+    // Nothing pending: true, without a word.
+    QVERIFY(h->guardar());
+    QCOMPARE(guardado.count(), 1);
+}
+
+void PruebaEdicionHoja::deshacer()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    QVERIFY(h->fijar(0, 1, u"cambiado"_s));
+    h->quitarRenglon(1);
+    h->agregarRenglon();
+    h->deshacer();
+    QVERIFY(!h->hayCambios());
+    QCOMPARE(h->rowCount(), 3);
+    QCOMPARE(h->index(0, 1).data().toString(), u"uno"_s);
+}
+
+// A failing statement rolls the whole save back and leaves every pending
+// edit in place, the failing row marked.
+void PruebaEdicionHoja::fallos_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<int>("quitar");            // row index removed first, or -1
+    QTest::addColumn<QStringList>("nueva");     // texts of a new row, from the first column
+    QTest::addColumn<int>("filaEditada");       // a row edited too, or -1
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<int>("marcada");           // the row marked afterwards, or -1
+    QTest::addRow("23503 al quitar") << u"ed.padre"_s << 0 << QStringList() << 1
+                                     << u"1 tiene asignaciones u otros datos que lo usan: no se puede quitar"_s << -1;
+    QTest::addRow("23503 al agregar") << u"ed.hijo"_s << -1 << QStringList{u"11"_s, u"99"_s, u"b"_s} << 0
+                                      << u"Un valor apunta a algo que no existe (11)"_s << 1;
+    QTest::addRow("23505") << u"ed.padre"_s << -1 << QStringList{u"2"_s, u"otro dos"_s} << 0
+                           << u"Ya existe un renglón con ese id (2)"_s << 3;
+    QTest::addRow("23502") << u"ed.hijo"_s << -1 << QStringList{u"12"_s, u"1"_s} << 0
+                           << u"Falta llenar una columna obligatoria (12)"_s << 1;
+    QTest::addRow("42501") << u"ed.sin_update"_s << -1 << QStringList() << 0
+                           << u"Tu departamento no puede cambiar esta tabla"_s << 0;
+}
+
+void PruebaEdicionHoja::fallos()
+{
+    QFETCH(QString, tabla);
+    QFETCH(int, quitar);
+    QFETCH(QStringList, nueva);
+    QFETCH(int, filaEditada);
+    QFETCH(QString, mensaje);
+    QFETCH(int, marcada);
+    auto h = abrir(tabla);
+    QVERIFY(h);
+    QAbstractItemModelTester tester(h.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QString antes = volcado(tabla);
+    if (filaEditada >= 0)
+        QVERIFY(h->fijar(filaEditada, h->columnCount() - 1, u"editada"_s));
+    if (quitar >= 0)
+        h->quitarRenglon(quitar);
+    if (!nueva.isEmpty()) {
+        h->agregarRenglon();
+        for (int c = 0; c < nueva.size(); ++c)
+            QVERIFY(h->fijar(h->rowCount() - 1, c, nueva.at(c)));
+    }
+    const int filas = h->rowCount();
+    QSignalSpy guardado(h.get(), &ModeloHoja::guardado);
+
+    QVERIFY(!h->guardar());
+    QCOMPARE(h->mensaje(), mensaje);
+    QVERIFY(h->mensajeEsError());
+    QCOMPARE(guardado.count(), 0);
+    QCOMPARE(volcado(tabla), antes);
+    QVERIFY(h->hayCambios());
+    QCOMPARE(h->rowCount(), filas);
+    for (int i = 0; i < h->rowCount(); ++i)
+        QCOMPARE(h->index(i, 0).data(ModeloHoja::RolError).toBool(), i == marcada);
+    const int editada = filaEditada >= 0 && quitar >= 0 && quitar < filaEditada ? filaEditada - 1 : filaEditada;
+    if (editada >= 0) {
+        QCOMPARE(h->index(editada, h->columnCount() - 1).data().toString(), u"editada"_s);
+        QVERIFY(h->index(editada, h->columnCount() - 1).data(ModeloHoja::RolPendiente).toBool());
+    }
+    // The same save fails the same way: nothing was half written.
+    QVERIFY(!h->guardar());
+    QCOMPARE(h->mensaje(), mensaje);
+}
+
+void PruebaEdicionHoja::corregirYGuardar()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    h->agregarRenglon();
+    QVERIFY(h->fijar(3, 0, u"2"_s));
+    QVERIFY(h->fijar(0, 1, u"UNO"_s));
+    QVERIFY(!h->guardar());
+    QVERIFY(h->index(3, 0).data(ModeloHoja::RolError).toBool());
+    QVERIFY(h->fijar(3, 0, u"4"_s));
+    QVERIFY(!h->index(3, 0).data(ModeloHoja::RolError).toBool());
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QCOMPARE(volcado(u"ed.padre"_s), u"(1,UNO) | (2,dos) | (3,tres) | (4,)"_s);
+}
+
+// Someone else removes a row the sheet has edits for: the save says so and
+// writes nothing, instead of reporting an edit it did not make.
+void PruebaEdicionHoja::borradoConcurrente()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    QVERIFY(h->fijar(1, 1, u"DOS"_s));
+    QVERIFY(h->fijar(2, 1, u"TRES"_s));
+    QVERIFY(m_base.ejecutar(u"DELETE FROM ed.padre WHERE id = 3"_s));
+    QVERIFY(!h->guardar());
+    QCOMPARE(h->mensaje(), kFilaBorrada);
+    QVERIFY(h->mensajeEsError());
+    QVERIFY(h->index(2, 0).data(ModeloHoja::RolError).toBool());
+    QVERIFY(!h->index(1, 0).data(ModeloHoja::RolError).toBool());
+    QCOMPARE(volcado(u"ed.padre"_s), u"(1,uno) | (2,dos)"_s);
+    QVERIFY(h->hayCambios());
+    QCOMPARE(h->index(2, 1).data().toString(), u"TRES"_s);
+}
+
+// Removing a row someone else removed already did what was asked.
+void PruebaEdicionHoja::borradoYaHecho()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    h->quitarRenglon(2);
+    QVERIFY(h->fijar(1, 1, u"DOS"_s));
+    QVERIFY(m_base.ejecutar(u"DELETE FROM ed.padre WHERE id = 3"_s));
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QCOMPARE(volcado(u"ed.padre"_s), u"(1,uno) | (2,DOS)"_s);
+}
+
+// The shift table is checked whole, with the save's work in, also where the
+// sheet shows only some of its rows.
+void PruebaEdicionHoja::turnos_data()
+{
+    QTest::addColumn<QString>("filtro");     // shown rows: the names that contain it
+    QTest::addColumn<QStringList>("cambios"); // "row:column:text", a row "+" being a new one
+    QTest::addColumn<QString>("mensaje");     // empty: saved
+    QTest::addRow("se encima con un turno sin cargar")
+        << u"Mañ"_s << QStringList{u"0:fin:15:00"_s}
+        << u"El turno Mañana (06:00–15:00) se encima con Tarde (14:00–22:00)"_s;
+    QTest::addRow("una hora cambiada choca con uno sin cargar")
+        << u"Noche"_s << QStringList{u"0:inicio:21:00"_s}
+        << u"El turno Tarde (14:00–22:00) se encima con Noche (21:00–06:00)"_s;
+    QTest::addRow("cargados sin problema") << QString() << QStringList{u"0:fin:13:00"_s} << QString();
+    QTest::addRow("nombre vuelto a escribir") << QString() << QStringList{u"0:nombre:Mañana"_s} << QString();
+    // "-" removes every loaded shift first.
+    QTest::addRow("nuevo sin horas") << QString() << QStringList{u"-"_s, u"+:nombre:Extra"_s}
+                                     << u"El turno Extra no tiene hora de inicio"_s;
+    QTest::addRow("nuevo sin nombre") << QString() << QStringList{u"-"_s, u"+:inicio:01:00"_s, u"+:fin:02:00"_s}
+                                      << u"Hay un turno sin nombre"_s;
+    QTest::addRow("todos nuevos") << QString() << QStringList{u"-"_s, u"+:nombre:Único"_s, u"+:inicio:06:00"_s,
+                                                              u"+:fin:06:30"_s}
+                                  << QString();
+}
+
+void PruebaEdicionHoja::turnos()
+{
+    QFETCH(QString, filtro);
+    QFETCH(QStringList, cambios);
+    QFETCH(QString, mensaje);
+    auto h = abrir(u"scada.turno"_s, Gancho::Admin);
+    QVERIFY(h);
+    QVERIFY(!h->soloLectura());
+    if (!filtro.isEmpty())
+        QVERIFY2(h->fijarFiltro(indiceDe(*h, u"nombre"_s), u"contiene"_s, {filtro}), qPrintable(h->mensaje()));
+    for (const QString &cambio : std::as_const(cambios)) {
+        if (cambio == u"-") {
+            while (h->rowCount() > 0)
+                h->quitarRenglon(0);
+            continue;
+        }
+        const QStringList partes = cambio.split(u':');
+        if (partes.at(0) == u"+" && (h->rowCount() == 0 || !h->filasHoja().last().nueva))
+            h->agregarRenglon();
+        const int fila = partes.at(0) == u"+" ? h->rowCount() - 1 : partes.at(0).toInt();
+        QVERIFY(h->fijar(fila, indiceDe(*h, partes.at(1)), partes.mid(2).join(u':')));
+    }
+    QVERIFY(h->hayCambios());
+    const QString antes = volcado(u"scada.turno"_s);
+    QCOMPARE(h->guardar(), mensaje.isEmpty());
+    if (mensaje.isEmpty()) {
+        QCOMPARE(valor(u"SELECT valor FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s).toString(), u"true"_s);
+        return;
+    }
+    QCOMPARE(h->mensaje(), mensaje);
+    QCOMPARE(volcado(u"scada.turno"_s), antes);
+    QCOMPARE(valor(u"SELECT valor FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s).toString(), u"false"_s);
+    QVERIFY(h->hayCambios());
+}
+
+void PruebaEdicionHoja::fotos_data()
+{
+    QTest::addColumn<QString>("archivo");
+    QTest::addColumn<QByteArray>("inicio");
+    QTest::addColumn<qint64>("tamano");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("tipo");    // foto_tipo afterwards
+    QTest::addColumn<QString>("error");
+    QTest::addRow("JPEG de 2 MB justos") << u"a.jpg"_s << kJpeg << qint64(2097152) << u"foto"_s << u"image/jpeg"_s
+                                         << QString();
+    QTest::addRow("un byte más") << u"b.jpg"_s << kJpeg << qint64(2097153) << u"foto"_s << QString()
+                                 << u"La foto pesa más de 2 MB"_s;
+    QTest::addRow("PNG") << u"c.png"_s << kPng << qint64(500) << u"foto"_s << u"image/png"_s << QString();
+    QTest::addRow("GIF") << u"d.gif"_s << QByteArray("GIF89a\x01\x00\x01\x00", 10) << qint64(200) << u"foto"_s
+                         << QString() << u"Solo fotos JPEG o PNG"_s;
+    QTest::addRow("no existe") << QString() << QByteArray() << qint64(0) << u"foto"_s << QString()
+                               << u"No se encontró el archivo"_s;
+    QTest::addRow("columna de texto") << u"f.png"_s << kPng << qint64(300) << u"t"_s << QString()
+                                      << u"Aquí no va una foto"_s;
+}
+
+void PruebaEdicionHoja::fotos()
+{
+    QFETCH(QString, archivo);
+    QFETCH(QByteArray, inicio);
+    QFETCH(qint64, tamano);
+    QFETCH(QString, columna);
+    QFETCH(QString, tipo);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ruta = dir.filePath(archivo.isEmpty() ? u"no-esta.png"_s : archivo);
+    if (!archivo.isEmpty())
+        QVERIFY(escribirArchivo(ruta, inicio, tamano));
+    auto h = abrir(u"ed.tipos"_s);
+    QVERIFY(h);
+    const int c = indiceDe(*h, columna);
+    const int tipoCol = indiceDe(*h, u"foto_tipo"_s);
+    const QVariant antes = h->index(1, c).data(ModeloHoja::RolValor);
+    QCOMPARE(h->fijarFoto(1, c, QUrl::fromLocalFile(ruta)), error.isEmpty());
+    if (!error.isEmpty()) {
+        QCOMPARE(h->mensaje(), error);
+        QVERIFY(h->mensajeEsError());
+        QCOMPARE(h->index(1, c).data(ModeloHoja::RolValor), antes);
+        QVERIFY(!h->hayCambios());
+        return;
+    }
+    QCOMPARE(h->index(1, c).data(ModeloHoja::RolValor).toByteArray().size(), tamano);
+    QCOMPARE(h->index(1, tipoCol).data().toString(), tipo);
+    QVERIFY(h->index(1, c).data(ModeloHoja::RolPendiente).toBool());
+    QVERIFY(h->index(1, tipoCol).data(ModeloHoja::RolPendiente).toBool());
+    QVERIFY(h->mensaje().isEmpty());
+}
+
+void PruebaEdicionHoja::guardarFoto()
+{
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u"grande.jpg"_s);
+    QVERIFY(escribirArchivo(ruta, kJpeg, 2097152));
+    auto h = abrir(u"ed.tipos"_s);
+    QVERIFY(h);
+    QVERIFY(h->fijarFoto(1, indiceDe(*h, u"foto"_s), QUrl::fromLocalFile(ruta)));
+    // Outside the sheet, a bad index.
+    QVERIFY(!h->fijarFoto(5, indiceDe(*h, u"foto"_s), QUrl::fromLocalFile(ruta)));
+    QCOMPARE(h->mensaje(), u"Aquí no va una foto"_s);
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QCOMPARE(valor(u"SELECT octet_length(foto) || ' ' || foto_tipo FROM ed.tipos WHERE id = 2"_s).toString(),
+             u"2097152 image/jpeg"_s);
+    // An empty entry clears the photo and keeps its type.
+    QVERIFY(h->fijar(1, indiceDe(*h, u"foto"_s), QString()));
+    QVERIFY(h->guardar());
+    QCOMPARE(valor(u"SELECT (foto IS NULL) || ' ' || foto_tipo FROM ed.tipos WHERE id = 2"_s).toString(),
+             u"true image/jpeg"_s);
+}
+
+void PruebaEdicionHoja::copiar_data()
+{
+    QTest::addColumn<bool>("exportar");
+    QTest::addColumn<QList<int>>("rango");
+    QTest::addColumn<QString>("texto");
+    // Columns: id, t, n, x, b, h, ts, foto, foto_tipo, j, g, m.
+    QTest::addRow("2 por 3") << true << QList<int>{0, 1, 1, 3} << u"al fa\t5\t0.1\nbe ta\t\t"_s;
+    QTest::addRow("esquinas al revés") << true << QList<int>{1, 3, 0, 1} << u"al fa\t5\t0.1\nbe ta\t\t"_s;
+    QTest::addRow("sí, no y hora") << true << QList<int>{0, 4, 1, 5} << u"Sí\t06:00\nNo\t"_s;
+    QTest::addRow("foto y su tipo") << true << QList<int>{0, 7, 0, 8} << u"\timage/png"_s;
+    QTest::addRow("json y generada") << true << QList<int>{0, 9, 0, 10} << u"{…}\t10"_s;
+    QTest::addRow("más allá del último") << true << QList<int>{0, 0, 2, 1} << QString();
+    QTest::addRow("columna negativa") << true << QList<int>{0, -1, 0, 1} << QString();
+    QTest::addRow("sin permiso de exportar") << false << QList<int>{0, 0, 1, 1} << QString();
+}
+
+void PruebaEdicionHoja::copiar()
+{
+    QFETCH(bool, exportar);
+    QFETCH(QList<int>, rango);
+    QFETCH(QString, texto);
+    auto h = abrir(u"ed.tipos"_s, exportar ? Gancho::Admin : Gancho::Departamento);
+    QVERIFY(h);
+    QCOMPARE(h->puedeExportar(), exportar);
+    QCOMPARE(h->copiarRango(rango.at(0), rango.at(1), rango.at(2), rango.at(3)), texto);
+}
+
+void PruebaEdicionHoja::pegar_data()
+{
+    QTest::addColumn<int>("renglon");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("celdas");
+    QTest::addColumn<int>("nuevos");
+    QTest::addColumn<QStringList>("errores");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("guardado");
+    QTest::addRow("tres líneas desde la última") << 2 << 0 << u"3\tc\n4\td\n5\te"_s << 6 << 2 << QStringList()
+                                                 << u"Se pegaron 6 celdas"_s
+                                                 << u"(1,uno) | (2,dos) | (3,c) | (4,d) | (5,e)"_s;
+    QTest::addRow("un salto final no agrega") << 2 << 0 << u"3\tc\n4\td\n"_s << 4 << 1 << QStringList()
+                                              << u"Se pegaron 4 celdas"_s << u"(1,uno) | (2,dos) | (3,c) | (4,d)"_s;
+    QTest::addRow("dos saltos finales, una línea vacía") << 1 << 1 << u"x\ny\n\n"_s << 3 << 1 << QStringList()
+                                                         << u"Se pegaron 3 celdas"_s << QString();
+    QTest::addRow("letras en un entero") << 0 << 0 << u"abc\tz\n7\tw"_s << 3 << 0
+                                         << QStringList{u"Renglón 1: id es un número entero"_s}
+                                         << u"Se pegaron 3 celdas; 1 no valieron "
+                                            "(Renglón 1: id es un número entero)"_s
+                                         << u"(1,z) | (3,tres) | (7,w)"_s;
+    QTest::addRow("celdas de más se ignoran") << 0 << 1 << u"a\tb\tc"_s << 1 << 0 << QStringList()
+                                              << u"Se pegaron 1 celdas"_s << u"(1,a) | (2,dos) | (3,tres)"_s;
+    QTest::addRow("fines de línea de Windows") << 0 << 1 << u"a\r\nb\r\n"_s << 2 << 0 << QStringList()
+                                               << u"Se pegaron 2 celdas"_s << u"(1,a) | (2,b) | (3,tres)"_s;
+    QTest::addRow("celda vacía borra") << 0 << 1 << u"\t"_s << 1 << 0 << QStringList() << u"Se pegaron 1 celdas"_s
+                                       << u"(1,) | (2,dos) | (3,tres)"_s;
+    QTest::addRow("columna fuera") << 0 << 2 << u"a"_s << 0 << 0 << QStringList() << QString() << QString();
+    QTest::addRow("texto vacío") << 0 << 0 << u"\n"_s << 0 << 0 << QStringList() << QString() << QString();
+}
+
+void PruebaEdicionHoja::pegar()
+{
+    QFETCH(int, renglon);
+    QFETCH(int, columna);
+    QFETCH(QString, texto);
+    QFETCH(int, celdas);
+    QFETCH(int, nuevos);
+    QFETCH(QStringList, errores);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, guardado);
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    QAbstractItemModelTester tester(h.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QVariantMap r = h->pegarTexto(renglon, columna, texto);
+    QCOMPARE(r.value(u"celdas"_s).toInt(), celdas);
+    QCOMPARE(r.value(u"renglonesNuevos"_s).toInt(), nuevos);
+    QCOMPARE(r.value(u"errores"_s).toStringList(), errores);
+    QCOMPARE(h->mensaje(), mensaje);
+    QCOMPARE(h->mensajeEsError(), !errores.isEmpty());
+    if (guardado.isEmpty())
+        return;
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QCOMPARE(volcado(u"ed.padre"_s), guardado);
+}
+
+void PruebaEdicionHoja::pegarConFiltroOSoloLectura()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    QVERIFY(h->fijarFiltro(0, u"mayor"_s, {1}));
+    QCOMPARE(h->rowCount(), 2);
+    const QVariantMap r = h->pegarTexto(1, 1, u"b\nc\nd"_s);
+    QCOMPARE(r.value(u"celdas"_s).toInt(), 1);
+    QCOMPARE(r.value(u"renglonesNuevos"_s).toInt(), 0);
+    QCOMPARE(r.value(u"errores"_s).toStringList(), QStringList{u"Quita los filtros para agregar renglones"_s});
+    QCOMPARE(h->mensaje(), u"Se pegaron 1 celdas; 1 no valieron (Quita los filtros para agregar renglones)"_s);
+    QCOMPARE(h->rowCount(), 2);
+
+    auto lectura = abrir(u"ed.del_dueno"_s);
+    QVERIFY(lectura && lectura->soloLectura());
+    const QVariantMap s = lectura->pegarTexto(0, 0, u"1"_s);
+    QCOMPARE(s.value(u"errores"_s).toStringList(), QStringList{u"ed.del_dueno es de solo lectura"_s});
+    QCOMPARE(s.value(u"celdas"_s).toInt(), 0);
+    QVERIFY(lectura->mensajeEsError());
+}
+
+void PruebaEdicionHoja::agregarColumna_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<int>("gancho");
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("mensaje");
+    QTest::addColumn<QString>("tipoBase");  // the column's type afterwards, empty when refused
+    const int depto = int(Gancho::Departamento);
+    QTest::addRow("mayúsculas") << u"ed.del_depto"_s << depto << u"Precio"_s << u"texto"_s
+                                << u"Usa minúsculas, números y _"_s << QString();
+    QTest::addRow("64 caracteres") << u"ed.del_depto"_s << depto << QString(64, u'a') << u"texto"_s
+                                   << u"Usa minúsculas, números y _"_s << QString();
+    QTest::addRow("salto de línea al final") << u"ed.del_depto"_s << depto << u"precio\n"_s << u"texto"_s
+                                             << u"Usa minúsculas, números y _"_s << QString();
+    QTest::addRow("tipo hora") << u"ed.del_depto"_s << depto << u"precio"_s << u"hora"_s
+                               << u"Elige el tipo de la columna"_s << QString();
+    QTest::addRow("tipo con mayúscula") << u"ed.del_depto"_s << depto << u"precio"_s << u"Texto"_s
+                                        << u"Elige el tipo de la columna"_s << QString();
+    QTest::addRow("ya existe") << u"ed.del_depto"_s << depto << u"id"_s << u"entero"_s << u"Ya hay una columna id"_s
+                               << QString();
+    QTest::addRow("sin gancho") << u"ed.del_depto"_s << int(Gancho::Ninguno) << u"precio"_s << u"texto"_s
+                                << u"Solo el administrador puede cambiar la estructura"_s << QString();
+    QTest::addRow("63 caracteres, departamento dueño")
+        << u"ed.del_depto"_s << depto << QString(63, u'b') << u"entero"_s
+        << u"Columna %1 agregada"_s.arg(QString(63, u'b')) << u"int4"_s;
+    QTest::addRow("departamento ajeno") << u"ed.padre"_s << depto << u"precio"_s << u"flotante"_s
+                                        << u"Solo el administrador o el departamento dueño puede cambiar esta tabla"_s
+                                        << QString();
+    QTest::addRow("base local, sin cambiar de rol") << u"ed.del_depto"_s << int(Gancho::Local) << u"listo"_s
+                                                    << u"sino"_s << u"Columna listo agregada"_s << u"bool"_s;
+    QTest::addRow("administrador como dueño") << u"ed.del_dueno"_s << int(Gancho::Admin) << u"cuando"_s
+                                              << u"fechahora"_s << u"Columna cuando agregada"_s << u"timestamptz"_s;
+    QTest::addRow("flotante") << u"ed.del_depto"_s << depto << u"peso"_s << u"flotante"_s
+                              << u"Columna peso agregada"_s << u"float8"_s;
+}
+
+void PruebaEdicionHoja::agregarColumna()
+{
+    QFETCH(QString, tabla);
+    QFETCH(int, gancho);
+    QFETCH(QString, nombre);
+    QFETCH(QString, tipo);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, tipoBase);
+    const Gancho g = Gancho(gancho);
+    auto h = hoja(g, g == Gancho::Admin ? m_admin : m_cuenta);
+    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    const QString conexionAdmin = h->nombreConexion() + u"_admin"_s;
+    QCOMPARE(h->agregarColumna(nombre, tipo), !tipoBase.isEmpty());
+    QCOMPARE(h->mensaje(), mensaje);
+    QCOMPARE(h->mensajeEsError(), tipoBase.isEmpty());
+    QVERIFY(!QSqlDatabase::contains(conexionAdmin));
+    if (tipoBase.isEmpty())
+        return;
+    QVERIFY(indiceDe(*h, nombre) >= 0);
+    QCOMPARE(h->columnasHoja().at(indiceDe(*h, nombre)).tipoBase, tipoBase);
+    QVERIFY(m_base.ejecutar(u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(tabla, citarIdentificador(nombre))));
+}
+
+void PruebaEdicionHoja::capitanes()
+{
+    auto h = abrir(u"scada.trabajador"_s, Gancho::Admin);
+    QVERIFY(h);
+    QVERIFY(h->esCapitan(0));
+    QVERIFY(!h->esCapitan(1));
+    QVERIFY(!h->esCapitan(2));
+    QVERIFY(!h->esCapitan(-1));
+    // Pending edits count; the name is compared exactly.
+    const int rol = indiceDe(*h, u"rol"_s);
+    QVERIFY(h->fijar(0, rol, u"Capitan"_s));
+    QVERIFY(!h->esCapitan(0));
+    QVERIFY(h->fijar(1, rol, u"capitan"_s));
+    QVERIFY(h->esCapitan(1));
+
+    auto otra = abrir(u"ed.personal"_s);
+    QVERIFY(otra);
+    QVERIFY(!otra->esCapitan(0));
+}
+
+void PruebaEdicionHoja::claveCapitan()
+{
+    auto h = abrir(u"scada.trabajador"_s, Gancho::Admin);
+    QVERIFY(h);
+    QVERIFY(!h->fijarClaveCapitan(1, u"secreta"_s));
+    QCOMPARE(h->mensaje(), u"Solo los capitanes tienen contraseña"_s);
+    h->agregarRenglon();
+    QVERIFY(h->fijar(2, indiceDe(*h, u"rol"_s), u"capitan"_s));
+    QVERIFY(!h->fijarClaveCapitan(2, u"secreta"_s));
+    QCOMPARE(h->mensaje(), u"Guarda el renglón antes de ponerle contraseña"_s);
+
+    QVERIFY2(h->fijarClaveCapitan(0, u"secreta"_s), qPrintable(h->mensaje()));
+    QCOMPARE(h->mensaje(), u"Contraseña guardada para Ana"_s);
+    QVERIFY(!h->mensajeEsError());
+    QVERIFY(valor(u"SELECT hash = cripto.crypt('secreta', hash) FROM scada.clave_capitan WHERE trabajador_id = 1"_s)
+                .toBool());
+    // Written at once: the sheet's own pending row is still there.
+    QVERIFY(h->hayCambios());
+
+    // The base's own refusal, without its leading word.
+    QVERIFY(!h->fijarClaveCapitan(0, QString()));
+    QCOMPARE(h->mensaje(), u"Escribe la contraseña del capitán"_s);
+    QVERIFY(h->mensajeEsError());
+
+    auto motivo = hoja(Gancho::Admin, m_admin);
+    motivo->bloqueoEscritura = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
+    QVERIFY(motivo->abrir(u"scada.trabajador"_s));
+    QVERIFY(!motivo->fijarClaveCapitan(0, u"secreta"_s));
+    QCOMPARE(motivo->mensaje(), motivo->bloqueoEscritura);
+}
+
+// A copy of the plant's function that lets a failed call reach the server
+// log, with a message of several lines: the log shows the statement, never
+// the password, and the sheet shows only the message's first line.
+void PruebaEdicionHoja::claveFueraDelRegistro()
+{
+    QVERIFY(m_base.ejecutar(uR"(
+SET ROLE scada_owner;
+CREATE OR REPLACE FUNCTION scada.fijar_clave_capitan(p_trabajador int, p_contrasena text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = scada, cripto, pg_catalog, pg_temp
+AS $funcion$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM scada.trabajador WHERE id = p_trabajador AND rol = 'capitan') THEN
+        RAISE EXCEPTION E'  Solo los capitanes tienen contraseña  \nni los operadores ni nadie más'
+            USING DETAIL = 'Revisa el rol de la persona.';
+    END IF;
+END
+$funcion$;
+RESET ROLE;
+)"_s));
+
+    // The copy is sharp: a value bound by the Qt driver lands in the log.
+    const QString testigo = u"testigo-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    {
+        BaseEmpresa empresa(m_base);
+        QSqlDatabase db = empresa.abrirComo(m_admin);
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(u"SELECT scada.fijar_clave_capitan(2, ?)"_s));
+        q.addBindValue(testigo);
+        QVERIFY(!q.exec());
+    }
+
+    auto h = abrir(u"scada.trabajador"_s, Gancho::Admin);
+    QVERIFY(h);
+    QVERIFY(h->esCapitan(0));
+    // Someone makes Ana an operator after the sheet read her row.
+    QVERIFY(m_base.ejecutar(u"UPDATE scada.trabajador SET rol = 'operador' WHERE id = 1"_s));
+    const QString marca = u"clave-"_s + QUuid::createUuid().toString(QUuid::Id128);
+    QVERIFY(!h->fijarClaveCapitan(0, marca));
+    QCOMPARE(h->mensaje(), u"Solo los capitanes tienen contraseña"_s);
+    QVERIFY(!h->mensaje().contains(marca));
+
+    QString registro;
+    for (int i = 0; i < 50; ++i) {
+        registro = valor(u"SELECT pg_read_file(regexp_replace(current_setting('data_directory'), '/[^/]+/?$', '') "
+                         "|| '/servidor.log')"_s)
+                       .toString();
+        if (registro.contains(testigo) && registro.contains(u"fijar_clave_capitan($1, $2)"_s))
+            break;
+        QThread::msleep(100);
+    }
+    QVERIFY2(registro.contains(testigo), "el registro del servidor no se pudo leer");
+    QVERIFY(registro.contains(u"fijar_clave_capitan($1, $2)"_s));
+    QVERIFY(!registro.contains(marca));
+}
+
+QTEST_GUILESS_MAIN(PruebaEdicionHoja)
+#include "PruebaEdicionHoja.moc"
