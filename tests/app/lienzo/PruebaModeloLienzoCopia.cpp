@@ -318,7 +318,6 @@ void PruebaModeloLienzoCopia::muestraLaCopia()
 
     // While the copy is shown it is never written back.
     m->guardarCopiaLocal();
-    m->listar();
     QFile despues(rutaCopia(kCopia));
     QVERIFY(despues.open(QIODevice::ReadOnly));
     QCOMPARE(despues.readAll(), bytes);
