@@ -47,8 +47,11 @@ QList<TablaDisponible> catalogoTablas(QSqlDatabase db, QString *error)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     auto fallar = [&] {
+        // A closed connection fails with a blank text; the editor must still
+        // be told the catalogue could not be read.
+        const QString texto = q.lastError().text();
         if (error)
-            *error = q.lastError().text();
+            *error = texto.trimmed().isEmpty() ? u"Sin conexión con la base."_s : texto;
         return QList<TablaDisponible>();
     };
     if (!q.prepare(kConsultaCatalogo))

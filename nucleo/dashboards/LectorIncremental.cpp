@@ -1,0 +1,708 @@
+#include "LectorIncremental.h"
+
+#include "etiquetasTabla.h"
+#include "lecturaTablas.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace tablero;
+
+namespace {
+
+// One distinct requested table of one read.
+struct TablaPedida
+{
+    QString nombre;
+    InfoTabla info;
+    QList<ColumnaLeida> columnas;
+    QString error;
+    bool practica = false;
+    bool soloAgregar = false;
+};
+
+// How one table is read.
+struct PlanTabla
+{
+    // Names, base types, key places and attribute numbers: any change of
+    // them makes kept rows useless.
+    QString firma;
+    int idxLlave = -1;
+    int idxOrden = -1;
+    int idxHora = -1;
+    bool hayBytea = false;
+    QStringList orden;
+};
+
+} // namespace
+
+// One table kept between reads.
+struct EntradaCache
+{
+    quint32 oid = 0;
+    quint32 nodo = 0;
+    QString firma;
+    QString corrida;
+    bool conLlave = false;
+    Tabla tabla;
+    std::optional<qint64> maxLlave;
+    QDateTime desdeLeido;
+    QDateTime hastaLeido;
+    qint64 sello = 0;
+    // The earliest time of the rows in the order column, kept up to date so
+    // that an unchanged table costs the same whatever its size.
+    QDateTime primeraHora;
+    // What its image cells take in memory, charged to every read that hands
+    // the rows out.
+    qint64 bytesImagen = 0;
+};
+
+struct LectorIncremental::Datos
+{
+    int maxRenglones = 0;
+    int vigenciaConLlave = 0;
+    int vigenciaSinLlave = 0;
+    QHash<QString, Periodo> plan;
+    QHash<QString, EntradaCache> cache;
+    QString identidad;
+    QElapsedTimer reloj;
+    qint64 presupuestoImagenes = 0;
+    // What image cells may still take in the read under way.
+    qint64 presupuesto = 0;
+};
+
+namespace {
+
+QString textoIso(const QDateTime &t) { return t.toUTC().toString(Qt::ISODateWithMs); }
+
+int limiteDe(int maxRenglones) { return std::max(0, maxRenglones); }
+
+QDateTime horaDeValor(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    return v.toDateTime();
+}
+
+QDateTime horaDeRenglon(const QVariantList &renglon, int columna)
+{
+    if (columna < 0 || columna >= renglon.size())
+        return {};
+    return horaDeValor(renglon.at(columna));
+}
+
+QDateTime ultimaHora(const QList<QVariantList> &renglones, int columna)
+{
+    QDateTime ultima;
+    for (const QVariantList &r : renglones) {
+        const QDateTime t = horaDeRenglon(r, columna);
+        if (t.isValid() && (!ultima.isValid() || t > ultima))
+            ultima = t;
+    }
+    return ultima;
+}
+
+QDateTime primeraHora(const QList<QVariantList> &renglones, int columna)
+{
+    QDateTime primera;
+    if (columna < 0)
+        return primera;
+    for (const QVariantList &r : renglones) {
+        const QDateTime t = horaDeRenglon(r, columna);
+        if (t.isValid() && (!primera.isValid() || t < primera))
+            primera = t;
+    }
+    return primera;
+}
+
+qint64 llaveDe(const QVariantList &renglon, int columna)
+{
+    if (columna < 0 || columna >= renglon.size())
+        return 0;
+    bool ok = false;
+    const qint64 v = renglon.at(columna).toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+// Rows with a time go before rows without; then by time, then by key.
+bool vaAntes(const QVariantList &a, const QVariantList &b, int idxOrden, int idxLlave)
+{
+    if (idxOrden >= 0) {
+        const QDateTime ta = horaDeRenglon(a, idxOrden);
+        const QDateTime tb = horaDeRenglon(b, idxOrden);
+        if (ta.isValid() != tb.isValid())
+            return ta.isValid();
+        if (ta.isValid() && ta != tb)
+            return ta < tb;
+    }
+    return llaveDe(a, idxLlave) < llaveDe(b, idxLlave);
+}
+
+qint64 bytesDeImagenes(const QList<QVariantList> &renglones, const QList<ColumnaLeida> &columnas)
+{
+    QList<int> imagenes;
+    for (int i = 0; i < columnas.size(); ++i) {
+        if (columnas.at(i).tipoBase == u"bytea"_s)
+            imagenes.append(i);
+    }
+    qint64 bytes = 0;
+    if (imagenes.isEmpty())
+        return bytes;
+    for (const QVariantList &r : renglones) {
+        for (int i : imagenes)
+            bytes += r.value(i).toString().size() * qint64(sizeof(QChar));
+    }
+    return bytes;
+}
+
+// Keeps the rows of the window and the last one before it; true when
+// something was dropped.
+bool recortarVentana(QList<QVariantList> *renglones, const QDateTime &inicio, const QDateTime &fin, int columna)
+{
+    if ((!inicio.isValid() && !fin.isValid()) || columna < 0 || renglones->isEmpty())
+        return false;
+    auto antesDeInicio = [&](const QDateTime &t) { return inicio.isValid() && t < inicio; };
+    auto dentro = [&](const QDateTime &t) {
+        return t.isValid() && !antesDeInicio(t) && !(fin.isValid() && t > fin);
+    };
+    qsizetype previo = -1;
+    for (qsizetype i = 0; i < renglones->size(); ++i) {
+        const QDateTime t = horaDeRenglon(renglones->at(i), columna);
+        if (t.isValid() && antesDeInicio(t))
+            previo = i;
+    }
+    bool sobra = false;
+    for (qsizetype i = 0; i < renglones->size() && !sobra; ++i)
+        sobra = i != previo && !dentro(horaDeRenglon(renglones->at(i), columna));
+    if (!sobra)
+        return false;
+    QList<QVariantList> quedan;
+    for (qsizetype i = 0; i < renglones->size(); ++i) {
+        if (i == previo || dentro(horaDeRenglon(renglones->at(i), columna)))
+            quedan.append(renglones->at(i));
+    }
+    *renglones = std::move(quedan);
+    return true;
+}
+
+qint64 milisegundosDeHoras(double horas)
+{
+    // Far beyond any stored time, far within a 64-bit count: a huge number
+    // of hours is simply "all of it".
+    constexpr double kTope = 100000.0 * 366 * 24 * 3600000;
+    const double ms = horas * 3600000.0;
+    if (std::isnan(ms))
+        return 0;
+    return qRound64(std::clamp(ms, -kTope, kTope));
+}
+
+QDateTime inicioVentana(const Periodo &periodo, const QDateTime &ahora, const QDateTime &ultimoDato, int idxHora)
+{
+    if (idxHora < 0)
+        return {};
+    switch (periodo.tipo) {
+    case TipoPeriodo::todo:
+        return {};
+    case TipoPeriodo::rango:
+        return periodo.desde;
+    case TipoPeriodo::ultimas:
+        return ahora.addMSecs(-milisegundosDeHoras(periodo.horas));
+    case TipoPeriodo::ultimas_datos:
+        if (!ultimoDato.isValid())
+            return {};
+        return std::min(ahora, ultimoDato).addMSecs(-milisegundosDeHoras(periodo.horas));
+    }
+    return {};
+}
+
+QDateTime finVentana(const Periodo &periodo, int idxHora)
+{
+    return idxHora >= 0 && periodo.tipo == TipoPeriodo::rango ? periodo.hasta : QDateTime();
+}
+
+QString dondeDe(const QStringList &condiciones)
+{
+    return condiciones.isEmpty() ? QString() : u" WHERE "_s + condiciones.join(u" AND "_s);
+}
+
+void resolverTabla(CatalogoLectura &catalogo, TablaPedida *t)
+{
+    QSqlError falla;
+    if (!buscarTabla(catalogo, t->nombre, &t->info, &falla)) {
+        t->error = textoDeError(falla);
+        return;
+    }
+    if (!t->info.existe) {
+        t->error = u"No se encontró la tabla %1"_s.arg(t->nombre);
+        return;
+    }
+    if (!t->info.legible) {
+        t->error = u"No tienes permiso para ver esta tabla"_s;
+        return;
+    }
+    leerMarcasTabla(t->info.descripcion, &t->practica, &t->soloAgregar);
+    // The collectors write their own tag; their tables only ever grow.
+    const QStringList partes = t->info.descripcion.split(u';');
+    for (const QString &p : partes) {
+        if (p.trimmed().startsWith(u"ulmavera:collector:"_s))
+            t->soloAgregar = true;
+    }
+    if (!leerColumnas(catalogo, t->info.oid, &t->columnas, &falla))
+        t->error = textoDeError(falla);
+}
+
+PlanTabla planDeTabla(const TablaPedida &t)
+{
+    PlanTabla plan;
+    QStringList firmas;
+    QList<QPair<int, QString>> llave;
+    int conPosicion = 0;
+    int unica = -1;
+    for (int i = 0; i < t.columnas.size(); ++i) {
+        const ColumnaLeida &c = t.columnas.at(i);
+        firmas.append(c.nombre + QChar(0x1f) + c.tipoBase + QChar(0x1f) + QString::number(c.posLlave) + QChar(0x1f)
+                      + QString::number(c.numero));
+        if (plan.idxOrden < 0 && (c.tipoBase == u"timestamptz"_s || c.tipoBase == u"timestamp"_s))
+            plan.idxOrden = i;
+        if (plan.idxHora < 0 && c.tipo == TipoColumna::fecha)
+            plan.idxHora = i;
+        if (c.tipoBase == u"bytea"_s)
+            plan.hayBytea = true;
+        if (c.posLlave != -1) {
+            ++conPosicion;
+            unica = i;
+            llave.append({c.posLlave, c.sql});
+        }
+    }
+    plan.firma = firmas.join(QChar(0x1e));
+    if (plan.idxOrden >= 0)
+        plan.orden.append(t.columnas.at(plan.idxOrden).sql);
+    std::stable_sort(llave.begin(), llave.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &l : llave) {
+        if (!plan.orden.contains(l.second))
+            plan.orden.append(l.second);
+    }
+    const bool relacionConDatos = t.info.relkind == u"r"_s || t.info.relkind == u"p"_s;
+    if (t.soloAgregar && relacionConDatos && conPosicion == 1) {
+        const QString &tipo = t.columnas.at(unica).tipoBase;
+        if (tipo == u"int2"_s || tipo == u"int4"_s || tipo == u"int8"_s)
+            plan.idxLlave = unica;
+    }
+    return plan;
+}
+
+Periodo periodoDe(const LectorIncremental::Datos &d, const QString &nombre)
+{
+    return d.plan.value(nombre, Periodo());
+}
+
+// The first value of a column of a practice table, read under the same guard
+// as any table; invalid whenever anything is missing or fails.
+QVariant valorDePractica(QSqlDatabase &db, CatalogoLectura &catalogo, const QString &tabla, const QString &columna,
+                         bool local, bool soloHora)
+{
+    InfoTabla info;
+    QSqlError falla;
+    if (!buscarTabla(catalogo, tabla, &info, &falla) || !info.existe || !info.legible)
+        return {};
+    QList<ColumnaLeida> columnas;
+    if (!leerColumnas(catalogo, info.oid, &columnas, &falla))
+        return {};
+    const auto c = std::find_if(columnas.cbegin(), columnas.cend(),
+                                [&](const ColumnaLeida &x) { return x.nombre == columna; });
+    if (c == columnas.cend() || !prepararLectura(db, info, local).isEmpty())
+        return {};
+    if (soloHora && c->tipoBase != u"timestamptz"_s && c->tipoBase != u"timestamp"_s)
+        return {};
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(u"SELECT %1 FROM %2 LIMIT 1"_s.arg(c->sql, info.nombreSql)) || !q.next() || q.isNull(0))
+        return {};
+    return q.value(0);
+}
+
+QDateTime relojPractica(QSqlDatabase &db, CatalogoLectura &catalogo, bool local)
+{
+    return horaDeValor(valorDePractica(db, catalogo, u"practica.corrida"_s, u"reloj"_s, local, true));
+}
+
+QVariant primerValor(QSqlDatabase &db, CatalogoLectura &catalogo, const QString &tabla, const QString &columna,
+                     bool local)
+{
+    return valorDePractica(db, catalogo, tabla, columna, local, false);
+}
+
+QString leerCompleta(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &plan, const Periodo &periodo,
+                     const QDateTime &ahora, int maxRenglones, EntradaCache *entrada, qint64 *presupuesto)
+{
+    const QString &tabla = t.info.nombreSql;
+    const QString columnaHora = plan.idxHora >= 0 ? t.columnas.at(plan.idxHora).sql : QString();
+    QDateTime ultimoDato;
+    if (periodo.tipo == TipoPeriodo::ultimas_datos && plan.idxHora >= 0) {
+        QVariant v;
+        QString error;
+        if (!maximoDeColumna(db, tabla, columnaHora, &v, &error))
+            return error;
+        ultimoDato = horaDeValor(v);
+    }
+    const QDateTime inicio = inicioVentana(periodo, ahora, ultimoDato, plan.idxHora);
+    const QDateTime fin = finVentana(periodo, plan.idxHora);
+    const QString lista = expresionesDeColumnas(t.columnas).join(u", "_s);
+    const QString orden = plan.orden.isEmpty() ? QString() : u" ORDER BY "_s + plan.orden.join(u", "_s);
+    const int limite = limiteDe(maxRenglones);
+
+    QStringList condiciones;
+    QVariantList valores;
+    qint64 contados = 0;
+    QList<QVariantList> &renglones = entrada->tabla.renglones;
+    if (inicio.isValid()) {
+        const QString desde = textoIso(inicio);
+        condiciones.append(columnaHora + u" >= CAST(? AS timestamptz)"_s);
+        valores.append(desde);
+        QStringList descendente{columnaHora + u" DESC"_s};
+        for (const QString &o : plan.orden)
+            descendente.append(o + u" DESC"_s);
+        qint64 total = 0;
+        const QString error = consultarRenglones(
+            db,
+            u"SELECT %1 FROM %2 WHERE %3 < CAST(? AS timestamptz) ORDER BY %4 LIMIT 1"_s.arg(
+                lista, tabla, columnaHora, descendente.join(u", "_s)),
+            {desde}, t.columnas, 1, &renglones, &total, presupuesto);
+        if (!error.isEmpty())
+            return error;
+        contados += total;
+    }
+    if (fin.isValid()) {
+        condiciones.append(columnaHora + u" <= CAST(? AS timestamptz)"_s);
+        valores.append(textoIso(fin));
+    }
+    const int resto = std::max(0, limite - int(renglones.size()));
+    qint64 total = 0;
+    const QString error = consultarRenglones(
+        db,
+        u"SELECT %1 FROM %2%3%4 LIMIT %5"_s.arg(lista, tabla, dondeDe(condiciones), orden,
+                                                QString::number(qint64(resto) + 1)),
+        valores, t.columnas, resto, &renglones, &total, presupuesto);
+    if (!error.isEmpty())
+        return error;
+    contados += total;
+    if (contados > limite)
+        return textoDemasiadosRenglones();
+    if (plan.idxLlave >= 0) {
+        QVariant v;
+        QString falla;
+        if (!maximoDeColumna(db, tabla, t.columnas.at(plan.idxLlave).sql, &v, &falla))
+            return falla;
+        if (v.isValid() && !v.isNull())
+            entrada->maxLlave = v.toLongLong();
+    }
+    entrada->desdeLeido = inicio;
+    entrada->hastaLeido = fin;
+    return {};
+}
+
+struct Incremento
+{
+    bool posible = true;
+    QString error;
+};
+
+Incremento leerNuevos(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &plan, const QDateTime &fin,
+                      int maxRenglones, EntradaCache *entrada, qint64 *presupuesto)
+{
+    const QString &tabla = t.info.nombreSql;
+    const QString &llave = t.columnas.at(plan.idxLlave).sql;
+    QVariant maximo;
+    QString error;
+    if (!maximoDeColumna(db, tabla, llave, &maximo, &error))
+        return {true, error};
+    const bool nulo = !maximo.isValid() || maximo.isNull();
+    if (entrada->maxLlave && (nulo || maximo.toLongLong() < *entrada->maxLlave))
+        return {false, {}};
+    if (nulo || (entrada->maxLlave && maximo.toLongLong() == *entrada->maxLlave))
+        return {true, {}};
+
+    const int limite = limiteDe(maxRenglones);
+    QStringList condiciones;
+    QVariantList valores;
+    if (entrada->maxLlave) {
+        condiciones.append(llave + u" > ?"_s);
+        valores.append(QVariant::fromValue<qint64>(*entrada->maxLlave));
+    }
+    if (fin.isValid()) {
+        condiciones.append(t.columnas.at(plan.idxHora).sql + u" <= CAST(? AS timestamptz)"_s);
+        valores.append(textoIso(fin));
+    }
+    QList<QVariantList> nuevos;
+    qint64 total = 0;
+    error = consultarRenglones(db,
+                               u"SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5"_s.arg(
+                                   expresionesDeColumnas(t.columnas).join(u", "_s), tabla, dondeDe(condiciones),
+                                   llave, QString::number(qint64(limite) + 1)),
+                               valores, t.columnas, limite, &nuevos, &total, presupuesto);
+    if (!error.isEmpty())
+        return {true, error};
+    if (total > limite)
+        return {false, {}};
+
+    // Rows arrive by key; most also come last in time, the rest find their
+    // place by binary search instead of a new sort of everything kept.
+    QList<QVariantList> &renglones = entrada->tabla.renglones;
+    for (QVariantList &r : nuevos) {
+        const QDateTime t = horaDeRenglon(r, plan.idxOrden);
+        if (t.isValid() && (!entrada->primeraHora.isValid() || t < entrada->primeraHora))
+            entrada->primeraHora = t;
+        if (renglones.isEmpty() || !vaAntes(r, renglones.constLast(), plan.idxOrden, plan.idxLlave)) {
+            renglones.append(std::move(r));
+            continue;
+        }
+        const auto lugar = std::upper_bound(
+            renglones.cbegin(), renglones.cend(), r,
+            [&](const QVariantList &a, const QVariantList &b) { return vaAntes(a, b, plan.idxOrden, plan.idxLlave); });
+        renglones.insert(lugar - renglones.cbegin(), std::move(r));
+    }
+    entrada->maxLlave = maximo.toLongLong();
+    return {true, {}};
+}
+
+struct TablaLeida
+{
+    QString error;
+    std::shared_ptr<Tabla> tabla;
+};
+
+TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, const TablaPedida &t, bool local,
+                     const QDateTime &ahora, const QString &corrida)
+{
+    const QString guardia = prepararLectura(db, t.info, local);
+    if (!guardia.isEmpty())
+        return {guardia, {}};
+    const PlanTabla plan = planDeTabla(t);
+    const Periodo periodo = periodoDe(d, t.nombre);
+    const qint64 ahoraMs = d.reloj.elapsed();
+    const bool conLlave = plan.idxLlave >= 0;
+
+    // The kept entry leaves the cache here: a failed read must not leave it
+    // behind, and a read that succeeds puts it back.
+    EntradaCache entrada;
+    bool tomada = false;
+    if (const auto it = d.cache.find(t.nombre); it != d.cache.end()) {
+        const EntradaCache &e = it.value();
+        const qint64 vida = conLlave ? d.vigenciaConLlave : d.vigenciaSinLlave;
+        tomada = (conLlave || plan.hayBytea) && e.oid == t.info.oid && e.nodo == t.info.nodo && e.firma == plan.firma
+                 && e.conLlave == conLlave && (!t.practica || e.corrida == corrida) && ahoraMs - e.sello < vida;
+        if (tomada)
+            entrada = std::move(it.value());
+        d.cache.erase(it);
+    }
+
+    const QDateTime fin = finVentana(periodo, plan.idxHora);
+    bool completa = !tomada || (entrada.hastaLeido.isValid() && (!fin.isValid() || fin > entrada.hastaLeido));
+    const qint64 presupuestoAntes = d.presupuesto;
+    QString error;
+    if (!completa) {
+        d.presupuesto -= entrada.bytesImagen;
+        if (d.presupuesto < 0)
+            error = textoDemasiadosRenglones();
+        if (error.isEmpty() && entrada.conLlave) {
+            const Incremento inc = leerNuevos(db, t, plan, fin, d.maxRenglones, &entrada, &d.presupuesto);
+            completa = !inc.posible;
+            error = inc.error;
+        }
+        if (!completa && error.isEmpty()) {
+            QList<QVariantList> &renglones = entrada.tabla.renglones;
+            const QDateTime ultimoDato =
+                periodo.tipo == TipoPeriodo::ultimas_datos ? ultimaHora(renglones, plan.idxHora) : QDateTime();
+            const QDateTime inicio = inicioVentana(periodo, ahora, ultimoDato, plan.idxHora);
+            if (!entrada.desdeLeido.isValid() || (inicio.isValid() && inicio >= entrada.desdeLeido)) {
+                if (recortarVentana(&renglones, inicio, fin, plan.idxHora)) {
+                    entrada.primeraHora = primeraHora(renglones, plan.idxOrden);
+                    entrada.bytesImagen = bytesDeImagenes(renglones, t.columnas);
+                    d.presupuesto = presupuestoAntes - entrada.bytesImagen;
+                }
+                if (inicio.isValid())
+                    entrada.desdeLeido = inicio;
+                entrada.hastaLeido = fin;
+            } else {
+                completa = true;
+            }
+        }
+    }
+    if (completa && error.isEmpty()) {
+        d.presupuesto = presupuestoAntes;
+        entrada = EntradaCache();
+        error = leerCompleta(db, t, plan, periodo, ahora, d.maxRenglones, &entrada, &d.presupuesto);
+        entrada.primeraHora = primeraHora(entrada.tabla.renglones, plan.idxOrden);
+        entrada.sello = ahoraMs;
+    }
+    if (error.isEmpty() && entrada.tabla.renglones.size() > limiteDe(d.maxRenglones))
+        error = textoDemasiadosRenglones();
+    if (!error.isEmpty()) {
+        d.presupuesto = presupuestoAntes;
+        return {error, {}};
+    }
+    entrada.bytesImagen = presupuestoAntes - d.presupuesto;
+
+    entrada.oid = t.info.oid;
+    entrada.nodo = t.info.nodo;
+    entrada.firma = plan.firma;
+    entrada.corrida = t.practica ? corrida : QString();
+    entrada.conLlave = conLlave;
+    Tabla &tabla = entrada.tabla;
+    tabla.nombre = t.nombre;
+    tabla.columnas.clear();
+    for (const ColumnaLeida &c : t.columnas)
+        tabla.columnas.append({c.nombre, c.tipo});
+    tabla.practica = t.practica;
+    tabla.completa = true;
+    tabla.desde = QDateTime();
+    tabla.hasta = QDateTime();
+
+    auto resultado = std::make_shared<Tabla>(tabla);
+    resultado->desde = plan.idxOrden >= 0 ? entrada.primeraHora : QDateTime();
+    resultado->hasta = ahora;
+
+    // Rows of a table read in full every time are not worth keeping.
+    if (!conLlave && !plan.hayBytea) {
+        tabla.renglones.clear();
+        entrada.bytesImagen = 0;
+    }
+    d.cache.insert(t.nombre, std::move(entrada));
+    return {{}, resultado};
+}
+
+} // namespace
+
+LectorIncremental::LectorIncremental(int maxRenglones, int vigenciaConLlave, int vigenciaSinLlave,
+                                     qint64 presupuestoImagenes)
+    : d(std::make_unique<Datos>())
+{
+    d->maxRenglones = maxRenglones;
+    d->vigenciaConLlave = vigenciaConLlave;
+    d->vigenciaSinLlave = vigenciaSinLlave;
+    d->presupuestoImagenes = presupuestoImagenes;
+    d->reloj.start();
+}
+
+LectorIncremental::~LectorIncremental() = default;
+
+void LectorIncremental::fijarPlan(const QHash<QString, Periodo> &plan) { d->plan = plan; }
+
+void LectorIncremental::entreTablas() {}
+
+bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, bool local, Foto *foto, QString *error)
+{
+    foto->tablas.clear();
+    foto->errores.clear();
+    foto->hora = QDateTime();
+
+    QString texto;
+    if (!empezarLectura(db, &texto))
+        return fallar(error, texto);
+    // The transaction is always rolled back: nothing here writes.
+    auto abandonar = [&](const QString &causa) {
+        db.rollback();
+        return fallar(error, causa);
+    };
+
+    QDateTime horaServidor;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(u"SELECT now(), current_database() || ' ' || pg_postmaster_start_time()::text"_s) || !q.next())
+            return abandonar(q.lastError().text());
+        horaServidor = q.value(0).toDateTime();
+        const QString identidad = q.value(1).toString();
+        // Another database, or the same one after a restart: nothing kept
+        // may be trusted.
+        if (identidad != d->identidad) {
+            d->cache.clear();
+            d->identidad = identidad;
+        }
+    }
+
+    CatalogoLectura catalogo = abrirCatalogo(db);
+    if (!catalogo.listo)
+        return abandonar(catalogo.error.text());
+
+    QSet<QString> tomados;
+    QList<TablaPedida> pedidas;
+    for (const QString &nombre : tablas) {
+        if (tomados.contains(nombre))
+            continue;
+        if (tomados.size() >= kMaximoTablas) {
+            foto->errores.insert(nombre, u"Este dashboard usa demasiadas tablas."_s);
+            continue;
+        }
+        tomados.insert(nombre);
+        TablaPedida t;
+        t.nombre = nombre;
+        if (!conPuntoDeGuardado(db, [&] { resolverTabla(catalogo, &t); }, &texto))
+            return abandonar(texto);
+        pedidas.append(std::move(t));
+    }
+
+    QDateTime hora;
+    QString corrida;
+    const bool hayPractica =
+        std::any_of(pedidas.cbegin(), pedidas.cend(), [](const TablaPedida &t) { return t.practica && t.error.isEmpty(); });
+    if (hayPractica) {
+        if (!conPuntoDeGuardado(db, [&] { hora = relojPractica(db, catalogo, local); }, &texto))
+            return abandonar(texto);
+        if (!conPuntoDeGuardado(
+                db,
+                [&] {
+                    const QVariant v = primerValor(db, catalogo, u"practica.corrida"_s, u"corrida"_s, local);
+                    corrida = v.isValid() ? v.toString() : QString();
+                },
+                &texto))
+            return abandonar(texto);
+    }
+    if (!hora.isValid())
+        hora = horaServidor;
+
+    d->presupuesto = d->presupuestoImagenes;
+    QHash<QString, std::shared_ptr<Tabla>> leidas;
+    bool primera = true;
+    for (const TablaPedida &t : std::as_const(pedidas)) {
+        if (!t.error.isEmpty()) {
+            foto->errores.insert(t.nombre, t.error);
+            d->cache.remove(t.nombre);
+            continue;
+        }
+        if (!primera)
+            entreTablas();
+        primera = false;
+        TablaLeida leida;
+        if (!conPuntoDeGuardado(db, [&] { leida = leerTabla(*d, db, t, local, hora, corrida); }, &texto))
+            return abandonar(texto);
+        if (leida.tabla) {
+            leidas.insert(t.nombre, leida.tabla);
+        } else {
+            foto->errores.insert(t.nombre, leida.error);
+            d->cache.remove(t.nombre);
+        }
+    }
+    catalogo.tabla.finish();
+    catalogo.columnas.finish();
+
+    if (!db.rollback())
+        return fallar(error, db.lastError().text());
+    for (auto it = d->cache.begin(); it != d->cache.end();) {
+        if (tomados.contains(it.key()))
+            ++it;
+        else
+            it = d->cache.erase(it);
+    }
+    foto->hora = hora;
+    foto->tablas = std::move(leidas);
+    return true;
+}

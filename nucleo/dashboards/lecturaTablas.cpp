@@ -1,0 +1,373 @@
+#include "lecturaTablas.h"
+
+#include "catalogoTablas.h"
+#include "guardasSql.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QImageReader>
+
+using namespace Qt::StringLiterals;
+
+namespace tablero {
+
+namespace {
+
+const QString kPunto = u"ulmavera_tabla"_s;
+const QString kPuntoConsulta = u"ulmavera_consulta"_s;
+
+// The same relation filter as the dashboard catalogue: what the editor does
+// not offer, the reader does not read either.
+const QString kConsultaTabla =
+    u"SELECT c.oid, format('%I.%I', n.nspname, c.relname), "
+    u"has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT'), "
+    u"coalesce(obj_description(c.oid, 'pg_class'), ''), c.relkind::text, c.relfilenode "
+    u"FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND "
+    u"c.relkind IN ('r', 'p', 'v', 'm') AND NOT c.relispartition AND n.nspname NOT LIKE 'pg\\_%' "
+    u"AND strpos(n.nspname, '.') = 0 AND n.nspname <> 'information_schema' AND n.nspname <> ?"_s;
+
+// indkey is an int2vector, whose subscripts start at 0: array_position gives
+// 0 for the first key column. The place is counted from the array's own
+// lower bound so that it comes out 1-based whatever that bound is.
+const QString kConsultaColumnas =
+    u"SELECT a.attname, quote_ident(a.attname), b.typname, "
+    u"array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1, a.attnum "
+    u"FROM pg_attribute a "
+    u"JOIN pg_type t ON t.oid = a.atttypid "
+    u"JOIN pg_type b ON b.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END"
+    u" LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+    u"WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s;
+
+bool esEntero(int tipo)
+{
+    switch (tipo) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString textoDemasiadosRenglones()
+{
+    return u"Esta tabla tiene demasiados renglones. Elige un periodo más corto."_s;
+}
+
+bool fallar(QString *error, const QString &texto)
+{
+    if (error)
+        *error = texto.trimmed().isEmpty() ? u"Sin conexión con la base."_s : texto;
+    return false;
+}
+
+bool ejecutar(QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+bool empezarLectura(QSqlDatabase &db, QString *error)
+{
+    if (!db.isOpen() || !db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    QString texto;
+    if (!ejecutar(db, u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s, &texto)
+        || !ejecutar(db, u"SET LOCAL statement_timeout = %1"_s.arg(kTiempoSentenciaMs), &texto)) {
+        db.rollback();
+        if (error)
+            *error = texto;
+        return false;
+    }
+    return true;
+}
+
+bool conPuntoDeGuardado(QSqlDatabase &db, const std::function<void()> &trabajo, QString *error)
+{
+    if (!ejecutar(db, u"SAVEPOINT "_s + kPunto, error))
+        return false;
+    trabajo();
+    // Always back to the savepoint: nothing here writes, and it clears the
+    // aborted state a failed statement of the work leaves behind.
+    return ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + kPunto, error)
+           && ejecutar(db, u"RELEASE SAVEPOINT "_s + kPunto, error);
+}
+
+CatalogoLectura abrirCatalogo(QSqlDatabase &db)
+{
+    CatalogoLectura c{QSqlQuery(db), QSqlQuery(db), false, {}};
+    c.tabla.setForwardOnly(true);
+    c.columnas.setForwardOnly(true);
+    const bool tabla = c.tabla.prepare(kConsultaTabla);
+    const bool columnas = tabla && c.columnas.prepare(kConsultaColumnas);
+    c.listo = tabla && columnas;
+    if (!c.listo)
+        c.error = c.tabla.lastError().isValid() ? c.tabla.lastError() : c.columnas.lastError();
+    return c;
+}
+
+bool buscarTabla(CatalogoLectura &catalogo, const QString &nombre, InfoTabla *info, QSqlError *error)
+{
+    *info = InfoTabla();
+    const qsizetype punto = nombre.indexOf(u'.');
+    if (punto <= 0 || punto == nombre.size() - 1)
+        return true;
+    QSqlQuery &q = catalogo.tabla;
+    q.bindValue(0, nombre.left(punto));
+    q.bindValue(1, nombre.mid(punto + 1));
+    q.bindValue(2, u"ulmavera"_s);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    }
+    if (q.next()) {
+        info->existe = true;
+        info->oid = q.value(0).toUInt();
+        info->nombreSql = q.value(1).toString();
+        info->legible = q.value(2).toBool();
+        info->descripcion = q.value(3).toString();
+        info->relkind = q.value(4).toString();
+        info->nodo = q.value(5).toUInt();
+    }
+    q.finish();
+    return true;
+}
+
+bool leerColumnas(CatalogoLectura &catalogo, quint32 oid, QList<ColumnaLeida> *columnas, QSqlError *error)
+{
+    columnas->clear();
+    QSqlQuery &q = catalogo.columnas;
+    q.bindValue(0, oid);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    }
+    while (q.next()) {
+        ColumnaLeida c;
+        c.nombre = q.value(0).toString();
+        c.sql = q.value(1).toString();
+        c.tipoBase = q.value(2).toString();
+        c.tipo = tipoDeColumna(c.tipoBase);
+        c.posLlave = q.isNull(3) ? -1 : q.value(3).toInt();
+        c.numero = q.value(4).toInt();
+        columnas->append(c);
+    }
+    q.finish();
+    return true;
+}
+
+QString prepararLectura(QSqlDatabase &db, const InfoTabla &info, bool local)
+{
+    if (!quitarSeguridadFilas(db, true))
+        return u"No se pudo leer la tabla."_s;
+    if (local)
+        return {};
+    if (info.relkind != u"m"_s) {
+        // Held while the table is read, so its structure cannot change under it.
+        QSqlQuery q(db);
+        if (!q.exec(u"LOCK TABLE %1 IN ACCESS SHARE MODE"_s.arg(info.nombreSql))) {
+            const QString codigo = q.lastError().nativeErrorCode();
+            if (codigo == u"57014"_s || codigo == u"55P03"_s)
+                return u"La tabla tardó demasiado en leerse."_s;
+            if (codigo == u"42501"_s)
+                return u"No tienes permiso para ver esta tabla"_s;
+            return u"No se pudo leer la tabla."_s;
+        }
+    }
+    const QString reglas = tablaConReglas(db, info.nombreSql, false);
+    if (!reglas.isEmpty())
+        return reglas;
+    // A view runs with its owner's rights over the tables beneath it.
+    if (info.relkind == u"v"_s && !tablaConReglas(db, info.nombreSql, true).isEmpty())
+        return textoReglasAbrir();
+    return {};
+}
+
+QString textoDeError(const QSqlError &error)
+{
+    const QString codigo = error.nativeErrorCode();
+    if (codigo == u"42501"_s)
+        return u"No tienes permiso para ver esta tabla"_s;
+    if (codigo == u"57014"_s || codigo == u"55P03"_s)
+        return u"La tabla tardó demasiado en leerse."_s;
+    if (codigo == u"22012"_s)
+        return u"La tabla dio un error al calcularse."_s;
+    return u"No se pudo leer la tabla."_s;
+}
+
+QStringList expresionesDeColumnas(const QList<ColumnaLeida> &columnas)
+{
+    QStringList lista;
+    lista.reserve(columnas.size());
+    for (const ColumnaLeida &c : columnas) {
+        if (c.tipoBase == u"bytea"_s)
+            lista.append(u"CASE WHEN octet_length(%1) <= %2 THEN %1 WHEN %1 IS NOT NULL THEN ''::bytea END"_s.arg(
+                c.sql, QString::number(kMaximoImagen)));
+        else
+            lista.append(c.sql);
+    }
+    return lista;
+}
+
+QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
+                           const QList<ColumnaLeida> &columnas, int limite, QList<QVariantList> *renglones,
+                           qint64 *total, qint64 *presupuesto)
+{
+    *total = 0;
+    // A prepared statement is freed when its query goes; in a transaction
+    // that a failure aborted the server refuses that, and the statement would
+    // stay on the connection for every failed read. So the query runs inside
+    // a savepoint of its own, rolled back to while the query still lives.
+    QString texto;
+    if (!ejecutar(db, u"SAVEPOINT "_s + kPuntoConsulta, &texto))
+        return u"No se pudo leer la tabla."_s;
+    QSqlQuery q(db);
+    auto fallo = [&](const QSqlError &error) {
+        const QString t = textoDeError(error);
+        ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + kPuntoConsulta, nullptr);
+        ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, nullptr);
+        return t;
+    };
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.prepare(sql))
+        return fallo(q.lastError());
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    if (!q.exec())
+        return fallo(q.lastError());
+    QList<int> imagenes;
+    if (presupuesto) {
+        for (int i = 0; i < columnas.size(); ++i) {
+            if (columnas.at(i).tipoBase == u"bytea"_s)
+                imagenes.append(i);
+        }
+    }
+    while (q.next()) {
+        ++*total;
+        if (*total > limite)
+            continue;
+        QVariantList renglon = leerRenglon(q, columnas);
+        for (int i : imagenes) {
+            *presupuesto -= renglon.at(i).toString().size() * qint64(sizeof(QChar));
+            if (*presupuesto < 0) {
+                q.finish();
+                ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, nullptr);
+                return textoDemasiadosRenglones();
+            }
+        }
+        renglones->append(std::move(renglon));
+    }
+    if (q.lastError().isValid())
+        return fallo(q.lastError());
+    if (!ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, &texto))
+        return u"No se pudo leer la tabla."_s;
+    return {};
+}
+
+QVariantList leerRenglon(QSqlQuery &q, const QList<ColumnaLeida> &columnas)
+{
+    QVariantList renglon;
+    renglon.reserve(columnas.size());
+    for (int i = 0; i < columnas.size(); ++i)
+        renglon.append(q.isNull(i) ? QVariant() : valorDeCelda(q.value(i), columnas.at(i)));
+    return renglon;
+}
+
+QVariant valorDeCelda(const QVariant &valor, const ColumnaLeida &columna)
+{
+    switch (columna.tipo) {
+    case TipoColumna::numero: {
+        if (esEntero(valor.typeId()))
+            return QVariant::fromValue<qint64>(valor.toLongLong());
+        bool ok = false;
+        const double d = valor.toDouble(&ok);
+        return ok ? QVariant(d) : QVariant();
+    }
+    case TipoColumna::sino:
+        return valor.toBool();
+    case TipoColumna::fecha:
+        if (valor.typeId() == QMetaType::QDate)
+            return valor.toDate().startOfDay();
+        return valor.toDateTime();
+    case TipoColumna::texto:
+        break;
+    }
+    if (columna.tipoBase == u"bytea"_s)
+        return celdaDeImagen(valor.toByteArray(), formatosDeImagen());
+    return valor.toString();
+}
+
+const QList<FirmaImagen> &firmasDeImagen()
+{
+    static const QList<FirmaImagen> firmas = {
+        {QByteArray("\x89PNG\r\n\x1a\n", 8), 0, u"image/png"_s, "png"},
+        {QByteArray("\xff\xd8\xff", 3), 0, u"image/jpeg"_s, "jpeg"},
+        {QByteArray("WEBP", 4), 8, u"image/webp"_s, "webp"},
+    };
+    return firmas;
+}
+
+const QSet<QByteArray> &formatosDeImagen()
+{
+    static const QSet<QByteArray> formatos = [] {
+        QSet<QByteArray> s;
+        for (const QByteArray &f : QImageReader::supportedImageFormats())
+            s.insert(f.toLower());
+        return s;
+    }();
+    return formatos;
+}
+
+QVariant celdaDeImagen(const QByteArray &datos, const QSet<QByteArray> &formatos)
+{
+    const QVariant vacia = QString();
+    if (datos.isEmpty() || datos.size() > kMaximoImagen)
+        return vacia;
+    for (const FirmaImagen &f : firmasDeImagen()) {
+        if (datos.size() < f.desplazamiento + f.firma.size())
+            continue;
+        if (datos.mid(f.desplazamiento, f.firma.size()) != f.firma)
+            continue;
+        if (f.desplazamiento > 0 && !datos.startsWith("RIFF"))
+            continue;
+        const bool usable = formatos.contains(f.formato) || (f.formato == "jpeg" && formatos.contains("jpg"));
+        if (!usable)
+            return vacia;
+        return QString(u"data:%1;base64,"_s.arg(f.mime) + QString::fromLatin1(datos.toBase64()));
+    }
+    return vacia;
+}
+
+bool maximoDeColumna(QSqlDatabase &db, const QString &tabla, const QString &columna, QVariant *valor,
+                     QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.exec(u"SELECT max(%1) FROM %2"_s.arg(columna, tabla)) && q.next()) {
+        *valor = q.isNull(0) ? QVariant() : q.value(0);
+        return true;
+    }
+    if (error)
+        *error = textoDeError(q.lastError());
+    return false;
+}
+
+} // namespace tablero

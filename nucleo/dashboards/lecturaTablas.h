@@ -1,0 +1,112 @@
+#pragma once
+
+#include "TipoColumna.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+// What the snapshot reader says to PostgreSQL, and how a fetched row becomes
+// cells. A table name from a document reaches SQL only as the server spelled
+// it back (format('%I.%I'), quote_ident) after the catalogue found it; every
+// other value is bound.
+
+namespace tablero {
+
+// The two catalogue statements of one read, prepared once and run per table.
+struct CatalogoLectura
+{
+    QSqlQuery tabla;
+    QSqlQuery columnas;
+    bool listo = false;
+    QSqlError error;
+};
+
+// What the catalogue says of one requested name.
+struct InfoTabla
+{
+    bool existe = false;
+    // USAGE on the schema and SELECT on the relation.
+    bool legible = false;
+    quint32 oid = 0;
+    // relfilenode: changes with TRUNCATE or a rewrite, so kept rows go stale.
+    quint32 nodo = 0;
+    // Schema and name as the server quotes them, joined by ".".
+    QString nombreSql;
+    QString descripcion;
+    // "r" table, "p" partitioned table, "v" view, "m" materialized view.
+    QString relkind;
+};
+
+// One live column of a requested table.
+struct ColumnaLeida
+{
+    QString nombre;
+    TipoColumna tipo = TipoColumna::texto;
+    // The name as the server quotes it.
+    QString sql;
+    // The type's name, or its base type's for a domain.
+    QString tipoBase;
+    // 1-based place in the primary key; -1 when not in it.
+    int posLlave = -1;
+    int numero = 0;
+};
+
+struct FirmaImagen
+{
+    QByteArray firma;
+    int desplazamiento = 0;
+    QString mime;
+    QByteArray formato;
+};
+
+// Largest image cell that is transferred at all; a larger one arrives empty.
+inline constexpr int kMaximoImagen = 524288;
+inline constexpr int kTiempoSentenciaMs = 5000;
+
+QString textoDemasiadosRenglones();
+
+// One read-only repeatable-read transaction, each statement bounded in time.
+bool empezarLectura(QSqlDatabase &db, QString *error);
+bool ejecutar(QSqlDatabase &db, const QString &sql, QString *error);
+// Runs the work between a savepoint and its rollback, so that a failing
+// statement of one table leaves the transaction usable for the next.
+bool conPuntoDeGuardado(QSqlDatabase &db, const std::function<void()> &trabajo, QString *error);
+// Always false; a blank text becomes "Sin conexión con la base.".
+bool fallar(QString *error, const QString &texto);
+
+CatalogoLectura abrirCatalogo(QSqlDatabase &db);
+// False only when the statement failed; a name not found is `existe` false.
+bool buscarTabla(CatalogoLectura &catalogo, const QString &nombre, InfoTabla *info, QSqlError *error);
+bool leerColumnas(CatalogoLectura &catalogo, quint32 oid, QList<ColumnaLeida> *columnas, QSqlError *error);
+// The guard before a table is read; empty when it may be read.
+QString prepararLectura(QSqlDatabase &db, const InfoTabla &info, bool local);
+QString textoDeError(const QSqlError &error);
+
+QStringList expresionesDeColumnas(const QList<ColumnaLeida> &columnas);
+// Rows beyond `limite` are counted in `total`, not decoded. `presupuesto`,
+// when given, is what image cells may still take in memory (bytes) in this
+// read: it is spent as cells are decoded, and running past it ends the query
+// with the too-many-rows text.
+QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
+                           const QList<ColumnaLeida> &columnas, int limite, QList<QVariantList> *renglones,
+                           qint64 *total, qint64 *presupuesto = nullptr);
+QVariantList leerRenglon(QSqlQuery &q, const QList<ColumnaLeida> &columnas);
+QVariant valorDeCelda(const QVariant &valor, const ColumnaLeida &columna);
+// A data URL of a PNG, JPEG or WebP the platform can show; otherwise an empty text.
+QVariant celdaDeImagen(const QByteArray &datos, const QSet<QByteArray> &formatos);
+const QSet<QByteArray> &formatosDeImagen();
+const QList<FirmaImagen> &firmasDeImagen();
+bool maximoDeColumna(QSqlDatabase &db, const QString &tabla, const QString &columna, QVariant *valor,
+                     QString *error);
+
+} // namespace tablero

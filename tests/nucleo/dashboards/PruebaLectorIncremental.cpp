@@ -1,0 +1,556 @@
+#include "BaseDePrueba.h"
+#include "BaseEmpresa.h"
+#include "dashboards/LectorIncremental.h"
+#include "dashboards/lecturaTablas.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using tablero::Foto;
+using tablero::Tabla;
+
+namespace {
+
+const QString kMuchos = u"Esta tabla tiene demasiados renglones. Elige un periodo más corto."_s;
+const QString kTardo = u"La tabla tardó demasiado en leerse."_s;
+
+// A fresh base with schema lab, and a reader login that may read what the
+// superuser creates there; the reader runs as that login, as the worker does.
+struct Entorno
+{
+    BaseDePrueba base{u"lector_inc"_s};
+    BaseEmpresa empresa{base};
+    QString rol;
+    QSqlDatabase db;
+
+    bool preparar(const QString &sql)
+    {
+        if (!base.valida())
+            return false;
+        rol = base.crearRol(u"lector"_s);
+        const QString r = citarIdentificador(rol);
+        if (rol.isEmpty()
+            || !base.ejecutar(u"CREATE SCHEMA lab; GRANT USAGE ON SCHEMA lab TO %1; "
+                              u"ALTER DEFAULT PRIVILEGES IN SCHEMA lab GRANT SELECT ON TABLES TO %1; "
+                              u"GRANT EXECUTE ON FUNCTION pg_stat_force_next_flush() TO %1;"_s.arg(r))
+            || !base.ejecutar(QString(sql).replace(u"%ROL%"_s, r)))
+            return false;
+        db = empresa.abrirComo(rol);
+        return db.isOpen();
+    }
+
+    // Scans of a table as the statistics count them, after the reader's
+    // backend has handed its pending counts over.
+    struct Barridos
+    {
+        qint64 secuenciales = 0;
+        qint64 indice = 0;
+        qint64 tuplasSecuenciales = 0;
+    };
+    Barridos barridos(const QString &tabla)
+    {
+        // The flush happens as each backend goes idle after asking for it.
+        for (const QSqlDatabase &c : {db, base.superusuario()})
+            QSqlQuery(c).exec(u"SELECT pg_stat_force_next_flush()"_s);
+        QSqlQuery q(base.superusuario());
+        q.exec(u"SELECT pg_stat_clear_snapshot()"_s);
+        q.prepare(u"SELECT coalesce(seq_scan, 0), coalesce(idx_scan, 0), coalesce(seq_tup_read, 0) "
+                  u"FROM pg_stat_user_tables WHERE relid = ?::regclass"_s);
+        q.addBindValue(tabla);
+        if (!q.exec() || !q.next())
+            return {};
+        return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    }
+
+    QList<qint64> enteros(const QString &sql)
+    {
+        QList<qint64> lista;
+        QSqlQuery q(base.superusuario());
+        if (!q.exec(sql))
+            qWarning().noquote() << q.lastError().text();
+        while (q.next())
+            lista.append(q.value(0).toLongLong());
+        return lista;
+    }
+};
+
+QList<qint64> columnaEntera(const Tabla &t, const QString &nombre)
+{
+    QList<qint64> lista;
+    const int c = t.columna(nombre);
+    for (const QVariantList &r : t.renglones)
+        lista.append(r.value(c).toLongLong());
+    return lista;
+}
+
+bool leer(LectorIncremental &lector, QSqlDatabase &db, const QStringList &tablas, Foto *foto)
+{
+    QString error;
+    const bool ok = lector.leer(db, tablas, false, foto, &error);
+    if (!ok)
+        qWarning().noquote() << "lectura fallida:" << error;
+    return ok;
+}
+
+// An append-only collector table: integer identity key, one reading a minute.
+const QString kColector = uR"(
+CREATE TABLE lab.colector (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, ts timestamptz NOT NULL, valor float8);
+COMMENT ON TABLE lab.colector IS 'ulmavera:collector:estacion=E1';
+INSERT INTO lab.colector (ts, valor)
+SELECT timestamptz '2026-01-01 00:00+00' + n * interval '1 minute', n FROM generate_series(1, 20000) n;
+ANALYZE lab.colector;
+)"_s;
+
+QByteArray png(int tamano)
+{
+    QByteArray datos("\x89PNG\r\n\x1a\n", 8);
+    datos.append(QByteArray(tamano - datos.size(), 'x'));
+    return datos;
+}
+
+} // namespace
+
+class PruebaLectorIncremental : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void llaveDeLaTabla_data();
+    void llaveDeLaTabla();
+    void segundaLecturaSoloMaximo();
+    void lecturaCompletaForzada_data();
+    void lecturaCompletaForzada();
+    void tablaSinLlaveSiempreCompleta();
+    void imagenesDelCache();
+    void sesentaYCuatroTablas();
+    void limiteDeRenglones_data();
+    void limiteDeRenglones();
+    void noEncontradas_data();
+    void noEncontradas();
+    void sinPermiso();
+    void esperaDeCandado();
+    void vistaQueDivideEntreCero();
+    void imagenesEnLaBase();
+    void presupuestoDeImagenes();
+    void ventanaDeHoras();
+    void relojDePractica();
+};
+
+void PruebaLectorIncremental::llaveDeLaTabla_data()
+{
+    QTest::addColumn<QString>("definicion");
+    QTest::addColumn<QList<int>>("posiciones");
+    QTest::addRow("llave de una columna") << u"(id int PRIMARY KEY, v text)"_s << QList<int>{1, -1};
+    QTest::addRow("llave al revés del orden de columnas")
+        << u"(a int, b int, c text, PRIMARY KEY (b, a))"_s << QList<int>{2, 1, -1};
+    QTest::addRow("sin llave") << u"(a int, b text)"_s << QList<int>{-1, -1};
+    QTest::addRow("columna borrada antes de la llave")
+        << u"(x int, id int PRIMARY KEY); ALTER TABLE lab.t DROP COLUMN x"_s << QList<int>{1};
+}
+
+// The key place is what decides an incremental read: it must come out
+// 1-based from the server's 0-based int2vector.
+void PruebaLectorIncremental::llaveDeLaTabla()
+{
+    QFETCH(QString, definicion);
+    QFETCH(QList<int>, posiciones);
+    Entorno e;
+    QVERIFY2(e.preparar(u"CREATE TABLE lab.t "_s + definicion), qPrintable(e.base.error()));
+    QVERIFY(e.db.transaction());
+    tablero::CatalogoLectura catalogo = tablero::abrirCatalogo(e.db);
+    QVERIFY2(catalogo.listo, qPrintable(catalogo.error.text()));
+    tablero::InfoTabla info;
+    QSqlError falla;
+    QVERIFY(tablero::buscarTabla(catalogo, u"lab.t"_s, &info, &falla));
+    QVERIFY(info.existe);
+    QVERIFY(info.legible);
+    QCOMPARE(info.nombreSql, u"lab.t"_s);
+    QCOMPARE(info.relkind, u"r"_s);
+    QList<tablero::ColumnaLeida> columnas;
+    QVERIFY(tablero::leerColumnas(catalogo, info.oid, &columnas, &falla));
+    QList<int> leidas;
+    for (const auto &c : columnas)
+        leidas.append(c.posLlave);
+    QCOMPARE(leidas, posiciones);
+    catalogo.tabla.finish();
+    catalogo.columnas.finish();
+    e.db.rollback();
+}
+
+void PruebaLectorIncremental::segundaLecturaSoloMaximo()
+{
+    Entorno e;
+    QVERIFY(e.preparar(kColector));
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {u"lab.colector"_s}, &foto));
+    QCOMPARE(foto.tablas.value(u"lab.colector"_s)->renglones.size(), 20000);
+
+    const auto antes = e.barridos(u"lab.colector"_s);
+    QVERIFY(leer(lector, e.db, {u"lab.colector"_s}, &foto));
+    const auto despues = e.barridos(u"lab.colector"_s);
+    QCOMPARE(foto.tablas.value(u"lab.colector"_s)->renglones.size(), 20000);
+    // Only max(id), through the key's index.
+    QCOMPARE(despues.secuenciales - antes.secuenciales, 0);
+    QCOMPARE(despues.indice - antes.indice, 1);
+
+    // New rows, some of them older than rows already kept.
+    QVERIFY(e.base.ejecutar(u"INSERT INTO lab.colector (ts, valor) VALUES "
+                            u"('2026-01-01 00:00:30+00', -1), ('2026-03-01 00:00+00', -2), "
+                            u"('2026-01-01 01:40:30+00', -3), ('2026-01-01 01:40:00+00', -4)"_s));
+    QVERIFY(leer(lector, e.db, {u"lab.colector"_s}, &foto));
+    const auto tras = e.barridos(u"lab.colector"_s);
+    QCOMPARE(tras.secuenciales - despues.secuenciales, 0);
+    QCOMPARE(tras.tuplasSecuenciales - despues.tuplasSecuenciales, 0);
+    // max(id) and the rows above the kept key; the planner may probe the
+    // key's index once more while it estimates "id > …".
+    QVERIFY(tras.indice - despues.indice >= 2);
+    const Tabla &t = *foto.tablas.value(u"lab.colector"_s);
+    QCOMPARE(columnaEntera(t, u"id"_s), e.enteros(u"SELECT id FROM lab.colector ORDER BY ts, id"_s));
+    QCOMPARE(t.desde, QDateTime::fromString(u"2026-01-01T00:00:30Z"_s, Qt::ISODate));
+    QVERIFY(foto.errores.isEmpty());
+}
+
+void PruebaLectorIncremental::lecturaCompletaForzada_data()
+{
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<QString>("columna");
+    // Same number of rows and same largest key: only the file node tells.
+    QTest::addRow("TRUNCATE")
+        << u"TRUNCATE lab.colector; INSERT INTO lab.colector (id, ts, valor) OVERRIDING SYSTEM VALUE "
+           u"SELECT n, timestamptz '2025-01-01 00:00+00' + n * interval '1 minute', -n FROM generate_series(1, 20000) n"_s
+        << u"valor"_s;
+    QTest::addRow("la llave retrocede") << u"DELETE FROM lab.colector WHERE id > 19990"_s << u"valor"_s;
+    QTest::addRow("columna renombrada") << u"ALTER TABLE lab.colector RENAME valor TO medida"_s << u"medida"_s;
+    QTest::addRow("columna con otro tipo")
+        << u"ALTER TABLE lab.colector ALTER valor TYPE int8 USING valor::int8 * 10"_s << u"valor"_s;
+    QTest::addRow("columna nueva") << u"ALTER TABLE lab.colector ADD extra int DEFAULT 7"_s << u"extra"_s;
+}
+
+void PruebaLectorIncremental::lecturaCompletaForzada()
+{
+    QFETCH(QString, cambio);
+    QFETCH(QString, columna);
+    Entorno e;
+    QVERIFY(e.preparar(kColector));
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {u"lab.colector"_s}, &foto));
+    QVERIFY(e.base.ejecutar(cambio));
+    const auto antes = e.barridos(u"lab.colector"_s);
+    QVERIFY(leer(lector, e.db, {u"lab.colector"_s}, &foto));
+    const auto despues = e.barridos(u"lab.colector"_s);
+    QCOMPARE(despues.secuenciales - antes.secuenciales, 1);
+    const Tabla &t = *foto.tablas.value(u"lab.colector"_s);
+    QCOMPARE(columnaEntera(t, u"id"_s), e.enteros(u"SELECT id FROM lab.colector ORDER BY ts, id"_s));
+    QCOMPARE(columnaEntera(t, columna), e.enteros(u"SELECT %1 FROM lab.colector ORDER BY ts, id"_s.arg(columna)));
+}
+
+void PruebaLectorIncremental::tablaSinLlaveSiempreCompleta()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.simple (id int PRIMARY KEY, v int); "
+                       u"INSERT INTO lab.simple SELECT n, n FROM generate_series(1, 50) n"_s));
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {u"lab.simple"_s}, &foto));
+    QVERIFY(e.base.ejecutar(u"UPDATE lab.simple SET v = -v WHERE id = 1"_s));
+    QVERIFY(leer(lector, e.db, {u"lab.simple"_s}, &foto));
+    QCOMPARE(foto.tablas.value(u"lab.simple"_s)->renglones.first().at(1).toLongLong(), -1);
+}
+
+// A table with pictures and no key is kept for its life, then read again.
+void PruebaLectorIncremental::imagenesDelCache()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.fotos (n int, foto bytea); "
+                       u"INSERT INTO lab.fotos VALUES (1, NULL)"_s));
+    LectorIncremental conVida(100000, 600000, 600000);
+    LectorIncremental sinVida(100000, 600000, 0);
+    Foto foto;
+    QVERIFY(leer(conVida, e.db, {u"lab.fotos"_s}, &foto));
+    QVERIFY(leer(sinVida, e.db, {u"lab.fotos"_s}, &foto));
+    QVERIFY(e.base.ejecutar(u"UPDATE lab.fotos SET n = 2"_s));
+    QVERIFY(leer(conVida, e.db, {u"lab.fotos"_s}, &foto));
+    QCOMPARE(foto.tablas.value(u"lab.fotos"_s)->renglones.first().at(0).toLongLong(), 1);
+    QVERIFY(leer(sinVida, e.db, {u"lab.fotos"_s}, &foto));
+    QCOMPARE(foto.tablas.value(u"lab.fotos"_s)->renglones.first().at(0).toLongLong(), 2);
+}
+
+void PruebaLectorIncremental::sesentaYCuatroTablas()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"DO $$ BEGIN FOR i IN 1..66 LOOP "
+                       u"EXECUTE format('CREATE TABLE lab.t%s (n int); INSERT INTO lab.t%s VALUES (%s)', i, i, i); "
+                       u"END LOOP; END $$"_s));
+    QStringList nombres;
+    for (int i = 1; i <= 66; ++i)
+        nombres.append(u"lab.t%1"_s.arg(i));
+    // Repeats are read once and do not count; beyond 64, repeats stay out too.
+    nombres.insert(3, u"lab.t1"_s);
+    nombres.append(u"lab.t65"_s);
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, nombres, &foto));
+    QCOMPARE(foto.tablas.size(), 64);
+    QCOMPARE(foto.tablas.value(u"lab.t64"_s)->renglones.first().first().toLongLong(), 64);
+    QCOMPARE(foto.errores.size(), 2);
+    QCOMPARE(foto.errores.value(u"lab.t65"_s), u"Este dashboard usa demasiadas tablas."_s);
+    QCOMPARE(foto.errores.value(u"lab.t66"_s), u"Este dashboard usa demasiadas tablas."_s);
+}
+
+void PruebaLectorIncremental::limiteDeRenglones_data()
+{
+    QTest::addColumn<int>("enVentana");
+    QTest::addColumn<bool>("conPrevio");
+    QTest::addColumn<bool>("cabe");
+    QTest::addRow("100000") << 100000 << false << true;
+    QTest::addRow("100001") << 100001 << false << false;
+    QTest::addRow("99999 y el previo") << 99999 << true << true;
+    QTest::addRow("100000 y el previo") << 100000 << true << false;
+}
+
+void PruebaLectorIncremental::limiteDeRenglones()
+{
+    QFETCH(int, enVentana);
+    QFETCH(bool, conPrevio);
+    QFETCH(bool, cabe);
+    Entorno e;
+    // Rows of the last hours, and a few of a week ago that only the row before
+    // the window may bring along.
+    QVERIFY(e.preparar(u"CREATE TABLE lab.muchos (ts timestamptz, v int); "
+                       u"INSERT INTO lab.muchos SELECT now() - interval '1 second' * (n % 3600), n "
+                       u"FROM generate_series(1, %1) n; "
+                       u"INSERT INTO lab.muchos SELECT now() - interval '7 days', n FROM generate_series(1, 5) n"_s.arg(
+                           enVentana)));
+    LectorIncremental lector(100000, 600000, 30000);
+    if (conPrevio)
+        lector.fijarPlan({{u"lab.muchos"_s, tablero::Periodo{tablero::TipoPeriodo::ultimas, {}, {}, 2.0}}});
+    else
+        QVERIFY(e.base.ejecutar(u"DELETE FROM lab.muchos WHERE ts < now() - interval '1 day'"_s));
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {u"lab.muchos"_s}, &foto));
+    if (cabe) {
+        QCOMPARE(foto.tablas.value(u"lab.muchos"_s)->renglones.size(), enVentana + (conPrevio ? 1 : 0));
+        QVERIFY(foto.errores.isEmpty());
+    } else {
+        QVERIFY(foto.tablas.isEmpty());
+        QCOMPARE(foto.errores.value(u"lab.muchos"_s), kMuchos);
+    }
+}
+
+void PruebaLectorIncremental::noEncontradas_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addRow("sin esquema") << u"tabla"_s;
+    QTest::addRow("punto al principio") << u".tabla"_s;
+    QTest::addRow("punto al final") << u"lab."_s;
+    QTest::addRow("no existe") << u"lab.nada"_s;
+    QTest::addRow("del programa") << u"ulmavera.propia"_s;
+    QTest::addRow("information_schema") << u"information_schema.tables"_s;
+    QTest::addRow("pg_catalog") << u"pg_catalog.pg_class"_s;
+    QTest::addRow("partición") << u"lab.parte_1"_s;
+    QTest::addRow("comillas no sirven") << u"\"lab\".\"partida\""_s;
+    QTest::addRow("inyección") << u"lab.partida; DROP TABLE lab.partida"_s;
+}
+
+void PruebaLectorIncremental::noEncontradas()
+{
+    QFETCH(QString, nombre);
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE SCHEMA IF NOT EXISTS ulmavera; CREATE TABLE ulmavera.propia (n int); "
+                       u"GRANT USAGE ON SCHEMA ulmavera TO %ROL%; GRANT SELECT ON ulmavera.propia TO %ROL%; "
+                       u"CREATE TABLE lab.partida (n int) PARTITION BY RANGE (n); "
+                       u"CREATE TABLE lab.parte_1 PARTITION OF lab.partida FOR VALUES FROM (0) TO (10)"_s));
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {nombre, u"lab.partida"_s}, &foto));
+    QCOMPARE(foto.errores.value(nombre), u"No se encontró la tabla %1"_s.arg(nombre));
+    QVERIFY(foto.tablas.contains(u"lab.partida"_s));
+}
+
+void PruebaLectorIncremental::sinPermiso()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.secreta (n int); CREATE TABLE lab.abierta (n int)"_s));
+    QVERIFY(e.base.ejecutar(u"REVOKE SELECT ON lab.secreta FROM %1"_s.arg(citarIdentificador(e.rol))));
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {u"lab.secreta"_s, u"lab.abierta"_s}, &foto));
+    QCOMPARE(foto.errores.value(u"lab.secreta"_s), u"No tienes permiso para ver esta tabla"_s);
+    QVERIFY(foto.tablas.contains(u"lab.abierta"_s));
+}
+
+void PruebaLectorIncremental::esperaDeCandado()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.a (n int); CREATE TABLE lab.b (n int); CREATE TABLE lab.c (n int); "
+                       u"INSERT INTO lab.a VALUES (1); INSERT INTO lab.c VALUES (3)"_s));
+    ConexionBd datos = e.base.conexion();
+    QString error;
+    QVERIFY2(datos.abrir(u"candado_lector"_s, &error, e.base.claveSuperusuario()), qPrintable(error));
+    {
+        QSqlDatabase otra = QSqlDatabase::database(u"candado_lector"_s);
+        QVERIFY(otra.transaction());
+        QVERIFY(QSqlQuery(otra).exec(u"LOCK TABLE lab.b IN ACCESS EXCLUSIVE MODE"_s));
+        LectorIncremental lector(100000, 600000, 30000);
+        Foto foto;
+        QVERIFY(leer(lector, e.db, {u"lab.a"_s, u"lab.b"_s, u"lab.c"_s}, &foto));
+        QCOMPARE(foto.errores.value(u"lab.b"_s), kTardo);
+        QCOMPARE(foto.tablas.value(u"lab.a"_s)->renglones.size(), 1);
+        QCOMPARE(foto.tablas.value(u"lab.c"_s)->renglones.size(), 1);
+        otra.rollback();
+        otra.close();
+    }
+    QSqlDatabase::removeDatabase(u"candado_lector"_s);
+}
+
+void PruebaLectorIncremental::vistaQueDivideEntreCero()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.n (x int); INSERT INTO lab.n VALUES (1); "
+                       u"CREATE VIEW lab.division AS SELECT 10 / (x - x) AS r FROM lab.n"_s));
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {u"lab.division"_s, u"lab.n"_s}, &foto));
+    QCOMPARE(foto.errores.value(u"lab.division"_s), u"La tabla dio un error al calcularse."_s);
+    QCOMPARE(foto.tablas.value(u"lab.n"_s)->renglones.size(), 1);
+    // A failed statement is freed too, not left on the connection each second.
+    QSqlQuery q(e.db);
+    QVERIFY(q.exec(u"SELECT count(*) FROM pg_prepared_statements"_s) && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+}
+
+void PruebaLectorIncremental::imagenesEnLaBase()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.fotos (n int, foto bytea)"_s));
+    QSqlQuery q(e.base.superusuario());
+    q.prepare(u"INSERT INTO lab.fotos VALUES (?, ?)"_s);
+    const QList<QByteArray> datos = {png(tablero::kMaximoImagen), png(tablero::kMaximoImagen + 1), QByteArray()};
+    for (int i = 0; i < datos.size(); ++i) {
+        q.addBindValue(i);
+        q.addBindValue(i == 2 ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(datos.at(i)));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {u"lab.fotos"_s}, &foto));
+    const Tabla &t = *foto.tablas.value(u"lab.fotos"_s);
+    QCOMPARE(t.columnas.at(1).tipo, tablero::TipoColumna::texto);
+    QCOMPARE(t.renglones.at(0).at(1).toString(),
+             u"data:image/png;base64,"_s + QString::fromLatin1(datos.at(0).toBase64()));
+    QCOMPARE(t.renglones.at(1).at(1).typeId(), QMetaType::QString);
+    QCOMPARE(t.renglones.at(1).at(1).toString(), QString());
+    QVERIFY(!t.renglones.at(2).at(1).isValid());
+}
+
+// Pictures of one read may take only so much memory: beyond it the table
+// fails as an oversized one and the other tables still come.
+void PruebaLectorIncremental::presupuestoDeImagenes()
+{
+    QCOMPARE(LectorIncremental::kPresupuestoImagenes, 256LL * 1024 * 1024);
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.fotos (n int, foto bytea); CREATE TABLE lab.pocas (n int, foto bytea); "
+                       u"CREATE TABLE lab.n (x int); INSERT INTO lab.n VALUES (1)"_s));
+    QSqlQuery q(e.base.superusuario());
+    q.prepare(u"INSERT INTO lab.fotos SELECT n, ? FROM generate_series(1, 3) n"_s);
+    q.addBindValue(png(300000));
+    QVERIFY(q.exec());
+    q.prepare(u"INSERT INTO lab.pocas VALUES (1, ?)"_s);
+    q.addBindValue(png(300000));
+    QVERIFY(q.exec());
+    // One picture is about 800 kB of text in memory: two fit, three do not.
+    LectorIncremental lector(100000, 600000, 30000, 2'000'000);
+    Foto foto;
+    QVERIFY(leer(lector, e.db, {u"lab.fotos"_s, u"lab.pocas"_s, u"lab.n"_s}, &foto));
+    QCOMPARE(foto.errores.value(u"lab.fotos"_s), kMuchos);
+    QCOMPARE(foto.tablas.value(u"lab.pocas"_s)->renglones.size(), 1);
+    QVERIFY(foto.tablas.contains(u"lab.n"_s));
+    // Kept pictures count as much as fresh ones in the next read.
+    QVERIFY(e.base.ejecutar(u"DELETE FROM lab.fotos WHERE n = 3"_s));
+    QVERIFY(leer(lector, e.db, {u"lab.pocas"_s, u"lab.fotos"_s}, &foto));
+    QCOMPARE(foto.tablas.value(u"lab.pocas"_s)->renglones.size(), 1);
+    QCOMPARE(foto.errores.value(u"lab.fotos"_s), kMuchos);
+    QVERIFY(leer(lector, e.db, {u"lab.fotos"_s}, &foto));
+    QCOMPARE(foto.tablas.value(u"lab.fotos"_s)->renglones.size(), 2);
+}
+
+// Last hours of a kept table: a shorter window only cuts what is kept, a
+// longer one reads again; the row before the window always comes along.
+void PruebaLectorIncremental::ventanaDeHoras()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.horas (id int GENERATED ALWAYS AS IDENTITY PRIMARY KEY, ts timestamptz); "
+                       u"COMMENT ON TABLE lab.horas IS 'solo-agregar'; "
+                       u"INSERT INTO lab.horas (ts) SELECT now() - n * interval '1 hour' - interval '30 minutes' "
+                       u"FROM generate_series(0, 23) n ORDER BY n DESC"_s));
+    LectorIncremental lector(100000, 600000, 30000);
+    auto plan = [&](double horas) {
+        lector.fijarPlan({{u"lab.horas"_s, tablero::Periodo{tablero::TipoPeriodo::ultimas, {}, {}, horas}}});
+    };
+    Foto foto;
+    auto cuantos = [&] { return foto.tablas.value(u"lab.horas"_s)->renglones.size(); };
+    plan(8);
+    QVERIFY(leer(lector, e.db, {u"lab.horas"_s}, &foto));
+    QCOMPARE(cuantos(), 8 + 1);
+    QVERIFY(e.base.ejecutar(u"INSERT INTO lab.horas (ts) VALUES (now())"_s));
+    auto antes = e.barridos(u"lab.horas"_s);
+    plan(4);
+    QVERIFY(leer(lector, e.db, {u"lab.horas"_s}, &foto));
+    auto despues = e.barridos(u"lab.horas"_s);
+    QCOMPARE(cuantos(), 4 + 1 + 1);
+    QCOMPARE(despues.secuenciales - antes.secuenciales, 0);
+    const Tabla &t = *foto.tablas.value(u"lab.horas"_s);
+    QVERIFY(t.desde < foto.hora.addSecs(-4 * 3600));
+    QCOMPARE(t.hasta, foto.hora);
+    plan(12);
+    QVERIFY(leer(lector, e.db, {u"lab.horas"_s}, &foto));
+    antes = despues;
+    despues = e.barridos(u"lab.horas"_s);
+    QCOMPARE(cuantos(), 12 + 1 + 1);
+    // The row before the window and the window itself.
+    QCOMPARE(despues.secuenciales - antes.secuenciales, 2);
+}
+
+// On the Laboratorio's base the practice line's clock is "now"; a new run of
+// the line makes every practice table read again.
+void PruebaLectorIncremental::relojDePractica()
+{
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE SCHEMA practica; GRANT USAGE ON SCHEMA practica TO %ROL%; "
+                       u"CREATE TABLE practica.corrida (corrida text, reloj timestamptz); "
+                       u"INSERT INTO practica.corrida VALUES ('r1', '2030-05-01 08:00+00'); "
+                       u"CREATE TABLE practica.piezas (id int PRIMARY KEY, n int); "
+                       u"COMMENT ON TABLE practica.piezas IS 'ulmavera:practica;solo-agregar'; "
+                       u"INSERT INTO practica.piezas SELECT n, n FROM generate_series(1, 10) n; "
+                       u"GRANT SELECT ON ALL TABLES IN SCHEMA practica TO %ROL%"_s));
+    LectorIncremental lector(100000, 600000, 30000);
+    Foto foto;
+    QString error;
+    QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
+    QCOMPARE(foto.hora, QDateTime::fromString(u"2030-05-01T08:00:00Z"_s, Qt::ISODate));
+    const Tabla &t = *foto.tablas.value(u"practica.piezas"_s);
+    QVERIFY(t.practica);
+    QCOMPARE(t.hasta, foto.hora);
+
+    // A changed row of a kept append-only table shows only when it is read
+    // again in full: with the same run it is not, with a new run it is.
+    auto primero = [&] { return foto.tablas.value(u"practica.piezas"_s)->renglones.first().at(1).toLongLong(); };
+    QVERIFY(e.base.ejecutar(u"UPDATE practica.piezas SET n = -1 WHERE id = 1"_s));
+    QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
+    QCOMPARE(primero(), 1);
+    QVERIFY(e.base.ejecutar(u"UPDATE practica.corrida SET corrida = 'r2'"_s));
+    QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
+    QCOMPARE(primero(), -1);
+
+    // Without a usable clock the server's time stands.
+    QVERIFY(e.base.ejecutar(u"UPDATE practica.corrida SET reloj = NULL"_s));
+    QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
+    QVERIFY(qAbs(foto.hora.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+}
+
+QTEST_GUILESS_MAIN(PruebaLectorIncremental)
+#include "PruebaLectorIncremental.moc"
