@@ -222,14 +222,11 @@ QJsonObject documento(const QString &titulo)
 // Written by the destructor's hook: what the password's memory held.
 QString s_contrasenaBorrada;
 bool s_vigiaLlamado = false;
-const QChar *s_datosLlamador = nullptr;
-bool s_compartia = false;
 
 void vigia(const QChar *datos, qsizetype largo)
 {
     s_vigiaLlamado = true;
     s_contrasenaBorrada = QString(datos, largo);
-    s_compartia = datos == s_datosLlamador;
 }
 
 }  // namespace
@@ -641,11 +638,13 @@ void PruebaTrabajadorTablero::contrasenaBorrada()
     Escena e;
     PREPARAR(e);
     TrabajadorTablero::fijarVigiaContrasena(vigia);
-    const QString clave = e.base.claveRoles();
-    s_datosLlamador = clave.constData();
+    // A text of the caller's own, so that any sharing shows in its count.
+    const QString clave(e.base.claveRoles().constData(), e.base.claveRoles().size());
+    QVERIFY(clave.isDetached());
     s_vigiaLlamado = false;
     {
         Hilo h(e.conexion(e.edita), clave, false);
+        QVERIFY(clave.isDetached());
         // With an open connection the driver holds the password too.
         h.en([&] { h.w->listar(); });
         QCOMPARE(h.listas->size(), 1);
@@ -653,7 +652,6 @@ void PruebaTrabajadorTablero::contrasenaBorrada()
     }
     TrabajadorTablero::fijarVigiaContrasena(nullptr);
     QVERIFY(s_vigiaLlamado);
-    QVERIFY(!s_compartia);
     QCOMPARE(s_contrasenaBorrada.size(), clave.size());
     QCOMPARE(s_contrasenaBorrada, QString(clave.size(), QChar(0)));
     // The caller's text is its own and untouched.
