@@ -1,6 +1,7 @@
 # Dashboards: the dashboards model of the editor and of the viewer.
 target_sources(ulmavera_suite PRIVATE
     dashboards/ModeloTablero.h dashboards/ModeloTablero.cpp
+    dashboards/TrabajadorTablero.h dashboards/TrabajadorTablero.cpp
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -1,0 +1,545 @@
+#include "TrabajadorTablero.h"
+
+#include "dashboards/LectorIncremental.h"
+#include "dashboards/TipoColumna.h"
+#include "dashboards/catalogoTablas.h"
+#include "dashboards/documentoJson.h"
+#include "grafoPrograma.h"
+
+#include <QJsonDocument>
+#include <QMetaObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::atomic<TrabajadorTablero::VigiaContrasena> s_vigia{nullptr};
+
+const QString kClaseOk = u"ok"_s;
+const QString kClaseSinConexion = u"sin_conexion"_s;
+const QString kClaseSinPermiso = u"sin_permiso"_s;
+const QString kClaseFaltaPaso = u"falta_paso3"_s;
+
+const QString kSinConexion = u"Sin conexión. Se muestra el último dato."_s;
+const QString kRevisionFallida = u"No se pudo revisar la base. Se reintenta."_s;
+const QString kSinPermisoSeccion = u"No tienes permiso para usar esta sección."_s;
+const QString kSinPermisoOperacion = u"No tienes permiso para esto."_s;
+const QString kFaltaPaso = u"Falta actualizar la base para usar Dashboards."_s;
+
+const QString kNoExiste = u"Ese dashboard ya no existe."_s;
+const QString kNombreEnUso = u"Ya hay un dashboard con ese nombre."_s;
+const QString kFaltaNombre = u"Falta el nombre o el documento."_s;
+
+const QString kAbrirFallo = u"No se pudo abrir el dashboard. Intenta de nuevo."_s;
+const QString kAbrirSinConexion = u"Sin conexión. No se pudo abrir."_s;
+const QString kGuardarFallo = u"No se pudo guardar. Intenta de nuevo."_s;
+const QString kBorrarFallo = u"No se pudo borrar. Intenta de nuevo."_s;
+const QString kGuardarSinConexion = u"Sin conexión. No se guardó."_s;
+
+// The store's statements; the editor and the viewer read different functions.
+const QString kListaEditor = u"SELECT id, nombre, borrador_version, publicado_version, "
+                             "coalesce(publicado_de_borrador, 0) FROM ulmavera.dashboards_editables()"_s;
+const QString kListaVisor = u"SELECT id, nombre, publicado_version, publicado_version "
+                            "FROM ulmavera.dashboards_publicados()"_s;
+const QString kAbrirEditor = u"SELECT nombre, documento::text, version, publicado_version, "
+                             "coalesce(publicado_de_borrador, 0) FROM ulmavera.dashboard_borrador(?)"_s;
+const QString kAbrirVisor = u"SELECT nombre, documento::text, version, version FROM ulmavera.dashboard_publicado(?)"_s;
+const QString kCrear = u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s;
+const QString kGuardar = u"SELECT ulmavera.dashboard_guardar(?, ?::jsonb, ?)"_s;
+const QString kPublicar = u"SELECT ulmavera.dashboard_publicar(?, ?::jsonb, ?)"_s;
+const QString kBorrar = u"SELECT ulmavera.dashboard_borrar(?)"_s;
+const QString kPaso = u"SELECT to_regprocedure(?) IS NOT NULL"_s;
+const QString kFuncionPaso = u"ulmavera.dashboards_publicados()"_s;
+const QString kPuedoVer = u"SELECT ulmavera.puedo_ver_dashboards()"_s;
+const QString kPuedoEditar = u"SELECT ulmavera.puedo_editar_dashboards()"_s;
+
+constexpr int kEsperaSentenciaMs = 5000;
+
+QVariantMap mapaTabla(const TablaDisponible &tabla)
+{
+    QVariantList columnas;
+    columnas.reserve(tabla.columnas.size());
+    for (const tablero::Columna &c : tabla.columnas)
+        columnas.append(QVariantMap{{u"nombre"_s, c.nombre}, {u"tipo"_s, tablero::nombreTipo(c.tipo)}});
+    return {{u"nombre"_s, tabla.nombre},
+            {u"columnas"_s, columnas},
+            {u"practica"_s, tabla.practica},
+            {u"soloAgregar"_s, tabla.soloAgregar},
+            {u"estacion"_s, tabla.estacion}};
+}
+
+}  // namespace
+
+TrabajadorTablero::TrabajadorTablero(ConexionBd bd_, QString nombreConexion_, bool local_, int modoVista_,
+                                     int intervaloMs_, QObject *parent)
+    : QObject(parent)
+    , bd(std::move(bd_))
+    , nombreConexion(std::move(nombreConexion_))
+    , local(local_)
+    , modoVista(modoVista_)
+    , intervaloMs(intervaloMs_)
+    , temporizador(new QTimer(this))
+    , lector(new LectorIncremental(100000, 600000, 30000))
+    , temporizadorSeleccion(new QTimer(this))
+{
+    temporizador->setSingleShot(true);
+    connect(temporizador, &QTimer::timeout, this, &TrabajadorTablero::vuelta);
+    temporizadorSeleccion->setSingleShot(true);
+    temporizadorSeleccion->setInterval(0);
+    connect(temporizadorSeleccion, &QTimer::timeout, this, &TrabajadorTablero::reevaluarSeleccion);
+}
+
+TrabajadorTablero::~TrabajadorTablero()
+{
+    temporizador->stop();
+    temporizadorSeleccion->stop();
+    ultimaFoto.reset();
+    // The driver holds a reference to the password until its connection goes,
+    // so the characters are only ours to wipe after that.
+    quitarConexion();
+    if (!contrasena.isEmpty()) {
+        QChar *datos = contrasena.data();
+        std::fill(datos, datos + contrasena.size(), QChar(0));
+        if (const VigiaContrasena vigia = s_vigia.load())
+            vigia(datos, contrasena.size());
+    }
+    delete lector;
+}
+
+void TrabajadorTablero::setContrasena(const QString &nueva)
+{
+    if (!contrasena.isEmpty() && contrasena.isDetached()) {
+        QChar *datos = contrasena.data();
+        std::fill(datos, datos + contrasena.size(), QChar(0));
+    }
+    // Built from the characters, never by assignment, which would share the
+    // caller's buffer.
+    contrasena = QString(nueva.constData(), nueva.size());
+}
+
+QString TrabajadorTablero::textoListaFallida()
+{
+    return u"No se pudo leer la lista. Intenta de nuevo."_s;
+}
+
+void TrabajadorTablero::fijarVigiaContrasena(VigiaContrasena vigia)
+{
+    s_vigia.store(vigia);
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+void TrabajadorTablero::fijarEstado(const QString &clase, const QString &mensaje)
+{
+    if (clase == claseEstado && mensaje == mensajeEstado)
+        return;
+    claseEstado = clase;
+    mensajeEstado = mensaje;
+    Q_EMIT estado(clase, mensaje);
+}
+
+QString TrabajadorTablero::mensajeFallo(const QString &clase, const QString &mensaje, const QString &porDefecto)
+{
+    if ((clase == kClaseSinPermiso || clase == kClaseFaltaPaso) && !mensaje.isEmpty())
+        return mensaje;
+    return porDefecto;
+}
+
+// ---------------------------------------------------------------------------
+// Connection
+
+bool TrabajadorTablero::asegurarConexion()
+{
+    if (rechazada)
+        return false;
+    if (QSqlDatabase::contains(nombreConexion) && QSqlDatabase::database(nombreConexion, false).isOpen())
+        return true;
+    QString error;
+    if (bd.abrir(nombreConexion, &error, contrasena)) {
+        QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+        if (q.exec(u"SET statement_timeout = %1"_s.arg(kEsperaSentenciaMs)))
+            return true;
+        q = QSqlQuery();
+        perderConexion();
+        return false;
+    }
+    if (esFalloDeAutenticacion(error)) {
+        // Trying again would only count more failed logins against the account.
+        rechazada = true;
+        temporizador->stop();
+        quitarConexion();
+        Q_EMIT cuentaRechazada();
+        return false;
+    }
+    perderConexion();
+    return false;
+}
+
+void TrabajadorTablero::quitarConexion()
+{
+    if (!QSqlDatabase::contains(nombreConexion))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(nombreConexion);
+}
+
+bool TrabajadorTablero::conexionCaida(const QSqlError &error)
+{
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    const QString codigo = error.nativeErrorCode();
+    if (codigo.startsWith(u"08") || codigo.startsWith(u"57P"))
+        return true;
+    if (!codigo.isEmpty())
+        return false;
+    if (!QSqlDatabase::contains(nombreConexion))
+        return true;
+    QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
+    if (!db.isOpen())
+        return true;
+    QSqlQuery q(db);
+    return !(q.exec(u"SELECT 1"_s) && q.next());
+}
+
+// One yes/no of the probe; no handle of the connection outlives it, so a
+// failure may remove the connection at once.
+std::optional<bool> TrabajadorTablero::preguntar(const QString &sql, const QVariantList &valores, QSqlError *error)
+{
+    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    bool bien = q.prepare(sql);
+    if (bien) {
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        bien = q.exec() && q.next();
+    }
+    if (!bien) {
+        *error = q.lastError();
+        return std::nullopt;
+    }
+    return q.value(0).toBool();
+}
+
+bool TrabajadorTablero::revisarPermiso()
+{
+    QSqlError error;
+    const std::optional<bool> hayPaso = preguntar(kPaso, {kFuncionPaso}, &error);
+    if (!hayPaso) {
+        manejarFalloRevision(error);
+        return false;
+    }
+    if (!*hayPaso) {
+        fijarEstado(kClaseFaltaPaso, kFaltaPaso);
+        return false;
+    }
+    const std::optional<bool> puede = preguntar(modoVista ? kPuedoVer : kPuedoEditar, {}, &error);
+    if (!puede) {
+        manejarFalloRevision(error);
+        return false;
+    }
+    if (!*puede) {
+        fijarEstado(kClaseSinPermiso, kSinPermisoSeccion);
+        return false;
+    }
+    permisoRevisado = true;
+    pasoEspera = 0;
+    fijarEstado(kClaseOk, QString());
+    temporizador->start(intervaloMs);
+    return true;
+}
+
+void TrabajadorTablero::manejarFalloRevision(const QSqlError &error)
+{
+    if (conexionCaida(error)) {
+        perderConexion();
+    } else if (error.nativeErrorCode() == u"42501") {
+        fijarEstado(kClaseSinPermiso, kSinPermisoSeccion);
+    } else {
+        fijarEstado(kClaseSinConexion, kRevisionFallida);
+        programarReintento();
+    }
+}
+
+void TrabajadorTablero::perderConexion()
+{
+    quitarConexion();
+    permisoRevisado = false;
+    fijarEstado(kClaseSinConexion, kSinConexion);
+    programarReintento();
+}
+
+void TrabajadorTablero::programarReintento()
+{
+    const int espera = esperasMs[static_cast<size_t>(std::min(pasoEspera, 4))];
+    if (pasoEspera < 5)
+        ++pasoEspera;
+    temporizador->start(espera);
+}
+
+void TrabajadorTablero::traducirError(qlonglong id, const QSqlError &error, const QString &porDefecto,
+                                      bool listarSiNoExiste)
+{
+    const QString codigo = error.nativeErrorCode();
+    if (conexionCaida(error)) {
+        perderConexion();
+    } else if (codigo == u"NE001" || codigo == u"40001") {
+        Q_EMIT conflicto(id);
+    } else if (codigo == u"42501") {
+        permisoRevisado = false;
+        fijarEstado(kClaseSinPermiso, kSinPermisoOperacion);
+    } else if (codigo == u"NE002") {
+        Q_EMIT fallo(id, kNoExiste);
+        if (listarSiNoExiste)
+            QMetaObject::invokeMethod(this, &TrabajadorTablero::listar, Qt::QueuedConnection);
+    } else if (codigo == u"23505") {
+        Q_EMIT fallo(id, kNombreEnUso);
+    } else if (codigo == u"23514" || codigo == u"23502" || codigo == u"22004") {
+        Q_EMIT fallo(id, kFaltaNombre);
+    } else {
+        Q_EMIT fallo(id, porDefecto);
+    }
+}
+
+void TrabajadorTablero::soltarConexion()
+{
+    quitarConexion();
+    permisoRevisado = false;
+}
+
+// ---------------------------------------------------------------------------
+// Storage operations
+
+bool TrabajadorTablero::listoParaOperar(qlonglong id, const QString &sinConexion)
+{
+    if (asegurarConexion() && (permisoRevisado || revisarPermiso()))
+        return true;
+    Q_EMIT fallo(id, mensajeFallo(claseEstado, mensajeEstado, sinConexion));
+    return false;
+}
+
+bool TrabajadorTablero::ejecutarOperacion(qlonglong id, QSqlQuery &q, const QString &sql, const QVariantList &valores,
+                                          const QString &porDefecto, const QString &sinConexion)
+{
+    bool bien = q.prepare(sql);
+    if (bien) {
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        bien = q.exec();
+    }
+    if (bien)
+        return true;
+    const QSqlError error = q.lastError();
+    // The statement must let go of the connection before it may be removed.
+    q = QSqlQuery();
+    traducirError(id, error, porDefecto, true);
+    if (!permisoRevisado)
+        Q_EMIT fallo(id, mensajeFallo(claseEstado, mensajeEstado, sinConexion));
+    return false;
+}
+
+void TrabajadorTablero::abrir(qlonglong id)
+{
+    if (!listoParaOperar(id, kAbrirSinConexion))
+        return;
+    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    if (!ejecutarOperacion(id, q, modoVista ? kAbrirVisor : kAbrirEditor, {id}, kAbrirFallo, kAbrirSinConexion))
+        return;
+    if (!q.next()) {
+        Q_EMIT fallo(id, kNoExiste);
+        q = QSqlQuery();
+        listar();
+        return;
+    }
+    const QString nombre = q.value(0).toString();
+    const QJsonObject doc = QJsonDocument::fromJson(q.value(1).toString().toUtf8()).object();
+    const int version = q.value(2).toInt();
+    const int publicadoVersion = q.value(3).toInt();
+    if (!modoVista)
+        Q_EMIT borradorPublicado(id, q.value(4).toInt());
+    Q_EMIT abierto(id, nombre, doc, version, publicadoVersion);
+}
+
+void TrabajadorTablero::crear(const QString &nombre, const QJsonObject &doc)
+{
+    if (modoVista)
+        return;
+    if (!listoParaOperar(0, kGuardarSinConexion))
+        return;
+    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    if (!ejecutarOperacion(0, q, kCrear, {nombre, jsonCompacto(doc)}, kGuardarFallo, kGuardarSinConexion))
+        return;
+    if (!q.next()) {
+        Q_EMIT fallo(0, kGuardarFallo);
+        return;
+    }
+    const qlonglong nuevo = q.value(0).toLongLong();
+    q = QSqlQuery();
+    Q_EMIT creado(nuevo);
+    listar();
+}
+
+void TrabajadorTablero::guardar(qlonglong id, const QJsonObject &doc, int version)
+{
+    if (modoVista)
+        return;
+    if (!listoParaOperar(id, kGuardarSinConexion))
+        return;
+    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    if (!ejecutarOperacion(id, q, kGuardar, {id, jsonCompacto(doc), version}, kGuardarFallo, kGuardarSinConexion))
+        return;
+    if (!q.next()) {
+        Q_EMIT fallo(id, kGuardarFallo);
+        return;
+    }
+    const int nueva = q.value(0).toInt();
+    q = QSqlQuery();
+    Q_EMIT guardado(id, nueva);
+    listar();
+}
+
+void TrabajadorTablero::publicar(qlonglong id, const QJsonObject &documentoPublicado, int version)
+{
+    if (modoVista)
+        return;
+    if (!listoParaOperar(id, kGuardarSinConexion))
+        return;
+    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    if (!ejecutarOperacion(id, q, kPublicar, {id, jsonCompacto(documentoPublicado), version}, kGuardarFallo,
+                           kGuardarSinConexion))
+        return;
+    if (!q.next()) {
+        Q_EMIT fallo(id, kGuardarFallo);
+        return;
+    }
+    const int nueva = q.value(0).toInt();
+    q = QSqlQuery();
+    Q_EMIT publicado(id, nueva);
+    listar();
+}
+
+void TrabajadorTablero::borrar(qlonglong id)
+{
+    if (modoVista)
+        return;
+    if (!listoParaOperar(id, kGuardarSinConexion))
+        return;
+    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    if (!ejecutarOperacion(id, q, kBorrar, {id}, kBorrarFallo, kGuardarSinConexion))
+        return;
+    q = QSqlQuery();
+    listar();
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void TrabajadorTablero::listar()
+{
+    pasoEspera = 0;
+    if (!asegurarConexion() || (!permisoRevisado && !revisarPermiso()))
+        return;
+    QVariantList lista;
+    {
+        QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+        if (!q.exec(modoVista ? kListaVisor : kListaEditor)) {
+            const QSqlError error = q.lastError();
+            q = QSqlQuery();
+            traducirError(0, error, textoListaFallida(), false);
+            return;
+        }
+        while (q.next()) {
+            QVariantMap d{{u"id"_s, q.value(0).toLongLong()},
+                          {u"nombre"_s, q.value(1).toString()},
+                          {u"borradorVersion"_s, q.value(2).toInt()},
+                          {u"publicadoVersion"_s, q.value(3).toInt()}};
+            if (!modoVista)
+                d.insert(u"publicadoDeBorrador"_s, q.value(4).toInt());
+            lista.append(d);
+        }
+    }
+    Q_EMIT listaLista(lista);
+}
+
+void TrabajadorTablero::pedirTablas()
+{
+    pasoEspera = 0;
+    if (!asegurarConexion() || (!permisoRevisado && !revisarPermiso()))
+        return;
+    QString error;
+    const QList<TablaDisponible> catalogo = catalogoTablas(QSqlDatabase::database(nombreConexion, false), &error);
+    if (!error.isEmpty()) {
+        // The driver's text never reaches the screen; only whether the
+        // connection is still there decides what the model hears.
+        if (conexionCaida(QSqlError()))
+            perderConexion();
+        else
+            Q_EMIT fallo(0, textoListaFallida());
+        return;
+    }
+    QVariantList tablas;
+    tablas.reserve(catalogo.size());
+    for (const TablaDisponible &t : catalogo)
+        tablas.append(mapaTabla(t));
+    Q_EMIT tablasListas(tablas);
+}
+
+// ---------------------------------------------------------------------------
+// Refresh cycle
+
+void TrabajadorTablero::iniciar()
+{
+    vuelta();
+}
+
+// Keeps the connection and its probe alive between requests; reading and
+// evaluating the open dashboard is not done by this worker yet.
+void TrabajadorTablero::vuelta()
+{
+    if (enVuelta || rechazada)
+        return;
+    enVuelta = true;
+    if (asegurarConexion() && (permisoRevisado || revisarPermiso())) {
+        pasoEspera = 0;
+        fijarEstado(kClaseOk, QString());
+        temporizador->start(intervaloMs);
+    }
+    enVuelta = false;
+}
+
+void TrabajadorTablero::fijarDocumento(const QJsonObject &doc, qulonglong nuevaGeneracion)
+{
+    QString error;
+    documento = tablero::leerDocumento(doc, &error);
+    generacion = nuevaGeneracion;
+    vuelta();
+}
+
+void TrabajadorTablero::fijarSeleccion(const QString &nodoId, const QVariantList &llaves)
+{
+    if (llaves.isEmpty())
+        selecciones.remove(nodoId);
+    else
+        selecciones.insert(nodoId, llaves);
+    temporizadorSeleccion->start();
+}
+
+void TrabajadorTablero::olvidarSelecciones()
+{
+    selecciones.clear();
+    temporizadorSeleccion->start();
+}
+
+void TrabajadorTablero::reevaluarSeleccion()
+{
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ConexionBd.h"
+#include "dashboards/Documento.h"
+#include "dashboards/Foto.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <array>
+#include <optional>
+
+class LectorFotos;
+class QSqlError;
+class QSqlQuery;
+class QTimer;
+
+// All the database work of one dashboards model, on a thread of its own: its
+// own connection, the step and right probe (once per connection), the store's
+// operations and the list of readable tables. It reports only through
+// signals; it shows nothing and writes nothing to the log. In view mode it
+// never changes the store.
+class TrabajadorTablero : public QObject
+{
+    Q_OBJECT
+
+public:
+    TrabajadorTablero(ConexionBd bd, QString nombreConexion, bool local, int modoVista, int intervaloMs,
+                      QObject *parent = nullptr);
+    ~TrabajadorTablero() override;
+
+    // Before the move to the worker's thread. The copy shares no data with the
+    // argument, so the worker can wipe it without leaving the caller's text.
+    void setContrasena(const QString &contrasena);
+
+    static QString textoListaFallida();
+
+    // For tests only: called by the destructor with the password's characters
+    // once they have been wiped, just before they are released.
+    using VigiaContrasena = void (*)(const QChar *datos, qsizetype largo);
+    static void fijarVigiaContrasena(VigiaContrasena vigia);
+    // For tests only, on the worker's thread: the refresh timer.
+    QTimer *temporizadorRefresco() const { return temporizador; }
+
+Q_SIGNALS:
+    void listaLista(const QVariantList &dashboards);
+    void tablasListas(const QVariantList &tablas);
+    void abierto(qlonglong id, const QString &nombre, const QJsonObject &doc, int version, int publicadoVersion);
+    void creado(qlonglong id);
+    void guardado(qlonglong id, int version);
+    void publicado(qlonglong id, int version);
+    void conflicto(qlonglong id);
+    void resultados(qulonglong generacion, const QVariantMap &vistas, const QVariantMap &errores, bool practica,
+                    const QDateTime &horaDato);
+    void estado(const QString &clase, const QString &mensaje);
+    void cuentaRechazada();
+    void fallo(qlonglong id, const QString &mensaje);
+    void borradorPublicado(qlonglong id, int version);
+
+public Q_SLOTS:
+    void iniciar();
+    void listar();
+    void pedirTablas();
+    void abrir(qlonglong id);
+    void crear(const QString &nombre, const QJsonObject &doc);
+    void guardar(qlonglong id, const QJsonObject &doc, int version);
+    void publicar(qlonglong id, const QJsonObject &publicado, int version);
+    void borrar(qlonglong id);
+    void fijarDocumento(const QJsonObject &doc, qulonglong generacion);
+    void fijarSeleccion(const QString &nodoId, const QVariantList &llaves);
+    void olvidarSelecciones();
+    // The server under the connection went away (the local one restarted):
+    // drop the connection here, on its own thread; the next cycle or request
+    // opens a new one and probes it again.
+    void soltarConexion();
+
+private Q_SLOTS:
+    void vuelta();
+    void reevaluarSeleccion();
+
+private:
+    bool asegurarConexion();
+    void quitarConexion();
+    bool conexionCaida(const QSqlError &error);
+    bool revisarPermiso();
+    std::optional<bool> preguntar(const QString &sql, const QVariantList &valores, QSqlError *error);
+    void manejarFalloRevision(const QSqlError &error);
+    void perderConexion();
+    void programarReintento();
+    void traducirError(qlonglong id, const QSqlError &error, const QString &porDefecto, bool listarSiNoExiste);
+    void fijarEstado(const QString &clase, const QString &mensaje);
+    static QString mensajeFallo(const QString &clase, const QString &mensaje, const QString &porDefecto);
+    // Connection and right for a storage operation; emits the fallo when missing.
+    bool listoParaOperar(qlonglong id, const QString &sinConexion);
+    // Runs one store statement; on failure reacts as the store's errors say
+    // and returns false.
+    bool ejecutarOperacion(qlonglong id, QSqlQuery &q, const QString &sql, const QVariantList &valores,
+                           const QString &porDefecto, const QString &sinConexion);
+
+    static constexpr std::array<int, 5> esperasMs{1000, 2000, 5000, 10000, 30000};
+
+    ConexionBd bd;
+    QString contrasena;
+    QString nombreConexion;
+    bool local;
+    int modoVista;
+    int intervaloMs;
+    QTimer *temporizador;
+    LectorFotos *lector;
+    std::optional<tablero::Documento> documento;
+    qulonglong generacion = 0;
+    QHash<QString, QVariantList> selecciones;
+    std::optional<tablero::Foto> ultimaFoto;
+    QTimer *temporizadorSeleccion;
+    bool rechazada = false;
+    bool permisoRevisado = false;
+    bool enVuelta = false;
+    int pasoEspera = 0;
+    QString claseEstado;
+    QString mensajeEstado;
+};

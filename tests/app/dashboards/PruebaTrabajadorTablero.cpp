@@ -1,0 +1,662 @@
+#include "BaseDePrueba.h"
+#include "BaseEmpresa.h"
+#include "NombresSql.h"
+#include "dashboards/TrabajadorTablero.h"
+
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kFaltaNombre = u"Falta el nombre o el documento."_s;
+const QString kSinConexion = u"Sin conexión. Se muestra el último dato."_s;
+const QString kNoGuardado = u"Sin conexión. No se guardó."_s;
+const QString kFaltaPaso = u"Falta actualizar la base para usar Dashboards."_s;
+const QString kSinPermiso = u"No tienes permiso para esto."_s;
+const QString kNoExiste = u"Ese dashboard ya no existe."_s;
+
+// A test's base up to a step, with a department whose icon lets its member
+// edit dashboards, one whose member may only view them, and an administrator
+// who sets the store up behind the worker's back.
+struct Escena
+{
+    BaseDePrueba base;
+    BaseEmpresa empresa{base};
+    QString admin;
+    QString edita;
+    QString vista;
+    QString deptoEdita;
+    QSqlDatabase adminDb;
+
+    QString texto(QString t) const { return t.replace(u"{s}"_s, base.sufijo()); }
+
+    bool departamento(const QString &nombre, const QString &icono, QString *rol, QString *error)
+    {
+        *rol = texto(u"depto_%1_{s}"_s.arg(nombre.toLower()));
+        base.apuntarRol(*rol);
+        const auto r = BaseEmpresa::consultar(adminDb, u"SELECT ulmavera.crear_departamento(?)"_s,
+                                              {texto(nombre + u" {s}"_s)});
+        if (!r.ok) {
+            *error = r.mensaje;
+            return false;
+        }
+        const auto i = BaseEmpresa::consultar(adminDb, u"SELECT ulmavera.fijar_iconos(?, ARRAY[?])"_s,
+                                              {texto(nombre + u" {s}"_s), icono});
+        if (!i.ok)
+            *error = i.mensaje;
+        return i.ok;
+    }
+
+    bool preparar(QString *error, int paso = 3)
+    {
+        if (!base.valida()) {
+            *error = base.error();
+            return false;
+        }
+        if (!empresa.prepararHasta(paso, error))
+            return false;
+        admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+        if (admin.isEmpty()) {
+            *error = u"No se pudo crear la cuenta del administrador"_s;
+            return false;
+        }
+        if (paso < 3) {
+            edita = admin;
+            return true;
+        }
+        adminDb = empresa.abrirComo(admin);
+        QString deptoVista;
+        if (!departamento(u"Tablero"_s, u"tablero"_s, &deptoVista, error)
+            || !departamento(u"Logistica"_s, u"logistica"_s, &deptoEdita, error))
+            return false;
+        edita = empresa.crearCuenta(u"edita"_s, {deptoEdita});
+        vista = empresa.crearCuenta(u"vista"_s, {deptoVista});
+        if (edita.isEmpty() || vista.isEmpty()) {
+            *error = u"No se pudieron crear las cuentas"_s;
+            return false;
+        }
+        return true;
+    }
+
+    ConexionBd conexion(const QString &cuenta) const
+    {
+        ConexionBd c = base.conexion();
+        c.usuario = cuenta;
+        return c;
+    }
+
+    QVariant valor(const QString &sql, const QVariantList &valores = {})
+    {
+        const auto r = BaseEmpresa::consultar(adminDb, sql, valores);
+        if (!r.ok)
+            qWarning().noquote() << sql << r.mensaje;
+        return r.valor;
+    }
+
+    qlonglong crear(const QString &nombre)
+    {
+        return valor(u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s, {nombre, u"{\"nodos\": []}"_s}).toLongLong();
+    }
+};
+
+#define PREPARAR(escena, ...)                                                                                          \
+    do {                                                                                                               \
+        QString errorEscena;                                                                                           \
+        QVERIFY2((escena).preparar(&errorEscena __VA_OPT__(, ) __VA_ARGS__), qPrintable(errorEscena));                 \
+    } while (false)
+
+int s_contador = 0;
+
+// A worker on its own thread, as the model runs it, with every signal written
+// down in the order it came.
+struct Hilo
+{
+    QThread hilo;
+    TrabajadorTablero *w;
+    QMutex mutex;
+    QStringList registro;
+    std::unique_ptr<QSignalSpy> fallos;
+    std::unique_ptr<QSignalSpy> estados;
+    std::unique_ptr<QSignalSpy> listas;
+    std::unique_ptr<QSignalSpy> abiertos;
+    std::unique_ptr<QSignalSpy> publicados;
+
+    Hilo(const ConexionBd &bd, const QString &clave, bool vista, bool conIniciar = false)
+        : w(new TrabajadorTablero(bd, u"prueba_trabajador_%1"_s.arg(++s_contador), false, vista ? 1 : 0, 600000))
+    {
+        w->setContrasena(clave);
+        auto anotar = [this](const QString &nombre) {
+            QMutexLocker candado(&mutex);
+            registro.append(nombre);
+        };
+        // Direct connections: written on the worker's thread as each is emitted.
+        QObject::connect(w, &TrabajadorTablero::listaLista, w, [anotar] { anotar(u"listaLista"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::tablasListas, w, [anotar] { anotar(u"tablasListas"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::abierto, w, [anotar] { anotar(u"abierto"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::creado, w, [anotar] { anotar(u"creado"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::guardado, w, [anotar] { anotar(u"guardado"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::publicado, w, [anotar] { anotar(u"publicado"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::conflicto, w, [anotar] { anotar(u"conflicto"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::estado, w, [anotar] { anotar(u"estado"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::cuentaRechazada, w, [anotar] { anotar(u"cuentaRechazada"_s); },
+                         Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::fallo, w, [anotar] { anotar(u"fallo"_s); }, Qt::DirectConnection);
+        QObject::connect(w, &TrabajadorTablero::borradorPublicado, w, [anotar] { anotar(u"borradorPublicado"_s); },
+                         Qt::DirectConnection);
+        fallos = std::make_unique<QSignalSpy>(w, &TrabajadorTablero::fallo);
+        estados = std::make_unique<QSignalSpy>(w, &TrabajadorTablero::estado);
+        listas = std::make_unique<QSignalSpy>(w, &TrabajadorTablero::listaLista);
+        abiertos = std::make_unique<QSignalSpy>(w, &TrabajadorTablero::abierto);
+        publicados = std::make_unique<QSignalSpy>(w, &TrabajadorTablero::borradorPublicado);
+        w->moveToThread(&hilo);
+        QObject::connect(&hilo, &QThread::finished, w, &QObject::deleteLater);
+        if (conIniciar)
+            QObject::connect(&hilo, &QThread::started, w, &TrabajadorTablero::iniciar);
+        hilo.start();
+    }
+
+    ~Hilo() { terminar(); }
+
+    void terminar()
+    {
+        if (!hilo.isRunning())
+            return;
+        hilo.quit();
+        hilo.wait();
+    }
+
+    // Runs on the worker's thread and waits: everything the worker emitted
+    // before has been written down when this returns.
+    void en(const std::function<void()> &f)
+    {
+        QMetaObject::invokeMethod(w, f, Qt::BlockingQueuedConnection);
+    }
+    void esperarCola() { en([] {}); }
+
+    QStringList leerRegistro()
+    {
+        QMutexLocker candado(&mutex);
+        return registro;
+    }
+    void vaciar()
+    {
+        QMutexLocker candado(&mutex);
+        registro.clear();
+        fallos->clear();
+        estados->clear();
+        listas->clear();
+        abiertos->clear();
+        publicados->clear();
+    }
+
+    // The refresh timer's next wait, -1 when it is not running; the timer is
+    // stopped, so only the requests that follow move it.
+    int esperaYParar()
+    {
+        int espera = -1;
+        en([&] {
+            QTimer *t = w->temporizadorRefresco();
+            espera = t->isActive() ? t->interval() : -1;
+            t->stop();
+        });
+        return espera;
+    }
+};
+
+QJsonObject documento(const QString &titulo)
+{
+    return QJsonObject{{u"formato"_s, 1}, {u"titulo"_s, titulo}};
+}
+
+// Written by the destructor's hook: what the password's memory held.
+QString s_contrasenaBorrada;
+bool s_vigiaLlamado = false;
+
+void vigia(const QChar *datos, qsizetype largo)
+{
+    s_vigiaLlamado = true;
+    s_contrasenaBorrada = QString(datos, largo);
+}
+
+}  // namespace
+
+// The dashboards worker against the test server, through real non-superuser
+// logins, on its own thread as the model runs it.
+class PruebaTrabajadorTablero : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void abrirEnEditorYVisor();
+    void visorNoCambiaNada();
+    void guardarYLista();
+    void versionPerdida();
+    void borradoEntretanto();
+    void crearConErrores_data();
+    void crearConErrores();
+    void derechoRetirado();
+    void servidorParado();
+    void esperasCrecientes();
+    void contrasenaErronea();
+    void sinPaso3();
+    void listas();
+    void tablas();
+    void soltarConexion();
+    void contrasenaBorrada();
+};
+
+void PruebaTrabajadorTablero::abrirEnEditorYVisor()
+{
+    Escena e;
+    PREPARAR(e);
+    const qlonglong id = e.crear(u"Prensa"_s);
+    QVERIFY(e.valor(u"SELECT ulmavera.dashboard_guardar(?, ?::jsonb, 1)"_s, {id, u"{\"formato\": 1}"_s}).toInt() == 2);
+    QCOMPARE(e.valor(u"SELECT ulmavera.dashboard_publicar(?, ?::jsonb, 2)"_s, {id, u"{\"formato\": 1, \"p\": 1}"_s})
+                 .toInt(),
+             1);
+    QCOMPARE(e.valor(u"SELECT ulmavera.dashboard_guardar(?, ?::jsonb, 2)"_s, {id, u"{\"formato\": 1, \"b\": 3}"_s})
+                 .toInt(),
+             3);
+
+    Hilo editor(e.conexion(e.edita), e.base.claveRoles(), false);
+    QSignalSpy borrador(editor.w, &TrabajadorTablero::borradorPublicado);
+    editor.en([&] { editor.w->abrir(id); });
+    QCOMPARE(editor.leerRegistro(), (QStringList{u"estado"_s, u"borradorPublicado"_s, u"abierto"_s}));
+    QCOMPARE(borrador.at(0).at(0).toLongLong(), id);
+    QCOMPARE(borrador.at(0).at(1).toInt(), 2);
+    const QList<QVariant> a = editor.abiertos->at(0);
+    QCOMPARE(a.at(1).toString(), u"Prensa"_s);
+    QCOMPARE(a.at(2).toJsonObject(), (QJsonObject{{u"formato"_s, 1}, {u"b"_s, 3}}));
+    QCOMPARE(a.at(3).toInt(), 3);
+    QCOMPARE(a.at(4).toInt(), 1);
+
+    Hilo visor(e.conexion(e.vista), e.base.claveRoles(), true);
+    visor.en([&] { visor.w->abrir(id); });
+    QCOMPARE(visor.leerRegistro(), (QStringList{u"estado"_s, u"abierto"_s}));
+    const QList<QVariant> v = visor.abiertos->at(0);
+    QCOMPARE(v.at(2).toJsonObject(), (QJsonObject{{u"formato"_s, 1}, {u"p"_s, 1}}));
+    QCOMPARE(v.at(3).toInt(), 1);
+    QCOMPARE(v.at(4).toInt(), 1);
+}
+
+void PruebaTrabajadorTablero::visorNoCambiaNada()
+{
+    Escena e;
+    PREPARAR(e);
+    const qlonglong id = e.crear(u"Prensa"_s);
+    const QString antes = e.valor(u"SELECT string_agg(to_jsonb(d)::text, ';') FROM ulmavera.dashboard d"_s).toString();
+    // Even an administrator's viewer only reads.
+    Hilo visor(e.conexion(e.admin), e.base.claveRoles(), true);
+    visor.en([&] {
+        visor.w->crear(u"Otro"_s, documento(u"x"_s));
+        visor.w->guardar(id, documento(u"y"_s), 1);
+        visor.w->publicar(id, documento(u"z"_s), 1);
+        visor.w->borrar(id);
+    });
+    QCOMPARE(visor.leerRegistro(), QStringList());
+    // Not even a connection was opened for them.
+    QVERIFY(!QSqlDatabase::contains(u"prueba_trabajador_%1"_s.arg(s_contador)));
+    QCOMPARE(e.valor(u"SELECT string_agg(to_jsonb(d)::text, ';') FROM ulmavera.dashboard d"_s).toString(), antes);
+}
+
+void PruebaTrabajadorTablero::guardarYLista()
+{
+    Escena e;
+    PREPARAR(e);
+    const qlonglong id = e.crear(u"Prensa"_s);
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    h.en([&] { h.w->listar(); });
+    h.vaciar();
+    QSignalSpy guardados(h.w, &TrabajadorTablero::guardado);
+    h.en([&] { h.w->guardar(id, documento(u"nuevo"_s), 1); });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"guardado"_s, u"listaLista"_s}));
+    QCOMPARE(guardados.at(0).at(1).toInt(), 2);
+    const QVariantMap fila = h.listas->at(0).at(0).toList().at(0).toMap();
+    QCOMPARE(fila.value(u"borradorVersion"_s).toInt(), 2);
+
+    // Publishing and deleting also end with the list.
+    h.vaciar();
+    h.en([&] { h.w->publicar(id, documento(u"nuevo"_s), 2); });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"publicado"_s, u"listaLista"_s}));
+    h.vaciar();
+    h.en([&] { h.w->borrar(id); });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"listaLista"_s}));
+    QCOMPARE(h.listas->at(0).at(0).toList(), QVariantList());
+}
+
+void PruebaTrabajadorTablero::versionPerdida()
+{
+    Escena e;
+    PREPARAR(e);
+    const qlonglong id = e.crear(u"Prensa"_s);
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    h.en([&] { h.w->listar(); });
+    QCOMPARE(e.valor(u"SELECT ulmavera.dashboard_guardar(?, ?::jsonb, 1)"_s, {id, u"{}"_s}).toInt(), 2);
+    h.vaciar();
+    QSignalSpy conflictos(h.w, &TrabajadorTablero::conflicto);
+    h.en([&] { h.w->guardar(id, documento(u"mio"_s), 1); });
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"conflicto"_s}));
+    QCOMPARE(conflictos.at(0).at(0).toLongLong(), id);
+    h.vaciar();
+    h.en([&] { h.w->publicar(id, documento(u"mio"_s), 1); });
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"conflicto"_s}));
+}
+
+void PruebaTrabajadorTablero::borradoEntretanto()
+{
+    Escena e;
+    PREPARAR(e);
+    const qlonglong id = e.crear(u"Prensa"_s);
+    const qlonglong otro = e.crear(u"Torno"_s);
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    h.en([&] { h.w->listar(); });
+    e.valor(u"SELECT ulmavera.dashboard_borrar(?)"_s, {id});
+    h.vaciar();
+    h.en([&] { h.w->guardar(id, documento(u"mio"_s), 1); });
+    // The list is read again only after the request that failed.
+    QCOMPARE(h.leerRegistro(), (QStringList{u"fallo"_s}));
+    QCOMPARE(h.fallos->at(0).at(0).toLongLong(), id);
+    QCOMPARE(h.fallos->at(0).at(1).toString(), kNoExiste);
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"fallo"_s, u"listaLista"_s}));
+    const QVariantList lista = h.listas->at(0).at(0).toList();
+    QCOMPARE(lista.size(), 1);
+    QCOMPARE(lista.at(0).toMap().value(u"id"_s).toLongLong(), otro);
+
+    // Opening what is gone answers the same way, with the list at once.
+    h.vaciar();
+    h.en([&] { h.w->abrir(id); });
+    QCOMPARE(h.fallos->at(0).at(1).toString(), kNoExiste);
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"fallo"_s, u"listaLista"_s}));
+}
+
+void PruebaTrabajadorTablero::crearConErrores_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QJsonObject>("doc");
+    QTest::addColumn<QString>("esperado");
+
+    QTest::newRow("nombre en uso") << u"Prensa"_s << documento(u"x"_s) << u"Ya hay un dashboard con ese nombre."_s;
+    QTest::newRow("nombre vacío") << QString() << documento(u"x"_s) << kFaltaNombre;
+    QTest::newRow("nombre en blanco") << u"   "_s << documento(u"x"_s) << kFaltaNombre;
+    QTest::newRow("documento vacío") << u"Vacío"_s << QJsonObject() << QString();
+}
+
+void PruebaTrabajadorTablero::crearConErrores()
+{
+    QFETCH(QString, nombre);
+    QFETCH(QJsonObject, doc);
+    QFETCH(QString, esperado);
+    Escena e;
+    PREPARAR(e);
+    e.crear(u"Prensa"_s);
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    h.en([&] { h.w->listar(); });
+    h.vaciar();
+    QSignalSpy creados(h.w, &TrabajadorTablero::creado);
+    h.en([&] { h.w->crear(nombre, doc); });
+    h.esperarCola();
+    if (esperado.isEmpty()) {
+        QCOMPARE(h.leerRegistro(), (QStringList{u"creado"_s, u"listaLista"_s}));
+        const qlonglong id = creados.at(0).at(0).toLongLong();
+        QCOMPARE(e.valor(u"SELECT borrador::text FROM ulmavera.dashboard WHERE id = ?"_s, {id}).toString(), u"{}"_s);
+    } else {
+        QCOMPARE(h.leerRegistro(), (QStringList{u"fallo"_s}));
+        QCOMPARE(h.fallos->at(0).at(0).toLongLong(), 0);
+        QCOMPARE(h.fallos->at(0).at(1).toString(), esperado);
+    }
+}
+
+void PruebaTrabajadorTablero::derechoRetirado()
+{
+    Escena e;
+    PREPARAR(e);
+    const qlonglong id = e.crear(u"Prensa"_s);
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    h.en([&] { h.w->listar(); });
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"ok"_s);
+    QVERIFY(e.base.ejecutar(u"REVOKE %1 FROM %2"_s.arg(citarIdentificador(e.deptoEdita), citarIdentificador(e.edita))));
+    h.vaciar();
+    h.en([&] { h.w->guardar(id, documento(u"mio"_s), 1); });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"fallo"_s}));
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"sin_permiso"_s);
+    QCOMPARE(h.estados->at(0).at(1).toString(), kSinPermiso);
+    QCOMPARE(h.fallos->at(0).at(0).toLongLong(), id);
+    QCOMPARE(h.fallos->at(0).at(1).toString(), kSinPermiso);
+    QCOMPARE(e.valor(u"SELECT borrador_version FROM ulmavera.dashboard WHERE id = ?"_s, {id}).toInt(), 1);
+
+    // The next request probes again and hears the section's own refusal.
+    h.vaciar();
+    h.en([&] { h.w->guardar(id, documento(u"mio"_s), 1); });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"fallo"_s}));
+    QCOMPARE(h.fallos->at(0).at(1).toString(), u"No tienes permiso para usar esta sección."_s);
+}
+
+// Nothing listens on port 1: the connection is refused at once.
+static ConexionBd conexionSinServidor(const Escena &e)
+{
+    ConexionBd c = e.conexion(e.edita);
+    c.puerto = 1;
+    return c;
+}
+
+void PruebaTrabajadorTablero::servidorParado()
+{
+    Escena e;
+    PREPARAR(e);
+    Hilo h(conexionSinServidor(e), e.base.claveRoles(), false);
+    h.en([&] {
+        h.w->guardar(7, documento(u"x"_s), 1);
+        h.w->guardar(7, documento(u"x"_s), 1);
+        h.w->crear(u"Nuevo"_s, documento(u"x"_s));
+    });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"fallo"_s, u"fallo"_s, u"fallo"_s}));
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"sin_conexion"_s);
+    QCOMPARE(h.estados->at(0).at(1).toString(), kSinConexion);
+    QCOMPARE(h.fallos->at(0).at(1).toString(), kNoGuardado);
+    QCOMPARE(h.fallos->at(2).at(0).toLongLong(), 0);
+    h.vaciar();
+    h.en([&] { h.w->abrir(7); });
+    QCOMPARE(h.fallos->at(0).at(1).toString(), u"Sin conexión. No se pudo abrir."_s);
+    // A list request says nothing beyond the state already given.
+    h.vaciar();
+    h.en([&] {
+        h.w->listar();
+        h.w->pedirTablas();
+    });
+    QCOMPARE(h.leerRegistro(), QStringList());
+}
+
+void PruebaTrabajadorTablero::esperasCrecientes()
+{
+    Escena e;
+    PREPARAR(e);
+    Hilo h(conexionSinServidor(e), e.base.claveRoles(), false);
+    QList<int> esperas;
+    for (int i = 0; i < 6; ++i) {
+        h.en([&] { h.w->guardar(7, documento(u"x"_s), 1); });
+        esperas.append(h.esperaYParar());
+    }
+    QCOMPARE(esperas, (QList<int>{1000, 2000, 5000, 10000, 30000, 30000}));
+    h.en([&] { h.w->listar(); });
+    QCOMPARE(h.esperaYParar(), 1000);
+    h.en([&] { h.w->guardar(7, documento(u"x"_s), 1); });
+    QCOMPARE(h.esperaYParar(), 2000);
+    h.en([&] { h.w->pedirTablas(); });
+    QCOMPARE(h.esperaYParar(), 1000);
+}
+
+void PruebaTrabajadorTablero::contrasenaErronea()
+{
+    Escena e;
+    PREPARAR(e);
+    Hilo h(e.conexion(e.edita), u"no es la clave"_s, false, true);
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"cuentaRechazada"_s}));
+    QCOMPARE(h.esperaYParar(), -1);
+    h.en([&] {
+        h.w->listar();
+        h.w->listar();
+        h.w->pedirTablas();
+    });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"cuentaRechazada"_s}));
+    h.en([&] { h.w->guardar(7, documento(u"x"_s), 1); });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"cuentaRechazada"_s, u"fallo"_s}));
+    QCOMPARE(h.fallos->at(0).at(1).toString(), kNoGuardado);
+    QCOMPARE(h.esperaYParar(), -1);
+    // Nothing was tried again behind the refused login.
+    QCOMPARE(e.valor(u"SELECT count(*) FROM pg_stat_activity WHERE usename = ?"_s, {e.edita}).toInt(), 0);
+}
+
+void PruebaTrabajadorTablero::sinPaso3()
+{
+    Escena e;
+    PREPARAR(e, 2);
+    Hilo h(e.conexion(e.admin), e.base.claveRoles(), false, true);
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s}));
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"falta_paso3"_s);
+    QCOMPARE(h.estados->at(0).at(1).toString(), kFaltaPaso);
+    QCOMPARE(h.esperaYParar(), -1);
+    h.vaciar();
+    h.en([&] {
+        h.w->listar();
+        h.w->pedirTablas();
+        h.w->guardar(7, documento(u"x"_s), 1);
+        h.w->abrir(7);
+    });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"fallo"_s, u"fallo"_s}));
+    QCOMPARE(h.fallos->at(0).at(1).toString(), kFaltaPaso);
+    QCOMPARE(h.fallos->at(1).at(1).toString(), kFaltaPaso);
+    QCOMPARE(h.esperaYParar(), -1);
+}
+
+void PruebaTrabajadorTablero::listas()
+{
+    Escena e;
+    PREPARAR(e);
+    const qlonglong publicado = e.crear(u"B publicado"_s);
+    const qlonglong borrador = e.crear(u"A borrador"_s);
+    e.valor(u"SELECT ulmavera.dashboard_publicar(?, ?::jsonb, 1)"_s, {publicado, u"{}"_s});
+    e.valor(u"SELECT ulmavera.dashboard_guardar(?, ?::jsonb, 1)"_s, {publicado, u"{}"_s});
+
+    Hilo editor(e.conexion(e.edita), e.base.claveRoles(), false);
+    editor.en([&] { editor.w->listar(); });
+    const QVariantList l = editor.listas->at(0).at(0).toList();
+    QCOMPARE(l.size(), 2);
+    QCOMPARE(l.at(0).toMap(), (QVariantMap{{u"id"_s, borrador},
+                                           {u"nombre"_s, u"A borrador"_s},
+                                           {u"borradorVersion"_s, 1},
+                                           {u"publicadoVersion"_s, 0},
+                                           {u"publicadoDeBorrador"_s, 0}}));
+    QCOMPARE(l.at(1).toMap(), (QVariantMap{{u"id"_s, publicado},
+                                           {u"nombre"_s, u"B publicado"_s},
+                                           {u"borradorVersion"_s, 2},
+                                           {u"publicadoVersion"_s, 1},
+                                           {u"publicadoDeBorrador"_s, 1}}));
+
+    Hilo visor(e.conexion(e.vista), e.base.claveRoles(), true);
+    visor.en([&] { visor.w->listar(); });
+    const QVariantList v = visor.listas->at(0).at(0).toList();
+    QCOMPARE(v.size(), 1);
+    QCOMPARE(v.at(0).toMap(), (QVariantMap{{u"id"_s, publicado},
+                                           {u"nombre"_s, u"B publicado"_s},
+                                           {u"borradorVersion"_s, 1},
+                                           {u"publicadoVersion"_s, 1}}));
+    QVERIFY(!v.at(0).toMap().contains(u"publicadoDeBorrador"_s));
+
+    // The editor's list is not the viewer's to read.
+    Hilo sinDerecho(e.conexion(e.vista), e.base.claveRoles(), false);
+    sinDerecho.en([&] { sinDerecho.w->listar(); });
+    QCOMPARE(sinDerecho.leerRegistro(), (QStringList{u"estado"_s}));
+    QCOMPARE(sinDerecho.estados->at(0).at(1).toString(), u"No tienes permiso para usar esta sección."_s);
+}
+
+void PruebaTrabajadorTablero::tablas()
+{
+    Escena e;
+    PREPARAR(e);
+    QVERIFY(e.base.ejecutar(u"CREATE SCHEMA prueba_tt; CREATE TABLE prueba_tt.medidas (n int, t text, b boolean, "
+                            "f timestamptz); GRANT USAGE ON SCHEMA prueba_tt TO %1; "
+                            "GRANT SELECT ON prueba_tt.medidas TO %1"_s.arg(citarIdentificador(e.edita))));
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    QSignalSpy tablas(h.w, &TrabajadorTablero::tablasListas);
+    h.en([&] { h.w->pedirTablas(); });
+    QCOMPARE(tablas.size(), 1);
+    QVariantMap medidas;
+    for (const QVariant &t : tablas.at(0).at(0).toList())
+        if (t.toMap().value(u"nombre"_s) == u"prueba_tt.medidas"_s)
+            medidas = t.toMap();
+    QVERIFY(!medidas.isEmpty());
+    QCOMPARE(medidas.value(u"practica"_s), QVariant(false));
+    QCOMPARE(medidas.value(u"soloAgregar"_s), QVariant(false));
+    QCOMPARE(medidas.value(u"estacion"_s).toString(), QString());
+    QCOMPARE(medidas.value(u"columnas"_s).toList(),
+             (QVariantList{QVariantMap{{u"nombre"_s, u"n"_s}, {u"tipo"_s, u"numero"_s}},
+                           QVariantMap{{u"nombre"_s, u"t"_s}, {u"tipo"_s, u"texto"_s}},
+                           QVariantMap{{u"nombre"_s, u"b"_s}, {u"tipo"_s, u"sino"_s}},
+                           QVariantMap{{u"nombre"_s, u"f"_s}, {u"tipo"_s, u"fecha"_s}}}));
+}
+
+void PruebaTrabajadorTablero::soltarConexion()
+{
+    Escena e;
+    PREPARAR(e);
+    e.crear(u"Prensa"_s);
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    const QString nombre = u"prueba_trabajador_%1"_s.arg(s_contador);
+    h.en([&] { h.w->listar(); });
+    QVERIFY(QSqlDatabase::contains(nombre));
+    const int sesiones = e.valor(u"SELECT count(*) FROM pg_stat_activity WHERE usename = ?"_s, {e.edita}).toInt();
+    QCOMPARE(sesiones, 1);
+    h.en([&] { h.w->soltarConexion(); });
+    QVERIFY(!QSqlDatabase::contains(nombre));
+    h.vaciar();
+    h.en([&] { h.w->listar(); });
+    // A new connection, probed again; the state did not change, so it is not told.
+    QVERIFY(QSqlDatabase::contains(nombre));
+    QCOMPARE(h.leerRegistro(), (QStringList{u"listaLista"_s}));
+    QCOMPARE(h.listas->at(0).at(0).toList().size(), 1);
+}
+
+void PruebaTrabajadorTablero::contrasenaBorrada()
+{
+    Escena e;
+    PREPARAR(e);
+    TrabajadorTablero::fijarVigiaContrasena(vigia);
+    // A text of the caller's own, so that any sharing shows in its count.
+    const QString clave(e.base.claveRoles().constData(), e.base.claveRoles().size());
+    QVERIFY(clave.isDetached());
+    s_vigiaLlamado = false;
+    {
+        Hilo h(e.conexion(e.edita), clave, false);
+        QVERIFY(clave.isDetached());
+        // With an open connection the driver holds the password too.
+        h.en([&] { h.w->listar(); });
+        QCOMPARE(h.listas->size(), 1);
+        h.terminar();
+    }
+    TrabajadorTablero::fijarVigiaContrasena(nullptr);
+    QVERIFY(s_vigiaLlamado);
+    QCOMPARE(s_contrasenaBorrada.size(), clave.size());
+    QCOMPARE(s_contrasenaBorrada, QString(clave.size(), QChar(0)));
+    // The caller's text is its own and untouched.
+    QVERIFY(!clave.contains(QChar(0)));
+}
+
+QTEST_GUILESS_MAIN(PruebaTrabajadorTablero)
+#include "PruebaTrabajadorTablero.moc"
