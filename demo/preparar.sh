@@ -61,6 +61,23 @@ for i in "${!pasos[@]}"; do
 done
 correr "$raiz/demo/planta.sql"
 correr "$raiz/demo/datos.sql"
+# One small manual of our own for the Manuales section, stored once through the
+# one-piece upload (as the superuser, whom nobody else is a member of); its
+# bytes travel to psql as hexadecimal in a variable.
+if [ "$(paso)" -ge 4 ]; then
+  # Members of the base's owner may upload and delete manuals like the
+  # administrator: that owner must stay a role nobody is a member of.
+  if [ "$(psql -XtAc "SELECT count(*) FROM pg_auth_members m JOIN pg_database d ON m.roleid = d.datdba
+                       WHERE d.datname = 'zelmora'")" != "0" ]; then
+    echo "El dueño de la base zelmora tiene miembros: podrían subir y borrar manuales. Se detiene." >&2
+    exit 1
+  fi
+  hex="$(od -An -v -tx1 "$raiz/demo/manual-corte.pdf" | tr -d ' \n')"
+  psql -Xq -d zelmora -v ON_ERROR_STOP=1 -v contenido="$hex" <<'SQL' >/dev/null
+SELECT ulmavera.manual_subir('Guía rápida', 'Corte láser', 'manual-corte.pdf', decode(:'contenido', 'hex'))
+ WHERE NOT EXISTS (SELECT 1 FROM ulmavera.manual WHERE maquina = 'Corte láser' AND titulo = 'Guía rápida');
+SQL
+fi
 
 cat > "$dir/zelmora.ini" <<INI
 [produccion]
