@@ -404,25 +404,15 @@ void TrabajadorManuales::abrir(qlonglong id, const QString &sha256)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 recibidos = 0;
     int parte = std::min(m_parteBytes, kParteMaxima);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const bool preparada = q.prepare(u"SELECT ulmavera.manual_parte(?, ?, ?)"_s);
     while (recibidos < total) {
         if (cancelada(n) || m_aperturasCanceladasHasta.load() >= n) {
             archivo.cancelWriting();
             Q_EMIT fallo(textoCancelado());
             return;
         }
-        bool bien = preparada;
-        if (bien) {
-            q.bindValue(0, id);
-            q.bindValue(1, recibidos);
-            q.bindValue(2, parte);
-            bien = q.exec() && q.next();
-        }
-        if (bien) {
-            const QByteArray datos = q.value(0).toByteArray();
-            q.finish();
+        QByteArray datos;
+        QSqlError error;
+        if (leerParte(id, recibidos, parte, &datos, &error)) {
             if (datos.isEmpty())
                 break;
             hash.addData(datos);
@@ -435,7 +425,6 @@ void TrabajadorManuales::abrir(qlonglong id, const QString &sha256)
             Q_EMIT avance(recibidos, total);
             continue;
         }
-        const QSqlError error = q.lastError();
         if (error.nativeErrorCode() == kTiempoAgotado) {
             if (parte > kParteMinima) {
                 parte = std::max(parte / 2, kParteMinima);
@@ -462,11 +451,52 @@ void TrabajadorManuales::abrir(qlonglong id, const QString &sha256)
     Q_EMIT abierto(id, ruta);
 }
 
+namespace {
+
+// A failed libpq statement as the driver would report it, so that one set of
+// rules classifies every error.
+QSqlError errorDe(PGconn *pg, const PGresult *r)
+{
+    const QString texto = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(pg)).trimmed();
+    const QString codigo = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
+    const bool caida = PQstatus(pg) == CONNECTION_BAD;
+    return QSqlError(QString(), texto, caida ? QSqlError::ConnectionError : QSqlError::StatementError, codigo);
+}
+
+QSqlError sinConexionPg()
+{
+    return QSqlError(u"No hay conexión con el servidor"_s, QString(), QSqlError::ConnectionError);
+}
+
+}  // namespace
+
+bool TrabajadorManuales::leerParte(qlonglong id, qint64 desde, int cuantos, QByteArray *datos, QSqlError *error)
+{
+    PGconn *pg = conexionPg(QSqlDatabase::database(m_nombreConexion, false));
+    if (!pg) {
+        *error = sinConexionPg();
+        return false;
+    }
+    const QByteArray textoId = QByteArray::number(id);
+    const QByteArray textoDesde = QByteArray::number(desde);
+    const QByteArray textoCuantos = QByteArray::number(cuantos);
+    const std::array<const char *, 3> valores{textoId.constData(), textoDesde.constData(), textoCuantos.constData()};
+    const std::unique_ptr<PGresult, LiberarResultado> r(
+        PQexecParams(pg, "SELECT ulmavera.manual_parte($1::bigint, $2::bigint, $3::integer)", 3, nullptr,
+                     valores.data(), nullptr, nullptr, 1));
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) < 1 || PQnfields(r.get()) < 1) {
+        *error = errorDe(pg, r && PQresultStatus(r.get()) != PGRES_TUPLES_OK ? r.get() : nullptr);
+        return false;
+    }
+    *datos = QByteArray(PQgetvalue(r.get(), 0, 0), PQgetlength(r.get(), 0, 0));
+    return true;
+}
+
 bool TrabajadorManuales::enviarParte(const QString &idSubida, int numero, const QByteArray &datos, QSqlError *error)
 {
     PGconn *pg = conexionPg(QSqlDatabase::database(m_nombreConexion, false));
     if (!pg) {
-        *error = QSqlError(u"No hay conexión con el servidor"_s, QString(), QSqlError::ConnectionError);
+        *error = sinConexionPg();
         return false;
     }
     const QByteArray id = idSubida.toUtf8();
@@ -480,10 +510,7 @@ bool TrabajadorManuales::enviarParte(const QString &idSubida, int numero, const 
     const ExecStatusType estadoPg = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (estadoPg == PGRES_TUPLES_OK || estadoPg == PGRES_COMMAND_OK)
         return true;
-    const QString texto = QString::fromUtf8(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(pg)).trimmed();
-    const QString codigo = r ? QString::fromLatin1(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE)) : QString();
-    const bool caida = PQstatus(pg) == CONNECTION_BAD;
-    *error = QSqlError(QString(), texto, caida ? QSqlError::ConnectionError : QSqlError::StatementError, codigo);
+    *error = errorDe(pg, r.get());
     return false;
 }
 

@@ -81,9 +81,10 @@ private:
     void fijarEstado(const QString &clase, const QString &mensaje);
     void cancelarSubidaEnBase(const QString &idSubida);
     bool conexionAbierta() const;
-    // One part of an upload, sent as a binary parameter through libpq: the
-    // driver of this Qt would write the bytes into the statement as escaped
-    // text, several times their size.
+    // The parts travel through libpq on the connection's own handle, as
+    // binary values: the driver of this Qt writes bytes into the statement as
+    // escaped text and reads them back as text, several times their size.
+    bool leerParte(qlonglong id, qint64 desde, int cuantos, QByteArray *datos, QSqlError *error);
     bool enviarParte(const QString &idSubida, int numero, const QByteArray &datos, QSqlError *error);
     bool cancelada(quint64 numero) const { return m_canceladasHasta.load() >= numero; }
 

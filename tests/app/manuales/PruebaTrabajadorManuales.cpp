@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -203,6 +202,10 @@ private:
     }
     qlonglong guardar(const QString &titulo, const QByteArray &datos);
     qint64 filas(const QString &sql);
+    // Puts a function of the test in place of the part reader; the real one
+    // stays callable as ulmavera.manual_parte_real.
+    bool envolverParte(const QString &cuerpo);
+    bool restaurarParte();
 
     std::unique_ptr<BaseDePrueba> m_base;
     std::unique_ptr<BaseEmpresa> m_empresa;
@@ -269,6 +272,23 @@ qint64 PruebaTrabajadorManuales::filas(const QString &sql)
 {
     QSqlQuery q(m_base->superusuario());
     return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+bool PruebaTrabajadorManuales::envolverParte(const QString &cuerpo)
+{
+    return m_base->ejecutar(u"ALTER FUNCTION ulmavera.manual_parte(bigint, bigint, integer) RENAME TO manual_parte_real"_s)
+           && m_base->ejecutar(
+               u"CREATE FUNCTION ulmavera.manual_parte(p_id bigint, p_desde bigint, p_cuantos integer) "
+               "RETURNS bytea LANGUAGE plpgsql SECURITY DEFINER SET search_path = ulmavera, pg_temp AS $f$ "
+               "BEGIN %1 END $f$; GRANT EXECUTE ON FUNCTION ulmavera.manual_parte(bigint, bigint, integer) "
+               "TO PUBLIC"_s.arg(cuerpo));
+}
+
+bool PruebaTrabajadorManuales::restaurarParte()
+{
+    return m_base->ejecutar(u"DROP FUNCTION ulmavera.manual_parte(bigint, bigint, integer); "
+                            "ALTER FUNCTION ulmavera.manual_parte_real(bigint, bigint, integer) "
+                            "RENAME TO manual_parte"_s);
 }
 
 void PruebaTrabajadorManuales::numeracion()
@@ -457,25 +477,16 @@ void PruebaTrabajadorManuales::incompleto()
     QString sha = huellaDe(datos);
     if (parteVacia) {
         // A server that stops sending after the first part.
-        QVERIFY(m_base->ejecutar(u"ALTER FUNCTION ulmavera.manual_parte(bigint, bigint, integer) "
-                                 "RENAME TO manual_parte_real"_s));
-        QVERIFY(m_base->ejecutar(
-            u"CREATE FUNCTION ulmavera.manual_parte(p_id bigint, p_desde bigint, p_cuantos integer) "
-            "RETURNS bytea LANGUAGE sql SECURITY DEFINER SET search_path = ulmavera, pg_temp AS $f$ "
-            "SELECT CASE WHEN p_desde = 0 THEN ulmavera.manual_parte_real(p_id, p_desde, p_cuantos) "
-            "ELSE ''::bytea END $f$; GRANT EXECUTE ON FUNCTION ulmavera.manual_parte(bigint, bigint, integer) "
-            "TO PUBLIC"_s));
+        QVERIFY(envolverParte(u"RETURN CASE WHEN p_desde = 0 THEN ulmavera.manual_parte_real(p_id, p_desde, p_cuantos) "
+                              "ELSE ''::bytea END;"_s));
     } else {
         sha = huellaDe(pdf(300001).right(300000));
     }
     auto a = arnes(u"admin"_s);
     a->abrir(id, sha);
     const bool llego = a->esperarResultados(1);
-    if (parteVacia) {
-        QVERIFY(m_base->ejecutar(u"DROP FUNCTION ulmavera.manual_parte(bigint, bigint, integer); "
-                                 "ALTER FUNCTION ulmavera.manual_parte_real(bigint, bigint, integer) "
-                                 "RENAME TO manual_parte"_s));
-    }
+    if (parteVacia)
+        QVERIFY(restaurarParte());
     QVERIFY(llego);
     QCOMPARE(a->ultimo().args, QVariantList{u"El manual llegó incompleto. Intenta de nuevo."_s});
     QVERIFY(!a->de(u"avance"_s).isEmpty());
@@ -487,6 +498,9 @@ void PruebaTrabajadorManuales::lentitud()
     const QByteArray datos = pdf(600000);
     const qlonglong id = guardar(u"Lenta"_s, datos);
     QVERIFY(id > 0);
+    // Each call shows the part it asks for where the server lists its sessions.
+    QVERIFY(envolverParte(u"PERFORM pg_catalog.set_config('application_name', p_desde || '+' || p_cuantos, false); "
+                          "RETURN ulmavera.manual_parte_real(p_id, p_desde, p_cuantos);"_s));
     auto a = arnes(u"lector"_s);
     // After the first part, a second connection locks the table until the
     // request ends; the lock is taken on the worker's thread, between two
@@ -522,22 +536,22 @@ void PruebaTrabajadorManuales::lentitud()
     // The sizes asked while the lock holds, as the server shows them.
     QStringList pedidas;
     QSqlDatabase vigia = m_base->superusuario();
-    const QRegularExpression kValores(u"\\((\\d+), (\\d+), (\\d+)\\)"_s);
     QElapsedTimer reloj;
     reloj.start();
     while (a->resultados().isEmpty() && reloj.elapsed() < kEspera) {
         QSqlQuery q(vigia);
-        q.prepare(u"SELECT query FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s);
+        q.prepare(u"SELECT application_name FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s);
         q.addBindValue(m_cuentas.value(u"lector"_s));
         if (q.exec() && q.next()) {
-            const auto m = kValores.match(q.value(0).toString());
-            const QString pedida = m.captured(2) + u'+' + m.captured(3);
-            if (m.hasMatch() && (pedidas.isEmpty() || pedidas.constLast() != pedida))
+            const QString pedida = q.value(0).toString();
+            if (pedidas.isEmpty() || pedidas.constLast() != pedida)
                 pedidas.append(pedida);
         }
         QTest::qWait(20);
     }
-    QVERIFY(a->esperarResultados(1));
+    const bool llego = a->esperarResultados(1);
+    QVERIFY(restaurarParte());
+    QVERIFY(llego);
     QCOMPARE(a->ultimo().args, QVariantList{u"La conexión es muy lenta para bajar este manual."_s});
     QCOMPARE(pedidas, (QStringList{u"262144+262144"_s, u"262144+131072"_s, u"262144+65536"_s}));
     QCOMPARE(a->de(u"avance"_s).size(), 1);
