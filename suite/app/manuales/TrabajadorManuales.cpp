@@ -372,10 +372,9 @@ void TrabajadorManuales::abrir(qlonglong id, const QString &sha256)
         Q_EMIT fallo(kTextoNoAbre);
         return;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     qint64 total = 0;
     {
-        QSqlQuery q(db);
+        QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
         if (!q.prepare(u"SELECT tamano FROM ulmavera.manuales() WHERE id = ?"_s)) {
             Q_EMIT fallo(traducirError(q.lastError(), textos));
             return;
@@ -580,10 +579,9 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
         return;
     }
 
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     QString idSubida;
     {
-        QSqlQuery q(db);
+        QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
         bool bien = q.prepare(u"SELECT ulmavera.manual_subida_iniciar(?, ?, ?, ?, ?)::text"_s);
         if (bien) {
             q.addBindValue(tituloLimpio);
@@ -647,35 +645,40 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
     // this transaction alone.
     QSqlError error;
     qlonglong nuevoId = 0;
-    bool bien = db.transaction();
-    if (!bien)
-        error = db.lastError();
-    if (bien) {
-        QSqlQuery q(db);
-        bien = q.exec(u"SET LOCAL statement_timeout = %1"_s.arg(kEsperaTerminarMs))
-               && q.prepare(u"SELECT ulmavera.manual_subida_terminar(?::uuid)"_s);
-        if (bien) {
-            q.addBindValue(idSubida);
-            bien = q.exec() && q.next();
-        }
-        if (bien) {
-            nuevoId = q.value(0).toLongLong();
-            q.finish();
-        } else {
-            error = q.lastError();
-        }
-    }
-    if (bien) {
-        bien = db.commit();
+    bool bien = false;
+    {
+        // Held only here: a lost connection is removed below, by name.
+        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+        bien = db.transaction();
         if (!bien)
             error = db.lastError();
+        if (bien) {
+            QSqlQuery q(db);
+            bien = q.exec(u"SET LOCAL statement_timeout = %1"_s.arg(kEsperaTerminarMs))
+                   && q.prepare(u"SELECT ulmavera.manual_subida_terminar(?::uuid)"_s);
+            if (bien) {
+                q.addBindValue(idSubida);
+                bien = q.exec() && q.next();
+            }
+            if (bien) {
+                nuevoId = q.value(0).toLongLong();
+                q.finish();
+            } else {
+                error = q.lastError();
+            }
+        }
+        if (bien) {
+            bien = db.commit();
+            if (!bien)
+                error = db.lastError();
+        }
+        if (!bien && db.isOpen())
+            db.rollback();
     }
     if (bien) {
         Q_EMIT subido(nuevoId);
         return;
     }
-    if (db.isOpen())
-        db.rollback();
     const QString mensaje = error.nativeErrorCode() == kNoEncontrado ? kTextoDescartada : traducirError(error, textos);
     cancelarSubidaEnBase(idSubida);
     Q_EMIT fallo(mensaje);
