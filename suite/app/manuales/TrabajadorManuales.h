@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ConexionBd.h"
+
+#include <QObject>
+#include <QSqlError>
+#include <QString>
+#include <QVariantList>
+
+#include <atomic>
+
+class QTimer;
+
+// Every database and file operation of the Manuales section, on a thread of
+// its own. Each request takes its number first and ends with exactly one
+// result signal or `fallo`; the model counts its requests the same way, so a
+// number names the same request on both threads. The two cancel marks are the
+// only state another thread writes.
+class TrabajadorManuales : public QObject
+{
+    Q_OBJECT
+
+public:
+    TrabajadorManuales(const ConexionBd &conexion, const QString &nombreConexion, const QString &carpetaCache,
+                       QObject *parent = nullptr);
+    ~TrabajadorManuales() override;
+
+    // Before the thread starts. A copy with a buffer of its own, so that
+    // overwriting it later wipes the only copy this object holds.
+    void setContrasena(const QString &contrasena);
+
+    // Lock-free, from any thread; raise the marks and never lower them.
+    void cancelarHasta(quint64 numero);
+    void cancelarAperturasHasta(quint64 numero);
+    static QString textoCancelado();
+
+    // Only for tests: another statement time-out, and the retry timer run at
+    // `escalaRetrasos` times the delay (the nominal delay stays readable
+    // through ultimoRetrasoMs).
+    void fijarTiemposPrueba(int esperaSentenciaMs, double escalaRetrasos);
+    int ultimoRetrasoMs() const { return m_ultimoRetrasoMs; }
+
+public Q_SLOTS:
+    void iniciar();
+    void listar();
+    void abrir(qlonglong id, const QString &sha256);
+    void subir(const QString &rutaArchivo, const QString &titulo, const QString &maquina);
+    void borrar(qlonglong id);
+    // The server under the connection restarted: drop it here, on the
+    // connection's own thread; the next request opens and probes again.
+    void reconectar();
+
+Q_SIGNALS:
+    void lista(const QVariantList &manuales, bool puedeSubir);
+    void abierto(qlonglong id, const QString &rutaLocal);
+    void subido(qlonglong id);
+    void borrado(qlonglong id);
+    void fallo(const QString &mensaje);
+    void estado(const QString &clase, const QString &mensaje);
+    void cuentaRechazada();
+    void avance(qlonglong hechos, qlonglong total);
+
+private:
+    struct Textos
+    {
+        QString sinConexion;
+        QString general;
+        bool bloqueaSeccion = false;
+    };
+
+    bool asegurarConexion();
+    void perderConexion(const QString &texto);
+    void quitarConexion();
+    void programarReintento();
+    bool revisarPermiso();
+    void falloAlRevisar(const QSqlError &error);
+    bool prepararPeticion();
+    QString mensajeSegunEstado(const QString &texto) const;
+    bool conexionCaida(const QSqlError &error);
+    QString traducirError(const QSqlError &error, const Textos &textos);
+    void fijarEstado(const QString &clase, const QString &mensaje);
+    void cancelarSubidaEnBase(const QString &idSubida);
+    bool conexionAbierta() const;
+    // The parts travel through libpq on the connection's own handle, as
+    // binary values: the driver of this Qt writes bytes into the statement as
+    // escaped text and reads them back as text, several times their size.
+    bool leerParte(qlonglong id, qint64 desde, int cuantos, QByteArray *datos, QSqlError *error);
+    bool enviarParte(const QString &idSubida, int numero, const QByteArray &datos, QSqlError *error);
+    bool cancelada(quint64 numero) const { return m_canceladasHasta.load() >= numero; }
+
+    ConexionBd m_conexion;
+    QString m_contrasena;
+    QString m_nombreConexion;
+    QString m_carpetaCache;
+    QTimer *m_reintento;
+    bool m_rechazada = false;
+    bool m_revisado = false;
+    int m_intentos = 0;
+    qint64 m_limiteBytes = 0;
+    int m_parteBytes = 0;
+    QString m_claseEstado;
+    QString m_mensajeEstado;
+    quint64 m_peticiones = 0;
+    std::atomic<quint64> m_canceladasHasta{0};
+    std::atomic<quint64> m_aperturasCanceladasHasta{0};
+    int m_esperaSentenciaMs = 5000;
+    double m_escalaRetrasos = 1.0;
+    int m_ultimoRetrasoMs = 0;
+};
