@@ -74,11 +74,6 @@ void ModeloLienzo::setReloj(std::function<QDateTime()> reloj)
     m_reloj = std::move(reloj);
 }
 
-void ModeloLienzo::setCopiaLocal(const QString &nombre)
-{
-    m_copiaLocal = nombre;
-}
-
 bool ModeloLienzo::conectado(bool avisar)
 {
     if (m_reintentoDesde.isValid() && QDateTime::currentDateTime() < m_reintentoDesde) {

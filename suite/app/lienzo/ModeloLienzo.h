@@ -121,6 +121,20 @@ public:
     Q_INVOKABLE QStringList turnos();
     Q_INVOKABLE bool fijarTurno(const QString &turno);
 
+    // The block clipboard: the chosen blocks with the cables between them, as
+    // a graph document of their own. Pasting judges every block and cable
+    // again, since the text may come from anywhere.
+    static constexpr double desplazamientoPegado = 40.0;
+    Q_INVOKABLE QString copiar(const QStringList &ids) const;
+    Q_INVOKABLE bool copiarAlPortapapeles(const QStringList &ids);
+    Q_INVOKABLE QVariantMap pegar(const QString &json, double dx = desplazamientoPegado,
+                                  double dy = desplazamientoPegado);
+    Q_INVOKABLE QVariantMap pegarDelPortapapeles(double dx = desplazamientoPegado, double dy = desplazamientoPegado);
+
+    // The choices of one parameter of a block, each {valor, texto}; tables,
+    // columns, periods and rows are read live from the model's base.
+    Q_INVOKABLE QVariantList opciones(const QString &id, const QString &param);
+
 Q_SIGNALS:
     void planeacionesChanged();
     void cuentaRechazada();
@@ -154,6 +168,10 @@ protected:
     void alConectar();
     // The server's own words when it gave any, for the user.
     static QString textoDeError(const QSqlError &error);
+    // The offline copy: written after every list refresh and every opening,
+    // shown read-only when the model starts without its base.
+    void guardarCopiaLocal();
+    bool cargarCopiaLocal();
 
     ConexionBd m_conexion;
     QString m_contrasena;
@@ -183,6 +201,8 @@ private:
     void reemplazarNodo(const QJsonObject &nodo);
     void apilarDeshacer();
     void terminarEdicion();
+    // The largest number behind an "n" among the ids of the open document.
+    qlonglong mayorNumeroNodo() const;
     int podarCables(const QString &id);
     // The position writes; nothing is written without an open plan, while
     // read-only or without a connection.

@@ -84,23 +84,6 @@ QVariantMap vistaNodo(const QJsonObject &nodo)
     return vista;
 }
 
-// One more than the largest number behind an "n"; other ids do not count, so
-// ids never collide and a deleted last block gives its number back.
-QString nuevoId(const QJsonArray &nodos)
-{
-    qlonglong mayor = 0;
-    for (const QJsonValue &v : nodos) {
-        const QString id = v.toObject().value(u"id"_s).toString();
-        if (!id.startsWith(u'n'))
-            continue;
-        bool ok = false;
-        const qlonglong numero = id.mid(1).toLongLong(&ok, 10);
-        if (ok)
-            mayor = std::max(mayor, numero);
-    }
-    return u"n%1"_s.arg(mayor + 1);
-}
-
 QJsonObject paramsIniciales(const DefBloque &def)
 {
     QJsonObject params;
@@ -194,6 +177,23 @@ void ModeloLienzo::reemplazarNodo(const QJsonObject &nodo)
     m_grafo.insert(u"nodos"_s, nodos);
 }
 
+// Only ids of the form "n" and a number count, so ids never collide and a
+// deleted last block gives its number back.
+qlonglong ModeloLienzo::mayorNumeroNodo() const
+{
+    qlonglong mayor = 0;
+    for (const QJsonValue &v : m_grafo.value(u"nodos"_s).toArray()) {
+        const QString id = v.toObject().value(u"id"_s).toString();
+        if (!id.startsWith(u'n'))
+            continue;
+        bool ok = false;
+        const qlonglong numero = id.mid(1).toLongLong(&ok, 10);
+        if (ok)
+            mayor = std::max(mayor, numero);
+    }
+    return mayor;
+}
+
 void ModeloLienzo::apilarDeshacer()
 {
     // Whole documents: they share their data until written, so a step is cheap.
@@ -215,7 +215,7 @@ QString ModeloLienzo::agregarNodo(const QString &tipo, double x, double y)
     if (!def)
         return {};
     QJsonArray nodos = m_grafo.value(u"nodos"_s).toArray();
-    const QString id = nuevoId(nodos);
+    const QString id = u"n%1"_s.arg(mayorNumeroNodo() + 1);
     apilarDeshacer();
     nodos.append(QJsonObject{
         {u"id"_s, id}, {u"tipo"_s, tipo}, {u"x"_s, x}, {u"y"_s, y}, {u"params"_s, paramsIniciales(*def)}});

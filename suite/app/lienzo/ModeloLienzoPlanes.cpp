@@ -78,6 +78,7 @@ void ModeloLienzo::listar()
     }
     m_planeaciones = lista;
     Q_EMIT planeacionesChanged();
+    guardarCopiaLocal();
 }
 
 void ModeloLienzo::alConectar()
@@ -159,6 +160,7 @@ bool ModeloLienzo::abrirPlaneacion(qlonglong id)
     Q_EMIT grafoChanged();
     fijarMensaje(QString());
     recalcular();
+    guardarCopiaLocal();
     return true;
 }
 

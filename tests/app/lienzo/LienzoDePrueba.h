@@ -46,6 +46,8 @@ public:
     using ModeloLienzo::crearRegistro;
     using ModeloLienzo::fijarAplicadaEn;
     using ModeloLienzo::fijarMensaje;
+    using ModeloLienzo::guardarCopiaLocal;
+    using ModeloLienzo::listar;
 
 protected:
     bool permiteSimulacion() const override { return m_conSimulacion; }
