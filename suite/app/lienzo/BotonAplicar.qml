@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Ulmavera.Comun
@@ -23,7 +25,7 @@ Button {
 
     objectName: "aplicarProduccion"
     text: boton.publica ? "Publicar al Tablero" : "Aplicar a producción"
-    implicitWidth: etiqueta.implicitWidth + Tema.espacio5
+    implicitWidth: contentItem.implicitWidth + Tema.espacio5
     implicitHeight: Tema.altoBoton
     padding: 0
     hoverEnabled: true
@@ -45,7 +47,6 @@ Button {
     }
 
     contentItem: Text {
-        id: etiqueta
         objectName: "aplicar_texto"
         text: boton.text
         textFormat: Text.PlainText

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Ulmavera.Comun
@@ -12,7 +14,7 @@ Button {
     required property var lienzo
 
     objectName: "bloque_" + bloque.id
-    implicitWidth: etiqueta.implicitWidth + Tema.espacio4
+    implicitWidth: contentItem.implicitWidth + Tema.espacio4
     implicitHeight: Tema.altoBoton
     padding: 0
     focusPolicy: Qt.TabFocus
@@ -42,7 +44,6 @@ Button {
     }
 
     contentItem: Text {
-        id: etiqueta
         text: boton.bloque.nombre
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import UlmaveraSuite
@@ -47,60 +49,55 @@ Item {
         font.pixelSize: Tema.tamLetraIcono
     }
 
-    Loader {
+    // Only one of the two editors shows; the list is the only one that asks the model.
+    TextField {
+        objectName: control.escrito ? "param_" + control.nodoId + "_" + control.parametro.id : ""
+        visible: control.escrito
         anchors.left: etiqueta.right
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         height: 26
-        sourceComponent: control.escrito ? campo : lista
-    }
+        text: control.valorTexto
+        font.pixelSize: Tema.tamLetraIcono
+        topPadding: 0
+        bottomPadding: 0
+        validator: control.parametro.clase === "numero" ? validadorNumero : null
+        onEditingFinished: {
+            if (!control.escrito || !control.lienzo)
+                return;
+            if (control.parametro.clase === "numero")
+                control.lienzo.fijarParam(control.nodoId, control.parametro.id, Number(text.replace(",", ".")));
+            else
+                control.lienzo.fijarParam(control.nodoId, control.parametro.id, text);
+        }
 
-    Component {
-        id: campo
-
-        TextField {
-            objectName: "param_" + control.nodoId + "_" + control.parametro.id
-            text: control.valorTexto
-            font.pixelSize: Tema.tamLetraIcono
-            topPadding: 0
-            bottomPadding: 0
-            validator: control.parametro.clase === "numero" ? validadorNumero : null
-            onEditingFinished: {
-                if (!control.lienzo)
-                    return;
-                if (control.parametro.clase === "numero")
-                    control.lienzo.fijarParam(control.nodoId, control.parametro.id, Number(text.replace(",", ".")));
-                else
-                    control.lienzo.fijarParam(control.nodoId, control.parametro.id, text);
-            }
-
-            DoubleValidator {
-                id: validadorNumero
-                locale: "C"
-            }
+        DoubleValidator {
+            id: validadorNumero
+            locale: "C"
         }
     }
 
-    Component {
-        id: lista
-
-        ComboBox {
-            objectName: "param_" + control.nodoId + "_" + control.parametro.id
-            font.pixelSize: Tema.tamLetraIcono
-            topPadding: 0
-            bottomPadding: 0
-            model: control.opciones
-            textRole: "texto"
-            valueRole: "valor"
-            displayText: control.textoMostrado()
-            onPressedChanged: {
-                if (pressed)
-                    control.pedirOpciones();
-            }
-            onActivated: indice => {
-                if (control.lienzo && indice >= 0 && indice < control.opciones.length)
-                    control.lienzo.fijarParam(control.nodoId, control.parametro.id, control.opciones[indice].valor);
-            }
+    ComboBox {
+        objectName: control.escrito ? "" : "param_" + control.nodoId + "_" + control.parametro.id
+        visible: !control.escrito
+        anchors.left: etiqueta.right
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        height: 26
+        font.pixelSize: Tema.tamLetraIcono
+        topPadding: 0
+        bottomPadding: 0
+        model: control.escrito ? [] : control.opciones
+        textRole: "texto"
+        valueRole: "valor"
+        displayText: control.textoMostrado()
+        onPressedChanged: {
+            if (pressed)
+                control.pedirOpciones();
+        }
+        onActivated: indice => {
+            if (control.lienzo && indice >= 0 && indice < control.opciones.length)
+                control.lienzo.fijarParam(control.nodoId, control.parametro.id, control.opciones[indice].valor);
         }
     }
 }

@@ -1,5 +1,6 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -236,7 +237,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 text: filaSalida.modelData.nombre
                 textFormat: Text.PlainText
-                elide: Text.ElideLeft
+                elide: Text.ElideRight
                 color: Tema.texto
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamLetraIcono
