@@ -66,6 +66,16 @@ Item {
         }
     }
 
+    Component {
+        id: fabricaExtra
+        Rectangle {
+            property string idNodo
+            objectName: "tablaExtra"
+            width: 100
+            height: 20
+        }
+    }
+
     SignalSpy {
         id: espiaElegido
         signalName: "elegido"
@@ -302,6 +312,16 @@ Item {
             const enCapa = circulo.mapToItem(capa, 66, 6);
             compare(espiaSoltar.signalArguments[0][0], enCapa.x);
             compare(espiaSoltar.signalArguments[0][1], enCapa.y);
+        }
+
+        function test_extra_debajo_del_bloque() {
+            const sinExtra = crear({ id: "n0" }, undefined, {});
+            compare(findChild(sinExtra, "tablaExtra"), null);
+            const bloque = crear({}, undefined, { extra: fabricaExtra });
+            const extra = findChild(bloque, "tablaExtra");
+            verify(extra);
+            compare(extra.idNodo, "n1");
+            compare(extra.mapToItem(bloque, 0, 0).y, findChild(bloque, "cuerpo_n1").height + 6);
         }
 
         function test_entradas_durante_un_cable() {
