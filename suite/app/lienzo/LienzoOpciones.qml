@@ -86,7 +86,6 @@ Item {
                     objectName: "renombrarProgramacion"
                     y: Tema.espacio3 - Tema.espacio2
                     text: "Renombrar programación"
-                    enabled: !!opciones.lienzo
                     onClicked: dialogoRenombrar.open()
                 }
             }
