@@ -6,3 +6,16 @@ target_sources(ulmavera_suite PRIVATE
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# Lienzo: the shared canvas state, the palette, the plan's tool bar, and the
+# block with its parameter rows.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        lienzo/EstadoLienzo.qml
+        lienzo/BotonBloque.qml
+        lienzo/LienzoOpciones.qml
+        lienzo/BotonAplicar.qml
+        lienzo/LienzoHerramientas.qml
+        lienzo/ControlParam.qml
+        lienzo/NodoBloque.qml
+)

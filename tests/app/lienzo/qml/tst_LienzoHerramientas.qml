@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+Item {
+    id: raiz
+    width: 1100
+    height: 400
+
+    // A stand-in for the canvas model, as far as the apply button reads it.
+    component ModeloFalso: QtObject {
+        property string tipo: "produccion"
+        property string errorTv: ""
+        property int aplicados: 0
+        property int publicados: 0
+
+        function aplicar(): bool {
+            ++aplicados;
+            return false;
+        }
+        function publicar(): bool {
+            ++publicados;
+            return false;
+        }
+    }
+
+    Component {
+        id: fabricaModelo
+        ModeloFalso {}
+    }
+    Component {
+        id: fabricaBoton
+        BotonAplicar {}
+    }
+    Component {
+        id: fabricaEstado
+        EstadoLienzo {}
+    }
+    Component {
+        id: fabricaBarra
+        LienzoHerramientas {
+            width: 1100
+        }
+    }
+
+    SignalSpy {
+        id: espiaEncuadrar
+        signalName: "encuadrarPedido"
+    }
+
+    TestCase {
+        name: "LienzoHerramientas"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/);
+            espiaEncuadrar.clear();
+        }
+
+        function test_etiqueta_y_accion_data() {
+            return [
+                { tag: "produccion", tipo: "produccion", texto: "Aplicar a producción", aplicados: 1, publicados: 0 },
+                { tag: "otra", tipo: "otra", texto: "Publicar al Tablero", aplicados: 0, publicados: 1 }
+            ];
+        }
+
+        function test_etiqueta_y_accion(dato) {
+            const modelo = createTemporaryObject(fabricaModelo, raiz, { tipo: dato.tipo });
+            const boton = createTemporaryObject(fabricaBoton, raiz, { lienzo: modelo, x: 100, y: 100 });
+            compare(boton.text, dato.texto);
+            compare(boton.Accessible.name, dato.texto);
+            compare(boton.width, boton.contentItem.implicitWidth + Tema.espacio5);
+            compare(boton.height, Tema.altoBoton);
+            verify(boton.contentItem.font.bold);
+            compare(boton.background.color, Tema.acento);
+            compare(boton.contentItem.color, Tema.sobreAcento);
+            mouseMove(boton, 10, 10);
+            wait(50);
+            verify(!boton.ToolTip.visible, "sin error no hay globo");
+            mouseClick(boton);
+            boton.forceActiveFocus(Qt.TabFocusReason);
+            verify(findChild(boton, "aroFoco").visible);
+            keyClick(Qt.Key_Return);
+            compare(modelo.aplicados, 2 * dato.aplicados);
+            compare(modelo.publicados, 2 * dato.publicados);
+        }
+
+        function test_en_error_rechaza_y_explica() {
+            const modelo = createTemporaryObject(fabricaModelo, raiz, { errorTv: "Falta el turno" });
+            const boton = createTemporaryObject(fabricaBoton, raiz, { lienzo: modelo, x: 100, y: 100 });
+            verify(boton.enError);
+            compare(boton.background.color, Tema.panel);
+            compare(boton.background.border.color, Tema.ambar);
+            compare(boton.contentItem.color, Tema.ambar);
+            mouseMove(boton, 10, 10);
+            tryCompare(boton.ToolTip, "visible", true);
+            compare(boton.ToolTip.text, "Falta el turno");
+            mouseClick(boton);
+            boton.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Space);
+            compare(modelo.aplicados, 0);
+            compare(modelo.publicados, 0);
+            modelo.errorTv = "";
+            verify(!boton.enError);
+            mouseClick(boton);
+            compare(modelo.aplicados, 1);
+        }
+
+        function test_barra_sin_modelo() {
+            const estado = createTemporaryObject(fabricaEstado, raiz);
+            const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado });
+            espiaEncuadrar.target = estado;
+            verify(!findChild(barra, "guardarLienzo").enabled);
+            verify(!findChild(barra, "deshacerLienzo").enabled);
+            verify(!findChild(barra, "acomodarLienzo").enabled);
+            const encuadrar = findChild(barra, "encuadrarLienzo");
+            verify(encuadrar.enabled);
+            mouseClick(encuadrar);
+            compare(espiaEncuadrar.count, 1);
+            compare(findChild(barra, "aplicarProduccion").text, "Aplicar a producción");
+        }
+
+        function test_borrar_sigue_la_seleccion() {
+            const estado = createTemporaryObject(fabricaEstado, raiz);
+            const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado });
+            const borrar = findChild(barra, "borrarLienzo");
+            verify(!borrar.enabled);
+            estado.elegirTodos(["a", "b", "c"]);
+            verify(borrar.enabled);
+            mouseClick(borrar);
+            compare(estado.seleccion, []);
+            verify(!borrar.enabled);
+        }
+    }
+}
