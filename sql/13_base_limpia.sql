@@ -857,7 +857,8 @@ BEGIN
                 OR c.oid IN (SELECT dp.objid FROM pg_catalog.pg_depend dp
                               WHERE dp.classid = 'pg_catalog.pg_class'::regclass
                                 AND dp.refclassid = 'pg_catalog.pg_class'::regclass
-                                AND dp.refobjid = v_tabla))
+                                AND dp.refobjid = v_tabla
+                                AND dp.deptype IN ('a', 'i')))
            AND c.relkind IN ('r', 'p', 'S')
            AND a.grantee <> c.relowner
     LOOP

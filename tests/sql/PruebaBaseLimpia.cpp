@@ -26,6 +26,10 @@ private Q_SLOTS:
     void cambiarMiContrasena();
     void crearTablaDepartamento_data();
     void crearTablaDepartamento();
+    void crearTablaQuien_data();
+    void crearTablaQuien();
+    void crearTablaConservaCreate();
+    void crearTablaDuenoAltera();
     void vigilarUsuario_data();
     void vigilarUsuario();
     void derechos_data();
@@ -313,6 +317,110 @@ void PruebaBaseLimpia::crearTablaDepartamento()
     QSqlDatabase vecina = empresa.abrirComo(otra);
     QVERIFY(vecina.isOpen());
     QCOMPARE(BaseEmpresa::consultar(vecina, u"SELECT count(*) FROM %1"_s.arg(resultado)).codigo, u"42501"_s);
+}
+
+void PruebaBaseLimpia::crearTablaQuien_data()
+{
+    QTest::addColumn<QStringList>("roles");
+    QTest::addColumn<QString>("departamento");  // the directory row; empty for none
+    QTest::addColumn<bool>("puedeSegunLogin");   // what the login's own check says
+
+    QTest::addRow("miembro sin fila en el directorio") << QStringList{u"depto_sistemas"_s} << QString() << true;
+    QTest::addRow("fila de un departamento sin crea_tablas")
+        << QStringList{u"depto_sistemas"_s} << u"Producción"_s << true;
+    QTest::addRow("fila sin ser miembro del rol") << QStringList() << u"Sistemas"_s << false;
+}
+
+// The directory and the membership must agree: either alone does not let an
+// account create tables, whatever the login's quicker check says.
+void PruebaBaseLimpia::crearTablaQuien()
+{
+    QFETCH(QStringList, roles);
+    QFETCH(QString, departamento);
+    QFETCH(bool, puedeSegunLogin);
+    BaseDePrueba base;
+    REQUIERE_BASE(base);
+    BaseEmpresa empresa(base);
+    QString error;
+    QVERIFY2(empresa.prepararBaseLimpia(&error), qPrintable(error));
+    const QString cuenta = empresa.crearCuenta(u"persona"_s, roles);
+    QVERIFY(!cuenta.isEmpty());
+    // Without a department role the account would not even connect.
+    QVERIFY(base.ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2"_s.arg(citarIdentificador(base.nombre()),
+                                                                     citarIdentificador(cuenta))));
+    if (!departamento.isEmpty()) {
+        QVERIFY(base.ejecutar(
+            u"INSERT INTO scada.trabajador (id, nombre, departamento, usuario) VALUES (1, 'Ana', '%1', '%2')"_s.arg(
+                departamento, cuenta)));
+    }
+    QSqlDatabase db = empresa.abrirComo(cuenta);
+    QVERIFY(db.isOpen());
+    QCOMPARE(valor(db, u"SELECT ulmavera.puedo_crear_tablas()"_s).toBool(), puedeSegunLogin);
+    const auto r =
+        BaseEmpresa::consultar(db, u"SELECT ulmavera.crear_tabla_departamento(?, ?, ?)"_s, {u"piezas"_s, u"id"_s, u"entero"_s});
+    QVERIFY(!r.ok);
+    QCOMPARE(r.codigo, u"42501"_s);
+    QCOMPARE(r.mensaje, u"Tu departamento no puede crear tablas"_s);
+    QVERIFY(valor(base.superusuario(), u"SELECT to_regclass('scada.piezas') IS NULL"_s).toBool());
+}
+
+// CREATE on scada is lent to the role only for the change of owner: a role
+// that had it already must not lose it on the way.
+void PruebaBaseLimpia::crearTablaConservaCreate()
+{
+    BaseDePrueba base;
+    REQUIERE_BASE(base);
+    BaseEmpresa empresa(base);
+    QString error;
+    QVERIFY2(empresa.prepararBaseLimpia(&error), qPrintable(error));
+    QVERIFY(base.ejecutar(u"GRANT CREATE ON SCHEMA scada TO depto_sistemas"_s));
+    const QString cuenta = empresa.crearCuenta(u"persona"_s, {u"depto_sistemas"_s});
+    QVERIFY(!cuenta.isEmpty());
+    QVERIFY(base.ejecutar(
+        u"INSERT INTO scada.trabajador (id, nombre, departamento, usuario) VALUES (1, 'Ana', 'Sistemas', '%1')"_s.arg(
+            cuenta)));
+    QSqlDatabase db = empresa.abrirComo(cuenta);
+    QVERIFY(db.isOpen());
+    const auto r =
+        BaseEmpresa::consultar(db, u"SELECT ulmavera.crear_tabla_departamento(?, ?, ?)"_s, {u"piezas"_s, u"id"_s, u"serial"_s});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.valor.toString(), u"scada.piezas"_s);
+    QVERIFY(valor(base.superusuario(), u"SELECT has_schema_privilege('depto_sistemas', 'scada', 'CREATE')"_s).toBool());
+}
+
+// The administrator works as scada_owner: the department's table stays within
+// its reach through the membership in the department's role.
+void PruebaBaseLimpia::crearTablaDuenoAltera()
+{
+    BaseDePrueba base;
+    REQUIERE_BASE(base);
+    BaseEmpresa empresa(base);
+    QString error;
+    QVERIFY2(empresa.prepararBaseLimpia(&error), qPrintable(error));
+    const QString cuenta = empresa.crearCuenta(u"persona"_s, {u"depto_sistemas"_s});
+    const QString admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+    QVERIFY(!cuenta.isEmpty() && !admin.isEmpty());
+    QVERIFY(base.ejecutar(
+        u"INSERT INTO scada.trabajador (id, nombre, departamento, usuario) VALUES (1, 'Ana', 'Sistemas', '%1')"_s.arg(
+            cuenta)));
+    QSqlDatabase db = empresa.abrirComo(cuenta);
+    QVERIFY(db.isOpen());
+    const auto r =
+        BaseEmpresa::consultar(db, u"SELECT ulmavera.crear_tabla_departamento(?, ?, ?)"_s, {u"order"_s, u"id"_s, u"texto"_s});
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.valor.toString(), u"scada.\"order\""_s);
+
+    QSqlDatabase comoAdmin = empresa.abrirComo(admin);
+    QVERIFY(comoAdmin.isOpen());
+    QSqlQuery q(comoAdmin);
+    for (const QString &sql : {u"SET ROLE scada_owner"_s, u"ALTER TABLE scada.\"order\" ADD COLUMN nota text"_s,
+                               u"ALTER TABLE scada.\"order\" RENAME COLUMN nota TO notas"_s,
+                               u"INSERT INTO scada.\"order\" (id, notas) VALUES ('A-1', 'uno')"_s}) {
+        QVERIFY2(q.exec(sql), qPrintable(sql + u": "_s + q.lastError().text()));
+    }
+    QCOMPARE(valor(base.superusuario(), u"SELECT relowner::regrole::text FROM pg_class WHERE oid = 'scada.\"order\"'::regclass"_s)
+                 .toString(),
+             u"depto_sistemas"_s);
 }
 
 void PruebaBaseLimpia::vigilarUsuario_data()
