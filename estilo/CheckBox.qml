@@ -35,6 +35,7 @@ T.CheckBox {
 
         // The points are fixed for the 20 px square: the mark does not scale.
         Item {
+            objectName: "tilde"
             anchors.fill: parent
             visible: parent.marcada
 

@@ -45,7 +45,7 @@ Item {
         }
         function marca(c) {
             for (let i = 0; i < c.indicator.children.length; ++i)
-                if (c.indicator.children[i].rendererType !== undefined)
+                if (c.indicator.children[i].objectName === "tilde")
                     return c.indicator.children[i];
             return null;
         }
@@ -55,10 +55,14 @@ Item {
                     return c.indicator.children[i];
             return null;
         }
+        // The mark as a polyline of three points; a single stroke repeats its end.
         function trazo(c) {
-            const ruta = marca(c).data[0];
-            return [ruta.startX, ruta.startY, ruta.pathElements[0].x, ruta.pathElements[0].y,
-                    ruta.pathElements[1].x, ruta.pathElements[1].y];
+            const a = marca(c).children[0];
+            const b = marca(c).children[1];
+            if (!b.visible)
+                return [a.x1, a.y1, a.x2, a.y2, a.x2, a.y2];
+            compare([b.x1, b.y1], [a.x2, a.y2]);
+            return [a.x1, a.y1, a.x2, a.y2, b.x2, b.y2];
         }
 
         function test_estados_data() {
@@ -83,7 +87,8 @@ Item {
                 compare(marca(c).visible, fila.trazo !== null);
                 if (fila.trazo !== null) {
                     compare(trazo(c), fila.trazo);
-                    compare(marca(c).data[0].strokeColor, Tema[fila.color]);
+                    for (let i = 0; i < marca(c).children.length; ++i)
+                        compare(marca(c).children[i].color, Tema[fila.color]);
                 }
             }
         }

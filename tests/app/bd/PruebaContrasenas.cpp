@@ -2,11 +2,12 @@
 #include "Contrasenas.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -133,14 +134,20 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(u"scram_mala"_s);
     }
 
+    // Timed on this thread's processor time: a loaded machine stretches the
+    // wall clock, not the work.
     void costeDeUnVerificador()
     {
-        QElapsedTimer reloj;
-        reloj.start();
+        const auto cpu = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+        };
+        const double inicio = cpu();
         const int veces = 50;
         for (int i = 0; i < veces; ++i)
             verificadorScram(u"contraseña"_s, {}, 4096);
-        const double ms = double(reloj.nsecsElapsed()) / 1e6 / veces;
+        const double ms = (cpu() - inicio) / veces;
         qInfo("Un verificador de 4096 iteraciones: %.2f ms", ms);
         QVERIFY2(ms < 100, "construir un verificador no debería tardar tanto");
     }
