@@ -57,6 +57,27 @@ QString textoSinColumna(const QString &nombre)
     return u"Ya no existe la columna %1."_s.arg(nombre);
 }
 
+namespace {
+
+void rellenar(QList<QVariantList> &renglones, qsizetype columnas)
+{
+    for (QVariantList &renglon : renglones) {
+        if (renglon.size() < columnas)
+            renglon.resize(columnas);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Tabla> copiaParaAmpliar(const Tabla &tabla, const QString &nombre)
+{
+    auto copia = std::make_shared<Tabla>(tabla);
+    copia->nombre = nombre;
+    rellenar(copia->renglones, copia->columnas.size());
+    rellenar(copia->anteriores, copia->columnas.size());
+    return copia;
+}
+
 DefBloque tipoDe(const QString &tipo, const QString &nombre, const QString &categoria, bool visual, double ancho,
                  double alto)
 {

@@ -40,5 +40,9 @@ inline Resultado resultadoDeTabla(const std::shared_ptr<Tabla> &tabla)
     return resultadoTabla(tabla);
 }
 QString textoSinColumna(const QString &nombre);
+// A copy of the table as a block's output: named after the node, and every
+// row and earlier row padded with empty cells up to the column count, so that
+// cells added at the end land under their own column.
+std::shared_ptr<Tabla> copiaParaAmpliar(const Tabla &tabla, const QString &nombre);
 
 } // namespace tablero
