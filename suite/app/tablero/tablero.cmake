@@ -12,10 +12,16 @@ target_sources(ulmavera_suite PRIVATE
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
-# Tablero: the screens of a published folder and the captain's dialog.
+# Tablero: the cards of a shift folder, the actions panel, the section's
+# options and tools, the screens of a published folder and the captain's dialog.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         tablero/DialogoCapitan.qml
         tablero/EtiquetaCapitan.qml
+        tablero/LineCard.qml
+        tablero/QueHacerPanel.qml
+        tablero/SolicitudCard.qml
+        tablero/TableroHerramientas.qml
+        tablero/TableroOpciones.qml
         tablero/TarjetasOtra.qml
 )

@@ -1,0 +1,86 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// What the people at the line should do now, as the board model words it.
+// All-clear is said only when the base answers and has data: otherwise every
+// card is without data and it would not be true.
+Rectangle {
+    id: raiz
+    objectName: "queHacerPanel"
+
+    property var acciones: []
+    property bool baseConectada: true
+    property bool sinDatos: false
+
+    implicitHeight: columna.implicitHeight + 24
+    color: Tema.tarjeta
+    radius: Tema.radioGrande
+    clip: true
+
+    Column {
+        id: columna
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: Tema.espacio3
+        spacing: Tema.espacio2
+
+        Text {
+            objectName: "queHacerTitulo"
+            width: parent.width
+            text: "¿Qué hay que hacer ahora?"
+            wrapMode: Text.WordWrap
+            color: Tema.textoFuerte
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTitulo3
+            font.bold: true
+        }
+        Text {
+            objectName: "queHacerSinConexion"
+            width: parent.width
+            visible: !raiz.baseConectada
+            text: "Sin datos: no hay conexión a la base"
+            wrapMode: Text.WordWrap
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTitulo3
+        }
+        Text {
+            objectName: "queHacerSinDatos"
+            width: parent.width
+            visible: raiz.baseConectada && raiz.sinDatos
+            text: "Sin datos"
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTitulo3
+        }
+        Text {
+            objectName: "queHacerEnOrden"
+            width: parent.width
+            visible: raiz.baseConectada && !raiz.sinDatos && raiz.acciones.length === 0
+            text: "Todo en orden"
+            color: Tema.verde
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTitulo3
+        }
+        Repeater {
+            model: raiz.acciones
+
+            Text {
+                required property string modelData
+                required property int index
+
+                objectName: "queHacerAccion_" + index
+                width: columna.width
+                text: modelData
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Tema.rojo
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTitulo3
+            }
+        }
+    }
+}
