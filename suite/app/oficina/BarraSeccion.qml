@@ -37,9 +37,13 @@ RowLayout {
         objectName: barra.prefijo + "_barra"
         // A bar that can shrink says how far (anchoMinimo); otherwise it keeps
         // all it asks for, so its right-hand buttons never leave the screen.
-        readonly property real anchoPedido: !carga.item ? 0
-            : carga.item.anchoMinimo !== undefined ? carga.item.anchoMinimo
-            : carga.item.implicitWidth
+        readonly property real anchoPedido: {
+            const item = carga.item as Item;
+            if (!item)
+                return 0;
+            const minimo = item["anchoMinimo"];
+            return minimo !== undefined ? minimo : item.implicitWidth;
+        }
 
         Layout.fillWidth: true
         Layout.fillHeight: true

@@ -402,8 +402,19 @@ MarcoA {
     Component {
         id: herramientasTablero
         TableroHerramientas {
+            id: herramientas
+            // Loaded inside the tool bar: the frame is found by walking up.
+            readonly property var marco: {
+                let p = herramientas.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
             tablero: Sesion.tablero
-            onMaximizar: oficina.tableroMaximizado = true
+            onMaximizar: {
+                if (herramientas.marco)
+                    herramientas.marco.tableroMaximizado = true;
+            }
         }
     }
     Component {
@@ -508,7 +519,7 @@ MarcoA {
             prefijo: "conmutadorTablero"
             actual: marco ? marco.seccionTablero : ""
             opciones: [{ id: "publicados", texto: "Dashboards" }, { id: "tarjetas", texto: "Tarjetas" }]
-            seccion: oficina.enTarjetas ? herramientasTablero : null
+            seccion: marco && marco.enTarjetas ? herramientasTablero : null
             onElegir: (id) => marco.elegirSeccionTablero(id)
         }
     }
