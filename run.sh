@@ -25,6 +25,11 @@ if sin_pantalla; then
   export QT_QPA_PLATFORM=offscreen
   rm -f .demo/captura.png
   args+=(--captura "$PWD/.demo/captura.png")
+  # Unless asked otherwise, the picture is of the living board: the cards of
+  # the shift running now, with the collectors feeding them.
+  if [ $# -eq 0 ]; then
+    args+=(--captura-pasos 'clic=conmutadorTablero_tarjetas;esperar=500;js=Sesion.abrirCarpetaTablero("actual");esperar=6000')
+  fi
 fi
 # The stations' collectors: a sample every few seconds while the Suite runs.
 ./demo/alimentar.sh .demo & alimentador=$!

@@ -12,6 +12,8 @@ RowLayout {
     property string actual: ""
     property var opciones: []
     property bool conConmutador: true
+    // The section's own bar, beside the switch; null while it has none.
+    property Component seccion: null
     readonly property var marco: {
         let p = barra.parent;
         while (p && p.objectName !== "marco")
@@ -30,7 +32,23 @@ RowLayout {
         opciones: barra.opciones
         onElegir: (id) => barra.elegir(id)
     }
-    Item {
+    Loader {
+        id: carga
+        objectName: barra.prefijo + "_barra"
+        // A bar that can shrink says how far (anchoMinimo); otherwise it keeps
+        // all it asks for, so its right-hand buttons never leave the screen.
+        readonly property real anchoPedido: {
+            const item = carga.item as Item;
+            if (!item)
+                return 0;
+            const minimo = item["anchoMinimo"];
+            return minimo !== undefined ? minimo : item.implicitWidth;
+        }
+
         Layout.fillWidth: true
+        Layout.fillHeight: true
+        Layout.minimumWidth: carga.anchoPedido
+        Layout.preferredWidth: carga.anchoPedido
+        sourceComponent: barra.seccion
     }
 }

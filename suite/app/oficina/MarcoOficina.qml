@@ -266,11 +266,11 @@ MarcoA {
         editor: contenido_editor,
         hoja: pendiente_hoja,
         estructura: pendiente_estructura,
-        tarjetas: pendiente_tarjetas,
+        tarjetas: contenido_tarjetas,
         dashboards: contenido_dashboards
     })[oficina.areaContenido]
     opciones: oficina.areaOpciones === "ayudaAsignaciones" ? ayudaAsignaciones
-        : oficina.areaOpciones === "tarjetas" ? opcionesPendientes
+        : oficina.areaOpciones === "tarjetas" ? opcionesTablero
         : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesPendientes
         : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesPendientes
         : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesPendientes
@@ -390,9 +390,31 @@ MarcoA {
         }
     }
     Component {
-        id: pendiente_tarjetas
-        SeccionPendiente {
-            nombre: "Dashboards · Tarjetas"
+        id: contenido_tarjetas
+        TableroView {}
+    }
+    Component {
+        id: opcionesTablero
+        TableroOpciones {
+            tablero: Sesion.tablero
+        }
+    }
+    Component {
+        id: herramientasTablero
+        TableroHerramientas {
+            id: herramientas
+            // Loaded inside the tool bar: the frame is found by walking up.
+            readonly property var marco: {
+                let p = herramientas.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            tablero: Sesion.tablero
+            onMaximizar: {
+                if (herramientas.marco)
+                    herramientas.marco.tableroMaximizado = true;
+            }
         }
     }
     Component {
@@ -497,6 +519,7 @@ MarcoA {
             prefijo: "conmutadorTablero"
             actual: marco ? marco.seccionTablero : ""
             opciones: [{ id: "publicados", texto: "Dashboards" }, { id: "tarjetas", texto: "Tarjetas" }]
+            seccion: marco && marco.enTarjetas ? herramientasTablero : null
             onElegir: (id) => marco.elegirSeccionTablero(id)
         }
     }
@@ -539,9 +562,7 @@ MarcoA {
             anchors.margins: Tema.espacio2
             anchors.topMargin: 44
             active: oficina.tableroMaximizado
-            sourceComponent: SeccionPendiente {
-                nombre: "Dashboards · Tarjetas"
-            }
+            sourceComponent: TableroView {}
         }
         Button {
             objectName: "salirMaximizado"

@@ -16,6 +16,7 @@ target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 # options and tools, the screens of a published folder and the captain's dialog.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
+        tablero/CarpetasTablero.qml
         tablero/DialogoCapitan.qml
         tablero/EtiquetaCapitan.qml
         tablero/LineCard.qml
@@ -23,5 +24,7 @@ qt_target_qml_sources(ulmavera_suite
         tablero/SolicitudCard.qml
         tablero/TableroHerramientas.qml
         tablero/TableroOpciones.qml
+        tablero/TableroView.qml
         tablero/TarjetasOtra.qml
+        tablero/TarjetasTablero.qml
 )

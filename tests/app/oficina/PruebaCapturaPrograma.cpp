@@ -1,11 +1,14 @@
 // The real program, offscreen, driven by its own screenshot steps: it logs in
 // to a company base on the test server, visits every section and leaves a
-// picture of the last one. The same run checks the AddressSanitizer build of
-// the program when ULMAVERA_PROGRAMA_PRUEBA names it.
+// picture of the last one; on the demo plant it opens the TV board and a
+// captain moves an operator. The same run checks the AddressSanitizer build
+// of the program when ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 
 #include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,34 +56,131 @@ private Q_SLOTS:
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
 
         const QString png = m_dir.filePath(u"oficina.png"_s);
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
-        env.insert(u"ULMAVERA_LAB_DIR"_s, m_dir.filePath(u"lab"_s));
-        p.setProcessEnvironment(env);
-        const QString programa = qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA")
-                                     ? QStringLiteral(ULMAVERA_PROGRAMA)
-                                     : qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA");
-        p.start(programa,
-                {u"--config"_s, m_dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png, u"--captura-pasos"_s,
-                 pasos.join(u';')});
-        QVERIFY(p.waitForFinished(240000));
-        const QString log = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(!log.contains(u"Sanitizer"_s), qPrintable(log));
-        // What the leak checker's suppressions hid, so that the run shows it.
-        const qsizetype ocultas = log.indexOf(u"Suppressions used:"_s);
-        if (ocultas >= 0)
-            qInfo().noquote() << log.mid(ocultas).section(u"\n---"_s, 0, 0);
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
-        QVERIFY2(!log.contains(u"captura:"_s), qPrintable(log));
-        QVERIFY2(!log.contains(u".qml:"_s), qPrintable(log));
+        const QString log = correr(pasos, png, m_dir);
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY2(!log.contains(m_base.claveRoles()), "la contraseña llegó al registro");
         const QImage imagen(png);
         QCOMPARE(imagen.size(), QSize(1280, 760));
         // The office is on screen, not an empty window: the frame's colours vary.
         QVERIFY(imagen.pixel(640, 20) != imagen.pixel(40, 300));
         QVERIFY(QFile::exists(m_dir.filePath(u"zelmora.ini"_s)));
+    }
+
+    // The demo plant: the board of the running shift opens from its folder, a
+    // captain moves an operator from the card's menu with their own password,
+    // and the base holds the change.
+    void capitanReasigna()
+    {
+        BaseDePrueba base{u"captura_demo"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
+        const QString cuenta = empresa.crearCuenta(u"tv"_s, {u"ulmavera_administrador"_s});
+        QVERIFY(!cuenta.isEmpty());
+
+        // The dialog lists captains and operators by name: the first of each,
+        // and a station whose operator is not that one.
+        QSqlDatabase db = base.superusuario();
+        const auto capitan = BaseEmpresa::consultar(
+            db, u"SELECT id FROM scada.trabajador WHERE rol = 'capitan' AND (turno IS NULL OR turno = "
+                "scada.turno_actual()) ORDER BY nombre LIMIT 1"_s);
+        QVERIFY2(capitan.ok && capitan.valor.isValid(), qPrintable(capitan.mensaje));
+        const auto operador = BaseEmpresa::consultar(
+            db, u"SELECT id FROM scada.trabajador WHERE rol = 'operador' AND turno = scada.turno_actual() "
+                "ORDER BY nombre LIMIT 1"_s);
+        QVERIFY2(operador.ok && operador.valor.isValid(), qPrintable(operador.mensaje));
+        QSqlQuery q(db);
+        q.prepare(u"SELECT a.estacion_id, e.linea, e.proceso FROM scada.asignacion a "
+                  "JOIN scada.estacion e ON e.id = a.estacion_id WHERE a.fin IS NULL AND a.turno = scada.turno_actual() "
+                  "AND a.trabajador_id <> ? ORDER BY e.id LIMIT 1"_s);
+        q.addBindValue(operador.valor);
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        const QString estacion = q.value(0).toString();
+        const QString zona = u"zonaCapitan_L%1_%2"_s.arg(q.value(1).toString(), q.value(2).toString());
+        const QString claveCapitan = u"Capitan-Tv-2026"_s;
+        const auto fijada = BaseEmpresa::consultarSecreto(db, u"SELECT scada.fijar_clave_capitan($1::int, $2::text)"_s,
+                                                          {capitan.valor.toString(), claveCapitan});
+        QVERIFY2(fijada.ok, qPrintable(fijada.mensaje));
+
+        const ConexionBd bd = base.conexion();
+        const QStringList pasos{
+            u"tamano=1280x760"_s,
+            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
+                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            u"clic=conmutadorTablero_tarjetas"_s,
+            u"esperar=300"_s,
+            // The folders' screen is there: its card is what gets opened.
+            u"carpeta_actual.focus=true"_s,
+            u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
+            u"esperar=2000"_s,
+            u"clicDerecho=%1"_s.arg(zona),
+            u"esperar=300"_s,
+            u"clic=menuCambiarOperador"_s,
+            u"esperar=500"_s,
+            u"listaCapitanes.currentIndex=0"_s,
+            u"listaOperadores.currentIndex=0"_s,
+            u"motivoCapitan.text=Cubre la estación por descanso"_s,
+            u"contrasenaCapitan.text=%1"_s.arg(claveCapitan),
+            u"clic=guardarCapitan"_s,
+            u"esperar=2000"_s,
+        };
+        // A configuration of its own: the other run left its base in the first one.
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"tablero.png"_s);
+        const QString log = correr(pasos, png, dir);
+        QVERIFY(!QTest::currentTestFailed());
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_tablero.png"_s);
+        QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
+        QVERIFY2(!log.contains(claveCapitan), "la contraseña del capitán llegó al registro");
+        QCOMPARE(QImage(png).size(), QSize(1280, 760));
+
+        QSqlQuery cambio(db);
+        cambio.prepare(u"SELECT trabajador_id, motivo FROM scada.asignacion WHERE estacion_id = ? AND fin IS NULL "
+                       "AND origen = 'capitan'"_s);
+        cambio.addBindValue(estacion);
+        QVERIFY2(cambio.exec(), qPrintable(cambio.lastError().text()));
+        QVERIFY2(cambio.next(), qPrintable(log));
+        QCOMPARE(cambio.value(0).toInt(), operador.valor.toInt());
+        QCOMPARE(cambio.value(1).toString(), u"Cubre la estación por descanso"_s);
+        QVERIFY(!cambio.next());
+    }
+
+private:
+    // Runs the program with the steps and returns what it logged, after
+    // checking that it ended well and that no step or QML file complained.
+    QString correr(const QStringList &pasos, const QString &png, const QTemporaryDir &dir)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
+        env.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
+        p.setProcessEnvironment(env);
+        const QString programa = qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA")
+                                     ? QStringLiteral(ULMAVERA_PROGRAMA)
+                                     : qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA");
+        p.start(programa,
+                {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png, u"--captura-pasos"_s,
+                 pasos.join(u';')});
+        if (!p.waitForFinished(240000)) {
+            QTest::qFail("el programa no terminó", __FILE__, __LINE__);
+            return {};
+        }
+        const QString log = QString::fromUtf8(p.readAllStandardError());
+        [&] { QVERIFY2(!log.contains(u"Sanitizer"_s), qPrintable(log)); }();
+        // What the leak checker's suppressions hid, so that the run shows it.
+        const qsizetype ocultas = log.indexOf(u"Suppressions used:"_s);
+        if (ocultas >= 0)
+            qInfo().noquote() << log.mid(ocultas).section(u"\n---"_s, 0, 0);
+        [&] {
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 0);
+            QVERIFY2(!log.contains(u"captura:"_s), qPrintable(log));
+            QVERIFY2(!log.contains(u".qml:"_s), qPrintable(log));
+        }();
+        return log;
     }
 };
 

@@ -18,15 +18,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The clock pinned in the morning shift, its plan in production and one
-// published folder of the other kind.
+// The clock pinned in the morning shift, its plan in production, the plan of
+// an afternoon shift that is not running yet and one published folder of the
+// other kind.
 const QString kPlanta = uR"(
 UPDATE scada.ajuste SET valor = 'America/Mexico_City' WHERE clave = 'zona_horaria';
 INSERT INTO scada.ajuste VALUES ('hora_fija', '2025-03-07 09:00');
-INSERT INTO scada.turno VALUES ('Matutino', '06:00', '14:00');
+INSERT INTO scada.turno VALUES ('Matutino', '06:00', '14:00'), ('Vespertino', '14:00', '22:00');
 INSERT INTO scada.estacion VALUES ('E1', 'Corte', 1, 'Corte');
 INSERT INTO scada.planeacion (id, nombre, turno, tipo, en_produccion, grafo_aplicado)
     VALUES (1, 'Programa matutino', 'Matutino', 'turno', true, '{}');
+INSERT INTO scada.planeacion (id, nombre, turno, tipo, en_produccion, grafo_aplicado)
+    VALUES (3, 'Programa vespertino con un nombre largo que no cabe en la carpeta', 'Vespertino', 'turno', true, '{}');
 INSERT INTO scada.planeacion (id, nombre, tipo, publicada, grafo_aplicado) VALUES (2, 'Resumen', 'otra', true, '{}');
 )"_s;
 
@@ -99,7 +102,7 @@ bool EntornoTablero::entrar()
     }
     if (m_sesion->autenticado()) {
         m_sesion->refrescarCarpetasTablero();
-        return m_sesion->carpetasTablero().size() == 3;
+        return m_sesion->carpetasTablero().size() == 4;
     }
     ConexionBd bd = m_base->conexion();
     bd.usuario = m_cuenta;
@@ -110,7 +113,20 @@ bool EntornoTablero::entrar()
     m_sesion->arrancar();
     m_sesion->abrir(u"tablero.tarjetas"_s);
     m_sesion->refrescarCarpetasTablero();
-    return m_sesion->autenticado() && m_sesion->carpetasTablero().size() == 3;
+    return m_sesion->autenticado() && m_sesion->carpetasTablero().size() == 4;
+}
+
+bool EntornoTablero::cortarBase(bool cortar)
+{
+    // The folders' query names the shift function: without it every read of
+    // the list fails the way a lost base does, while the login stays valid.
+    if (cortar == m_cortada)
+        return true;
+    if (!m_base->ejecutar(cortar ? u"ALTER FUNCTION scada.turno_actual() RENAME TO turno_actual_cortada"_s
+                                 : u"ALTER FUNCTION scada.turno_actual_cortada() RENAME TO turno_actual"_s))
+        return false;
+    m_cortada = cortar;
+    return true;
 }
 
 QString EntornoTablero::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }

@@ -40,6 +40,8 @@ public:
     // Logs the session in to the plant (once) and reads the board's folder
     // list; false (with the reason in the log) when it could not.
     Q_INVOKABLE bool entrar();
+    // Makes every read of the folder list fail (true) or work again (false).
+    Q_INVOKABLE bool cortarBase(bool cortar);
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *motor);
@@ -56,4 +58,5 @@ private:
     QString m_ini;
     QString m_cuenta;
     QString m_error;
+    bool m_cortada = false;
 };

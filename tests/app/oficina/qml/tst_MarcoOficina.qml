@@ -162,6 +162,33 @@ Item {
             compare(m.tableroMaximizado, false);
         }
 
+        // Tarjetas: the board in the content, its options and its bar beside
+        // the switch; the bar's Maximizar covers the frame with a second board
+        // that leaves with the maximised state.
+        function test_tableroEnSusAreas() {
+            const m = marco();
+            m.elegirSeccionTablero("tarjetas");
+            verify(m.enTarjetas);
+            verify(buscar(m, "tableroView"));
+            verify(buscar(m, "tableroOpciones"));
+            const herramientas = buscar(m, "tableroHerramientas");
+            verify(herramientas);
+            const barra = buscar(m, "conmutadorTablero_barra");
+            verify(barra.width >= herramientas.implicitWidth);
+            compare(buscar(buscar(m, "tableroMaximizado"), "tableroView"), null);
+            herramientas.maximizar();
+            verify(m.tableroMaximizado);
+            const maximizado = buscar(m, "tableroMaximizado");
+            verify(maximizado.visible);
+            verify(buscar(maximizado, "tableroView"));
+            keyClick(Qt.Key_Escape);
+            verify(!m.tableroMaximizado);
+            compare(buscar(maximizado, "tableroView"), null);
+            m.elegirSeccionTablero("publicados");
+            compare(buscar(m, "tableroView"), null);
+            compare(buscar(m, "tableroHerramientas"), null);
+        }
+
         function test_advertencias() {
             Sesion.configurarHora("base");
             const m = marco();

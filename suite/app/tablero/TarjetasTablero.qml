@@ -1,0 +1,194 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The cards of an open shift folder: a sign when its shift is not running,
+// one card per board row as a square of cards that scrolls, and what to do
+// now. It only shows; every change goes through the captain's dialog.
+Item {
+    id: raiz
+    objectName: "tarjetasTablero"
+
+    readonly property TableroModel tablero: Sesion.tablero
+    readonly property bool fueraDeTurno: raiz.tablero !== null && !raiz.tablero.turnoEnCurso
+    // The captain still proves who they are in the dialog, for each change.
+    readonly property bool conCapitan: Sesion.capitan !== null && raiz.tablero !== null && raiz.tablero.turnoEnCurso
+
+    // The model names its lines "Línea %1"; what follows the first "Línea "
+    // is the number, so "Línea 12" is 12 and not 1.
+    function numeroLinea(nombre: string): int {
+        const numero = parseInt(nombre.replace("Línea ", ""), 10);
+        return isNaN(numero) ? 0 : numero;
+    }
+
+    function textoReasignar(lineName: string, processName: string, workerName: string): string {
+        return lineName + " · " + processName + " — ahora: " + workerName;
+    }
+
+    function textoSolicitud(partName: string, partGoal: int, lineName: string): string {
+        return partName + " · " + partGoal + " piezas · " + lineName;
+    }
+
+    Rectangle {
+        id: letrero
+        objectName: "letreroFueraDeTurno"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: raiz.fueraDeTurno ? 30 : 0
+        visible: raiz.fueraDeTurno
+        color: Tema.panel
+        radius: Tema.radio
+
+        Text {
+            objectName: "textoFueraDeTurno"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 2 * Tema.espacio2)
+            elide: Text.ElideRight
+            text: raiz.tablero ? raiz.tablero.carpeta + " · no está en curso" : ""
+            textFormat: Text.PlainText
+            color: Tema.textoTenue
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamSeccion
+        }
+    }
+
+    Item {
+        id: area
+        objectName: "areaTarjetas"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: letrero.bottom
+        anchors.topMargin: raiz.fueraDeTurno ? Tema.espacio2 : 0
+        anchors.bottom: panel.top
+        anchors.bottomMargin: Tema.espacio2
+
+        readonly property real espacio: Tema.espacio2
+        readonly property int columns: area.width >= 1200 ? 3 : 2
+        readonly property int rows: area.columns
+        readonly property real cellWidth: (vista.width - area.espacio * (area.columns - 1)) / area.columns
+        readonly property real cellHeight: Math.max(300, (vista.height - area.espacio * (area.rows - 1)) / area.rows)
+
+        Text {
+            objectName: "tarjetasVacias"
+            anchors.centerIn: parent
+            visible: !raiz.tablero || rejilla.count === 0
+            text: raiz.tablero && raiz.tablero.sinDatos ? "Sin datos" : "No hay asignaciones activas"
+            color: Tema.textoTenue
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTexto
+        }
+
+        Flickable {
+            id: vista
+            objectName: "vistaTarjetas"
+            anchors.fill: parent
+            anchors.margins: area.espacio
+            clip: true
+            contentWidth: width
+            contentHeight: cuadricula.height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Grid {
+                id: cuadricula
+                objectName: "cuadriculaTarjetas"
+                width: vista.width
+                columns: area.columns
+                spacing: area.espacio
+
+                Repeater {
+                    id: rejilla
+                    model: raiz.tablero
+
+                    Item {
+                        id: celda
+                        required property int index
+                        required property string estacionId
+                        required property string lineName
+                        required property string processName
+                        required property string shift
+                        required property string orderName
+                        required property string partName
+                        required property int partGoal
+                        required property string workerName
+                        required property string workerPhoto
+                        required property int partNumberAccept
+                        required property int partNumberReject
+                        required property string estado
+                        required property int segundosDetenida
+                        required property string ultimaLectura
+                        required property int piezasOrden
+                        required property int piezasAnteriores
+                        required property int metaPersonal
+                        required property bool esSolicitud
+                        required property bool sinAsignar
+                        // 64-bit in the base: a JavaScript number keeps it whole, an int would not.
+                        required property double solicitudId
+
+                        objectName: "celdaTablero_" + celda.index
+                        width: area.cellWidth
+                        height: area.cellHeight
+
+                        LineCard {
+                            anchors.fill: parent
+                            visible: !celda.sinAsignar
+                            conCapitan: raiz.conCapitan
+                            lineName: celda.lineName
+                            processName: celda.processName
+                            shift: celda.shift
+                            orderName: celda.orderName
+                            partName: celda.partName
+                            partGoal: celda.partGoal
+                            workerName: celda.workerName
+                            workerPhoto: celda.workerPhoto
+                            partNumberAccept: celda.partNumberAccept
+                            partNumberReject: celda.partNumberReject
+                            estado: celda.estado
+                            segundosDetenida: celda.segundosDetenida
+                            ultimaLectura: celda.ultimaLectura
+                            piezasOrden: celda.piezasOrden
+                            piezasAnteriores: celda.piezasAnteriores
+                            metaPersonal: celda.metaPersonal
+                            esSolicitud: celda.esSolicitud
+                            onCambiarOperador: dialogo.abrirReasignar(
+                                celda.estacionId, raiz.textoReasignar(celda.lineName, celda.processName, celda.workerName))
+                        }
+                        SolicitudCard {
+                            anchors.fill: parent
+                            visible: celda.sinAsignar
+                            conCapitan: raiz.conCapitan
+                            solicitudId: celda.solicitudId
+                            lineName: celda.lineName
+                            orderName: celda.orderName
+                            partName: celda.partName
+                            partGoal: celda.partGoal
+                            shift: celda.shift
+                            onPedirAsignar: id => dialogo.abrirSolicitud(
+                                id, raiz.numeroLinea(celda.lineName),
+                                raiz.textoSolicitud(celda.partName, celda.partGoal, celda.lineName))
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    QueHacerPanel {
+        id: panel
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Math.min(implicitHeight, Math.max(90, 0.4 * raiz.height))
+        acciones: raiz.tablero ? raiz.tablero.acciones : []
+        baseConectada: raiz.tablero ? raiz.tablero.baseConectada : false
+        sinDatos: raiz.tablero ? raiz.tablero.sinDatos : false
+    }
+
+    DialogoCapitan {
+        id: dialogo
+    }
+}
