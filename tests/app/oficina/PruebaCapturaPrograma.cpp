@@ -149,6 +149,17 @@ private Q_SLOTS:
     }
 
 private:
+    // The sanitizer build runs unoptimised with its QML from source: each
+    // pause is four times longer there, so that steps land where they should.
+    static QStringList pasosLentos(QStringList pasos)
+    {
+        for (QString &paso : pasos) {
+            if (paso.startsWith(u"esperar="_s))
+                paso = u"esperar=%1"_s.arg(paso.mid(8).toLongLong() * 4);
+        }
+        return pasos;
+    }
+
     // Runs the program with the steps and returns what it logged, after
     // checking that it ended well and that no step or QML file complained.
     QString correr(const QStringList &pasos, const QString &png, const QTemporaryDir &dir)
@@ -158,12 +169,11 @@ private:
         env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
         env.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
         p.setProcessEnvironment(env);
-        const QString programa = qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA")
-                                     ? QStringLiteral(ULMAVERA_PROGRAMA)
-                                     : qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA");
-        p.start(programa,
-                {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png, u"--captura-pasos"_s,
-                 pasos.join(u';')});
+        const bool otro = !qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA");
+        const QString programa = otro ? qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA")
+                                      : QStringLiteral(ULMAVERA_PROGRAMA);
+        p.start(programa, {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png,
+                           u"--captura-pasos"_s, (otro ? pasosLentos(pasos) : pasos).join(u';')});
         if (!p.waitForFinished(240000)) {
             QTest::qFail("el programa no terminó", __FILE__, __LINE__);
             return {};
