@@ -366,8 +366,9 @@ void PruebaTrabajadorTablero::borradoEntretanto()
     e.valor(u"SELECT ulmavera.dashboard_borrar(?)"_s, {id});
     h.vaciar();
     h.en([&] { h.w->guardar(id, documento(u"mio"_s), 1); });
-    // The list is read again only after the request that failed.
-    QCOMPARE(h.leerRegistro(), (QStringList{u"fallo"_s}));
+    // The list is read again only after the request that failed (the worker
+    // may already be reading it when the call returns).
+    QCOMPARE(h.leerRegistro().value(0), u"fallo"_s);
     QCOMPARE(h.fallos->at(0).at(0).toLongLong(), id);
     QCOMPARE(h.fallos->at(0).at(1).toString(), kNoExiste);
     h.esperarCola();
