@@ -102,8 +102,10 @@ Rectangle {
         }
         Text {
             objectName: "cantidadSolicitud"
+            width: parent.width
             text: raiz.partGoal + " piezas ⋅ " + raiz.orderName
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             color: Tema.texto
             font.family: Tema.letra
             font.pixelSize: Tema.tamMinimo
