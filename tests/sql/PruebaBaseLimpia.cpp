@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "Contrasenas.h"
 #include "NombresSql.h"
 
@@ -38,14 +39,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-QVariant valor(QSqlDatabase db, const QString &sql)
-{
-    const auto r = BaseEmpresa::consultar(db, sql);
-    if (!r.ok)
-        qWarning().noquote() << sql << "falló:" << r.mensaje;
-    return r.valor;
-}
 
 }  // namespace
 

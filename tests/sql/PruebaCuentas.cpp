@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
 #include "NombresSql.h"
@@ -111,20 +112,6 @@ struct Escena
                                    "ALTER TABLE public.cosa_{s} OWNER TO cosas_{s}"_s));
     }
 };
-
-#define PREPARAR(escena)                                                                                               \
-    do {                                                                                                               \
-        QString errorEscena;                                                                                           \
-        QVERIFY2((escena).preparar(&errorEscena), qPrintable(errorEscena));                                           \
-    } while (false)
-
-QVariant valor(QSqlDatabase db, const QString &sql)
-{
-    const auto r = BaseEmpresa::consultar(db, sql);
-    if (!r.ok)
-        qWarning().noquote() << sql << "falló:" << r.mensaje;
-    return r.valor;
-}
 
 // The department roles the login is a direct member of, in order.
 QString miembroDirecto(QSqlDatabase su, const QString &cuenta)

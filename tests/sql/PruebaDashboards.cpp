@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "NombresSql.h"
 #include "PasosBase.h"
 
@@ -80,28 +81,6 @@ Filas filas(QSqlDatabase db, const QString &sql, const QVariantList &valores = {
     f.texto = lineas.join(u';');
     return f;
 }
-
-QVariant valor(QSqlDatabase db, const QString &sql, const QVariantList &valores = {})
-{
-    const auto r = BaseEmpresa::consultar(db, sql, valores);
-    if (!r.ok)
-        qWarning().noquote() << sql << "falló:" << r.mensaje;
-    return r.valor;
-}
-
-#define LLAMAR(db, sql, ...)                                                                                           \
-    do {                                                                                                               \
-        const auto r_ = BaseEmpresa::consultar((db), (sql), {__VA_ARGS__});                                            \
-        QVERIFY2(r_.ok, qPrintable(r_.mensaje));                                                                       \
-    } while (false)
-
-#define FALLA(db, sql, codigoEsperado, mensajeEsperado, ...)                                                           \
-    do {                                                                                                               \
-        const auto r_ = BaseEmpresa::consultar((db), (sql), {__VA_ARGS__});                                            \
-        QVERIFY2(!r_.ok, qPrintable(u"debía fallar: "_s + (sql)));                                                     \
-        QCOMPARE(r_.codigo, QString(codigoEsperado));                                                                  \
-        QCOMPARE(r_.mensaje, QString(mensajeEsperado));                                                                \
-    } while (false)
 
 // The whole table as the superuser sees it, for "nothing changed".
 QString tabla(QSqlDatabase su)
@@ -232,12 +211,6 @@ struct Escena
         return valor(como(admin), kCrear, {nombre, documento}).toLongLong();
     }
 };
-
-#define PREPARAR(escena)                                                                                               \
-    do {                                                                                                               \
-        QString errorEscena;                                                                                           \
-        QVERIFY2((escena).preparar(&errorEscena), qPrintable(errorEscena));                                           \
-    } while (false)
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
 
@@ -90,20 +91,6 @@ struct Escena
                                              {id, verificador(clave)});
     }
 };
-
-#define PREPARAR(escena)                                                                                               \
-    do {                                                                                                               \
-        QString errorEscena;                                                                                           \
-        QVERIFY2((escena).preparar(&errorEscena), qPrintable(errorEscena));                                           \
-    } while (false)
-
-QVariant valor(QSqlDatabase db, const QString &sql, const QVariantList &valores = {})
-{
-    const auto r = BaseEmpresa::consultar(db, sql, valores);
-    if (!r.ok)
-        qWarning().noquote() << sql << "falló:" << r.mensaje;
-    return r.valor;
-}
 
 const QString claveUno = u"ClaveDeLaPiNumeroUno24ch"_s;
 const QString claveDos = u"ClaveDeLaPiNumeroDos24ch"_s;

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "PasosBase.h"
 
 #include <QSqlQuery>
@@ -72,26 +73,6 @@ struct Escena
         return bien;
     }
 };
-
-#define PREPARAR(escena)                                                                                               \
-    do {                                                                                                               \
-        QString errorEscena;                                                                                           \
-        QVERIFY2((escena).preparar(&errorEscena), qPrintable(errorEscena));                                           \
-    } while (false)
-
-QVariant valor(QSqlDatabase db, const QString &sql, const QVariantList &valores = {})
-{
-    const auto r = BaseEmpresa::consultar(db, sql, valores);
-    if (!r.ok)
-        qWarning().noquote() << sql << "falló:" << r.mensaje;
-    return r.valor;
-}
-
-#define LLAMAR(db, sql, ...)                                                                                           \
-    do {                                                                                                               \
-        const auto r_ = BaseEmpresa::consultar((db), (sql), {__VA_ARGS__});                                            \
-        QVERIFY2(r_.ok, qPrintable(r_.mensaje));                                                                       \
-    } while (false)
 
 int filasExportar(QSqlDatabase su) { return valor(su, u"SELECT count(*) FROM ulmavera.permiso_exportar"_s).toInt(); }
 

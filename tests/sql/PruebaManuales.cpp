@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "NombresSql.h"
 #include "PasosBase.h"
 
@@ -66,28 +67,6 @@ QString huellaDe(const QByteArray &datos)
 }
 
 QVariant nulo(QMetaType::Type tipo) { return QVariant(QMetaType(tipo)); }
-
-QVariant valor(QSqlDatabase db, const QString &sql, const QVariantList &valores = {})
-{
-    const auto r = BaseEmpresa::consultar(db, sql, valores);
-    if (!r.ok)
-        qWarning().noquote() << sql << "falló:" << r.mensaje;
-    return r.valor;
-}
-
-#define LLAMAR(db, sql, ...)                                                                                           \
-    do {                                                                                                               \
-        const auto r_ = BaseEmpresa::consultar((db), (sql), {__VA_ARGS__});                                            \
-        QVERIFY2(r_.ok, qPrintable(r_.mensaje));                                                                       \
-    } while (false)
-
-#define FALLA(db, sql, codigoEsperado, mensajeEsperado, ...)                                                           \
-    do {                                                                                                               \
-        const auto r_ = BaseEmpresa::consultar((db), (sql), {__VA_ARGS__});                                            \
-        QVERIFY2(!r_.ok, qPrintable(u"debía fallar: "_s + (sql)));                                                     \
-        QCOMPARE(r_.codigo, QString(codigoEsperado));                                                                  \
-        QCOMPARE(r_.mensaje, QString(mensajeEsperado));                                                                \
-    } while (false)
 
 // Everything the manual functions write, as the superuser sees it, for
 // "nothing changed".
@@ -223,12 +202,6 @@ struct Escena
         return valor(como(quien), kTerminar, {id}).toLongLong();
     }
 };
-
-#define PREPARAR(escena)                                                                                               \
-    do {                                                                                                               \
-        QString errorEscena;                                                                                           \
-        QVERIFY2((escena).preparar(&errorEscena), qPrintable(errorEscena));                                           \
-    } while (false)
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // password.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "oficina/HistorialAvisos.h"
 #include "administracion/TextoErrorAd.h"
 #include "administracion/ModeloCuentas.h"
@@ -83,12 +84,6 @@ struct Escena
         return std::make_unique<ModeloCuentas>(conexion(cuenta), [clave] { return clave; });
     }
 };
-
-#define PREPARAR(escena)                                                                                               \
-    do {                                                                                                               \
-        QString errorEscena;                                                                                           \
-        QVERIFY2((escena).preparar(&errorEscena), qPrintable(errorEscena));                                           \
-    } while (false)
 
 // A server nobody listens on: every connection fails at once.
 ConexionBd inalcanzable()

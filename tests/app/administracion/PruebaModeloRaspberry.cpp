@@ -4,6 +4,7 @@
 // columns, the list and its refresh, and the key kept out of every text.
 #include "AlmacenMemoria.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "Contrasenas.h"
 #include "administracion/ModeloRaspberry.h"
 #include "administracion/nombrepi.h"
@@ -163,12 +164,6 @@ struct Escena
     }
     bool entraLaPi(const QString &id, const QString &clave) { return empresa.abrirComo(rolDePi(id), clave).isOpen(); }
 };
-
-#define PREPARAR(escena)                                                                                               \
-    do {                                                                                                               \
-        QString errorEscena;                                                                                           \
-        QVERIFY2((escena).preparar(&errorEscena), qPrintable(errorEscena));                                           \
-    } while (false)
 
 QVariantMap entrada(const ModeloRaspberry &m, const QString &id)
 {

@@ -3,6 +3,7 @@
 // the three ways a table is created, whose tables may be changed, foreign
 // keys, and when the diagram is told that the structure changed.
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "estructura/EditorEstructura.h"
 #include "guardasSql.h"
 
@@ -64,14 +65,6 @@ $$;
 const QString kRestriccionHostil = u"\"x\"; DROP TABLE scada.otra; SELECT 1 AS \"y\""_s;
 
 enum class Gancho { Ninguno, Local, Admin, Departamento };
-
-QVariant valor(QSqlDatabase db, const QString &sql)
-{
-    const auto r = BaseEmpresa::consultar(db, sql);
-    if (!r.ok)
-        qWarning().noquote() << sql << "falló:" << r.mensaje;
-    return r.valor;
-}
 
 bool conexionQuedo()
 {
