@@ -82,6 +82,21 @@ bool BaseEmpresa::prepararPlanta(QString *error)
     return prepararBaseLimpia(error) && correrScript(u":/pruebas/planta.sql"_s, error);
 }
 
+bool BaseEmpresa::sembrarPlanta(const QString &siembra, QString *error)
+{
+    if (!m_base.valida()) {
+        *error = m_base.error();
+        return false;
+    }
+    if (!prepararPlanta(error))
+        return false;
+    if (!m_base.ejecutar(siembra)) {
+        *error = u"No se pudo sembrar la planta"_s;
+        return false;
+    }
+    return true;
+}
+
 QString BaseEmpresa::crearCuenta(const QString &prefijo, const QStringList &roles)
 {
     QString opciones;

@@ -28,6 +28,9 @@ public:
     bool prepararHasta(int paso, QString *error = nullptr);
     // Step 1 and then the plant objects of demo/planta.sql.
     bool prepararPlanta(QString *error = nullptr);
+    // A valid test database, step 1, the plant objects and then a test's own
+    // plant rows (`siembra`, run as superuser).
+    bool sembrarPlanta(const QString &siembra, QString *error);
 
     // A login role of this test only (dropped with the test's database) that
     // belongs to the given roles; empty on failure.

@@ -66,16 +66,8 @@ struct Planta
 
     bool preparar()
     {
-        if (!base.valida()) {
-            error = base.error();
+        if (!empresa.sembrarPlanta(kPlanta, &error))
             return false;
-        }
-        if (!empresa.prepararPlanta(&error))
-            return false;
-        if (!base.ejecutar(kPlanta)) {
-            error = u"No se pudo sembrar la planta"_s;
-            return false;
-        }
         const auto r = BaseEmpresa::consultarSecreto(base.superusuario(), u"SELECT scada.fijar_clave_capitan(1, $1)"_s,
                                                      {kClave});
         if (!r.ok)

@@ -33,17 +33,9 @@ INSERT INTO scada.trabajador (id, nombre, rol, turno) VALUES (3, 'Omar Ibáñez'
 
 EntornoLogistica::EntornoLogistica() : m_base(std::make_unique<BaseDePrueba>(u"logistica"_s))
 {
-    if (!m_base->valida()) {
-        m_error = m_base->error();
-        return;
-    }
     BaseEmpresa empresa(*m_base);
-    if (!empresa.prepararPlanta(&m_error))
+    if (!empresa.sembrarPlanta(kPlanta, &m_error))
         return;
-    if (!m_base->ejecutar(kPlanta)) {
-        m_error = u"No se pudo sembrar la planta"_s;
-        return;
-    }
     m_cuenta = empresa.crearCuenta(u"oficina"_s, {u"ulmavera_administrador"_s});
     if (m_cuenta.isEmpty())
         m_error = u"No se pudo crear la cuenta de prueba"_s;

@@ -42,16 +42,8 @@ struct Planta
 
     bool preparar()
     {
-        if (!base.valida()) {
-            error = base.error();
+        if (!empresa.sembrarPlanta(kPlanta, &error))
             return false;
-        }
-        if (!empresa.prepararPlanta(&error))
-            return false;
-        if (!base.ejecutar(kPlanta)) {
-            error = u"No se pudo sembrar la planta"_s;
-            return false;
-        }
         cuenta = empresa.crearCuenta(u"oficina"_s, {u"ulmavera_administrador"_s});
         return !cuenta.isEmpty();
     }

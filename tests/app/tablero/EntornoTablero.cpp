@@ -41,17 +41,9 @@ constexpr int kLecturaMs = 600000;
 EntornoTablero::EntornoTablero()
     : m_base(std::make_unique<BaseDePrueba>(u"tablero_qml"_s))
 {
-    if (!m_base->valida()) {
-        m_error = m_base->error();
-        return;
-    }
     BaseEmpresa empresa(*m_base);
-    if (!empresa.prepararPlanta(&m_error))
+    if (!empresa.sembrarPlanta(kPlanta, &m_error))
         return;
-    if (!m_base->ejecutar(kPlanta)) {
-        m_error = u"No se pudo sembrar la planta"_s;
-        return;
-    }
     m_cuenta = empresa.crearCuenta(u"tablero"_s, {u"ulmavera_administrador"_s});
     if (m_cuenta.isEmpty())
         m_error = u"No se pudo crear la cuenta de prueba"_s;

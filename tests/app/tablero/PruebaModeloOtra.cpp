@@ -57,16 +57,8 @@ struct Planta
 
     bool preparar(const QString &grafo = kPrograma, bool publicada = true)
     {
-        if (!base.valida()) {
-            error = base.error();
+        if (!empresa.sembrarPlanta(kPlanta, &error))
             return false;
-        }
-        if (!empresa.prepararPlanta(&error))
-            return false;
-        if (!base.ejecutar(kPlanta)) {
-            error = u"No se pudo sembrar la planta"_s;
-            return false;
-        }
         const auto r = BaseEmpresa::consultar(
             base.superusuario(),
             u"INSERT INTO scada.planeacion (id, nombre, tipo, publicada, grafo_aplicado) "
