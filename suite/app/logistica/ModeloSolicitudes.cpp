@@ -238,23 +238,63 @@ bool ModeloSolicitudes::bloquearSolicitud(qlonglong id, QString *orden)
     return true;
 }
 
-bool ModeloSolicitudes::crear(const QString &pieza, int cantidad, int linea)
+bool ModeloSolicitudes::empezar()
 {
-    if (avisarBloqueo())
-        return false;
-    if (!asegurarConexion() || !validar(pieza, cantidad, linea))
-        return false;
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    // Says why: a silent false would leave the screen showing an older
+    // message as if it were the answer.
     if (!db.transaction()) {
         fijarMensaje(db.lastError().text());
         return false;
     }
+    return true;
+}
 
-    QSqlQuery q(db);
+bool ModeloSolicitudes::empezarConSolicitud(qlonglong id, QString *orden)
+{
+    if (!empezar())
+        return false;
+    if (!bloquearSolicitud(id, orden)) {
+        QSqlDatabase::database(m_nombreConexion, false).rollback();
+        return false;
+    }
+    return true;
+}
+
+bool ModeloSolicitudes::escribir(QSqlQuery &q, const QString &sql, const QVariantList &valores,
+                                 const QString &siDuplicada)
+{
+    q.prepare(sql);
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    const bool duplicada = !siDuplicada.isEmpty() && q.lastError().nativeErrorCode() == u"23505";
+    return fallar(duplicada ? siDuplicada : q.lastError().text());
+}
+
+bool ModeloSolicitudes::confirmar(QSqlQuery &q, const QString &aviso)
+{
+    q.finish();
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    if (!db.commit())
+        return fallar(db.lastError().text());
+    fijarMensaje(aviso);
+    actualizar();
+    return true;
+}
+
+bool ModeloSolicitudes::crear(const QString &pieza, int cantidad, int linea)
+{
+    if (avisarBloqueo())
+        return false;
+    if (!asegurarConexion() || !validar(pieza, cantidad, linea) || !empezar())
+        return false;
+
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
     if (!q.exec(u"SELECT nextval(pg_get_serial_sequence('scada.solicitud', 'id')), scada.turno_actual(), "
-                "scada.hora_planta()::date"_s))
-        return fallar(q.lastError().text());
-    if (!q.next())
+                "scada.hora_planta()::date"_s)
+        || !q.next())
         return fallar(q.lastError().text());
     const qlonglong id = q.value(0).toLongLong();
     const QString turno = q.value(1).toString();
@@ -264,76 +304,32 @@ bool ModeloSolicitudes::crear(const QString &pieza, int cantidad, int linea)
         return fallar(u"Fuera de turno: no hay turno para la solicitud"_s);
 
     const QString orden = nombreOrden(id);
-    q.prepare(u"INSERT INTO scada.orden (orden, pieza, meta, linea, proceso, origen) "
-              "VALUES (?, ?, ?, ?, 'Solicitud', 'manual')"_s);
-    q.addBindValue(orden);
-    q.addBindValue(pieza.trimmed());
-    q.addBindValue(cantidad);
-    q.addBindValue(linea);
-    if (!q.exec()) {
-        if (q.lastError().nativeErrorCode() == u"23505")
-            return fallar(u"Ya existe la orden %1"_s.arg(orden));
-        return fallar(q.lastError().text());
-    }
-
-    q.prepare(u"INSERT INTO scada.solicitud (id, orden, cantidad, linea, fecha, turno) OVERRIDING SYSTEM VALUE "
-              "VALUES (?, ?, ?, ?, ?, ?)"_s);
-    q.addBindValue(id);
-    q.addBindValue(orden);
-    q.addBindValue(cantidad);
-    q.addBindValue(linea);
-    q.addBindValue(fecha);
-    q.addBindValue(turno);
-    if (!q.exec())
-        return fallar(q.lastError().text());
-    q.finish();
-
-    if (!db.commit())
-        return fallar(db.lastError().text());
-    fijarMensaje(u"Se mandó a la TV: %1"_s.arg(orden));
-    actualizar();
-    return true;
+    if (!escribir(q,
+                  u"INSERT INTO scada.orden (orden, pieza, meta, linea, proceso, origen) "
+                  "VALUES (?, ?, ?, ?, 'Solicitud', 'manual')"_s,
+                  {orden, pieza.trimmed(), cantidad, linea}, u"Ya existe la orden %1"_s.arg(orden))
+        || !escribir(q,
+                     u"INSERT INTO scada.solicitud (id, orden, cantidad, linea, fecha, turno) "
+                     "OVERRIDING SYSTEM VALUE VALUES (?, ?, ?, ?, ?, ?)"_s,
+                     {id, orden, cantidad, linea, fecha, turno}))
+        return false;
+    return confirmar(q, u"Se mandó a la TV: %1"_s.arg(orden));
 }
 
 bool ModeloSolicitudes::editar(qlonglong id, const QString &pieza, int cantidad, int linea)
 {
     if (avisarBloqueo())
         return false;
-    if (!asegurarConexion() || !validar(pieza, cantidad, linea))
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    // Says why, as crear does: a silent false would leave the screen
-    // showing an older message as if it were the answer.
-    if (!db.transaction()) {
-        fijarMensaje(db.lastError().text());
-        return false;
-    }
     QString orden;
-    if (!bloquearSolicitud(id, &orden)) {
-        db.rollback();
+    if (!asegurarConexion() || !validar(pieza, cantidad, linea) || !empezarConSolicitud(id, &orden))
         return false;
-    }
 
-    QSqlQuery q(db);
-    q.prepare(u"UPDATE scada.solicitud SET cantidad = ?, linea = ? WHERE id = ?"_s);
-    q.addBindValue(cantidad);
-    q.addBindValue(linea);
-    q.addBindValue(id);
-    if (!q.exec())
-        return fallar(q.lastError().text());
-    q.prepare(u"UPDATE scada.orden SET pieza = ?, meta = ?, linea = ? WHERE orden = ?"_s);
-    q.addBindValue(pieza.trimmed());
-    q.addBindValue(cantidad);
-    q.addBindValue(linea);
-    q.addBindValue(orden);
-    if (!q.exec())
-        return fallar(q.lastError().text());
-    q.finish();
-    if (!db.commit())
-        return fallar(db.lastError().text());
-    fijarMensaje(u"Solicitud cambiada"_s);
-    actualizar();
-    return true;
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    if (!escribir(q, u"UPDATE scada.solicitud SET cantidad = ?, linea = ? WHERE id = ?"_s, {cantidad, linea, id})
+        || !escribir(q, u"UPDATE scada.orden SET pieza = ?, meta = ?, linea = ? WHERE orden = ?"_s,
+                     {pieza.trimmed(), cantidad, linea, orden}))
+        return false;
+    return confirmar(q, u"Solicitud cambiada"_s);
 }
 
 bool ModeloSolicitudes::cancelar(qlonglong id)
@@ -346,27 +342,13 @@ bool ModeloSolicitudes::cancelar(qlonglong id)
         fijarMensaje(kSinDatos);
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    if (!db.transaction()) {
-        fijarMensaje(db.lastError().text());
-        return false;
-    }
     QString orden;
-    if (!bloquearSolicitud(id, &orden)) {
-        db.rollback();
+    if (!empezarConSolicitud(id, &orden))
         return false;
-    }
 
     // The order stays: the TV board and the readings may still name it.
-    QSqlQuery q(db);
-    q.prepare(u"UPDATE scada.solicitud SET cancelada_en = now() WHERE id = ?"_s);
-    q.addBindValue(id);
-    if (!q.exec())
-        return fallar(q.lastError().text());
-    q.finish();
-    if (!db.commit())
-        return fallar(db.lastError().text());
-    fijarMensaje(u"Solicitud cancelada"_s);
-    actualizar();
-    return true;
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    if (!escribir(q, u"UPDATE scada.solicitud SET cancelada_en = now() WHERE id = ?"_s, {id}))
+        return false;
+    return confirmar(q, u"Solicitud cancelada"_s);
 }

@@ -15,6 +15,8 @@ class QTimer;
 // with an order of its own ("SOL-0007"). Read at once and every 10 s, created,
 // changed and cancelled on the model's own connection; the captain assigns
 // them on the TV board, never here.
+class QSqlQuery;
+
 class ModeloSolicitudes : public QObject
 {
     Q_OBJECT
@@ -65,6 +67,15 @@ private:
     bool bloquearSolicitud(qlonglong id, QString *orden);
     // Rolls the open transaction back and shows why.
     bool fallar(const QString &texto);
+    // Opens the write's transaction, saying why when it cannot.
+    bool empezar();
+    // The same, with the request's row locked (see bloquearSolicitud).
+    bool empezarConSolicitud(qlonglong id, QString *orden);
+    // One bound statement of the open transaction; on failure rolls back and
+    // shows why (`siDuplicada` for a unique key already taken, when given).
+    bool escribir(QSqlQuery &q, const QString &sql, const QVariantList &valores, const QString &siDuplicada = {});
+    // Commits, shows `aviso` and reads the list again.
+    bool confirmar(QSqlQuery &q, const QString &aviso);
     void fijarSinDatos(bool valor);
 
     ConexionBd m_conexion;
