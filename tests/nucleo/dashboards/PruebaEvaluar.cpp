@@ -217,7 +217,7 @@ private Q_SLOTS:
             << Errores{{u"a"_s, kCirculo}, {u"b"_s, kCirculo}, {u"d"_s, kCirculo}, {u"t"_s, QString()}};
         QTest::addRow("columna que ya no existe")
             << documento({tabla(u"t"_s, u"scada.lecturas"_s), nodo(u"p"_s, u"proceso"_s), nodo(u"k"_s, u"kanban"_s),
-                          nodo(u"bien"_s, u"kanban"_s)},
+                          nodo(u"bien"_s, u"kanban"_s, {{u"contenedor"_s, 1}})},
                          {{u"t"_s, u"col:nada"_s, u"p"_s, u"oee"_s},
                           {u"t"_s, u"col:uno"_s, u"k"_s, u"demanda"_s},
                           {u"t"_s, u"col:piezas"_s, u"k"_s, u"margen"_s},
