@@ -77,32 +77,30 @@ QVariant ModeloNodosTablero::valor(const FilaNodo &f, int rol)
 QList<int> ModeloNodosTablero::rolesDistintos(const FilaNodo &a, const FilaNodo &b)
 {
     QList<int> roles;
-    if (a.id != b.id)
-        roles.append(RolNodoId);
-    if (a.tipo != b.tipo)
-        roles << RolTipo << RolVisual << RolEsMarco << RolCategoria;
-    if (a.titulo != b.titulo)
-        roles.append(RolTitulo);
+    auto comparar = [&](int rol) {
+        if (valor(a, rol) != valor(b, rol))
+            roles.append(rol);
+    };
+    comparar(RolNodoId);
+    comparar(RolTipo);
+    comparar(RolTitulo);
     // Compared as stored: a NaN never reaches a row, ajustarFila sees to it.
-    if (a.x != b.x)
-        roles.append(RolX);
-    if (a.y != b.y)
-        roles.append(RolY);
-    if (a.w != b.w)
-        roles.append(RolW);
-    if (a.h != b.h)
-        roles.append(RolH);
-    // A new kind changes its defaults too.
+    comparar(RolX);
+    comparar(RolY);
+    comparar(RolW);
+    comparar(RolH);
+    // What the role shows: a value set to its default changes nothing there.
     if (a.params != b.params || a.tipo != b.tipo)
-        roles.append(RolParams);
-    if (a.entradas != b.entradas)
-        roles.append(RolEntradas);
-    if (a.salidas != b.salidas)
-        roles.append(RolSalidas);
-    if (a.vista != b.vista)
-        roles.append(RolVista);
-    if (a.error != b.error)
-        roles.append(RolError);
+        comparar(RolParams);
+    comparar(RolEntradas);
+    comparar(RolSalidas);
+    comparar(RolVista);
+    comparar(RolError);
+    if (a.tipo != b.tipo) {
+        comparar(RolVisual);
+        comparar(RolEsMarco);
+        comparar(RolCategoria);
+    }
     return roles;
 }
 

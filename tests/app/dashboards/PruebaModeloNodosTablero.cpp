@@ -88,6 +88,8 @@ private Q_SLOTS:
     void tipoDesconocido();
     void paramsConDefectos();
     void soloRolesCambiados();
+    void cambiarFila_data();
+    void cambiarFila();
     void rolesYCatalogo();
     void esquemaDeTabla();
 };
@@ -379,6 +381,49 @@ void PruebaModeloNodosTablero::soloRolesCambiados()
     QCOMPARE(cambios.size(), 6);
     QCOMPARE(m.filaDe(u"f"_s), 0);
     QCOMPARE(m.filaDe(u"n"_s), 2);
+}
+
+void PruebaModeloNodosTablero::cambiarFila_data()
+{
+    QTest::addColumn<QString>("tipoAntes");
+    QTest::addColumn<QString>("tipoDespues");
+    QTest::addColumn<QJsonObject>("paramsDespues");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QList<int>>("roles");
+
+    QTest::newRow("título") << u"calcular"_s << u"calcular"_s << QJsonObject() << u"Nuevo"_s
+                            << QList<int>{R::RolTitulo};
+    QTest::newRow("el valor por defecto, escrito") << u"calcular"_s << u"calcular"_s
+                                                   << QJsonObject{{u"op"_s, u"+"_s}} << QString() << QList<int>();
+    QTest::newRow("otro valor") << u"calcular"_s << u"calcular"_s << QJsonObject{{u"op"_s, u"−"_s}} << QString()
+                                << QList<int>{R::RolParams};
+    QTest::newRow("otro tipo") << u"filtrar"_s << u"calcular"_s << QJsonObject() << QString()
+                               << QList<int>{R::RolTipo, R::RolParams, R::RolCategoria};
+    QTest::newRow("a marco") << u"filtrar"_s << u"marco"_s << QJsonObject() << QString()
+                             << QList<int>{R::RolTipo, R::RolParams, R::RolEsMarco, R::RolCategoria};
+}
+
+// A row replaced by an edit names only what its roles now show differently.
+void PruebaModeloNodosTablero::cambiarFila()
+{
+    QFETCH(QString, tipoAntes);
+    QFETCH(QString, tipoDespues);
+    QFETCH(QJsonObject, paramsDespues);
+    QFETCH(QString, titulo);
+    QFETCH(QList<int>, roles);
+    ModeloNodosTablero m;
+    m.reiniciar({fila(u"n"_s, tipoAntes)});
+    QSignalSpy cambios(&m, &QAbstractItemModel::dataChanged);
+    FilaNodo nueva = fila(u"n"_s, tipoDespues, paramsDespues);
+    nueva.titulo = titulo;
+    m.cambiar(0, nueva);
+    if (roles.isEmpty()) {
+        QCOMPARE(cambios.size(), 0);
+    } else {
+        QCOMPARE(cambios.size(), 1);
+        QCOMPARE(cambios.at(0).at(2).value<QList<int>>(), roles);
+    }
+    QCOMPARE(m.filas().at(0).params, paramsDespues);
 }
 
 void PruebaModeloNodosTablero::rolesYCatalogo()
