@@ -1,4 +1,5 @@
 #include "dashboards/ModeloNodosTablero.h"
+#include "dashboards/ModeloTablero.h"
 #include "dashboards/catalogo.h"
 #include "dashboards/piezasBloque.h"
 #include "dashboards/filasTablero.h"
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void cambiarFila();
     void rolesYCatalogo();
     void esquemaDeTabla();
+    void enElModelo();
 };
 
 void PruebaModeloNodosTablero::ajustar_data()
@@ -460,6 +462,25 @@ void PruebaModeloNodosTablero::esquemaDeTabla()
              (QJsonArray{columna(u"n"_s, u"numero"_s), columna(u"ts"_s, u"fecha"_s)}));
     QCOMPARE(::esquemaDeTabla(tablas, u"scada.a"_s), QJsonArray());
     QCOMPARE(::esquemaDeTabla(tablas, u"SCADA.B"_s), QJsonArray());
+}
+
+// What QML reads from the dashboards model: the rows, the catalogue and one
+// node, without starting its worker.
+void PruebaModeloNodosTablero::enElModelo()
+{
+    ModeloTablero m(ConexionBd(), QString(), false, true, u"Producción"_s);
+    QVERIFY(m.nodos());
+    QCOMPARE(m.nodos()->rowCount(), 0);
+    QCOMPARE(m.catalogo(), listaCatalogo());
+    QCOMPARE(m.cables(), QVariantList());
+    QCOMPARE(m.paginas(), QVariantList());
+    QList<FilaNodo> filas{fila(u"c"_s, u"calcular"_s)};
+    recalcularFilas(filas, {});
+    m.nodos()->reiniciar(filas);
+    QCOMPARE(m.nodo(u"c"_s), mapaNodo(filas, {}, u"c"_s));
+    QCOMPARE(m.nodo(u"c"_s).value(u"categoria"_s).toString(), u"Cálculos"_s);
+    QVERIFY(m.nodo(u"otro"_s).isEmpty());
+    QCOMPARE(m.documentoActual().nodos, (QList<tablero::Nodo>{filas.at(0).nodo()}));
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloNodosTablero)
