@@ -1,5 +1,7 @@
 #include "ModeloTablero.h"
 
+#include "filasTablero.h"
+
 #include <QDeadlineTimer>
 
 #include <atomic>
@@ -21,6 +23,7 @@ ModeloTablero::ModeloTablero(const ConexionBd &conexion, const QString &contrase
     , m_nombreBase(nombreBase)
     , m_nombreConexion(vista ? u"tablero_vista_%1"_s.arg(++s_contadorVista)
                              : u"tablero_editor_%1"_s.arg(++s_contadorEditor))
+    , m_nodos(new ModeloNodosTablero(this))
 {
     m_hilo.setObjectName(m_nombreConexion);
 }
@@ -56,4 +59,38 @@ void ModeloTablero::refrescarLista()
 {
     if (!m_iniciado || m_detenido)
         return;
+}
+
+QVariantList ModeloTablero::catalogo() const
+{
+    return listaCatalogo();
+}
+
+QVariantMap ModeloTablero::nodo(const QString &id) const
+{
+    return mapaNodo(m_nodos->filas(), m_cablesDocumento, id);
+}
+
+tablero::Documento ModeloTablero::documentoActual() const
+{
+    tablero::Documento documento;
+    documento.nodos.reserve(m_nodos->filas().size());
+    for (const FilaNodo &f : m_nodos->filas())
+        documento.nodos.append(f.nodo());
+    documento.cables = m_cablesDocumento;
+    return documento;
+}
+
+void ModeloTablero::reconstruirListas()
+{
+    QVariantList cables = listaCables(m_nodos->filas(), m_cablesDocumento);
+    if (cables != m_cables) {
+        m_cables = std::move(cables);
+        Q_EMIT cablesChanged();
+    }
+    QVariantList paginas = listaPaginas(documentoActual());
+    if (paginas != m_paginas) {
+        m_paginas = std::move(paginas);
+        Q_EMIT paginasChanged();
+    }
 }

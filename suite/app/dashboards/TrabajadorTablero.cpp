@@ -4,6 +4,7 @@
 #include "dashboards/TipoColumna.h"
 #include "dashboards/catalogoTablas.h"
 #include "dashboards/documentoJson.h"
+#include "dashboards/evaluar.h"
 #include "grafoPrograma.h"
 
 #include <QJsonDocument>
@@ -21,6 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic<TrabajadorTablero::VigiaContrasena> s_vigia{nullptr};
+std::atomic<TrabajadorTablero::VigiaEvaluacion> s_vigiaEvaluacion{nullptr};
 
 const QString kClaseOk = u"ok"_s;
 const QString kClaseSinConexion = u"sin_conexion"_s;
@@ -132,6 +134,11 @@ QString TrabajadorTablero::textoListaFallida()
 void TrabajadorTablero::fijarVigiaContrasena(VigiaContrasena vigia)
 {
     s_vigia.store(vigia);
+}
+
+void TrabajadorTablero::fijarVigiaEvaluacion(VigiaEvaluacion vigia)
+{
+    s_vigiaEvaluacion.store(vigia);
 }
 
 // ---------------------------------------------------------------------------
@@ -502,44 +509,105 @@ void TrabajadorTablero::iniciar()
     vuelta();
 }
 
-// Keeps the connection and its probe alive between requests; reading and
-// evaluating the open dashboard is not done by this worker yet.
+// The timer is single-shot and started again only here, at the end, so two
+// cycles never overlap however long a read takes.
 void TrabajadorTablero::vuelta()
 {
     if (enVuelta || rechazada)
         return;
     enVuelta = true;
-    if (asegurarConexion() && (permisoRevisado || revisarPermiso())) {
-        pasoEspera = 0;
-        fijarEstado(kClaseOk, QString());
-        temporizador->start(intervaloMs);
+    if (!asegurarConexion() || (!permisoRevisado && !revisarPermiso())) {
+        enVuelta = false;
+        return;
     }
+    if (documento) {
+        tablero::Foto foto;
+        QString error;
+        bool leida = false;
+        {
+            // No handle of the connection may outlive the read: a failed one
+            // removes the connection at once.
+            QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
+            leida = lector->leer(db, tablasLectura, local, &foto, &error);
+        }
+        if (!leida) {
+            // Whatever the cause, the connection is not trusted again: the
+            // last snapshot and results stay while it is reopened.
+            perderConexion();
+            enVuelta = false;
+            return;
+        }
+        ultimaFoto = std::move(foto);
+        // The evaluation below already sees every selection made so far.
+        temporizadorSeleccion->stop();
+        evaluar(*ultimaFoto);
+    }
+    pasoEspera = 0;
+    fijarEstado(kClaseOk, QString());
+    temporizador->start(intervaloMs);
     enVuelta = false;
+}
+
+void TrabajadorTablero::evaluar(const tablero::Foto &foto)
+{
+    if (const VigiaEvaluacion vigia = s_vigiaEvaluacion.load())
+        vigia(selecciones);
+    const tablero::Evaluacion evaluacion = tablero::evaluar(*documento, &foto, selecciones);
+    QVariantMap vistas;
+    QVariantMap errores;
+    for (auto it = evaluacion.resultados.cbegin(); it != evaluacion.resultados.cend(); ++it) {
+        if (!it->vista.isEmpty())
+            vistas.insert(it.key(), it->vista);
+        if (!it->error.isEmpty())
+            errores.insert(it.key(), it->error);
+    }
+    Q_EMIT resultados(generacion, vistas, errores, evaluacion.practica, foto.hora);
 }
 
 void TrabajadorTablero::fijarDocumento(const QJsonObject &doc, qulonglong nuevaGeneracion)
 {
-    QString error;
-    documento = tablero::leerDocumento(doc, &error);
+    // Nothing of the previous document may reach a result of the new
+    // generation.
     generacion = nuevaGeneracion;
+    documento.reset();
+    ultimaFoto.reset();
+    tablasLectura.clear();
+    temporizadorSeleccion->stop();
+    if (doc.isEmpty()) {
+        selecciones.clear();
+    } else {
+        // The model has already read the same document and told its problem;
+        // one that cannot be read only leaves the worker without a document.
+        QString error;
+        documento = tablero::leerDocumento(doc, &error);
+    }
+    // Read once per document, not per cycle.
+    if (documento)
+        tablasLectura = tablero::tablasDe(*documento);
+    lector->fijarPlan(documento ? tablero::planDeLectura(*documento) : QHash<QString, tablero::Periodo>());
     vuelta();
 }
 
+// The zero-delay timer fires only once the worker is back in its event loop,
+// so every choice already queued is applied first, for one evaluation.
 void TrabajadorTablero::fijarSeleccion(const QString &nodoId, const QVariantList &llaves)
 {
     if (llaves.isEmpty())
         selecciones.remove(nodoId);
     else
         selecciones.insert(nodoId, llaves);
-    temporizadorSeleccion->start();
+    if (documento && ultimaFoto && !temporizadorSeleccion->isActive())
+        temporizadorSeleccion->start();
 }
 
 void TrabajadorTablero::olvidarSelecciones()
 {
     selecciones.clear();
-    temporizadorSeleccion->start();
 }
 
+// Only the snapshot in memory: offline it still answers, with the old time.
 void TrabajadorTablero::reevaluarSeleccion()
 {
+    if (documento && ultimaFoto)
+        evaluar(*ultimaFoto);
 }

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -22,7 +23,8 @@ class QTimer;
 
 // All the database work of one dashboards model, on a thread of its own: its
 // own connection, the step and right probe (once per connection), the store's
-// operations and the list of readable tables. It reports only through
+// operations, the list of readable tables and the refresh cycle that reads
+// and evaluates the open dashboard about every second. It reports only through
 // signals; it shows nothing and writes nothing to the log. In view mode it
 // never changes the store.
 class TrabajadorTablero : public QObject
@@ -44,6 +46,10 @@ public:
     // once they have been wiped, just before they are released.
     using VigiaContrasena = void (*)(const QChar *datos, qsizetype largo);
     static void fijarVigiaContrasena(VigiaContrasena vigia);
+    // For tests only: called on the worker's thread with the selections each
+    // evaluation is given, just before it runs.
+    using VigiaEvaluacion = void (*)(const QHash<QString, QVariantList> &selecciones);
+    static void fijarVigiaEvaluacion(VigiaEvaluacion vigia);
     // For tests only, on the worker's thread: the refresh timer.
     QTimer *temporizadorRefresco() const { return temporizador; }
 
@@ -84,6 +90,9 @@ private Q_SLOTS:
     void reevaluarSeleccion();
 
 private:
+    // Evaluates the document over the snapshot with the current selections
+    // and sends every view record and error in one resultados.
+    void evaluar(const tablero::Foto &foto);
     bool asegurarConexion();
     void quitarConexion();
     bool conexionCaida(const QSqlError &error);
@@ -113,6 +122,8 @@ private:
     QTimer *temporizador;
     LectorFotos *lector;
     std::optional<tablero::Documento> documento;
+    // The tables the document reads, in the order its blocks name them.
+    QStringList tablasLectura;
     qulonglong generacion = 0;
     QHash<QString, QVariantList> selecciones;
     std::optional<tablero::Foto> ultimaFoto;

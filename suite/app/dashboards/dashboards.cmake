@@ -2,6 +2,9 @@
 target_sources(ulmavera_suite PRIVATE
     dashboards/ModeloTablero.h dashboards/ModeloTablero.cpp
     dashboards/TrabajadorTablero.h dashboards/TrabajadorTablero.cpp
+    dashboards/FilaNodo.h
+    dashboards/ModeloNodosTablero.h dashboards/ModeloNodosTablero.cpp
+    dashboards/filasTablero.h dashboards/filasTablero.cpp
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})

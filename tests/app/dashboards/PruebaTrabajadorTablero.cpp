@@ -5,12 +5,18 @@
 
 #include <QJsonObject>
 #include <QMetaObject>
+#include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <functional>
 #include <memory>
@@ -104,6 +110,54 @@ struct Escena
         return r.valor;
     }
 
+    // A small table both accounts may read, for the documents of the tests.
+    bool tablaMedidas()
+    {
+        return base.ejecutar(u"CREATE SCHEMA prueba_tt; CREATE TABLE prueba_tt.medidas (n int, t text); "
+                             "INSERT INTO prueba_tt.medidas VALUES (1, 'a'), (2, 'b'); "
+                             "GRANT USAGE ON SCHEMA prueba_tt TO %1, %2; "
+                             "GRANT SELECT ON prueba_tt.medidas TO %1, %2"_s.arg(citarIdentificador(edita),
+                                                                                  citarIdentificador(vista)));
+    }
+
+    // The base stops taking connections and the account's are cut, as when
+    // the server goes down; `volver` lets connections in again. Both run on a
+    // superuser's connection to another database: a base cannot shut itself.
+    bool pararServidor(const QString &cuenta)
+    {
+        const QString base_ = base.nombre();
+        return enServidor(u"ALTER DATABASE %1 ALLOW_CONNECTIONS false"_s.arg(citarIdentificador(base_)))
+               && enServidor(u"SELECT count(pg_terminate_backend(pid, 10000)) FROM pg_stat_activity "
+                             "WHERE usename = ? AND datname = ?"_s,
+                             {cuenta, base_});
+    }
+    bool volver()
+    {
+        return enServidor(u"ALTER DATABASE %1 ALLOW_CONNECTIONS true"_s.arg(citarIdentificador(base.nombre())));
+    }
+    bool enServidor(const QString &sql, const QVariantList &valores = {})
+    {
+        const QString nombre = u"servidor_"_s + base.nombre();
+        QString error;
+        if (!base.conexionServidor().abrir(nombre, &error, base.claveSuperusuario())) {
+            qWarning().noquote() << error;
+            return false;
+        }
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (valores.isEmpty()) {
+            // A utility statement cannot be prepared.
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                qWarning().noquote() << sql << q.lastError().text();
+            return !q.lastError().isValid();
+        }
+        const auto r = BaseEmpresa::consultar(db, sql, valores);
+        if (!r.ok)
+            qWarning().noquote() << sql << r.mensaje;
+        return r.ok;
+    }
+    ~Escena() { QSqlDatabase::removeDatabase(u"servidor_"_s + base.nombre()); }
+
     qlonglong crear(const QString &nombre)
     {
         return valor(u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s, {nombre, u"{\"nodos\": []}"_s}).toLongLong();
@@ -118,6 +172,15 @@ struct Escena
 
 int s_contador = 0;
 
+struct Resultados
+{
+    qulonglong generacion = 0;
+    QVariantMap vistas;
+    QVariantMap errores;
+    bool practica = false;
+    QDateTime hora;
+};
+
 // A worker on its own thread, as the model runs it, with every signal written
 // down in the order it came.
 struct Hilo
@@ -125,21 +188,34 @@ struct Hilo
     QThread hilo;
     TrabajadorTablero *w;
     QMutex mutex;
+    QWaitCondition cambio;
     QStringList registro;
+    QList<Resultados> resultados;
     std::unique_ptr<QSignalSpy> fallos;
     std::unique_ptr<QSignalSpy> estados;
     std::unique_ptr<QSignalSpy> listas;
     std::unique_ptr<QSignalSpy> abiertos;
     std::unique_ptr<QSignalSpy> publicados;
 
-    Hilo(const ConexionBd &bd, const QString &clave, bool vista, bool conIniciar = false)
-        : w(new TrabajadorTablero(bd, u"prueba_trabajador_%1"_s.arg(++s_contador), false, vista ? 1 : 0, 600000))
+    Hilo(const ConexionBd &bd, const QString &clave, bool vista, bool conIniciar = false, int intervaloMs = 600000)
+        : w(new TrabajadorTablero(bd, u"prueba_trabajador_%1"_s.arg(++s_contador), false, vista ? 1 : 0, intervaloMs))
     {
         w->setContrasena(clave);
         auto anotar = [this](const QString &nombre) {
             QMutexLocker candado(&mutex);
             registro.append(nombre);
+            cambio.wakeAll();
         };
+        QObject::connect(
+            w, &TrabajadorTablero::resultados, w,
+            [this](qulonglong generacion, const QVariantMap &vistas, const QVariantMap &errores, bool practica,
+                   const QDateTime &hora) {
+                QMutexLocker candado(&mutex);
+                registro.append(u"resultados"_s);
+                resultados.append(Resultados{generacion, vistas, errores, practica, hora});
+                cambio.wakeAll();
+            },
+            Qt::DirectConnection);
         // Direct connections: written on the worker's thread as each is emitted.
         QObject::connect(w, &TrabajadorTablero::listaLista, w, [anotar] { anotar(u"listaLista"_s); }, Qt::DirectConnection);
         QObject::connect(w, &TrabajadorTablero::tablasListas, w, [anotar] { anotar(u"tablasListas"_s); }, Qt::DirectConnection);
@@ -189,10 +265,28 @@ struct Hilo
         QMutexLocker candado(&mutex);
         return registro;
     }
+    QList<Resultados> leerResultados()
+    {
+        QMutexLocker candado(&mutex);
+        return resultados;
+    }
+    // Until the worker has written down `cuantos` signals in all, bounded so
+    // that a missing one fails the test instead of hanging it.
+    bool esperarRegistro(qsizetype cuantos)
+    {
+        QDeadlineTimer limite(30000);
+        QMutexLocker candado(&mutex);
+        while (registro.size() < cuantos) {
+            if (!cambio.wait(&mutex, limite))
+                return false;
+        }
+        return true;
+    }
     void vaciar()
     {
         QMutexLocker candado(&mutex);
         registro.clear();
+        resultados.clear();
         fallos->clear();
         estados->clear();
         listas->clear();
@@ -212,6 +306,80 @@ struct Hilo
         });
         return espera;
     }
+
+    // One refresh cycle, and the wait it left on the refresh timer (-1 when
+    // none), which is stopped there, on the worker's thread, before it can
+    // run a cycle of its own.
+    int vuelta()
+    {
+        int espera = -1;
+        en([&] {
+            w->iniciar();
+            QTimer *t = w->temporizadorRefresco();
+            espera = t->isActive() ? t->interval() : -1;
+            t->stop();
+        });
+        return espera;
+    }
+    // The same for a new document, whose cycle runs at once.
+    void fijar(const QJsonObject &doc, qulonglong generacion)
+    {
+        en([&] {
+            w->fijarDocumento(doc, generacion);
+            w->temporizadorRefresco()->stop();
+        });
+    }
+};
+
+QJsonObject nodo(const QString &id, const QString &tipo, const QJsonObject &params = {})
+{
+    return QJsonObject{{u"id"_s, id}, {u"tipo"_s, tipo}, {u"params"_s, params}};
+}
+
+QJsonObject cable(const QString &de, const QString &pinDe, const QString &a, const QString &pinA)
+{
+    return QJsonObject{{u"de"_s, de}, {u"pinDe"_s, pinDe}, {u"a"_s, a}, {u"pinA"_s, pinA}};
+}
+
+// One block reading the test's table and the gallery whose choices the tests
+// make, with what a test adds.
+QJsonObject conTabla(const QJsonArray &nodosExtra = {}, const QJsonArray &cables = {})
+{
+    QJsonArray nodos{nodo(u"t1"_s, u"tabla"_s, {{u"tabla"_s, u"prueba_tt.medidas"_s}}),
+                     nodo(u"g"_s, u"galeria"_s)};
+    for (const QJsonValue &n : nodosExtra)
+        nodos.append(n);
+    return QJsonObject{{u"formato"_s, 1}, {u"nodos"_s, nodos}, {u"cables"_s, cables}};
+}
+
+// What each evaluation of the worker was given as selections, in order.
+QMutex s_mutexSelecciones;
+QList<QHash<QString, QVariantList>> s_selecciones;
+
+void vigiaEvaluacion(const QHash<QString, QVariantList> &selecciones)
+{
+    QMutexLocker candado(&s_mutexSelecciones);
+    s_selecciones.append(selecciones);
+}
+
+QList<QHash<QString, QVariantList>> seleccionesVistas()
+{
+    QMutexLocker candado(&s_mutexSelecciones);
+    return s_selecciones;
+}
+
+// Watches the selections of every evaluation while the test runs.
+struct VigiaSelecciones
+{
+    VigiaSelecciones()
+    {
+        {
+            QMutexLocker candado(&s_mutexSelecciones);
+            s_selecciones.clear();
+        }
+        TrabajadorTablero::fijarVigiaEvaluacion(vigiaEvaluacion);
+    }
+    ~VigiaSelecciones() { TrabajadorTablero::fijarVigiaEvaluacion(nullptr); }
 };
 
 QJsonObject documento(const QString &titulo)
@@ -254,6 +422,15 @@ private Q_SLOTS:
     void tablas();
     void soltarConexion();
     void contrasenaBorrada();
+    void documentoEvaluado();
+    void documentoVacioOlvida();
+    void seleccionAntesDeLaFoto();
+    void seleccionesEnCola();
+    void seleccionSinConexion();
+    void servidorVuelve();
+    void formatoMasNuevo();
+    void tablaHostil_data();
+    void tablaHostil();
 };
 
 void PruebaTrabajadorTablero::abrirEnEditorYVisor()
@@ -657,6 +834,240 @@ void PruebaTrabajadorTablero::contrasenaBorrada()
     QCOMPARE(s_contrasenaBorrada, QString(clave.size(), QChar(0)));
     // The caller's text is its own and untouched.
     QVERIFY(!clave.contains(QChar(0)));
+}
+
+#define PREPARAR_TABLA(escena)                                                                                         \
+    do {                                                                                                               \
+        PREPARAR(escena);                                                                                              \
+        QVERIFY((escena).tablaMedidas());                                                                              \
+    } while (false)
+
+void PruebaTrabajadorTablero::documentoEvaluado()
+{
+    Escena e;
+    PREPARAR_TABLA(e);
+    Hilo h(e.conexion(e.vista), e.base.claveRoles(), true, true);
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s}));
+    h.vaciar();
+    h.fijar(conTabla({nodo(u"raro"_s, u"no_existe"_s), nodo(u"tarjeta"_s, u"tarjeta"_s)},
+                     {cable(u"raro"_s, u"tabla"_s, u"tarjeta"_s, u"tabla"_s)}),
+            4);
+    QCOMPARE(h.leerRegistro(), (QStringList{u"resultados"_s}));
+    const Resultados r = h.leerResultados().at(0);
+    QCOMPARE(r.generacion, 4ULL);
+    // The table block gives neither; the unknown kind only an error; the card
+    // it feeds fails and draws its failure: in both maps.
+    QVERIFY(!r.errores.contains(u"t1"_s));
+    QVERIFY(!r.vistas.contains(u"t1"_s));
+    QCOMPARE(r.errores.value(u"raro"_s).toString(), u"Bloque no disponible"_s);
+    QVERIFY(!r.vistas.contains(u"raro"_s));
+    QVERIFY(r.errores.contains(u"tarjeta"_s));
+    QCOMPARE(r.vistas.value(u"tarjeta"_s).toMap().value(u"error"_s), r.errores.value(u"tarjeta"_s));
+    QVERIFY(!r.practica);
+    // The snapshot's time is the server's.
+    const QDateTime ahora = e.valor(u"SELECT now()"_s).toDateTime();
+    QVERIFY(r.hora.isValid());
+    QVERIFY(qAbs(r.hora.secsTo(ahora)) < 600);
+
+    // The next cycle reads and sends the whole maps again.
+    QCOMPARE(h.vuelta(), 600000);
+    QCOMPARE(h.leerResultados().size(), 2);
+    QCOMPARE(h.leerResultados().at(1).errores, r.errores);
+}
+
+void PruebaTrabajadorTablero::documentoVacioOlvida()
+{
+    Escena e;
+    PREPARAR_TABLA(e);
+    VigiaSelecciones vigiaSel;
+    Hilo h(e.conexion(e.vista), e.base.claveRoles(), true);
+    h.fijar(conTabla(), 1);
+    h.en([&] { h.w->fijarSeleccion(u"g"_s, {u"k1"_s}); });
+    QVERIFY(h.esperarRegistro(3));
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"resultados"_s, u"resultados"_s}));
+    h.vaciar();
+    h.fijar(QJsonObject(), 2);
+    QCOMPARE(h.vuelta(), 600000);
+    // No document: nothing to evaluate, and the state stays "ok" unsaid.
+    QCOMPARE(h.leerRegistro(), QStringList());
+    h.fijar(conTabla(), 3);
+    QCOMPARE(h.leerRegistro(), (QStringList{u"resultados"_s}));
+    QCOMPARE(h.leerResultados().at(0).generacion, 3ULL);
+    const auto vistas = seleccionesVistas();
+    QCOMPARE(vistas.size(), 3);
+    QCOMPARE(vistas.at(1).value(u"g"_s), (QVariantList{u"k1"_s}));
+    QVERIFY(vistas.at(2).isEmpty());
+}
+
+void PruebaTrabajadorTablero::seleccionAntesDeLaFoto()
+{
+    Escena e;
+    PREPARAR_TABLA(e);
+    VigiaSelecciones vigiaSel;
+    Hilo h(e.conexion(e.vista), e.base.claveRoles(), true, true);
+    h.en([&] {
+        h.w->temporizadorRefresco()->stop();
+        h.w->fijarSeleccion(u"g"_s, {u"k2"_s, u"k1"_s});
+    });
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s}));
+    QVERIFY(seleccionesVistas().isEmpty());
+    h.fijar(conTabla(), 1);
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"resultados"_s}));
+    QCOMPARE(seleccionesVistas(),
+             (QList<QHash<QString, QVariantList>>{{{u"g"_s, QVariantList{u"k2"_s, u"k1"_s}}}}));
+}
+
+void PruebaTrabajadorTablero::seleccionesEnCola()
+{
+    Escena e;
+    PREPARAR_TABLA(e);
+    VigiaSelecciones vigiaSel;
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    h.fijar(conTabla(), 7);
+    h.vaciar();
+    // The worker is held busy while three choices queue up behind it.
+    QSemaphore ocupado;
+    QSemaphore soltar;
+    QMetaObject::invokeMethod(h.w, [&] {
+        ocupado.release();
+        soltar.acquire();
+    }, Qt::QueuedConnection);
+    ocupado.acquire();
+    TrabajadorTablero *w = h.w;
+    QMetaObject::invokeMethod(w, [w] { w->fijarSeleccion(u"g"_s, {u"a"_s}); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(w, [w] { w->fijarSeleccion(u"otra"_s, {u"b"_s}); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(w, [w] { w->fijarSeleccion(u"g"_s, {u"c"_s, u"a"_s}); }, Qt::QueuedConnection);
+    soltar.release();
+    QVERIFY(h.esperarRegistro(1));
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"resultados"_s}));
+    QCOMPARE(h.leerResultados().at(0).generacion, 7ULL);
+    QCOMPARE(seleccionesVistas().size(), 2);
+    QCOMPARE(seleccionesVistas().at(1), (QHash<QString, QVariantList>{{u"g"_s, QVariantList{u"c"_s, u"a"_s}},
+                                                                      {u"otra"_s, QVariantList{u"b"_s}}}));
+
+    // An empty list takes the node's choice away.
+    h.en([&] { h.w->fijarSeleccion(u"otra"_s, {}); });
+    QVERIFY(h.esperarRegistro(2));
+    QCOMPARE(seleccionesVistas().at(2), (QHash<QString, QVariantList>{{u"g"_s, QVariantList{u"c"_s, u"a"_s}}}));
+    // Forgetting them evaluates nothing until the next cycle.
+    h.en([&] { h.w->olvidarSelecciones(); });
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro().size(), 2);
+    QCOMPARE(h.vuelta(), 600000);
+    QCOMPARE(h.leerRegistro().size(), 3);
+    QVERIFY(seleccionesVistas().at(3).isEmpty());
+}
+
+void PruebaTrabajadorTablero::seleccionSinConexion()
+{
+    Escena e;
+    PREPARAR_TABLA(e);
+    VigiaSelecciones vigiaSel;
+    Hilo h(e.conexion(e.vista), e.base.claveRoles(), true);
+    h.fijar(conTabla(), 5);
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"resultados"_s}));
+    const QDateTime hora = h.leerResultados().at(0).hora;
+    const QVariantMap errores = h.leerResultados().at(0).errores;
+    QVERIFY(e.pararServidor(e.vista));
+    h.vaciar();
+    QCOMPARE(h.vuelta(), 1000);
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s}));
+    QCOMPARE(h.estados->at(0).at(1).toString(), kSinConexion);
+
+    // Offline, a choice still answers from the last snapshot, with its time.
+    h.en([&] { h.w->fijarSeleccion(u"g"_s, {u"k"_s}); });
+    QVERIFY(h.esperarRegistro(2));
+    const Resultados r = h.leerResultados().at(0);
+    QCOMPARE(r.generacion, 5ULL);
+    QCOMPARE(r.hora, hora);
+    QCOMPARE(r.errores, errores);
+    QCOMPARE(seleccionesVistas().last().value(u"g"_s), (QVariantList{u"k"_s}));
+
+    // A new document has no snapshot until a read succeeds: a choice says nothing.
+    h.vaciar();
+    h.fijar(conTabla(), 6);
+    h.en([&] { h.w->fijarSeleccion(u"g"_s, {u"j"_s}); });
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), QStringList());
+    QVERIFY(e.volver());
+}
+
+void PruebaTrabajadorTablero::servidorVuelve()
+{
+    Escena e;
+    PREPARAR_TABLA(e);
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false, false, 1000);
+    h.fijar(conTabla(), 2);
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"resultados"_s}));
+    QVERIFY(e.pararServidor(e.edita));
+    h.vaciar();
+    QList<int> esperas;
+    for (int i = 0; i < 6; ++i)
+        esperas.append(h.vuelta());
+    QCOMPARE(esperas, (QList<int>{1000, 2000, 5000, 10000, 30000, 30000}));
+    // Said once, however many cycles fail.
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s}));
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"sin_conexion"_s);
+
+    QVERIFY(e.volver());
+    h.vaciar();
+    QCOMPARE(h.vuelta(), 1000);
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"resultados"_s}));
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"ok"_s);
+    QCOMPARE(h.leerResultados().at(0).generacion, 2ULL);
+    // The back-off starts again from its first wait.
+    QVERIFY(e.pararServidor(e.edita));
+    QCOMPARE(h.vuelta(), 1000);
+    QVERIFY(e.volver());
+}
+
+void PruebaTrabajadorTablero::formatoMasNuevo()
+{
+    Escena e;
+    PREPARAR_TABLA(e);
+    Hilo h(e.conexion(e.vista), e.base.claveRoles(), true);
+    QJsonObject doc = conTabla();
+    doc.insert(u"formato"_s, 2);
+    h.fijar(doc, 1);
+    h.en([&] { h.w->fijarSeleccion(u"g"_s, {u"k"_s}); });
+    QCOMPARE(h.vuelta(), 600000);
+    h.esperarCola();
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s}));
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"ok"_s);
+}
+
+void PruebaTrabajadorTablero::tablaHostil_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::newRow("sentencia añadida") << u"x\"; SELECT 1; --"_s;
+    QTest::newRow("borrar tabla") << u"prueba_tt.medidas\"; DROP TABLE prueba_tt.medidas; --"_s;
+    QTest::newRow("comilla simple") << u"prueba_tt.medidas'; DROP TABLE prueba_tt.medidas; --"_s;
+}
+
+// A published document is anyone's with the editor's right: its table names
+// never reach the server as SQL.
+void PruebaTrabajadorTablero::tablaHostil()
+{
+    QFETCH(QString, tabla);
+    Escena e;
+    PREPARAR_TABLA(e);
+    Hilo h(e.conexion(e.vista), e.base.claveRoles(), true);
+    h.fijar(conTabla({nodo(u"mala"_s, u"tabla"_s, {{u"tabla"_s, tabla}})}), 1);
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"resultados"_s}));
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"ok"_s);
+    const Resultados r = h.leerResultados().at(0);
+    QVERIFY(!r.errores.value(u"mala"_s).toString().isEmpty());
+    QVERIFY(!r.errores.contains(u"t1"_s));
+    QVERIFY(!r.vistas.contains(u"mala"_s));
+    QCOMPARE(BaseEmpresa::consultar(e.base.superusuario(), u"SELECT count(*) FROM prueba_tt.medidas"_s).valor.toInt(),
+             2);
+    // The connection is still the same good one.
+    QCOMPARE(h.vuelta(), 600000);
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s, u"resultados"_s, u"resultados"_s}));
 }
 
 QTEST_GUILESS_MAIN(PruebaTrabajadorTablero)
