@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -38,6 +36,37 @@ Dialog {
     title: "Agregar columna"
     standardButtons: Dialog.Cancel
 
+    padding: Tema.espacio4
+    // The fallback style's own title and footer do not follow the theme's
+    // light palettes: both are drawn here from Tema.
+    background: Rectangle {
+        color: Tema.panel
+        radius: Tema.radioGrande
+        border.width: Tema.bordeFuerte
+        border.color: Tema.gris
+    }
+    header: Label {
+        objectName: "tituloDialogo"
+        text: dialogo.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Tema.textoFuerte
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamTitulo3
+        font.bold: true
+        topPadding: Tema.espacio4
+        leftPadding: Tema.espacio4
+        rightPadding: Tema.espacio4
+    }
+    footer: DialogButtonBox {
+        objectName: "botonesColumna"
+        alignment: Qt.AlignRight
+        padding: Tema.espacio4
+        topPadding: 0
+        background: Item {}
+        delegate: BotonHerramienta {}
+    }
+
     // The type stays as chosen last time; the name starts empty each time.
     onAboutToShow: nombre.text = ""
     onOpened: nombre.forceActiveFocus()
@@ -51,6 +80,8 @@ Dialog {
             id: nombre
             objectName: "nombreColumnaNueva"
             Layout.fillWidth: true
+            // At the kit's size the hint would lose its end in 320 px.
+            font.pixelSize: Tema.tamMinimo
             placeholderText: "Nombre (minúsculas, números y _)"
             onAccepted: dialogo.agregar()
         }

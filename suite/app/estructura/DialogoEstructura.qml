@@ -125,6 +125,23 @@ DialogoUlmavera {
     title: dialogo.titulo
     aviso: dialogo.esperandoConfirmar
 
+    // The title names the table or column acted on: it wraps rather than
+    // lose that name to an ellipsis.
+    header: Label {
+        objectName: "tituloDialogo"
+        text: dialogo.title
+        textFormat: Text.PlainText
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        color: Tema.textoFuerte
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamTituloDialogo
+        font.bold: true
+        topPadding: Tema.rejilla * 6
+        leftPadding: Tema.rejilla * 6
+        rightPadding: Tema.rejilla * 6
+        bottomPadding: 0
+    }
+
     Column {
         spacing: Tema.espacio2
 
@@ -144,6 +161,8 @@ DialogoUlmavera {
             visible: dialogo.modo === "crear" || dialogo.modo === "renombrar"
             placeholderText: "minúsculas, números y _"
         }
+        // Two halves of the row would cut "Número que sube solo": the type
+        // box takes what its longest choice needs and the key the rest.
         Row {
             visible: dialogo.modo === "crear"
             spacing: Tema.espacio2
@@ -151,18 +170,27 @@ DialogoUlmavera {
             CampoUlmavera {
                 id: llave
                 objectName: "llaveEstructura"
-                width: 157
+                width: 320 - Tema.espacio2 - tipoLlave.width
+                font.pixelSize: Tema.tamMinimo
                 placeholderText: "Llave (p. ej. id)"
             }
             // Not reset on opening: the key type chosen last time stays.
             ComboBox {
                 id: tipoLlave
                 objectName: "tipoLlaveEstructura"
-                width: 157
+                width: Math.ceil(medidaTipo.advanceWidth) + tipoLlave.leftPadding + tipoLlave.rightPadding + Tema.espacio1
                 height: llave.height
+                leftPadding: Tema.espacio2
+                font.pixelSize: Tema.tamAtajo
                 model: dialogo.tiposLlave
                 textRole: "t"
                 valueRole: "v"
+
+                TextMetrics {
+                    id: medidaTipo
+                    font: tipoLlave.font
+                    text: "Número que sube solo"
+                }
             }
         }
         Text {

@@ -99,14 +99,25 @@ RowLayout {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: 300 + leftPadding + rightPadding + 2 * Tema.aroFoco
+        // Wide enough for the body and for the whole title on one line.
+        width: Math.max(300 + leftPadding + rightPadding + 2 * Tema.aroFoco,
+                        Math.ceil(medidaTitulo.advanceWidth) + 2 * Tema.rejilla * 6 + Tema.rejilla)
         title: "Acomodar todas las tablas"
 
+        TextMetrics {
+            id: medidaTitulo
+            text: confirmarAcomodo.title
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTituloDialogo
+            font.bold: true
+        }
+
         Column {
+            width: parent.width
             spacing: Tema.espacio3
 
             Text {
-                width: 300
+                width: parent.width
                 text: "Se pierde el acomodo que hiciste a mano. ¿Seguir?"
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap

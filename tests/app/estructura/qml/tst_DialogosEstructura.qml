@@ -158,6 +158,9 @@ Rectangle {
             const titulo = enVentana("tituloDialogo");
             compare(titulo.text, fila.titulo);
             compare(titulo.textFormat, Text.PlainText);
+            // The name acted on is never lost to an ellipsis.
+            verify(!titulo.truncated);
+            verify(titulo.contentWidth <= titulo.width);
             compare(enVentana("nombreEstructura").visible, fila.nombre);
             compare(enVentana("etiquetaNombreEstructura").visible, fila.nombre);
             if (fila.nombre)

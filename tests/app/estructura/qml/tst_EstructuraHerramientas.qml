@@ -203,6 +203,7 @@ Rectangle {
             tryCompare(dialogo, "opened", true);
             compare(dialogo.objectName, "confirmarAcomodoDialogo");
             compare(dialogo.title, "Acomodar todas las tablas");
+            verify(!buscar(dialogo.header, "tituloDialogo").truncated);
             verify(dialogo.modal);
             compare(espiaAcomodar.count, 0);
             const si = enVentana("acomodarSi");

@@ -134,7 +134,7 @@ Rectangle {
             createTemporaryObject(fabrica, raiz, { y: 70, hayLocal: true, baseE: "local" });
             createTemporaryObject(fabrica, raiz, { y: 130, hayLocal: true, hayProduccion: false, baseE: "local" });
             createTemporaryObject(fabrica, raiz, { y: 190, hayLocal: true, bloqueado: true });
-            const b = createTemporaryObject(fabricaBorde, raiz, { x: 460, y: 10 });
+            const b = createTemporaryObject(fabricaBorde, raiz, { x: 440, y: 70 });
             b.borde.base = "local";
             capturar("selectorBaseE");
         }
