@@ -58,8 +58,8 @@ Item {
         id: dibujo
         objectName: "dibujoCable"
 
-        readonly property string firma: [cable.x1, cable.y1, cable.x2, cable.y2, cable.salida, cable.mismoLado,
-                                         cable.color, cable.escala].join(" ")
+        readonly property string firma: `${cable.x1} ${cable.y1} ${cable.x2} ${cable.y2} ${cable.salida} `
+                                        + `${cable.mismoLado} ${cable.color} ${cable.escala}`
 
         x: cable.izquierda
         y: cable.arriba

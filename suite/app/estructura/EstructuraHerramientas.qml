@@ -21,6 +21,12 @@ RowLayout {
 
     readonly property var esquemas: barra.modelo ? barra.modelo.esquemas : []
     readonly property bool leyendo: !!barra.modelo && barra.modelo.leyendo
+    readonly property var opcionesEsquema: {
+        const lista = ["Todos"];
+        for (const esquema of Array.from(barra.esquemas))
+            lista.push(esquema);
+        return lista;
+    }
     readonly property alias confirmacion: confirmarAcomodo
 
     spacing: Tema.espacio2
@@ -41,7 +47,7 @@ RowLayout {
         Layout.preferredWidth: 160
         font.family: Tema.letra
         font.pixelSize: Tema.tamMinimo
-        model: ["Todos"].concat(barra.esquemas)
+        model: barra.opcionesEsquema
         // A filter the catalogue lacks reads as "Todos".
         currentIndex: !barra.estado || barra.estado.filtroEsquema === "" ? 0
                       : barra.esquemas.indexOf(barra.estado.filtroEsquema) + 1

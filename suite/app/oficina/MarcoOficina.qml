@@ -283,7 +283,7 @@ MarcoA {
         : null
     herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
         : oficina.areaHerramientas === "dashboards" ? barraDashboards
-        : oficina.areaHerramientas === "estructura" ? barraEstructura
+        : oficina.areaHerramientas === "estructura" && Sesion.estructura ? barraEstructura
         : null
     herramientasDerecha: derecha
 
@@ -406,12 +406,17 @@ MarcoA {
     }
     Component {
         id: barraEstructura
-        Loader {
-            active: Sesion.estructura !== null
-            sourceComponent: EstructuraHerramientas {
-                modelo: Sesion.estructura
-                estado: oficina.estadoEstructura
+        EstructuraHerramientas {
+            id: herramientasEstructura
+            // Loaded inside the tool bar: the frame is found by walking up.
+            readonly property var marco: {
+                let p = herramientasEstructura.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
             }
+            modelo: Sesion.estructura
+            estado: herramientasEstructura.marco ? herramientasEstructura.marco.estadoEstructura : null
         }
     }
     Component {
