@@ -296,6 +296,14 @@ Rectangle {
             compare(tabla.currentText, "scada.paro");
             compare(d.columnasDestino(), ["id", "motivo", "inicio"]);
             compare(columna.count, 3);
+            // A name with markup reads as typed, never rendered.
+            tabla.currentIndex = 2;
+            compare(tabla.currentText, "<b>x</b><img src=\"http://192.0.2.1/a.png\">");
+            // Shown by the box's text input, which never renders markup.
+            compare(tabla.contentItem.text, tabla.currentText);
+            verify(tabla.contentItem.textFormat === undefined);
+            compare(columna.count, 0);
+            tabla.currentIndex = 1;
             columna.currentIndex = 1;
             capturar("dialogoEstructura_conectar");
             mouseClick(enVentana("hacerEstructura"));

@@ -241,6 +241,10 @@ Rectangle {
             // A single left click is no double click.
             mouseClick(n, 100, 60);
             compare(espiaDoble.count, 1);
+            // Anywhere on the node: the header too.
+            entorno.dobleClic(findChild(n, "encabezado_scada.linea"), 50, 10);
+            compare(espiaDoble.count, 2);
+            compare(espiaTabla.count, 1);
         }
 
         function test_capturas() {
