@@ -25,3 +25,19 @@ target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 target_link_libraries(ulmavera_suite PRIVATE PkgConfig::XLSXWRITER)
+
+# Estructura: the section's shared state, the base selector and its border,
+# the table node and key cable of the diagram, the structure dialogs, and the
+# diagram's tool bar and options panel.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        estructura/EstadoEstructura.qml
+        estructura/SelectorBaseE.qml
+        estructura/BordeBase.qml
+        estructura/NodoTabla.qml
+        estructura/CableLlave.qml
+        estructura/DialogoColumna.qml
+        estructura/DialogoEstructura.qml
+        estructura/EstructuraHerramientas.qml
+        estructura/EstructuraOpciones.qml
+)

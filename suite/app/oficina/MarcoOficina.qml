@@ -30,7 +30,12 @@ MarcoA {
 
     // The view state shared by the screens of Estructura, Administración and
     // Asignaciones; it lives here so that it survives a change of icon.
-    property string vistaEstructura: "nodos"
+    readonly property EstadoEstructura estadoEstructura: EstadoEstructura {
+        id: estadoEstructura
+        objectName: "estadoEstructura"
+        base: Sesion.baseE
+    }
+    property alias vistaEstructura: estadoEstructura.vista
     property string pestanaAd: ""
     property var personaAd: null
     property string departamentoAd: ""
@@ -274,10 +279,11 @@ MarcoA {
         : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesPendientes
         : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesPendientes
         : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesPendientes
-        : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesPendientes
+        : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesEstructura
         : null
     herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
         : oficina.areaHerramientas === "dashboards" ? barraDashboards
+        : oficina.areaHerramientas === "estructura" && Sesion.estructura ? barraEstructura
         : null
     herramientasDerecha: derecha
 
@@ -309,7 +315,7 @@ MarcoA {
         function onAutenticadoChanged(): void {
             if (Sesion.usuarioProduccion !== oficina.ultimoUsuarioProduccion) {
                 oficina.ultimoUsuarioProduccion = Sesion.usuarioProduccion;
-                oficina.vistaEstructura = "nodos";
+                estadoEstructura.reiniciar();
             }
             if (Sesion.autenticado)
                 oficina.abrirLoQueSeVe();
@@ -387,6 +393,30 @@ MarcoA {
         id: pendiente_estructura
         SeccionPendiente {
             nombre: "Estructura de la base"
+        }
+    }
+    Component {
+        id: opcionesEstructura
+        Loader {
+            active: Sesion.estructura !== null
+            sourceComponent: EstructuraOpciones {
+                modelo: Sesion.estructura
+            }
+        }
+    }
+    Component {
+        id: barraEstructura
+        EstructuraHerramientas {
+            id: herramientasEstructura
+            // Loaded inside the tool bar: the frame is found by walking up.
+            readonly property var marco: {
+                let p = herramientasEstructura.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            modelo: Sesion.estructura
+            estado: herramientasEstructura.marco ? herramientasEstructura.marco.estadoEstructura : null
         }
     }
     Component {

@@ -52,6 +52,10 @@ private Q_SLOTS:
                 pasos << u"marco.seccionLogistica=asignaciones"_s << u"marco.vistaLienzo=solicitudes"_s
                       << u"esperar=100"_s << u"clic=vacioEscribirSolicitud"_s << u"campoPieza.text=Brida especial"_s
                       << u"clic=mandarTv"_s << u"clic=mensajeSolicitudes"_s << u"marco.vistaLienzo=carpetas"_s;
+            // Estructura: its tool bar is there, and "Acomodar" asks first.
+            if (icono == u"estructura")
+                pasos << u"esperar=300"_s << u"clic=ajustarEstructura"_s << u"clic=acomodarEstructura"_s
+                      << u"esperar=200"_s << u"clic=acomodarNo"_s << u"esperar=200"_s;
         }
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
 

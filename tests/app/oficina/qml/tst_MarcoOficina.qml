@@ -354,18 +354,66 @@ Item {
         function test_cambioDeCuentaReiniciaEstructura() {
             entrarCon(entorno.usuario);
             const m = marco();
+            const estado = m.estadoEstructura;
             compare(m.ultimoUsuarioProduccion, entorno.usuario);
             m.vistaEstructura = "hoja";
+            estado.filtroEsquema = "scada";
+            estado.busqueda = "turno";
+            estado.cambiandoConexion = true;
             // The same account again changes nothing.
             Sesion.reintentarEmpresa();
             compare(m.vistaEstructura, "hoja");
+            compare(estado.filtroEsquema, "scada");
             entrarCon(entorno.capitan);
             compare(m.vistaEstructura, "nodos");
+            compare(estado.filtroEsquema, "");
+            compare(estado.busqueda, "");
+            // An open connection form stays open.
+            verify(estado.cambiandoConexion);
             compare(m.ultimoUsuarioProduccion, entorno.capitan);
             m.vistaEstructura = "hoja";
             Sesion.desconectarEmpresa();
             compare(m.vistaEstructura, "nodos");
             compare(m.ultimoUsuarioProduccion, "");
+        }
+
+        // One state for the frame's whole life, on the session's base; the
+        // frame's view of Estructura is that state's.
+        function test_estadoEstructura() {
+            const m = marco();
+            const estado = m.estadoEstructura;
+            verify(estado);
+            compare(estado.objectName, "estadoEstructura");
+            compare(estado.base, Sesion.baseE);
+            compare(estado.version, 1);
+            m.vistaEstructura = "hoja";
+            compare(estado.vista, "hoja");
+            estado.vista = "nodos";
+            compare(m.vistaEstructura, "nodos");
+            m.iconoActivo = "estructura";
+            m.iconoActivo = "tablero";
+            verify(m.estadoEstructura === estado);
+        }
+
+        // With the company base the section's bar and panel replace the
+        // placeholders; the content stays one for now.
+        function test_estructuraEnSusAreas() {
+            entrarCon(entorno.usuario);
+            const m = marco();
+            m.iconoActivo = "estructura";
+            tryVerify(() => Sesion.estructura !== null);
+            tryVerify(() => buscar(m, "acomodarEstructura") !== null);
+            verify(buscar(m, "chico_tituloEstructura"));
+            verify(buscar(m, "cambiarConexion").visible);
+            buscar(m, "ajustarEstructura").clicked();
+            buscar(m, "cambiarConexion").clicked();
+            verify(m.estadoEstructura.cambiandoConexion);
+            m.estadoEstructura.cambiandoConexion = false;
+            // The sheet view has a bar of its own; the panel stays.
+            m.vistaEstructura = "hoja";
+            compare(buscar(m, "acomodarEstructura"), null);
+            verify(buscar(m, "chico_tituloEstructura"));
+            m.vistaEstructura = "nodos";
         }
 
         function test_conmutarAAsignacionesPregunta() {

@@ -1,0 +1,93 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ulmavera.Comun
+
+// The two buttons that choose the base Estructura and Administración work on.
+// It reads no session: its users bind it and pass its choice on, so a click
+// on the chosen button is reported too and the session ignores it.
+RowLayout {
+    id: selector
+
+    property bool hayProduccion: true
+    property bool hayLocal: false
+    property string baseE: "produccion"
+    property string destinoProduccion: ""
+    property bool bloqueado: false
+
+    signal elegida(string cual)
+
+    spacing: Tema.espacio2
+
+    Button {
+        id: produccion
+        objectName: "baseProduccion"
+
+        readonly property bool elegido: selector.baseE === "produccion"
+
+        Layout.fillHeight: true
+        implicitHeight: Tema.altoBoton
+        leftPadding: Tema.espacio3
+        rightPadding: Tema.espacio3
+        text: selector.destinoProduccion !== "" ? "Producción · servidor (" + selector.destinoProduccion + ")"
+                                                : "Producción · servidor"
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamMinimo
+        highlighted: produccion.elegido
+        enabled: selector.hayProduccion && !selector.bloqueado
+        onClicked: selector.elegida("produccion")
+
+        background: Rectangle {
+            radius: Tema.radioChico
+            color: produccion.elegido ? Tema.acentoFondo : Tema.panel2
+            border.width: Tema.borde
+            border.color: produccion.elegido ? Tema.acento : Tema.bordeSuave
+            opacity: produccion.enabled ? 1 : 0.4
+        }
+        contentItem: Text {
+            // The server's name comes from the settings file.
+            text: produccion.text
+            textFormat: Text.PlainText
+            font: produccion.font
+            color: Tema.textoFuerte
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            opacity: produccion.enabled ? 1 : 0.4
+        }
+    }
+
+    Button {
+        id: local
+        objectName: "baseLocal"
+
+        readonly property bool elegido: selector.baseE === "local"
+
+        Layout.fillHeight: true
+        implicitHeight: Tema.altoBoton
+        leftPadding: Tema.espacio3
+        rightPadding: Tema.espacio3
+        visible: selector.hayLocal
+        text: "Laboratorio · base local"
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamMinimo
+        highlighted: local.elegido
+        enabled: selector.hayLocal && !selector.bloqueado
+        onClicked: selector.elegida("local")
+
+        background: Rectangle {
+            radius: Tema.radioChico
+            color: local.elegido ? Tema.violeta : "transparent"
+            border.width: Tema.borde
+            border.color: Tema.violeta
+            opacity: local.enabled ? 1 : 0.4
+        }
+        contentItem: Text {
+            text: local.text
+            textFormat: Text.PlainText
+            font: local.font
+            color: local.elegido ? Tema.sobreColor : Tema.violeta
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}

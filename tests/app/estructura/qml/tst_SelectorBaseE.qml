@@ -1,0 +1,163 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The base selector's two buttons per state, and the border that marks the
+// local base without ever taking a click.
+Rectangle {
+    id: raiz
+    width: 700
+    height: 300
+    color: Tema.panel
+
+    Component {
+        id: fabrica
+        SelectorBaseE {
+            x: 10
+            y: 10
+        }
+    }
+    Component {
+        id: fabricaBorde
+        Item {
+            id: zona
+            property int clics: 0
+            property alias borde: borde
+            width: 200
+            height: 120
+            MouseArea {
+                anchors.fill: parent
+                onClicked: zona.clics++
+            }
+            BordeBase {
+                id: borde
+                anchors.fill: parent
+                z: 100
+            }
+        }
+    }
+    SignalSpy {
+        id: espia
+        signalName: "elegida"
+    }
+
+    TestCase {
+        id: caso
+        name: "SelectorBaseE"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/);
+            espia.clear();
+        }
+
+        function capturar(nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                waitForRendering(raiz);
+                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
+        // Each row: the selector's inputs, then what each button shows and does.
+        function test_botones_data() {
+            return [
+                { tag: "producción elegida", hayP: true, hayL: true, base: "produccion", destino: "", bloq: false,
+                  texto: "Producción · servidor", localVisible: true, pActivo: true, lActivo: true,
+                  pFondo: "acentoFondo", pBorde: "acento", lFondo: "transparent", lTexto: "violeta" },
+                { tag: "con destino", hayP: true, hayL: false, base: "produccion", destino: "planta:5432 · ulmavera", bloq: false,
+                  texto: "Producción · servidor (planta:5432 · ulmavera)", localVisible: false, pActivo: true, lActivo: false,
+                  pFondo: "acentoFondo", pBorde: "acento", lFondo: "transparent", lTexto: "violeta" },
+                { tag: "local elegida", hayP: true, hayL: true, base: "local", destino: "", bloq: false,
+                  texto: "Producción · servidor", localVisible: true, pActivo: true, lActivo: true,
+                  pFondo: "panel2", pBorde: "bordeSuave", lFondo: "violeta", lTexto: "sobreColor" },
+                { tag: "sin producción", hayP: false, hayL: true, base: "local", destino: "", bloq: false,
+                  texto: "Producción · servidor", localVisible: true, pActivo: false, lActivo: true,
+                  pFondo: "panel2", pBorde: "bordeSuave", lFondo: "violeta", lTexto: "sobreColor" },
+                { tag: "bloqueado", hayP: true, hayL: true, base: "produccion", destino: "", bloq: true,
+                  texto: "Producción · servidor", localVisible: true, pActivo: false, lActivo: false,
+                  pFondo: "acentoFondo", pBorde: "acento", lFondo: "transparent", lTexto: "violeta" }
+            ];
+        }
+        function test_botones(fila) {
+            const s = createTemporaryObject(fabrica, raiz, {
+                hayProduccion: fila.hayP, hayLocal: fila.hayL, baseE: fila.base,
+                destinoProduccion: fila.destino, bloqueado: fila.bloq
+            });
+            espia.target = s;
+            const p = findChild(s, "baseProduccion");
+            const l = findChild(s, "baseLocal");
+            verify(p.visible);
+            compare(p.text, fila.texto);
+            compare(p.contentItem.textFormat, Text.PlainText);
+            compare(p.font.pixelSize, Tema.tamMinimo);
+            compare(p.enabled, fila.pActivo);
+            compare(p.highlighted, fila.base === "produccion");
+            compare(p.background.color, Tema[fila.pFondo]);
+            compare(p.background.border.color, Tema[fila.pBorde]);
+            compare(p.background.opacity, fila.pActivo ? 1 : 0.4);
+            compare(p.contentItem.opacity, fila.pActivo ? 1 : 0.4);
+            compare(p.contentItem.color, Tema.textoFuerte);
+            compare(l.visible, fila.localVisible);
+            compare(l.text, "Laboratorio · base local");
+            compare(l.enabled, fila.lActivo);
+            compare(l.highlighted, fila.base === "local");
+            compare(l.background.color, fila.lFondo === "transparent" ? Qt.rgba(0, 0, 0, 0) : Tema[fila.lFondo]);
+            compare(l.background.border.color, Tema.violeta);
+            compare(l.background.opacity, fila.lActivo ? 1 : 0.4);
+            compare(l.contentItem.color, Tema[fila.lTexto]);
+            compare(l.contentItem.opacity, 1);
+            // Only the row's own buttons take room: without the local one the
+            // row is the production button alone.
+            if (!fila.localVisible)
+                compare(s.implicitWidth, p.implicitWidth);
+
+            mouseClick(p);
+            if (l.visible)
+                mouseClick(l);
+            const esperadas = [];
+            if (fila.pActivo)
+                esperadas.push("produccion");
+            if (fila.localVisible && fila.lActivo)
+                esperadas.push("local");
+            compare(espia.count, esperadas.length);
+            for (let i = 0; i < esperadas.length; ++i)
+                compare(espia.signalArguments[i][0], esperadas[i]);
+        }
+
+        function test_capturas() {
+            createTemporaryObject(fabrica, raiz, { hayLocal: true, destinoProduccion: "planta:5432 · ulmavera" });
+            createTemporaryObject(fabrica, raiz, { y: 70, hayLocal: true, baseE: "local" });
+            createTemporaryObject(fabrica, raiz, { y: 130, hayLocal: true, hayProduccion: false, baseE: "local" });
+            createTemporaryObject(fabrica, raiz, { y: 190, hayLocal: true, bloqueado: true });
+            const b = createTemporaryObject(fabricaBorde, raiz, { x: 440, y: 70 });
+            b.borde.base = "local";
+            capturar("selectorBaseE");
+        }
+
+        function test_borde_data() {
+            return [
+                { tag: "producción", base: "produccion", ancho: 0, color: Qt.rgba(0, 0, 0, 0) },
+                { tag: "local", base: "local", ancho: Tema.aroFoco, color: Tema.violeta },
+                { tag: "por omisión", base: undefined, ancho: 0, color: Qt.rgba(0, 0, 0, 0) }
+            ];
+        }
+        function test_borde(fila) {
+            const z = createTemporaryObject(fabricaBorde, raiz, { x: 10, y: 10 });
+            if (fila.base !== undefined)
+                z.borde.base = fila.base;
+            compare(z.borde.border.width, fila.ancho);
+            compare(z.borde.border.color, fila.color);
+            compare(z.borde.color, Qt.rgba(0, 0, 0, 0));
+            verify(!z.borde.enabled);
+            // Over the edge and in the middle, the content below gets the click.
+            mouseClick(z, 1, 1);
+            mouseClick(z, 100, 60);
+            compare(z.clics, 2);
+        }
+    }
+}
