@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesCuentas{0};
 
 const QString kId = u"id"_s;
 const QString kNombre = u"nombre"_s;
@@ -37,7 +37,7 @@ ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena con
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
-    , m_nombreConexion(u"cuentas_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"cuentas_%1"_s.arg(++s_conexionesCuentas))
 {
     if (!asegurarConexion())
         return;

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesPermisos{0};
 
 struct Letra
 {
@@ -75,7 +75,7 @@ ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena c
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
-    , m_nombreConexion(u"permisos_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"permisos_%1"_s.arg(++s_conexionesPermisos))
 {
     actualizar();
 }

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesRaspberry{0};
 
 constexpr int iteracionesScram = 4096;
 const QString prefijoGuardar = u"No se pudo guardar la clave en el llavero: "_s;
@@ -77,7 +77,7 @@ ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_almacen(almacen)
-    , m_nombreConexion(u"raspberry_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"raspberry_%1"_s.arg(++s_conexionesRaspberry))
 {
     actualizar();
 }

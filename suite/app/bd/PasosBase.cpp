@@ -16,7 +16,7 @@ namespace {
 
 const QString kMasVieja = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
 
-void poner(QString *destino, const QString &valor)
+void ponerTexto(QString *destino, const QString &valor)
 {
     if (destino)
         *destino = valor;
@@ -70,13 +70,13 @@ std::optional<int> turnoYMarca(const QSqlDatabase &db, QString *error)
     QSqlQuery q(db);
     if (!q.exec(u"SELECT pg_advisory_xact_lock(hashtext('ulmavera.version'))"_s)
         || !q.exec(u"SELECT to_regclass('ulmavera.version') IS NOT NULL"_s) || !q.next()) {
-        poner(error, q.lastError().text());
+        ponerTexto(error, q.lastError().text());
         return std::nullopt;
     }
     if (!q.value(0).toBool())
         return 0;
     if (!q.exec(u"SELECT coalesce(max(version), 0) FROM ulmavera.version WHERE capa = 'base'"_s) || !q.next()) {
-        poner(error, q.lastError().text());
+        ponerTexto(error, q.lastError().text());
         return std::nullopt;
     }
     return q.value(0).toInt();
@@ -90,7 +90,7 @@ bool marcarPaso(const QSqlDatabase &db, int numero, QString *error)
     if (q.exec() && q.numRowsAffected() == 1)
         return true;
     const QString driver = q.lastError().text();
-    poner(error, driver.trimmed().isEmpty() ? u"El paso %1 no dejó la capa base en ulmavera.version"_s.arg(numero)
+    ponerTexto(error, driver.trimmed().isEmpty() ? u"El paso %1 no dejó la capa base en ulmavera.version"_s.arg(numero)
                                             : driver);
     return false;
 }
@@ -128,7 +128,7 @@ bool aplicarDesde(QSqlDatabase db, int inicio, const QList<PasoBase> &pasos, QSt
     const int mayor = pasoMayor(pasos);
     for (const PasoBase &paso : pendientesDesde(inicio, pasos)) {
         if (!db.transaction()) {
-            poner(error, u"No se pudo empezar la transacción: %1"_s.arg(db.lastError().text()));
+            ponerTexto(error, u"No se pudo empezar la transacción: %1"_s.arg(db.lastError().text()));
             return false;
         }
         QString textoPaso;
@@ -140,7 +140,7 @@ bool aplicarDesde(QSqlDatabase db, int inicio, const QList<PasoBase> &pasos, QSt
             d = Desenlace::Fallo;
         }
         db.rollback();
-        poner(error, d == Desenlace::MasNueva
+        ponerTexto(error, d == Desenlace::MasNueva
                          ? kMasVieja
                          : u"No se pudo aplicar el paso %1 de la base: %2"_s.arg(QString::number(paso.numero), textoPaso));
         return false;
@@ -182,7 +182,7 @@ bool correrScriptSql(QSqlDatabase db, const QString &ruta, QString *error)
 {
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        poner(error, u"No se pudo leer %1."_s.arg(ruta));
+        ponerTexto(error, u"No se pudo leer %1."_s.arg(ruta));
         return false;
     }
     const QStringList bloques = bloquesDeScript(QString::fromUtf8(archivo.readAll()));
@@ -192,7 +192,7 @@ bool correrScriptSql(QSqlDatabase db, const QString &ruta, QString *error)
             continue;
         QSqlQuery q(db);
         if (!q.exec(bloques.at(i))) {
-            poner(error, u"%1, bloque %2: %3"_s.arg(ruta, QString::number(i + 1), q.lastError().text()));
+            ponerTexto(error, u"%1, bloque %2: %3"_s.arg(ruta, QString::number(i + 1), q.lastError().text()));
             devolverRol(db, rol);
             return false;
         }
@@ -231,13 +231,13 @@ EstadoBase revisarVersionBase(QSqlDatabase db, int *version, const QList<PasoBas
         error->clear();
     QSqlQuery q(db);
     if (!q.exec(u"SELECT to_regclass('ulmavera.version') IS NOT NULL"_s)) {
-        poner(error, textoRevision(q));
+        ponerTexto(error, textoRevision(q));
         return EstadoBase::Vieja;
     }
     if (!q.next() || !q.value(0).toBool())
         return EstadoBase::Vieja;
     if (!q.exec(u"SELECT version FROM ulmavera.version WHERE capa = 'base'"_s)) {
-        poner(error, textoRevision(q));
+        ponerTexto(error, textoRevision(q));
         return EstadoBase::Vieja;
     }
     if (!q.next())
@@ -257,14 +257,14 @@ bool aplicarPasosBase(QSqlDatabase db, QString *error, const QList<PasoBase> &pa
     QString revision;
     const EstadoBase estado = revisarVersionBase(db, &version, pasos, &revision);
     if (!revision.isEmpty()) {
-        poner(error, revision);
+        ponerTexto(error, revision);
         return false;
     }
     switch (estado) {
     case EstadoBase::AlDia:
         return true;
     case EstadoBase::MasNueva:
-        poner(error, kMasVieja);
+        ponerTexto(error, kMasVieja);
         return false;
     case EstadoBase::Atrasada:
         return aplicarDesde(db, version, pasos, error);
@@ -272,7 +272,7 @@ bool aplicarPasosBase(QSqlDatabase db, QString *error, const QList<PasoBase> &pa
         break;
     }
     if (!baseVacia(db)) {
-        poner(error, u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s);
+        ponerTexto(error, u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s);
         return false;
     }
     return aplicarDesde(db, 0, pasos, error);

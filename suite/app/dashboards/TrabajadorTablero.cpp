@@ -29,7 +29,7 @@ const QString kClaseSinConexion = u"sin_conexion"_s;
 const QString kClaseSinPermiso = u"sin_permiso"_s;
 const QString kClaseFaltaPaso = u"falta_paso3"_s;
 
-const QString kSinConexion = u"Sin conexión. Se muestra el último dato."_s;
+const QString kTableroSinConexion = u"Sin conexión. Se muestra el último dato."_s;
 const QString kRevisionFallida = u"No se pudo revisar la base. Se reintenta."_s;
 const QString kSinPermisoSeccion = u"No tienes permiso para usar esta sección."_s;
 const QString kSinPermisoOperacion = u"No tienes permiso para esto."_s;
@@ -282,7 +282,7 @@ void TrabajadorTablero::perderConexion()
 {
     quitarConexion();
     permisoRevisado = false;
-    fijarEstado(kClaseSinConexion, kSinConexion);
+    fijarEstado(kClaseSinConexion, kTableroSinConexion);
     programarReintento();
 }
 

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesEditor{0};
 
 struct UsoConocido
 {
@@ -64,7 +64,7 @@ QString calificado(const QString &esquema, const QString &tabla)
 EditorEstructura::EditorEstructura(const ConexionBd &conexion, QObject *parent)
     : QObject(parent)
     , m_conexion(conexion)
-    , m_nombreConexion(u"editor_estructura_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"editor_estructura_%1"_s.arg(++s_conexionesEditor))
 {
 }
 

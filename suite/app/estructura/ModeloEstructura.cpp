@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::atomic<int> s_contador{0};
+std::atomic<int> s_conexionesEstructura{0};
 
 }  // namespace
 
@@ -34,7 +34,7 @@ ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObj
     m_temporizador->setInterval(intervaloMs);
     connect(m_temporizador, &QTimer::timeout, this, &ModeloEstructura::terminarMarcas);
 
-    m_lector = new LectorEstructura(u"estructura_%1"_s.arg(++s_contador));
+    m_lector = new LectorEstructura(u"estructura_%1"_s.arg(++s_conexionesEstructura));
     m_lector->moveToThread(m_hilo);
     connect(m_hilo, &QThread::finished, m_lector, &QObject::deleteLater);
     connect(this, &ModeloEstructura::pedirLectura, m_lector, &LectorEstructura::leer);

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesHoja{0};
 
 QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo = {})
 {
@@ -47,7 +47,7 @@ ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QO
     : QAbstractTableModel(parent)
     , m_conexion(conexion)
     , m_contrasena(contrasena)
-    , m_nombreConexion(u"hoja_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"hoja_%1"_s.arg(++s_conexionesHoja))
 {
 }
 

@@ -15,26 +15,26 @@ namespace {
 
 // Shared with the simulations, which are canvases too: every construction of
 // either class takes the next number.
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesLienzo{0};
 
 constexpr int intervaloRecalculo = 10000;
 // A base that cannot be reached costs a connect time-out per attempt; spacing
 // the attempts keeps the timer and the user's clicks from queueing them.
 constexpr int esperaReintentoS = 10;
 
-QString textoSinConexion()
+} // namespace
+
+QString ModeloLienzo::textoSinConexion()
 {
     return u"Sin conexión a la base"_s;
 }
-
-} // namespace
 
 ModeloLienzo::ModeloLienzo(const ConexionBd &conexion, const QString &contrasena, QObject *parent,
                            bool conectarAhora)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(contrasena)
-    , m_nombreConexion(u"lienzo_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"lienzo_%1"_s.arg(++s_conexionesLienzo))
     , m_grafo(grafoVacio())
     , m_temporizador(new QTimer(this))
 {

@@ -168,6 +168,7 @@ protected:
     void alConectar();
     // The server's own words when it gave any, for the user.
     static QString textoDeError(const QSqlError &error);
+    static QString textoSinConexion();
     // The offline copy: written after every list refresh and every opening,
     // shown read-only when the model starts without its base.
     void guardarCopiaLocal();

@@ -19,11 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString textoSinConexion()
-{
-    return u"Sin conexión a la base"_s;
-}
-
 bool tieneTv(const QJsonObject &grafo)
 {
     for (const QJsonValue &v : grafo.value(u"nodos"_s).toArray()) {

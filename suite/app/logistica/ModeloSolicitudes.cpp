@@ -16,9 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesSolicitudes{0};
 
-const QString kSinConexion = u"Sin conexión a la base"_s;
+const QString kSolicitudesSinConexion = u"Sin conexión a la base"_s;
 const QString kSinDatos = u"Sin datos"_s;
 
 const QString kLeerLineas = u"SELECT DISTINCT linea FROM scada.estacion ORDER BY linea"_s;
@@ -61,7 +61,7 @@ ModeloSolicitudes::ModeloSolicitudes(const ConexionBd &conexion, ProveedorContra
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
-    , m_nombreConexion(u"solicitudes_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"solicitudes_%1"_s.arg(++s_conexionesSolicitudes))
 {
     actualizar();
     m_temporizador = new QTimer(this);
@@ -103,7 +103,7 @@ bool ModeloSolicitudes::asegurarConexion()
     QString error;
     if (m_conexion.abrir(m_nombreConexion, &error, contrasena))
         return true;
-    fijarMensaje(kSinConexion);
+    fijarMensaje(kSolicitudesSinConexion);
     if (esFalloDeAutenticacion(error)) {
         rechazada = true;
         if (m_temporizador)
@@ -135,7 +135,7 @@ void ModeloSolicitudes::actualizar()
             m_lineas.clear();
             Q_EMIT solicitudesChanged();
         }
-        if (m_mensaje == kSinConexion)
+        if (m_mensaje == kSolicitudesSinConexion)
             fijarMensaje(QString());
         return;
     }
@@ -179,13 +179,13 @@ void ModeloSolicitudes::actualizar()
         // A connection that died stays "open" for the driver: drop it so that
         // the next refresh connects again. Both lists keep what they showed.
         db.close();
-        fijarMensaje(kSinConexion);
+        fijarMensaje(kSolicitudesSinConexion);
         return;
     }
 
     m_solicitudes = solicitudes;
     m_lineas = lineas;
-    if (m_mensaje == kSinConexion)
+    if (m_mensaje == kSolicitudesSinConexion)
         fijarMensaje(QString());
     Q_EMIT solicitudesChanged();
 }

@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesManuales{0};
 }
 
 ModeloManuales::ModeloManuales(const ConexionBd &conexion, const QString &contrasena, const QString &nombreBase,
@@ -19,7 +19,7 @@ ModeloManuales::ModeloManuales(const ConexionBd &conexion, const QString &contra
     , m_conexion(conexion)
     , m_contrasena(contrasena)
     , m_nombreBase(nombreBase)
-    , m_nombreConexion(u"manuales_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"manuales_%1"_s.arg(++s_conexionesManuales))
     , m_hilo(new QThread(this))
 {
 }

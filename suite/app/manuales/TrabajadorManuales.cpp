@@ -28,7 +28,7 @@ constexpr int kEsperaTerminarMs = 30000;
 constexpr int kParteMaxima = 262144;
 constexpr int kParteMinima = 65536;
 
-const QString kSinConexion = u"sin_conexion"_s;
+const QString kManualesSinConexion = u"sin_conexion"_s;
 const QString kSinPermiso = u"sin_permiso"_s;
 const QString kFaltaPaso4 = u"falta_paso4"_s;
 const QString kTextoSinConexion = u"Sin conexión. Se reintenta."_s;
@@ -157,7 +157,7 @@ void TrabajadorManuales::perderConexion(const QString &texto)
     qWarning().noquote() << u"Manuales: sin conexión con la base:"_s << texto.trimmed();
     quitarConexion();
     m_revisado = false;
-    fijarEstado(kSinConexion, kTextoSinConexion);
+    fijarEstado(kManualesSinConexion, kTextoSinConexion);
     programarReintento();
 }
 
@@ -247,7 +247,7 @@ void TrabajadorManuales::falloAlRevisar(const QSqlError &error)
     } else if (error.nativeErrorCode() == u"42501") {
         fijarEstado(kSinPermiso, kTextoSinPermisoSeccion);
     } else {
-        fijarEstado(kSinConexion, kTextoNoRevisada);
+        fijarEstado(kManualesSinConexion, kTextoNoRevisada);
         programarReintento();
     }
 }

@@ -20,6 +20,11 @@ bool debeCambiarContrasenaEn(const QString &nombreConexion);
 // Left empty (no restriction) when the company gives no list.
 void leerIconosPermitidos(const QString &nombreConexion, std::optional<QStringList> *destino);
 
+// What the login says when this PC has no keyring, and when the base predates
+// this Suite's schema.
+QString textoSinLlavero();
+QString textoBaseVieja();
+
 // "Laboratorio · local" or "Producción · servidor".
 QString rotuloBase(bool local);
 

@@ -20,9 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSinLlavero = u"No hay llavero en esta PC: se pedirá la contraseña al abrir"_s;
-const QString kVieja = u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s;
-
 // The server's own words: libpq puts the severity in front.
 QString textoServidor(const QString &error)
 {
@@ -60,7 +57,7 @@ Conexion probarEmpresa(const ConexionBd &bd, const QString &contrasena)
     QString error;
     c.estado = Sesion::estadoVersionDe(conexion.nombre(), &error, &c.version);
     if (c.estado == EstadoBase::Vieja) {
-        c.mensaje = error.isEmpty() ? kVieja : error;
+        c.mensaje = error.isEmpty() ? textoBaseVieja() : error;
         return c;
     }
     c.capitan = Sesion::tieneRolCapitan(conexion.nombre());
@@ -196,7 +193,7 @@ void Sesion::guardarContrasenaEmpresa(const ConexionBd &bd, const QString &contr
         return;
     }
     guardarConectada(m_rutaIni, false);
-    m_avisoLlavero = kSinLlavero;
+    m_avisoLlavero = textoSinLlavero();
 }
 
 void Sesion::desconectarEmpresa()
@@ -298,7 +295,7 @@ bool Sesion::cambiarContrasena(const QString &nueva, const QString &repetida)
     if (m_almacen->disponible()) {
         QString errorAlmacen;
         if (!m_almacen->guardar(claveEmpresa(conexionBdEmpresa()), nueva, &errorAlmacen)) {
-            m_avisoLlavero = kSinLlavero;
+            m_avisoLlavero = textoSinLlavero();
             qWarning().noquote() << u"No se pudo guardar la contraseña nueva en el llavero:"_s << errorAlmacen;
         }
     }

@@ -17,9 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSinLlavero = u"No hay llavero en esta PC: se pedirá la contraseña al abrir"_s;
-const QString kVieja = u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s;
-
 // Membership asked through the catalogue's grants: a superuser is a member of
 // every role for pg_has_role and must not pass for a captain or an
 // administrator because of it. Only grants that carry the role's rights or let
@@ -81,7 +78,7 @@ CuentaEmpresa entrarEmpresa(const ConexionBd &bd, const QString &contrasena, con
     QString error;
     c.estado = Sesion::estadoVersionDe(nombre, &error, &c.version);
     if (c.estado == EstadoBase::Vieja) {
-        c.rechazo = error.isEmpty() ? kVieja : error;
+        c.rechazo = error.isEmpty() ? textoBaseVieja() : error;
         return c;
     }
     c.exito = true;
@@ -163,7 +160,7 @@ void Sesion::arrancarLocal()
         if (hayAlmacen)
             crearBaseLocal();
         else
-            m_avisoLlavero = kSinLlavero;
+            m_avisoLlavero = textoSinLlavero();
         return;
     }
     const QString usuario = usuarioLocalGuardado(m_rutaIni);
@@ -180,7 +177,7 @@ void Sesion::arrancarLocal()
     } else {
         m_pideCuentaLocal = true;
         if (!hayAlmacen)
-            m_avisoLlavero = kSinLlavero;
+            m_avisoLlavero = textoSinLlavero();
         if (!contrasena.isEmpty())
             fijarErrorEntrada(error);
     }
@@ -196,7 +193,7 @@ void Sesion::crearBaseLocal()
     QString contrasena = contrasenaAleatoria();
     QString error;
     if (!m_almacen->guardar(claveLocal(), contrasena, &error)) {
-        m_avisoLlavero = kSinLlavero;
+        m_avisoLlavero = textoSinLlavero();
         qWarning().noquote() << u"No se pudo guardar la contraseña local en el llavero:"_s << error;
     } else if (!m_proveedorLocal->crear(usuario, contrasena, &error)) {
         m_almacen->borrar(claveLocal(), nullptr);
@@ -248,7 +245,7 @@ void Sesion::arrancarEmpresa()
     const EstadoBase estado = estadoVersionDe(conexion.nombre(), &errorVersion, &version);
     if (estado == EstadoBase::Vieja) {
         olvidarEmpresa();
-        m_avisoEntrada = errorVersion.isEmpty() ? kVieja : errorVersion;
+        m_avisoEntrada = errorVersion.isEmpty() ? textoBaseVieja() : errorVersion;
         return;
     }
     m_estadoVersion = estado;
@@ -410,7 +407,7 @@ bool Sesion::fijarCuentaLocal(const QString &usuario, const QString &contrasena)
     if (m_almacen->disponible() && m_almacen->guardar(claveLocal(), contrasena, nullptr))
         guardarUsuarioLocal(m_rutaIni, local);
     else
-        m_avisoLlavero = kSinLlavero;
+        m_avisoLlavero = textoSinLlavero();
     fijarErrorEntrada({});
     Q_EMIT autenticadoChanged();
     return true;

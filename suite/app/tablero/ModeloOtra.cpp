@@ -15,7 +15,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesOtra{0};
 
 const QString kProgramaPublicado =
     u"SELECT grafo_aplicado::text FROM scada.planeacion WHERE id = ? AND tipo = 'otra' AND publicada"_s;
@@ -42,7 +42,7 @@ ModeloOtra::ModeloOtra(const ConexionBd &conexion, ProveedorContrasena contrasen
     , m_contrasena(std::move(contrasena))
     , m_idPlaneacion(idPlaneacion)
     , m_carpeta(carpeta)
-    , m_nombreConexion(u"otra_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"otra_%1"_s.arg(++s_conexionesOtra))
     , m_temporizador(new QTimer(this))
 {
     m_temporizador->setInterval(intervaloMs);

@@ -14,9 +14,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-std::atomic_int s_contador{0};
+std::atomic_int s_conexionesCapitan{0};
 
-const QString kSinConexion = u"Sin conexión a la base"_s;
+const QString kCapitanSinConexion = u"Sin conexión a la base"_s;
 
 const QString kCapitanes = u"SELECT id, nombre FROM scada.trabajador WHERE rol = 'capitan' AND (turno IS NULL OR "
                            "turno = scada.turno_actual()) ORDER BY nombre"_s;
@@ -35,7 +35,7 @@ ServicioCapitan::ServicioCapitan(const ConexionBd &conexion, const QString &cont
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(contrasena)
-    , m_nombreConexion(u"capitan_%1"_s.arg(++s_contador))
+    , m_nombreConexion(u"capitan_%1"_s.arg(++s_conexionesCapitan))
 {
 }
 
@@ -88,7 +88,7 @@ QString ServicioCapitan::textoDeFallo(const QString &codigo, const QString &text
     if (codigo == u"28P01")
         return u"Contraseña incorrecta"_s;
     if (conexionPerdida || codigo.isEmpty())
-        return kSinConexion;
+        return kCapitanSinConexion;
     QString texto = textoError.trimmed();
     const qsizetype salto = texto.indexOf(u'\n');
     if (salto >= 0)
@@ -136,7 +136,7 @@ std::optional<bool> ServicioCapitan::tablasCapitan()
 QVariantList ServicioCapitan::consultarLista(const QString &sql, const QVariant &valor)
 {
     if (!abrir()) {
-        fijarMensaje(kSinConexion);
+        fijarMensaje(kCapitanSinConexion);
         return {};
     }
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
@@ -159,7 +159,7 @@ QVariantList ServicioCapitan::consultarLista(const QString &sql, const QVariant 
     if (!ok) {
         // The next list opens the connection anew.
         db.close();
-        fijarMensaje(kSinConexion);
+        fijarMensaje(kCapitanSinConexion);
         return {};
     }
     return lista;
@@ -170,12 +170,12 @@ bool ServicioCapitan::ejecutarCambio(const QString &sql, const QStringList &valo
     if (avisarBloqueo())
         return false;
     if (!abrir()) {
-        fijarMensaje(kSinConexion);
+        fijarMensaje(kCapitanSinConexion);
         return false;
     }
     const std::optional<bool> tablas = tablasCapitan();
     if (!tablas) {
-        fijarMensaje(kSinConexion);
+        fijarMensaje(kCapitanSinConexion);
         return false;
     }
     if (!*tablas) {
