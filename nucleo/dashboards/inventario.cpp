@@ -10,11 +10,6 @@ namespace tablero {
 
 namespace {
 
-QVariant numeroONulo(std::optional<double> n)
-{
-    return n ? QVariant(*n) : QVariant::fromValue(nullptr);
-}
-
 // The first value on the pin, reduced to its last number.
 std::optional<double> numeroDeEntrada(const Contexto &contexto, const QString &pin)
 {

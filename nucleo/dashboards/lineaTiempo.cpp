@@ -37,11 +37,6 @@ QStringList lineaDe(const QString &id, const QHash<QString, const Nodo *> &indic
     return linea;
 }
 
-QVariant numeroONulo(std::optional<double> n)
-{
-    return n ? QVariant(*n) : QVariant::fromValue(nullptr);
-}
-
 } // namespace
 
 void completarLineasDeTiempo(const Documento &documento, const QHash<QString, const Nodo *> &indice,

@@ -18,22 +18,12 @@ namespace {
 const QString kFaltaTabla = u"Conecta la tabla de una máquina"_s;
 const QString kEligeColumnas = u"Elige las columnas del proceso."_s;
 
-QVariant nulo()
-{
-    return QVariant::fromValue(nullptr);
-}
-
 // A row may be shorter than the table: a missing cell reads as nothing.
 QVariant celda(const QVariantList &renglon, int columna)
 {
     if (columna < 0 || columna >= renglon.size())
         return {};
     return renglon.at(columna);
-}
-
-QVariant numeroONulo(std::optional<double> n)
-{
-    return n ? QVariant(*n) : nulo();
 }
 
 std::optional<double> primeroSinNan(const QList<double> &lecturas)

@@ -54,11 +54,6 @@ Valor flujoDeEntrada(const Contexto &contexto)
 
 namespace {
 
-QVariant numeroONulo(std::optional<double> n)
-{
-    return n ? QVariant(*n) : QVariant::fromValue(nullptr);
-}
-
 } // namespace
 
 Resultado evaluarProveedor(const Contexto &contexto)

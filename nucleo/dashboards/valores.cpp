@@ -39,6 +39,16 @@ bool esVacio(const QVariant &valor)
     return valor.typeId() == QMetaType::QString && valor.toString().isEmpty();
 }
 
+QVariant nulo()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+QVariant numeroONulo(std::optional<double> n)
+{
+    return n ? QVariant(*n) : nulo();
+}
+
 std::optional<double> numeroDe(const QVariant &valor)
 {
     if (!valor.isValid() || valor.isNull())

@@ -29,6 +29,10 @@ bool esVacio(const QVariant &valor);
 // Only values that already are numbers: a text, even "12", and a yes/no value
 // are not; neither is NaN (infinities are).
 std::optional<double> numeroDe(const QVariant &valor);
+// The null of a block's record (a null pointer, not an invalid QVariant), and
+// a number or that null.
+QVariant nulo();
+QVariant numeroONulo(std::optional<double> n);
 // A number parameter: absent gives the default; a number, or a text that reads
 // as one with a decimal point, gives it; anything else present gives none, so
 // a parameter filled in wrong never passes for the default.

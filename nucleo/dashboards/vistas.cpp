@@ -27,11 +27,6 @@ constexpr double kRenglonesPorDefecto = 200;
 // A ceiling that keeps one view from carrying a whole large table.
 constexpr double kRenglonesMaximo = 1000000;
 
-QVariant nulo()
-{
-    return QVariant::fromValue(nullptr);
-}
-
 QString textoParam(const QJsonObject &params, const QString &id)
 {
     return params.value(id).toString();
