@@ -42,21 +42,22 @@ QVariantList entradas(int cuantas)
     return lista;
 }
 
-// Median milliseconds of one call of renglones over the entries, already a
+// Mean milliseconds of one call of renglones over the entries, already a
 // JavaScript array as the screen holds them: a keystroke converts nothing.
-double medir(QObject *vista, const QJSValue &lista, const QString &filtro, int vueltas)
+// Both sizes go through the same number of entries in total, so that each
+// pays its share of the collector, which a small list may otherwise never
+// wake within a few calls.
+double medir(QQmlEngine *motor, QObject *vista, const QJSValue &lista, const QString &filtro, int vueltas)
 {
-    QList<double> tiempos;
+    motor->collectGarbage();
+    QElapsedTimer reloj;
+    reloj.start();
     for (int v = 0; v < vueltas; ++v) {
-        QElapsedTimer reloj;
-        reloj.start();
         QVariant filas;
-        QMetaObject::invokeMethod(vista, "renglones", Q_RETURN_ARG(QVariant, filas), Q_ARG(QVariant, QVariant::fromValue(lista)),
-                                  Q_ARG(QVariant, filtro));
-        tiempos.append(double(reloj.nsecsElapsed()) / 1e6);
+        QMetaObject::invokeMethod(vista, "renglones", Q_RETURN_ARG(QVariant, filas),
+                                  Q_ARG(QVariant, QVariant::fromValue(lista)), Q_ARG(QVariant, filtro));
     }
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos.at(tiempos.size() / 2);
+    return double(reloj.nsecsElapsed()) / 1e6 / vueltas;
 }
 
 }  // namespace
@@ -77,13 +78,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("%-12s %8s %12s %12s\n", "búsqueda", "entradas", "mediana_ms", "por_entrada_us");
+    std::printf("%-12s %8s %12s %12s\n", "búsqueda", "entradas", "media_ms", "por_entrada_us");
     for (const QString &filtro : {QString(), u"  MANUAL 1"_s, u"máquina 0042"_s}) {
         double anterior = 0;
         for (int cuantas : {500, 5000}) {
             const QJSValue lista = motor.toScriptValue(entradas(cuantas));
-            medir(vista.get(), lista, filtro, 3);
-            const double ms = medir(vista.get(), lista, filtro, cuantas == 500 ? 101 : 21);
+            medir(&motor, vista.get(), lista, filtro, 5);
+            const double ms = medir(&motor, vista.get(), lista, filtro, 200000 / cuantas);
             std::printf("%-12s %8d %12.3f %12.3f\n", qPrintable(u'"' + filtro + u'"'), cuantas, ms,
                         ms * 1000.0 / cuantas);
             if (anterior > 0)
