@@ -27,6 +27,11 @@ Rectangle {
     readonly property bool ocupado: raiz.modelo ? raiz.modelo.ocupado === true : false
     readonly property var filas: raiz.renglones(raiz.manuales, buscar.text)
 
+    // Lower-cased texts of the last list searched, made once per list: a
+    // keystroke then lower-cases only what was typed. Changed in place, so
+    // no binding notices it.
+    readonly property var minusculas: ({ fuente: null, textos: [] })
+
     function lista(x): var {
         return x !== null && typeof x === "object" && typeof x.length === "number" ? x : [];
     }
@@ -38,19 +43,38 @@ Rectangle {
     // One pass over the entries in the model's order (machine, title, id): a
     // header for each run of one machine, then its manuals that match.
     function renglones(todos, busqueda): var {
-        const buscado = raiz.texto(busqueda).trim().toLowerCase();
+        // texto() as a local function: each call through raiz would fetch
+        // the method anew, three times per entry.
+        const comoTexto = x => x === null || x === undefined ? "" : String(x);
+        const buscado = comoTexto(busqueda).trim().toLowerCase();
         const entradas = raiz.lista(todos);
+        // The texts are joined by NUL, which no text of the base holds
+        // (PostgreSQL refuses it in text); a search with one finds nothing.
+        const conNul = buscado.indexOf("\u0000") >= 0;
+        let bajas = null;
+        if (buscado !== "") {
+            const cache = raiz.minusculas;
+            if (cache.fuente !== entradas || cache.textos.length !== entradas.length) {
+                const textos = [];
+                for (let i = 0; i < entradas.length; ++i) {
+                    const e = entradas[i] ?? {};
+                    textos.push(comoTexto(e.titulo).toLowerCase() + "\u0000" + comoTexto(e.maquina).toLowerCase()
+                                + "\u0000" + comoTexto(e.nombreArchivo).toLowerCase());
+                }
+                cache.fuente = entradas;
+                cache.textos = textos;
+            }
+            bajas = cache.textos;
+        }
         const salida = [];
         let previa = null;
         for (let i = 0; i < entradas.length; ++i) {
-            const e = entradas[i] ?? {};
-            const maquina = raiz.texto(e.maquina);
-            const titulo = raiz.texto(e.titulo);
-            const nombreArchivo = raiz.texto(e.nombreArchivo);
-            if (buscado !== "" && titulo.toLowerCase().indexOf(buscado) < 0
-                    && maquina.toLowerCase().indexOf(buscado) < 0
-                    && nombreArchivo.toLowerCase().indexOf(buscado) < 0)
+            if (bajas !== null && (conNul || bajas[i].indexOf(buscado) < 0))
                 continue;
+            const e = entradas[i] ?? {};
+            const maquina = comoTexto(e.maquina);
+            const titulo = comoTexto(e.titulo);
+            const nombreArchivo = comoTexto(e.nombreArchivo);
             if (maquina !== previa) {
                 salida.push({ tipo: "maquina", texto: maquina !== "" ? maquina : "Sin máquina" });
                 previa = maquina;
