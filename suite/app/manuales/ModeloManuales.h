@@ -6,21 +6,35 @@
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+
+#include <functional>
 
 class QThread;
+class TrabajadorManuales;
 
 // The machine manuals of one base. Every request goes to the worker thread;
-// the model keeps the requests not yet answered, oldest first.
+// the model keeps the requests not yet answered, oldest first, and that queue
+// tells which answer belongs to which request.
 class ModeloManuales : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("La sesión crea los manuales al abrir su sección")
 
+    Q_PROPERTY(QVariantList manuales READ manuales NOTIFY manualesChanged)
+    Q_PROPERTY(QStringList maquinas READ maquinas NOTIFY manualesChanged)
+    Q_PROPERTY(bool puedeSubir READ puedeSubir NOTIFY manualesChanged)
+    Q_PROPERTY(QUrl archivoAbierto READ archivoAbierto NOTIFY abiertoChanged)
+    Q_PROPERTY(qlonglong abiertoId READ abiertoId NOTIFY abiertoChanged)
+    Q_PROPERTY(QString tituloAbierto READ tituloAbierto NOTIFY abiertoChanged)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY ocupadoChanged)
     Q_PROPERTY(QString estado READ estado NOTIFY estadoChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY estadoChanged)
     Q_PROPERTY(QString nombreBase READ nombreBase CONSTANT)
+    Q_PROPERTY(bool visorDisponible READ visorDisponible CONSTANT)
     Q_PROPERTY(double avance READ avance NOTIFY avanceChanged)
     Q_PROPERTY(QString accion READ accion NOTIFY avanceChanged)
 
@@ -29,10 +43,18 @@ public:
                    QObject *parent = nullptr);
     ~ModeloManuales() override;
 
+    QVariantList manuales() const { return m_manuales; }
+    QStringList maquinas() const { return m_maquinas; }
+    bool puedeSubir() const { return m_puedeSubir; }
+    QUrl archivoAbierto() const { return m_archivoAbierto; }
+    qlonglong abiertoId() const { return m_abiertoId; }
+    QString tituloAbierto() const;
     bool ocupado() const;
     QString estado() const { return m_estado; }
     QString mensaje() const { return m_mensaje; }
     QString nombreBase() const { return m_nombreBase; }
+    // No PDF renderer ships with the program: the screen offers the system's.
+    bool visorDisponible() const { return false; }
     double avance() const { return m_avance; }
     QString accion() const { return m_accion; }
 
@@ -43,6 +65,10 @@ public:
     void detener();
 
     Q_INVOKABLE void refrescar();
+    Q_INVOKABLE void abrir(qlonglong id);
+    Q_INVOKABLE void subir(const QUrl &archivo, const QString &titulo, const QString &maquina);
+    Q_INVOKABLE void borrar(qlonglong id);
+    Q_INVOKABLE void cancelar();
 
     // The local server restarted under the worker: only the worker's own
     // thread may close its connection, so it is asked through a signal; its
@@ -50,13 +76,24 @@ public:
     void reconectar() { Q_EMIT reconexionPedida(); }
 
 Q_SIGNALS:
-    void reconexionPedida();
     void aviso(const QString &texto, bool bien);
     void resultadoSubida(bool bien, const QString &texto);
     void avanceChanged();
+    void manualesChanged();
+    void abiertoChanged();
     void ocupadoChanged();
     void estadoChanged();
     void cuentaRechazada();
+    void reconexionPedida();
+
+private Q_SLOTS:
+    void alListar(const QVariantList &lista, bool puede);
+    void alAbrir(qlonglong id, const QString &ruta);
+    void alSubir(qlonglong id);
+    void alBorrar(qlonglong id);
+    void alFallo(const QString &texto);
+    void alEstado(const QString &clase, const QString &mensaje);
+    void alAvance(qlonglong hechos, qlonglong total);
 
 private:
     enum TipoPeticion : qint32 { Listar = 0, Abrir = 1, Subir = 2, Borrar = 3 };
@@ -69,22 +106,33 @@ private:
         qint64 abiertoAlPedir = 0;
     };
 
-    bool pedir(TipoPeticion tipo, qint64 id = 0);
+    bool pedir(TipoPeticion tipo, qint64 id, const std::function<void(TrabajadorManuales *)> &llamada);
+    bool quitarPeticion(TipoPeticion tipo, PeticionManual *quitada);
     void fijarAvance(double avance, const QString &accion);
+    void cerrarAbierto();
+    void vaciar();
+    // The manual being opened, or else the open one; 0 for none.
+    qint64 actual() const { return m_abriendoId != 0 ? m_abriendoId : m_abiertoId; }
 
-    ConexionBd m_conexion;
-    QString m_contrasena;
     QString m_nombreBase;
     QString m_nombreConexion;
+    QString m_carpetaCache;
     QThread *m_hilo;
+    TrabajadorManuales *m_trabajador;
     bool m_iniciado = false;
-    bool m_detenido = false;
     QList<PeticionManual> m_pendientes;
     qint64 m_peticiones = 0;
     double m_avance = 0.0;
     QString m_accion;
+    QVariantList m_manuales;
+    QStringList m_maquinas;
+    bool m_puedeSubir = false;
+    QUrl m_archivoAbierto;
+    qint64 m_abiertoId = 0;
     qint64 m_abriendoId = 0;
     qint64 m_abriendoNumero = 0;
+    qint64 m_subidoParaAbrir = 0;
+    qint64 m_actualAlSubir = 0;
     QString m_estado;
     QString m_mensaje;
 };

@@ -482,10 +482,10 @@ MarcoA {
     Component {
         id: contenido_manuales
         Item {
-            SeccionPendiente {
+            VistaManuales {
                 anchors.fill: parent
                 visible: Sesion.manuales !== null
-                nombre: "Manuales"
+                modelo: Sesion.manuales
             }
             AvisoSeccion {
                 objectName: "manualesSinBase"

@@ -1,11 +1,15 @@
 // The real program, offscreen, driven by its own screenshot steps: it logs in
-// to a company base on the test server, visits every section and leaves a
-// picture of the last one; on the demo plant it opens the TV board and a
-// captain moves an operator. The same run checks the AddressSanitizer build
-// of the program when ULMAVERA_PROGRAMA_PRUEBA names it.
+// to a company base on the test server, visits every section (opening the
+// demo manual in Manuales) and leaves a picture of the last one; on the demo
+// plant it opens the TV board and a captain moves an operator. The same run
+// checks the AddressSanitizer build of the program when
+// ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "PasosBase.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QImage>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,6 +26,8 @@ class PruebaCapturaPrograma : public QObject
     BaseDePrueba m_base{u"captura"_s};
     QString m_cuenta;
     QTemporaryDir m_dir;
+    qlonglong m_manual = 0;
+    QString m_huellaManual;
 
 private Q_SLOTS:
     void initTestCase()
@@ -32,6 +38,22 @@ private Q_SLOTS:
         QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
         m_cuenta = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
         QVERIFY(!m_cuenta.isEmpty());
+        // The manuals need the base up to date; then the demo's own manual,
+        // stored as the demo base stores it.
+        for (const PasoBase &paso : pasosBase()) {
+            if (paso.numero > 1)
+                QVERIFY2(empresa.correrScript(paso.ruta, &error), qPrintable(error));
+        }
+        QFile pdf(BaseDePrueba::raizProyecto() + u"/demo/manual-corte.pdf"_s);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray datos = pdf.readAll();
+        m_huellaManual = QString::fromLatin1(QCryptographicHash::hash(datos, QCryptographicHash::Sha256).toHex());
+        const auto subido = BaseEmpresa::consultar(
+            empresa.abrirComo(m_cuenta),
+            u"SELECT ulmavera.manual_subir('Guía rápida', 'Corte láser', 'manual-corte.pdf', ?)"_s, {datos});
+        QVERIFY2(subido.ok, qPrintable(subido.mensaje));
+        m_manual = subido.valor.toLongLong();
+        QVERIFY(m_manual > 0);
     }
 
     void recorrerSecciones()
@@ -56,18 +78,40 @@ private Q_SLOTS:
             if (icono == u"estructura")
                 pasos << u"esperar=300"_s << u"clic=ajustarEstructura"_s << u"clic=acomodarEstructura"_s
                       << u"esperar=200"_s << u"clic=acomodarNo"_s << u"esperar=200"_s;
+            // Manuales: the list comes from the base, a click on the demo
+            // manual downloads it and the viewer shows it.
+            if (icono == u"manuales")
+                pasos << u"esperar=1500"_s << u"buscarManual.text=  GUÍA "_s << u"esperar=100"_s
+                      << u"clic=manual_%1"_s.arg(m_manual) << u"esperar=1500"_s;
         }
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
+        // The picture is taken a fixed time after the pauses the steps name,
+        // which leaves out the 200 ms the player waits before each step: a
+        // last pause of that much keeps it from cutting the run short.
+        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
 
         const QString png = m_dir.filePath(u"oficina.png"_s);
         const QString log = correr(pasos, png, m_dir);
         QVERIFY(!QTest::currentTestFailed());
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_oficina.png"_s);
         QVERIFY2(!log.contains(m_base.claveRoles()), "la contraseña llegó al registro");
         const QImage imagen(png);
         QCOMPARE(imagen.size(), QSize(1280, 760));
-        // The office is on screen, not an empty window: the frame's colours vary.
-        QVERIFY(imagen.pixel(640, 20) != imagen.pixel(40, 300));
+        // The office is on screen, not an empty window: its frame, icons and
+        // texts give many colours.
+        QSet<QRgb> colores;
+        for (int y = 0; y < imagen.height(); y += 10) {
+            for (int x = 0; x < imagen.width(); x += 10)
+                colores.insert(imagen.pixel(x, y));
+        }
+        QVERIFY2(colores.size() >= 8, qPrintable(QString::number(colores.size())));
         QVERIFY(QFile::exists(m_dir.filePath(u"zelmora.ini"_s)));
+        // The demo manual reached the program's cache, named by its hash.
+        QStringList cache;
+        for (QDirIterator it(m_dir.filePath(u"cache"_s), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            cache.append(QFileInfo(it.next()).fileName());
+        QVERIFY2(cache.contains(m_huellaManual + u".pdf"_s), qPrintable(cache.join(u", "_s)));
     }
 
     // The demo plant: the board of the running shift opens from its folder, a
@@ -172,6 +216,7 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
         env.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
+        env.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s));
         p.setProcessEnvironment(env);
         const bool otro = !qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA");
         const QString programa = otro ? qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA")

@@ -1,0 +1,305 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+Item {
+    id: raiz
+    width: 1200
+    height: 700
+
+    // A stand-in for the manuals model, with the members the screen reads.
+    component ModeloFalso: QtObject {
+        property var manuales: []
+        property var abiertoId: 0
+        property url archivoAbierto
+        property string tituloAbierto: ""
+        property string estado: "ok"
+        property string mensaje: ""
+        property bool ocupado: false
+        property string nombreBase: "Producción · servidor"
+        property var pedidos: []
+
+        signal aviso(string texto, bool bien)
+
+        function abrir(id): void {
+            pedidos = pedidos.concat([id]);
+        }
+    }
+
+    Component {
+        id: fabricaModelo
+        ModeloFalso {}
+    }
+    Component {
+        id: fabricaVista
+        VistaManuales {
+            width: 1200
+            height: 700
+        }
+    }
+
+    function entrada(id, titulo, maquina, nombreArchivo) {
+        return { id: id, titulo: titulo, maquina: maquina, nombreArchivo: nombreArchivo || "manual.pdf",
+                 tamano: 1000, sha256: "ab".repeat(32), fecha: new Date() };
+    }
+
+    TestCase {
+        id: caso
+        name: "VistaManuales"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/);
+        }
+
+        function vista(propiedades) {
+            const m = createTemporaryObject(fabricaModelo, raiz, propiedades || {});
+            const v = createTemporaryObject(fabricaVista, raiz, { modelo: m });
+            return v;
+        }
+
+        // The rows in short: "M:" and the header, or the manual's id.
+        function resumen(filas) {
+            return filas.map(f => f.tipo === "maquina" ? "M:" + f.texto : String(f.id));
+        }
+
+        function test_renglones_data() {
+            const e = [
+                raiz.entrada(1, "Guía de arranque", "Torno"),
+                raiz.entrada(2, "Mantenimiento", "Torno", "cnc-2000.pdf"),
+                raiz.entrada(3, "Prensa hidráulica", "Prensa"),
+                raiz.entrada(4, "Sin título todavía", ""),
+                raiz.entrada(5, "Seguridad", ""),
+                raiz.entrada(6, "Lubricación", "Torno")
+            ];
+            return [
+                { tag: "sin búsqueda: dos tramos de Torno, dos cabeceras", filtro: "", filas: ["M:Torno", "1", "2", "M:Prensa", "3", "M:Sin máquina", "4", "5", "M:Torno", "6"] },
+                { tag: "mayúsculas con espacios", filtro: "  GUÍA DE ", filas: ["M:Torno", "1"] },
+                { tag: "a no es á", filtro: "guia", filas: [] },
+                { tag: "á sí es á", filtro: "guía", filas: ["M:Torno", "1"] },
+                { tag: "solo el nombre del archivo", filtro: "CNC", filas: ["M:Torno", "2"] },
+                { tag: "sin no es Sin máquina", filtro: "sin", filas: ["M:Sin máquina", "4"] },
+                { tag: "la máquina guarda todos sus manuales", filtro: "prensa", filas: ["M:Prensa", "3"] },
+                { tag: "lo que separaba los tramos no pasa: una cabecera", filtro: "torno", filas: ["M:Torno", "1", "2", "6"] },
+                { tag: "solo espacios", filtro: "   ", filas: ["M:Torno", "1", "2", "M:Prensa", "3", "M:Sin máquina", "4", "5", "M:Torno", "6"] },
+                { tag: "nada coincide", filtro: "zzz", filas: [] },
+                { tag: "sin lista", filtro: "", filas: [], entradas: null },
+                { tag: "no es una lista", filtro: "", filas: [], entradas: 42 },
+                { tag: "entrada sin campos", filtro: "", filas: ["M:Sin máquina", "undefined"], entradas: [{}] }
+            ].map(f => Object.assign({ entradas: e }, f));
+        }
+
+        function test_renglones(fila) {
+            const v = vista({});
+            compare(resumen(v.renglones(fila.entradas, fila.filtro)), fila.filas);
+            // The screen's own rows follow the search field.
+            v.modelo.manuales = fila.entradas;
+            v.filtro = fila.filtro;
+            compare(resumen(v.filas), fila.filas);
+        }
+
+        function test_cabeceras() {
+            const v = vista({ manuales: [raiz.entrada(1, "Uno", "Torno"), raiz.entrada(2, "Dos", ""),
+                                         raiz.entrada(3, "Tres", "Torno")] });
+            waitForRendering(v);
+            const sin = findChild(v, "maquina_Sin máquina");
+            verify(sin);
+            compare(sin.text, "Sin máquina");
+            verify(sin.visible);
+            compare(sin.color, Tema.textoTenue);
+            const torno = findChild(v, "maquina_Torno");
+            verify(torno);
+            compare(torno.textFormat, Text.PlainText);
+            verify(findChild(v, "manual_2"));
+            verify(!findChild(v, "maquina_"));
+        }
+
+        // Two notices 4 s apart: the second replaces the first at once and
+        // goes 6 s after its own arrival.
+        function test_avisos() {
+            const v = vista({});
+            const aviso = findChild(v, "avisoManuales");
+            verify(!aviso.visible);
+            v.modelo.aviso("Manual subido.", true);
+            verify(aviso.visible);
+            compare(aviso.text, "Manual subido.");
+            compare(aviso.color, Tema.textoFuerte);
+            wait(4000);
+            v.modelo.aviso("No se pudo abrir el manual. Intenta de nuevo.", false);
+            compare(aviso.text, "No se pudo abrir el manual. Intenta de nuevo.");
+            compare(aviso.color, Tema.ambar);
+            wait(4500);
+            verify(aviso.visible);
+            compare(v.avisoTexto, "No se pudo abrir el manual. Intenta de nuevo.");
+            tryCompare(aviso, "visible", false, 2500);
+            compare(v.avisoBien, false);
+            v.modelo.aviso("Manual borrado.", true);
+            compare(aviso.color, Tema.textoFuerte);
+            v.modelo.aviso("", true);
+            verify(!aviso.visible);
+        }
+
+        function test_queSeMuestra_data() {
+            const dos = [raiz.entrada(1, "Uno", "Torno"), raiz.entrada(2, "Dos", "Prensa")];
+            return [
+                { tag: "sin manuales, base bien", m: { manuales: [] },
+                  ve: ["sinManuales"], noVe: ["sinCoincidencias", "avisoEstadoManuales", "tituloManual", "visorPdf", "eligeManual"] },
+                { tag: "sin manuales, base con problema",
+                  m: { manuales: [], estado: "sin_permiso", mensaje: "No tienes permiso para usar esta sección." },
+                  ve: ["avisoEstadoManuales"], noVe: ["sinManuales", "sinCoincidencias", "tituloManual", "visorPdf", "eligeManual"] },
+                { tag: "ninguno pasa la búsqueda", m: { manuales: dos }, filtro: "zzz",
+                  ve: ["sinCoincidencias", "eligeManual"], noVe: ["sinManuales", "avisoEstadoManuales", "visorPdf"] },
+                { tag: "ninguno abierto", m: { manuales: dos },
+                  ve: ["eligeManual", "manual_1", "manual_2"], noVe: ["sinManuales", "sinCoincidencias", "tituloManual", "visorPdf"] },
+                { tag: "uno abierto",
+                  m: { manuales: dos, abiertoId: 2, archivoAbierto: "file:///tmp/b.pdf", tituloAbierto: "Dos" },
+                  ve: ["tituloManual", "visorPdf", "manual_2"], noVe: ["eligeManual", "sinManuales", "avisoEstadoManuales"] },
+                { tag: "abierto y escondido por la búsqueda",
+                  m: { manuales: dos, abiertoId: 2, archivoAbierto: "file:///tmp/b.pdf", tituloAbierto: "Dos" }, filtro: "zzz",
+                  ve: ["tituloManual", "visorPdf", "sinCoincidencias"], noVe: ["eligeManual"] },
+                { tag: "sin conexión con lista", m: { manuales: dos, estado: "sin_conexion", mensaje: "Sin conexión. Se reintenta." },
+                  ve: ["avisoEstadoManuales", "eligeManual"], noVe: ["sinManuales"] }
+            ];
+        }
+
+        function test_queSeMuestra(fila) {
+            const v = vista(fila.m);
+            v.filtro = fila.filtro || "";
+            waitForRendering(v);
+            for (const nombre of fila.ve) {
+                const o = findChild(v, nombre);
+                verify(o, nombre);
+                verify(o.visible, nombre + " debería verse");
+            }
+            for (const nombre of fila.noVe) {
+                const o = findChild(v, nombre);
+                verify(!o || !o.visible, nombre + " no debería verse");
+            }
+            compare(findChild(v, "nombreBaseManuales").text, "Producción · servidor");
+            if (fila.m.mensaje) {
+                const panel = findChild(v, "avisoEstadoManuales");
+                compare(panel.children[0].text, fila.m.mensaje);
+            }
+            if (fila.m.archivoAbierto) {
+                compare(findChild(v, "visorPdf").fuente.toString(), fila.m.archivoAbierto);
+                compare(findChild(v, "tituloManual").text, fila.m.tituloAbierto);
+            }
+        }
+
+        function test_sinModelo() {
+            const v = createTemporaryObject(fabricaVista, raiz);
+            verify(findChild(v, "sinManuales").visible);
+            compare(findChild(v, "nombreBaseManuales").text, "");
+            for (const nombre of ["avisoEstadoManuales", "tituloManual", "visorPdf", "eligeManual"])
+                verify(!findChild(v, nombre).visible, nombre);
+            compare(v.manuales.length, 0);
+            compare(v.abiertoId, 0);
+            compare(v.ocupado, false);
+        }
+
+        function test_textoLiteral() {
+            const titulo = "<b>Torno</b> & <i>Co</i>";
+            const v = vista({ manuales: [raiz.entrada(7, titulo, "<u>Línea</u> & 1")], abiertoId: 7,
+                              archivoAbierto: "file:///tmp/t.pdf", tituloAbierto: titulo });
+            waitForRendering(v);
+            const boton = findChild(v, "manual_7");
+            compare(boton.contentItem.text, titulo);
+            compare(boton.contentItem.textFormat, Text.PlainText);
+            compare(boton.Accessible.name, titulo);
+            const cabecera = findChild(v, "maquina_<u>Línea</u> & 1");
+            verify(cabecera);
+            compare(cabecera.textFormat, Text.PlainText);
+            const arriba = findChild(v, "tituloManual");
+            compare(arriba.text, titulo);
+            compare(arriba.textFormat, Text.PlainText);
+        }
+
+        function test_tituloLargo() {
+            const largo = "Manual de operación, mantenimiento preventivo y correctivo, lubricación y ajuste "
+                          + "del torno de control numérico de la línea dos, con sus tablas de herramientas";
+            const v = vista({ manuales: [raiz.entrada(1, largo, "Torno"), raiz.entrada(2, "Corto", "Torno")] });
+            waitForRendering(v);
+            const boton = findChild(v, "manual_1");
+            const etiqueta = boton.contentItem;
+            compare(etiqueta.lineCount, 2);
+            verify(etiqueta.truncated);
+            compare(boton.height, Math.max(Tema.altoRenglon, etiqueta.implicitHeight + Tema.rejilla * 4));
+            verify(boton.height > Tema.altoRenglon);
+            compare(findChild(v, "manual_2").height, Tema.altoRenglon);
+        }
+
+        function test_nadaMarcado_data() {
+            return [
+                { tag: "abiertoId 0", abierto: 0 },
+                { tag: "abiertoId que no es número", abierto: "x" },
+                { tag: "abiertoId nulo", abierto: null }
+            ];
+        }
+
+        function test_nadaMarcado(fila) {
+            const v = vista({ manuales: [raiz.entrada(0, "Cero", "Torno"), raiz.entrada(1, "Uno", "Torno")],
+                              abiertoId: fila.abierto });
+            waitForRendering(v);
+            for (const nombre of ["manual_0", "manual_1"]) {
+                const boton = findChild(v, nombre);
+                verify(!boton.parent.elegido, nombre);
+                verify(!findChild(boton.background, "barraElegido").visible, nombre);
+            }
+        }
+
+        function test_clicEnElAbierto() {
+            const v = vista({ manuales: [raiz.entrada(1, "Uno", "Torno"), raiz.entrada(2, "Dos", "Torno")],
+                              abiertoId: 1, archivoAbierto: "file:///tmp/a.pdf", tituloAbierto: "Uno" });
+            waitForRendering(v);
+            const boton = findChild(v, "manual_1");
+            verify(boton.parent.elegido);
+            verify(findChild(boton.background, "barraElegido").visible);
+            compare(boton.background.color, Tema.acentoFondo);
+            compare(boton.contentItem.font.weight, Font.DemiBold);
+            mouseClick(boton);
+            compare(v.modelo.pedidos, [1]);
+            mouseClick(boton);
+            compare(v.modelo.pedidos, [1, 1]);
+            // A click marks nothing by itself.
+            mouseClick(findChild(v, "manual_2"));
+            compare(v.modelo.pedidos, [1, 1, 2]);
+            verify(!findChild(v, "manual_2").parent.elegido);
+            verify(boton.parent.elegido);
+        }
+
+        // The screen in the four themes: a list with an open manual and a
+        // notice, and a blocked base with no manuals.
+        function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+            const lista = [
+                raiz.entrada(3, "Guía rápida de arranque", "Corte láser"),
+                raiz.entrada(4, "Mantenimiento preventivo del resonador y de la mesa de corte, con tablas de lubricación", "Corte láser"),
+                raiz.entrada(1, "Cambio de herramental", "Dobladora CNC"),
+                raiz.entrada(2, "Calibración del tope trasero", "Dobladora CNC"),
+                raiz.entrada(5, "<b>Torno</b> & fresadora: seguridad", "Torno 2"),
+                raiz.entrada(6, "Reglamento de la planta", "")
+            ];
+            const v = vista({ manuales: lista, abiertoId: 4, archivoAbierto: "file:///tmp/4.pdf",
+                              tituloAbierto: lista[1].titulo, nombreBase: "Producción · servidor" });
+            const bloqueada = vista({ manuales: [], estado: "sin_conexion", mensaje: "Sin conexión. Se reintenta.",
+                                      nombreBase: "Laboratorio · local" });
+            bloqueada.visible = false;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                v.visible = true;
+                bloqueada.visible = false;
+                v.modelo.aviso("No se pudo abrir el manual. Intenta de nuevo.", false);
+                waitForRendering(v);
+                grabImage(v).save(entorno.capturas + "/manuales_" + tema + ".png");
+                v.visible = false;
+                bloqueada.visible = true;
+                bloqueada.filtro = "torno";
+                waitForRendering(bloqueada);
+                grabImage(bloqueada).save(entorno.capturas + "/manuales_sin_base_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+    }
+}
