@@ -34,7 +34,8 @@ MarcoA {
     property string pestanaAd: ""
     property var personaAd: null
     property string departamentoAd: ""
-    property string vistaLienzo: "carpetas"
+    property alias vistaLienzo: estadoLienzo.vista
+    readonly property alias estadoLienzo: estadoLienzo
 
     // The models the guard watches: the session's, unless a test hands its own.
     property var editor: Sesion.editorTablero
@@ -262,7 +263,7 @@ MarcoA {
         logisticaAviso: avisoLogistica,
         solicitudes: contenido_solicitudes,
         carpetas: pendiente_carpetas,
-        lienzo: pendiente_lienzo,
+        lienzo: contenido_lienzo,
         editor: contenido_editor,
         hoja: pendiente_hoja,
         estructura: pendiente_estructura,
@@ -273,7 +274,7 @@ MarcoA {
         : oficina.areaOpciones === "tarjetas" ? opcionesTablero
         : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesPendientes
         : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesPendientes
-        : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesPendientes
+        : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesLienzo
         : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesPendientes
         : null
     herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
@@ -372,9 +373,24 @@ MarcoA {
         }
     }
     Component {
-        id: pendiente_lienzo
-        SeccionPendiente {
-            nombre: "Asignaciones · Lienzo"
+        id: contenido_lienzo
+        Loader {
+            active: Sesion.lienzo !== null
+            sourceComponent: LienzoContenido {
+                estado: oficina.estadoLienzo
+            }
+        }
+    }
+    Component {
+        id: opcionesLienzo
+        LienzoOpciones {
+            estado: oficina.estadoLienzo
+        }
+    }
+    Component {
+        id: herramientasLienzo
+        LienzoHerramientas {
+            estado: oficina.estadoLienzo
         }
     }
     Component {
@@ -509,6 +525,8 @@ MarcoA {
             prefijo: "conmutadorProgramacion"
             actual: marco ? marco.seccionLogistica : ""
             opciones: [{ id: "dashboards", texto: "Dashboards" }, { id: "asignaciones", texto: "Asignaciones" }]
+            seccion: marco && marco.enAsignaciones && marco.vistaLienzo === "lienzo" && Sesion.lienzo
+                     && Sesion.logisticaAviso === "" ? herramientasLienzo : null
             onElegir: (id) => marco.elegirSeccionLogistica(id)
         }
     }
@@ -541,6 +559,12 @@ MarcoA {
                 objectName: "botonHora"
             }
         }
+    }
+
+    // The canvas state of Asignaciones: it outlives the canvas screens, so the
+    // selection and the middle of the view survive a change of icon.
+    EstadoLienzo {
+        id: estadoLienzo
     }
 
     // The maximised TV board covers the whole frame.

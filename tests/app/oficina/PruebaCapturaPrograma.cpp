@@ -7,6 +7,9 @@
 #include "BaseEmpresa.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QProcess>
@@ -51,7 +54,15 @@ private Q_SLOTS:
             if (icono == u"logistica")
                 pasos << u"marco.seccionLogistica=asignaciones"_s << u"marco.vistaLienzo=solicitudes"_s
                       << u"esperar=100"_s << u"clic=vacioEscribirSolicitud"_s << u"campoPieza.text=Brida especial"_s
-                      << u"clic=mandarTv"_s << u"clic=mensajeSolicitudes"_s << u"marco.vistaLienzo=carpetas"_s;
+                      << u"clic=mandarTv"_s << u"clic=mensajeSolicitudes"_s
+                      // The canvas of a new plan: two blocks from the palette,
+                      // the second moved by its handle, a cable drawn with the
+                      // mouse from one to the other, and the plan saved.
+                      << u"js=Sesion.lienzo.nueva(\"Plan del recorrido\", \"otra\", \"\")"_s
+                      << u"marco.vistaLienzo=lienzo"_s << u"esperar=100"_s << u"clic=bloque_numero"_s
+                      << u"clic=bloque_suma"_s << u"esperar=100"_s << u"arrastrar=agarradera_n2:300:40"_s
+                      << u"esperar=100"_s << u"arrastrar=salida_n1_valor>entrada_n2_a"_s << u"esperar=100"_s
+                      << u"clic=guardarLienzo"_s << u"esperar=100"_s << u"marco.vistaLienzo=carpetas"_s;
         }
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
 
@@ -64,6 +75,22 @@ private Q_SLOTS:
         // The office is on screen, not an empty window: the frame's colours vary.
         QVERIFY(imagen.pixel(640, 20) != imagen.pixel(40, 300));
         QVERIFY(QFile::exists(m_dir.filePath(u"zelmora.ini"_s)));
+
+        // What the canvas did reached the base through the model.
+        QSqlQuery plan(m_base.superusuario());
+        QVERIFY2(plan.exec(u"SELECT grafo->'cables', posiciones FROM scada.planeacion WHERE nombre = 'Plan del recorrido'"_s),
+                 qPrintable(plan.lastError().text()));
+        QVERIFY2(plan.next(), qPrintable(log));
+        const QJsonArray cables = QJsonDocument::fromJson(plan.value(0).toByteArray()).array();
+        QCOMPARE(cables.size(), 1);
+        QCOMPARE(cables.at(0).toObject().value(u"desde"_s).toString(), u"n1"_s);
+        QCOMPARE(cables.at(0).toObject().value(u"hacia"_s).toString(), u"n2"_s);
+        QCOMPARE(cables.at(0).toObject().value(u"entrada"_s).toString(), u"a"_s);
+        const QJsonObject posiciones = QJsonDocument::fromJson(plan.value(1).toByteArray()).object();
+        const QJsonObject n1 = posiciones.value(u"n1"_s).toObject();
+        const QJsonObject n2 = posiciones.value(u"n2"_s).toObject();
+        // The second block was added 24 units off the first and then dragged.
+        QVERIFY2(n2.value(u"x"_s).toDouble() - n1.value(u"x"_s).toDouble() > 200, qPrintable(log));
     }
 
     // The demo plant: the board of the running shift opens from its folder, a
