@@ -3,7 +3,7 @@
 // plan comes from a stand-in model (no base needed); the script moves the
 // canvas layer by steps as the pan and wheel handlers do, one step per frame,
 // and each frame's time is taken between two frameSwapped signals.
-//   bench_cuadros_lienzo [pasos]    (QT_QPA_PLATFORM=offscreen for no display)
+//   bench_cuadros_lienzo [pasos [cables]]    (QT_QPA_PLATFORM=offscreen for no display)
 #include "Configuracion.h"
 #include "Sesion.h"
 
@@ -52,6 +52,7 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const int pasos = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 240;
+    const int cables = argc > 2 ? std::max(0, QString::fromLocal8Bit(argv[2]).toInt()) : 300;
     QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
     QQuickStyle::setFallbackStyle(u"Fusion"_s);
 
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     vista.setSource(QUrl(u"qrc:/bench/lienzo/PlanGrande.qml"_s));
     if (vista.status() != QQuickView::Ready)
         return 1;
+    vista.rootObject()->setProperty("cantidadCables", cables);
     vista.show();
 
     QQuickItem *contenido = vista.rootObject()->findChild<QQuickItem *>(u"lienzoContenido"_s);
@@ -118,7 +120,7 @@ int main(int argc, char *argv[])
 
     const int codigo = QGuiApplication::exec();
     const QSGRendererInterface *interfaz = vista.rendererInterface();
-    std::printf("Lienzo de 200 bloques y 300 cables, 1280 × 760, representación %s\n",
+    std::printf("Lienzo de 200 bloques y %d cables, 1280 × 760, representación %s\n", cables,
                 interfaz && interfaz->graphicsApi() == QSGRendererInterface::Software ? "por software"
                                                                                         : "por tarjeta gráfica");
     informar("paneo", paneo);

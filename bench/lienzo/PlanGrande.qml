@@ -7,6 +7,9 @@ import Ulmavera.Comun
 Item {
     id: raiz
 
+    // The benchmark can draw fewer, to see the cables' share of a frame.
+    property int cantidadCables: 300
+
     width: 1280
     height: 760
 
@@ -29,7 +32,7 @@ Item {
         }
         property var cables: {
             const lista = [];
-            for (let k = 0; k < 300; ++k) {
+            for (let k = 0; k < raiz.cantidadCables; ++k) {
                 const desde = k % 190;
                 const hacia = Math.min(199, desde + 10 + (k * 7) % 3 - 1);
                 lista.push({ desde: "n" + (desde + 1), salida: "s", hacia: "n" + (hacia + 1),
