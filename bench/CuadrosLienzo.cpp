@@ -120,9 +120,26 @@ int main(int argc, char *argv[])
 
     const int codigo = QGuiApplication::exec();
     const QSGRendererInterface *interfaz = vista.rendererInterface();
-    std::printf("Lienzo de 200 bloques y %d cables, 1280 × 760, representación %s\n", cables,
-                interfaz && interfaz->graphicsApi() == QSGRendererInterface::Software ? "por software"
-                                                                                        : "por tarjeta gráfica");
+    // Without a graphics card (offscreen, or OpenGL through llvmpipe) every
+    // frame is rasterised by the processor.
+    const char *api = "otra";
+    switch (interfaz ? interfaz->graphicsApi() : QSGRendererInterface::Unknown) {
+    case QSGRendererInterface::Software:
+        api = "software";
+        break;
+    case QSGRendererInterface::OpenGL:
+        api = "OpenGL";
+        break;
+    case QSGRendererInterface::Direct3D11:
+        api = "Direct3D 11";
+        break;
+    case QSGRendererInterface::Vulkan:
+        api = "Vulkan";
+        break;
+    default:
+        break;
+    }
+    std::printf("Lienzo de 200 bloques y %d cables, 1280 × 760, representación: %s\n", cables, api);
     informar("paneo", paneo);
     informar("zoom", zoom);
     Sesion::setInstancia(nullptr);

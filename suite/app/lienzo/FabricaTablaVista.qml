@@ -1,19 +1,12 @@
 import QtQuick
 import UlmaveraSuite
 
-// Makes the tables that the blocks of the Laboratorio carry under them. It is
-// a file of its own, without bound components: in this Qt the block's loader
-// cannot build a component bound to the canvas file that declares it.
+// The table that a "vistaTabla" block of the Laboratorio carries under it. A
+// file of its own, without bound components: in this Qt the block's loader
+// cannot build a component bound to the canvas file that would declare it.
+// The table finds its canvas screen by walking up.
 QtObject {
-    id: fabrica
-
-    property var modelo: null
     readonly property Component tabla: Component {
-        TablaVista {
-            modelo: fabrica.modelo
-            onHistorialPedido: idNodo => fabrica.historialPedido(idNodo)
-        }
+        TablaVista {}
     }
-
-    signal historialPedido(string idNodo)
 }

@@ -203,9 +203,9 @@ Item {
     focus: true
     enabled: raiz.editable
     opacity: raiz.editable ? 1 : 0.45
-    onWidthChanged: Qt.callLater(raiz.encuadrarAlEmpezar)
-    onHeightChanged: Qt.callLater(raiz.encuadrarAlEmpezar)
-    Component.onCompleted: Qt.callLater(raiz.encuadrarAlEmpezar)
+    onWidthChanged: primerEncuadre.restart()
+    onHeightChanged: primerEncuadre.restart()
+    Component.onCompleted: primerEncuadre.restart()
 
     // Ctrl+A, Ctrl+C and Ctrl+V are taken even when they do nothing; the
     // rest, and Delete with nothing selected, go on to the parents.
@@ -415,8 +415,13 @@ Item {
 
     FabricaTablaVista {
         id: fabricaTabla
-        modelo: raiz.lienzo
-        onHistorialPedido: idNodo => raiz.historialPedido(idNodo)
+    }
+
+    // The first fit, once the current event is over and the screen has a size.
+    Timer {
+        id: primerEncuadre
+        interval: 0
+        onTriggered: raiz.encuadrarAlEmpezar()
     }
 
     // Where the pointer is during a palette drag, in this screen.

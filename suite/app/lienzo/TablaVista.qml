@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -9,7 +11,14 @@ Rectangle {
     id: tabla
     objectName: "tablaVista_" + tabla.idNodo
 
-    property var modelo: null
+    // The canvas screen it lies on: its model, and where the request goes.
+    readonly property var pantalla: {
+        let p = tabla.parent;
+        while (p && p.objectName !== "lienzoContenido")
+            p = p.parent;
+        return p;
+    }
+    property var modelo: tabla.pantalla ? tabla.pantalla.lienzo : null
     property string idNodo: ""
     readonly property var resultado: tabla.modelo && tabla.modelo.resultados ? tabla.modelo.resultados[tabla.idNodo]
                                                                                : undefined
@@ -58,6 +67,10 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
-        onDoubleClicked: tabla.historialPedido(tabla.idNodo)
+        onDoubleClicked: {
+            tabla.historialPedido(tabla.idNodo);
+            if (tabla.pantalla)
+                tabla.pantalla.historialPedido(tabla.idNodo);
+        }
     }
 }

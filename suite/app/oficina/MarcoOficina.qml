@@ -372,25 +372,48 @@ MarcoA {
             nombre: "Asignaciones · Carpetas"
         }
     }
+    // The canvas pieces are loaded inside the frame's areas: each finds the
+    // frame by walking up, for the canvas state it shares with the others.
     Component {
         id: contenido_lienzo
         Loader {
             active: Sesion.lienzo !== null
             sourceComponent: LienzoContenido {
-                estado: oficina.estadoLienzo
+                id: lienzoMarco
+                readonly property var marco: {
+                    let p = lienzoMarco.parent;
+                    while (p && p.objectName !== "marco")
+                        p = p.parent;
+                    return p;
+                }
+                estado: lienzoMarco.marco.estadoLienzo
             }
         }
     }
     Component {
         id: opcionesLienzo
         LienzoOpciones {
-            estado: oficina.estadoLienzo
+            id: paletaMarco
+            readonly property var marco: {
+                let p = paletaMarco.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: paletaMarco.marco.estadoLienzo
         }
     }
     Component {
         id: herramientasLienzo
         LienzoHerramientas {
-            estado: oficina.estadoLienzo
+            id: barraLienzo
+            readonly property var marco: {
+                let p = barraLienzo.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: barraLienzo.marco.estadoLienzo
         }
     }
     Component {

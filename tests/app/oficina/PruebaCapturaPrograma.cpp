@@ -64,7 +64,10 @@ private Q_SLOTS:
                       << u"esperar=100"_s << u"arrastrar=salida_n1_valor>entrada_n2_a"_s << u"esperar=100"_s
                       << u"clic=guardarLienzo"_s << u"esperar=100"_s << u"marco.vistaLienzo=carpetas"_s;
         }
-        pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
+        // The picture is taken 5 s plus the pauses after the start, while
+        // every step costs 200 ms more: this last pause lets all the steps
+        // before it run.
+        pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s << u"esperar=6000"_s;
 
         const QString png = m_dir.filePath(u"oficina.png"_s);
         const QString log = correr(pasos, png, m_dir);

@@ -187,6 +187,26 @@ Item {
             fuzzyCompare(capa.x, dato.x, 1e-9);
         }
 
+        // One 210-wide block: min(1.2, width / 290, height / 340), never under 0.3.
+        function test_encuadre_de_un_bloque_data() {
+            return [
+                { tag: "800 × 600", ancho: 800, alto: 600, s: 1.2 },
+                { tag: "300 × 300", ancho: 300, alto: 300, s: 300 / 340 },
+                { tag: "250 × 600", ancho: 250, alto: 600, s: 250 / 290 },
+                { tag: "100 × 100", ancho: 100, alto: 100, s: 0.3 }
+            ];
+        }
+
+        function test_encuadre_de_un_bloque(dato) {
+            crear([raiz.nodo("n1", 30, -20, {})], [], {});
+            contenido.width = dato.ancho;
+            contenido.height = dato.alto;
+            estado.encuadrarPedido();
+            fuzzyCompare(contenido.capa.scale, dato.s, 1e-9);
+            fuzzyCompare(contenido.capa.x, (dato.ancho - 210 * dato.s) / 2 - 30 * dato.s, 1e-9);
+            fuzzyCompare(contenido.capa.y, (dato.alto - 260 * dato.s) / 2 + 20 * dato.s, 1e-9);
+        }
+
         function test_plan_vacio_muestra_la_pista_y_no_se_mueve() {
             crear([], [], {});
             const pista = findChild(contenido, "pistaLienzoVacio");
