@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QSurfaceFormat>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 
 int main(int argc, char *argv[])
 {
+    // The canvas cables are Qt Quick Shapes: without a curve renderer in this
+    // Qt, the window's multisampling is what smooths them on the graphics card.
+    QSurfaceFormat formato = QSurfaceFormat::defaultFormat();
+    formato.setSamples(4);
+    QSurfaceFormat::setDefaultFormat(formato);
+
     QGuiApplication app(argc, argv);
     cargarTraduccionesQt();
     cargarLetras();

@@ -7,8 +7,8 @@ target_sources(ulmavera_suite PRIVATE
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
-# Lienzo: the shared canvas state, the palette, the plan's tool bar, and the
-# block with its parameter rows.
+# Lienzo: the shared canvas state, the palette, the plan's tool bar, the
+# block with its parameter rows, and the canvas screen with its cables.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         lienzo/EstadoLienzo.qml
@@ -18,4 +18,11 @@ qt_target_qml_sources(ulmavera_suite
         lienzo/LienzoHerramientas.qml
         lienzo/ControlParam.qml
         lienzo/NodoBloque.qml
+        lienzo/CableBloque.qml
+        lienzo/RejillaPuntos.qml
+        lienzo/AvisoLienzo.qml
+        lienzo/FantasmaBloque.qml
+        lienzo/TablaVista.qml
+        lienzo/FabricaTablaVista.qml
+        lienzo/LienzoContenido.qml
 )

@@ -39,7 +39,8 @@ MarcoA {
     property string pestanaAd: ""
     property var personaAd: null
     property string departamentoAd: ""
-    property string vistaLienzo: "carpetas"
+    property alias vistaLienzo: estadoLienzo.vista
+    readonly property alias estadoLienzo: estadoLienzo
 
     // The models the guard watches: the session's, unless a test hands its own.
     property var editor: Sesion.editorTablero
@@ -267,7 +268,7 @@ MarcoA {
         logisticaAviso: avisoLogistica,
         solicitudes: contenido_solicitudes,
         carpetas: pendiente_carpetas,
-        lienzo: pendiente_lienzo,
+        lienzo: contenido_lienzo,
         editor: contenido_editor,
         hoja: pendiente_hoja,
         estructura: pendiente_estructura,
@@ -278,7 +279,7 @@ MarcoA {
         : oficina.areaOpciones === "tarjetas" ? opcionesTablero
         : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesPendientes
         : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesPendientes
-        : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesPendientes
+        : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesLienzo
         : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesEstructura
         : null
     herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
@@ -377,10 +378,48 @@ MarcoA {
             nombre: "Asignaciones · Carpetas"
         }
     }
+    // The canvas pieces are loaded inside the frame's areas: each finds the
+    // frame by walking up, for the canvas state it shares with the others.
     Component {
-        id: pendiente_lienzo
-        SeccionPendiente {
-            nombre: "Asignaciones · Lienzo"
+        id: contenido_lienzo
+        Loader {
+            active: Sesion.lienzo !== null
+            sourceComponent: LienzoContenido {
+                id: lienzoMarco
+                readonly property var marco: {
+                    let p = lienzoMarco.parent;
+                    while (p && p.objectName !== "marco")
+                        p = p.parent;
+                    return p;
+                }
+                estado: lienzoMarco.marco.estadoLienzo
+            }
+        }
+    }
+    Component {
+        id: opcionesLienzo
+        LienzoOpciones {
+            id: paletaMarco
+            readonly property var marco: {
+                let p = paletaMarco.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: paletaMarco.marco.estadoLienzo
+        }
+    }
+    Component {
+        id: herramientasLienzo
+        LienzoHerramientas {
+            id: barraLienzo
+            readonly property var marco: {
+                let p = barraLienzo.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: barraLienzo.marco.estadoLienzo
         }
     }
     Component {
@@ -539,6 +578,8 @@ MarcoA {
             prefijo: "conmutadorProgramacion"
             actual: marco ? marco.seccionLogistica : ""
             opciones: [{ id: "dashboards", texto: "Dashboards" }, { id: "asignaciones", texto: "Asignaciones" }]
+            seccion: marco && marco.enAsignaciones && marco.vistaLienzo === "lienzo" && Sesion.lienzo
+                     && Sesion.logisticaAviso === "" ? herramientasLienzo : null
             onElegir: (id) => marco.elegirSeccionLogistica(id)
         }
     }
@@ -571,6 +612,12 @@ MarcoA {
                 objectName: "botonHora"
             }
         }
+    }
+
+    // The canvas state of Asignaciones: it outlives the canvas screens, so the
+    // selection and the middle of the view survive a change of icon.
+    EstadoLienzo {
+        id: estadoLienzo
     }
 
     // The maximised TV board covers the whole frame.

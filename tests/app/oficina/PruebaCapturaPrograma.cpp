@@ -11,6 +11,9 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QProcess>
@@ -73,7 +76,15 @@ private Q_SLOTS:
             if (icono == u"logistica")
                 pasos << u"marco.seccionLogistica=asignaciones"_s << u"marco.vistaLienzo=solicitudes"_s
                       << u"esperar=100"_s << u"clic=vacioEscribirSolicitud"_s << u"campoPieza.text=Brida especial"_s
-                      << u"clic=mandarTv"_s << u"clic=mensajeSolicitudes"_s << u"marco.vistaLienzo=carpetas"_s;
+                      << u"clic=mandarTv"_s << u"clic=mensajeSolicitudes"_s
+                      // The canvas of a new plan: two blocks from the palette,
+                      // the second moved by its handle, a cable drawn with the
+                      // mouse from one to the other, and the plan saved.
+                      << u"js=Sesion.lienzo.nueva(\"Plan del recorrido\", \"otra\", \"\")"_s
+                      << u"marco.vistaLienzo=lienzo"_s << u"esperar=100"_s << u"clic=bloque_numero"_s
+                      << u"clic=bloque_suma"_s << u"esperar=100"_s << u"arrastrar=agarradera_n2:300:40"_s
+                      << u"esperar=100"_s << u"arrastrar=salida_n1_valor>entrada_n2_a"_s << u"esperar=100"_s
+                      << u"clic=guardarLienzo"_s << u"esperar=100"_s << u"marco.vistaLienzo=carpetas"_s;
             // Estructura: its tool bar is there, and "Acomodar" asks first.
             if (icono == u"estructura")
                 pasos << u"esperar=300"_s << u"clic=ajustarEstructura"_s << u"clic=acomodarEstructura"_s
@@ -112,6 +123,22 @@ private Q_SLOTS:
         for (QDirIterator it(m_dir.filePath(u"cache"_s), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             cache.append(QFileInfo(it.next()).fileName());
         QVERIFY2(cache.contains(m_huellaManual + u".pdf"_s), qPrintable(cache.join(u", "_s)));
+
+        // What the canvas did reached the base through the model.
+        QSqlQuery plan(m_base.superusuario());
+        QVERIFY2(plan.exec(u"SELECT grafo->'cables', posiciones FROM scada.planeacion WHERE nombre = 'Plan del recorrido'"_s),
+                 qPrintable(plan.lastError().text()));
+        QVERIFY2(plan.next(), qPrintable(log));
+        const QJsonArray cables = QJsonDocument::fromJson(plan.value(0).toByteArray()).array();
+        QCOMPARE(cables.size(), 1);
+        QCOMPARE(cables.at(0).toObject().value(u"desde"_s).toString(), u"n1"_s);
+        QCOMPARE(cables.at(0).toObject().value(u"hacia"_s).toString(), u"n2"_s);
+        QCOMPARE(cables.at(0).toObject().value(u"entrada"_s).toString(), u"a"_s);
+        const QJsonObject posiciones = QJsonDocument::fromJson(plan.value(1).toByteArray()).object();
+        const QJsonObject n1 = posiciones.value(u"n1"_s).toObject();
+        const QJsonObject n2 = posiciones.value(u"n2"_s).toObject();
+        // The second block was added 24 units off the first and then dragged.
+        QVERIFY2(n2.value(u"x"_s).toDouble() - n1.value(u"x"_s).toDouble() > 200, qPrintable(log));
     }
 
     // The demo plant: the board of the running shift opens from its folder, a

@@ -110,6 +110,14 @@ Item {
             compare(m.areaOpciones, fila.o);
             compare(m.areaHerramientas, fila.h);
             compare(m.baseLocal, fila.icono === "laboratorio" || (fila.icono === "estructura" && Sesion.baseE === "local"));
+            // The canvas of Asignaciones: the screen, its palette and the plan's tool bar, sharing the frame's state.
+            if (fila.c === "lienzo") {
+                tryVerify(() => buscar(m, "lienzoContenido") !== null);
+                compare(buscar(m, "lienzoContenido").estado, m.estadoLienzo);
+                tryVerify(() => buscar(m, "paleta") !== null);
+                tryVerify(() => buscar(m, "encuadrarLienzo") !== null);
+                verify(!buscar(m, "seccionPendiente"));
+            }
         }
 
         // Without a model the notice stands in its place: the session's
