@@ -1,0 +1,19 @@
+#pragma once
+
+namespace tablero {
+
+// What the OEE adds up over every station, so that its totals are ratios of
+// sums (weighted by time and by pieces), never averages of the rows.
+struct SumasOee
+{
+    double operacion = 0;
+    double perdida = 0;
+    double buenas = 0;
+    double malas = 0;
+    // Seconds the pieces made would take at their ideal cycle.
+    double ideal = 0;
+    // False once a station that made pieces has no ideal cycle.
+    bool todasConCiclo = true;
+};
+
+} // namespace tablero
