@@ -270,7 +270,7 @@ MarcoA {
         lienzo: pendiente_lienzo,
         editor: contenido_editor,
         hoja: pendiente_hoja,
-        estructura: pendiente_estructura,
+        estructura: contenido_estructura,
         tarjetas: contenido_tarjetas,
         dashboards: contenido_dashboards
     })[oficina.areaContenido]
@@ -390,9 +390,22 @@ MarcoA {
         }
     }
     Component {
-        id: pendiente_estructura
-        SeccionPendiente {
-            nombre: "Estructura de la base"
+        id: contenido_estructura
+        Item {
+            Loader {
+                anchors.fill: parent
+                active: Sesion.estructura !== null
+                sourceComponent: EstructuraContenido {
+                    modelo: Sesion.estructura
+                    estado: estadoEstructura
+                }
+            }
+            AvisoSeccion {
+                objectName: "estructuraSinBase"
+                anchors.fill: parent
+                visible: Sesion.estructura === null
+                texto: Sesion.estadoEmpresa
+            }
         }
     }
     Component {
