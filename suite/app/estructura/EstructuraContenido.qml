@@ -25,7 +25,7 @@ Item {
     readonly property var tablas: raiz.modelo ? raiz.modelo.tablas : []
     readonly property var llaves: raiz.modelo ? raiz.modelo.llaves : []
     readonly property bool hayTablas: raiz.tablas.length > 0
-    readonly property bool conFormulario: !raiz.hayTablas || raiz.estado.cambiandoConexion
+    readonly property bool conFormulario: !raiz.hayTablas || !raiz.estado || raiz.estado.cambiandoConexion
     property string tablaMenu: ""
     property string columnaMenu: ""
     readonly property string avisoAjena: "Solo el administrador o el departamento dueño puede cambiar esta tabla"
@@ -57,7 +57,10 @@ Item {
         return !!t && t.propia === true;
     }
 
+    // The state may go before the screen when both are torn down.
     function coincide(t: var): bool {
+        if (!raiz.estado)
+            return true;
         const q = raiz.estado.busqueda.trim().toLowerCase();
         if (q === "" || String(t.clave).toLowerCase().indexOf(q) >= 0)
             return true;
@@ -69,7 +72,7 @@ Item {
     }
 
     function visibleTabla(t: var): bool {
-        return raiz.estado.filtroEsquema === "" || raiz.estado.filtroEsquema === t.esquema;
+        return !raiz.estado || raiz.estado.filtroEsquema === "" || raiz.estado.filtroEsquema === t.esquema;
     }
 
     // State first, then the file of this PC, then the automatic layout, which
@@ -209,7 +212,7 @@ Item {
 
             TapHandler {
                 acceptedButtons: Qt.RightButton
-                onTapped: evento => menuFondo.popup(fondo, evento.position.x, evento.position.y)
+                onTapped: evento => menuDeFondo.popup(fondo, evento.position.x, evento.position.y)
             }
             DragHandler {
                 id: paneo
@@ -247,10 +250,14 @@ Item {
 
                         required property var modelData
                         readonly property var origen: {
+                            if (!raiz.estado)
+                                return undefined;
                             void raiz.estado.version;
                             return raiz.estado.posiciones[cable.modelData.desde];
                         }
                         readonly property var destino: {
+                            if (!raiz.estado)
+                                return undefined;
                             void raiz.estado.version;
                             return raiz.estado.posiciones[cable.modelData.hacia];
                         }
@@ -328,12 +335,12 @@ Item {
                         }
                         onMenuTabla: {
                             raiz.tablaMenu = nodo.modelData.clave;
-                            menuTabla.popup();
+                            menuDeTabla.popup();
                         }
                         onMenuColumna: columna => {
                             raiz.tablaMenu = nodo.modelData.clave;
                             raiz.columnaMenu = columna;
-                            menuColumna.popup();
+                            menuDeColumna.popup();
                         }
 
                         Connections {
@@ -353,7 +360,7 @@ Item {
     }
 
     Menu {
-        id: menuFondo
+        id: menuDeFondo
         objectName: "menuFondo"
         palette: Tema.paleta
 
@@ -365,7 +372,7 @@ Item {
         }
     }
     Menu {
-        id: menuTabla
+        id: menuDeTabla
         objectName: "menuTabla"
         palette: Tema.paleta
 
@@ -386,7 +393,7 @@ Item {
         }
     }
     Menu {
-        id: menuColumna
+        id: menuDeColumna
         objectName: "menuColumna"
         palette: Tema.paleta
 
