@@ -54,8 +54,17 @@ private Q_SLOTS:
                       << u"clic=mandarTv"_s << u"clic=mensajeSolicitudes"_s << u"marco.vistaLienzo=carpetas"_s;
             // Estructura: its tool bar is there, and "Acomodar" asks first.
             if (icono == u"estructura")
-                pasos << u"esperar=300"_s << u"clic=ajustarEstructura"_s << u"clic=acomodarEstructura"_s
-                      << u"esperar=200"_s << u"clic=acomodarNo"_s << u"esperar=200"_s;
+                pasos << u"esperar=300"_s << u"clic=ajustarEstructura"_s
+                      // A long base name pushes the last tools behind the
+                      // bar's arrow: focus brings the button into view.
+                      << u"acomodarEstructura.focus=true"_s << u"esperar=100"_s << u"clic=acomodarEstructura"_s
+                      << u"esperar=200"_s << u"clic=acomodarNo"_s << u"esperar=200"_s
+                      // The diagram: a table moved by its handle, then opened
+                      // with a double click, which leaves the diagram for the
+                      // sheet's place.
+                      << u"arrastrar=agarradera_scada.turno:90:60"_s << u"esperar=200"_s
+                      << u"dobleClic=nodo_scada.turno"_s << u"esperar=300"_s
+                      << u"seccionPendiente.visible=true"_s;
         }
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
 
