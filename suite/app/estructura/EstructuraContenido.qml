@@ -79,6 +79,8 @@ Item {
     // is asked at most once per pass. Entries of tables gone from the
     // catalogue stay: the table may come back with the next read.
     function acomodar(completo: bool): void {
+        if (!raiz.estado || !raiz.modelo)
+            return;
         const nuevas = {};
         if (!completo) {
             const actuales = raiz.estado.posiciones;
@@ -111,6 +113,8 @@ Item {
     }
 
     function posicionDe(clave: string): var {
+        if (!raiz.estado)
+            return undefined;
         if (raiz.estado.posiciones[clave] === undefined)
             raiz.acomodar(false);
         return raiz.estado.posiciones[clave];
@@ -142,7 +146,7 @@ Item {
 
     // A background of 0 × 0 would give scale 0.25 with the tables out of view.
     function ajustarPrimeraVez(): void {
-        if (raiz.estado.yaAjustado || !raiz.hayTablas || fondo.width <= 0 || fondo.height <= 0)
+        if (!raiz.estado || raiz.estado.yaAjustado || !raiz.hayTablas || fondo.width <= 0 || fondo.height <= 0)
             return;
         raiz.estado.yaAjustado = true;
         raiz.ajustar();
@@ -158,6 +162,8 @@ Item {
     }
 
     Component.onCompleted: {
+        if (!raiz.estado)
+            return;
         raiz.acomodar(false);
         if (raiz.hayTablas && fondo.width > 0 && fondo.height > 0)
             raiz.ajustar();

@@ -396,8 +396,16 @@ MarcoA {
                 anchors.fill: parent
                 active: Sesion.estructura !== null
                 sourceComponent: EstructuraContenido {
+                    id: pantallaEstructura
+                    // Loaded inside the content area: the frame is found by walking up.
+                    readonly property var marco: {
+                        let p = pantallaEstructura.parent;
+                        while (p && p.objectName !== "marco")
+                            p = p.parent;
+                        return p;
+                    }
                     modelo: Sesion.estructura
-                    estado: estadoEstructura
+                    estado: pantallaEstructura.marco ? pantallaEstructura.marco.estadoEstructura : null
                 }
             }
             AvisoSeccion {
