@@ -51,6 +51,25 @@ void enviarRaton(QQuickWindow *ventana, QEvent::Type tipo, const QPointF &punto,
     QCoreApplication::sendEvent(ventana, &evento);
 }
 
+// Two presses and releases close together in time: the pointer handlers
+// count a double tap by the events' own timestamps.
+void dobleClicEn(QQuickWindow *ventana, const QPointF &punto)
+{
+    static quint64 s_momentoDobleClic = 1000;
+    const QEvent::Type tipos[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+    for (const QEvent::Type tipo : tipos) {
+        const bool suelta = tipo == QEvent::MouseButtonRelease;
+        QMouseEvent evento(tipo, punto, punto, ventana->mapToGlobal(punto), Qt::LeftButton,
+                           suelta ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier,
+                           QPointingDevice::primaryPointingDevice());
+        s_momentoDobleClic += 20;
+        evento.setTimestamp(s_momentoDobleClic);
+        QCoreApplication::sendEvent(ventana, &evento);
+    }
+    s_momentoDobleClic += 5000;
+}
+
 void cambiarTamano(QQuickWindow *ventana, const QString &valor)
 {
     const qsizetype x = valor.indexOf(u'x');
@@ -125,6 +144,11 @@ void jugarPaso(QQmlApplicationEngine *motor, QQuickWindow *ventana, const PasoCa
         } else {
             faltaObjeto(valor);
         }
+    } else if (clave == u"dobleClic") {
+        if (QQuickItem *item = buscarObjeto(raiz, valor))
+            dobleClicEn(ventana, centro(item));
+        else
+            faltaObjeto(valor);
     } else if (const qsizetype punto = clave.indexOf(u'.'); punto >= 0) {
         const QString nombre = clave.left(punto);
         QQuickItem *objeto = buscarObjeto(raiz, nombre);
@@ -175,7 +199,7 @@ qint64 momentoCaptura(const QString &pasos)
 {
     bool conPuntero = false;
     for (const QString &clave : {u"hover="_s, u"clic="_s, u"clicDerecho="_s, u"arrastrar="_s, u"arrastrarDerecho="_s,
-                                 u"js="_s})
+                                 u"js="_s, u"dobleClic="_s})
         conPuntero = conPuntero || pasos.contains(clave);
     return (conPuntero ? 5000 : 2500) + esperaTotal(pasos);
 }

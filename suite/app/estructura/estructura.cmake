@@ -28,7 +28,7 @@ target_link_libraries(ulmavera_suite PRIVATE PkgConfig::XLSXWRITER)
 
 # Estructura: the section's shared state, the base selector and its border,
 # the table node and key cable of the diagram, the structure dialogs, and the
-# diagram's tool bar and options panel.
+# diagram's tool bar and options panel, the diagram and its connection form.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         estructura/EstadoEstructura.qml
@@ -40,4 +40,6 @@ qt_target_qml_sources(ulmavera_suite
         estructura/DialogoEstructura.qml
         estructura/EstructuraHerramientas.qml
         estructura/EstructuraOpciones.qml
+        estructura/ConexionEstructura.qml
+        estructura/EstructuraContenido.qml
 )

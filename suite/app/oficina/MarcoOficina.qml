@@ -271,7 +271,7 @@ MarcoA {
         lienzo: contenido_lienzo,
         editor: contenido_editor,
         hoja: pendiente_hoja,
-        estructura: pendiente_estructura,
+        estructura: contenido_estructura,
         tarjetas: contenido_tarjetas,
         dashboards: contenido_dashboards
     })[oficina.areaContenido]
@@ -429,9 +429,30 @@ MarcoA {
         }
     }
     Component {
-        id: pendiente_estructura
-        SeccionPendiente {
-            nombre: "Estructura de la base"
+        id: contenido_estructura
+        Item {
+            Loader {
+                anchors.fill: parent
+                active: Sesion.estructura !== null
+                sourceComponent: EstructuraContenido {
+                    id: pantallaEstructura
+                    // Loaded inside the content area: the frame is found by walking up.
+                    readonly property var marco: {
+                        let p = pantallaEstructura.parent;
+                        while (p && p.objectName !== "marco")
+                            p = p.parent;
+                        return p;
+                    }
+                    modelo: Sesion.estructura
+                    estado: pantallaEstructura.marco ? pantallaEstructura.marco.estadoEstructura : null
+                }
+            }
+            AvisoSeccion {
+                objectName: "estructuraSinBase"
+                anchors.fill: parent
+                visible: Sesion.estructura === null
+                texto: Sesion.estadoEmpresa
+            }
         }
     }
     Component {

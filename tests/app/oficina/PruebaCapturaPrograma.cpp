@@ -87,8 +87,17 @@ private Q_SLOTS:
                       << u"clic=guardarLienzo"_s << u"esperar=100"_s << u"marco.vistaLienzo=carpetas"_s;
             // Estructura: its tool bar is there, and "Acomodar" asks first.
             if (icono == u"estructura")
-                pasos << u"esperar=300"_s << u"clic=ajustarEstructura"_s << u"clic=acomodarEstructura"_s
-                      << u"esperar=200"_s << u"clic=acomodarNo"_s << u"esperar=200"_s;
+                pasos << u"esperar=300"_s << u"clic=ajustarEstructura"_s
+                      // A long base name pushes the last tools behind the
+                      // bar's arrow: focus brings the button into view.
+                      << u"acomodarEstructura.focus=true"_s << u"esperar=100"_s << u"clic=acomodarEstructura"_s
+                      << u"esperar=200"_s << u"clic=acomodarNo"_s << u"esperar=200"_s
+                      // The diagram: a table moved by its handle, then opened
+                      // with a double click, which leaves the diagram for the
+                      // sheet's place.
+                      << u"arrastrar=agarradera_scada.turno:90:60"_s << u"esperar=200"_s
+                      << u"dobleClic=nodo_scada.turno"_s << u"esperar=300"_s
+                      << u"seccionPendiente.visible=true"_s;
             // Manuales: the list comes from the base, a click on the demo
             // manual downloads it and the viewer shows it.
             if (icono == u"manuales")

@@ -1,0 +1,531 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The diagram screen: its form, zoom, fit, search and filter, cable ends and
+// menus against a stand-in catalogue that counts what it is asked; drags,
+// double clicks and a refused refresh against the real catalogue model on
+// the test server.
+Rectangle {
+    id: raiz
+    width: 900
+    height: 520
+    color: Tema.fondo
+
+    component ModeloFalso: QtObject {
+        property var tablas: []
+        property var llaves: []
+        property var esquemas: ["scada", "ulmavera"]
+        property var conexion: ({ host: "planta.local", puerto: 5432, base: "ulmavera", usuario: "ana" })
+        property bool leyendo: false
+        property string mensaje: ""
+        property bool pideContrasena: false
+        property var guardadas: ({})
+        property var automatico: ({})
+        property int acomodos: 0
+        property var guardados: []
+        property var conectados: []
+        property var contrasenas: []
+        signal catalogoChanged()
+        function posicionesGuardadas(): var {
+            return guardadas;
+        }
+        function acomodo(a: real, b: real, c: real): var {
+            ++acomodos;
+            return automatico;
+        }
+        function guardarPosicion(clave: string, x: real, y: real): void {
+            guardados = guardados.concat([{ clave: clave, x: x, y: y }]);
+        }
+        function conectar(h: string, p: int, b: string, u: string): void {
+            conectados = conectados.concat([{ host: h, puerto: p, base: b, usuario: u }]);
+        }
+        function darContrasena(c: string): void {
+            contrasenas = contrasenas.concat([c]);
+        }
+        function actualizar(): void {
+        }
+    }
+    component SesionFalsa: QtObject {
+        property bool puedeCambiarEstructura: true
+        property bool puedeCrearTablas: true
+        property string baseE: "produccion"
+        property var hojas: []
+        function abrirHoja(clave: string): void {
+            hojas = hojas.concat([clave]);
+        }
+    }
+
+    Component {
+        id: fabricaModelo
+        ModeloFalso {}
+    }
+    Component {
+        id: fabricaSesion
+        SesionFalsa {}
+    }
+    Component {
+        id: fabricaEstado
+        EstadoEstructura {}
+    }
+    Component {
+        id: fabricaContenido
+        EstructuraContenido {
+            width: 900
+            height: 520
+        }
+    }
+    Component {
+        id: fabricaCaja
+        Item {}
+    }
+    Component {
+        id: fabricaOpciones
+        EstructuraOpciones {
+            x: 600
+            width: 280
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "EstructuraContenido"
+        when: windowShown
+
+        function buscar(item, nombre) {
+            if (!item)
+                return null;
+            if (item.objectName === nombre)
+                return item;
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const r = buscar(hijos[i], nombre);
+                if (r)
+                    return r;
+            }
+            return null;
+        }
+        function enVentana(nombre) {
+            return buscar(raiz.Window.window.contentItem, nombre);
+        }
+        function capturar(nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                waitForRendering(raiz);
+                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
+        function col(nombre, extra) {
+            const c = { nombre: nombre, tipo: "integer", pk: false, fk: "", nula: true, porDefecto: "", cambiada: false };
+            for (const k in (extra ?? {}))
+                c[k] = extra[k];
+            return c;
+        }
+        function tabla(esquema, nombre, columnas, propia) {
+            return { clave: esquema + "." + nombre, esquema: esquema, nombre: nombre, rotulo: nombre, nueva: false,
+                      propia: propia ?? true, columnas: columnas };
+        }
+        // Shifts, orders that name a shift, pieces of an order, and a revision
+        // in another schema that points at a column the piece lacks.
+        function catalogo() {
+            return [tabla("scada", "turno", [col("nombre", { pk: true, nula: false, tipo: "text" })]),
+                    tabla("scada", "orden", [col("id", { pk: true, nula: false }),
+                                             col("turno_nombre", { fk: "scada.turno", tipo: "text" })]),
+                    tabla("scada", "pieza", [col("id", { pk: true, nula: false }), col("orden", { fk: "scada.orden" })]),
+                    tabla("ulmavera", "revision", [col("id", { pk: true }), col("pieza", { fk: "scada.pieza" })], false)];
+        }
+        function llavesCatalogo() {
+            return [{ desde: "scada.orden", columna: "turno_nombre", hacia: "scada.turno", columnaHacia: "nombre" },
+                    { desde: "scada.pieza", columna: "orden", hacia: "scada.orden", columnaHacia: "id" },
+                    { desde: "ulmavera.revision", columna: "pieza", hacia: "scada.pieza", columnaHacia: "falta" }];
+        }
+        function automatico() {
+            return { "scada.turno": { x: 40, y: 24 }, "scada.orden": { x: 320, y: 24 },
+                     "scada.pieza": { x: 600, y: 24 }, "ulmavera.revision": { x: 600, y: 200 } };
+        }
+        function pantalla(opciones) {
+            const o = opciones ?? {};
+            const modelo = o.modelo ?? createTemporaryObject(fabricaModelo, caso, {
+                tablas: o.sinTablas ? [] : catalogo(), llaves: o.sinTablas ? [] : llavesCatalogo(),
+                automatico: automatico(), guardadas: o.guardadas ?? {}
+            });
+            const estado = o.estado ?? createTemporaryObject(fabricaEstado, caso);
+            const sesion = createTemporaryObject(fabricaSesion, caso, o.sesion ?? {});
+            const padre = o.padre ?? raiz;
+            const p = createTemporaryObject(fabricaContenido, padre, { modelo: modelo, estado: estado, sesion: sesion });
+            verify(p);
+            return { p: p, modelo: modelo, estado: estado, sesion: sesion };
+        }
+
+        function init() {
+            failOnWarning(/.?/);
+        }
+
+        function test_caras_data() {
+            return [
+                { tag: "sin tablas", sinTablas: true, cambiando: false, formulario: true, cancelar: false },
+                { tag: "con tablas", sinTablas: false, cambiando: false, formulario: false, cancelar: true },
+                { tag: "cambiando la conexión", sinTablas: false, cambiando: true, formulario: true, cancelar: true },
+                { tag: "cambiando sin tablas", sinTablas: true, cambiando: true, formulario: true, cancelar: false }
+            ];
+        }
+        function test_caras(fila) {
+            const estado = createTemporaryObject(fabricaEstado, caso, { cambiandoConexion: fila.cambiando });
+            const e = pantalla({ sinTablas: fila.sinTablas, estado: estado });
+            compare(e.p.formulario.visible, fila.formulario);
+            compare(buscar(e.p, "vistaDiagrama").visible, !fila.formulario);
+            if (fila.formulario)
+                compare(buscar(e.p, "cancelarConexion").visible, fila.cancelar);
+            if (fila.formulario && fila.cancelar) {
+                mouseClick(buscar(e.p, "cancelarConexion"));
+                compare(estado.cambiandoConexion, false);
+                verify(buscar(e.p, "vistaDiagrama").visible);
+            }
+        }
+
+        // Enter walks to the first empty visible field after it; with none it sends.
+        function test_enter() {
+            const modelo = createTemporaryObject(fabricaModelo, caso, {
+                conexion: { host: "planta.local", base: "ulmavera", usuario: "ana" }
+            });
+            const e = pantalla({ modelo: modelo });
+            const servidor = buscar(e.p, "conexionServidor");
+            const puerto = buscar(e.p, "conexionPuerto");
+            const usuario = buscar(e.p, "conexionUsuario");
+            compare(puerto.text, "");
+            servidor.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            verify(puerto.activeFocus);
+            compare(modelo.conectados.length, 0);
+            puerto.text = "5433";
+            usuario.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            compare(modelo.conectados.length, 1);
+            compare(modelo.conectados[0].puerto, 5433);
+            // While reading, nothing goes.
+            modelo.leyendo = true;
+            keyClick(Qt.Key_Return);
+            compare(modelo.conectados.length, 1);
+            modelo.leyendo = false;
+            // With the password asked for, Enter goes to it and then enters.
+            modelo.pideContrasena = true;
+            usuario.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            const contrasena = buscar(e.p, "conexionContrasena");
+            verify(contrasena.activeFocus);
+            keyClick(Qt.Key_S);
+            keyClick(Qt.Key_E);
+            keyClick(Qt.Key_Return);
+            compare(modelo.contrasenas, ["se"]);
+            compare(contrasena.text, "");
+            compare(modelo.conectados.length, 1);
+        }
+
+        function test_puerto_data() {
+            return [
+                { tag: "vacío", texto: "", puerto: 5432 },
+                { tag: "cero", texto: "0", puerto: 5432 },
+                { tag: "letras", texto: "abc", puerto: 5432 },
+                { tag: "otro", texto: "6543", puerto: 6543 }
+            ];
+        }
+        function test_puerto(fila) {
+            const estado = createTemporaryObject(fabricaEstado, caso, { cambiandoConexion: true });
+            const e = pantalla({ estado: estado });
+            buscar(e.p, "conexionPuerto").text = fila.texto;
+            mouseClick(buscar(e.p, "conectarEstructura"));
+            compare(estado.cambiandoConexion, false);
+            compare(e.modelo.conectados.length, 1);
+            compare(e.modelo.conectados[0].puerto, fila.puerto);
+            compare(e.modelo.conectados[0].host, "planta.local");
+        }
+
+        function test_botonesConContrasena() {
+            const modelo = createTemporaryObject(fabricaModelo, caso, { pideContrasena: true, mensaje: "Falta la contraseña" });
+            const e = pantalla({ modelo: modelo });
+            verify(buscar(e.p, "conexionContrasena").visible);
+            verify(buscar(e.p, "conexionContrasena").error);
+            verify(buscar(e.p, "notaContrasena").visible);
+            verify(buscar(e.p, "entrarEstructura").visible);
+            compare(buscar(e.p, "conectarEstructura").tipo, "normal");
+            compare(buscar(e.p, "errorConexion").texto, "Falta la contraseña");
+            modelo.leyendo = true;
+            compare(buscar(e.p, "conectarEstructura").text, "Leyendo…");
+            verify(!buscar(e.p, "conectarEstructura").enabled);
+            verify(!buscar(e.p, "entrarEstructura").enabled);
+        }
+
+        // The point under the pointer stays where it is; the scale stops at 2 and 0.25.
+        function test_rueda() {
+            const e = pantalla();
+            const fondo = e.p.fondo;
+            const lienzo = e.p.lienzo;
+            const px = 300, py = 200;
+            const enLienzo = () => Qt.point((px - lienzo.x) / lienzo.scale, (py - lienzo.y) / lienzo.scale);
+            const antes = enLienzo();
+            for (let i = 0; i < 20; ++i)
+                mouseWheel(fondo, px, py, 0, 120);
+            compare(lienzo.scale, 2);
+            fuzzyCompare(enLienzo().x, antes.x, 1e-6);
+            fuzzyCompare(enLienzo().y, antes.y, 1e-6);
+            // No vertical delta zooms out.
+            mouseWheel(fondo, px, py, 120, 0);
+            fuzzyCompare(lienzo.scale, 2 / 1.1, 1e-9);
+            for (let i = 0; i < 40; ++i)
+                mouseWheel(fondo, px, py, 0, -120);
+            compare(lienzo.scale, 0.25);
+            fuzzyCompare(enLienzo().x, antes.x, 1e-6);
+            fuzzyCompare(enLienzo().y, antes.y, 1e-6);
+        }
+
+        function test_ajustar_data() {
+            return [
+                { tag: "grande", lejos: 6000, escala: 0.25 },
+                { tag: "mediano", lejos: 1400, escala: Math.min(900 / (1400 + 200 + 48), 520 / (78 + 48)) },
+                { tag: "chico", lejos: 0, escala: 1 }
+            ];
+        }
+        function test_ajustar(fila) {
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const modelo = createTemporaryObject(fabricaModelo, caso, {
+                tablas: [tabla("scada", "a", [col("id")]), tabla("scada", "b", [col("id")])],
+                automatico: { "scada.a": { x: 100, y: 24 }, "scada.b": { x: 100 + fila.lejos, y: 48 } }
+            });
+            const e = pantalla({ modelo: modelo, estado: estado });
+            estado.ajustarPedido();
+            const lienzo = e.p.lienzo;
+            fuzzyCompare(lienzo.scale, fila.escala, 1e-9);
+            // The occupied rectangle is centred, not the canvas origin.
+            const ancho = (fila.lejos + 200) * lienzo.scale;
+            const alto = (48 + 20 + 34 - 24) * lienzo.scale;
+            fuzzyCompare(lienzo.x + 100 * lienzo.scale, (900 - ancho) / 2, 1e-6);
+            fuzzyCompare(lienzo.y + 24 * lienzo.scale, (520 - alto) / 2, 1e-6);
+        }
+
+        function test_ajustarSoloLoVisible() {
+            const estado = createTemporaryObject(fabricaEstado, caso, { filtroEsquema: "ulmavera" });
+            const e = pantalla({ estado: estado });
+            estado.ajustarPedido();
+            // Only the revision (at 600, 200, 74 high) is framed.
+            compare(e.p.lienzo.scale, 1);
+            fuzzyCompare(e.p.lienzo.x, (900 - 200) / 2 - 600, 1e-6);
+            fuzzyCompare(e.p.lienzo.y, (520 - 74) / 2 - 200, 1e-6);
+        }
+
+        // A background of 0 × 0 gets no fit until it has a size, and then one.
+        function test_primerAjuste() {
+            const caja = createTemporaryObject(fabricaCaja, raiz, { width: 0, height: 0 });
+            const estado = createTemporaryObject(fabricaEstado, caso, { yaAjustado: true });
+            const modelo = createTemporaryObject(fabricaModelo, caso, {
+                tablas: [tabla("scada", "a", [col("id")]), tabla("scada", "b", [col("id")])],
+                automatico: { "scada.a": { x: 100, y: 24 }, "scada.b": { x: 6000, y: 48 } }
+            });
+            const sesion = createTemporaryObject(fabricaSesion, caso);
+            const p = createTemporaryObject(fabricaContenido, caja, { modelo: modelo, estado: estado, sesion: sesion,
+                                                                     width: 0, height: 0 });
+            compare(estado.yaAjustado, false);
+            compare(p.lienzo.scale, 1);
+            p.width = 900;
+            compare(estado.yaAjustado, false);
+            compare(p.lienzo.scale, 1);
+            p.height = 520;
+            compare(estado.yaAjustado, true);
+            compare(p.lienzo.scale, 0.25);
+            p.lienzo.scale = 0.7;
+            p.width = 800;
+            compare(p.lienzo.scale, 0.7);
+        }
+
+        // State, then the saved file, then the layout, asked once per pass.
+        function test_colocacion() {
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            estado.posiciones = { "scada.turno": { x: 5, y: 6 } };
+            const e = pantalla({ estado: estado, guardadas: { "scada.orden": { x: 7, y: 8 } } });
+            compare(e.modelo.acomodos, 1);
+            compare(estado.posiciones["scada.turno"], { x: 5, y: 6 });
+            compare(estado.posiciones["scada.orden"], { x: 7, y: 8 });
+            compare(estado.posiciones["scada.pieza"], { x: 600, y: 24 });
+            const nodo = buscar(e.p, "nodo_scada.orden");
+            compare(nodo.x, 7);
+            compare(nodo.y, 8);
+            // A new catalogue with every table placed asks no layout.
+            e.modelo.tablas = catalogo();
+            e.modelo.catalogoChanged();
+            compare(e.modelo.acomodos, 1);
+            // "Acomodar": everything from the layout, saved and moved.
+            estado.acomodarPedido();
+            compare(e.modelo.acomodos, 2);
+            compare(e.modelo.guardados.length, 4);
+            compare(estado.reacomodado, 1);
+            compare(buscar(e.p, "nodo_scada.orden").x, 320);
+        }
+
+        function test_busqueda() {
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ estado: estado });
+            estado.busqueda = "  TURNO ";
+            compare(buscar(e.p, "nodo_scada.turno").opacity, 1);
+            compare(buscar(e.p, "nodo_scada.orden").opacity, 1);
+            compare(buscar(e.p, "nodo_scada.pieza").opacity, 0.3);
+            compare(buscar(e.p, "cable_scada.orden_turno_nombre").opacity, 1);
+            compare(buscar(e.p, "cable_scada.pieza_orden").opacity, 0.2);
+            // The schema is part of the key.
+            estado.busqueda = "ulmavera";
+            compare(buscar(e.p, "nodo_ulmavera.revision").opacity, 1);
+            compare(buscar(e.p, "nodo_scada.turno").opacity, 0.3);
+        }
+
+        function test_filtroEsquema() {
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ estado: estado });
+            verify(buscar(e.p, "cable_ulmavera.revision_pieza").visible);
+            estado.filtroEsquema = "scada";
+            verify(!buscar(e.p, "nodo_ulmavera.revision").visible);
+            verify(!buscar(e.p, "cable_ulmavera.revision_pieza").visible);
+            verify(buscar(e.p, "cable_scada.pieza_orden").visible);
+            // A filter the new catalogue lacks is emptied.
+            estado.filtroEsquema = "pi";
+            e.modelo.catalogoChanged();
+            compare(estado.filtroEsquema, "");
+        }
+
+        function test_extremosCable() {
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ estado: estado });
+            // Referenced column missing: the middle of the header.
+            const ajeno = buscar(e.p, "cable_ulmavera.revision_pieza");
+            compare(ajeno.y2, 24 + 14);
+            compare(ajeno.y1, 200 + 28 + 20 + 10);
+            // Revision (600) and piece (600) stand in one column: right edges.
+            verify(ajeno.mismoLado);
+            compare(ajeno.x1, 800);
+            compare(ajeno.x2, 800);
+            // Order (320) points right at shift (40): leaves left, enters right.
+            const turno = buscar(e.p, "cable_scada.orden_turno_nombre");
+            compare(turno.salida, -1);
+            compare(turno.x1, 320);
+            compare(turno.x2, 240);
+            compare(turno.y2, 24 + 28 + 10);
+            // Nodes less than 100 apart count as one column.
+            estado.posiciones["scada.turno"] = { x: 250, y: 300 };
+            estado.version += 1;
+            verify(turno.mismoLado);
+            compare(turno.x1, 520);
+            compare(turno.x2, 450);
+        }
+
+        function test_menus_data() {
+            return [
+                { tag: "ajena sin permiso", cambiar: false, crear: false, tablaClave: "ulmavera.revision", habilitado: false },
+                { tag: "propia sin permiso", cambiar: false, crear: true, tablaClave: "scada.pieza", habilitado: true },
+                { tag: "ajena con permiso", cambiar: true, crear: true, tablaClave: "ulmavera.revision", habilitado: true }
+            ];
+        }
+        function test_menus(fila) {
+            const e = pantalla({ sesion: { puedeCambiarEstructura: fila.cambiar, puedeCrearTablas: fila.crear } });
+            const nodo = buscar(e.p, "nodo_" + fila.tablaClave);
+            const fila0 = buscar(nodo, "columna_" + fila.tablaClave + "_id");
+            mouseClick(fila0, 20, 10, Qt.RightButton);
+            compare(e.p.tablaMenu, fila.tablaClave);
+            compare(e.p.columnaMenu, "id");
+            tryVerify(() => enVentana("menuQuitarColumna") !== null);
+            compare(enVentana("avisoColumnaAjena").visible, !fila.habilitado);
+            for (const nombre of ["menuRenombrarColumna", "menuQuitarColumna", "menuCrearRelacion", "menuQuitarRelacion"])
+                compare(enVentana(nombre).enabled, fila.habilitado, nombre);
+            keyClick(Qt.Key_Escape);
+            // "Crear tabla…" follows the session's right to create tables alone.
+            mouseClick(e.p.fondo, 880, 500, Qt.RightButton);
+            tryVerify(() => enVentana("menuCrearTabla") !== null);
+            compare(enVentana("menuCrearTabla").enabled, fila.crear);
+            keyClick(Qt.Key_Escape);
+        }
+
+        // The real catalogue: a drag moves the cables with the node, the drop
+        // is saved and a refresh leaves the node where it was dropped.
+        function test_arrastreReal() {
+            verify(entorno.leer(), entorno.error);
+            entorno.olvidarPosiciones();
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            const nodo = buscar(e.p, "nodo_scada.orden");
+            verify(nodo);
+            const cable = buscar(e.p, "cable_scada.orden_turno_nombre");
+            verify(cable.visible);
+            const x0 = nodo.x, y0 = nodo.y;
+            const cy = cable.y1;
+            const agarradera = buscar(nodo, "agarradera_scada.orden");
+            const s = e.p.lienzo.scale;
+            mousePress(agarradera, 22, 6);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(agarradera, 22, 6 + 4 * i);
+            // Live: the cable follows before the drop.
+            verify(nodo.y > y0);
+            compare(cable.y1, cy + (nodo.y - y0));
+            mouseRelease(agarradera, 22, 6 + 40);
+            const guardada = entorno.modelo.posicionesGuardadas()["scada.orden"];
+            compare(guardada.x, nodo.x);
+            compare(guardada.y, nodo.y);
+            compare(estado.posiciones["scada.orden"].y, nodo.y);
+            const y1 = nodo.y;
+            void s;
+            void x0;
+            verify(entorno.leer());
+            const otro = buscar(e.p, "nodo_scada.orden");
+            verify(otro);
+            compare(otro.y, y1);
+        }
+
+        function test_dobleClicReal() {
+            verify(entorno.leer(), entorno.error);
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            const nodo = buscar(e.p, "nodo_scada.pieza");
+            entorno.dobleClic(nodo, 100, 40);
+            compare(e.sesion.hojas, ["scada.pieza"]);
+            compare(estado.vista, "hoja");
+        }
+
+        // A refused password on a refresh keeps the diagram; the message goes
+        // to the options panel only.
+        function test_contrasenaRechazadaReal() {
+            verify(entorno.leer(), entorno.error);
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            const opciones = createTemporaryObject(fabricaOpciones, raiz, { modelo: entorno.modelo });
+            const nodos = entorno.modelo.tablas.length;
+            entorno.contrasenaErronea(true);
+            verify(!entorno.leer());
+            entorno.contrasenaErronea(false);
+            verify(entorno.modelo.pideContrasena);
+            verify(!e.p.formulario.visible);
+            verify(buscar(e.p, "vistaDiagrama").visible);
+            compare(entorno.modelo.tablas.length, nodos);
+            verify(buscar(e.p, "nodo_scada.turno"));
+            verify(buscar(opciones, "mensajeEstructura").visible);
+            compare(buscar(opciones, "mensajeEstructura").text, entorno.modelo.mensaje);
+            verify(entorno.leer());
+        }
+
+        function test_capturas() {
+            verify(entorno.leer(), entorno.error);
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            estado.busqueda = "pieza";
+            capturar("estructura_diagrama");
+            e.p.visible = false;
+            const modelo = createTemporaryObject(fabricaModelo, caso, {
+                pideContrasena: true, mensaje: "Usuario o contraseña incorrectos"
+            });
+            const estado2 = createTemporaryObject(fabricaEstado, caso, { cambiandoConexion: true });
+            const f = pantalla({ modelo: modelo, estado: estado2 });
+            void f;
+            capturar("estructura_formulario");
+        }
+    }
+}
