@@ -204,14 +204,16 @@ void PruebaCuentas::rechazo_data()
     const QString terminalCambiar = u"Esta cuenta se creó por terminal: cámbiala desde la terminal"_s;
     const QString p = u"P0001"_s;
     const QString n = u"42501"_s;
-    const QString sinIteraciones = verificadorNuevo().replace(u"$4096:"_s, u"$0:"_s);
 
     QTest::addRow("dar_cuenta: texto plano, aun sin persona")
         << true << u"SELECT ulmavera.dar_cuenta(999, 'nadie_{s}', 'Clave-Prueba-9')"_s << enTexto << p;
     QTest::addRow("dar_cuenta: verificador nulo") << true << u"SELECT ulmavera.dar_cuenta(1, 'ana_{s}', NULL)"_s
                                                    << enTexto << p;
+    // The fresh verifier turned into one of zero iterations by the server: a
+    // verifier written into the text could itself hold "$1" (its keys are
+    // base64) and be taken for a parameter.
     QTest::addRow("dar_cuenta: cero iteraciones")
-        << true << u"SELECT ulmavera.dar_cuenta(1, 'ana_{s}', '%1')"_s.arg(sinIteraciones) << enTexto << p;
+        << true << u"SELECT ulmavera.dar_cuenta(1, 'ana_{s}', replace($1, '$4096:', '$0:'))"_s << enTexto << p;
     QTest::addRow("dar_cuenta: mayúsculas") << true << u"SELECT ulmavera.dar_cuenta(1, 'Ana', $1)"_s
                                             << u"Usuario inválido: usa minúsculas, números, _ y ."_s << p;
     QTest::addRow("dar_cuenta: usuario nulo") << true << u"SELECT ulmavera.dar_cuenta(1, NULL, $1)"_s

@@ -1,5 +1,6 @@
 #include "ModeloCuentas.h"
 
+#include "AyudasSesion.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
 #include "TextoErrorAd.h"
@@ -45,16 +46,7 @@ ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena con
     Q_EMIT cambio();
 }
 
-ModeloCuentas::~ModeloCuentas()
-{
-    if (!QSqlDatabase::contains(m_nombreConexion))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_nombreConexion);
-}
+ModeloCuentas::~ModeloCuentas() { cerrarConexion(m_nombreConexion); }
 
 bool ModeloCuentas::asegurarConexion()
 {

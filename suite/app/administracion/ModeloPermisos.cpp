@@ -1,5 +1,6 @@
 #include "ModeloPermisos.h"
 
+#include "AyudasSesion.h"
 #include "LectorEstructura.h"
 #include "TextoErrorAd.h"
 
@@ -80,16 +81,7 @@ ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena c
     actualizar();
 }
 
-ModeloPermisos::~ModeloPermisos()
-{
-    if (!QSqlDatabase::contains(m_nombreConexion))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_nombreConexion);
-}
+ModeloPermisos::~ModeloPermisos() { cerrarConexion(m_nombreConexion); }
 
 bool ModeloPermisos::hayCambios() const
 {

@@ -1,8 +1,10 @@
 #include "ModeloRaspberry.h"
 
 #include "AlmacenClaves.h"
+#include "AyudasSesion.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
+#include "TextoErrorAd.h"
 #include "nombrepi.h"
 
 #include <QDateTime>
@@ -51,18 +53,6 @@ QString tipoLegible(const QString &tipoSql)
     return tipoSql;
 }
 
-// A server error as the section shows it: the text the database function
-// raised, without the severity word the server puts in front.
-QString textoErrorSql(const QString &textoBd)
-{
-    if (textoBd.toLower().contains(u"permission denied") || textoBd.toLower().contains(u"permiso denegado"))
-        return u"Solo el administrador puede hacer esto"_s;
-    static const QRegularExpression severidad(u"\\A[A-Za-zÑñ]+:\\s+"_s);
-    QString linea = textoBd.section(u'\n', 0, 0).trimmed();
-    linea.remove(severidad);
-    return linea.isEmpty() ? u"No se pudo hacer"_s : linea;
-}
-
 void olvidar(QString &secreto)
 {
     secreto.fill(QChar(0));
@@ -82,13 +72,7 @@ ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena
     actualizar();
 }
 
-ModeloRaspberry::~ModeloRaspberry()
-{
-    if (QSqlDatabase::contains(m_nombreConexion)) {
-        bd().close();
-        QSqlDatabase::removeDatabase(m_nombreConexion);
-    }
-}
+ModeloRaspberry::~ModeloRaspberry() { cerrarConexion(m_nombreConexion); }
 
 QSqlDatabase ModeloRaspberry::bd() const { return QSqlDatabase::database(m_nombreConexion, false); }
 
@@ -194,7 +178,7 @@ void ModeloRaspberry::mostrarErrorSql(const QSqlError &error)
     mostrarErrorSql(error.databaseText().isEmpty() ? error.text() : error.databaseText());
 }
 
-void ModeloRaspberry::mostrarErrorSql(const QString &textoBd) { fijarMensaje(textoErrorSql(textoBd), true); }
+void ModeloRaspberry::mostrarErrorSql(const QString &textoBd) { fijarMensaje(textoErrorAd(textoBd), true); }
 
 QString ModeloRaspberry::estacionValida(const QString &estacion)
 {
@@ -327,7 +311,7 @@ bool ModeloRaspberry::cambiarClave(const QString &estacion)
         return false;
     }
     marcarClaveEnLlavero(id, false);
-    QString texto = textoErrorSql(error);
+    QString texto = textoErrorAd(error);
     if (!devuelta)
         texto += u". El llavero quedó con una clave que no es la de la Pi: vuelve a usar «Cambiar clave»"_s;
     fijarMensaje(texto, true);

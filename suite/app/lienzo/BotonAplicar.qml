@@ -33,8 +33,23 @@ Button {
     Accessible.role: Accessible.Button
     Accessible.name: boton.text
 
-    ToolTip.visible: boton.enError && boton.hovered
-    ToolTip.text: boton.enError ? boton.lienzo.errorTv : ""
+    // Its own tool tip, not the shared one: the error names operators and
+    // stations from the base, shown as plain text.
+    ToolTip {
+        id: ayuda
+        objectName: "ayudaAplicar"
+        parent: boton
+        palette: Tema.paleta
+        text: boton.enError ? boton.lienzo.errorTv : ""
+        visible: boton.enError && boton.hovered
+        contentItem: Text {
+            text: ayuda.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: ayuda.font
+            color: Tema.textoFuerte
+        }
+    }
 
     onClicked: boton.activar()
     Keys.onReturnPressed: event => {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
+class QSqlQuery;
 class QTimer;
 
 // The production requests: pieces the office needs now, sent to the shop-floor
@@ -15,8 +16,6 @@ class QTimer;
 // with an order of its own ("SOL-0007"). Read at once and every 10 s, created,
 // changed and cancelled on the model's own connection; the captain assigns
 // them on the TV board, never here.
-class QSqlQuery;
-
 class ModeloSolicitudes : public QObject
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "Configuracion.h"
 #include "Sesion.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 
@@ -12,9 +13,12 @@ EntornoLienzo::EntornoLienzo() = default;
 
 EntornoLienzo::~EntornoLienzo() = default;
 
+QString EntornoLienzo::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
+
 void EntornoLienzo::qmlEngineAvailable(QQmlEngine *motor)
 {
     EntornoQml::qmlEngineAvailable(motor);
+    motor->rootContext()->setContextProperty(u"entorno"_s, this);
     m_dir = std::make_unique<QTemporaryDir>();
     const QString ini = m_dir->filePath(u"zelmora.ini"_s);
     m_configuracion = std::make_unique<Configuracion>(ini);

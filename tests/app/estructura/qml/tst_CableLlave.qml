@@ -137,6 +137,8 @@ Rectangle {
         }
 
         function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
             createTemporaryObject(fabrica, raiz, { x1: 60, y1: 60, x2: 560, y2: 200, color: Tema.gris });
             createTemporaryObject(fabrica, raiz, { x1: 260, y1: 240, x2: 240, y2: 380, color: Tema.cian, mismoLado: true });
             createTemporaryObject(fabrica, raiz, { x1: 560, y1: 300, x2: 100, y2: 390, salida: -1, color: Tema.ambar });

@@ -326,6 +326,8 @@ Rectangle {
         }
 
         function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
             const { d } = dialogo();
             abierto(d, "crear", "", "");
             capturar("dialogoEstructura_crear");

@@ -262,6 +262,8 @@ Rectangle {
         }
 
         function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
             const { b } = barra({ destinoProduccion: "planta.local:5432 · ulmavera", hayLocal: true });
             const modelo = createTemporaryObject(fabricaModelo, caso, { mensaje: "No se pudo leer la estructura: sin conexión" });
             createTemporaryObject(fabricaPanel, raiz, { modelo: modelo });

@@ -248,6 +248,8 @@ Rectangle {
         }
 
         function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
             crear({ titulo: "scada.paro", rotulo: "Paros", columnas: raiz.columnasMuestra });
             createTemporaryObject(fabrica, raiz, { x: 300, titulo: "scada.linea", nueva: true,
                 columnas: [{ nombre: "id", tipo: "integer", pk: true, fk: "", nula: false, cambiada: true }] });

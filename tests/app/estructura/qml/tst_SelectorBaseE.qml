@@ -130,6 +130,8 @@ Rectangle {
         }
 
         function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
             createTemporaryObject(fabrica, raiz, { hayLocal: true, destinoProduccion: "planta:5432 · ulmavera" });
             createTemporaryObject(fabrica, raiz, { y: 70, hayLocal: true, baseE: "local" });
             createTemporaryObject(fabrica, raiz, { y: 130, hayLocal: true, hayProduccion: false, baseE: "local" });

@@ -559,6 +559,26 @@ Item {
         // The software renderer of this Qt lost a Shapes node inside a layer
         // when a popup came and went; the cables carry no layer and must keep
         // painting across popups.
+        // A small plan with a cable, a selected block and the read-only
+        // look, in every theme, for looking at (ULMAVERA_CAPTURAS).
+        function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+            const nodos = [raiz.nodo("n1", 0, 0, { parametros: [{ id: "m", nombre: "Meta", clase: "numero" }] }),
+                           raiz.nodo("n2", 360, 80, {}), raiz.nodo("n3", 360, 320, {})];
+            crear(nodos, [{ desde: "n1", salida: "s", hacia: "n2", entrada: "b" },
+                          { desde: "n2", salida: "s", hacia: "n3", entrada: "a" }], {});
+            for (const editable of [true, false]) {
+                modelo.editable = editable;
+                for (const tema of Tema.nombres) {
+                    Tema.nombre = tema;
+                    waitForRendering(contenido);
+                    grabImage(padre).save(entorno.capturas + "/lienzo" + (editable ? "" : "_solo_lectura") + "_" + tema + ".png");
+                }
+            }
+            Tema.nombre = "negro";
+        }
+
         function test_cables_tras_ventanas_emergentes() {
             const lista = { id: "linea", nombre: "Línea", clase: "linea", dependeDe: "" };
             const nodos = [raiz.nodo("n1", 0, 0, { parametros: [lista] }), raiz.nodo("n2", 400, 100, {})];

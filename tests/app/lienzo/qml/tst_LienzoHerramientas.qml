@@ -78,7 +78,7 @@ Item {
             compare(boton.contentItem.color, Tema.sobreAcento);
             mouseMove(boton, 10, 10);
             wait(50);
-            verify(!boton.ToolTip.visible, "sin error no hay globo");
+            verify(!findChild(boton, "ayudaAplicar").visible, "sin error no hay globo");
             mouseClick(boton);
             boton.forceActiveFocus(Qt.TabFocusReason);
             verify(findChild(boton, "aroFoco").visible);
@@ -95,8 +95,11 @@ Item {
             compare(boton.background.border.color, Tema.ambar);
             compare(boton.contentItem.color, Tema.ambar);
             mouseMove(boton, 10, 10);
-            tryCompare(boton.ToolTip, "visible", true);
-            compare(boton.ToolTip.text, "Falta el turno");
+            const ayuda = findChild(boton, "ayudaAplicar");
+            tryCompare(ayuda, "visible", true);
+            compare(ayuda.text, "Falta el turno");
+            // Names from the base: never read as markup.
+            compare(ayuda.contentItem.textFormat, Text.PlainText);
             mouseClick(boton);
             boton.forceActiveFocus(Qt.TabFocusReason);
             keyClick(Qt.Key_Space);

@@ -115,24 +115,30 @@ Item {
             verify(!findChild(v, "maquina_"));
         }
 
-        // Two notices 4 s apart: the second replaces the first at once and
-        // goes 6 s after its own arrival.
+        // A notice lasts 6 s from its own arrival: a second one replaces the
+        // first at once and starts the count again. The timer is read, not
+        // waited for, so a loaded machine cannot stretch the pauses.
         function test_avisos() {
             const v = vista({});
             const aviso = findChild(v, "avisoManuales");
+            const borrar = findChild(v, "borrarAviso");
+            compare(borrar.interval, 6000);
             verify(!aviso.visible);
             v.modelo.aviso("Manual subido.", true);
             verify(aviso.visible);
             compare(aviso.text, "Manual subido.");
             compare(aviso.color, Tema.textoFuerte);
-            wait(4000);
+            verify(borrar.running);
+            borrar.stop();
             v.modelo.aviso("No se pudo abrir el manual. Intenta de nuevo.", false);
             compare(aviso.text, "No se pudo abrir el manual. Intenta de nuevo.");
             compare(aviso.color, Tema.ambar);
-            wait(4500);
+            verify(borrar.running);
             verify(aviso.visible);
             compare(v.avisoTexto, "No se pudo abrir el manual. Intenta de nuevo.");
-            tryCompare(aviso, "visible", false, 2500);
+            borrar.interval = 50;
+            tryCompare(aviso, "visible", false);
+            borrar.interval = 6000;
             compare(v.avisoBien, false);
             v.modelo.aviso("Manual borrado.", true);
             compare(aviso.color, Tema.textoFuerte);
