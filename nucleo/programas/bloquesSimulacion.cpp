@@ -99,7 +99,9 @@ void programarSiguiente(const std::shared_ptr<GeneradorEnCurso> &g, qint64 t)
     const qint64 siguiente = t + hueco * 1000;
     if (siguiente > g->hastaMs)
         return;
-    g->programar(horaSimulada(siguiente, g->desde), [g, siguiente] { generarPieza(g, siguiente); });
+    // The agenda orders instants: a time in UTC gets there without a trip
+    // through the local clock.
+    g->programar(QDateTime::fromMSecsSinceEpoch(siguiente, Qt::UTC), [g, siguiente] { generarPieza(g, siguiente); });
 }
 
 } // namespace
