@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -140,6 +142,9 @@ void PruebaEstadisticas::metas_data()
     // Cut to 0, such a goal would never be met and nothing would say why.
     QTest::addRow("0.5") << QVariant(0.5) << sinMeta;
     QTest::addRow("0.999") << QVariant(0.999) << sinMeta;
+    QTest::addRow("nan") << QVariant(u"nan"_s) << sinMeta;
+    // Beyond what a run can make: the order simply does not end in the range.
+    QTest::addRow("enorme") << QVariant(1e30) << std::numeric_limits<qint64>::max();
 }
 
 void PruebaEstadisticas::metas()

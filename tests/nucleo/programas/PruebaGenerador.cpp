@@ -81,6 +81,7 @@ void PruebaGenerador::parametrosMalos_data()
     QTest::addRow("rechazos 101") << u"rechazos"_s << QVariant(101) << rechazos;
     QTest::addRow("rechazos -0.1") << u"rechazos"_s << QVariant(-0.1) << rechazos;
     QTest::addRow("rechazos texto") << u"rechazos"_s << QVariant(u"muchos"_s) << rechazos;
+    QTest::addRow("rechazos nan") << u"rechazos"_s << QVariant(qQNaN()) << rechazos;
 }
 
 void PruebaGenerador::parametrosMalos()
