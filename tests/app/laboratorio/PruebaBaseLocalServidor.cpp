@@ -74,9 +74,15 @@ class PruebaBaseLocalServidor : public QObject
             esRoot() ? u"for a in \"$@\"; do case \"$a\" in --pwfile=*) chown %1 \"${a#--pwfile=}\";; esac; done\n"_s
                            .arg(usuarioPg())
                      : QString();
-        guion(bin + u"/initdb"_s, como + entregarClave + u"como '%1/initdb' \"$@\" || exit $?\nD=\"$2\"\n"_s.arg(real)
+        // A throwaway cluster: nothing is synced to disk, as with the fixture's
+        // server (pg.sh --desechable), which keeps the test quick on a busy machine.
+        guion(bin + u"/initdb"_s, como + entregarClave
+                                      + u"como '%1/initdb' --no-sync \"$@\" || exit $?\nD=\"$2\"\n"_s.arg(real)
                                       + trasInitdb);
-        guion(bin + u"/pg_ctl"_s, como + u"como '%1/pg_ctl' \"$@\""_s.arg(real));
+        guion(bin + u"/pg_ctl"_s, como
+                                      + u"for ultimo in \"$@\"; do :; done\n"
+                                        "[ \"$ultimo\" != start ] || set -- -o '-c fsync=off -c full_page_writes=off' \"$@\"\n"
+                                        "como '%1/pg_ctl' \"$@\""_s.arg(real));
         guion(bin + u"/postgres"_s, como + u"como '%1/postgres' \"$@\""_s.arg(real));
         escribir(ruta(u"pg/COPYRIGHT"_s), "PostgreSQL Database Management System\n");
         return BaseLocal::buscarProgramas(bin);
