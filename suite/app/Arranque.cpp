@@ -80,6 +80,12 @@ QString directorioLab()
 int puertoLab()
 {
     const int puerto = qEnvironmentVariableIntValue("ULMAVERA_LAB_PUERTO");
+    // Beyond 65535 the port probe and the server would disagree on the port.
+    if (puerto > 65535) {
+        qWarning().noquote() << u"ULMAVERA_LAB_PUERTO=%1 no es un puerto válido (el mayor es 65535); la base del "
+                                "Laboratorio usa el 5440."_s.arg(qEnvironmentVariable("ULMAVERA_LAB_PUERTO"));
+        return 5440;
+    }
     return puerto >= 1 ? puerto : 5440;
 }
 

@@ -111,6 +111,46 @@ private Q_SLOTS:
         }
     }
 
+    // The Laboratorio's port as start-up reads it: an integer with automatic
+    // base; anything not a port gives 5440, a number beyond 65535 with a warning.
+    void puertoLab_data()
+    {
+        QTest::addColumn<QByteArray>("valor");
+        QTest::addColumn<int>("puerto");
+        QTest::addColumn<bool>("avisa");
+
+        QTest::addRow("sin variable") << QByteArray() << 5440 << false;
+        QTest::addRow("vacía") << QByteArray("") << 5440 << false;
+        QTest::addRow("cero") << QByteArray("0") << 5440 << false;
+        QTest::addRow("negativo") << QByteArray("-3") << 5440 << false;
+        QTest::addRow("letras") << QByteArray("abc") << 5440 << false;
+        QTest::addRow("5450") << QByteArray("5450") << 5450 << false;
+        QTest::addRow("hexadecimal 0x1540") << QByteArray("0x1540") << 5440 << false;
+        QTest::addRow("hexadecimal 0x152a") << QByteArray("0x152a") << 5418 << false;
+        QTest::addRow("octal") << QByteArray("012") << 10 << false;
+        QTest::addRow("el mayor") << QByteArray("65535") << 65535 << false;
+        QTest::addRow("70000") << QByteArray("70000") << 5440 << true;
+    }
+
+    void puertoLab()
+    {
+        QFETCH(QByteArray, valor);
+        QFETCH(int, puerto);
+        QFETCH(bool, avisa);
+        if (valor.isNull())
+            qunsetenv("ULMAVERA_LAB_PUERTO");
+        else
+            qputenv("ULMAVERA_LAB_PUERTO", valor);
+        if (avisa) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(u"ULMAVERA_LAB_PUERTO=%1 no es un puerto válido (el mayor "
+                                                          "es 65535); la base del Laboratorio usa el 5440."_s
+                                                              .arg(QString::fromLatin1(valor))));
+        }
+        const int leido = ::puertoLab();
+        qunsetenv("ULMAVERA_LAB_PUERTO");
+        QCOMPARE(leido, puerto);
+    }
+
     void ayuda()
     {
         int codigo = -1;

@@ -1,14 +1,34 @@
 #include "BaseLocal.h"
 
+#include "PasosBase.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryFile>
+#include <QUuid>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QString buscarEn(const QStringList &directorios, const QString &programa)
+constexpr int kEsperaArranqueProgramaMs = 10000;
+constexpr int kEsperaInitdbMs = 120000;
+constexpr int kEsperaEstadoPgMs = 15000;
+constexpr int kEsperaEncenderPgMs = 40000;
+constexpr int kEsperaApagarPgMs = 45000;
+constexpr qint64 kMaxTrozoRegistroPg = 65536;
+
+QString buscarProgramaEnLista(const QStringList &directorios, const QString &programa)
 {
     for (const QString &d : directorios) {
         const QFileInfo f(QDir(d).filePath(programa));
@@ -18,17 +38,32 @@ QString buscarEn(const QStringList &directorios, const QString &programa)
     return {};
 }
 
-QString textoSinServidor()
+void ponerErrorBaseLocal(QString *destino, const QString &texto)
 {
-    return u"La base local todavía no se puede crear ni encender en esta versión de la Suite."_s;
+    if (destino)
+        *destino = texto;
 }
 
 }  // namespace
 
-BaseLocal::BaseLocal(const QString &directorio, int puerto, const ProgramasPostgres &programas, QObject *parent)
-    : QObject(parent), m_datos(QDir::cleanPath(QDir(directorio).absolutePath())), m_puerto(puerto),
-      m_programas(programas)
+void ConexionTemporal::liberar()
 {
+    if (nombre.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    nombre.clear();
+    abierta = false;
+}
+
+BaseLocal::BaseLocal(const QString &directorio, int puerto, const ProgramasPostgres &programas, QObject *parent)
+    : QObject(parent), m_puerto(puerto), m_programas(programas)
+{
+    m_programas.datos = QDir::cleanPath(QDir(directorio).absolutePath());
 }
 
 ProgramasPostgres BaseLocal::buscarProgramas(const QString &directorio)
@@ -36,11 +71,13 @@ ProgramasPostgres BaseLocal::buscarProgramas(const QString &directorio)
     QStringList lista;
     if (directorio.isEmpty()) {
         const QDir app(QCoreApplication::applicationDirPath());
-        lista = {app.absoluteFilePath(u"../postgres/bin"_s), app.absoluteFilePath(u"postgres/bin"_s)};
+        lista = {QDir::cleanPath(app.absoluteFilePath(u"../postgres/bin"_s)),
+                 QDir::cleanPath(app.absoluteFilePath(u"postgres/bin"_s))};
     } else {
         lista = {directorio};
     }
-    return {buscarEn(lista, u"initdb"_s), buscarEn(lista, u"pg_ctl"_s), buscarEn(lista, u"postgres"_s)};
+    return {buscarProgramaEnLista(lista, u"initdb"_s), buscarProgramaEnLista(lista, u"pg_ctl"_s),
+            buscarProgramaEnLista(lista, u"postgres"_s), QString()};
 }
 
 bool BaseLocal::disponible(QString *error) const
@@ -49,39 +86,347 @@ bool BaseLocal::disponible(QString *error) const
         {u"initdb", &m_programas.initdb}, {u"pg_ctl", &m_programas.pgCtl}, {u"postgres", &m_programas.postgres}};
     for (const auto &[nombre, ruta] : programas) {
         if (ruta->isEmpty() || !QFileInfo(*ruta).isFile()) {
-            if (error)
-                *error = u"No encontré %1. Instala el paquete postgresql."_s.arg(QString::fromUtf16(nombre));
+            ponerErrorBaseLocal(error,
+                                u"No encontré %1. Instala el paquete postgresql."_s.arg(QString::fromUtf16(nombre)));
             return false;
         }
     }
     return true;
 }
 
-bool BaseLocal::existe() const { return QFileInfo::exists(m_datos + u"/PG_VERSION"_s); }
+bool BaseLocal::existe() const { return QFileInfo::exists(datos() + u"/PG_VERSION"_s); }
 
-// The server itself (initdb, start, schemas) belongs to the Laboratorio; until
-// then the provider refuses with a clear text instead of pretending.
-bool BaseLocal::crear(const QString &, const QString &, QString *error)
+QString BaseLocal::padre() const { return QFileInfo(datos()).absolutePath(); }
+
+QString BaseLocal::registroServidor() const
 {
-    if (error)
-        *error = textoSinServidor();
-    return false;
+    return padre() + u'/' + QFileInfo(datos()).fileName() + u"-postgres.log"_s;
+}
+
+int BaseLocal::correrPrograma(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs)
+{
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(programa, argumentos, QIODevice::ReadWrite);
+    if (!proceso.waitForStarted(kEsperaArranqueProgramaMs)) {
+        ponerErrorBaseLocal(salida, u"No se pudo lanzar %1."_s.arg(programa));
+        return -1;
+    }
+    if (proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(esperaMs)) {
+        proceso.kill();
+        proceso.waitForFinished(3000);
+        ponerErrorBaseLocal(salida, u"%1 tardó demasiado."_s.arg(QFileInfo(programa).completeBaseName()));
+        return -1;
+    }
+    // The PostgreSQL programs write UTF-8 here, whatever the language they speak.
+    if (salida)
+        *salida = QString::fromUtf8(proceso.readAll()).trimmed();
+    return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+}
+
+void BaseLocal::abrirConexionTemporal(ConexionTemporal &conexion, const ConexionBd &bd, const QString &base,
+                                      const QString &contrasena) const
+{
+    conexion.liberar();
+    conexion.nombre = u"baselocal_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, conexion.nombre);
+    db.setHostName(bd.host);
+    db.setPort(bd.puerto);
+    db.setUserName(bd.usuario);
+    db.setDatabaseName(base);
+    db.setPassword(contrasena);
+    db.setConnectOptions(u"connect_timeout=5"_s);
+    conexion.abierta = db.open();
+    if (!conexion.abierta)
+        conexion.error = db.lastError().text();
+}
+
+// pg_ctl hands the data folder and the log to /bin/sh inside double quotes:
+// these characters would end the quotes or be expanded by the shell.
+bool BaseLocal::rutaDatosAdmitida(QString *error) const
+{
+    static const QString prohibidos = u"\"`$\\\n\r"_s;
+    for (const QChar c : datos()) {
+        if (prohibidos.contains(c)) {
+            ponerErrorBaseLocal(error, u"La carpeta %1 lleva \", `, $, \\ o un salto de línea, que PostgreSQL no "
+                                       "admite en su ruta. Elige otra carpeta para la base del Laboratorio."_s
+                                           .arg(QDir::toNativeSeparators(datos())));
+            return false;
+        }
+    }
+    return true;
+}
+
+// After a failed creation: the folder goes when this call made it; a folder
+// that was there (empty) stays, emptied of what initdb put in it.
+void BaseLocal::borrarLoCreado(bool carpetaPrevia) const
+{
+    QDir dir(datos());
+    if (!carpetaPrevia) {
+        dir.removeRecursively();
+        return;
+    }
+    const QFileInfoList dentro =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &f : dentro) {
+        if (f.isDir() && !f.isSymLink())
+            QDir(f.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
+bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString *error)
+{
+    if (!disponible(error))
+        return false;
+    if (existe()) {
+        ponerErrorBaseLocal(error, u"Ya existe una base local en %1."_s.arg(datos()));
+        return false;
+    }
+    if (usuario.trimmed().isEmpty() || contrasena.isEmpty()) {
+        ponerErrorBaseLocal(error, u"Escribe un usuario y una contraseña."_s);
+        return false;
+    }
+    // initdb reads the password file up to the first line break: whatever
+    // follows would be lost and no later login would match.
+    if (contrasena.contains(u'\n') || contrasena.contains(u'\r')) {
+        ponerErrorBaseLocal(error, u"La contraseña de la base local no puede llevar saltos de línea."_s);
+        return false;
+    }
+    if (!rutaDatosAdmitida(error))
+        return false;
+    // A failure below removes the data folder: it must hold nothing of anyone's.
+    const QFileInfo carpeta(datos());
+    const bool carpetaPrevia = carpeta.exists() || carpeta.isSymLink();
+    if (carpetaPrevia
+        && (!carpeta.isDir()
+            || !QDir(datos()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))) {
+        ponerErrorBaseLocal(error, u"En %1 ya hay archivos. La base del Laboratorio necesita una carpeta vacía o "
+                                   "que todavía no exista."_s
+                                       .arg(QDir::toNativeSeparators(datos())));
+        return false;
+    }
+    if (!QDir().mkpath(padre())) {
+        ponerErrorBaseLocal(error, u"No se pudo crear la carpeta %1."_s.arg(datos()));
+        return false;
+    }
+
+    QString salida;
+    {
+        // The password reaches initdb only through this file, never its
+        // command line; the file goes when this block ends.
+        QTemporaryFile archivoClave;
+        const QByteArray bytes = contrasena.toUtf8() + '\n';
+        if (!archivoClave.open() || archivoClave.write(bytes) != bytes.size() || !archivoClave.flush()) {
+            ponerErrorBaseLocal(error, u"No se pudo escribir el archivo temporal de la contraseña."_s);
+            return false;
+        }
+        archivoClave.close();
+        const int codigo = correrPrograma(m_programas.initdb,
+                                          {u"-D"_s, datos(), u"-U"_s, usuario,
+                                           u"--pwfile=%1"_s.arg(archivoClave.fileName()),
+                                           u"--auth=scram-sha-256"_s, u"--encoding=UTF8"_s},
+                                          &salida, kEsperaInitdbMs);
+        if (codigo != 0) {
+            const QString registro = guardarRegistro(u"initdb"_s, salida);
+            ponerErrorBaseLocal(error, registro.isEmpty()
+                                           ? u"No se pudo crear la base del Laboratorio."_s
+                                           : u"No se pudo crear la base del Laboratorio. Detalle en: %1"_s.arg(registro));
+            borrarLoCreado(carpetaPrevia);
+            return false;
+        }
+    }
+
+    QFile conf(datos() + u"/postgresql.conf"_s);
+    if (conf.open(QIODevice::Append | QIODevice::Text))
+        conf.write("\nlisten_addresses = 'localhost'\nunix_socket_directories = ''\n");
+    conf.close();
+    copiarAviso();
+
+    const auto fallar = [&](const QString &texto) {
+        apagar();
+        borrarLoCreado(carpetaPrevia);
+        ponerErrorBaseLocal(error, texto);
+        return false;
+    };
+    QString errorEncender;
+    if (!encender(&errorEncender))
+        return fallar(errorEncender);
+
+    ConexionBd bd = conexion();
+    bd.usuario = usuario;
+    {
+        ConexionTemporal servidor;
+        abrirConexionTemporal(servidor, bd, u"postgres"_s, contrasena);
+        if (!servidor.abierta)
+            return fallar(u"No se pudo conectar a la base nueva: %1"_s.arg(servidor.error));
+        QSqlQuery q(servidor.bd());
+        if (!q.exec(u"CREATE DATABASE ulmavera_lab"_s)) {
+            const QString texto = q.lastError().text();
+            q = QSqlQuery();
+            servidor.liberar();
+            return fallar(u"No se pudo crear ulmavera_lab: %1"_s.arg(texto));
+        }
+    }
+    {
+        ConexionTemporal lab;
+        abrirConexionTemporal(lab, bd, u"ulmavera_lab"_s, contrasena);
+        if (!lab.abierta)
+            return fallar(u"No se pudo conectar a ulmavera_lab: %1"_s.arg(lab.error));
+        QString errorEsquemas;
+        if (!ponerAlDiaEsquemas(lab.bd(), &errorEsquemas)) {
+            lab.liberar();
+            return fallar(errorEsquemas);
+        }
+    }
+    apagar();
+    return true;
 }
 
 bool BaseLocal::encender(QString *error)
 {
-    if (error)
-        *error = textoSinServidor();
+    if (!disponible(error))
+        return false;
+    if (!existe()) {
+        ponerErrorBaseLocal(error, u"La base del Laboratorio todavía no existe."_s);
+        return false;
+    }
+    if (!rutaDatosAdmitida(error))
+        return false;
+    const int estado = correrPrograma(m_programas.pgCtl, {u"-D"_s, datos(), u"status"_s}, nullptr, kEsperaEstadoPgMs);
+    if (estado == 0)
+        return true;
+    // 3: no server runs on this folder, so its lock file is left from a crash.
+    // Any other answer says nothing certain: the file stays.
+    const QString pid = datos() + u"/postmaster.pid"_s;
+    if (estado == 3 && QFileInfo::exists(pid))
+        QFile::remove(pid);
+
+    {
+        QTcpServer prueba;
+        if (!prueba.listen(QHostAddress::LocalHost, static_cast<quint16>(m_puerto & 0xFFFF))) {
+            ponerErrorBaseLocal(error, u"El puerto %1 está ocupado por otro programa. Ciérralo y vuelve a entrar al "
+                                       "Laboratorio."_s
+                                           .arg(m_puerto));
+            return false;
+        }
+        prueba.close();
+    }
+
+    const QString registro = registroServidor();
+    const qint64 tamanoPrevio = QFileInfo(registro).size();
+    QString salida;
+    const int codigo = correrPrograma(m_programas.pgCtl,
+                                      {u"-D"_s, datos(), u"-o"_s, u"-p %1"_s.arg(m_puerto), u"-l"_s, registro, u"-w"_s,
+                                       u"-t"_s, u"15"_s, u"start"_s},
+                                      &salida, kEsperaEncenderPgMs);
+    if (codigo == 0)
+        return true;
+
+    QString trozo;
+    QFile log(registro);
+    if (log.open(QIODevice::ReadOnly)) {
+        log.seek(std::min(tamanoPrevio, log.size()));
+        trozo = QString::fromUtf8(log.read(kMaxTrozoRegistroPg)).trimmed();
+    }
+    QString detalle = salida;
+    if (!trozo.isEmpty())
+        detalle += u"\n\n--- postgres.log ---\n"_s + trozo;
+    const QString archivo = guardarRegistro(u"pg_ctl"_s, detalle);
+    const QString mensaje = u"No se pudo encender la base del Laboratorio (puerto %1)."_s.arg(m_puerto);
+    ponerErrorBaseLocal(error, archivo.isEmpty() ? mensaje : u"%1 Detalle en: %2"_s.arg(mensaje, archivo));
     return false;
 }
 
-void BaseLocal::apagar() {}
-
-bool BaseLocal::ponerAlDia(const QString &, const QString &, QString *error)
+void BaseLocal::apagar()
 {
-    if (error)
-        *error = textoSinServidor();
-    return false;
+    if (!existe() || m_programas.pgCtl.isEmpty())
+        return;
+    correrPrograma(m_programas.pgCtl,
+                   {u"-D"_s, datos(), u"-m"_s, u"fast"_s, u"-w"_s, u"-t"_s, u"30"_s, u"stop"_s}, nullptr,
+                   kEsperaApagarPgMs);
+}
+
+bool BaseLocal::corriendo() const
+{
+    if (!existe() || m_programas.pgCtl.isEmpty())
+        return false;
+    return correrPrograma(m_programas.pgCtl, {u"-D"_s, datos(), u"status"_s}, nullptr, kEsperaEstadoPgMs) == 0;
+}
+
+bool BaseLocal::ponerAlDia(const QString &usuario, const QString &contrasena, QString *error)
+{
+    ConexionBd bd = conexion();
+    bd.usuario = usuario;
+    ConexionTemporal lab;
+    abrirConexionTemporal(lab, bd, u"ulmavera_lab"_s, contrasena);
+    if (!lab.abierta) {
+        ponerErrorBaseLocal(error, u"No se pudo conectar a ulmavera_lab: %1"_s.arg(lab.error));
+        return false;
+    }
+    return ponerAlDiaEsquemas(lab.bd(), error);
+}
+
+bool BaseLocal::ponerAlDiaEsquemas(QSqlDatabase db, QString *error) const
+{
+    if (!aplicarPasosBase(db, error, pasosBase()))
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT to_regclass('lab.simulacion') IS NOT NULL"_s) || !q.next()) {
+        ponerErrorBaseLocal(error, u"No se pudo revisar el esquema del Laboratorio: %1"_s.arg(q.lastError().text()));
+        return false;
+    }
+    if (q.value(0).toBool())
+        return true;
+    if (!db.transaction()) {
+        ponerErrorBaseLocal(error, u"No se pudo empezar la transacción: %1"_s.arg(db.lastError().text()));
+        return false;
+    }
+    if (!correrScriptSql(db, u":/sql/lab/01_laboratorio.sql"_s, error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        const QString texto = db.lastError().text();
+        db.rollback();
+        ponerErrorBaseLocal(error, u"No se pudo guardar el esquema del Laboratorio: %1"_s.arg(texto));
+        return false;
+    }
+    return true;
+}
+
+QString BaseLocal::guardarRegistro(const QString &prefijo, const QString &texto) const
+{
+    const QString dir = padre() + u"/registros"_s;
+    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
+        return {};
+    const QString ruta =
+        u"%1/%2-%3.log"_s.arg(dir, prefijo, QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    const QByteArray bytes = texto.toUtf8() + '\n';
+    if (archivo.write(bytes) != bytes.size() || !archivo.flush())
+        return {};
+    return QDir::toNativeSeparators(ruta);
+}
+
+void BaseLocal::copiarAviso() const
+{
+    const QString destino = QDir::cleanPath(datos() + u"/../AVISO-PostgreSQL.txt"_s);
+    if (QFileInfo::exists(destino))
+        return;
+    QStringList candidatos;
+    if (!m_programas.postgres.isEmpty())
+        candidatos << QDir::cleanPath(QFileInfo(m_programas.postgres).absolutePath() + u"/../COPYRIGHT"_s);
+    candidatos << u"/usr/share/licenses/postgresql/COPYRIGHT"_s << u"/usr/share/licenses/postgresql/LICENSE"_s;
+    for (const QString &c : candidatos) {
+        if (QFileInfo(c).isFile()) {
+            QFile::copy(c, destino);
+            return;
+        }
+    }
 }
 
 ConexionBd BaseLocal::conexion() const

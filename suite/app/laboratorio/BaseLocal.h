@@ -3,16 +3,38 @@
 #include "ConexionBd.h"
 
 #include <QObject>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 struct ProgramasPostgres
 {
     QString initdb;
     QString pgCtl;
     QString postgres;
+    QString datos;  // left empty by the search; the base fills in its own
+};
+
+// One short-lived connection of the base's own, closed and removed from the
+// registry when the record goes.
+struct ConexionTemporal
+{
+    QString nombre;
+    bool abierta = false;
+    QString error;
+
+    ConexionTemporal() = default;
+    ConexionTemporal(const ConexionTemporal &) = delete;
+    ConexionTemporal &operator=(const ConexionTemporal &) = delete;
+    ~ConexionTemporal() { liberar(); }
+
+    QSqlDatabase bd() const { return QSqlDatabase::database(nombre, false); }
+    void liberar();
 };
 
 // The private PostgreSQL server of this PC: its programs, data folder and port.
+// Everything runs on the caller's thread, through the PostgreSQL programs and
+// connections of its own.
 class BaseLocal : public QObject
 {
     Q_OBJECT
@@ -28,15 +50,32 @@ public:
     bool crear(const QString &usuario, const QString &contrasena, QString *error);
     bool encender(QString *error);
     void apagar();
+    bool corriendo() const;
     bool ponerAlDia(const QString &usuario, const QString &contrasena, QString *error);
     ConexionBd conexion() const;
 
-    const QString &datos() const { return m_datos; }
+    const QString &datos() const { return m_programas.datos; }
     int puerto() const { return m_puerto; }
     const ProgramasPostgres &programas() const { return m_programas; }
+    // The server's own log, beside the data folder.
+    QString registroServidor() const;
+
+    // Runs a program with its output and errors merged, decoded and trimmed
+    // into `salida` (when given): its exit code, or -1 when it could not start,
+    // crashed or ran out of time. Exposed for the tests.
+    static int correrPrograma(const QString &programa, const QStringList &argumentos, QString *salida,
+                              int esperaMs);
 
 private:
-    QString m_datos;
+    QString padre() const;
+    void abrirConexionTemporal(ConexionTemporal &conexion, const ConexionBd &bd, const QString &base,
+                               const QString &contrasena) const;
+    bool ponerAlDiaEsquemas(QSqlDatabase db, QString *error) const;
+    QString guardarRegistro(const QString &prefijo, const QString &texto) const;
+    void copiarAviso() const;
+    bool rutaDatosAdmitida(QString *error) const;
+    void borrarLoCreado(bool carpetaPrevia) const;
+
     int m_puerto;
     ProgramasPostgres m_programas;
 };

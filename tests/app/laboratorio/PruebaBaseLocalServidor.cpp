@@ -1,0 +1,308 @@
+#include "laboratorio/BaseLocal.h"
+#include "PasosBase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+// The local server made, started and stopped by the real PostgreSQL 17
+// programs. They refuse root: as root they run as the unprivileged user of
+// scripts/pg.sh, through wrappers in a bin folder of the test's own, which
+// can also spoil the new cluster to make a later step of crear fail.
+class PruebaBaseLocalServidor : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    static bool esRoot() { return geteuid() == 0; }
+    static QString usuarioPg() { return u"ulmavera-pg"_s; }
+
+    static QString programasReales() { return QFileInfo(QStringLiteral(ULMAVERA_PG_BIN)).canonicalFilePath(); }
+
+    QString ruta(const QString &nombre) const { return m_dir->filePath(nombre); }
+
+    static QByteArray leer(const QString &archivo)
+    {
+        QFile f(archivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static bool escribir(const QString &archivo, const QByteArray &contenido)
+    {
+        QFile f(archivo);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(contenido) == contenido.size();
+    }
+
+    // As root, the server's user must own the folders it writes in.
+    static void entregar(const QString &carpeta)
+    {
+        if (esRoot())
+            QProcess::execute(u"chown"_s, {u"-R"_s, usuarioPg() + u":"_s, carpeta});
+    }
+
+    static void guion(const QString &archivo, const QString &cuerpo)
+    {
+        escribir(archivo, (u"#!/bin/sh\n"_s + cuerpo + u'\n').toUtf8());
+        QFile::setPermissions(archivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+
+    // The wrappers; `trasInitdb` runs after a good initdb with $D the new
+    // data folder and `como` running a command as the server's user.
+    ProgramasPostgres envoltorios(const QString &trasInitdb = {}) const
+    {
+        const QString bin = ruta(u"pg/bin"_s);
+        QDir().mkpath(bin);
+        const QString como = esRoot() ? u"como() { runuser -u %1 -- \"$@\"; }\n"_s.arg(usuarioPg())
+                                      : u"como() { \"$@\"; }\n"_s;
+        const QString real = programasReales();
+        // The password file is the caller's, readable by its owner only.
+        const QString entregarClave =
+            esRoot() ? u"for a in \"$@\"; do case \"$a\" in --pwfile=*) chown %1 \"${a#--pwfile=}\";; esac; done\n"_s
+                           .arg(usuarioPg())
+                     : QString();
+        // A throwaway cluster: nothing is synced to disk, as with the fixture's
+        // server (pg.sh --desechable), which keeps the test quick on a busy machine.
+        guion(bin + u"/initdb"_s, como + entregarClave
+                                      + u"como '%1/initdb' --no-sync \"$@\" || exit $?\nD=\"$2\"\n"_s.arg(real)
+                                      + trasInitdb);
+        guion(bin + u"/pg_ctl"_s, como
+                                      + u"for ultimo in \"$@\"; do :; done\n"
+                                        "[ \"$ultimo\" != start ] || set -- -o '-c fsync=off -c full_page_writes=off' \"$@\"\n"
+                                        "como '%1/pg_ctl' \"$@\""_s.arg(real));
+        guion(bin + u"/postgres"_s, como + u"como '%1/postgres' \"$@\""_s.arg(real));
+        escribir(ruta(u"pg/COPYRIGHT"_s), "PostgreSQL Database Management System\n");
+        return BaseLocal::buscarProgramas(bin);
+    }
+
+    static quint16 puertoLibre()
+    {
+        QTcpServer s;
+        s.listen(QHostAddress::LocalHost, 0);
+        return s.serverPort();
+    }
+
+    static bool puertoSinServidor(quint16 puerto)
+    {
+        QTcpServer s;
+        return s.listen(QHostAddress::LocalHost, puerto);
+    }
+
+    // A failure's message and the log it points to, to read why.
+    static QByteArray conDetalle(const QString &error)
+    {
+        const qsizetype en = error.indexOf(u"Detalle en: "_s);
+        const QByteArray texto = error.toUtf8();
+        return en < 0 ? texto : texto + "\n" + leer(error.mid(en + 12));
+    }
+
+    struct Consulta
+    {
+        bool ok = false;
+        QVariant valor;
+        QString error;
+    };
+
+    static Consulta consultar(const ConexionBd &bd, const QString &clave, const QString &sql)
+    {
+        Consulta r;
+        const QString nombre = u"prueba_lab_%1"_s.arg(QUuid::createUuid().toString(QUuid::Id128));
+        {
+            QString error;
+            if (!bd.abrir(nombre, &error, clave)) {
+                r.error = error;
+            } else {
+                QSqlQuery q(QSqlDatabase::database(nombre, false));
+                r.ok = q.exec(sql);
+                if (r.ok && q.next())
+                    r.valor = q.value(0);
+                r.error = q.lastError().text();
+            }
+        }
+        QSqlDatabase::removeDatabase(nombre);
+        return r;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(programasReales() + u"/initdb"_s).isExecutable(), ULMAVERA_PG_BIN);
+        if (esRoot()) {
+            QProcess id;
+            id.start(u"id"_s, {usuarioPg()});
+            QVERIFY(id.waitForFinished(10000));
+            QVERIFY2(id.exitCode() == 0, "falta el usuario de scripts/pg.sh");
+        }
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir().mkpath(ruta(u"lab"_s)));
+        entregar(m_dir->path());
+    }
+
+    // The whole road: an empty folder becomes the base, left stopped; started,
+    // it holds ulmavera_lab with the company steps and the lab schema.
+    void crearEncenderPonerAlDia()
+    {
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        QVERIFY(QDir().mkpath(datos));
+        entregar(datos);
+        const quint16 puerto = puertoLibre();
+        BaseLocal base(datos, puerto, envoltorios());
+        const QString clave = u"clave ñ con espacios y 'comillas'"_s;
+        QString error;
+        QVERIFY2(base.crear(u"ana_lab"_s, clave, &error), conDetalle(error).constData());
+        QVERIFY(base.existe());
+        QVERIFY(!base.corriendo());
+        QVERIFY(puertoSinServidor(puerto));
+        QVERIFY(leer(datos + u"/postgresql.conf"_s)
+                    .endsWith("\nlisten_addresses = 'localhost'\nunix_socket_directories = ''\n"));
+        QCOMPARE(leer(ruta(u"lab/AVISO-PostgreSQL.txt"_s)), QByteArray("PostgreSQL Database Management System\n"));
+        QVERIFY(!QFileInfo::exists(ruta(u"lab/registros"_s)));
+
+        QVERIFY2(base.encender(&error), conDetalle(error).constData());
+        QVERIFY(base.corriendo());
+        QVERIFY2(base.encender(&error), conDetalle(error).constData());  // already up: no probe of its own port
+
+        ConexionBd bd = base.conexion();
+        bd.usuario = u"ana_lab"_s;
+        QVERIFY(!consultar(bd, u"otra"_s, u"SELECT 1"_s).ok);
+        Consulta r = consultar(bd, clave,
+                               u"SELECT pg_get_userbyid(datdba) || ' ' || pg_encoding_to_char(encoding) FROM "
+                               "pg_database WHERE datname = current_database()"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.valor.toString(), u"ana_lab UTF8"_s);
+        r = consultar(bd, clave, u"SELECT max(version) FROM ulmavera.version WHERE capa = 'base'"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.valor.toInt(), pasosBase().constLast().numero);
+        r = consultar(bd, clave,
+                      u"INSERT INTO lab.simulacion (nombre) VALUES ('prueba') RETURNING "
+                      "concat_ws(' ', id, grafo::text, posiciones::text, intervalo, desde IS NULL, hasta IS NULL, "
+                      "semilla, modificada IS NOT NULL)"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.valor.toString(), uR"(1 {"nodos": [], "cables": []} {} exacta t t 1 t)"_s);
+        QVERIFY(!consultar(bd, clave, u"INSERT INTO lab.simulacion (nombre) VALUES ('prueba')"_s).ok);
+        QVERIFY(!consultar(bd, clave, u"INSERT INTO lab.simulacion (nombre, intervalo) VALUES ('b', 'dias')"_s).ok);
+        QVERIFY(!consultar(bd, clave, u"INSERT INTO lab.simulacion (id, nombre) VALUES (7, 'c')"_s).ok);
+        QVERIFY(consultar(bd, clave, u"INSERT INTO lab.simulacion (nombre, intervalo) VALUES ('d', 'horas')"_s).ok);
+
+        // Once the lab table is there, no DDL runs again: any would hit this trigger.
+        QVERIFY(consultar(bd, clave,
+                          u"CREATE FUNCTION prueba_sin_ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
+                          "$$BEGIN RAISE EXCEPTION 'ddl de prueba'; END$$"_s)
+                    .ok);
+        QVERIFY(consultar(bd, clave, u"CREATE EVENT TRIGGER prueba_sin_ddl ON ddl_command_start EXECUTE FUNCTION "
+                                     "prueba_sin_ddl()"_s)
+                    .ok);
+        QVERIFY2(base.ponerAlDia(u"ana_lab"_s, clave, &error), qPrintable(error));
+        QVERIFY2(base.ponerAlDia(u"ana_lab"_s, clave, &error), qPrintable(error));
+        QVERIFY(consultar(bd, clave, u"ALTER EVENT TRIGGER prueba_sin_ddl DISABLE"_s).ok);
+        QVERIFY(consultar(bd, clave, u"DROP TABLE lab.simulacion"_s).ok);
+        QVERIFY(consultar(bd, clave, u"ALTER EVENT TRIGGER prueba_sin_ddl ENABLE"_s).ok);
+        // Without the table the lab script runs, and its failure is rolled back whole.
+        QVERIFY(!base.ponerAlDia(u"ana_lab"_s, clave, &error));
+        QVERIFY2(error.startsWith(u":/sql/lab/01_laboratorio.sql, bloque "_s), qPrintable(error));
+        QVERIFY2(error.contains(u"ddl de prueba"_s), qPrintable(error));
+        QVERIFY(consultar(bd, clave, u"ALTER EVENT TRIGGER prueba_sin_ddl DISABLE"_s).ok);
+        QVERIFY2(base.ponerAlDia(u"ana_lab"_s, clave, &error), qPrintable(error));
+        r = consultar(bd, clave, u"SELECT count(*) FROM lab.simulacion"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.valor.toInt(), 0);
+
+        QString sinClave;
+        QVERIFY(!base.ponerAlDia(u"ana_lab"_s, u"otra"_s, &sinClave));
+        QVERIFY2(sinClave.startsWith(u"No se pudo conectar a ulmavera_lab: "_s), qPrintable(sinClave));
+
+        base.apagar();
+        QVERIFY(!base.corriendo());
+        QVERIFY(puertoSinServidor(puerto));
+        QVERIFY(!base.crear(u"ana_lab"_s, clave, &error));
+        QCOMPARE(error, u"Ya existe una base local en %1."_s.arg(datos));
+    }
+
+    // A failure at any step after initdb leaves neither a data folder nor a
+    // running server.
+    void falloTrasInitdb_data()
+    {
+        QTest::addColumn<QString>("trasInitdb");
+        QTest::addColumn<bool>("ocuparPuerto");
+        QTest::addColumn<QString>("error");
+
+        QTest::addRow("10 encender") << QString() << true << u"El puerto %1 está ocupado"_s;
+        QTest::addRow("11 conectar a postgres")
+            << u"como sed -i '1i host postgres all all reject' \"$D/pg_hba.conf\""_s << false
+            << u"No se pudo conectar a la base nueva: "_s;
+        QTest::addRow("12 crear ulmavera_lab")
+            << u"echo 'CREATE DATABASE ulmavera_lab' | como \"$(dirname \"$0\")/postgres\" --single -D \"$D\" postgres "
+               ">/dev/null"_s
+            << false << u"No se pudo crear ulmavera_lab: "_s;
+        QTest::addRow("13 conectar a ulmavera_lab")
+            << u"como sed -i '1i host ulmavera_lab all all reject' \"$D/pg_hba.conf\""_s << false
+            << u"No se pudo conectar a ulmavera_lab: "_s;
+        QTest::addRow("14 esquemas")
+            << u"como \"$(dirname \"$0\")/postgres\" --single -D \"$D\" template1 >/dev/null <<'SQL'\n"
+               "CREATE FUNCTION prueba_falla() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION "
+               "'paso de prueba'; END$$\n"
+               "CREATE EVENT TRIGGER prueba_falla ON ddl_command_start EXECUTE FUNCTION prueba_falla()\n"
+               "SQL"_s
+            << false << u"paso de prueba"_s;
+    }
+
+    void falloTrasInitdb()
+    {
+        QFETCH(QString, trasInitdb);
+        QFETCH(bool, ocuparPuerto);
+        QFETCH(QString, error);
+        QTcpServer ocupa;
+        QVERIFY(ocupa.listen(QHostAddress::LocalHost, 0));
+        const quint16 puerto = ocupa.serverPort();
+        if (!ocuparPuerto)
+            ocupa.close();
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        BaseLocal base(datos, puerto, envoltorios(trasInitdb.replace(u"$(dirname \"$0\")/postgres"_s,
+                                                                     programasReales() + u"/postgres"_s)));
+        QString texto;
+        QVERIFY(!base.crear(u"ana_lab"_s, u"clave"_s, &texto));
+        QVERIFY2(texto.contains(error.contains(u"%1"_s) ? error.arg(puerto) : error), conDetalle(texto).constData());
+        QVERIFY(!QFileInfo::exists(datos));
+        ocupa.close();
+        QVERIFY(puertoSinServidor(puerto));
+    }
+
+    // The programs refuse root: as root, crear fails with initdb's own words
+    // in its failure log, and nothing is left of the data folder.
+    void comoRootRehusa()
+    {
+        if (!esRoot())
+            QSKIP("solo como root");
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        BaseLocal base(datos, puertoLibre(), BaseLocal::buscarProgramas(programasReales()));
+        QVERIFY(base.disponible(nullptr));
+        QString error;
+        QVERIFY(!base.crear(u"ana_lab"_s, u"clave"_s, &error));
+        const QString prefijo = u"No se pudo crear la base del Laboratorio. Detalle en: "_s;
+        QVERIFY2(error.startsWith(prefijo), qPrintable(error));
+        const QString registro = QString::fromUtf8(leer(error.mid(prefijo.size())));
+        QVERIFY2(registro.contains(u"root"_s), qPrintable(registro));
+        QVERIFY(!QFileInfo::exists(datos));
+    }
+};
+
+QTEST_GUILESS_MAIN(PruebaBaseLocalServidor)
+#include "PruebaBaseLocalServidor.moc"
