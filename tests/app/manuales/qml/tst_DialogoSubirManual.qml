@@ -9,6 +9,11 @@ Item {
     width: 1200
     height: 800
 
+    Rectangle {
+        anchors.fill: parent
+        color: Tema.fondo
+    }
+
     // A stand-in for the manuals model: `subir` and `cancelar` are written
     // down; `respuesta`, when set, is answered at once as the real model
     // answers a request it refuses.

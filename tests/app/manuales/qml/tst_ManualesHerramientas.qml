@@ -6,8 +6,14 @@ import Ulmavera.Comun
 
 Item {
     id: raiz
-    width: 1400
+    width: 1800
     height: 700
+
+    // The frame's tool area, behind the pictures.
+    Rectangle {
+        anchors.fill: parent
+        color: Tema.panel
+    }
 
     // A stand-in for the manuals model, with the members the tool bar reads
     // and the calls it makes, written down in `llamadas`.
@@ -347,12 +353,11 @@ Item {
             const quieta = barra({ puedeSubir: true, abiertoId: 7, archivoAbierto: "file:///tmp/a.pdf",
                                    tituloAbierto: "Manual de <b>corte</b> de la prensa hidráulica grande" },
                                  { bases: [raiz.empresa], base: "empresa", y: 100 });
+            b.width = Qt.binding(() => b.implicitWidth);
             for (const tema of Tema.nombres) {
                 Tema.nombre = tema;
-                waitForRendering(b);
-                grabImage(b).save(entorno.capturas + "/manuales_barra_" + tema + ".png");
-                waitForRendering(quieta);
-                grabImage(quieta).save(entorno.capturas + "/manuales_barra_quieta_" + tema + ".png");
+                waitForRendering(raiz);
+                grabImage(raiz).save(entorno.capturas + "/manuales_barra_" + tema + ".png");
                 mouseClick(findChild(quieta, "borrarManual"));
                 tryCompare(quieta.dialogoBorrar, "opened", true);
                 waitForRendering(raiz);
