@@ -234,7 +234,8 @@ DialogoUlmavera {
                             text: sugerida.nombre
                             Accessible.name: sugerida.nombre
                             hoverEnabled: true
-                            implicitWidth: etiqueta.implicitWidth + Tema.rejilla * 6
+                            padding: 0
+                            implicitWidth: sugerida.implicitContentWidth + Tema.rejilla * 6
                             implicitHeight: Tema.altoBoton
                             onClicked: campoMaquina.text = sugerida.nombre
 
@@ -247,7 +248,6 @@ DialogoUlmavera {
                                             : Tema.bordeSuave
                             }
                             contentItem: Text {
-                                id: etiqueta
                                 text: sugerida.nombre
                                 textFormat: Text.PlainText
                                 horizontalAlignment: Text.AlignHCenter
