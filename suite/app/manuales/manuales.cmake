@@ -14,3 +14,9 @@ qt_target_qml_sources(ulmavera_suite
         manuales/FilaManual.qml
         manuales/sinpdf/VisorPdf.qml
 )
+# The section's tool bar and its upload dialog.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        manuales/ManualesHerramientas.qml
+        manuales/DialogoSubirManual.qml
+)

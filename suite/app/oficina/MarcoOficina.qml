@@ -285,6 +285,7 @@ MarcoA {
     herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
         : oficina.areaHerramientas === "dashboards" ? barraDashboards
         : oficina.areaHerramientas === "estructura" && Sesion.estructura ? barraEstructura
+        : oficina.areaHerramientas === "manuales" ? barraManuales
         : null
     herramientasDerecha: derecha
 
@@ -553,6 +554,15 @@ MarcoA {
                 visible: Sesion.manuales === null
                 texto: Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa
             }
+        }
+    }
+    Component {
+        id: barraManuales
+        ManualesHerramientas {
+            modelo: Sesion.manuales
+            bases: Sesion.basesDisponibles
+            base: Sesion.baseManuales
+            onElegirBase: (id) => Sesion.elegirBaseDashboards(id)
         }
     }
     Component {

@@ -32,6 +32,13 @@ class PruebaCapturaPrograma : public QObject
     qlonglong m_manual = 0;
     QString m_huellaManual;
 
+    // The demo manual under a name with a space and the upper-case ending,
+    // as the file chooser would hand it.
+    QString urlSubida() const
+    {
+        return QUrl::fromLocalFile(m_dir.filePath(u"Manual de corte.PDF"_s)).toString(QUrl::FullyEncoded);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -57,6 +64,8 @@ private Q_SLOTS:
         QVERIFY2(subido.ok, qPrintable(subido.mensaje));
         m_manual = subido.valor.toLongLong();
         QVERIFY(m_manual > 0);
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QFile::copy(pdf.fileName(), QUrl(urlSubida()).toLocalFile()));
     }
 
     void recorrerSecciones()
@@ -103,6 +112,18 @@ private Q_SLOTS:
             if (icono == u"manuales")
                 pasos << u"esperar=1500"_s << u"buscarManual.text=  GUÍA "_s << u"esperar=100"_s
                       << u"clic=manual_%1"_s.arg(m_manual) << u"esperar=1500"_s;
+            // Its tool bar: the list again, a deletion called off, and an
+            // upload through the dialog, the machine taken from its choices.
+            // The chooser is the platform's: the file is handed as it would.
+            if (icono == u"manuales")
+                pasos << u"clic=actualizarManuales"_s << u"esperar=500"_s << u"clic=borrarManual"_s
+                      << u"esperar=200"_s << u"clic=cancelarBorrarManual"_s << u"esperar=200"_s
+                      << u"clic=subirManual"_s << u"esperar=200"_s
+                      << u"js=(function buscar(i) { return i.objectName === \"manualesHerramientas\" ? i"
+                         u" : Array.from(i.children).map(buscar).find(x => x) || null })(contentItem)"
+                         u".dialogoSubir.archivoElegido(\"%1\")"_s.arg(urlSubida())
+                      << u"clic=maquinaSugerida_Corte láser"_s << u"clic=confirmarSubirManual"_s
+                      << u"esperar=2000"_s;
         }
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
         // The picture is taken a fixed time after the pauses the steps name,
@@ -132,6 +153,17 @@ private Q_SLOTS:
         for (QDirIterator it(m_dir.filePath(u"cache"_s), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
             cache.append(QFileInfo(it.next()).fileName());
         QVERIFY2(cache.contains(m_huellaManual + u".pdf"_s), qPrintable(cache.join(u", "_s)));
+        // The upload of the tool bar's dialog: its title proposed from the
+        // file's name, the machine chosen, the demo manual still there.
+        QSqlQuery subidos(m_base.superusuario());
+        QVERIFY(subidos.exec(u"SELECT titulo, maquina, nombre_archivo, sha256 FROM ulmavera.manual ORDER BY id"_s));
+        QStringList manuales;
+        while (subidos.next())
+            manuales << QStringList{subidos.value(0).toString(), subidos.value(1).toString(),
+                                    subidos.value(2).toString(), subidos.value(3).toString() == m_huellaManual
+                                        ? u"misma huella"_s : u"otra huella"_s}.join(u'|');
+        QCOMPARE(manuales, (QStringList{u"Guía rápida|Corte láser|manual-corte.pdf|misma huella"_s,
+                                        u"Manual de corte|Corte láser|Manual de corte.PDF|misma huella"_s}));
 
         // What the canvas did reached the base through the model.
         QSqlQuery plan(m_base.superusuario());

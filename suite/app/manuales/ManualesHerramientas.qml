@@ -1,0 +1,314 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The Manuales tool bar: which base the manuals come from (its name, or a
+// choice when there are several), the list refresh, upload and delete for
+// those allowed, the system's PDF program, and the running transfer. It talks
+// only to `modelo`, read through texto() so that a missing member reads empty.
+Item {
+    id: raiz
+    objectName: "manualesHerramientas"
+
+    property var modelo: null
+    property var bases: []
+    property string base: ""
+
+    signal elegirBase(string id)
+
+    readonly property var listaBases: raiz.bases !== null && typeof raiz.bases === "object"
+                                      && typeof raiz.bases.length === "number" ? raiz.bases : []
+    readonly property bool conSelector: raiz.listaBases.length > 1
+    readonly property bool puedeSubir: raiz.modelo ? raiz.modelo.puedeSubir === true : false
+    readonly property bool hayAbierto: {
+        if (!raiz.modelo)
+            return false;
+        const id = Number(raiz.modelo.abiertoId);
+        return !isNaN(id) && id !== 0 && raiz.texto(raiz.modelo.archivoAbierto) !== "";
+    }
+    readonly property bool ocupado: raiz.modelo ? raiz.modelo.ocupado === true : false
+    readonly property string accion: raiz.texto(raiz.modelo ? raiz.modelo.accion : undefined)
+    readonly property real avance: {
+        const n = Number(raiz.modelo ? raiz.modelo.avance : 0);
+        return isNaN(n) ? 0 : n;
+    }
+    readonly property bool transfiriendo: raiz.ocupado && raiz.accion !== ""
+    readonly property string textoAvance: raiz.accion === "terminando" ? "Terminando…"
+        : (raiz.accion === "bajando" ? "Bajando… " : "Subiendo… ") + Math.round(raiz.avance * 100) + " %"
+
+    property alias dialogoSubir: subirDialogo
+    property alias dialogoBorrar: borrarDialogo
+
+    function texto(x): string {
+        return x === null || x === undefined ? "" : String(x);
+    }
+
+    implicitWidth: fila.implicitWidth
+    implicitHeight: Tema.altoHerramientas
+
+    RowLayout {
+        id: fila
+        anchors.fill: parent
+        spacing: Tema.rejilla * 4
+
+        Row {
+            id: grupoBase
+            Layout.alignment: Qt.AlignVCenter
+            spacing: Tema.rejilla * 2
+
+            Text {
+                objectName: "etiquetaBaseManuales"
+                visible: !raiz.conSelector
+                anchors.baseline: nombreBase.baseline
+                text: "Base"
+                textFormat: Text.PlainText
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+            Text {
+                objectName: "etiquetaSelectorManuales"
+                visible: raiz.conSelector
+                anchors.verticalCenter: selector.verticalCenter
+                text: "Base"
+                textFormat: Text.PlainText
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+            Row {
+                id: selector
+                objectName: "selectorBaseManuales"
+                visible: raiz.conSelector
+                spacing: Tema.rejilla
+
+                // Counted, not the list itself: the session hands an equal new
+                // list at every change, and the buttons (and the focus on
+                // them) must stay put.
+                Repeater {
+                    model: raiz.conSelector ? raiz.listaBases.length : 0
+
+                    Item {
+                        id: opcion
+
+                        required property int index
+                        readonly property var datos: {
+                            const e = raiz.listaBases[opcion.index];
+                            return e !== null && typeof e === "object" ? e : ({});
+                        }
+                        readonly property string idBase: raiz.texto(opcion.datos.id)
+                        readonly property string motivo: raiz.texto(opcion.datos.motivo)
+                        property alias aviso: motivoBase
+
+                        objectName: "opcionBaseManuales_" + opcion.idBase
+                        implicitWidth: boton.implicitWidth
+                        implicitHeight: boton.implicitHeight
+                        width: implicitWidth
+                        height: implicitHeight
+
+                        BotonHerramienta {
+                            id: boton
+                            objectName: "selectorBaseManuales_" + opcion.idBase
+                            anchors.fill: parent
+                            text: raiz.texto(opcion.datos.nombre)
+                            enabled: opcion.datos.disponible === true && !raiz.transfiriendo
+                            estado: raiz.base === opcion.idBase ? "elegido" : "normal"
+                            Accessible.description: opcion.motivo
+                            onClicked: {
+                                if (raiz.base !== opcion.idBase)
+                                    raiz.elegirBase(opcion.idBase);
+                            }
+                        }
+                        // On the box: a disabled button takes no hover, and
+                        // the disabled base is the one that must say why.
+                        HoverHandler {
+                            id: encima
+                        }
+                        ToolTip {
+                            id: motivoBase
+                            objectName: "motivoBaseManuales_" + opcion.idBase
+                            palette: Tema.paleta
+                            font.family: Tema.letra
+                            font.pixelSize: Tema.tamMinimo
+                            text: opcion.motivo
+                            visible: encima.hovered && opcion.motivo !== ""
+                        }
+                    }
+                }
+            }
+            Text {
+                id: nombreBase
+                objectName: "nombreBaseHerramientasManuales"
+                visible: !raiz.conSelector
+                text: raiz.texto(raiz.modelo ? raiz.modelo.nombreBase : undefined)
+                textFormat: Text.PlainText
+                color: Tema.textoFuerte
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+                font.weight: Font.DemiBold
+            }
+        }
+
+        BotonHerramienta {
+            objectName: "actualizarManuales"
+            Layout.alignment: Qt.AlignVCenter
+            text: "Actualizar lista"
+            enabled: raiz.modelo !== null && raiz.modelo !== undefined
+            onClicked: raiz.modelo.refrescar()
+        }
+        BotonHerramienta {
+            objectName: "subirManual"
+            Layout.alignment: Qt.AlignVCenter
+            tipo: "primario"
+            text: "Subir manual"
+            visible: raiz.puedeSubir
+            enabled: !raiz.ocupado
+            onClicked: subirDialogo.abrirLimpio()
+        }
+        BotonHerramienta {
+            objectName: "borrarManual"
+            Layout.alignment: Qt.AlignVCenter
+            tipo: "peligro"
+            text: "Borrar"
+            visible: raiz.puedeSubir && raiz.hayAbierto
+            enabled: !raiz.ocupado
+            onClicked: {
+                const id = Number(raiz.modelo ? raiz.modelo.abiertoId : 0);
+                borrarDialogo.manualId = isNaN(id) ? 0 : id;
+                borrarDialogo.titulo = raiz.texto(raiz.modelo ? raiz.modelo.tituloAbierto : undefined);
+                borrarDialogo.open();
+            }
+        }
+        BotonHerramienta {
+            objectName: "abrirConSistema"
+            Layout.alignment: Qt.AlignVCenter
+            text: "Abrir con el programa del sistema"
+            visible: raiz.hayAbierto
+            onClicked: Qt.openUrlExternally(raiz.modelo.archivoAbierto)
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        Row {
+            objectName: "avanceManuales"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.transfiriendo
+            spacing: Tema.rejilla * 3
+
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: Tema.rejilla
+
+                Text {
+                    objectName: "textoAvanceManuales"
+                    text: raiz.textoAvance
+                    textFormat: Text.PlainText
+                    color: Tema.texto
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamMinimo
+                }
+                Rectangle {
+                    id: pista
+                    objectName: "barraAvanceManuales"
+                    width: Tema.rejilla * 50
+                    height: Tema.rejilla * 2
+                    radius: height / 2
+                    color: Tema.panel2
+
+                    Rectangle {
+                        objectName: "rellenoAvanceManuales"
+                        height: pista.height
+                        radius: pista.radius
+                        width: pista.width * Math.max(0, Math.min(1, raiz.avance))
+                        color: Tema.cian
+                    }
+                }
+            }
+            BotonHerramienta {
+                objectName: "cancelarTransferencia"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Cancelar"
+                visible: raiz.accion !== "terminando"
+                onClicked: raiz.modelo.cancelar()
+            }
+        }
+
+        Text {
+            objectName: "ocupadoManuales"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.ocupado && !raiz.transfiriendo
+            text: "Trabajando…"
+            textFormat: Text.PlainText
+            color: Tema.textoTenue
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+        }
+    }
+
+    DialogoSubirManual {
+        id: subirDialogo
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modelo: raiz.modelo
+    }
+
+    DialogoUlmavera {
+        id: borrarDialogo
+        objectName: "dialogoBorrarManual"
+
+        property real manualId: 0
+        property string titulo: ""
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        aviso: true
+        title: "Borrar manual"
+        // Given, not left to the kit's dialog, whose own natural width loops
+        // through the width it hands back to the body.
+        width: 420 + leftPadding + rightPadding + 2 * Tema.aroFoco
+
+        Column {
+            width: parent.width
+            spacing: Tema.rejilla * 4
+
+            Text {
+                objectName: "textoBorrarManual"
+                width: parent.width
+                // The title comes from the base: never markup.
+                text: "¿Borrar «" + borrarDialogo.titulo + "»? Nadie lo podrá ver otra vez."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Tema.texto
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+            }
+            Row {
+                id: botonesBorrar
+                anchors.right: parent.right
+                spacing: Tema.rejilla * 2
+
+                BotonHerramienta {
+                    objectName: "cancelarBorrarManual"
+                    text: "Cancelar"
+                    onClicked: borrarDialogo.close()
+                }
+                BotonHerramienta {
+                    objectName: "confirmarBorrarManual"
+                    tipo: "peligro"
+                    text: "Borrar"
+                    onClicked: {
+                        borrarDialogo.close();
+                        if (raiz.modelo && borrarDialogo.manualId > 0)
+                            raiz.modelo.borrar(borrarDialogo.manualId);
+                    }
+                }
+            }
+        }
+    }
+}
