@@ -2,15 +2,21 @@
 
 #include "TrabajadorTablero.h"
 #include "catalogosPractica.h"
+#include "dashboards/ParamDef.h"
+#include "dashboards/catalogo.h"
 #include "dashboards/documentoJson.h"
+#include "dashboards/reglas.h"
 #include "filasTablero.h"
 
 #include <QDeadlineTimer>
+#include <QJSValue>
+#include <QJsonValue>
 #include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +28,14 @@ std::atomic_int s_conexionesModeloTablero{0};
 constexpr int kIntervaloRefrescoTableroMs = 1000;
 
 const QString kClaseEstadoOk = u"ok"_s;
+
+const QString kGuardadoTablero = u"Guardado."_s;
+const QString kPublicadoTablero = u"Dashboard publicado."_s;
+const QString kNoPublicadoTablero = u"No se publicó. Intenta de nuevo."_s;
+const QString kNoCreadoTablero = u"No se pudo crear. Intenta de nuevo."_s;
+
+constexpr double kLimitePosicionTablero = 1000000;
+constexpr double kLimiteTamanoTablero = 100000;
 
 }  // namespace
 
@@ -51,6 +65,10 @@ ModeloTablero::ModeloTablero(const ConexionBd &conexion, const QString &contrase
     connect(t, &TrabajadorTablero::borradorPublicado, this, &ModeloTablero::alBorradorPublicado,
             Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::abierto, this, &ModeloTablero::alAbrir, Qt::QueuedConnection);
+    connect(t, &TrabajadorTablero::creado, this, &ModeloTablero::alCrear, Qt::QueuedConnection);
+    connect(t, &TrabajadorTablero::guardado, this, &ModeloTablero::alGuardar, Qt::QueuedConnection);
+    connect(t, &TrabajadorTablero::publicado, this, &ModeloTablero::alPublicar, Qt::QueuedConnection);
+    connect(t, &TrabajadorTablero::conflicto, this, &ModeloTablero::alConflicto, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::fallo, this, &ModeloTablero::alFallo, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::resultados, this, &ModeloTablero::alResultados, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::estado, this, &ModeloTablero::alEstado, Qt::QueuedConnection);
@@ -140,9 +158,7 @@ void ModeloTablero::continuarTras(qlonglong id)
         m_abrirTrasGuardar = 0;
         pedirAbrir(id);
     }
-    const bool guardando = std::any_of(m_pendientes.cbegin(), m_pendientes.cend(),
-                                       [](const Pendiente &p) { return p.tipo == TipoPendiente::Guardar; });
-    if (guardando || m_colaGuardados.isEmpty())
+    if (guardandoAlguno() || m_colaGuardados.isEmpty())
         return;
     const GuardadoEnCola siguiente = m_colaGuardados.takeFirst();
     if (!enviarGuardado(siguiente, siguiente.version))
@@ -426,22 +442,31 @@ void ModeloTablero::cerrar()
 void ModeloTablero::alFallo(qlonglong id, const QString &mensaje)
 {
     if (id != 0) {
-        tomarPendiente(id);
-        if (id == m_abriendoId)
-            m_abriendoId = 0;
-        Q_EMIT aviso(mensaje, false);
+        const std::optional<Pendiente> p = tomarPendiente(id);
+        if (p && (p->tipo == TipoPendiente::Guardar || p->tipo == TipoPendiente::Publicar)) {
+            // What waited for this save would be made from a draft that is not there.
+            descartarGuardadosDe(id);
+            Q_EMIT aviso(mensajeDe(id, mensaje), false);
+        } else {
+            if (id == m_abriendoId)
+                m_abriendoId = 0;
+            Q_EMIT aviso(mensaje, false);
+        }
         continuarTras(id);
         revisarOcupado();
         return;
     }
-    if (mensaje == TrabajadorTablero::textoListaFallida()) {
-        if (!m_vista && !m_tablasCargadas && !m_tablasFallaron) {
+    if (mensaje != TrabajadorTablero::textoListaFallida()) {
+        m_creando = false;
+        m_avisoTrasCrear.clear();
+    } else if (!m_vista) {
+        if (!m_tablasCargadas && !m_tablasFallaron) {
             m_tablasFallaron = true;
             Q_EMIT tablasChanged();
-        } else if (m_vista) {
-            m_listaPedida = false;
-            fijarListaFallo(true);
         }
+    } else {
+        m_listaPedida = false;
+        fijarListaFallo(true);
     }
     Q_EMIT aviso(mensaje, false);
     revisarOcupado();
@@ -503,6 +528,493 @@ void ModeloTablero::alTablas(const QVariantList &tablas)
     m_catalogosPractica = catalogosDePractica(m_tablas);
     m_estaciones = estacionesDe(m_tablas, m_catalogosPractica);
     Q_EMIT tablasChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Creating, saving, publishing and deleting
+
+void ModeloTablero::crear(const QString &nombre)
+{
+    if (m_vista)
+        return;
+    const QString limpio = nombre.trimmed();
+    if (limpio.isEmpty()) {
+        Q_EMIT aviso(u"Escribe un nombre."_s, false);
+        return;
+    }
+    if (idPorNombre(limpio)) {
+        Q_EMIT aviso(u"Ya hay un dashboard con ese nombre."_s, false);
+        return;
+    }
+    if (m_creando) {
+        Q_EMIT aviso(u"Espera a que termine de crearse el otro dashboard."_s, true);
+        return;
+    }
+    const QJsonObject vacio = tablero::escribirDocumento(tablero::Documento());
+    if (!alTrabajador(u"crear"_s, {limpio, vacio}, [limpio, vacio](TrabajadorTablero *t) { t->crear(limpio, vacio); })) {
+        Q_EMIT aviso(kNoCreadoTablero, false);
+        return;
+    }
+    m_creando = true;
+    m_avisoTrasCrear.clear();
+    revisarOcupado();
+}
+
+void ModeloTablero::alCrear(qlonglong id)
+{
+    if (m_creando) {
+        m_creando = false;
+        if (!m_avisoTrasCrear.isEmpty())
+            m_avisoAlAbrir = AvisoDeApertura{id, m_avisoTrasCrear};
+        m_avisoTrasCrear.clear();
+        abrir(id);
+    } else {
+        // Another dashboard was opened or this one closed meanwhile.
+        m_avisoTrasCrear.clear();
+    }
+    revisarOcupado();
+}
+
+bool ModeloTablero::guardandoAlguno() const
+{
+    return std::any_of(m_pendientes.cbegin(), m_pendientes.cend(),
+                       [](const Pendiente &p) { return p.tipo == TipoPendiente::Guardar; });
+}
+
+void ModeloTablero::guardar()
+{
+    if (m_vista || m_abiertoId == 0 || !m_hayCambios || m_abriendoId == m_abiertoId)
+        return;
+    const auto mismoEstado = [this](qulonglong epoca, qulonglong cambios) {
+        return epoca == m_epoca && cambios == m_contadorCambios;
+    };
+    const bool yaVa = std::any_of(m_pendientes.cbegin(), m_pendientes.cend(),
+                                  [&](const Pendiente &p) {
+                                      return p.tipo == TipoPendiente::Guardar && mismoEstado(p.epoca, p.cambios);
+                                  })
+                      || std::any_of(m_colaGuardados.cbegin(), m_colaGuardados.cend(),
+                                     [&](const GuardadoEnCola &g) { return mismoEstado(g.epoca, g.cambios); });
+    if (yaVa)
+        return;
+    const GuardadoEnCola guardado{m_abiertoId, m_epoca, m_contadorCambios,
+                                  tablero::escribirDocumento(documentoActual()), m_version};
+    if (guardandoAlguno()) {
+        // One save in flight; of each dashboard only its latest state waits.
+        const qlonglong id = m_abiertoId;
+        m_colaGuardados.removeIf([id](const GuardadoEnCola &g) { return g.id == id; });
+        m_colaGuardados.append(guardado);
+    } else {
+        enviarGuardado(guardado, m_version);
+    }
+    revisarOcupado();
+}
+
+void ModeloTablero::alGuardar(qlonglong id, int version)
+{
+    const std::optional<Pendiente> p = tomarPendiente(id, TipoPendiente::Guardar);
+    if (p && id == m_abiertoId && p->epoca == m_epoca) {
+        m_version = version;
+        // Edits made while the save was on its way are still unsaved.
+        const bool quedan = m_contadorCambios != p->cambios;
+        if (quedan != m_hayCambios) {
+            m_hayCambios = quedan;
+            Q_EMIT hayCambiosChanged();
+        }
+        revisarCambiosSinPublicar();
+    }
+    Q_EMIT aviso(mensajeDe(id, kGuardadoTablero), true);
+    const auto enCola = std::find_if(m_colaGuardados.begin(), m_colaGuardados.end(),
+                                     [id](const GuardadoEnCola &g) { return g.id == id; });
+    if (enCola != m_colaGuardados.end()) {
+        const GuardadoEnCola siguiente = *enCola;
+        m_colaGuardados.erase(enCola);
+        // The database now holds the version just returned, not the one the
+        // entry was queued with.
+        if (enviarGuardado(siguiente, version)) {
+            revisarOcupado();
+            return;
+        }
+    }
+    if (m_publicarTrasGuardar && m_publicarTrasGuardar->id == id) {
+        const QJsonObject publicado = m_publicarTrasGuardar->publicado;
+        m_publicarTrasGuardar.reset();
+        if (!enviarPublicacion(id, publicado, version))
+            Q_EMIT aviso(mensajeDe(id, kNoPublicadoTablero), false);
+    }
+    continuarTras(id);
+    revisarOcupado();
+}
+
+bool ModeloTablero::enviarPublicacion(qlonglong id, const QJsonObject &publicado, int version)
+{
+    if (!alTrabajador(u"publicar"_s, {id, publicado, version},
+                      [id, publicado, version](TrabajadorTablero *t) { t->publicar(id, publicado, version); }))
+        return false;
+    m_pendientes.append(Pendiente{TipoPendiente::Publicar, id, id == m_abiertoId ? m_epoca : 0, 0, version});
+    return true;
+}
+
+QString ModeloTablero::publicar()
+{
+    if (m_vista || m_abiertoId == 0 || m_abriendoId == m_abiertoId)
+        return {};
+    QString razon;
+    const std::optional<tablero::Documento> copia = tablero::documentoPublicable(documentoActual(), &razon);
+    if (!copia)
+        return razon;
+    const QJsonObject publicado = tablero::escribirDocumento(*copia);
+    const qlonglong id = m_abiertoId;
+    if (!m_hayCambios && !guardadoPendienteDe(id)) {
+        const bool yaVa = (m_publicarTrasGuardar && m_publicarTrasGuardar->id == id)
+                          || std::any_of(m_pendientes.cbegin(), m_pendientes.cend(), [id](const Pendiente &p) {
+                                 return p.tipo == TipoPendiente::Publicar && p.id == id;
+                             });
+        if (!yaVa && !enviarPublicacion(id, publicado, m_version))
+            Q_EMIT aviso(kNoPublicadoTablero, false);
+        revisarOcupado();
+        return {};
+    }
+    // Published from the draft the save returns, so the base takes it as made from it.
+    if (m_publicarTrasGuardar && m_publicarTrasGuardar->id != id)
+        Q_EMIT aviso(mensajeDe(m_publicarTrasGuardar->id, kNoPublicadoTablero), false);
+    m_publicarTrasGuardar = PublicacionEnEspera{id, publicado};
+    guardar();
+    if (!guardadoPendienteDe(id)) {
+        m_publicarTrasGuardar.reset();
+        Q_EMIT aviso(kNoPublicadoTablero, false);
+    }
+    revisarOcupado();
+    return {};
+}
+
+void ModeloTablero::alPublicar(qlonglong id, int version)
+{
+    const std::optional<Pendiente> p = tomarPendiente(id, TipoPendiente::Publicar);
+    if (id == m_abiertoId) {
+        if (m_publicadoVersion != version) {
+            m_publicadoVersion = version;
+            Q_EMIT publicadoVersionChanged();
+        }
+        if (p)
+            m_publicadoDeBorrador = p->version;
+        revisarCambiosSinPublicar();
+    }
+    Q_EMIT aviso(mensajeDe(id, kPublicadoTablero), true);
+    continuarTras(id);
+    revisarOcupado();
+}
+
+void ModeloTablero::descartar()
+{
+    if (!m_vista && m_abiertoId != 0)
+        abrir(m_abiertoId);
+}
+
+void ModeloTablero::borrarDashboard(qlonglong id)
+{
+    if (m_vista || id <= 0)
+        return;
+    if (id == m_abiertoId || id == m_abriendoId)
+        cerrar();
+    descartarGuardadosDe(id);
+    if (m_abrirTrasGuardar == id)
+        m_abrirTrasGuardar = 0;
+    if (!alTrabajador(u"borrar"_s, {id}, [id](TrabajadorTablero *t) { t->borrar(id); }))
+        Q_EMIT aviso(mensajeDe(id, u"No se pudo borrar. Intenta de nuevo."_s), false);
+    revisarOcupado();
+}
+
+void ModeloTablero::alConflicto(qlonglong id)
+{
+    if (id == 0) {
+        m_creando = false;
+        m_avisoTrasCrear.clear();
+        Q_EMIT aviso(kNoCreadoTablero, false);
+    } else {
+        // The edits stay on screen: the user decides when to read the other draft.
+        tomarPendiente(id);
+        descartarGuardadosDe(id);
+        Q_EMIT aviso(mensajeDe(id, u"Alguien más cambió este dashboard. Vuelve a abrirlo."_s), false);
+        continuarTras(id);
+    }
+    revisarOcupado();
+}
+
+void ModeloTablero::descartarGuardadosDe(qlonglong id)
+{
+    m_colaGuardados.removeIf([id](const GuardadoEnCola &g) { return g.id == id; });
+    if (m_publicarTrasGuardar && m_publicarTrasGuardar->id == id)
+        m_publicarTrasGuardar.reset();
+}
+
+void ModeloTablero::marcarCambio()
+{
+    ++m_contadorCambios;
+    if (!m_hayCambios) {
+        m_hayCambios = true;
+        Q_EMIT hayCambiosChanged();
+    }
+    revisarCambiosSinPublicar();
+}
+
+std::optional<qlonglong> ModeloTablero::idPorNombre(const QString &nombre) const
+{
+    const QString buscado = nombre.trimmed();
+    for (const Qt::CaseSensitivity sensibilidad : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const QVariant &v : m_dashboards) {
+            const QVariantMap d = v.toMap();
+            if (d.value(u"nombre"_s).toString().trimmed().compare(buscado, sensibilidad) == 0)
+                return d.value(u"id"_s).toLongLong();
+        }
+    }
+    return std::nullopt;
+}
+
+bool ModeloTablero::hayDashboard(const QString &nombre) const
+{
+    return idPorNombre(nombre).has_value();
+}
+
+QString ModeloTablero::mensajeDe(qlonglong id, const QString &texto) const
+{
+    if (id == m_abiertoId)
+        return texto;
+    for (const QVariant &v : m_dashboards) {
+        const QVariantMap d = v.toMap();
+        if (d.value(u"id"_s).toLongLong() == id)
+            return u"«%1»: %2"_s.arg(d.value(u"nombre"_s).toString(), texto);
+    }
+    return texto;
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void ModeloTablero::propagarEsquemas()
+{
+    m_nodos->recalcular(m_cablesDocumento);
+}
+
+void ModeloTablero::refrescarCables()
+{
+    QVariantList cables = listaCables(m_nodos->filas(), m_cablesDocumento);
+    if (cables != m_cables) {
+        m_cables = std::move(cables);
+        Q_EMIT cablesChanged();
+    }
+}
+
+void ModeloTablero::refrescarPaginas()
+{
+    QVariantList paginas = listaPaginas(documentoActual());
+    if (paginas != m_paginas) {
+        m_paginas = std::move(paginas);
+        Q_EMIT paginasChanged();
+    }
+}
+
+QString ModeloTablero::agregar(const QString &tipo, double x, double y)
+{
+    if (m_vista || m_abiertoId == 0 || !std::isfinite(x) || !std::isfinite(y))
+        return {};
+    const tablero::DefBloque *def = tablero::buscarBloque(tipo);
+    if (!def)
+        return {};
+    // One counter for every kind; an id the opened document already holds is skipped.
+    QString id;
+    do {
+        ++m_contadorNodos;
+        id = u"%1_%2"_s.arg(tipo, QString::number(m_contadorNodos));
+    } while (m_nodos->filaDe(id) >= 0);
+    FilaNodo fila;
+    fila.id = id;
+    fila.tipo = tipo;
+    fila.titulo = def->nombre;
+    fila.x = x;
+    fila.y = y;
+    fila.w = def->ancho;
+    fila.h = def->alto;
+    for (const tablero::ParamDef &p : def->params) {
+        if (p.porDefecto.isValid())
+            fila.params.insert(p.id, QJsonValue::fromVariant(p.porDefecto));
+    }
+    fila.entradas = mapasPines(def->entradas);
+    if (def->salidas)
+        fila.salidas = mapasPines(def->salidas(fila.params, fila.esquema));
+    ajustarFila(fila, def);
+    m_nodos->agregar(fila);
+    refrescarPaginas();
+    marcarCambio();
+    enviarDocumento();
+    return id;
+}
+
+void ModeloTablero::mover(const QString &id, double x, double y)
+{
+    const int i = m_nodos->filaDe(id);
+    if (m_vista || i < 0 || !std::isfinite(x) || !std::isfinite(y))
+        return;
+    FilaNodo fila = m_nodos->filas().at(i);
+    x = std::clamp(x, -kLimitePosicionTablero, kLimitePosicionTablero);
+    y = std::clamp(y, -kLimitePosicionTablero, kLimitePosicionTablero);
+    if (fila.x == x && fila.y == y)
+        return;
+    fila.x = x;
+    fila.y = y;
+    m_nodos->cambiar(i, fila);
+    // Where a block lies never changes what it shows: the worker's copy waits
+    // for the next edit that matters.
+    refrescarPaginas();
+    marcarCambio();
+}
+
+void ModeloTablero::cambiarTamano(const QString &id, double w, double h)
+{
+    const auto medida = [](double v) {
+        return (!std::isfinite(v) || v <= 0) ? 0.0 : std::clamp(v, 1.0, kLimiteTamanoTablero);
+    };
+    const int i = m_nodos->filaDe(id);
+    w = medida(w);
+    h = medida(h);
+    if (m_vista || i < 0 || w == 0 || h == 0)
+        return;
+    FilaNodo fila = m_nodos->filas().at(i);
+    if (fila.w == w && fila.h == h)
+        return;
+    fila.w = w;
+    fila.h = h;
+    m_nodos->cambiar(i, fila);
+    refrescarPaginas();
+    marcarCambio();
+}
+
+void ModeloTablero::borrar(const QString &id)
+{
+    const int i = m_nodos->filaDe(id);
+    if (m_vista || i < 0)
+        return;
+    m_nodos->quitar(i);
+    m_cablesDocumento.removeIf([&id](const tablero::Cable &c) { return c.de == id || c.a == id; });
+    propagarEsquemas();
+    refrescarCables();
+    refrescarPaginas();
+    marcarCambio();
+    enviarDocumento();
+}
+
+void ModeloTablero::renombrar(const QString &id, const QString &titulo)
+{
+    const int i = m_nodos->filaDe(id);
+    if (m_vista || i < 0 || m_nodos->filas().at(i).titulo == titulo)
+        return;
+    FilaNodo fila = m_nodos->filas().at(i);
+    fila.titulo = titulo;
+    m_nodos->cambiar(i, fila);
+    refrescarPaginas();
+    marcarCambio();
+    enviarDocumento();
+}
+
+void ModeloTablero::fijarParam(const QString &id, const QString &clave, const QVariant &valor)
+{
+    const int i = m_nodos->filaDe(id);
+    if (m_vista || i < 0)
+        return;
+    const FilaNodo &fila = m_nodos->filas().at(i);
+    const tablero::DefBloque *def = tablero::buscarBloque(fila.tipo);
+    if (!def)
+        return;
+    const auto param = std::find_if(def->params.cbegin(), def->params.cend(),
+                                     [&clave](const tablero::ParamDef &p) { return p.id == clave; });
+    if (param == def->params.cend())
+        return;
+    // QML hands arrays and objects over as a QJSValue; the value keeps the
+    // JSON type it comes with, whatever the parameter's class.
+    QVariant convertido = valor;
+    if (convertido.metaType() == QMetaType::fromType<QJSValue>())
+        convertido = convertido.value<QJSValue>().toVariant();
+    const QJsonValue nuevo = QJsonValue::fromVariant(convertido);
+    if (fila.params.contains(clave) && fila.params.value(clave) == nuevo)
+        return;
+    QJsonObject params = fila.params;
+    params.insert(clave, nuevo);
+    std::optional<QJsonArray> esquema;
+    if (param->clase == u"tabla")
+        esquema = esquemaDeTabla(m_tablas, nuevo.toVariant().toString());
+    m_nodos->cambiarParams(i, params, esquema, m_cablesDocumento);
+    refrescarCables();
+    marcarCambio();
+    enviarDocumento();
+}
+
+bool ModeloTablero::puedeConectar(const QString &de, const QString &pinDe, const QString &a,
+                                  const QString &pinA) const
+{
+    if (m_vista)
+        return false;
+    return tablero::revisarConexion(documentoActual(), tablero::Cable{de, pinDe, a, pinA}).isEmpty();
+}
+
+QString ModeloTablero::conectar(const QString &de, const QString &pinDe, const QString &a, const QString &pinA)
+{
+    if (m_vista)
+        return {};
+    const tablero::Cable cable{de, pinDe, a, pinA};
+    const QString rechazo = tablero::revisarConexion(documentoActual(), cable);
+    if (!rechazo.isEmpty())
+        return rechazo;
+    if (m_cablesDocumento.contains(cable))
+        return {};
+    const int i = m_nodos->filaDe(a);
+    const tablero::DefBloque *def = i >= 0 ? tablero::buscarBloque(m_nodos->filas().at(i).tipo) : nullptr;
+    if (def) {
+        const auto entrada = std::find_if(def->entradas.cbegin(), def->entradas.cend(),
+                                          [&pinA](const tablero::PinDef &p) { return p.id == pinA; });
+        // A single input takes the new cable in place of the old one.
+        if (entrada != def->entradas.cend() && !entrada->varias)
+            m_cablesDocumento.removeIf([&](const tablero::Cable &c) { return c.a == a && c.pinA == pinA; });
+    }
+    m_cablesDocumento.append(cable);
+    propagarEsquemas();
+    refrescarCables();
+    marcarCambio();
+    enviarDocumento();
+    return {};
+}
+
+void ModeloTablero::desconectar(const QString &a, const QString &pinA)
+{
+    if (m_vista)
+        return;
+    const qsizetype quitados =
+        m_cablesDocumento.removeIf([&](const tablero::Cable &c) { return c.a == a && c.pinA == pinA; });
+    if (quitados == 0)
+        return;
+    propagarEsquemas();
+    refrescarCables();
+    marcarCambio();
+    enviarDocumento();
+}
+
+void ModeloTablero::elegir(const QString &nodoId, const QVariant &llave)
+{
+    const QString texto = llave.toString();
+    if (m_abiertoId == 0 || texto.isEmpty() || m_nodos->filaDe(nodoId) < 0)
+        return;
+    QVariantList elegidas = m_selecciones.value(nodoId);
+    // Choosing the current option again is no toggle.
+    if (!elegidas.isEmpty() && elegidas.constFirst().toString() == texto)
+        return;
+    elegidas.removeIf([&texto](const QVariant &v) { return v.toString() == texto; });
+    elegidas.prepend(llave);
+    m_selecciones.insert(nodoId, elegidas);
+    alTrabajador(u"fijarSeleccion"_s, {nodoId, elegidas},
+                 [nodoId, elegidas](TrabajadorTablero *t) { t->fijarSeleccion(nodoId, elegidas); });
+}
+
+QVariantList ModeloTablero::seleccionDe(const QString &nodoId) const
+{
+    return m_selecciones.value(nodoId);
 }
 
 // ---------------------------------------------------------------------------

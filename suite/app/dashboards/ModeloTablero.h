@@ -105,8 +105,30 @@ public:
     void detener();
 
     Q_INVOKABLE void refrescarLista();
+    Q_INVOKABLE void crear(const QString &nombre);
     Q_INVOKABLE void abrir(qlonglong id);
     Q_INVOKABLE void cerrar();
+    Q_INVOKABLE void borrarDashboard(qlonglong id);
+    // Editing the open document; the viewer refuses every one of them.
+    Q_INVOKABLE QString agregar(const QString &tipo, double x, double y);
+    Q_INVOKABLE void mover(const QString &id, double x, double y);
+    Q_INVOKABLE void cambiarTamano(const QString &id, double w, double h);
+    Q_INVOKABLE void borrar(const QString &id);
+    Q_INVOKABLE void renombrar(const QString &id, const QString &titulo);
+    Q_INVOKABLE void fijarParam(const QString &id, const QString &clave, const QVariant &valor);
+    Q_INVOKABLE bool puedeConectar(const QString &de, const QString &pinDe, const QString &a,
+                                   const QString &pinA) const;
+    // Empty when the cable was added (or was there already), else why not.
+    Q_INVOKABLE QString conectar(const QString &de, const QString &pinDe, const QString &a, const QString &pinA);
+    Q_INVOKABLE void desconectar(const QString &a, const QString &pinA);
+    Q_INVOKABLE void guardar();
+    // Empty when the publication is on its way, else why it cannot be made.
+    Q_INVOKABLE QString publicar();
+    Q_INVOKABLE void descartar();
+    // A gallery's choice, in both modes; it is no edit and is never saved.
+    Q_INVOKABLE void elegir(const QString &nodoId, const QVariant &llave);
+    Q_INVOKABLE QVariantList seleccionDe(const QString &nodoId) const;
+    Q_INVOKABLE bool hayDashboard(const QString &nombre) const;
 
     // The local server restarted under the worker: only the worker's own
     // thread may close its connection, so it is asked through a signal; its
@@ -125,6 +147,10 @@ public Q_SLOTS:
     void alTablas(const QVariantList &tablas);
     void alBorradorPublicado(qlonglong id, int version);
     void alAbrir(qlonglong id, const QString &nombre, const QJsonObject &doc, int version, int publicadoVersion);
+    void alCrear(qlonglong id);
+    void alGuardar(qlonglong id, int version);
+    void alPublicar(qlonglong id, int version);
+    void alConflicto(qlonglong id);
     void alFallo(qlonglong id, const QString &mensaje);
     void alResultados(qulonglong generacion, const QVariantMap &vistas, const QVariantMap &errores, bool practica,
                       const QDateTime &horaDato);
@@ -202,6 +228,17 @@ private:
     void olvidarPendientes();
     void revisarOcupado();
     void revisarCambiosSinPublicar();
+    void marcarCambio();
+    std::optional<qlonglong> idPorNombre(const QString &nombre) const;
+    // The text with the dashboard's name in front when it is not the one on screen.
+    QString mensajeDe(qlonglong id, const QString &texto) const;
+    bool enviarPublicacion(qlonglong id, const QJsonObject &publicado, int version);
+    void descartarGuardadosDe(qlonglong id);
+    bool guardandoAlguno() const;
+    // What follows an edit, each replaced and signalled only when it differs.
+    void propagarEsquemas();
+    void refrescarCables();
+    void refrescarPaginas();
     void fijarListaFallo(bool fallo);
 
     bool m_vista;

@@ -6,6 +6,8 @@
 #include "dashboards/TrabajadorTablero.h"
 
 #include <QAbstractItemModelTester>
+#include <QJSEngine>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -13,6 +15,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -84,6 +88,15 @@ struct ModeloDePrueba
         return 0;
     }
     int fila(const QString &id) const { return m->nodos()->filaDe(id); }
+    int cuantos(const QString &metodo) const { return int(metodos().count(metodo)); }
+    const Carta *ultima(const QString &metodo) const
+    {
+        for (qsizetype i = cartas.size() - 1; i >= 0; --i) {
+            if (cartas.at(i).metodo == metodo)
+                return &cartas.at(i);
+        }
+        return nullptr;
+    }
     QVariant valor(const QString &id, int rol) const
     {
         return m->nodos()->data(m->nodos()->index(fila(id)), rol);
@@ -118,6 +131,25 @@ QDateTime horaUtc(int h, int m, int s)
 QVariantMap entradaLista(qlonglong id, const QString &nombre, int publicado)
 {
     return {{u"id"_s, id}, {u"nombre"_s, nombre}, {u"borradorVersion"_s, 1}, {u"publicadoVersion"_s, publicado}};
+}
+
+// A page with a card inside: something to publish.
+QJsonObject conMarco()
+{
+    return documentoDe({nodoJson(u"m"_s, u"marco"_s), nodoJson(u"a"_s, u"tarjeta"_s)});
+}
+
+QVariantList avisosDe(const QSignalSpy &spy)
+{
+    QVariantList lista;
+    for (const QList<QVariant> &a : spy)
+        lista.append(QVariant(QVariantList{a.at(0), a.at(1)}));
+    return lista;
+}
+
+QVariantList aviso(const QString &texto, bool bien)
+{
+    return {texto, bien};
 }
 
 // Written by the worker's destructor hook: what the password's memory held.
@@ -242,6 +274,39 @@ private Q_SLOTS:
     void contrasenaBorrada_data();
     void contrasenaBorrada();
     void extremoAExtremo();
+
+    // Saving, publishing and the change tracking.
+    void crear();
+    void dosGuardadosSinEdicion();
+    void edicionEntreGuardados();
+    void edicionDuranteGuardado();
+    void guardadoTrasCerrar();
+    void publicarSinMarco();
+    void publicarConCambios();
+    void publicarDosVeces();
+    void cambiosSinPublicar_data();
+    void cambiosSinPublicar();
+    void conflicto();
+    void falloDeGuardado();
+    void borrarDashboardAbierto();
+    void sinTrabajador();
+    // Editing the open document.
+    void quienEnviaElDocumento_data();
+    void quienEnviaElDocumento();
+    void idsNuevos();
+    void agregarSinDashboard();
+    void limites_data();
+    void limites();
+    void renombrarIgual();
+    void fijarParam();
+    void fijarParamJs();
+    void fijarParamTabla();
+    void entradaSimpleYVarias();
+    void cableRepetido();
+    void borrarQuitaCables();
+    void elegir();
+    void visorRechaza();
+    void guardarYPublicarEnLaBase();
 };
 
 void PruebaModeloTablero::nombresDeConexion()
@@ -751,6 +816,671 @@ void PruebaModeloTablero::extremoAExtremo()
     visor.detener();
     QVERIFY(!QSqlDatabase::contains(editor.nombreConexion()));
     QVERIFY(!QSqlDatabase::contains(visor.nombreConexion()));
+}
+
+// ---------------------------------------------------------------------------
+// Saving, publishing and the change tracking
+
+void PruebaModeloTablero::crear()
+{
+    ModeloDePrueba p(false);
+    p.m->alListar({entradaLista(4, u"Prensa"_s, 0)});
+    p.vaciar();
+    QSignalSpy avisos(p.m.get(), &ModeloTablero::aviso);
+    p.m->crear(u"   "_s);
+    p.m->crear(u" prensa "_s);
+    QVERIFY(p.m->hayDashboard(u"PRENSA"_s));
+    QVERIFY(!p.m->hayDashboard(u"Horno"_s));
+    p.m->crear(u" Horno "_s);
+    p.m->crear(u"Otro"_s);
+    QCOMPARE(avisosDe(avisos), (QVariantList{aviso(u"Escribe un nombre."_s, false),
+                                             aviso(u"Ya hay un dashboard con ese nombre."_s, false),
+                                             aviso(u"Espera a que termine de crearse el otro dashboard."_s, true)}));
+    QCOMPARE(p.metodos(), QStringList{u"crear"_s});
+    QCOMPARE(p.cartas.at(0).argumentos.at(0).toString(), u"Horno"_s);
+    QCOMPARE(p.cartas.at(0).argumentos.at(1).toJsonObject(),
+             (QJsonObject{{u"formato"_s, 1}, {u"nodos"_s, QJsonArray()}, {u"cables"_s, QJsonArray()}}));
+    QVERIFY(p.m->ocupado());
+    // The new dashboard opens when it is made.
+    p.m->alCrear(9);
+    QCOMPARE(p.metodos(), (QStringList{u"crear"_s, u"abrir"_s}));
+    QCOMPARE(p.cartas.at(1).argumentos, QVariantList{qlonglong(9)});
+}
+
+void PruebaModeloTablero::dosGuardadosSinEdicion()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, dosTarjetas(), u"Prensa"_s, 4);
+    p.m->renombrar(u"a"_s, u"Total"_s);
+    p.vaciar();
+    p.m->guardar();
+    p.m->guardar();
+    QCOMPARE(p.metodos(), QStringList{u"guardar"_s});
+    QCOMPARE(p.cartas.at(0).argumentos.at(0).toLongLong(), 1);
+    QCOMPARE(p.cartas.at(0).argumentos.at(2).toInt(), 4);
+    QVERIFY(p.m->ocupado());
+    QSignalSpy cambios(p.m.get(), &ModeloTablero::hayCambiosChanged);
+    p.m->alGuardar(1, 5);
+    QVERIFY(!p.m->hayCambios());
+    QCOMPARE(cambios.count(), 1);
+    QVERIFY(!p.m->ocupado());
+    // Nothing to save: nothing goes.
+    p.m->guardar();
+    QCOMPARE(p.metodos(), QStringList{u"guardar"_s});
+}
+
+// The second save waits for the first and goes with the version it returned.
+void PruebaModeloTablero::edicionEntreGuardados()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, dosTarjetas(), u"Prensa"_s, 4);
+    p.m->renombrar(u"a"_s, u"Uno"_s);
+    p.vaciar();
+    p.m->guardar();
+    p.m->renombrar(u"a"_s, u"Dos"_s);
+    p.m->guardar();
+    p.m->renombrar(u"a"_s, u"Tres"_s);
+    p.m->guardar();
+    QCOMPARE(p.cuantos(u"guardar"_s), 1);
+    p.m->alGuardar(1, 5);
+    QCOMPARE(p.cuantos(u"guardar"_s), 2);
+    const Carta *segundo = p.ultima(u"guardar"_s);
+    QCOMPARE(segundo->argumentos.at(2).toInt(), 5);
+    // Only the latest state waited.
+    QCOMPARE(segundo->argumentos.at(1).toJsonObject().value(u"nodos"_s).toArray().at(0).toObject().value(u"titulo"_s),
+             QJsonValue(u"Tres"_s));
+    QVERIFY(p.m->hayCambios());
+    p.m->alGuardar(1, 6);
+    QVERIFY(!p.m->hayCambios());
+    QVERIFY(!p.m->ocupado());
+    QCOMPARE(p.cuantos(u"guardar"_s), 2);
+}
+
+void PruebaModeloTablero::edicionDuranteGuardado()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, dosTarjetas());
+    p.m->renombrar(u"a"_s, u"Uno"_s);
+    p.m->guardar();
+    p.m->renombrar(u"a"_s, u"Dos"_s);
+    QSignalSpy cambios(p.m.get(), &ModeloTablero::hayCambiosChanged);
+    p.m->alGuardar(1, 2);
+    QVERIFY(p.m->hayCambios());
+    QCOMPARE(cambios.count(), 0);
+    // The next save goes with the version just returned.
+    p.m->guardar();
+    QCOMPARE(p.ultima(u"guardar"_s)->argumentos.at(2).toInt(), 2);
+}
+
+void PruebaModeloTablero::guardadoTrasCerrar()
+{
+    ModeloDePrueba p(false);
+    p.m->alListar({entradaLista(1, u"x"_s, 0)});
+    p.abrir(1, dosTarjetas(), u"x"_s, 3);
+    p.m->renombrar(u"a"_s, u"Uno"_s);
+    p.m->guardar();
+    p.m->cerrar();
+    p.vaciar();
+    QSignalSpy avisos(p.m.get(), &ModeloTablero::aviso);
+    QSignalSpy cambios(p.m.get(), &ModeloTablero::hayCambiosChanged);
+    QSignalSpy abierto(p.m.get(), &ModeloTablero::abiertoChanged);
+    QSignalSpy sinPublicar(p.m.get(), &ModeloTablero::cambiosSinPublicarChanged);
+    QVERIFY(p.m->ocupado());
+    p.m->alGuardar(1, 4);
+    QCOMPARE(avisosDe(avisos), QVariantList{aviso(u"«x»: Guardado."_s, true)});
+    QCOMPARE(cambios.count(), 0);
+    QCOMPARE(abierto.count(), 0);
+    QCOMPARE(sinPublicar.count(), 0);
+    QCOMPARE(p.metodos(), QStringList());
+    QVERIFY(!p.m->hayCambios());
+    QVERIFY(!p.m->ocupado());
+}
+
+void PruebaModeloTablero::publicarSinMarco()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, dosTarjetas());
+    p.vaciar();
+    QCOMPARE(p.m->publicar(), u"Falta un marco: es la página que se publica."_s);
+    QCOMPARE(p.metodos(), QStringList());
+    QVERIFY(!p.m->ocupado());
+}
+
+void PruebaModeloTablero::publicarConCambios()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, conMarco(), u"Prensa"_s, 3);
+    p.m->renombrar(u"a"_s, u"Total"_s);
+    p.vaciar();
+    QSignalSpy avisos(p.m.get(), &ModeloTablero::aviso);
+    QCOMPARE(p.m->publicar(), QString());
+    QCOMPARE(p.metodos(), QStringList{u"guardar"_s});
+    QVERIFY(p.m->ocupado());
+    p.m->alGuardar(1, 4);
+    QCOMPARE(p.metodos(), (QStringList{u"guardar"_s, u"publicar"_s}));
+    const QVariantList publicacion = p.cartas.at(1).argumentos;
+    QCOMPARE(publicacion.at(2).toInt(), 4);
+    QCOMPARE(publicacion.at(1).toJsonObject().value(u"nodos"_s).toArray().size(), 2);
+    p.m->alPublicar(1, 1);
+    QCOMPARE(p.m->publicadoVersion(), 1);
+    QVERIFY(!p.m->cambiosSinPublicar());
+    QVERIFY(!p.m->ocupado());
+    QCOMPARE(avisosDe(avisos), (QVariantList{aviso(u"Guardado."_s, true), aviso(u"Dashboard publicado."_s, true)}));
+    // An edit, then a save: still not published.
+    p.m->renombrar(u"a"_s, u"Otra"_s);
+    QVERIFY(p.m->cambiosSinPublicar());
+    p.m->guardar();
+    p.m->alGuardar(1, 5);
+    QVERIFY(!p.m->hayCambios());
+    QVERIFY(p.m->cambiosSinPublicar());
+}
+
+void PruebaModeloTablero::publicarDosVeces()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, conMarco(), u"Prensa"_s, 3);
+    p.vaciar();
+    QCOMPARE(p.m->publicar(), QString());
+    QCOMPARE(p.m->publicar(), QString());
+    QCOMPARE(p.metodos(), QStringList{u"publicar"_s});
+    QCOMPARE(p.cartas.at(0).argumentos.at(2).toInt(), 3);
+}
+
+void PruebaModeloTablero::cambiosSinPublicar_data()
+{
+    QTest::addColumn<bool>("vista");
+    QTest::addColumn<int>("origen");
+    QTest::addColumn<int>("publicado");
+    QTest::addColumn<bool>("editar");
+    QTest::addColumn<bool>("cerrar");
+    QTest::addColumn<bool>("esperado");
+    // The draft opened is version 3.
+    QTest::addRow("nunca publicado") << false << 0 << 0 << true << false << false;
+    QTest::addRow("publicado de este borrador") << false << 3 << 1 << false << false << false;
+    QTest::addRow("publicado de otro borrador") << false << 2 << 1 << false << false << true;
+    QTest::addRow("con ediciones") << false << 3 << 1 << true << false << true;
+    QTest::addRow("cerrado") << false << 2 << 1 << false << true << false;
+    QTest::addRow("visor") << true << 0 << 1 << false << false << false;
+}
+
+void PruebaModeloTablero::cambiosSinPublicar()
+{
+    QFETCH(bool, vista);
+    QFETCH(int, origen);
+    QFETCH(int, publicado);
+    QFETCH(bool, editar);
+    QFETCH(bool, cerrar);
+    QFETCH(bool, esperado);
+    ModeloDePrueba p(vista);
+    QSignalSpy cambio(p.m.get(), &ModeloTablero::cambiosSinPublicarChanged);
+    p.m->alBorradorPublicado(1, origen);
+    p.abrir(1, conMarco(), u"Prensa"_s, 3, publicado);
+    if (editar)
+        p.m->renombrar(u"a"_s, u"Otro"_s);
+    if (cerrar)
+        p.m->cerrar();
+    QCOMPARE(p.m->cambiosSinPublicar(), esperado);
+    QCOMPARE(cambio.count() % 2, esperado ? 1 : 0);
+}
+
+// A conflict keeps the edits on screen and drops what waited for the save.
+void PruebaModeloTablero::conflicto()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, conMarco(), u"Prensa"_s, 3);
+    p.m->renombrar(u"a"_s, u"Uno"_s);
+    p.m->guardar();
+    p.m->renombrar(u"a"_s, u"Dos"_s);
+    p.m->guardar();
+    QCOMPARE(p.m->publicar(), QString());
+    p.vaciar();
+    QSignalSpy avisos(p.m.get(), &ModeloTablero::aviso);
+    p.m->alConflicto(1);
+    QCOMPARE(avisosDe(avisos),
+             QVariantList{aviso(u"Alguien más cambió este dashboard. Vuelve a abrirlo."_s, false)});
+    QVERIFY(p.m->hayCambios());
+    QCOMPARE(p.m->nodos()->data(p.m->nodos()->index(p.fila(u"a"_s)), ModeloNodosTablero::RolTitulo).toString(),
+             u"Dos"_s);
+    QCOMPARE(p.metodos(), QStringList());
+    QVERIFY(!p.m->ocupado());
+    // Reading the other draft again is the user's call.
+    p.m->descartar();
+    QCOMPARE(p.metodos(), QStringList{u"abrir"_s});
+}
+
+void PruebaModeloTablero::falloDeGuardado()
+{
+    ModeloDePrueba p(false);
+    p.m->alListar({entradaLista(1, u"x"_s, 0), entradaLista(2, u"y"_s, 0)});
+    p.abrir(1, conMarco(), u"x"_s);
+    p.m->renombrar(u"a"_s, u"Uno"_s);
+    p.m->guardar();
+    // Another dashboard opens meanwhile: the failure carries the name.
+    p.m->abrir(2);
+    p.m->alAbrir(2, u"y"_s, conMarco(), 1, 0);
+    QSignalSpy avisos(p.m.get(), &ModeloTablero::aviso);
+    p.m->alFallo(1, u"Sin conexión. No se guardó."_s);
+    QCOMPARE(avisosDe(avisos), QVariantList{aviso(u"«x»: Sin conexión. No se guardó."_s, false)});
+    QVERIFY(!p.m->ocupado());
+}
+
+void PruebaModeloTablero::borrarDashboardAbierto()
+{
+    ModeloDePrueba p(false);
+    p.abrir(3, dosTarjetas());
+    p.vaciar();
+    p.m->borrarDashboard(3);
+    QCOMPARE(p.m->abiertoId(), 0);
+    QCOMPARE(p.metodos(), (QStringList{u"fijarDocumento"_s, u"borrar"_s}));
+    QCOMPARE(p.cartas.at(1).argumentos, QVariantList{qlonglong(3)});
+
+    ModeloDePrueba visor(true);
+    visor.abrir(3, dosTarjetas());
+    visor.vaciar();
+    visor.m->borrarDashboard(3);
+    QCOMPARE(visor.m->abiertoId(), 3);
+    QCOMPARE(visor.metodos(), QStringList());
+}
+
+// With the worker stopped, what cannot go says so, by name.
+void PruebaModeloTablero::sinTrabajador()
+{
+    ModeloDePrueba p(false);
+    p.m->alListar({entradaLista(1, u"x"_s, 0)});
+    p.abrir(2, conMarco(), u"y"_s);
+    p.m->detener();
+    QSignalSpy avisos(p.m.get(), &ModeloTablero::aviso);
+    p.m->crear(u"Nuevo"_s);
+    p.m->borrarDashboard(1);
+    QCOMPARE(p.m->publicar(), QString());
+    p.m->renombrar(u"a"_s, u"Otro"_s);
+    p.m->guardar();
+    QCOMPARE(avisosDe(avisos), (QVariantList{aviso(u"No se pudo crear. Intenta de nuevo."_s, false),
+                                             aviso(u"«x»: No se pudo borrar. Intenta de nuevo."_s, false),
+                                             aviso(u"No se publicó. Intenta de nuevo."_s, false)}));
+    QVERIFY(!p.m->ocupado());
+    QVERIFY(p.m->hayCambios());
+}
+
+// ---------------------------------------------------------------------------
+// Editing the open document
+
+void PruebaModeloTablero::quienEnviaElDocumento_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<bool>("envia");
+    QTest::addRow("agregar") << u"agregar"_s << true;
+    QTest::addRow("mover") << u"mover"_s << false;
+    QTest::addRow("cambiarTamano") << u"cambiarTamano"_s << false;
+    QTest::addRow("borrar") << u"borrar"_s << true;
+    QTest::addRow("renombrar") << u"renombrar"_s << true;
+    QTest::addRow("fijarParam") << u"fijarParam"_s << true;
+    QTest::addRow("conectar") << u"conectar"_s << true;
+    QTest::addRow("desconectar") << u"desconectar"_s << true;
+    QTest::addRow("elegir") << u"elegir"_s << false;
+}
+
+void PruebaModeloTablero::quienEnviaElDocumento()
+{
+    QFETCH(QString, operacion);
+    QFETCH(bool, envia);
+    ModeloDePrueba p(false);
+    p.abrir(1, documentoDe({nodoJson(u"t"_s, u"tabla"_s), nodoJson(u"t2"_s, u"tabla"_s), nodoJson(u"g"_s, u"agrupar"_s)},
+                           {QJsonObject{{u"de"_s, u"t"_s}, {u"pinDe"_s, u"tabla"_s}, {u"a"_s, u"g"_s},
+                                        {u"pinA"_s, u"tabla"_s}}}));
+    const qulonglong antes = p.generacion();
+    p.vaciar();
+    QSignalSpy cambios(p.m.get(), &ModeloTablero::hayCambiosChanged);
+    if (operacion == u"agregar")
+        QVERIFY(!p.m->agregar(u"tarjeta"_s, 5, 5).isEmpty());
+    else if (operacion == u"mover")
+        p.m->mover(u"t"_s, 30, 40);
+    else if (operacion == u"cambiarTamano")
+        p.m->cambiarTamano(u"t"_s, 300, 200);
+    else if (operacion == u"borrar")
+        p.m->borrar(u"g"_s);
+    else if (operacion == u"renombrar")
+        p.m->renombrar(u"t"_s, u"Medidas"_s);
+    else if (operacion == u"fijarParam")
+        p.m->fijarParam(u"t"_s, u"periodo"_s, u"rango"_s);
+    else if (operacion == u"conectar")
+        p.m->conectar(u"t2"_s, u"tabla"_s, u"g"_s, u"tabla"_s);
+    else if (operacion == u"desconectar")
+        p.m->desconectar(u"g"_s, u"tabla"_s);
+    else
+        p.m->elegir(u"t"_s, u"A"_s);
+    QCOMPARE(p.cuantos(u"fijarDocumento"_s), envia ? 1 : 0);
+    if (envia)
+        QCOMPARE(p.generacion(), antes + 1);
+    const bool edicion = operacion != u"elegir";
+    QCOMPARE(p.m->hayCambios(), edicion);
+    QCOMPARE(cambios.count(), edicion ? 1 : 0);
+}
+
+void PruebaModeloTablero::idsNuevos()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, documentoDe({nodoJson(u"barras_1"_s, u"barras"_s)}));
+    QSignalSpy paginas(p.m.get(), &ModeloTablero::paginasChanged);
+    QCOMPARE(p.m->agregar(u"barras"_s, 10, 10), u"barras_2"_s);
+    QCOMPARE(p.m->agregar(u"tabla"_s, 10, 10), u"tabla_3"_s);
+    QCOMPARE(p.m->agregar(u"marco"_s, 0, 0), u"marco_4"_s);
+    QCOMPARE(paginas.count(), 1);
+    QCOMPARE(p.m->nodos()->rowCount(), 4);
+    const QVariantMap tabla = p.m->nodo(u"tabla_3"_s);
+    QCOMPARE(tabla.value(u"titulo"_s).toString(), u"Tabla"_s);
+    // A kind's defaults are stored with the new block.
+    const QJsonObject params = p.m->documentoActual().nodos.at(2).params;
+    QCOMPARE(params.value(u"periodo"_s), QJsonValue(u"todo"_s));
+    QCOMPARE(params.value(u"horas"_s), QJsonValue(8.0));
+    QCOMPARE(p.m->agregar(u"no_existe"_s, 0, 0), QString());
+    QCOMPARE(p.m->agregar(u"barras"_s, std::nan(""), 0), QString());
+    // Reopening starts the count again.
+    p.abrir(1, documentoDe({nodoJson(u"barras_1"_s, u"barras"_s)}));
+    QCOMPARE(p.m->agregar(u"tabla"_s, 0, 0), u"tabla_1"_s);
+}
+
+void PruebaModeloTablero::agregarSinDashboard()
+{
+    ModeloDePrueba p(false);
+    QCOMPARE(p.m->agregar(u"barras"_s, 10, 10), QString());
+    QCOMPARE(p.m->nodos()->rowCount(), 0);
+    QVERIFY(!p.m->hayCambios());
+}
+
+void PruebaModeloTablero::limites_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("esperadoA");
+    QTest::addColumn<double>("esperadoB");
+    QTest::addColumn<bool>("cambia");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // The block starts at (100, 100), 260 × 160.
+    QTest::addRow("mover lejos") << u"mover"_s << 2000000.0 << -5.0 << 1000000.0 << -5.0 << true;
+    QTest::addRow("mover a NaN") << u"mover"_s << nan << 0.0 << 100.0 << 100.0 << false;
+    QTest::addRow("mover infinito") << u"mover"_s << 0.0 << std::numeric_limits<double>::infinity() << 100.0
+                                   << 100.0 << false;
+    QTest::addRow("mover al mismo sitio") << u"mover"_s << 100.0 << 100.0 << 100.0 << 100.0 << false;
+    QTest::addRow("medio píxel") << u"cambiarTamano"_s << 0.5 << 300.0 << 1.0 << 300.0 << true;
+    QTest::addRow("ancho cero") << u"cambiarTamano"_s << 0.0 << 300.0 << 260.0 << 160.0 << false;
+    QTest::addRow("ancho enorme") << u"cambiarTamano"_s << 250000.0 << 300.0 << 100000.0 << 300.0 << true;
+    QTest::addRow("alto NaN") << u"cambiarTamano"_s << 300.0 << nan << 260.0 << 160.0 << false;
+    QTest::addRow("mismo tamaño") << u"cambiarTamano"_s << 260.0 << 160.0 << 260.0 << 160.0 << false;
+}
+
+void PruebaModeloTablero::limites()
+{
+    QFETCH(QString, operacion);
+    QFETCH(double, a);
+    QFETCH(double, b);
+    QFETCH(double, esperadoA);
+    QFETCH(double, esperadoB);
+    QFETCH(bool, cambia);
+    ModeloDePrueba p(false);
+    QJsonObject tarjeta = nodoJson(u"a"_s, u"tarjeta"_s);
+    tarjeta.insert(u"x"_s, 100);
+    tarjeta.insert(u"y"_s, 100);
+    p.abrir(1, documentoDe({tarjeta}));
+    p.vaciar();
+    QSignalSpy filas(p.m->nodos(), &QAbstractItemModel::dataChanged);
+    const bool mover = operacion == u"mover";
+    if (mover)
+        p.m->mover(u"a"_s, a, b);
+    else
+        p.m->cambiarTamano(u"a"_s, a, b);
+    const tablero::Nodo n = p.m->documentoActual().nodos.at(0);
+    QCOMPARE(mover ? n.x : n.w, esperadoA);
+    QCOMPARE(mover ? n.y : n.h, esperadoB);
+    QCOMPARE(filas.count(), cambia ? 1 : 0);
+    QCOMPARE(p.m->hayCambios(), cambia);
+    // Never sent: place and size change nothing of what the worker computes.
+    QCOMPARE(p.metodos(), QStringList());
+}
+
+void PruebaModeloTablero::renombrarIgual()
+{
+    ModeloDePrueba p(false);
+    QJsonObject tarjeta = nodoJson(u"a"_s, u"tarjeta"_s);
+    tarjeta.insert(u"titulo"_s, u"Total"_s);
+    p.abrir(1, documentoDe({tarjeta}));
+    p.vaciar();
+    QSignalSpy filas(p.m->nodos(), &QAbstractItemModel::dataChanged);
+    QSignalSpy cambios(p.m.get(), &ModeloTablero::hayCambiosChanged);
+    p.m->renombrar(u"a"_s, u"Total"_s);
+    p.m->renombrar(u"nadie"_s, u"Otro"_s);
+    QCOMPARE(filas.count(), 0);
+    QCOMPARE(cambios.count(), 0);
+    QCOMPARE(p.metodos(), QStringList());
+    // Not trimmed, and an empty title is a title.
+    p.m->renombrar(u"a"_s, QString());
+    QCOMPARE(p.m->documentoActual().nodos.at(0).titulo, QString());
+    QCOMPARE(filas.at(0).at(2).value<QList<int>>(), QList<int>{ModeloNodosTablero::RolTitulo});
+}
+
+void PruebaModeloTablero::fijarParam()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, documentoDe({nodoJson(u"a"_s, u"tarjeta"_s)}));
+    QSignalSpy filas(p.m->nodos(), &QAbstractItemModel::dataChanged);
+    QSignalSpy cambios(p.m.get(), &ModeloTablero::hayCambiosChanged);
+    p.m->fijarParam(u"a"_s, u"no_es_parametro"_s, 3);
+    QCOMPARE(filas.count(), 0);
+    p.m->fijarParam(u"a"_s, u"decimales"_s, 2);
+    QCOMPARE(filas.count(), 1);
+    QCOMPARE(filas.at(0).at(2).value<QList<int>>(), QList<int>{ModeloNodosTablero::RolParams});
+    QCOMPARE(cambios.count(), 1);
+    // The same value again is nothing; a text stays a text.
+    p.m->fijarParam(u"a"_s, u"decimales"_s, 2);
+    QCOMPARE(filas.count(), 1);
+    p.m->fijarParam(u"a"_s, u"decimales"_s, u"2"_s);
+    QCOMPARE(filas.count(), 2);
+    QCOMPARE(p.m->documentoActual().nodos.at(0).params.value(u"decimales"_s), QJsonValue(u"2"_s));
+    p.m->fijarParam(u"a"_s, u"unidad"_s, QVariant());
+    QCOMPARE(p.m->documentoActual().nodos.at(0).params.value(u"unidad"_s), QJsonValue(QJsonValue::Null));
+}
+
+void PruebaModeloTablero::fijarParamJs()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, documentoDe({nodoJson(u"a"_s, u"tarjeta"_s)}));
+    QJSEngine motor;
+    QJSValue lista = motor.newArray(2);
+    lista.setProperty(0, u"b"_s);
+    lista.setProperty(1, 3);
+    p.m->fijarParam(u"a"_s, u"unidad"_s, QVariant::fromValue(lista));
+    QCOMPARE(p.m->documentoActual().nodos.at(0).params.value(u"unidad"_s), QJsonValue(QJsonArray{u"b"_s, 3}));
+    QJSValue objeto = motor.newObject();
+    objeto.setProperty(u"k"_s, true);
+    p.m->fijarParam(u"a"_s, u"unidad"_s, QVariant::fromValue(objeto));
+    QCOMPARE(p.m->documentoActual().nodos.at(0).params.value(u"unidad"_s), QJsonValue(QJsonObject{{u"k"_s, true}}));
+}
+
+// A table parameter takes its columns from the table list; a table not
+// listed leaves no columns, and the cables from them stay with no type.
+void PruebaModeloTablero::fijarParamTabla()
+{
+    ModeloDePrueba p(false);
+    p.m->alTablas({QVariantMap{{u"nombre"_s, u"scada.m"_s},
+                               {u"columnas"_s, QVariantList{QVariantMap{{u"nombre"_s, u"n"_s}, {u"tipo"_s, u"numero"_s}}}}}});
+    p.abrir(1, documentoDe({nodoJson(u"t"_s, u"tabla"_s), nodoJson(u"c"_s, u"tarjeta"_s)}));
+    QSignalSpy filas(p.m->nodos(), &QAbstractItemModel::dataChanged);
+    p.m->fijarParam(u"t"_s, u"tabla"_s, u"scada.m"_s);
+    QCOMPARE(filas.count(), 1);
+    QCOMPARE(filas.at(0).at(2).value<QList<int>>(),
+             (QList<int>{ModeloNodosTablero::RolParams, ModeloNodosTablero::RolSalidas}));
+    QCOMPARE(p.m->conectar(u"t"_s, u"col:n"_s, u"c"_s, u"valor"_s), QString());
+    QCOMPARE(p.m->cables().at(0).toMap().value(u"tipo"_s).toString(), u"columna"_s);
+    p.m->fijarParam(u"t"_s, u"tabla"_s, u"scada.otra"_s);
+    QCOMPARE(p.m->documentoActual().nodos.at(0).esquema, QJsonArray());
+    QCOMPARE(p.m->cablesDocumento().size(), 1);
+    QCOMPARE(p.m->cables().at(0).toMap().value(u"tipo"_s).toString(), QString());
+}
+
+void PruebaModeloTablero::entradaSimpleYVarias()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, documentoDe({nodoJson(u"t1"_s, u"tabla"_s), nodoJson(u"t2"_s, u"tabla"_s),
+                            nodoJson(u"g"_s, u"agrupar"_s), nodoJson(u"u"_s, u"combinar"_s)}));
+    QVERIFY(p.m->puedeConectar(u"t1"_s, u"tabla"_s, u"g"_s, u"tabla"_s));
+    QCOMPARE(p.m->conectar(u"t1"_s, u"tabla"_s, u"g"_s, u"tabla"_s), QString());
+    QCOMPARE(p.m->conectar(u"t2"_s, u"tabla"_s, u"g"_s, u"tabla"_s), QString());
+    QCOMPARE(p.m->conectar(u"t1"_s, u"tabla"_s, u"u"_s, u"tablas"_s), QString());
+    QCOMPARE(p.m->conectar(u"t2"_s, u"tabla"_s, u"u"_s, u"tablas"_s), QString());
+    QCOMPARE(p.m->cablesDocumento(),
+             (QList<tablero::Cable>{{u"t2"_s, u"tabla"_s, u"g"_s, u"tabla"_s},
+                                    {u"t1"_s, u"tabla"_s, u"u"_s, u"tablas"_s},
+                                    {u"t2"_s, u"tabla"_s, u"u"_s, u"tablas"_s}}));
+    QCOMPARE(p.m->cables().size(), 3);
+    // A refused cable comes back with its reason and changes nothing.
+    QCOMPARE(p.m->conectar(u"g"_s, u"tabla"_s, u"t1"_s, u"tabla"_s), u"Ese punto no acepta este tipo de dato."_s);
+    QVERIFY(!p.m->puedeConectar(u"g"_s, u"tabla"_s, u"t1"_s, u"tabla"_s));
+    QCOMPARE(p.m->cablesDocumento().size(), 3);
+    // Unplugging a several-cable input takes them all.
+    p.m->desconectar(u"u"_s, u"tablas"_s);
+    QCOMPARE(p.m->cablesDocumento().size(), 1);
+}
+
+void PruebaModeloTablero::cableRepetido()
+{
+    ModeloDePrueba p(false);
+    p.abrir(1, documentoDe({nodoJson(u"t"_s, u"tabla"_s), nodoJson(u"u"_s, u"combinar"_s)}));
+    QCOMPARE(p.m->conectar(u"t"_s, u"tabla"_s, u"u"_s, u"tablas"_s), QString());
+    p.m->guardar();
+    p.m->alGuardar(1, 2);
+    QVERIFY(!p.m->hayCambios());
+    p.vaciar();
+    QSignalSpy cables(p.m.get(), &ModeloTablero::cablesChanged);
+    QCOMPARE(p.m->conectar(u"t"_s, u"tabla"_s, u"u"_s, u"tablas"_s), QString());
+    QVERIFY(!p.m->hayCambios());
+    QCOMPARE(cables.count(), 0);
+    QCOMPARE(p.metodos(), QStringList());
+    QCOMPARE(p.m->cablesDocumento().size(), 1);
+}
+
+void PruebaModeloTablero::borrarQuitaCables()
+{
+    ModeloDePrueba p(false);
+    QJsonObject marco = nodoJson(u"m"_s, u"marco"_s);
+    p.abrir(1, documentoDe({marco, nodoJson(u"t"_s, u"tabla"_s), nodoJson(u"g"_s, u"agrupar"_s),
+                            nodoJson(u"u"_s, u"combinar"_s), nodoJson(u"a"_s, u"tarjeta"_s)}));
+    QCOMPARE(p.m->conectar(u"t"_s, u"tabla"_s, u"g"_s, u"tabla"_s), QString());
+    QCOMPARE(p.m->conectar(u"g"_s, u"tabla"_s, u"u"_s, u"tablas"_s), QString());
+    QCOMPARE(p.m->conectar(u"t"_s, u"tabla"_s, u"u"_s, u"tablas"_s), QString());
+    p.m->borrar(u"g"_s);
+    QCOMPARE(p.m->cablesDocumento(), (QList<tablero::Cable>{{u"t"_s, u"tabla"_s, u"u"_s, u"tablas"_s}}));
+    QCOMPARE(p.m->cables().size(), 1);
+    // A frame goes alone: what lay in it stays.
+    QCOMPARE(p.m->paginas().size(), 1);
+    p.m->borrar(u"m"_s);
+    QCOMPARE(p.m->paginas(), QVariantList());
+    QVERIFY(p.fila(u"a"_s) >= 0);
+    QCOMPARE(p.m->nodos()->rowCount(), 3);
+}
+
+void PruebaModeloTablero::elegir()
+{
+    ModeloDePrueba p(true);
+    p.m->elegir(u"g"_s, u"A"_s);
+    QCOMPARE(p.cuantos(u"fijarSeleccion"_s), 0);
+    p.abrir(1, documentoDe({nodoJson(u"g"_s, u"galeria"_s)}));
+    p.vaciar();
+    p.m->elegir(u"g"_s, u"A"_s);
+    p.m->elegir(u"g"_s, u"A"_s);
+    p.m->elegir(u"g"_s, 2);
+    p.m->elegir(u"g"_s, u"A"_s);
+    p.m->elegir(u"g"_s, QString());
+    p.m->elegir(u"nadie"_s, u"B"_s);
+    QCOMPARE(p.m->seleccionDe(u"g"_s), (QVariantList{u"A"_s, 2}));
+    QCOMPARE(p.metodos(), (QStringList{u"fijarSeleccion"_s, u"fijarSeleccion"_s, u"fijarSeleccion"_s}));
+    QCOMPARE(p.cartas.at(2).argumentos, (QVariantList{u"g"_s, QVariantList{u"A"_s, 2}}));
+    QVERIFY(!p.m->hayCambios());
+    QCOMPARE(p.m->seleccionDe(u"nadie"_s), QVariantList());
+}
+
+void PruebaModeloTablero::visorRechaza()
+{
+    ModeloDePrueba p(true);
+    p.abrir(1, documentoDe({nodoJson(u"t"_s, u"tabla"_s), nodoJson(u"u"_s, u"combinar"_s),
+                            nodoJson(u"m"_s, u"marco"_s)}, {QJsonObject{{u"de"_s, u"t"_s}, {u"pinDe"_s, u"tabla"_s},
+                                                                          {u"a"_s, u"u"_s}, {u"pinA"_s, u"tablas"_s}}}));
+    p.vaciar();
+    QSignalSpy filas(p.m->nodos(), &QAbstractItemModel::dataChanged);
+    QSignalSpy quitadas(p.m->nodos(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy avisos(p.m.get(), &ModeloTablero::aviso);
+    QSignalSpy cambios(p.m.get(), &ModeloTablero::hayCambiosChanged);
+    QCOMPARE(p.m->agregar(u"barras"_s, 0, 0), QString());
+    p.m->mover(u"t"_s, 10, 10);
+    p.m->cambiarTamano(u"t"_s, 10, 10);
+    p.m->renombrar(u"t"_s, u"Otro"_s);
+    p.m->fijarParam(u"t"_s, u"periodo"_s, u"rango"_s);
+    QVERIFY(!p.m->puedeConectar(u"t"_s, u"tabla"_s, u"u"_s, u"tablas"_s));
+    QCOMPARE(p.m->conectar(u"t"_s, u"tabla"_s, u"u"_s, u"tablas"_s), QString());
+    p.m->desconectar(u"u"_s, u"tablas"_s);
+    p.m->borrar(u"t"_s);
+    p.m->crear(u"Nuevo"_s);
+    p.m->guardar();
+    QCOMPARE(p.m->publicar(), QString());
+    p.m->descartar();
+    p.m->borrarDashboard(1);
+    QCOMPARE(filas.count(), 0);
+    QCOMPARE(quitadas.count(), 0);
+    QCOMPARE(avisos.count(), 0);
+    QCOMPARE(cambios.count(), 0);
+    QCOMPARE(p.metodos(), QStringList());
+    QCOMPARE(p.m->nodos()->rowCount(), 3);
+    QCOMPARE(p.m->cablesDocumento().size(), 1);
+}
+
+// Two editors of one dashboard on the test server: one saves and publishes,
+// the other's save then meets the newer draft.
+void PruebaModeloTablero::guardarYPublicarEnLaBase()
+{
+    EscenaModelo e;
+    QString error;
+    QVERIFY2(e.preparar(&error), qPrintable(error));
+    const qlonglong id =
+        e.valor(u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s, {u"Prensa"_s, u"{\"formato\": 1}"_s}).toLongLong();
+    QVERIFY(id > 0);
+
+    ModeloTablero uno(e.conexion(e.edita), e.base.claveRoles(), false, false, kBaseProduccion);
+    ModeloTablero otro(e.conexion(e.edita), e.base.claveRoles(), false, false, kBaseProduccion);
+    QSignalSpy avisosUno(&uno, &ModeloTablero::aviso);
+    QSignalSpy avisosOtro(&otro, &ModeloTablero::aviso);
+    for (ModeloTablero *m : {&uno, &otro}) {
+        m->iniciar();
+        m->abrir(id);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(uno.abiertoId(), id, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(otro.abiertoId(), id, 30000);
+
+    QCOMPARE(uno.agregar(u"marco"_s, 0, 0), u"marco_1"_s);
+    QCOMPARE(uno.agregar(u"tarjeta"_s, 20, 20), u"tarjeta_2"_s);
+    QCOMPARE(uno.publicar(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(uno.publicadoVersion(), 1, 30000);
+    QVERIFY(!uno.hayCambios());
+    QVERIFY(!uno.cambiosSinPublicar());
+    QTRY_VERIFY_WITH_TIMEOUT(!uno.ocupado(), 30000);
+    QCOMPARE(avisosDe(avisosUno), (QVariantList{aviso(u"Guardado."_s, true), aviso(u"Dashboard publicado."_s, true)}));
+    QCOMPARE(e.valor(u"SELECT jsonb_array_length(publicado->'nodos') FROM ulmavera.dashboard WHERE id = ?"_s, {id})
+                 .toInt(),
+             2);
+
+    // The other editor still holds version 1 of the draft.
+    QCOMPARE(otro.agregar(u"barras"_s, 0, 0), u"barras_1"_s);
+    otro.guardar();
+    QTRY_COMPARE_WITH_TIMEOUT(avisosOtro.count(), 1, 30000);
+    QCOMPARE(avisosDe(avisosOtro),
+             QVariantList{aviso(u"Alguien más cambió este dashboard. Vuelve a abrirlo."_s, false)});
+    QVERIFY(otro.hayCambios());
+    QVERIFY(!otro.ocupado());
+    // Reading it again brings the other draft.
+    otro.descartar();
+    QTRY_VERIFY_WITH_TIMEOUT(!otro.hayCambios(), 30000);
+    QCOMPARE(otro.nodos()->rowCount(), 2);
+    QCOMPARE(otro.publicadoVersion(), 1);
+    QVERIFY(!otro.cambiosSinPublicar());
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloTablero)
