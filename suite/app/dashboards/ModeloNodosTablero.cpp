@@ -161,6 +161,27 @@ void ModeloNodosTablero::recalcular(const QList<tablero::Cable> &cables)
         Q_EMIT dataChanged(index(it.key()), index(it.key()), it.value());
 }
 
+void ModeloNodosTablero::cambiarParams(int fila, const QJsonObject &params, const std::optional<QJsonArray> &esquema,
+                                       const QList<tablero::Cable> &cables)
+{
+    if (fila < 0 || fila >= m_filas.size())
+        return;
+    m_filas[fila].params = params;
+    if (esquema)
+        m_filas[fila].esquema = *esquema;
+    const QMap<int, QList<int>> cambios = recalcularFilas(m_filas, cables);
+    QList<int> propios{RolParams};
+    for (int rol : cambios.value(fila)) {
+        if (!propios.contains(rol))
+            propios.append(rol);
+    }
+    Q_EMIT dataChanged(index(fila), index(fila), propios);
+    for (auto it = cambios.cbegin(); it != cambios.cend(); ++it) {
+        if (it.key() != fila)
+            Q_EMIT dataChanged(index(it.key()), index(it.key()), it.value());
+    }
+}
+
 void ModeloNodosTablero::aplicarResultados(const QVariantMap &vistas, const QVariantMap &errores)
 {
     for (int i = 0; i < m_filas.size(); ++i) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 // The blocks of the open dashboard, one row per node in document order, for
 // the editor's canvas and the viewer's pages. Only the dashboards model
 // changes the rows; every change names exactly the roles that changed, so a
@@ -63,6 +65,10 @@ public:
     void cambiar(int fila, const FilaNodo &nueva);
     // Esquemas and pins after the cables or params changed.
     void recalcular(const QList<tablero::Cable> &cables);
+    // A parameter set: the row's params (and, for a table, its esquema), then
+    // every row's pins again. The row's own signal names params first.
+    void cambiarParams(int fila, const QJsonObject &params, const std::optional<QJsonArray> &esquema,
+                       const QList<tablero::Cable> &cables);
     // The last evaluation: only `vista` and `error`, and only where they changed.
     void aplicarResultados(const QVariantMap &vistas, const QVariantMap &errores);
 

@@ -5,6 +5,7 @@ target_sources(ulmavera_suite PRIVATE
     dashboards/FilaNodo.h
     dashboards/ModeloNodosTablero.h dashboards/ModeloNodosTablero.cpp
     dashboards/filasTablero.h dashboards/filasTablero.cpp
+    dashboards/catalogosPractica.h dashboards/catalogosPractica.cpp
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
