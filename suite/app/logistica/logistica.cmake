@@ -14,3 +14,11 @@ qt_target_qml_sources(ulmavera_suite
         logistica/BotonFila.qml
         logistica/DialogoEditarSolicitud.qml
 )
+
+# Asignaciones: the folders, the new-folder wizard and the section's tool bar.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        logistica/CarpetasContenido.qml
+        logistica/AsistenteProgramacion.qml
+        logistica/LogisticaHerramientas.qml
+)

@@ -57,6 +57,7 @@ MarcoA {
     readonly property alias esperaGuardado: espera
     property DialogoCambiosEditor preguntaEditor: null
     property DialogoCambiosLienzo preguntaLienzo: null
+    readonly property alias asistenteProgramacion: asistenteProgramacion
 
     // Which screen each area shows: the first rule that holds.
     readonly property string areaContenido: enAd ? "administracion"
@@ -232,6 +233,19 @@ MarcoA {
         oficina.abrirPreguntaEditor();
     }
 
+    // A folder asked from the folders screen: opened unless it is the one
+    // already open, and a shift programme without shift asks for it first.
+    function abrirProgramacion(programacion: var): void {
+        const l = oficina.lienzoModelo;
+        if (!l || !programacion)
+            return;
+        if (Number(l.planeacionId) !== Number(programacion.id) && !l.abrirPlaneacion(programacion.id))
+            return;
+        oficina.vistaLienzo = "lienzo";
+        if (String(programacion.tipo) !== "otra" && String(programacion.turno ?? "") === "")
+            asistenteProgramacion.abrirSoloTurno();
+    }
+
     function lienzoDejaSalir(id: string): bool {
         const l = oficina.lienzoModelo;
         if (oficina.iconoActivo === "logistica" && id !== "logistica" && l && l.hayCambios === true) {
@@ -267,7 +281,7 @@ MarcoA {
         laboratorio: pendiente_laboratorio,
         logisticaAviso: avisoLogistica,
         solicitudes: contenido_solicitudes,
-        carpetas: pendiente_carpetas,
+        carpetas: contenido_carpetas,
         lienzo: contenido_lienzo,
         editor: contenido_editor,
         hoja: pendiente_hoja,
@@ -374,9 +388,22 @@ MarcoA {
         }
     }
     Component {
-        id: pendiente_carpetas
-        SeccionPendiente {
-            nombre: "Asignaciones · Carpetas"
+        id: contenido_carpetas
+        Loader {
+            active: Sesion.lienzo !== null
+            sourceComponent: CarpetasContenido {
+                id: carpetasMarco
+                readonly property var marco: {
+                    let p = carpetasMarco.parent;
+                    while (p && p.objectName !== "marco")
+                        p = p.parent;
+                    return p;
+                }
+                estado: carpetasMarco.marco.estadoLienzo
+                lienzo: carpetasMarco.marco.lienzoModelo
+                onPedirNueva: carpetasMarco.marco.asistenteProgramacion.abrirNueva()
+                onAbrir: (programacion) => carpetasMarco.marco.abrirProgramacion(programacion)
+            }
         }
     }
     // The canvas pieces are loaded inside the frame's areas: each finds the
@@ -411,16 +438,17 @@ MarcoA {
         }
     }
     Component {
-        id: herramientasLienzo
-        LienzoHerramientas {
-            id: barraLienzo
+        id: herramientasLogistica
+        LogisticaHerramientas {
+            id: barraLogistica
             readonly property var marco: {
-                let p = barraLienzo.parent;
+                let p = barraLogistica.parent;
                 while (p && p.objectName !== "marco")
                     p = p.parent;
                 return p;
             }
-            estado: barraLienzo.marco.estadoLienzo
+            estado: barraLogistica.marco.estadoLienzo
+            lienzo: barraLogistica.marco.lienzoModelo
         }
     }
     Component {
@@ -609,8 +637,8 @@ MarcoA {
             prefijo: "conmutadorProgramacion"
             actual: marco ? marco.seccionLogistica : ""
             opciones: [{ id: "dashboards", texto: "Dashboards" }, { id: "asignaciones", texto: "Asignaciones" }]
-            seccion: marco && marco.enAsignaciones && marco.vistaLienzo === "lienzo" && Sesion.lienzo
-                     && Sesion.logisticaAviso === "" ? herramientasLienzo : null
+            seccion: marco && marco.enAsignaciones && Sesion.lienzo && Sesion.logisticaAviso === ""
+                     ? herramientasLogistica : null
             onElegir: (id) => marco.elegirSeccionLogistica(id)
         }
     }
@@ -649,6 +677,13 @@ MarcoA {
     // selection and the middle of the view survive a change of icon.
     EstadoLienzo {
         id: estadoLienzo
+    }
+
+    // The new-folder wizard of Asignaciones, kept for the frame's whole life.
+    AsistenteProgramacion {
+        id: asistenteProgramacion
+        lienzo: oficina.lienzoModelo
+        onCreada: oficina.vistaLienzo = "lienzo"
     }
 
     // The maximised TV board covers the whole frame.

@@ -1,7 +1,8 @@
 // The real program, offscreen, driven by its own screenshot steps: it logs in
 // to a company base on the test server, visits every section (opening the
 // demo manual in Manuales) and leaves a picture of the last one; on the demo
-// plant it opens the TV board and a captain moves an operator. The same run
+// plant it opens the TV board and a captain moves an operator, and a plan made
+// in Asignaciones is applied to the running shift and shows on the board. The same run
 // checks the AddressSanitizer build of the program when
 // ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
@@ -262,6 +263,179 @@ private Q_SLOTS:
         QCOMPARE(cambio.value(0).toInt(), operador.valor.toInt());
         QCOMPARE(cambio.value(1).toString(), u"Cubre la estación por descanso"_s);
         QVERIFY(!cambio.next());
+    }
+
+    // The demo plant: a shift programme made with the folders' wizard for the
+    // shift running now, one station given to an operator who is not there,
+    // applied from the canvas, shown in production on its folder, and found
+    // on the TV board of the running shift.
+    void planAplicadoAlTablero()
+    {
+        BaseDePrueba base{u"captura_plan"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
+        const QString cuenta = empresa.crearCuenta(u"plan"_s, {u"ulmavera_administrador"_s});
+        QVERIFY(!cuenta.isEmpty());
+
+        QSqlDatabase db = base.superusuario();
+        // The wizard lists the shifts by their start: the running one's place.
+        QSqlQuery turnos(db);
+        QVERIFY2(turnos.exec(u"SELECT nombre, nombre = scada.turno_actual() FROM scada.turno ORDER BY inicio"_s),
+                 qPrintable(turnos.lastError().text()));
+        int lugarTurno = -1;
+        for (int i = 0; turnos.next(); ++i) {
+            if (turnos.value(1).toBool())
+                lugarTurno = i;
+        }
+        QVERIFY(lugarTurno >= 0);
+        QSqlQuery estacion(db);
+        QVERIFY2(estacion.exec(u"SELECT id, linea, proceso FROM scada.estacion ORDER BY id LIMIT 1"_s) && estacion.next(),
+                 qPrintable(estacion.lastError().text()));
+        const QString idEstacion = estacion.value(0).toString();
+        const QString zona = u"zonaCapitan_L%1_%2"_s.arg(estacion.value(1).toString(), estacion.value(2).toString());
+        QSqlQuery operador(db);
+        operador.prepare(u"SELECT t.id, t.nombre FROM scada.trabajador t WHERE t.rol = 'operador' "
+                         "AND t.turno = scada.turno_actual() AND NOT EXISTS (SELECT 1 FROM scada.asignacion a "
+                         "WHERE a.estacion_id = ? AND a.trabajador_id = t.id AND a.fin IS NULL) ORDER BY t.id LIMIT 1"_s);
+        operador.addBindValue(idEstacion);
+        QVERIFY2(operador.exec() && operador.next(), qPrintable(operador.lastError().text()));
+        const int idOperador = operador.value(0).toInt();
+        const QString nombreOperador = operador.value(1).toString();
+        const auto orden = BaseEmpresa::consultar(db, u"SELECT orden FROM scada.orden ORDER BY orden LIMIT 1"_s);
+        QVERIFY2(orden.ok && orden.valor.isValid(), qPrintable(orden.mensaje));
+
+        // The blocks of the plan: a station, an operator and an order chosen
+        // from their tables, one assignment of the three, and the TV block.
+        // The steps are split at semicolons: the scripts go without them.
+        const QString bloques = uR"(js=(function () {
+            const l = Sesion.lienzo
+            function elegir(tabla, columna, llave, y) {
+                const id = l.agregarNodo("elegir_tabla", 0, y)
+                l.fijarParam(id, "tabla", tabla)
+                l.fijarParam(id, "columna", columna)
+                l.fijarParam(id, "llave", llave)
+                return id
+            }
+            const e = elegir("scada.estacion", "nombre", "%1", 0)
+            const o = elegir("scada.trabajador", "nombre", "%2", 160)
+            const r = elegir("scada.orden", "pieza", "%3", 320)
+            const a = l.agregarNodo("asignacion", 360, 120)
+            const tv = l.agregarNodo("tv_shop_floor", 720, 120)
+            const fallos = [l.conectar(e, "valor", a, "estacion"), l.conectar(o, "valor", a, "operador"),
+                            l.conectar(r, "valor", a, "orden"), l.conectar(a, "valor", tv, "asignaciones")]
+            if (fallos.join("") !== "")
+                throw new Error(fallos.join(" | "))
+        })())"_s.arg(idEstacion, QString::number(idOperador), orden.valor.toString());
+        // The folder of the new programme says it is in production.
+        const QString carpetaEnProduccion = uR"(js=(function () {
+            function buscar(item) {
+                if (item.objectName && item.objectName.startsWith("carpeta_") && item.nombre === "Plan del turno actual")
+                    return item
+                for (const hijo of Array.from(item.children || [])) {
+                    const r = buscar(hijo)
+                    if (r)
+                        return r
+                }
+                return null
+            }
+            const carpeta = buscar(contentItem)
+            if (!carpeta || !carpeta.enProduccion || carpeta.etiquetaEstado !== "● En producción")
+                throw new Error("la carpeta no está en producción: "
+                                + (carpeta ? carpeta.objectName + " " + carpeta.detalle : "no se ve")
+                                + " · " + Sesion.lienzo.mensaje)
+        })())"_s;
+        // The station's card on the board shows the operator of the plan.
+        const QString tarjetaDelPlan = uR"(js=(function () {
+            function buscar(item) {
+                if (item.objectName === "%1")
+                    return item
+                for (const hijo of Array.from(item.children || [])) {
+                    const r = buscar(hijo)
+                    if (r)
+                        return r
+                }
+                return null
+            }
+            const zona = buscar(contentItem)
+            if (!zona || zona.parent.workerName !== "%2")
+                throw new Error("el tablero no muestra la asignación: " + (zona ? zona.parent.workerName : "sin tarjeta"))
+        })())"_s.arg(zona, nombreOperador);
+
+        const ConexionBd bd = base.conexion();
+        QStringList pasos{
+            u"tamano=1280x760"_s,
+            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
+                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            u"marco.iconoActivo=logistica"_s,
+            u"esperar=100"_s,
+            u"marco.seccionLogistica=asignaciones"_s,
+            u"esperar=300"_s,
+            // The wizard: a shift programme, its name, the running shift, empty.
+            u"clic=nuevaProgramacion"_s,
+            u"esperar=200"_s,
+            u"clic=tipoTurno"_s,
+            u"clic=siguienteAsistente"_s,
+            u"nombreProgramacion.text=Plan del turno actual"_s,
+            u"clic=siguienteAsistente"_s,
+            u"turnoProgramacion.currentIndex=%1"_s.arg(lugarTurno),
+            u"clic=siguienteAsistente"_s,
+            u"clic=siguienteAsistente"_s,
+            u"esperar=300"_s,
+            bloques,
+            u"esperar=100"_s,
+            u"clic=guardarLienzo"_s,
+            u"esperar=200"_s,
+            u"clic=aplicarProduccion"_s,
+            u"esperar=500"_s,
+            // The canvas's tools push the way back behind the bar's arrow:
+            // focus brings it into view.
+            u"volverCarpetas.focus=true"_s,
+            u"esperar=100"_s,
+            u"clic=volverCarpetas"_s,
+            u"esperar=300"_s,
+            carpetaEnProduccion,
+            // The board of the running shift.
+            u"marco.iconoActivo=tablero"_s,
+            u"esperar=100"_s,
+            u"clic=conmutadorTablero_tarjetas"_s,
+            u"esperar=300"_s,
+            u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
+            u"esperar=3000"_s,
+            tarjetaDelPlan,
+        };
+        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"plan.png"_s);
+        const QString log = correr(pasos, png, dir);
+        QVERIFY(!QTest::currentTestFailed());
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_plan.png"_s);
+        QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
+
+        // The base: the programme is the shift's one in production, and the
+        // shift's open assignment of the station is the plan's.
+        QSqlQuery plan(db);
+        QVERIFY2(plan.exec(u"SELECT id, tipo, turno = scada.turno_actual(), en_produccion FROM scada.planeacion "
+                           "WHERE nombre = 'Plan del turno actual'"_s),
+                 qPrintable(plan.lastError().text()));
+        QVERIFY2(plan.next(), qPrintable(log));
+        QCOMPARE(plan.value(1).toString(), u"turno"_s);
+        QVERIFY(plan.value(2).toBool());
+        QVERIFY2(plan.value(3).toBool(), qPrintable(log));
+        QSqlQuery asignada(db);
+        asignada.prepare(u"SELECT trabajador_id, orden, origen FROM scada.asignacion WHERE estacion_id = ? "
+                         "AND planeacion_id = ? AND fin IS NULL AND turno = scada.turno_actual()"_s);
+        asignada.addBindValue(idEstacion);
+        asignada.addBindValue(plan.value(0));
+        QVERIFY2(asignada.exec(), qPrintable(asignada.lastError().text()));
+        QVERIFY2(asignada.next(), qPrintable(log));
+        QCOMPARE(asignada.value(0).toInt(), idOperador);
+        QCOMPARE(asignada.value(1).toString(), orden.valor.toString());
+        QCOMPARE(asignada.value(2).toString(), u"programacion"_s);
+        QVERIFY(!asignada.next());
     }
 
 private:

@@ -40,6 +40,34 @@ Item {
         }
     }
 
+    // A stand-in canvas with folders, for the frame's wiring of Asignaciones.
+    Component {
+        id: fabricaCarpetas
+        QtObject {
+            property bool hayCambios: false
+            property bool editable: true
+            property bool sinDatos: false
+            property int planeacionId: 7
+            property string tipo: "turno"
+            property string turno: ""
+            property string planeacionNombre: ""
+            property string mensaje: ""
+            property bool abreBien: true
+            property var abiertas: []
+            property var planeaciones: [{ id: 7, nombre: "Abierta", tipo: "turno", turno: "A", enProduccion: false, publicada: false },
+                                        { id: 8, nombre: "Vieja", tipo: "turno", turno: "", enProduccion: false, publicada: false },
+                                        { id: 9, nombre: "Calidad", tipo: "otra", turno: "", enProduccion: false, publicada: true }]
+            function abrirPlaneacion(id) {
+                abiertas = abiertas.concat([id]);
+                if (abreBien)
+                    planeacionId = id;
+                return abreBien;
+            }
+            function turnos() { return ["A", "B"]; }
+            function guardar() { return true; }
+        }
+    }
+
     TestCase {
         id: caso
         name: "MarcoOficina"
@@ -437,6 +465,68 @@ Item {
             compare(m.esperandoGuardado, false);
             m.elegirSeccionLogistica("dashboards");
             compare(m.seccionLogistica, "dashboards");
+        }
+
+        // The folders of Asignaciones in the frame: a double click opens the
+        // programme unless it is the open one, a failed opening keeps the
+        // folders, and a shift programme without shift asks for it on top of
+        // the canvas; the tile opens the wizard, whose creation shows the canvas.
+        function test_carpetasAbren_data() {
+            return [
+                { tag: "otra", id: 9, abreBien: true, abiertas: [9], vista: "lienzo", soloTurno: false },
+                { tag: "turno sin turno", id: 8, abreBien: true, abiertas: [8], vista: "lienzo", soloTurno: true },
+                { tag: "la abierta no se lee otra vez", id: 7, abreBien: true, abiertas: [], vista: "lienzo", soloTurno: false },
+                { tag: "no se pudo abrir", id: 9, abreBien: false, abiertas: [9], vista: "carpetas", soloTurno: false }
+            ];
+        }
+        function test_carpetasAbren(fila) {
+            entrarCon(entorno.usuario);
+            const m = marco();
+            const l = createTemporaryObject(fabricaCarpetas, caso, { abreBien: fila.abreBien });
+            m.lienzoModelo = l;
+            m.seccionLogistica = "asignaciones";
+            m.vistaLienzo = "carpetas";
+            m.iconoActivo = "logistica";
+            tryVerify(() => buscar(m, "carpeta_" + fila.id) !== null);
+            verify(!buscar(m, "seccionPendiente"));
+            verify(buscar(m, "volverCarpetas"));
+            const carpeta = buscar(m, "carpeta_" + fila.id);
+            waitForRendering(carpeta);
+            mouseDoubleClickSequence(carpeta);
+            compare(l.abiertas, fila.abiertas);
+            compare(m.vistaLienzo, fila.vista);
+            const asistente = m.asistenteProgramacion;
+            if (fila.soloTurno) {
+                tryCompare(asistente, "opened", true);
+                verify(asistente.soloTurno);
+                compare(asistente.title, "¿A qué turno pertenece?");
+                asistente.close();
+                tryCompare(asistente, "opened", false);
+            } else {
+                verify(!asistente.opened);
+            }
+        }
+
+        function test_nuevaCarpetaLlevaAlLienzo() {
+            entrarCon(entorno.usuario);
+            const m = marco();
+            const l = createTemporaryObject(fabricaCarpetas, caso);
+            m.lienzoModelo = l;
+            m.seccionLogistica = "asignaciones";
+            m.vistaLienzo = "carpetas";
+            m.iconoActivo = "logistica";
+            tryVerify(() => buscar(m, "nuevaProgramacion") !== null);
+            const nueva = buscar(m, "nuevaProgramacion");
+            waitForRendering(nueva);
+            mouseClick(nueva);
+            const asistente = m.asistenteProgramacion;
+            tryCompare(asistente, "opened", true);
+            verify(!asistente.soloTurno);
+            compare(asistente.paso, 1);
+            asistente.close();
+            tryCompare(asistente, "opened", false);
+            asistente.creada();
+            compare(m.vistaLienzo, "lienzo");
         }
     }
 }

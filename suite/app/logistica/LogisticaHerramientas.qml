@@ -1,0 +1,132 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The tool bar of Asignaciones: the way back to the folders, the canvas's own
+// bar while a programme is open, and which programme and shift that is.
+Item {
+    id: raiz
+    objectName: "logisticaHerramientas"
+
+    required property EstadoLienzo estado
+    // The session's canvas model; a test hands a stand-in.
+    property var lienzo: Sesion.lienzo
+    readonly property string vista: raiz.estado ? raiz.estado.vista : "carpetas"
+    readonly property bool esOtra: !!raiz.lienzo && raiz.lienzo.tipo === "otra"
+    readonly property alias dialogoSalida: salida
+
+    // Unsaved edits of the open programme are asked about before leaving it.
+    function aCarpetas(): void {
+        if (raiz.vista === "lienzo" && raiz.lienzo && raiz.lienzo.hayCambios === true) {
+            salida.open();
+            return;
+        }
+        raiz.estado.vista = "carpetas";
+    }
+
+    implicitWidth: fila.implicitWidth
+    implicitHeight: Math.max(fila.implicitHeight, Tema.altoBoton)
+
+    RowLayout {
+        id: fila
+        anchors.fill: parent
+        spacing: Tema.espacio2
+
+        BotonHerramienta {
+            objectName: "volverCarpetas"
+            visible: raiz.vista !== "carpetas"
+            text: "← Carpetas"
+            onClicked: raiz.aCarpetas()
+        }
+        Text {
+            objectName: "ayudaCarpetasProgramacion"
+            visible: raiz.vista === "carpetas"
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignVCenter
+            elide: Text.ElideRight
+            text: "Asignaciones · doble clic en una carpeta para abrirla"
+            color: Tema.textoTenue
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamAtajo
+        }
+        LienzoHerramientas {
+            visible: raiz.vista === "lienzo"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            estado: raiz.estado
+        }
+        // The programme's name comes from the base: two plain texts instead
+        // of one styled text, so that no name is ever read as markup.
+        Row {
+            objectName: "programacionYTurno"
+            visible: raiz.vista === "lienzo" && !!raiz.lienzo
+            Layout.alignment: Qt.AlignVCenter
+            Layout.maximumWidth: 360
+
+            Text {
+                objectName: "programacionNombre"
+                width: Math.min(implicitWidth, 360 - turnoProgramacionBarra.implicitWidth)
+                elide: Text.ElideRight
+                text: (raiz.esOtra ? "Carpeta: " : "Programación: ")
+                      + (raiz.lienzo ? String(raiz.lienzo.planeacionNombre) : "") + " · "
+                textFormat: Text.PlainText
+                color: Tema.textoFuerte
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+                font.bold: true
+            }
+            Text {
+                id: turnoProgramacionBarra
+                objectName: "programacionTurno"
+                text: raiz.esOtra ? "Otra"
+                    : raiz.lienzo && String(raiz.lienzo.turno) !== "" ? "Turno " + raiz.lienzo.turno
+                    : "Sin turno"
+                textFormat: Text.PlainText
+                color: Tema.cian
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+                font.bold: true
+            }
+        }
+        Item {
+            visible: raiz.vista === "solicitudes"
+            Layout.fillWidth: true
+        }
+    }
+
+    Dialog {
+        id: salida
+        objectName: "dialogoSalirProgramacion"
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        palette: Tema.paleta
+        title: "Hay cambios sin guardar"
+        standardButtons: Dialog.Save | Dialog.Discard | Dialog.Cancel
+
+        onAccepted: {
+            if (raiz.lienzo && raiz.lienzo.guardar())
+                raiz.estado.vista = "carpetas";
+        }
+        onDiscarded: {
+            if (raiz.lienzo)
+                raiz.lienzo.abrirPlaneacion(raiz.lienzo.planeacionId);
+            salida.close();
+            raiz.estado.vista = "carpetas";
+        }
+
+        Text {
+            width: Math.min(implicitWidth, 420)
+            wrapMode: Text.WordWrap
+            text: "¿Guardar los cambios de esta programación antes de volver a las carpetas?"
+            color: Tema.texto
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+        }
+    }
+}
