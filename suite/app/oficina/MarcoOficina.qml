@@ -285,6 +285,7 @@ MarcoA {
     herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
         : oficina.areaHerramientas === "dashboards" ? barraDashboards
         : oficina.areaHerramientas === "estructura" && Sesion.estructura ? barraEstructura
+        : oficina.areaHerramientas === "hoja" ? barraHoja
         : null
     herramientasDerecha: derecha
 
@@ -477,6 +478,20 @@ MarcoA {
             }
             modelo: Sesion.estructura
             estado: herramientasEstructura.marco ? herramientasEstructura.marco.estadoEstructura : null
+        }
+    }
+    Component {
+        id: barraHoja
+        HojaHerramientas {
+            id: herramientasHoja
+            // Loaded inside the tool bar: the frame is found by walking up.
+            readonly property var marco: {
+                let p = herramientasHoja.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: herramientasHoja.marco ? herramientasHoja.marco.estadoEstructura : null
         }
     }
     Component {
