@@ -31,7 +31,7 @@ Item {
     function ajustar(): void {
         if (!borde.hoja)
             return;
-        const w = borde.hoja.anchoTexto(borde.columna, Qt.font({ family: Qt.application.font.family,
+        const w = borde.hoja.anchoTexto(borde.columna, Qt.font({ family: Application.font.family,
                                                                   pixelSize: Tema.tamAtajo }));
         if (w > 0) {
             borde.tabla.setColumnWidth(borde.columna, w);

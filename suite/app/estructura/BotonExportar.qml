@@ -142,6 +142,8 @@ Row {
 
         parent: Overlay.overlay
         anchors.centerIn: parent
+        // From the text and the buttons, never from the body it sizes.
+        width: Math.max(360, filaCambios.implicitWidth) + leftPadding + rightPadding + 2 * Tema.aroFoco
         title: "Exportar"
 
         Column {
@@ -149,7 +151,7 @@ Row {
             spacing: Tema.espacio3
 
             Text {
-                width: 360
+                width: parent.width
                 text: "Tienes cambios sin guardar; el archivo lleva lo guardado. ¿Guardar primero?"
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
@@ -158,6 +160,7 @@ Row {
                 font.pixelSize: Tema.tamAtajo
             }
             Row {
+                id: filaCambios
                 anchors.right: parent.right
                 spacing: Tema.espacio2
 
@@ -208,7 +211,7 @@ Row {
 
             Text {
                 objectName: "textoDemasiadosExcel"
-                width: 360
+                width: parent.width
                 text: avisoDemasiados.texto
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap

@@ -33,9 +33,13 @@ Popup {
     readonly property bool usaFecha1: filtro.tipo === "turno_dia" || filtro.tipo === "entre"
     readonly property bool usaFecha2: filtro.tipo === "entre"
     readonly property bool usaTexto: filtro.tipo === "contiene" || filtro.tipo === "igual"
-    readonly property bool usaA: ["hora", "entre_num", "mayor", "menor", "ultimos_dias"].indexOf(filtro.tipo) >= 0
+    readonly property bool usaA: filtro.tomaNumero(filtro.tipo)
     readonly property bool usaB: filtro.tipo === "hora" || filtro.tipo === "entre_num"
     property string aviso: ""
+
+    function tomaNumero(t: string): bool {
+        return t === "hora" || t === "entre_num" || t === "mayor" || t === "menor" || t === "ultimos_dias";
+    }
 
     // The date of the plant's wall clock: the UTC date is a day ahead in the
     // evening west of Greenwich.
@@ -77,7 +81,7 @@ Popup {
                 fecha1.text = String(valores[0] ?? "");
                 fecha2.text = String(valores[1] ?? "");
             }
-            if (["hora", "entre_num", "mayor", "menor", "ultimos_dias"].indexOf(t) >= 0)
+            if (filtro.tomaNumero(t))
                 numeroA.text = valores.length > 0 ? String(valores[0]) : "";
             if (t === "hora" || t === "entre_num")
                 numeroB.text = valores.length > 1 ? String(valores[1]) : "";
@@ -130,7 +134,11 @@ Popup {
         border.color: Tema.acento
     }
 
-    contentItem: Column {
+    // Declared apart and handed over by reference: the content item is
+    // deferred, and an object given to it inline must hold no ids.
+    contentItem: cuerpo
+    readonly property Column cuerpoFiltro: Column {
+        id: cuerpo
         spacing: Tema.espacio2
 
         Text {
