@@ -54,3 +54,8 @@ qt_target_qml_sources(ulmavera_suite
         estructura/FiltroColumna.qml
         estructura/BotonExportar.qml
 )
+# The sheet screen of one table.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        estructura/HojaContenido.qml
+)

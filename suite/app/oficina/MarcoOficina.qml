@@ -270,7 +270,7 @@ MarcoA {
         carpetas: pendiente_carpetas,
         lienzo: contenido_lienzo,
         editor: contenido_editor,
-        hoja: pendiente_hoja,
+        hoja: contenido_hoja,
         estructura: contenido_estructura,
         tarjetas: contenido_tarjetas,
         dashboards: contenido_dashboards
@@ -424,9 +424,17 @@ MarcoA {
         }
     }
     Component {
-        id: pendiente_hoja
-        SeccionPendiente {
-            nombre: "Estructura de la base · Hoja"
+        id: contenido_hoja
+        HojaContenido {
+            id: pantallaHoja
+            // Loaded inside the content area: the frame is found by walking up.
+            readonly property var marco: {
+                let p = pantallaHoja.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: pantallaHoja.marco ? pantallaHoja.marco.estadoEstructura : null
         }
     }
     Component {

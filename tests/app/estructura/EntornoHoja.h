@@ -32,9 +32,10 @@ public:
 
     static QString capturas();
 
-    // A real sheet of `tabla`, opened as the company's administrator (who
-    // may export); null when it does not open. It lives until the next call.
-    Q_INVOKABLE ModeloHoja *hojaReal(const QString &tabla);
+    // A real sheet of `tabla`, opened as the company's administrator, who
+    // may export, or as a department's account, which may not; null when it
+    // does not open. It lives until the next call.
+    Q_INVOKABLE ModeloHoja *hojaReal(const QString &tabla, bool exportar = true);
     // A file in a folder of this run, and what it holds as UTF-8.
     Q_INVOKABLE QUrl archivo(const QString &nombre) const;
     Q_INVOKABLE QString leerArchivo(const QUrl &archivo) const;
@@ -53,5 +54,6 @@ private:
     std::unique_ptr<Configuracion> m_configuracion;
     std::unique_ptr<Sesion> m_sesion;
     std::unique_ptr<ModeloHoja> m_hoja;
+    QString m_cuenta;
     QString m_error;
 };
