@@ -14,6 +14,7 @@
 #include "Sesion.h"
 #include "estructura/ModeloHoja.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -56,7 +57,7 @@ QString tablaBancoHoja(const QString &nombre, int filas)
         .arg(filas);
 }
 
-double unaVuelta(QQmlEngine &motor, QQuickWindow &ventana, ModeloHoja &hoja)
+double unaVuelta(QQmlEngine &motor, QQuickWindow &ventana, ModeloHoja &hoja, double *primera = nullptr)
 {
     QQmlComponent pantalla(&motor);
     pantalla.setData("import QtQuick\nimport UlmaveraSuite\n"
@@ -64,7 +65,8 @@ double unaVuelta(QQmlEngine &motor, QQuickWindow &ventana, ModeloHoja &hoja)
                      "  function alFinal() { hojaBanco.tabla.positionViewAtRow(caja.hoja.rowCount() - 1, TableView.Contain) }\n"
                      "  EstadoEstructura { id: estadoBanco; vista: \"hoja\" }\n"
                      "  HojaContenido { id: hojaBanco; anchors.fill: parent; hoja: caja.hoja; estado: estadoBanco } }\n",
-                     QUrl(u"memoria:/pantallaHoja.qml"_s));
+                     // A local name: another scheme sends the loader to the network.
+                     QUrl::fromLocalFile(QDir::temp().filePath(u"pantallaHoja.qml"_s)));
     if (!pantalla.isReady()) {
         QTextStream(stderr) << pantalla.errorString() << Qt::endl;
         return -1;
@@ -79,6 +81,8 @@ double unaVuelta(QQmlEngine &motor, QQuickWindow &ventana, ModeloHoja &hoja)
     }
     item->setParentItem(ventana.contentItem());
     ventana.grabWindow();
+    if (primera)
+        *primera = double(reloj.nsecsElapsed()) / 1e6;
     QMetaObject::invokeMethod(item, "alFinal");
     ventana.grabWindow();
     const double ms = double(reloj.nsecsElapsed()) / 1e6;
@@ -123,12 +127,17 @@ int main(int argc, char **argv)
             return 1;
         }
         QList<double> vueltas;
-        for (int v = 0; v < kVueltasPantallaHoja; ++v)
-            vueltas.append(unaVuelta(motor, ventana, hoja));
+        QList<double> primeras;
+        for (int v = 0; v < kVueltasPantallaHoja; ++v) {
+            double primera = 0;
+            vueltas.append(unaVuelta(motor, ventana, hoja, &primera));
+            primeras.append(primera);
+        }
+        std::sort(primeras.begin(), primeras.end());
         std::sort(vueltas.begin(), vueltas.end());
         tiempos[i] = vueltas.at(vueltas.size() / 2);
         salida << tablas[i] << ": " << hoja.rowCount() << " renglones × " << hoja.columnCount() << " columnas: "
-               << tiempos[i] << " ms" << Qt::endl;
+               << tiempos[i] << " ms (primer cuadro " << primeras.at(primeras.size() / 2) << " ms)" << Qt::endl;
     }
     salida << "razón: " << tiempos[1] / tiempos[0] << " (meta ≤ 1.5)" << Qt::endl;
     Sesion::setInstancia(nullptr);

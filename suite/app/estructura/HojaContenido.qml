@@ -7,6 +7,10 @@ import QtQuick.Shapes
 import UlmaveraSuite
 import Ulmavera.Comun
 
+// The cells reach the screen through its id, unbound: 6.4 refuses to let a
+// cell's Loader make its editor from a bound component.
+// qmllint disable unqualified
+
 // The sheet of one table: its columns and rows over the sheet model, the
 // chosen range, editing in place and the clipboard. Values are never checked
 // here: every change goes through the model, whose message says what it
@@ -145,7 +149,9 @@ Rectangle {
     // A drag of two cells or more makes their bounding rectangle the range;
     // one cell is the tap's.
     function desdeSeleccion(): void {
+        // qmllint disable type
         const indices = seleccion.selectedIndexes;
+        // qmllint enable type
         if (indices.length < 2)
             return;
         let f0 = Infinity, c0 = Infinity, f1 = -1, c1 = -1;
@@ -236,11 +242,7 @@ Rectangle {
     }
 
     function abrirClave(fila: int): void {
-        dialogoClave.fila = fila;
-        clave1.text = "";
-        clave2.text = "";
-        dialogoClave.aviso = "";
-        dialogoClave.open();
+        dialogoClave.abrir(fila);
     }
 
     color: Tema.fondo
@@ -898,9 +900,9 @@ Rectangle {
 
     // Dragging across cells selects them in the view's selection model; the
     // range follows from there.
+    // On a view that does not flick it selects by dragging.
     SelectionRectangle {
         target: tablaHoja
-        selectionMode: SelectionRectangle.Drag
     }
 
     Connections {
@@ -1046,109 +1048,8 @@ Rectangle {
         }
     }
 
-    Dialog {
+    DialogoClaveCapitan {
         id: dialogoClave
-        objectName: "dialogoClave"
-
-        property int fila: -1
-        property string aviso: ""
-
-        // What was typed never outlives the dialog: emptied on cancel and
-        // once it has gone to the model.
-        function vaciar(): void {
-            clave1.text = "";
-            clave2.text = "";
-        }
-
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        palette: Tema.paleta
-        title: "Contraseña del capitán"
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        padding: Tema.espacio4
-        background: Rectangle {
-            color: Tema.panel
-            radius: Tema.radioGrande
-            border.width: Tema.bordeFuerte
-            border.color: Tema.gris
-        }
-        header: Label {
-            text: dialogoClave.title
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: Tema.textoFuerte
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamTitulo3
-            font.bold: true
-            topPadding: Tema.espacio4
-            leftPadding: Tema.espacio4
-            rightPadding: Tema.espacio4
-        }
-        footer: DialogButtonBox {
-            objectName: "botonesClave"
-            alignment: Qt.AlignRight
-            padding: Tema.espacio4
-            topPadding: 0
-            background: Item {}
-            delegate: BotonHerramienta {}
-        }
-
-        onAccepted: {
-            if (clave1.text !== clave2.text) {
-                dialogoClave.aviso = "Las dos contraseñas no son iguales";
-                // Opened again once this closing is over, with the texts as typed.
-                Qt.callLater(dialogoClave.open);
-                return;
-            }
-            const texto = clave1.text;
-            dialogoClave.vaciar();
-            dialogoClave.aviso = "";
-            if (pantalla.conHoja)
-                pantalla.hoja.fijarClaveCapitan(dialogoClave.fila, texto);
-        }
-        onRejected: {
-            dialogoClave.vaciar();
-            dialogoClave.aviso = "";
-        }
-
-        Column {
-            spacing: Tema.espacio2
-
-            Text {
-                width: 280
-                text: "Se pedirá en la TV en cada cambio que haga. Mínimo 6 caracteres."
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                color: Tema.textoTenue
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamAtajo
-            }
-            TextField {
-                id: clave1
-                objectName: "claveCapitan1"
-                width: 280
-                echoMode: TextInput.Password
-                placeholderText: "Contraseña"
-            }
-            TextField {
-                id: clave2
-                objectName: "claveCapitan2"
-                width: 280
-                echoMode: TextInput.Password
-                placeholderText: "Otra vez"
-            }
-            Text {
-                objectName: "avisoClave"
-                width: 280
-                visible: dialogoClave.aviso !== ""
-                text: dialogoClave.aviso
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                color: Tema.ambar
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamAtajo
-            }
-        }
+        hoja: pantalla.hoja
     }
 }

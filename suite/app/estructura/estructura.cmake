@@ -54,8 +54,9 @@ qt_target_qml_sources(ulmavera_suite
         estructura/FiltroColumna.qml
         estructura/BotonExportar.qml
 )
-# The sheet screen of one table.
+# The sheet screen of one table and its captain's password dialog.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
+        estructura/DialogoClaveCapitan.qml
         estructura/HojaContenido.qml
 )
