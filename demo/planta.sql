@@ -278,6 +278,10 @@ BEGIN
     IF p_contrasena IS NULL OR p_contrasena = '' THEN
         RAISE EXCEPTION 'Escribe la contraseña del capitán';
     END IF;
+    -- The Suite's dialog announces six characters: the base keeps to it.
+    IF length(p_contrasena) < 6 THEN
+        RAISE EXCEPTION 'La contraseña del capitán lleva al menos 6 caracteres';
+    END IF;
     INSERT INTO scada.clave_capitan (trabajador_id, hash, cambiada)
     VALUES (p_trabajador, cripto.crypt(p_contrasena, cripto.gen_salt('bf', 10)), now())
     ON CONFLICT (trabajador_id) DO UPDATE SET hash = EXCLUDED.hash, cambiada = EXCLUDED.cambiada;

@@ -14,6 +14,7 @@ PAQUETES=(
   qml6-module-qtquick-window qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtcore qml6-module-qt-labs-qmlmodels qml6-module-qttest qml6-module-qtqml
   qml6-module-qt-labs-platform qml6-module-qtquick-dialogs qt6-translations-l10n
+  qml6-module-qt-labs-folderlistmodel
   qtkeychain-qt6-dev libxlsxwriter-dev libpq-dev python3-openpyxl
   fonts-inter fonts-jetbrains-mono librsvg2-bin
   dbus dbus-x11 postgresql-client gnome-keyring libsecret-tools openssl xdg-utils util-linux

@@ -180,6 +180,8 @@ void PruebaPlanta::fijarClaveCapitan_data()
     QTest::addRow("operador") << 3 << u"Nueva-clave"_s << u"Solo los capitanes tienen contraseña"_s;
     QTest::addRow("nadie") << 99 << u"Nueva-clave"_s << u"Solo los capitanes tienen contraseña"_s;
     QTest::addRow("vacía") << 2 << QString() << u"Escribe la contraseña del capitán"_s;
+    QTest::addRow("cinco letras") << 2 << u"Corta"_s << u"La contraseña del capitán lleva al menos 6 caracteres"_s;
+    QTest::addRow("seis letras") << 2 << u"Justa6"_s << QString();
 }
 
 void PruebaPlanta::fijarClaveCapitan()

@@ -43,3 +43,20 @@ qt_target_qml_sources(ulmavera_suite
         estructura/ConexionEstructura.qml
         estructura/EstructuraContenido.qml
 )
+# The sheet's pieces: the cell, its tool bar, the column grip, the column
+# filter and the export control (the people sheet of Administración reuses
+# the cell, the grip and the export control).
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        estructura/CeldaHoja.qml
+        estructura/HojaHerramientas.qml
+        estructura/BordeColumna.qml
+        estructura/FiltroColumna.qml
+        estructura/BotonExportar.qml
+)
+# The sheet screen of one table and its captain's password dialog.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        estructura/DialogoClaveCapitan.qml
+        estructura/HojaContenido.qml
+)

@@ -284,7 +284,7 @@ MarcoA {
         carpetas: contenido_carpetas,
         lienzo: contenido_lienzo,
         editor: contenido_editor,
-        hoja: pendiente_hoja,
+        hoja: contenido_hoja,
         estructura: contenido_estructura,
         tarjetas: contenido_tarjetas,
         dashboards: contenido_dashboards
@@ -300,6 +300,7 @@ MarcoA {
         : oficina.areaHerramientas === "dashboards" ? barraDashboards
         : oficina.areaHerramientas === "estructura" && Sesion.estructura ? barraEstructura
         : oficina.areaHerramientas === "manuales" ? barraManuales
+        : oficina.areaHerramientas === "hoja" ? barraHoja
         : null
     herramientasDerecha: derecha
 
@@ -452,9 +453,17 @@ MarcoA {
         }
     }
     Component {
-        id: pendiente_hoja
-        SeccionPendiente {
-            nombre: "Estructura de la base · Hoja"
+        id: contenido_hoja
+        HojaContenido {
+            id: pantallaHoja
+            // Loaded inside the content area: the frame is found by walking up.
+            readonly property var marco: {
+                let p = pantallaHoja.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: pantallaHoja.marco ? pantallaHoja.marco.estadoEstructura : null
         }
     }
     Component {
@@ -506,6 +515,20 @@ MarcoA {
             }
             modelo: Sesion.estructura
             estado: herramientasEstructura.marco ? herramientasEstructura.marco.estadoEstructura : null
+        }
+    }
+    Component {
+        id: barraHoja
+        HojaHerramientas {
+            id: herramientasHoja
+            // Loaded inside the tool bar: the frame is found by walking up.
+            readonly property var marco: {
+                let p = herramientasHoja.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: herramientasHoja.marco ? herramientasHoja.marco.estadoEstructura : null
         }
     }
     Component {

@@ -1,10 +1,10 @@
 // The real program, offscreen, driven by its own screenshot steps: it logs in
 // to a company base on the test server, visits every section (opening the
-// demo manual in Manuales) and leaves a picture of the last one; on the demo
-// plant it opens the TV board and a captain moves an operator, and a plan made
-// in Asignaciones is applied to the running shift and shows on the board. The same run
-// checks the AddressSanitizer build of the program when
-// ULMAVERA_PROGRAMA_PRUEBA names it.
+// demo manual in Manuales, writing a row in a sheet of Estructura) and leaves
+// a picture of the last one; on the demo plant it opens the TV board and a
+// captain moves an operator, and a plan made in Asignaciones is applied to the
+// running shift and shows on the board. The same run checks the
+// AddressSanitizer build of the program when ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "PasosBase.h"
@@ -104,10 +104,16 @@ private Q_SLOTS:
                       << u"esperar=200"_s << u"clic=acomodarNo"_s << u"esperar=200"_s
                       // The diagram: a table moved by its handle, then opened
                       // with a double click, which leaves the diagram for the
-                      // sheet's place.
+                      // sheet.
                       << u"arrastrar=agarradera_scada.turno:90:60"_s << u"esperar=200"_s
                       << u"dobleClic=nodo_scada.turno"_s << u"esperar=300"_s
-                      << u"seccionPendiente.visible=true"_s;
+                      // The sheet: a new row written cell by cell (choosing
+                      // the next cell stores the open editor) and saved.
+                      << u"clic=renglonNuevo"_s << u"esperar=200"_s << u"dobleClic=celda_0_0"_s
+                      << u"esperar=200"_s << u"editorTexto.text=Matutino"_s << u"dobleClic=celda_0_1"_s
+                      << u"esperar=200"_s << u"editorTexto.text=06:00"_s << u"dobleClic=celda_0_2"_s
+                      << u"esperar=200"_s << u"editorTexto.text=14:00"_s << u"clic=celda_0_0"_s
+                      << u"esperar=200"_s << u"clic=guardarHoja"_s << u"esperar=300"_s;
             // Manuales: the list comes from the base, a click on the demo
             // manual downloads it and the viewer shows it.
             if (icono == u"manuales")
@@ -165,6 +171,14 @@ private Q_SLOTS:
                                         ? u"misma huella"_s : u"otra huella"_s}.join(u'|');
         QCOMPARE(manuales, (QStringList{u"Guía rápida|Corte láser|manual-corte.pdf|misma huella"_s,
                                         u"Manual de corte|Corte láser|Manual de corte.PDF|misma huella"_s}));
+
+        // The row written in the sheet reached the base.
+        QSqlQuery turno(m_base.superusuario());
+        QVERIFY2(turno.exec(u"SELECT inicio::text, fin::text FROM scada.turno WHERE nombre = 'Matutino'"_s),
+                 qPrintable(turno.lastError().text()));
+        QVERIFY2(turno.next(), qPrintable(log));
+        QCOMPARE(turno.value(0).toString(), u"06:00:00"_s);
+        QCOMPARE(turno.value(1).toString(), u"14:00:00"_s);
 
         // What the canvas did reached the base through the model.
         QSqlQuery plan(m_base.superusuario());

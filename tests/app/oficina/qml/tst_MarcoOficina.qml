@@ -449,6 +449,11 @@ Item {
             m.vistaEstructura = "hoja";
             compare(buscar(m, "acomodarEstructura"), null);
             verify(buscar(m, "chico_tituloEstructura"));
+            // The sheet's bar, on the frame's state: "Nodos" goes back.
+            tryVerify(() => buscar(m, "guardarHoja") !== null);
+            verify(!buscar(m, "guardarHoja").enabled);
+            buscar(m, "nodosHoja").clicked();
+            compare(m.vistaEstructura, "nodos");
             m.vistaEstructura = "nodos";
         }
 

@@ -1,0 +1,243 @@
+pragma ComponentBehavior: Bound
+
+import QtCore
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The export control of a sheet. It keeps no export state of its own: the
+// program has one exporter, so the message, the bar and "Cancelar" show the
+// same export on every sheet that has this control.
+Row {
+    id: zona
+
+    required property var hoja
+    // The session's, unless a test hands its own.
+    property var exportador: Sesion.exportador
+
+    readonly property bool trabajando: !!zona.exportador && zona.exportador.trabajando === true
+    readonly property alias menu: menuFormato
+    readonly property alias dialogoGuardar: guardarComo
+    readonly property alias avisoCambios: avisoCambios
+    readonly property alias avisoDemasiados: avisoDemasiados
+
+    function elegir(formato: string): void {
+        if (!zona.hoja)
+            return;
+        if (zona.hoja.hayCambios)
+            avisoCambios.abrir(formato);
+        else
+            zona.pedirRuta(formato);
+    }
+
+    function pedirRuta(formato: string): void {
+        const carpeta = StandardPaths.writableLocation(StandardPaths.DocumentsLocation);
+        guardarComo.formato = formato;
+        guardarComo.currentFolder = carpeta;
+        guardarComo.selectedFile = String(carpeta) + "/" + zona.exportador.nombreSugeridoHoy(zona.hoja.tabla, formato);
+        guardarComo.open();
+    }
+
+    // "1,200,000": the Mexican grouping, whatever the PC's language.
+    function cifra(renglones: real): string {
+        return Number(renglones).toLocaleString(Qt.locale("es_MX"), "f", 0);
+    }
+
+    objectName: "zonaExportar"
+    spacing: Tema.espacio2
+
+    Text {
+        objectName: "mensajeExportar"
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, 320)
+        visible: !!zona.exportador && zona.exportador.mensaje !== "" && !zona.trabajando
+        text: zona.exportador ? zona.exportador.mensaje : ""
+        // File names and the base's reasons.
+        textFormat: Text.PlainText
+        elide: Text.ElideMiddle
+        color: Tema.textoTenue
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamAtajo
+    }
+    ProgressBar {
+        objectName: "avanceExportar"
+        anchors.verticalCenter: parent.verticalCenter
+        width: 140
+        visible: zona.trabajando
+        from: 0
+        to: 1
+        value: zona.exportador ? zona.exportador.avance : 0
+        indeterminate: !zona.exportador || zona.exportador.avance <= 0
+        palette: Tema.paleta
+    }
+    BotonHerramienta {
+        objectName: "cancelarExportar"
+        text: "Cancelar"
+        visible: zona.trabajando
+        onClicked: zona.exportador.cancelar()
+    }
+    BotonHerramienta {
+        id: boton
+        objectName: "botonExportar"
+        text: "Exportar ▾"
+        visible: !!zona.hoja && zona.hoja.puedeExportar === true
+        enabled: !zona.trabajando
+        onClicked: menuFormato.popup(boton, 0, boton.height)
+    }
+
+    Menu {
+        id: menuFormato
+        objectName: "menuExportar"
+        palette: Tema.paleta
+
+        MenuItem {
+            objectName: "opcionXlsx"
+            text: "Excel (.xlsx)"
+            onTriggered: zona.elegir("xlsx")
+        }
+        MenuItem {
+            objectName: "opcionCsv"
+            text: "CSV"
+            onTriggered: zona.elegir("csv")
+        }
+    }
+
+    FileDialog {
+        id: guardarComo
+        objectName: "dialogoGuardarExportar"
+
+        property string formato: "csv"
+
+        title: "Guardar como"
+        fileMode: FileDialog.SaveFile
+        nameFilters: [guardarComo.formato === "xlsx" ? "Excel (*.xlsx)" : "CSV (*.csv)"]
+        defaultSuffix: guardarComo.formato
+        onAccepted: zona.exportador.exportar(zona.hoja, guardarComo.selectedFile, guardarComo.formato)
+    }
+
+    // Only the control on screen answers: a hidden sheet never opens it.
+    Connections {
+        target: zona.exportador
+        enabled: zona.visible
+        ignoreUnknownSignals: true
+        function onDemasiadosParaExcel(renglones: real): void {
+            avisoDemasiados.texto = "Excel acepta hasta 1 048 576 renglones y aquí hay " + zona.cifra(renglones)
+                                    + ". ¿Exportar como CSV?";
+            avisoDemasiados.open();
+        }
+    }
+
+    DialogoUlmavera {
+        id: avisoCambios
+        objectName: "avisoCambiosExportar"
+
+        property string formato: "csv"
+
+        function abrir(formato: string): void {
+            avisoCambios.formato = formato;
+            avisoCambios.open();
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        // From the text and the buttons, never from the body it sizes.
+        width: Math.max(360, filaCambios.implicitWidth) + leftPadding + rightPadding + 2 * Tema.aroFoco
+        title: "Exportar"
+
+        Column {
+            width: parent.width
+            spacing: Tema.espacio3
+
+            Text {
+                width: parent.width
+                text: "Tienes cambios sin guardar; el archivo lleva lo guardado. ¿Guardar primero?"
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Tema.texto
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+            }
+            Row {
+                id: filaCambios
+                anchors.right: parent.right
+                spacing: Tema.espacio2
+
+                BotonHerramienta {
+                    objectName: "cancelarCambiosExportar"
+                    text: "Cancelar"
+                    onClicked: avisoCambios.close()
+                }
+                BotonHerramienta {
+                    objectName: "sinGuardarExportar"
+                    text: "Exportar sin guardar"
+                    onClicked: {
+                        avisoCambios.close();
+                        zona.pedirRuta(avisoCambios.formato);
+                    }
+                }
+                BotonHerramienta {
+                    objectName: "guardarYExportar"
+                    tipo: "primario"
+                    text: "Guardar y exportar"
+                    onClicked: {
+                        avisoCambios.close();
+                        // A failed save stops here; the sheet shows why.
+                        if (zona.hoja.guardar())
+                            zona.pedirRuta(avisoCambios.formato);
+                    }
+                }
+            }
+        }
+    }
+
+    DialogoUlmavera {
+        id: avisoDemasiados
+        objectName: "avisoDemasiadosExcel"
+
+        property string texto: ""
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        // Fixed: a width that followed the buttons would make both sizes
+        // depend on each other.
+        width: 360 + leftPadding + rightPadding
+        title: "Exportar"
+
+        Column {
+            width: parent.width
+            spacing: Tema.espacio3
+
+            Text {
+                objectName: "textoDemasiadosExcel"
+                width: parent.width
+                text: avisoDemasiados.texto
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Tema.texto
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: Tema.espacio2
+
+                BotonHerramienta {
+                    objectName: "cancelarDemasiados"
+                    text: "Cancelar"
+                    onClicked: avisoDemasiados.close()
+                }
+                BotonHerramienta {
+                    objectName: "comoCsvExportar"
+                    tipo: "primario"
+                    text: "Exportar como CSV"
+                    onClicked: {
+                        avisoDemasiados.close();
+                        zona.pedirRuta("csv");
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,1055 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQml.Models
+import QtQuick.Layouts
+import QtQuick.Shapes
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The cells reach the screen through its id, unbound: 6.4 refuses to let a
+// cell's Loader make its editor from a bound component.
+// qmllint disable unqualified
+
+// The sheet of one table: its columns and rows over the sheet model, the
+// chosen range, editing in place and the clipboard. Values are never checked
+// here: every change goes through the model, whose message says what it
+// refused. The screen lives only while the view is "hoja"; its range, menus
+// and column widths start afresh each time.
+Rectangle {
+    id: pantalla
+    objectName: "hojaContenido"
+
+    required property EstadoEstructura estado
+    // The session's, unless a test hands its own.
+    property var hoja: Sesion.hoja
+    property var estructura: Sesion.estructura
+    property bool puedeCambiarEstructura: Sesion.puedeCambiarEstructura
+    property string baseE: Sesion.baseE
+
+    readonly property int anchoMinimo: 40
+    property int columnaMenu: -1
+    property int filaMenu: -1
+    property int filaFoto: -1
+    property int columnaFoto: -1
+
+    // The range: the anchor is the cell clicked last without Shift, the end
+    // the cell reached by Shift+click; the anchor row alone says whether a
+    // range exists.
+    property int anclaFila: -1
+    property int anclaColumna: -1
+    property int finFila: -1
+    property int finColumna: -1
+    property bool enEdicion: false
+    readonly property bool hayRango: pantalla.anclaFila >= 0
+
+    readonly property bool conHoja: pantalla.hoja !== null && pantalla.hoja !== undefined
+    readonly property bool conCambios: pantalla.conHoja && pantalla.hoja.hayCambios === true
+    readonly property bool soloLectura: !pantalla.conHoja || pantalla.hoja.soloLectura === true
+    readonly property bool esTrabajador: pantalla.conHoja && pantalla.hoja.tabla === "scada.trabajador"
+    readonly property int anchoNumeros: pantalla.esTrabajador ? 150 : 40
+    readonly property bool hayFiltros: pantalla.conHoja && Object.keys(pantalla.hoja.filtros ?? {}).length > 0
+    readonly property var entradaTabla: {
+        const tablas = pantalla.estructura ? Array.from(pantalla.estructura.tablas ?? []) : [];
+        const clave = pantalla.conHoja ? pantalla.hoja.tabla : "";
+        return tablas.find(t => t.clave === clave) ?? null;
+    }
+    readonly property bool puedeCambiar: pantalla.puedeCambiarEstructura
+                                         || (pantalla.entradaTabla !== null && pantalla.entradaTabla.propia === true)
+    // The loaded rows, new ones included, as the model announces them.
+    property int filas: 0
+
+    function contarFilas(): void {
+        pantalla.filas = pantalla.conHoja ? pantalla.hoja.rowCount() : 0;
+    }
+
+    // Widths set by the header's grip; the view's width provider reads them.
+    property var anchos: ({})
+    // A structure change committed while the structure dialog was open.
+    property bool estructuraCambio: false
+    property bool estructuraAbierta: false
+
+    readonly property alias tabla: tablaHoja
+    readonly property alias filtro: filtroColumna
+    readonly property alias menuEncabezado: menuEncabezado
+    readonly property alias menuRenglon: menuRenglon
+    readonly property alias dialogoEstructura: dialogoEstructura
+    readonly property alias dialogoColumna: dialogoColumna
+    readonly property alias dialogoClave: dialogoClave
+    readonly property alias dialogoFoto: dialogoFoto
+    readonly property alias portapapeles: portapapeles
+    readonly property alias refresco: refrescoEnVivo
+
+    // Every use of a column goes through here: a missing one has no name nor kind.
+    function columna(i: int): var {
+        if (!pantalla.conHoja)
+            return {};
+        const lista = pantalla.hoja.columnas ?? [];
+        return i >= 0 && i < lista.length ? lista[i] : {};
+    }
+
+    function tipoLegible(c: var): string {
+        if (!c || c.tipo === undefined)
+            return "";
+        const etiquetas = { sino: "sí/no", fechahora: "fecha y hora" };
+        return (etiquetas[c.tipo] ?? String(c.tipo)) + (c.pk ? " · llave" : "");
+    }
+
+    function rotuloDe(clave: string): string {
+        const tablas = pantalla.estructura ? Array.from(pantalla.estructura.tablas ?? []) : [];
+        const entrada = tablas.find(t => t.clave === clave);
+        return entrada && entrada.rotulo ? entrada.rotulo : clave;
+    }
+
+    function filtrada(c: int): bool {
+        return pantalla.conHoja && (pantalla.hoja.filtros ?? {})[String(c)] !== undefined;
+    }
+
+    function anchoColumna(c: int): real {
+        const fijo = pantalla.anchos[c];
+        if (fijo !== undefined)
+            return Math.max(fijo, pantalla.anchoMinimo);
+        return pantalla.columna(c).tipo === "imagen" ? 70 : 120;
+    }
+
+    function cifra(n: real): string {
+        return Number(n).toLocaleString(Qt.locale("es_MX"), "f", 0);
+    }
+
+    readonly property string textoCuantos: {
+        if (!pantalla.conHoja)
+            return "";
+        const cargados = pantalla.hoja.cargados;
+        const total = pantalla.hoja.total;
+        return pantalla.hayFiltros ? pantalla.cifra(cargados) + " de " + pantalla.cifra(total) + " cargados"
+                                   : "Mostrando los últimos " + cargados + " de " + total;
+    }
+
+    function elegir(f: int, c: int, extender: bool): void {
+        if (extender && pantalla.hayRango) {
+            pantalla.finFila = f;
+            pantalla.finColumna = c;
+        } else {
+            pantalla.anclaFila = f;
+            pantalla.anclaColumna = c;
+            pantalla.finFila = f;
+            pantalla.finColumna = c;
+        }
+        // An open editor loses the focus and stores its text.
+        pantalla.forceActiveFocus();
+    }
+
+    function enRango(f: int, c: int): bool {
+        return pantalla.hayRango
+            && f >= Math.min(pantalla.anclaFila, pantalla.finFila) && f <= Math.max(pantalla.anclaFila, pantalla.finFila)
+            && c >= Math.min(pantalla.anclaColumna, pantalla.finColumna)
+            && c <= Math.max(pantalla.anclaColumna, pantalla.finColumna);
+    }
+
+    // A drag of two cells or more makes their bounding rectangle the range;
+    // one cell is the tap's.
+    function desdeSeleccion(): void {
+        // qmllint disable type
+        const indices = seleccion.selectedIndexes;
+        // qmllint enable type
+        if (indices.length < 2)
+            return;
+        let f0 = Infinity, c0 = Infinity, f1 = -1, c1 = -1;
+        for (const i of indices) {
+            f0 = Math.min(f0, i.row);
+            c0 = Math.min(c0, i.column);
+            f1 = Math.max(f1, i.row);
+            c1 = Math.max(c1, i.column);
+        }
+        pantalla.anclaFila = f0;
+        pantalla.anclaColumna = c0;
+        pantalla.finFila = f1;
+        pantalla.finColumna = c1;
+        pantalla.forceActiveFocus();
+    }
+
+    // A table that may not be exported may not be copied either.
+    function copiarRango(): void {
+        if (!pantalla.hayRango || !pantalla.conHoja || !pantalla.hoja.puedeExportar)
+            return;
+        const texto = pantalla.hoja.copiarRango(pantalla.anclaFila, pantalla.anclaColumna,
+                                                pantalla.finFila, pantalla.finColumna);
+        if (texto === "")
+            return;
+        portapapeles.text = texto;
+        portapapeles.selectAll();
+        portapapeles.copy();
+        portapapeles.text = "";
+    }
+
+    function pegar(): void {
+        if (!pantalla.hayRango || !pantalla.conHoja || pantalla.hoja.soloLectura)
+            return;
+        portapapeles.text = "";
+        portapapeles.paste();
+        const texto = portapapeles.text;
+        portapapeles.text = "";
+        if (texto === "")
+            return;
+        pantalla.hoja.pegarTexto(Math.min(pantalla.anclaFila, pantalla.finFila),
+                                 Math.min(pantalla.anclaColumna, pantalla.finColumna), texto);
+    }
+
+    // A collector's table gets rows while it is open: read it again, keep
+    // the range on its anchor's row by key, and return to where the view was.
+    function refrescar(): void {
+        if (!pantalla.conHoja || pantalla.hoja.hayCambios || pantalla.enEdicion)
+            return;
+        const clave = pantalla.hayRango ? pantalla.hoja.clavePrimaria(pantalla.anclaFila) : undefined;
+        const y = tablaHoja.contentY;
+        if (!pantalla.hoja.recargar())
+            return;
+        const filas = pantalla.hoja.rowCount();
+        if (pantalla.hayRango && clave !== undefined && clave !== null && clave !== "") {
+            const nueva = pantalla.hoja.filaDeClave(clave);
+            if (nueva >= 0) {
+                const distancia = pantalla.finFila - pantalla.anclaFila;
+                pantalla.anclaFila = nueva;
+                pantalla.finFila = Math.max(0, Math.min(filas - 1, nueva + distancia));
+            } else {
+                pantalla.anclaFila = -1;
+                pantalla.finFila = -1;
+            }
+        } else if (pantalla.anclaFila >= filas) {
+            pantalla.anclaFila = -1;
+            pantalla.finFila = -1;
+        }
+        tablaHoja.forceLayout();
+        tablaHoja.contentY = Math.max(0, Math.min(y, tablaHoja.contentHeight - tablaHoja.height));
+    }
+
+    function agregarRenglon(): void {
+        if (!pantalla.conHoja)
+            return;
+        pantalla.hoja.agregarRenglon();
+        tablaHoja.forceLayout();
+        const ultima = pantalla.hoja.rowCount() - 1;
+        if (ultima >= 0)
+            tablaHoja.positionViewAtRow(ultima, TableView.Contain);
+    }
+
+    function abrirEstructura(modo: string): void {
+        if (!pantalla.conHoja)
+            return;
+        pantalla.estructuraCambio = false;
+        pantalla.estructuraAbierta = true;
+        dialogoEstructura.abrir(modo, pantalla.hoja.tabla, pantalla.columna(pantalla.columnaMenu).nombre ?? "");
+    }
+
+    function abrirClave(fila: int): void {
+        dialogoClave.abrir(fila);
+    }
+
+    color: Tema.fondo
+    focus: true
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: Tema.espacio3
+        spacing: Tema.espacio2
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: Tema.espacio2
+
+            Rectangle {
+                id: volver
+                objectName: "volverNodos"
+                Layout.preferredWidth: textoVolver.implicitWidth + 24
+                Layout.preferredHeight: Tema.altoBoton
+                radius: Tema.radio
+                color: Tema.panel
+                border.width: Tema.borde
+                border.color: Tema.gris
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: "Nodos"
+                Accessible.onPressAction: pantalla.estado.vista = "nodos"
+                Keys.onPressed: evento => {
+                    if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter || evento.key === Qt.Key_Space) {
+                        pantalla.estado.vista = "nodos";
+                        evento.accepted = true;
+                    }
+                }
+
+                Text {
+                    id: textoVolver
+                    anchors.centerIn: parent
+                    text: "← Nodos"
+                    textFormat: Text.PlainText
+                    color: Tema.texto
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamMinimo
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: volver.activeFocus
+                    radius: Tema.radio
+                    color: "transparent"
+                    border.width: Tema.aroFoco
+                    border.color: Tema.cian
+                }
+                TapHandler {
+                    onTapped: pantalla.estado.vista = "nodos"
+                }
+            }
+            Rectangle {
+                objectName: "pestanaTabla"
+                Layout.preferredWidth: textoTabla.implicitWidth + 24
+                Layout.preferredHeight: Tema.altoBoton
+                radius: Tema.radio
+                color: Tema.acentoFondo
+                border.width: Tema.borde
+                border.color: Tema.acento
+
+                Text {
+                    id: textoTabla
+                    objectName: "nombreTablaHoja"
+                    anchors.centerIn: parent
+                    text: pantalla.conHoja ? pantalla.rotuloDe(pantalla.hoja.tabla) : ""
+                    textFormat: Text.PlainText
+                    color: Tema.textoFuerte
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamMinimo
+                    font.bold: true
+                }
+            }
+            Text {
+                objectName: "soloLecturaHoja"
+                Layout.preferredHeight: Tema.altoBoton
+                leftPadding: Tema.espacio2
+                verticalAlignment: Text.AlignVCenter
+                visible: pantalla.conHoja && pantalla.hoja.soloLectura === true
+                text: "Solo lectura"
+                textFormat: Text.PlainText
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 1
+            }
+            Text {
+                objectName: "cuantosHoja"
+                Layout.preferredHeight: Tema.altoBoton
+                verticalAlignment: Text.AlignVCenter
+                visible: pantalla.conHoja && pantalla.hoja.total > pantalla.hoja.cargados && !pantalla.conCambios
+                text: pantalla.textoCuantos
+                textFormat: Text.PlainText
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+            }
+            BotonExportar {
+                Layout.alignment: Qt.AlignVCenter
+                hoja: pantalla.hoja
+            }
+        }
+
+        // Two columns without spacing: the row numbers and the data.
+        Column {
+            id: rejilla
+            Layout.fillWidth: true
+            Layout.preferredHeight: rejilla.implicitHeight
+
+            readonly property real anchoDatos: rejilla.width - pantalla.anchoNumeros
+
+            Row {
+                Item {
+                    width: pantalla.anchoNumeros
+                    height: encabezado.height
+                }
+                HorizontalHeaderView {
+                    id: encabezado
+                    objectName: "encabezadoHoja"
+                    width: rejilla.anchoDatos
+                    height: 40
+                    syncView: tablaHoja
+                    clip: true
+                    delegate: Rectangle {
+                        id: celdaEncabezado
+
+                        required property int column
+                        readonly property var c: pantalla.columna(celdaEncabezado.column)
+                        readonly property bool conNombre: celdaEncabezado.c.nombre !== undefined
+                                                          && celdaEncabezado.c.nombre !== ""
+
+                        objectName: "encabezado_" + celdaEncabezado.column
+                        implicitHeight: 40
+                        color: Tema.panel2
+                        border.width: Tema.borde
+                        border.color: Tema.gris
+
+                        Column {
+                            anchors.left: parent.left
+                            anchors.leftMargin: Tema.espacio2
+                            anchors.right: embudo.visible ? embudo.left : parent.right
+                            anchors.rightMargin: Tema.espacio1
+                            anchors.verticalCenter: parent.verticalCenter
+
+                            Text {
+                                width: parent.width
+                                text: celdaEncabezado.c.nombre ?? ""
+                                // Column names come from the base.
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: Tema.textoFuerte
+                                font.family: Tema.letra
+                                font.pixelSize: Tema.tamAtajo
+                                font.bold: true
+                            }
+                            Text {
+                                width: parent.width
+                                text: celdaEncabezado.conNombre ? pantalla.tipoLegible(celdaEncabezado.c) : ""
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                color: Tema.textoTenue
+                                font.family: Tema.letra
+                                font.pixelSize: Tema.tamLetraIcono
+                            }
+                        }
+
+                        Item {
+                            id: embudo
+                            objectName: "embudo_" + celdaEncabezado.column
+
+                            readonly property bool filtrado: pantalla.filtrada(celdaEncabezado.column)
+
+                            function abrirFiltro(): void {
+                                filtroColumna.abrir(pantalla.hoja, celdaEncabezado.column, celdaEncabezado.c);
+                            }
+
+                            width: 28
+                            height: 28
+                            anchors.right: parent.right
+                            anchors.rightMargin: Tema.espacio2
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: celdaEncabezado.conNombre && celdaEncabezado.c.tipo !== "imagen"
+                            activeFocusOnTab: visible
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "Filtrar " + (celdaEncabezado.c.nombre ?? "")
+                            Accessible.onPressAction: embudo.abrirFiltro()
+                            Keys.onPressed: evento => {
+                                if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter
+                                        || evento.key === Qt.Key_Space) {
+                                    embudo.abrirFiltro();
+                                    evento.accepted = true;
+                                }
+                            }
+
+                            Shape {
+                                x: 7
+                                y: 7
+                                width: 14
+                                height: 14
+                                ShapePath {
+                                    strokeWidth: -1
+                                    fillColor: embudo.filtrado ? Tema.acento : Tema.textoTenue
+                                    PathPolyline {
+                                        path: [Qt.point(1, 2), Qt.point(13, 2), Qt.point(8.5, 7.5), Qt.point(8.5, 13),
+                                               Qt.point(5.5, 11), Qt.point(5.5, 7.5), Qt.point(1, 2)]
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: embudo.activeFocus
+                                radius: Tema.radioChico
+                                color: "transparent"
+                                border.width: Tema.aroFoco
+                                border.color: Tema.cian
+                            }
+                            TapHandler {
+                                onTapped: embudo.abrirFiltro()
+                            }
+                        }
+
+                        TapHandler {
+                            id: toqueEncabezado
+                            acceptedButtons: Qt.RightButton
+                            onTapped: {
+                                pantalla.columnaMenu = celdaEncabezado.column;
+                                menuEncabezado.popup(celdaEncabezado, toqueEncabezado.point.position.x,
+                                                     toqueEncabezado.point.position.y);
+                            }
+                        }
+
+                        BordeColumna {
+                            tabla: tablaHoja
+                            columna: celdaEncabezado.column
+                            hoja: pantalla.hoja
+                            anchoMinimo: pantalla.anchoMinimo
+                        }
+                    }
+                }
+
+            }
+            Row {
+                VerticalHeaderView {
+                    id: numeros
+                    objectName: "numerosHoja"
+                    width: pantalla.anchoNumeros
+                    height: tablaHoja.height
+                    syncView: tablaHoja
+                    clip: true
+                    delegate: Rectangle {
+                        id: numero
+
+                        required property int row
+                        readonly property bool capitan: {
+                            if (!pantalla.esTrabajador || pantalla.conCambios)
+                                return false;
+                            // Asked again when the table or its rows are read anew.
+                            return pantalla.hoja.total >= 0 && pantalla.hoja.tabla !== ""
+                                   && pantalla.hoja.esCapitan(numero.row);
+                        }
+
+                        implicitWidth: pantalla.anchoNumeros
+                        implicitHeight: 30
+                        color: Tema.panel2
+                        border.width: Tema.borde
+                        border.color: Tema.bordeSuave
+
+                        Text {
+                            anchors.right: parent.right
+                            anchors.rightMargin: Tema.espacio2
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: numero.row + 1
+                            textFormat: Text.PlainText
+                            color: Tema.textoTenue
+                            font.family: Tema.letra
+                            font.pixelSize: Tema.tamAtajo
+                        }
+                        Rectangle {
+                            id: ponerClave
+                            objectName: "ponerContrasena_" + numero.row
+                            x: Tema.espacio1
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 112
+                            height: 24
+                            radius: Tema.radioPildora
+                            color: "transparent"
+                            border.width: Tema.borde
+                            border.color: Tema.cian
+                            visible: numero.capitan
+                            activeFocusOnTab: visible
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "Poner contraseña"
+                            Accessible.onPressAction: pantalla.abrirClave(numero.row)
+                            Keys.onPressed: evento => {
+                                if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter
+                                        || evento.key === Qt.Key_Space) {
+                                    pantalla.abrirClave(numero.row);
+                                    evento.accepted = true;
+                                }
+                            }
+
+                            Text {
+                                anchors.centerIn: parent
+                                text: "Poner contraseña"
+                                textFormat: Text.PlainText
+                                color: Tema.cian
+                                font.family: Tema.letra
+                                font.pixelSize: Tema.tamLetraIcono
+                            }
+                            Rectangle {
+                                anchors.fill: parent
+                                anchors.margins: -Tema.aroFoco
+                                visible: ponerClave.activeFocus
+                                radius: Tema.radioPildora
+                                color: "transparent"
+                                border.width: Tema.aroFoco
+                                border.color: Tema.cian
+                            }
+                            TapHandler {
+                                onTapped: pantalla.abrirClave(numero.row)
+                            }
+                        }
+                    }
+                }
+
+                TableView {
+                    id: tablaHoja
+                    objectName: "tablaHoja"
+
+                    // The explicit widths: 6.4's view keeps none of its own, so
+                    // the grip writes this map and lays the view out again.
+                    function setColumnWidth(c: int, w: real): void {
+                        const copia = Object.assign({}, pantalla.anchos);
+                        copia[c] = w;
+                        pantalla.anchos = copia;
+                    }
+
+                    width: rejilla.anchoDatos
+                    height: Math.max(2, Math.min(pantalla.filas * 30 + 2, pantalla.height - 170))
+                    model: pantalla.hoja
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    // Dragging chooses cells; the wheel and the bars scroll.
+                    interactive: false
+                    keyNavigationEnabled: false
+                    // A jump (the new row, a refresh) lands at once.
+                    animate: false
+                    pointerNavigationEnabled: false
+                    columnWidthProvider: c => pantalla.anchoColumna(c)
+                    rowHeightProvider: () => 30
+                    selectionModel: ItemSelectionModel {
+                        id: seleccion
+                        model: pantalla.hoja
+                        onSelectionChanged: pantalla.desdeSeleccion()
+                    }
+                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.horizontal: ScrollBar {}
+
+                    onAtYEndChanged: {
+                        if (tablaHoja.atYEnd && pantalla.conHoja && pantalla.hoja.hayMas && !pantalla.hoja.cargando)
+                            pantalla.hoja.cargarMas();
+                    }
+                    onColumnWidthProviderChanged: tablaHoja.forceLayout()
+
+                    WheelHandler {
+                        target: null
+                        onWheel: evento => {
+                            const paso = 90;
+                            const dy = evento.angleDelta.y / 120 * paso;
+                            const dx = evento.angleDelta.x / 120 * paso;
+                            tablaHoja.contentY = Math.max(0, Math.min(tablaHoja.contentY - dy,
+                                                                      tablaHoja.contentHeight - tablaHoja.height));
+                            tablaHoja.contentX = Math.max(0, Math.min(tablaHoja.contentX - dx,
+                                                                      tablaHoja.contentWidth - tablaHoja.width));
+                        }
+                    }
+
+                    delegate: CeldaHoja {
+                        id: celda
+
+                        required property int row
+                        required property int column
+                        required property var model
+                        readonly property string texto: celda.model.texto !== undefined ? String(celda.model.texto ?? "")
+                                                      : celda.model.display !== undefined ? String(celda.model.display ?? "")
+                                                      : ""
+                        readonly property string imagen: celda.model.imagen !== undefined ? String(celda.model.imagen ?? "") : ""
+                        readonly property var c: pantalla.columna(celda.column)
+                        property bool cancelado: false
+
+                        function editar(): void {
+                            if (!celda.c.editable || pantalla.soloLectura)
+                                return;
+                            if (celda.c.tipo === "imagen") {
+                                pantalla.filaFoto = celda.row;
+                                pantalla.columnaFoto = celda.column;
+                                dialogoFoto.open();
+                                return;
+                            }
+                            celda.cancelado = false;
+                            celda.editando = true;
+                        }
+
+                        objectName: "celda_" + celda.row + "_" + celda.column
+                        implicitHeight: 30
+                        pendiente: celda.model.pendiente === true
+                        conError: celda.model.conError === true
+                        elegida: pantalla.enRango(celda.row, celda.column)
+                        mono: celda.c.tipo === "entero" || celda.c.tipo === "flotante" || celda.c.pk === true
+                        onEditandoChanged: pantalla.enEdicion = celda.editando
+                        TableView.onReused: celda.editando = false
+
+                        Text {
+                            anchors.fill: parent
+                            anchors.leftMargin: Tema.espacio2
+                            anchors.rightMargin: celda.conError ? 28 : 6
+                            visible: !celda.editando && celda.c.tipo !== "imagen"
+                            text: celda.texto
+                            // Cell values come from the base.
+                            textFormat: Text.PlainText
+                            verticalAlignment: Text.AlignVCenter
+                            elide: Text.ElideRight
+                            font.family: celda.familia
+                            font.pixelSize: Tema.tamAtajo
+                            color: celda.c.editable ? celda.colorTexto : Tema.textoTenue
+                        }
+                        Image {
+                            // Only pictures the base holds, never a link to elsewhere.
+                            readonly property bool valida: /^data:image\/(png|jpeg|webp);base64,/.test(celda.imagen)
+
+                            anchors.centerIn: parent
+                            width: 24
+                            height: 24
+                            visible: celda.c.tipo === "imagen" && valida
+                            source: celda.c.tipo === "imagen" && valida ? celda.imagen : ""
+                            asynchronous: true
+                            sourceSize.width: 24
+                            sourceSize.height: 24
+                            fillMode: Image.PreserveAspectCrop
+                        }
+                        Loader {
+                            anchors.fill: parent
+                            active: celda.editando
+                            sourceComponent: (celda.c.opciones ?? []).length > 0 ? editorLista : editorTexto
+                        }
+
+                        Component {
+                            id: editorTexto
+                            TextField {
+                                id: campo
+                                objectName: "editorTexto"
+                                font.family: celda.familia
+                                font.pixelSize: Tema.tamAtajo
+                                Component.onCompleted: {
+                                    campo.text = celda.texto;
+                                    campo.forceActiveFocus();
+                                    campo.selectAll();
+                                }
+                                // Stays open on a refusal: the model's message says why.
+                                onAccepted: {
+                                    if (pantalla.hoja.fijar(celda.row, celda.column, campo.text))
+                                        celda.editando = false;
+                                }
+                                Keys.onEscapePressed: {
+                                    celda.cancelado = true;
+                                    celda.editando = false;
+                                }
+                                // Leaving stores a changed text once, whatever the model answers.
+                                onActiveFocusChanged: {
+                                    if (campo.activeFocus || !celda.editando)
+                                        return;
+                                    if (!celda.cancelado && campo.text !== celda.texto)
+                                        pantalla.hoja.fijar(celda.row, celda.column, campo.text);
+                                    celda.editando = false;
+                                }
+                            }
+                        }
+                        Component {
+                            id: editorLista
+                            ComboBox {
+                                id: lista
+                                objectName: "editorLista"
+
+                                property bool elegido: false
+
+                                font.pixelSize: Tema.tamAtajo
+                                model: [""].concat(Array.from(celda.c.opciones ?? []).map(o => String(o.texto)))
+                                Component.onCompleted: {
+                                    lista.currentIndex = Math.max(0, lista.model.indexOf(celda.texto));
+                                    lista.forceActiveFocus();
+                                    lista.popup.open();
+                                }
+                                onActivated: indice => {
+                                    lista.elegido = true;
+                                    // The empty entry stores NULL.
+                                    pantalla.hoja.fijar(celda.row, celda.column, lista.model[indice]);
+                                    celda.editando = false;
+                                }
+                                popup.onClosed: {
+                                    if (!lista.elegido)
+                                        celda.editando = false;
+                                }
+                            }
+                        }
+
+                        TapHandler {
+                            id: toque
+                            onTapped: pantalla.elegir(celda.row, celda.column,
+                                                      (toque.point.modifiers & Qt.ShiftModifier) !== 0)
+                            onDoubleTapped: celda.editar()
+                        }
+                        TapHandler {
+                            id: toqueDerecho
+                            acceptedButtons: Qt.RightButton
+                            onTapped: {
+                                pantalla.filaMenu = celda.row;
+                                menuRenglon.popup(celda, toqueDerecho.point.position.x, toqueDerecho.point.position.y);
+                            }
+                        }
+                    }
+                }
+
+            }
+            Row {
+                Item {
+                    width: pantalla.anchoNumeros
+                    height: 30
+                }
+                Rectangle {
+                    id: renglonNuevo
+                    objectName: "renglonNuevo"
+                    width: rejilla.anchoDatos
+                    height: 30
+                    visible: pantalla.conHoja && !pantalla.hoja.soloLectura
+                    color: "transparent"
+                    border.width: Tema.borde
+                    border.color: Tema.bordeSuave
+                    activeFocusOnTab: visible
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Agregar un renglón"
+                    Accessible.onPressAction: pantalla.agregarRenglon()
+                    Keys.onPressed: evento => {
+                        if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter || evento.key === Qt.Key_Space) {
+                            pantalla.agregarRenglon();
+                            evento.accepted = true;
+                        }
+                    }
+
+                    Text {
+                        anchors.left: parent.left
+                        anchors.leftMargin: Tema.espacio2
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "+  clic aquí para agregar un renglón"
+                        textFormat: Text.PlainText
+                        color: Tema.acento
+                        font.family: Tema.letra
+                        font.pixelSize: Tema.tamAtajo
+                        font.italic: true
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        visible: renglonNuevo.activeFocus
+                        color: "transparent"
+                        border.width: Tema.aroFoco
+                        border.color: Tema.cian
+                    }
+                    TapHandler {
+                        onTapped: pantalla.agregarRenglon()
+                    }
+                }
+
+            }
+            Row {
+                Item {
+                    width: pantalla.anchoNumeros
+                    height: cargando.visible ? 36 : 0
+                }
+                Item {
+                    id: cargando
+                    objectName: "cargandoHoja"
+                    width: rejilla.anchoDatos
+                    height: visible ? 36 : 0
+                    visible: pantalla.conHoja && (pantalla.hoja.cargando === true || pantalla.hoja.hayMas === true)
+
+                    BusyIndicator {
+                        id: indicador
+                        objectName: "cargandoMas"
+                        x: Tema.espacio2
+                        width: 28
+                        height: 28
+                        anchors.verticalCenter: parent.verticalCenter
+                        running: cargando.visible
+                        palette: Tema.paleta
+                    }
+                    Text {
+                        anchors.left: indicador.right
+                        anchors.leftMargin: Tema.espacio2
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Cargando más renglones…"
+                        textFormat: Text.PlainText
+                        color: Tema.textoTenue
+                        font.family: Tema.letra
+                        font.pixelSize: Tema.tamAtajo
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+        }
+
+        Text {
+            objectName: "mensajeHoja"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: pantalla.conHoja ? pantalla.hoja.mensaje : ""
+            // The base's own words may quote what someone typed.
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: pantalla.conHoja && pantalla.hoja.mensajeEsError ? Tema.ambar : Tema.textoTenue
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamAtajo
+        }
+    }
+
+    // The clipboard is reached through this hidden editor: plain text only.
+    TextEdit {
+        id: portapapeles
+        objectName: "portapapeles"
+        visible: false
+        textFormat: TextEdit.PlainText
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Copy]
+        context: Qt.WindowShortcut
+        enabled: pantalla.visible && pantalla.hayRango && !pantalla.enEdicion && pantalla.conHoja
+                 && pantalla.hoja.puedeExportar === true
+        onActivated: pantalla.copiarRango()
+    }
+    Shortcut {
+        sequences: [StandardKey.Paste]
+        context: Qt.WindowShortcut
+        enabled: pantalla.visible && pantalla.hayRango && !pantalla.enEdicion
+        onActivated: pantalla.pegar()
+    }
+
+    // Dragging across cells selects them in the view's selection model; the
+    // range follows from there.
+    // On a view that does not flick it selects by dragging.
+    SelectionRectangle {
+        target: tablaHoja
+    }
+
+    Connections {
+        target: pantalla.hoja
+        ignoreUnknownSignals: true
+        function onModelReset(): void {
+            pantalla.contarFilas();
+        }
+        function onRowsInserted(): void {
+            pantalla.contarFilas();
+        }
+        function onRowsRemoved(): void {
+            pantalla.contarFilas();
+        }
+    }
+    onHojaChanged: pantalla.contarFilas()
+    Component.onCompleted: pantalla.contarFilas()
+
+    Timer {
+        id: refrescoEnVivo
+        objectName: "refrescoEnVivo"
+        interval: 5000
+        repeat: true
+        running: pantalla.visible && pantalla.conHoja && pantalla.hoja.enVivo === true
+        onTriggered: pantalla.refrescar()
+    }
+
+    BordeBase {
+        anchors.fill: parent
+        z: 100
+        base: pantalla.baseE
+    }
+
+    FiltroColumna {
+        id: filtroColumna
+        x: (pantalla.width - width) / 2
+        y: 90
+    }
+
+    Menu {
+        id: menuEncabezado
+        objectName: "menuEncabezado"
+        palette: Tema.paleta
+
+        MenuItem {
+            objectName: "menuSinPermiso"
+            text: "Solo el administrador o el departamento dueño puede cambiar esta tabla"
+            enabled: false
+            visible: !pantalla.puedeCambiar
+            height: visible ? implicitHeight : 0
+        }
+        MenuItem {
+            objectName: "menuAgregarColumna"
+            text: "Agregar columna…"
+            enabled: pantalla.puedeCambiar
+            onTriggered: dialogoColumna.open()
+        }
+        MenuItem {
+            objectName: "menuOrdenar"
+            text: "Ordenar A → Z"
+            onTriggered: {
+                if (pantalla.conHoja)
+                    pantalla.hoja.ordenarPor(pantalla.columnaMenu);
+            }
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "menuRenombrar"
+            text: "Renombrar…"
+            enabled: pantalla.puedeCambiar
+            onTriggered: pantalla.abrirEstructura("renombrar")
+        }
+        MenuItem {
+            objectName: "menuQuitarColumna"
+            text: "Quitar"
+            enabled: pantalla.puedeCambiar
+            onTriggered: pantalla.abrirEstructura("quitarColumna")
+        }
+        MenuItem {
+            objectName: "menuCrearRelacion"
+            text: "Crear relación…"
+            enabled: pantalla.puedeCambiar
+            onTriggered: pantalla.abrirEstructura("conectar")
+        }
+        MenuItem {
+            objectName: "menuQuitarRelacion"
+            text: "Quitar relación"
+            enabled: pantalla.puedeCambiar
+            onTriggered: pantalla.abrirEstructura("desconectar")
+        }
+    }
+
+    Menu {
+        id: menuRenglon
+        objectName: "menuRenglon"
+        palette: Tema.paleta
+
+        MenuItem {
+            objectName: "menuQuitarRenglon"
+            text: "Quitar renglón"
+            enabled: pantalla.conHoja && !pantalla.hoja.soloLectura
+            onTriggered: pantalla.hoja.quitarRenglon(pantalla.filaMenu)
+        }
+    }
+
+    DialogoEstructura {
+        id: dialogoEstructura
+        tablas: pantalla.estructura ? pantalla.estructura.tablas : []
+        // Only a committed change re-reads the table: a cancel keeps the
+        // sheet and its unsaved edits as they were.
+        onClosed: {
+            pantalla.estructuraAbierta = false;
+            if (pantalla.estructuraCambio && pantalla.conHoja) {
+                pantalla.estructuraCambio = false;
+                pantalla.hoja.abrir(pantalla.hoja.tabla);
+            }
+        }
+    }
+    Connections {
+        target: dialogoEstructura.editor
+        ignoreUnknownSignals: true
+        function onEstructuraCambiada(): void {
+            if (pantalla.estructuraAbierta)
+                pantalla.estructuraCambio = true;
+        }
+    }
+
+    DialogoColumna {
+        id: dialogoColumna
+        anchors.centerIn: parent
+        hoja: pantalla.hoja
+    }
+
+    FileDialog {
+        id: dialogoFoto
+        objectName: "dialogoFoto"
+        title: "Elegir foto"
+        nameFilters: ["Fotos (*.jpg *.jpeg *.png)"]
+        fileMode: FileDialog.OpenFile
+        onAccepted: {
+            if (pantalla.conHoja)
+                pantalla.hoja.fijarFoto(pantalla.filaFoto, pantalla.columnaFoto, dialogoFoto.selectedFile);
+        }
+    }
+
+    DialogoClaveCapitan {
+        id: dialogoClave
+        hoja: pantalla.hoja
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Layouts
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The tool bar of Estructura while it shows one table's sheet. It reads no
+// outcome: the model reports through its message, which the sheet shows.
+RowLayout {
+    id: barra
+
+    required property EstadoEstructura estado
+    // The session's, unless a test hands its own.
+    property var hoja: Sesion.hoja
+    property string baseE: Sesion.baseE
+    property bool hayProduccion: Sesion.hayProduccion
+    property bool hayLocal: Sesion.hayLocal
+    property string destinoProduccion: Sesion.destinoProduccion
+
+    readonly property bool hayHoja: barra.hoja !== null && barra.hoja !== undefined
+    readonly property bool conCambios: barra.hayHoja && barra.hoja.hayCambios === true
+
+    spacing: Tema.espacio2
+
+    SelectorBaseE {
+        objectName: "selectorBaseE"
+        Layout.fillHeight: false
+        hayProduccion: barra.hayProduccion
+        hayLocal: barra.hayLocal
+        baseE: barra.baseE
+        destinoProduccion: barra.destinoProduccion
+        // Another base would open another sheet and drop the pending edits.
+        bloqueado: barra.conCambios
+        onElegida: cual => Sesion.elegirBaseE(cual)
+    }
+    BotonHerramienta {
+        objectName: "nodosHoja"
+        text: "Nodos"
+        onClicked: barra.estado.vista = "nodos"
+    }
+    BotonHerramienta {
+        objectName: "vistaHoja"
+        text: "Hoja"
+        checkable: true
+        checked: true
+        enabled: false
+    }
+    BotonHerramienta {
+        objectName: "renglonHoja"
+        text: "+ Renglón"
+        enabled: barra.hayHoja && !barra.hoja.soloLectura
+        onClicked: barra.hoja.agregarRenglon()
+    }
+    BotonHerramienta {
+        objectName: "guardarHoja"
+        tipo: "primario"
+        text: "Guardar"
+        enabled: barra.conCambios
+        onClicked: barra.hoja.guardar()
+    }
+    BotonHerramienta {
+        objectName: "deshacerHoja"
+        text: "Deshacer"
+        enabled: barra.conCambios
+        onClicked: barra.hoja.deshacer()
+    }
+    BotonHerramienta {
+        objectName: "actualizarHoja"
+        text: "Actualizar"
+        // A re-read never throws edits away: only offered with none pending.
+        enabled: barra.hayHoja && !barra.conCambios
+        onClicked: barra.hoja.abrir(barra.hoja.tabla)
+    }
+    Item {
+        Layout.fillWidth: true
+    }
+}

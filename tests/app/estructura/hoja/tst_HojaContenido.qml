@@ -1,0 +1,582 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The sheet screen over real sheets of the test server: counts, the "+" row,
+// the captain's buttons and dialog, the live refresh, the range, editing and
+// the clipboard.
+Rectangle {
+    id: raiz
+    width: 1100
+    height: 720
+    color: Tema.fondo
+
+    component EditorFalso: QtObject {
+        signal estructuraCambiada()
+        property string mensaje: ""
+        property bool pideConfirmar: false
+        signal cambio()
+        function renombrarColumna(t: string, de: string, a: string, confirmado: bool): bool {
+            estructuraCambiada();
+            return true;
+        }
+    }
+    component EstructuraFalsa: QtObject {
+        property var tablas: []
+    }
+
+    Component {
+        id: fabricaEstado
+        EstadoEstructura {}
+    }
+    Component {
+        id: fabricaEditor
+        EditorFalso {}
+    }
+    Component {
+        id: fabricaEstructura
+        EstructuraFalsa {}
+    }
+    Component {
+        id: fabricaPantalla
+        HojaContenido {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "HojaContenido"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/);
+        }
+
+        function abrir(tabla, extra, exportar) {
+            const hoja = entorno.hojaReal(tabla, exportar ?? true);
+            verify(hoja !== null, entorno.error);
+            const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
+            const props = { estado: estado, hoja: hoja };
+            for (const clave in extra ?? {})
+                props[clave] = extra[clave];
+            const p = createTemporaryObject(fabricaPantalla, raiz, props);
+            waitForRendering(p);
+            p.tabla.forceLayout();
+            return { p: p, hoja: hoja, estado: estado };
+        }
+        function celda(p, f, c) {
+            p.tabla.positionViewAtCell(Qt.point(c, f), TableView.Contain);
+            let item = null;
+            tryVerify(() => (item = findChild(p.tabla, "celda_" + f + "_" + c)) !== null, 3000,
+                      "celda_" + f + "_" + c);
+            return item;
+        }
+        function capturar(nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                waitForRendering(raiz);
+                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+        function alPortapapeles(p, texto) {
+            p.portapapeles.text = texto;
+            p.portapapeles.selectAll();
+            p.portapapeles.copy();
+            p.portapapeles.text = "";
+        }
+        function delPortapapeles(p) {
+            p.portapapeles.text = "";
+            p.portapapeles.paste();
+            const texto = p.portapapeles.text;
+            p.portapapeles.text = "";
+            return texto;
+        }
+
+        // --- layout, count and rows ---
+
+        function test_cuantosSinFiltros() {
+            const { p, hoja } = abrir("prueba.muchos");
+            const cuantos = findChild(p, "cuantosHoja");
+            verify(cuantos.visible);
+            compare(cuantos.text, "Mostrando los últimos 2000 de 2500");
+            compare(cuantos.color, Tema.ambar);
+            verify(!findChild(p, "cargandoHoja").visible);
+            // A pending edit hides the count; undoing brings it back.
+            verify(hoja.fijar(0, 1, "5"));
+            verify(!cuantos.visible);
+            hoja.deshacer();
+            verify(cuantos.visible);
+        }
+
+        function test_cuantosConFiltros() {
+            const { p, hoja } = abrir("prueba.muchos");
+            verify(hoja.fijarFiltro(1, "entre_num", [0, 0]), hoja.mensaje);
+            const cuantos = findChild(p, "cuantosHoja");
+            compare(cuantos.text, "500 de 1,250 cargados");
+            verify(findChild(p, "cargandoHoja").visible);
+            verify(findChild(p, "cargandoMas").running);
+            // The funnel of the filtered column takes the accent.
+            verify(p.filtrada(1));
+            verify(!p.filtrada(0));
+            // The bottom of the view asks for the next page.
+            capturar("hojaFiltrada");
+            p.tabla.contentY = p.tabla.contentHeight - p.tabla.height;
+            tryVerify(() => hoja.cargados >= 1000);
+            if (hoja.cargados < hoja.total)
+                compare(cuantos.text, "1,000 de 1,250 cargados");
+            else
+                verify(!cuantos.visible);
+        }
+
+        function test_vacia() {
+            const { p } = abrir("prueba.vacia");
+            compare(p.tabla.height, 2);
+            verify(!findChild(p, "cuantosHoja").visible);
+            const mas = findChild(p, "renglonNuevo");
+            verify(mas.visible);
+            const encabezado = findChild(p, "encabezadoHoja");
+            const abajo = encabezado.mapToItem(p, 0, encabezado.height).y;
+            compare(mas.mapToItem(p, 0, 0).y, abajo + 2);
+            compare(findChild(p, "nombreTablaHoja").text, "prueba.vacia");
+            verify(!findChild(p, "soloLecturaHoja").visible);
+        }
+
+        // "+" adds a row at the end and brings it into view.
+        function test_renglonNuevo() {
+            const { p, hoja } = abrir("pi.prensa");
+            compare(p.tabla.height, p.height - 170);
+            compare(p.tabla.contentY, 0);
+            const antes = hoja.rowCount();
+            verify(antes > 20);
+            mouseClick(findChild(p, "renglonNuevo"));
+            compare(hoja.rowCount(), antes + 1);
+            verify(hoja.hayCambios);
+            tryVerify(() => p.tabla.contentY >= p.tabla.contentHeight - p.tabla.height - 1);
+            verify(p.tabla.contentY > 0);
+            const ultima = celda(p, antes, 0);
+            verify(ultima.pendiente);
+        }
+
+        function test_columnas() {
+            const { p } = abrir("prueba.todo");
+            compare(p.tipoLegible(p.columna(0)), "entero · llave");
+            compare(p.tipoLegible(p.columna(4)), "sí/no");
+            compare(p.tipoLegible(p.columna(5)), "fecha y hora");
+            compare(p.tipoLegible(p.columna(99)), "");
+            // An image column starts 70 wide and has no funnel.
+            compare(p.tabla.columnWidth(7), 70);
+            compare(p.tabla.columnWidth(1), 120);
+            const encabezadoFoto = findChild(p, "encabezado_7");
+            verify(!findChild(encabezadoFoto, "embudo_7").visible);
+            verify(findChild(findChild(p, "encabezado_1"), "embudo_1").visible);
+            // The grip keeps a dragged column at the minimum.
+            const borde = findChild(findChild(p, "encabezado_1"), "bordeColumna_1");
+            mousePress(borde, 4, 20);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(borde, 4 - 20 * i, 20);
+            mouseRelease(borde, -196, 20);
+            compare(p.anchos[1], 40);
+            compare(p.tabla.columnWidth(1), 40);
+            // The photo shows from its data URL, decoded at 24 × 24.
+            const foto = celda(p, 0, 7);
+            let imagen = null;
+            for (let i = 0; i < foto.children.length; ++i)
+                if (foto.children[i].sourceSize !== undefined)
+                    imagen = foto.children[i];
+            verify(imagen.visible);
+            verify(imagen.asynchronous);
+            compare(imagen.sourceSize, Qt.size(24, 24));
+            tryCompare(imagen, "status", Image.Ready);
+            capturar("hojaTodo");
+        }
+
+        function test_menuEncabezado_data() {
+            return [
+                { tag: "sin permiso", puede: false, info: true },
+                { tag: "con permiso", puede: true, info: false }
+            ];
+        }
+        function test_menuEncabezado(fila) {
+            const { p } = abrir("prueba.todo", { puedeCambiarEstructura: fila.puede });
+            mouseClick(findChild(p, "encabezado_2"), 40, 20, Qt.RightButton);
+            const menu = p.menuEncabezado;
+            tryCompare(menu, "opened", true);
+            compare(p.columnaMenu, 2);
+            const items = [];
+            for (let i = 0; i < menu.count; ++i)
+                items.push(menu.itemAt(i));
+            compare(items[0].visible, fila.info);
+            compare(items[1].enabled, fila.puede);
+            verify(items[2].enabled);
+            compare(items[4].enabled, fila.puede);
+            compare(items[7].enabled, fila.puede);
+            menu.close();
+        }
+
+        // --- the structure dialog: only a committed change re-reads ---
+
+        function test_dialogoEstructura_data() {
+            return [
+                { tag: "cancelar", cambia: false },
+                { tag: "renombrar", cambia: true }
+            ];
+        }
+        function test_dialogoEstructura(fila) {
+            const editor = createTemporaryObject(fabricaEditor, caso);
+            const { p, hoja } = abrir("prueba.todo", { puedeCambiarEstructura: true });
+            p.dialogoEstructura.editor = editor;
+            verify(hoja.fijar(0, 1, "editado"));
+            p.columnaMenu = 1;
+            p.abrirEstructura("renombrar");
+            tryCompare(p.dialogoEstructura, "opened", true);
+            compare(p.dialogoEstructura.columna, "texto");
+            if (fila.cambia)
+                editor.estructuraCambiada();
+            p.dialogoEstructura.close();
+            tryCompare(p.dialogoEstructura, "visible", false);
+            compare(hoja.hayCambios, !fila.cambia);
+            tryVerify(() => celda(p, 0, 1).texto === (fila.cambia ? "uno" : "editado"));
+        }
+
+        // --- captains ---
+
+        function test_capitanes() {
+            const { p, hoja } = abrir("scada.trabajador");
+            compare(findChild(p, "numerosHoja").width, 150);
+            const boton = f => findChild(p, "ponerContrasena_" + f);
+            tryVerify(() => boton(0) !== null && boton(2) !== null);
+            verify(boton(0).visible);
+            verify(!boton(1).visible);
+            verify(boton(2).visible);
+            compare(boton(0).width, 112);
+            capturar("hojaCapitanes");
+            verify(hoja.fijar(1, 1, "Roberto"));
+            verify(!boton(0).visible);
+            verify(!boton(2).visible);
+            hoja.deshacer();
+            verify(boton(0).visible);
+        }
+
+        function test_dialogoClave_data() {
+            return [
+                { tag: "distintas", a: "Capitana-1", b: "Capitana-2", abierto: true,
+                  aviso: "Las dos contraseñas no son iguales", mensaje: "" },
+                { tag: "iguales", a: "Capitana-26", b: "Capitana-26", abierto: false, aviso: "",
+                  mensaje: "Contraseña guardada para Ana" },
+                { tag: "vacías", a: "", b: "", abierto: false, aviso: "", mensaje: "Escribe la contraseña del capitán" },
+                { tag: "cortas", a: "abc", b: "abc", abierto: false, aviso: "",
+                  mensaje: "La contraseña del capitán lleva al menos 6 caracteres" }
+            ];
+        }
+        function test_dialogoClave(fila) {
+            const { p, hoja } = abrir("scada.trabajador");
+            tryVerify(() => findChild(p, "ponerContrasena_0") !== null);
+            mouseClick(findChild(p, "ponerContrasena_0"));
+            const d = p.dialogoClave;
+            tryCompare(d, "opened", true);
+            compare(d.title, "Contraseña del capitán");
+            compare(d.fila, 0);
+            const c1 = findChild(d.contentItem, "claveCapitan1");
+            const c2 = findChild(d.contentItem, "claveCapitan2");
+            compare(c1.echoMode, TextInput.Password);
+            c1.text = fila.a;
+            c2.text = fila.b;
+            if (fila.tag === "distintas")
+                capturar("dialogoClave");
+            d.accept();
+            tryCompare(d, "visible", fila.abierto);
+            compare(d.aviso, fila.aviso);
+            if (fila.abierto) {
+                compare(c1.text, fila.a);
+                compare(c2.text, fila.b);
+                verify(findChild(d.contentItem, "avisoClave").visible);
+                d.reject();
+                tryCompare(d, "visible", false);
+            } else {
+                compare(hoja.mensaje, fila.mensaje);
+                compare(findChild(p, "mensajeHoja").text, fila.mensaje);
+            }
+            // Nothing typed outlives the dialog.
+            compare(c1.text, "");
+            compare(c2.text, "");
+        }
+
+        // --- live refresh ---
+
+        function test_refresco() {
+            entorno.consultar("DELETE FROM pi.prensa WHERE id > 60; INSERT INTO pi.prensa SELECT i, i FROM generate_series(1, 60) i ON CONFLICT DO NOTHING; SELECT 1");
+            const { p, hoja } = abrir("pi.prensa");
+            verify(p.refresco.running);
+            compare(p.refresco.interval, 5000);
+            p.elegir(20, 0, false);
+            p.elegir(22, 1, true);
+            p.tabla.contentY = 200;
+            // Rows before the anchor go, others come: the range follows id 21.
+            entorno.consultar("DELETE FROM pi.prensa WHERE id <= 5; INSERT INTO pi.prensa VALUES (61, 61), (62, 62); SELECT 1");
+            p.refrescar();
+            compare(hoja.rowCount(), 57);
+            compare(p.anclaFila, 15);
+            compare(p.finFila, 17);
+            compare(p.anclaColumna, 0);
+            compare(p.finColumna, 1);
+            compare(p.tabla.contentY, 200);
+            // While editing or with pending changes nothing is read.
+            entorno.consultar("INSERT INTO pi.prensa VALUES (63, 63); SELECT 1");
+            p.enEdicion = true;
+            p.refrescar();
+            compare(hoja.rowCount(), 57);
+            p.enEdicion = false;
+            verify(hoja.fijar(0, 1, "7"));
+            p.refrescar();
+            compare(hoja.rowCount(), 57);
+            hoja.deshacer();
+            compare(hoja.rowCount(), 58);
+            // The anchor's row gone: the range goes.
+            entorno.consultar("DELETE FROM pi.prensa WHERE id = 21; SELECT 1");
+            p.refrescar();
+            compare(p.anclaFila, -1);
+            verify(!p.hayRango);
+        }
+
+        // --- range ---
+
+        function test_rango() {
+            const { p } = abrir("prueba.todo");
+            // Shift+click without a range chooses that one cell.
+            mouseClick(celda(p, 1, 2), 10, 10, Qt.LeftButton, Qt.ShiftModifier);
+            compare([p.anclaFila, p.anclaColumna, p.finFila, p.finColumna], [1, 2, 1, 2]);
+            verify(celda(p, 1, 2).elegida);
+            mouseClick(celda(p, 0, 1), 10, 10);
+            compare([p.anclaFila, p.anclaColumna, p.finFila, p.finColumna], [0, 1, 0, 1]);
+            mouseClick(celda(p, 2, 3), 10, 10, Qt.LeftButton, Qt.ShiftModifier);
+            compare([p.anclaFila, p.anclaColumna, p.finFila, p.finColumna], [0, 1, 2, 3]);
+            verify(celda(p, 1, 2).elegida);
+            verify(!celda(p, 1, 4).elegida);
+            verify(p.activeFocus);
+        }
+
+        function test_arrastre_data() {
+            return [
+                { tag: "hacia abajo", de: [0, 1], a: [2, 3] },
+                { tag: "hacia arriba y a la izquierda", de: [2, 3], a: [0, 1] }
+            ];
+        }
+        function test_arrastre(fila) {
+            const { p } = abrir("prueba.todo");
+            const inicio = celda(p, fila.de[0], fila.de[1]);
+            const fin = celda(p, fila.a[0], fila.a[1]);
+            const desde = inicio.mapToItem(p, 20, 15);
+            const hasta = fin.mapToItem(p, 20, 15);
+            mousePress(p, desde.x, desde.y);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(p, desde.x + (hasta.x - desde.x) * i / 10, desde.y + (hasta.y - desde.y) * i / 10);
+            mouseRelease(p, hasta.x, hasta.y);
+            compare([Math.min(p.anclaFila, p.finFila), Math.min(p.anclaColumna, p.finColumna),
+                     Math.max(p.anclaFila, p.finFila), Math.max(p.anclaColumna, p.finColumna)], [0, 1, 2, 3]);
+            compare([p.anclaFila, p.anclaColumna], [0, 1]);
+        }
+
+        // --- editing ---
+
+        function test_editorTexto() {
+            const { p, hoja } = abrir("prueba.todo");
+            const c = celda(p, 0, 1);
+            entorno.dobleClic(c, 20, 15);
+            tryCompare(c, "editando", true);
+            verify(p.enEdicion);
+            const editor = findChild(c, "editorTexto");
+            compare(editor.text, "uno");
+            compare(editor.selectedText, "uno");
+            verify(editor.activeFocus);
+            capturar("hojaEditando");
+            keyClick(Qt.Key_U);
+            keyClick(Qt.Key_Return);
+            tryCompare(c, "editando", false);
+            compare(c.texto, "u");
+            verify(c.pendiente);
+            // Escape stores nothing.
+            entorno.dobleClic(c, 20, 15);
+            tryCompare(c, "editando", true);
+            keyClick(Qt.Key_X);
+            keyClick(Qt.Key_Escape);
+            tryCompare(c, "editando", false);
+            compare(c.texto, "u");
+            // Losing the focus stores a changed text.
+            entorno.dobleClic(c, 20, 15);
+            tryCompare(c, "editando", true);
+            keyClick(Qt.Key_Z);
+            mouseClick(celda(p, 1, 1), 10, 10);
+            tryCompare(c, "editando", false);
+            compare(c.texto, "z");
+            verify(!p.enEdicion);
+        }
+
+        // A refused Return keeps the editor open; leaving then keeps the old value.
+        function test_editorRechazo() {
+            const { p, hoja } = abrir("prueba.todo");
+            const c = celda(p, 0, 2);
+            entorno.dobleClic(c, 20, 15);
+            tryCompare(c, "editando", true);
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_Return);
+            verify(c.editando);
+            compare(hoja.mensaje, "entero es un número entero");
+            compare(findChild(p, "mensajeHoja").color, Tema.ambar);
+            mouseClick(celda(p, 1, 1), 10, 10);
+            tryCompare(c, "editando", false);
+            compare(c.texto, "10");
+            verify(!c.pendiente);
+        }
+
+        function test_sinEditor_data() {
+            return [
+                { tag: "columna generada", tabla: "prueba.todo", columna: 11 },
+                { tag: "json", tabla: "prueba.todo", columna: 9 }
+            ];
+        }
+        function test_sinEditor(fila) {
+            const { p } = abrir(fila.tabla);
+            const c = celda(p, 0, fila.columna);
+            entorno.dobleClic(c, 20, 15);
+            wait(50);
+            verify(!c.editando);
+            verify(!p.enEdicion);
+        }
+
+        // The list editor of a foreign key: an empty first entry that stores NULL.
+        function test_editorLista() {
+            const { p, hoja } = abrir("prueba.todo");
+            const c = celda(p, 0, 10);
+            entorno.dobleClic(c, 20, 15);
+            tryCompare(c, "editando", true);
+            const lista = findChild(c, "editorLista");
+            compare(lista.model, ["", "1", "2"]);
+            compare(lista.currentIndex, 1);
+            tryCompare(lista.popup, "opened", true);
+            lista.activated(0);
+            tryCompare(c, "editando", false);
+            verify(c.pendiente);
+            compare(c.texto, "");
+            const valor = hoja.data(hoja.index(0, 10), 258);
+            verify(valor === undefined || valor === null, String(valor));
+        }
+
+        // --- clipboard ---
+
+        function test_copiar() {
+            const { p } = abrir("prueba.todo");
+            alPortapapeles(p, "antes");
+            p.elegir(2, 3, false);
+            p.elegir(0, 1, true);
+            keySequence(StandardKey.Copy);
+            compare(delPortapapeles(p), "uno\t10\t1.5\ndos\t20\t2.5\ntres con tab\t30\t");
+        }
+
+        function test_sinCopia_data() {
+            return [
+                { tag: "sin permiso de exportar", exportar: false, editor: false },
+                { tag: "con un editor abierto", exportar: true, editor: true }
+            ];
+        }
+        function test_sinCopia(fila) {
+            const { p } = abrir("prueba.todo", {}, fila.exportar);
+            compare(p.hoja.puedeExportar, fila.exportar);
+            alPortapapeles(p, "antes");
+            p.elegir(0, 1, false);
+            p.elegir(1, 2, true);
+            if (fila.editor) {
+                const c = celda(p, 0, 1);
+                entorno.dobleClic(c, 20, 15);
+                tryCompare(c, "editando", true);
+                keySequence(StandardKey.Copy);
+                // The editor's own text went to the clipboard, not the range.
+                compare(delPortapapeles(p), "uno");
+                keyClick(Qt.Key_Escape);
+            } else {
+                keySequence(StandardKey.Copy);
+                compare(delPortapapeles(p), "antes");
+            }
+        }
+
+        function test_pegar_data() {
+            return [
+                { tag: "CR LF al final", texto: "a\t1\r\nb\t2\r\n", filas: 4, mensaje: "Se pegaron 4 celdas" },
+                { tag: "CR suelto", texto: "a\t1\rb\t2", filas: 4, mensaje: "Se pegaron 4 celdas" }
+            ];
+        }
+        function test_pegar(fila) {
+            const { p, hoja } = abrir("prueba.todo");
+            alPortapapeles(p, fila.texto);
+            p.elegir(2, 1, false);
+            keySequence(StandardKey.Paste);
+            compare(hoja.rowCount(), fila.filas);
+            compare(hoja.mensaje, fila.mensaje);
+            compare(celda(p, 2, 1).texto, "a");
+            compare(celda(p, 3, 2).texto, "2");
+            // The range stays as it was.
+            compare([p.anclaFila, p.anclaColumna, p.finFila, p.finColumna], [2, 1, 2, 1]);
+        }
+
+        function test_pegarConFiltros() {
+            const { p, hoja } = abrir("prueba.todo");
+            verify(hoja.fijarFiltro(2, "mayor", [15]), hoja.mensaje);
+            compare(hoja.rowCount(), 2);
+            alPortapapeles(p, "x\ny");
+            p.elegir(1, 1, false);
+            keySequence(StandardKey.Paste);
+            compare(hoja.rowCount(), 2);
+            compare(hoja.mensaje, "Se pegaron 1 celdas; 1 no valieron (Quita los filtros para agregar renglones)");
+            verify(hoja.mensajeEsError);
+        }
+
+        function test_pegarNoEditable() {
+            const { p, hoja } = abrir("prueba.todo");
+            alPortapapeles(p, "7\t99");
+            p.elegir(0, 10, false);
+            keySequence(StandardKey.Paste);
+            compare(hoja.mensaje, "Se pegaron 1 celdas; 1 no valieron (Renglón 1: La columna doble no se puede editar aquí)");
+            compare(celda(p, 0, 11).texto, "20");
+        }
+
+        function test_sinHoja() {
+            const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
+            const p = createTemporaryObject(fabricaPantalla, raiz, { estado: estado, hoja: null });
+            compare(findChild(p, "nombreTablaHoja").text, "");
+            verify(!findChild(p, "soloLecturaHoja").visible);
+            verify(!findChild(p, "cuantosHoja").visible);
+            verify(!findChild(p, "renglonNuevo").visible);
+            verify(!findChild(p, "cargandoHoja").visible);
+            verify(!findChild(p, "mensajeHoja").visible);
+            p.copiarRango();
+            p.pegar();
+            p.refrescar();
+            mouseClick(findChild(p, "volverNodos"));
+            compare(estado.vista, "nodos");
+        }
+
+        function test_volverConTeclado() {
+            const { p, estado } = abrir("prueba.vacia");
+            const volver = findChild(p, "volverNodos");
+            volver.forceActiveFocus();
+            keyClick(Qt.Key_Space);
+            compare(estado.vista, "nodos");
+        }
+
+        function test_rotulo() {
+            const estructura = createTemporaryObject(fabricaEstructura, caso, {
+                tablas: [{ clave: "prueba.vacia", rotulo: "Vacía <b>x</b>", propia: true }]
+            });
+            const { p } = abrir("prueba.vacia", { estructura: estructura });
+            const nombre = findChild(p, "nombreTablaHoja");
+            compare(nombre.text, "Vacía <b>x</b>");
+            compare(nombre.textFormat, Text.PlainText);
+            verify(p.puedeCambiar);
+        }
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The sheet's tool bar against a stand-in sheet that records what it is asked.
+Rectangle {
+    id: raiz
+    width: 1200
+    height: 120
+    color: Tema.fondo
+
+    component HojaFalsa: QtObject {
+        property string tabla: "scada.maquina"
+        property bool hayCambios: false
+        property bool soloLectura: false
+        property var pedidos: []
+        function agregarRenglon(): void {
+            pedidos = pedidos.concat(["agregarRenglon"]);
+        }
+        function guardar(): bool {
+            pedidos = pedidos.concat(["guardar"]);
+            return true;
+        }
+        function deshacer(): void {
+            pedidos = pedidos.concat(["deshacer"]);
+        }
+        function abrir(t: string): bool {
+            pedidos = pedidos.concat(["abrir " + t]);
+            return true;
+        }
+    }
+
+    Component {
+        id: fabricaHoja
+        HojaFalsa {}
+    }
+    Component {
+        id: fabricaEstado
+        EstadoEstructura {}
+    }
+    Component {
+        id: fabricaBarra
+        HojaHerramientas {
+            x: 8
+            y: 8
+            width: 1184
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "HojaHerramientas"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/);
+        }
+
+        function barra(hoja, extra) {
+            const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
+            const propiedades = { estado: estado, hoja: hoja, hayLocal: true, hayProduccion: true };
+            for (const clave in extra ?? {})
+                propiedades[clave] = extra[clave];
+            return { b: createTemporaryObject(fabricaBarra, raiz, propiedades), estado: estado };
+        }
+        function habilitados(b) {
+            const r = {};
+            for (const n of ["renglonHoja", "guardarHoja", "deshacerHoja", "actualizarHoja", "nodosHoja", "vistaHoja"])
+                r[n] = findChild(b, n).enabled;
+            r.produccion = findChild(b, "baseProduccion").enabled;
+            r.local = findChild(b, "baseLocal").enabled;
+            return r;
+        }
+
+        function test_estados_data() {
+            return [
+                { tag: "sin hoja", hoja: null,
+                  r: { renglonHoja: false, guardarHoja: false, deshacerHoja: false, actualizarHoja: false,
+                       nodosHoja: true, vistaHoja: false, produccion: true, local: true } },
+                { tag: "sin cambios", hoja: { hayCambios: false },
+                  r: { renglonHoja: true, guardarHoja: false, deshacerHoja: false, actualizarHoja: true,
+                       nodosHoja: true, vistaHoja: false, produccion: true, local: true } },
+                { tag: "con cambios", hoja: { hayCambios: true },
+                  r: { renglonHoja: true, guardarHoja: true, deshacerHoja: true, actualizarHoja: false,
+                       nodosHoja: true, vistaHoja: false, produccion: false, local: false } },
+                { tag: "solo lectura", hoja: { soloLectura: true },
+                  r: { renglonHoja: false, guardarHoja: false, deshacerHoja: false, actualizarHoja: true,
+                       nodosHoja: true, vistaHoja: false, produccion: true, local: true } },
+                { tag: "solo lectura con cambios", hoja: { soloLectura: true, hayCambios: true },
+                  r: { renglonHoja: false, guardarHoja: true, deshacerHoja: true, actualizarHoja: false,
+                       nodosHoja: true, vistaHoja: false, produccion: false, local: false } }
+            ];
+        }
+        function test_estados(fila) {
+            const hoja = fila.hoja === null ? null : createTemporaryObject(fabricaHoja, caso, fila.hoja);
+            const { b, estado } = barra(hoja);
+            compare(JSON.stringify(habilitados(b)), JSON.stringify(fila.r));
+            compare(findChild(b, "selectorBaseE").bloqueado, !!hoja && hoja.hayCambios);
+            // "Guardar" is filled only while it can be pressed.
+            compare(findChild(b, "guardarHoja").lleno, fila.r.guardarHoja);
+            // "Nodos" always goes back to the diagram.
+            mouseClick(findChild(b, "nodosHoja"));
+            compare(estado.vista, "nodos");
+        }
+
+        // The enabled states follow the model as it changes.
+        function test_sigueAlModelo() {
+            const hoja = createTemporaryObject(fabricaHoja, caso);
+            const { b } = barra(hoja);
+            verify(findChild(b, "actualizarHoja").enabled);
+            hoja.hayCambios = true;
+            verify(!findChild(b, "actualizarHoja").enabled);
+            verify(findChild(b, "guardarHoja").enabled);
+            verify(!findChild(b, "baseProduccion").enabled);
+            hoja.hayCambios = false;
+            verify(findChild(b, "baseProduccion").enabled);
+        }
+
+        function test_acciones() {
+            const hoja = createTemporaryObject(fabricaHoja, caso);
+            const { b, estado } = barra(hoja);
+            mouseClick(findChild(b, "renglonHoja"));
+            mouseClick(findChild(b, "actualizarHoja"));
+            hoja.hayCambios = true;
+            mouseClick(findChild(b, "guardarHoja"));
+            mouseClick(findChild(b, "deshacerHoja"));
+            compare(hoja.pedidos, ["agregarRenglon", "abrir scada.maquina", "guardar", "deshacer"]);
+            // "Hoja" marks the view and never reacts.
+            const vista = findChild(b, "vistaHoja");
+            verify(vista.checked);
+            mouseClick(vista);
+            verify(vista.checked);
+            compare(estado.vista, "hoja");
+            compare(hoja.pedidos.length, 4);
+        }
+
+        function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+            const hoja = createTemporaryObject(fabricaHoja, caso);
+            barra(hoja, { destinoProduccion: "planta.local:5432 · ulmavera" });
+            const conCambios = createTemporaryObject(fabricaHoja, caso, { hayCambios: true });
+            const segunda = barra(conCambios, { destinoProduccion: "planta.local:5432 · ulmavera" }).b;
+            segunda.y = 64;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                waitForRendering(raiz);
+                grabImage(raiz).save(entorno.capturas + "/hojaHerramientas_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+    }
+}
