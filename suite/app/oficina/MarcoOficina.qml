@@ -36,9 +36,14 @@ MarcoA {
         base: Sesion.baseE
     }
     property alias vistaEstructura: estadoEstructura.vista
-    property string pestanaAd: ""
-    property var personaAd: null
-    property string departamentoAd: ""
+    // Administración's tab, person and department outlive its screens.
+    readonly property EstadoAd estadoAd: EstadoAd {
+        id: estadoAd
+        objectName: "estadoAd"
+    }
+    property alias pestanaAd: estadoAd.pestana
+    property alias personaAd: estadoAd.personaId
+    property alias departamentoAd: estadoAd.departamento
     property alias vistaLienzo: estadoLienzo.vista
     readonly property alias estadoLienzo: estadoLienzo
 
@@ -262,7 +267,7 @@ MarcoA {
     }
 
     contenido: ({
-        administracion: pendiente_administracion,
+        administracion: contenido_administracion,
         manuales: contenido_manuales,
         laboratorio: pendiente_laboratorio,
         logisticaAviso: avisoLogistica,
@@ -277,7 +282,7 @@ MarcoA {
     })[oficina.areaContenido]
     opciones: oficina.areaOpciones === "ayudaAsignaciones" ? ayudaAsignaciones
         : oficina.areaOpciones === "tarjetas" ? opcionesTablero
-        : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesPendientes
+        : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesAd
         : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesPendientes
         : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesLienzo
         : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesEstructura
@@ -286,6 +291,7 @@ MarcoA {
         : oficina.areaHerramientas === "dashboards" ? barraDashboards
         : oficina.areaHerramientas === "estructura" && Sesion.estructura ? barraEstructura
         : oficina.areaHerramientas === "hoja" ? barraHoja
+        : oficina.areaHerramientas === "administracion" && Sesion.cuentas ? barraAd
         : null
     herramientasDerecha: derecha
 
@@ -345,10 +351,28 @@ MarcoA {
         onTriggered: oficina.fallaGuardado("No llegó la respuesta de la base.")
     }
 
+    // Administración: the three pieces exist only while the session holds
+    // the section's models for this user; each gets the frame's one state.
     Component {
-        id: pendiente_administracion
-        SeccionPendiente {
-            nombre: "Administración"
+        id: contenido_administracion
+        Loader {
+            active: Sesion.cuentas !== null
+            sourceComponent: AdContenido {
+                estado: estadoAd
+            }
+        }
+    }
+    // The options and the tool bar are chosen only while Sesion.cuentas is set.
+    Component {
+        id: opcionesAd
+        AdOpciones {
+            estado: estadoAd
+        }
+    }
+    Component {
+        id: barraAd
+        AdHerramientas {
+            estado: estadoAd
         }
     }
     Component {
