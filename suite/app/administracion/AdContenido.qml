@@ -1,11 +1,11 @@
 import QtQuick
 import UlmaveraSuite
-import Ulmavera.Comun
 
 // The content of Administración: the open tab, and the two ties between the
 // people sheet and the accounts that the tabs must not each repeat.
 Item {
     id: raiz
+    objectName: "contenidoAd"
 
     required property EstadoAd estado
     // The session's, unless a test hands its own.
@@ -27,9 +27,17 @@ Item {
     Component {
         id: personasTab
         PestanaPersonas {
-            estado: raiz.estado
-            hoja: raiz.personas
-            cuentas: raiz.cuentas
+            id: pestanaPersonas
+            // Loaded inside the content: found by walking up.
+            readonly property var contenido: {
+                let p = pestanaPersonas.parent;
+                while (p && p.objectName !== "contenidoAd")
+                    p = p.parent;
+                return p;
+            }
+            estado: pestanaPersonas.contenido ? pestanaPersonas.contenido.estado : null
+            hoja: pestanaPersonas.contenido ? pestanaPersonas.contenido.personas : null
+            cuentas: pestanaPersonas.contenido ? pestanaPersonas.contenido.cuentas : null
         }
     }
     Component {

@@ -7,6 +7,7 @@ import Ulmavera.Comun
 // two dialogs the account actions share.
 Item {
     id: raiz
+    objectName: "opcionesAd"
 
     required property EstadoAd estado
     // The session's, unless a test hands its own.
@@ -82,13 +83,26 @@ Item {
     Component {
         id: panelPersona
         PanelPersonaAd {
-            opciones: raiz
+            id: persona
+            // Loaded inside the panel: found by walking up.
+            opciones: {
+                let p = persona.parent;
+                while (p && p.objectName !== "opcionesAd")
+                    p = p.parent;
+                return p;
+            }
         }
     }
     Component {
         id: panelDepartamentos
         PanelDepartamentosAd {
-            opciones: raiz
+            id: departamentos
+            opciones: {
+                let p = departamentos.parent;
+                while (p && p.objectName !== "opcionesAd")
+                    p = p.parent;
+                return p;
+            }
         }
     }
     Component {

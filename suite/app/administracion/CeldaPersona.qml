@@ -91,32 +91,35 @@ Item {
         sourceComponent: TextField {
             id: editor
             objectName: "editorCelda"
+            // The cell, through the loader.
+            readonly property var celda: editor.parent ? editor.parent.parent : null
             font.pixelSize: Tema.tamAtajo
-            text: raiz.texto !== undefined && raiz.texto !== null ? String(raiz.texto) : ""
             Component.onCompleted: {
+                editor.text = editor.celda.texto !== undefined && editor.celda.texto !== null
+                              ? String(editor.celda.texto) : "";
                 editor.forceActiveFocus();
                 editor.selectAll();
             }
             Keys.onReturnPressed: editor.entregar()
             Keys.onEnterPressed: editor.entregar()
             Keys.onEscapePressed: {
-                raiz.cancelado = true;
-                raiz.cerrarEditor();
+                editor.celda.cancelado = true;
+                editor.celda.cerrarEditor();
             }
             // A click on "Guardar" without Enter keeps what was typed.
             onActiveFocusChanged: {
-                if (editor.activeFocus || !raiz.editando || raiz.cancelado)
+                if (editor.activeFocus || !editor.celda.editando || editor.celda.cancelado)
                     return;
-                if (editor.text !== (raiz.texto ?? ""))
-                    raiz.pestana.hoja.fijar(raiz.row, raiz.column, editor.text);
-                raiz.cerrarEditor();
+                if (editor.text !== (editor.celda.texto ?? ""))
+                    editor.celda.pestana.hoja.fijar(editor.celda.row, editor.celda.column, editor.text);
+                editor.celda.cerrarEditor();
             }
 
             // A refused value keeps the editor open.
             function entregar(): void {
-                if (raiz.pestana.hoja.fijar(raiz.row, raiz.column, editor.text)) {
-                    raiz.cancelado = true;
-                    raiz.cerrarEditor();
+                if (editor.celda.pestana.hoja.fijar(editor.celda.row, editor.celda.column, editor.text)) {
+                    editor.celda.cancelado = true;
+                    editor.celda.cerrarEditor();
                 }
             }
         }

@@ -40,7 +40,11 @@ Dialog {
         border.color: Tema.gris
     }
 
-    contentItem: Column {
+    // Declared apart and handed over by reference: an object with ids
+    // given inline to the deferred content item would be made at once.
+    contentItem: cuerpo
+    readonly property Column cuerpoDialogo: Column {
+        id: cuerpo
         spacing: Tema.espacio3
 
         Text {

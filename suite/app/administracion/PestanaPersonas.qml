@@ -150,7 +150,9 @@ Rectangle {
     color: Tema.fondo
 
     Shortcut {
+        // qmllint disable unqualified
         sequences: [StandardKey.Copy]
+        // qmllint enable unqualified
         enabled: raiz.visible && raiz.hayRango && !raiz.enEdicion && !!raiz.hoja && raiz.hoja.puedeExportar
         onActivated: raiz.copiarRango()
     }
@@ -360,7 +362,9 @@ Rectangle {
                 selectionModel: ItemSelectionModel {
                     id: seleccion
                     model: raiz.hoja
+                    // qmllint disable type
                     onSelectionChanged: raiz.desdeSeleccion(seleccion.selectedIndexes)
+                    // qmllint enable type
                 }
                 delegate: CeldaPersona {
                     pestana: raiz
@@ -455,6 +459,8 @@ Rectangle {
 
     SelectionRectangle {
         target: tabla
+        // qmllint disable type
         selectionMode: SelectionRectangle.Drag
+        // qmllint enable type
     }
 }

@@ -358,7 +358,15 @@ MarcoA {
         Loader {
             active: Sesion.cuentas !== null
             sourceComponent: AdContenido {
-                estado: estadoAd
+                id: contenidoAd
+                // Loaded inside the content area: the frame is found by walking up.
+                readonly property var marco: {
+                    let p = contenidoAd.parent;
+                    while (p && p.objectName !== "marco")
+                        p = p.parent;
+                    return p;
+                }
+                estado: contenidoAd.marco ? contenidoAd.marco.estadoAd : null
             }
         }
     }
@@ -366,13 +374,27 @@ MarcoA {
     Component {
         id: opcionesAd
         AdOpciones {
-            estado: estadoAd
+            id: panelAd
+            readonly property var marco: {
+                let p = panelAd.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: panelAd.marco ? panelAd.marco.estadoAd : null
         }
     }
     Component {
         id: barraAd
         AdHerramientas {
-            estado: estadoAd
+            id: herramientasAd
+            readonly property var marco: {
+                let p = herramientasAd.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: herramientasAd.marco ? herramientasAd.marco.estadoAd : null
         }
     }
     Component {
