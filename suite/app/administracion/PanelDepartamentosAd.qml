@@ -57,6 +57,7 @@ Flickable {
         }
         BotonHerramienta {
             objectName: "nuevoDepartamento"
+            width: Math.min(implicitWidth, parent.width)
             text: "+ Departamento"
             onClicked: nuevo.abrir()
         }
@@ -105,6 +106,16 @@ Flickable {
             visible: !!raiz.permisos
             spacing: 6
             text: "Puede crear sus propias tablas"
+            // Wrapped rather than cut: the whole sentence is the setting.
+            contentItem: Text {
+                leftPadding: creaTablas.indicator.width + creaTablas.spacing
+                text: creaTablas.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                verticalAlignment: Text.AlignVCenter
+                color: creaTablas.enabled ? Tema.texto : Tema.textoApagado
+                font: creaTablas.font
+            }
             checked: raiz.opciones.version >= 0 && !!raiz.permisos && raiz.permisos.creaTablas(raiz.elegido)
             onClicked: {
                 raiz.permisos.fijarCreaTablas(raiz.elegido, creaTablas.checked);

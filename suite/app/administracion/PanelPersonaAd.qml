@@ -198,6 +198,7 @@ Flickable {
                 }
                 BotonHerramienta {
                     objectName: "darCuenta"
+                    width: Math.min(implicitWidth, parent.width)
                     tipo: "primario"
                     text: "Dar cuenta"
                     enabled: usuario.text !== ""
@@ -225,11 +226,13 @@ Flickable {
                 }
                 BotonHerramienta {
                     objectName: "nuevaProvisional"
+                    width: Math.min(implicitWidth, parent.width)
                     text: "Nueva contraseña provisional"
                     onClicked: raiz.pedirProvisional()
                 }
                 BotonHerramienta {
                     objectName: "quitarCuenta"
+                    width: Math.min(implicitWidth, parent.width)
                     text: "Quitar cuenta (la persona se queda)"
                     onClicked: raiz.pedirQuitar()
                 }
