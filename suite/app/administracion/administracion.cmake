@@ -10,3 +10,22 @@ target_sources(ulmavera_suite PRIVATE
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# Administración's screens: the state the frame keeps, the tool bar, the
+# options panel with its person and department panels and dialogs, the
+# content and the people tab with its cell and account row.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        administracion/EstadoAd.qml
+        administracion/DialogoConfirmarAd.qml
+        administracion/DialogoClaveUnaVez.qml
+        administracion/DialogoDepartamentoAd.qml
+        administracion/AdHerramientas.qml
+        administracion/PanelPersonaAd.qml
+        administracion/PanelDepartamentosAd.qml
+        administracion/AdOpciones.qml
+        administracion/CeldaPersona.qml
+        administracion/FilaCuentaPersona.qml
+        administracion/PestanaPersonas.qml
+        administracion/AdContenido.qml
+)

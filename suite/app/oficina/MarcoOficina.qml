@@ -36,9 +36,14 @@ MarcoA {
         base: Sesion.baseE
     }
     property alias vistaEstructura: estadoEstructura.vista
-    property string pestanaAd: ""
-    property var personaAd: null
-    property string departamentoAd: ""
+    // Administración's tab, person and department outlive its screens.
+    readonly property EstadoAd estadoAd: EstadoAd {
+        id: estadoAd
+        objectName: "estadoAd"
+    }
+    property alias pestanaAd: estadoAd.pestana
+    property alias personaAd: estadoAd.personaId
+    property alias departamentoAd: estadoAd.departamento
     property alias vistaLienzo: estadoLienzo.vista
     readonly property alias estadoLienzo: estadoLienzo
 
@@ -276,7 +281,7 @@ MarcoA {
     }
 
     contenido: ({
-        administracion: pendiente_administracion,
+        administracion: contenido_administracion,
         manuales: contenido_manuales,
         laboratorio: pendiente_laboratorio,
         logisticaAviso: avisoLogistica,
@@ -291,7 +296,7 @@ MarcoA {
     })[oficina.areaContenido]
     opciones: oficina.areaOpciones === "ayudaAsignaciones" ? ayudaAsignaciones
         : oficina.areaOpciones === "tarjetas" ? opcionesTablero
-        : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesPendientes
+        : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesAd
         : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesPendientes
         : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesLienzo
         : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesEstructura
@@ -301,6 +306,7 @@ MarcoA {
         : oficina.areaHerramientas === "estructura" && Sesion.estructura ? barraEstructura
         : oficina.areaHerramientas === "manuales" ? barraManuales
         : oficina.areaHerramientas === "hoja" ? barraHoja
+        : oficina.areaHerramientas === "administracion" && Sesion.cuentas ? barraAd
         : null
     herramientasDerecha: derecha
 
@@ -360,10 +366,50 @@ MarcoA {
         onTriggered: oficina.fallaGuardado("No llegó la respuesta de la base.")
     }
 
+    // Administración: the three pieces exist only while the session holds
+    // the section's models for this user; each gets the frame's one state.
     Component {
-        id: pendiente_administracion
-        SeccionPendiente {
-            nombre: "Administración"
+        id: contenido_administracion
+        Loader {
+            active: Sesion.cuentas !== null
+            sourceComponent: AdContenido {
+                id: contenidoAd
+                // Loaded inside the content area: the frame is found by walking up.
+                readonly property var marco: {
+                    let p = contenidoAd.parent;
+                    while (p && p.objectName !== "marco")
+                        p = p.parent;
+                    return p;
+                }
+                estado: contenidoAd.marco ? contenidoAd.marco.estadoAd : null
+            }
+        }
+    }
+    // The options and the tool bar are chosen only while Sesion.cuentas is set.
+    Component {
+        id: opcionesAd
+        AdOpciones {
+            id: panelAd
+            readonly property var marco: {
+                let p = panelAd.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: panelAd.marco ? panelAd.marco.estadoAd : null
+        }
+    }
+    Component {
+        id: barraAd
+        AdHerramientas {
+            id: herramientasAd
+            readonly property var marco: {
+                let p = herramientasAd.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            estado: herramientasAd.marco ? herramientasAd.marco.estadoAd : null
         }
     }
     Component {

@@ -102,9 +102,14 @@ void Sesion::crearModelosAd()
         personas->contrasenaAdmin = proveedorEmpresa();
     personas->contrasenaLocal = proveedor;
 
-    cuentas->actualizar();
-    permisos->actualizar();
-    raspberry->actualizar();
+    // The three models read their rows when they are made; the accounts only
+    // missed the department list, which the permissions read before any
+    // connection to them existed.
+    cuentas->fijarDepartamentos(permisos->departamentos());
+    // What those first reads said (a failure above all) still reaches the history.
+    m_historial->registrarSiCambia(cuentas, u"Cuentas"_s, cuentas->mensaje());
+    m_historial->registrarSiCambia(permisos, u"Permisos"_s, permisos->mensaje());
+    m_historial->registrarSiCambia(raspberry, u"Raspberry"_s, raspberry->mensaje());
     personas->abrir(u"scada.trabajador"_s);
 
     connect(personas, &ModeloHoja::guardado, cuentas, &ModeloCuentas::actualizar);

@@ -114,6 +114,12 @@ private Q_SLOTS:
                       << u"esperar=200"_s << u"editorTexto.text=06:00"_s << u"dobleClic=celda_0_2"_s
                       << u"esperar=200"_s << u"editorTexto.text=14:00"_s << u"clic=celda_0_0"_s
                       << u"esperar=200"_s << u"clic=guardarHoja"_s << u"esperar=300"_s;
+            // Administración: each tab answers its button.
+            if (icono == u"administracion")
+                pasos << u"esperar=300"_s << u"clic=pestana_departamentos"_s << u"esperar=100"_s
+                      << u"clic=pestana_raspberry"_s << u"esperar=100"_s << u"clic=pestana_personas"_s
+                      << u"esperar=100"_s << u"clic=renglonNuevoPersona"_s << u"esperar=100"_s
+                      << u"clic=deshacerAd"_s;
             // Manuales: the list comes from the base, a click on the demo
             // manual downloads it and the viewer shows it.
             if (icono == u"manuales")
@@ -451,6 +457,56 @@ private Q_SLOTS:
         QCOMPARE(asignada.value(2).toString(), u"programacion"_s);
         QVERIFY(!asignada.next());
     }
+
+    // Administración on the demo plant: a person chosen in the people
+    // sheet, the other two tabs, and back; the picture shows the person.
+    void administracionRecorrePestanas()
+    {
+        BaseDePrueba base{u"captura_ad"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+        for (const PasoBase &paso : pasosBase()) {
+            if (paso.numero > 1)
+                QVERIFY2(empresa.correrScript(paso.ruta, &error), qPrintable(error));
+        }
+        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
+        const QString cuenta = empresa.crearCuenta(u"ad"_s, {u"ulmavera_administrador"_s});
+        QVERIFY(!cuenta.isEmpty());
+        const auto primera = BaseEmpresa::consultar(base.superusuario(),
+                                                    u"SELECT id FROM scada.trabajador ORDER BY id LIMIT 1"_s);
+        QVERIFY2(primera.ok && primera.valor.isValid(), qPrintable(primera.mensaje));
+
+        const ConexionBd bd = base.conexion();
+        QStringList pasos{
+            u"tamano=1280x760"_s,
+            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
+                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            u"marco.iconoActivo=administracion"_s,
+            u"esperar=500"_s,
+            u"clic=cuenta_%1"_s.arg(primera.valor.toString()),
+            u"esperar=100"_s,
+            u"clic=pestana_departamentos"_s,
+            u"esperar=200"_s,
+            u"clic=pestana_raspberry"_s,
+            u"esperar=200"_s,
+            u"clic=pestana_personas"_s,
+            u"esperar=300"_s,
+            u"nombrePersona.visible=true"_s,
+        };
+        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"administracion.png"_s);
+        const QString log = correr(pasos, png, dir);
+        QVERIFY(!QTest::currentTestFailed());
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_administracion.png"_s);
+        QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
+        const QImage imagen(png);
+        QCOMPARE(imagen.size(), QSize(1280, 760));
+    }
+
 
 private:
     // The sanitizer build runs unoptimised with its QML from source: each

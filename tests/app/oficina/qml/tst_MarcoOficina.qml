@@ -148,6 +148,25 @@ Item {
             }
         }
 
+        // Administración's tab, person and department live in the frame's one
+        // state, under the frame's own names, and outlive a change of icon.
+        function test_estadoAd() {
+            const m = marco();
+            const estado = buscar(m, "estadoAd") ?? m.estadoAd;
+            compare(m.pestanaAd, "personas");
+            compare(m.personaAd, -1);
+            m.iconoActivo = "administracion";
+            m.pestanaAd = "raspberry";
+            m.personaAd = 7;
+            m.departamentoAd = "Calidad";
+            m.iconoActivo = "manuales";
+            m.iconoActivo = "administracion";
+            compare(estado.pestana, "raspberry");
+            compare(estado.personaId, 7);
+            compare(estado.departamento, "Calidad");
+            verify(m.estadoAd === estado);
+        }
+
         // Without a model the notice stands in its place: the session's
         // Logística notice, or the company state.
         function test_avisosSinModelo_data() {

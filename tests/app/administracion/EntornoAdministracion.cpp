@@ -1,0 +1,227 @@
+#include "EntornoAdministracion.h"
+
+#include "BaseDePrueba.h"
+#include "BaseEmpresa.h"
+#include "Configuracion.h"
+#include "Sesion.h"
+#include "administracion/ModeloCuentas.h"
+#include "administracion/ModeloPermisos.h"
+#include "estructura/ModeloHoja.h"
+#include "oficina/HistorialAvisos.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The directory:
+//   1 Ana       no account
+//   2 a name with markup and a picture tag, no account
+//   4 Adela     the administrator who signs in (an account made at a terminal)
+//   6 Fausto    an account still waiting for its first password
+//   7 Oto       a member of Producción, maintenance given by the Suite
+//   8 Rita      no account: "Dar cuenta" is tried on her
+const QString kDirectorioAd = uR"(
+INSERT INTO scada.trabajador (id, nombre, usuario, departamento) VALUES
+    (1, 'Ana', NULL, 'Producción'),
+    (2, '<b>Negrita</b><img src="http://127.0.0.1:9/x.png">', NULL, 'Producción'),
+    (4, 'Adela', '%1', 'Sistemas'),
+    (6, 'Fausto', '%2', 'Producción'),
+    (7, 'Oto', '%3', 'Producción'),
+    (8, 'Rita', NULL, 'Producción');
+INSERT INTO ulmavera.cuenta_provisional (usuario) VALUES ('%2');
+CREATE SCHEMA prueba;
+CREATE TABLE prueba.directorio (LIKE scada.trabajador INCLUDING ALL);
+ALTER SCHEMA prueba OWNER TO scada_owner;
+ALTER TABLE prueba.directorio OWNER TO scada_owner;
+)"_s;
+
+QMutex s_candadoRegistroAd;
+QStringList s_registroAd;
+QtMessageHandler s_anteriorAd = nullptr;
+
+void guardarMensajeAd(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    {
+        QMutexLocker candado(&s_candadoRegistroAd);
+        s_registroAd.append(texto);
+    }
+    if (s_anteriorAd)
+        s_anteriorAd(tipo, contexto, texto);
+}
+
+}  // namespace
+
+EntornoAdministracion::EntornoAdministracion() : m_base(std::make_unique<BaseDePrueba>(u"admin_qml"_s))
+{
+    if (!m_base->valida()) {
+        m_error = m_base->error();
+        return;
+    }
+    BaseEmpresa empresa(*m_base);
+    QString error;
+    if (!empresa.prepararHasta(2, &error) || !empresa.correrScript(u":/pruebas/planta.sql"_s, &error)) {
+        m_error = error;
+        return;
+    }
+    m_admin = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
+    const QString fausto = empresa.crearCuenta(u"fausto"_s, {u"depto_produccion"_s});
+    const QString oto = empresa.crearCuenta(u"oto"_s, {u"depto_produccion"_s});
+    if (m_admin.isEmpty() || fausto.isEmpty() || oto.isEmpty()
+        || !m_base->ejecutar(kDirectorioAd.arg(m_admin, fausto, oto))) {
+        m_error = u"No se pudo preparar el directorio"_s;
+        return;
+    }
+    // Maintenance given by the Suite, not at a terminal: the screens may take it back.
+    const auto mantenimiento =
+        BaseEmpresa::consultar(empresa.abrirComo(m_admin), u"SELECT ulmavera.fijar_mantenimiento(7, true)"_s);
+    if (!mantenimiento.ok)
+        m_error = mantenimiento.mensaje;
+}
+
+EntornoAdministracion::~EntornoAdministracion() = default;
+
+QString EntornoAdministracion::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
+
+QObject *EntornoAdministracion::cuentas() const { return m_cuentas.get(); }
+QObject *EntornoAdministracion::permisos() const { return m_permisos.get(); }
+QObject *EntornoAdministracion::personas() const { return m_personas.get(); }
+QStringList EntornoAdministracion::avisos() const { return m_historial ? m_historial->avisos() : QStringList(); }
+
+void EntornoAdministracion::qmlEngineAvailable(QQmlEngine *motor)
+{
+    EntornoQml::qmlEngineAvailable(motor);
+    if (!m_sesion) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        const QString ini = m_dir->filePath(u"zelmora.ini"_s);
+        m_configuracion = std::make_unique<Configuracion>(ini);
+        m_sesion = std::make_unique<Sesion>(m_configuracion.get(), ini, nullptr);
+        Sesion::setInstancia(m_sesion.get());
+    }
+    motor->rootContext()->setContextProperty(u"entorno"_s, this);
+}
+
+void EntornoAdministracion::soltar()
+{
+    m_vacia.reset();
+    m_personas.reset();
+    m_permisos.reset();
+    m_cuentas.reset();
+    m_historial.reset();
+    Q_EMIT modelosChanged();
+}
+
+bool EntornoAdministracion::reiniciar()
+{
+    soltar();
+    if (!m_error.isEmpty()) {
+        qInfo("%s", qPrintable(m_error));
+        return false;
+    }
+    ConexionBd bd = m_base->conexion();
+    bd.usuario = m_admin;
+    const QString clave = m_base->claveRoles();
+    const ProveedorContrasena proveedor = [clave] { return clave; };
+    m_historial = std::make_unique<HistorialAvisos>();
+    m_cuentas = std::make_unique<ModeloCuentas>(bd, proveedor);
+    m_permisos = std::make_unique<ModeloPermisos>(bd, proveedor);
+    m_personas = std::make_unique<ModeloHoja>(bd, QString());
+    for (QObject *o : std::initializer_list<QObject *>{m_cuentas.get(), m_permisos.get(), m_personas.get()})
+        QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
+    m_personas->contrasenaAdmin = proveedor;
+    m_personas->contrasenaLocal = proveedor;
+    // As the session wires its own.
+    ModeloCuentas *cuentas = m_cuentas.get();
+    HistorialAvisos *historial = m_historial.get();
+    connect(cuentas, &ModeloCuentas::cambio, this, [this, cuentas, historial] {
+        historial->registrarSiCambia(cuentas, u"Cuentas"_s, cuentas->mensaje());
+        Q_EMIT modelosChanged();
+    });
+    connect(m_permisos.get(), &ModeloPermisos::departamentosLeidos, cuentas, &ModeloCuentas::fijarDepartamentos);
+    connect(m_permisos.get(), &ModeloPermisos::departamentoRenombrado, cuentas,
+            &ModeloCuentas::departamentoRenombrado);
+    cuentas->fijarDepartamentos(m_permisos->departamentos());
+    const bool abierta = m_personas->abrir(u"scada.trabajador"_s);
+    if (!abierta)
+        qInfo("%s", qPrintable(m_personas->mensaje()));
+    Q_EMIT modelosChanged();
+    return abierta && !cuentas->mensajeEsError();
+}
+
+QObject *EntornoAdministracion::hojaVacia()
+{
+    m_vacia.reset();
+    ConexionBd bd = m_base->conexion();
+    bd.usuario = m_admin;
+    const QString clave = m_base->claveRoles();
+    m_vacia = std::make_unique<ModeloHoja>(bd, QString());
+    QQmlEngine::setObjectOwnership(m_vacia.get(), QQmlEngine::CppOwnership);
+    m_vacia->contrasenaAdmin = [clave] { return clave; };
+    m_vacia->contrasenaLocal = [clave] { return clave; };
+    if (!m_vacia->abrir(u"prueba.directorio"_s)) {
+        qInfo("%s", qPrintable(m_vacia->mensaje()));
+        m_vacia.reset();
+    }
+    return m_vacia.get();
+}
+
+QString EntornoAdministracion::consultar(const QString &sql)
+{
+    QSqlQuery q(m_base->superusuario());
+    if (!q.exec(sql) || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
+bool EntornoAdministracion::entrar(const QString &usuario, const QString &clave)
+{
+    const QString nombre = u"entrada_admin_qml"_s;
+    bool abierta = false;
+    {
+        const ConexionBd bd = m_base->conexion();
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, nombre);
+        db.setHostName(bd.host);
+        db.setPort(bd.puerto);
+        db.setDatabaseName(bd.base);
+        db.setUserName(usuario);
+        db.setPassword(clave);
+        abierta = db.open();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return abierta;
+}
+
+QString EntornoAdministracion::sufijo() const { return m_base->sufijo(); }
+
+void EntornoAdministracion::apuntarRol(const QString &rol) { m_base->apuntarRol(rol); }
+
+void EntornoAdministracion::empezarRegistro()
+{
+    QMutexLocker candado(&s_candadoRegistroAd);
+    s_registroAd.clear();
+    s_anteriorAd = qInstallMessageHandler(guardarMensajeAd);
+}
+
+QString EntornoAdministracion::terminarRegistro()
+{
+    qInstallMessageHandler(s_anteriorAd);
+    QMutexLocker candado(&s_candadoRegistroAd);
+    s_anteriorAd = nullptr;
+    return s_registroAd.join(u'\n');
+}
+
+void EntornoAdministracion::cleanupTestCase()
+{
+    soltar();
+    Sesion::setInstancia(nullptr);
+    m_sesion.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

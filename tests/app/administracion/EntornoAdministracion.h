@@ -1,0 +1,87 @@
+#pragma once
+
+#include "EntornoQml.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QQmlEngine;
+class QTemporaryDir;
+class BaseDePrueba;
+class Sesion;
+class HistorialAvisos;
+class ModeloCuentas;
+class ModeloHoja;
+class ModeloPermisos;
+struct Configuracion;
+
+// Administración's screens under Qt Quick Test with the real models on a
+// company base of the test server, opened by a real administrator login. The
+// directory holds one person of each kind the screens tell apart (see the
+// .cpp). The session itself opened no section: the screens get the models
+// from here, wired as the session wires its own.
+class EntornoAdministracion : public EntornoQml
+{
+    Q_OBJECT
+    Q_PROPERTY(QString error MEMBER m_error CONSTANT)
+    Q_PROPERTY(QString capturas READ capturas CONSTANT)
+    Q_PROPERTY(QObject *cuentas READ cuentas NOTIFY modelosChanged)
+    Q_PROPERTY(QObject *permisos READ permisos NOTIFY modelosChanged)
+    Q_PROPERTY(QObject *personas READ personas NOTIFY modelosChanged)
+    Q_PROPERTY(QStringList avisos READ avisos NOTIFY modelosChanged)
+
+public:
+    EntornoAdministracion();
+    ~EntornoAdministracion() override;
+
+    static QString capturas();
+    QObject *cuentas() const;
+    QObject *permisos() const;
+    QObject *personas() const;
+    QStringList avisos() const;
+
+    // Fresh models on the base as it is now; false (with the reason logged)
+    // when they could not be made.
+    Q_INVOKABLE bool reiniciar();
+    // Drops the models, as the session does while it rebuilds them.
+    Q_INVOKABLE void soltar();
+    // A sheet of an empty directory, opened like the people sheet; it lives
+    // until the models are dropped.
+    Q_INVOKABLE QObject *hojaVacia();
+    // One statement as superuser: the first value of the first row as text.
+    Q_INVOKABLE QString consultar(const QString &sql);
+    // A real login to the base with that user and password.
+    Q_INVOKABLE bool entrar(const QString &usuario, const QString &clave);
+    // Everything the message log receives between the two calls.
+    Q_INVOKABLE void empezarRegistro();
+    Q_INVOKABLE QString terminarRegistro();
+    // A role made by the screens, dropped with the test's base.
+    Q_INVOKABLE void apuntarRol(const QString &rol);
+    // This run's own suffix, for names that live in the whole server.
+    Q_INVOKABLE QString sufijo() const;
+    // The administrator's login name.
+    Q_INVOKABLE QString administrador() const { return m_admin; }
+
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *motor);
+    void cleanupTestCase();
+
+Q_SIGNALS:
+    void modelosChanged();
+
+private:
+    std::unique_ptr<BaseDePrueba> m_base;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Configuracion> m_configuracion;
+    std::unique_ptr<Sesion> m_sesion;
+    std::unique_ptr<HistorialAvisos> m_historial;
+    std::unique_ptr<ModeloCuentas> m_cuentas;
+    std::unique_ptr<ModeloPermisos> m_permisos;
+    std::unique_ptr<ModeloHoja> m_personas;
+    std::unique_ptr<ModeloHoja> m_vacia;
+    QString m_admin;
+    QString m_error;
+};
