@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -16,6 +17,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +44,38 @@ void ponerErrorBaseLocal(QString *destino, const QString &texto)
 {
     if (destino)
         *destino = texto;
+}
+
+std::optional<QByteArray> leerConfigBaseLocal(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = archivo.readAll();
+    if (archivo.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// In place, so that the file keeps its owner and mode: the server's user must
+// go on reading it.
+bool escribirConfigBaseLocal(const QString &ruta, const QByteArray &bytes)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool escrito = archivo.write(bytes) == bytes.size() && archivo.flush();
+    archivo.close();
+    return escrito && archivo.error() == QFileDevice::NoError;
+}
+
+// Any blanks, the name, any blanks, "=" and the rest of the line; a line that
+// starts with "#" is a comment and never matches.
+const QRegularExpression &patronListenAddresses()
+{
+    static const QRegularExpression patron(u"^[ \t]*listen_addresses[ \t]*=[^\r\n]*"_s,
+                                           QRegularExpression::MultilineOption);
+    return patron;
 }
 
 }  // namespace
@@ -439,4 +473,147 @@ ConexionBd BaseLocal::conexion() const
     bd.tls.clear();
     bd.esperaS = 0;
     return bd;
+}
+
+QString BaseLocal::bloqueRed()
+{
+    // "/^pi_" is a regular expression on the role name: every collector's role.
+    return marcaInicioRed + u"\n"_s
+           + u"host ulmavera_lab /^pi_ 0.0.0.0/0 scram-sha-256\n"
+             "host ulmavera_lab /^pi_ ::/0 scram-sha-256\n"
+             "host ulmavera_lab +ulmavera_mantenimiento 0.0.0.0/0 scram-sha-256\n"
+             "host ulmavera_lab +ulmavera_mantenimiento ::/0 scram-sha-256\n"_s
+           + marcaFinRed + u"\n"_s;
+}
+
+// Drops the block wherever it is; a block edited by hand stops being ours at
+// its first foreign line, which stays with everything after it.
+QString BaseLocal::quitarBloqueRed(const QString &texto)
+{
+    const QStringList lineas = texto.split(u'\n');
+    const QStringList delBloque = bloqueRed().split(u'\n', Qt::SkipEmptyParts);
+    QStringList quedan;
+    qsizetype i = 0;
+    const qsizetype n = lineas.size();
+    while (i < n) {
+        if (lineas.at(i) != marcaInicioRed) {
+            quedan.append(lineas.at(i));
+            ++i;
+            continue;
+        }
+        // A start line: skip what belongs to the block after it.
+        qsizetype j = i + 1;
+        while (j < n) {
+            const QString &linea = lineas.at(j);
+            if (linea == marcaInicioRed)
+                break;  // a new block starts here
+            if (linea == marcaFinRed) {
+                ++j;
+                break;
+            }
+            if (!delBloque.contains(linea))
+                break;  // foreign: copied as any other line
+            ++j;
+        }
+        i = j;
+    }
+    return quedan.join(u'\n');
+}
+
+QString BaseLocal::ponerListenAddresses(const QString &texto, const QString &valor)
+{
+    const QString nueva = u"listen_addresses = '%1'"_s.arg(valor);
+    QString resultado;
+    qsizetype desde = 0;
+    bool hubo = false;
+    QRegularExpressionMatchIterator it = patronListenAddresses().globalMatch(texto);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        resultado += QStringView(texto).mid(desde, m.capturedStart() - desde);
+        resultado += nueva;
+        desde = m.capturedEnd();
+        hubo = true;
+    }
+    if (hubo)
+        return resultado + QStringView(texto).mid(desde);
+    resultado = texto;
+    if (!resultado.endsWith(u'\n'))
+        resultado += u'\n';
+    return resultado + nueva + u'\n';
+}
+
+bool BaseLocal::escuchaEnRed() const
+{
+    const std::optional<QByteArray> bytes = leerConfigBaseLocal(datos() + u"/postgresql.conf"_s);
+    if (!bytes)
+        return false;
+    static const QRegularExpression valor(u"^[ \t]*listen_addresses[ \t]*=[ \t]*'?([^'#\\s]*)"_s,
+                                          QRegularExpression::MultilineOption);
+    QString ultimo;
+    bool hay = false;
+    QRegularExpressionMatchIterator it = valor.globalMatch(QString::fromUtf8(*bytes));
+    while (it.hasNext()) {
+        ultimo = it.next().captured(1);
+        hay = true;
+    }
+    return hay && ultimo == u"*"_s;
+}
+
+bool BaseLocal::escribirConfiguraciones(const QByteArray &conf, const QByteArray &hba) const
+{
+    return escribirConfigBaseLocal(datos() + u"/postgresql.conf"_s, conf)
+           && escribirConfigBaseLocal(datos() + u"/pg_hba.conf"_s, hba);
+}
+
+bool BaseLocal::red(bool abrir, QString *mensaje)
+{
+    if (!existe()) {
+        ponerErrorBaseLocal(mensaje, u"Esta PC no tiene base local"_s);
+        return false;
+    }
+    const std::optional<QByteArray> viejoConf = leerConfigBaseLocal(datos() + u"/postgresql.conf"_s);
+    const std::optional<QByteArray> viejoHba = leerConfigBaseLocal(datos() + u"/pg_hba.conf"_s);
+    if (!viejoConf || !viejoHba) {
+        ponerErrorBaseLocal(mensaje, u"No se pudo leer la configuración de la base local."_s);
+        return false;
+    }
+
+    QString hba = quitarBloqueRed(QString::fromUtf8(*viejoHba));
+    if (abrir) {
+        if (!hba.isEmpty() && !hba.endsWith(u'\n'))
+            hba += u'\n';
+        hba += bloqueRed();
+    }
+    const QString conf =
+        ponerListenAddresses(QString::fromUtf8(*viejoConf), abrir ? u"*"_s : u"localhost"_s);
+
+    const bool estabaCorriendo = corriendo();
+    // Each half-written state goes back whole: the server must never read a
+    // mix of the old and the new settings.
+    if (!escribirConfiguraciones(conf.toUtf8(), hba.toUtf8())) {
+        escribirConfiguraciones(*viejoConf, *viejoHba);
+        ponerErrorBaseLocal(mensaje, u"No se pudo cambiar la configuración de la base local."_s);
+        return false;
+    }
+    if (estabaCorriendo) {
+        apagar();
+        QString errorEncender;
+        if (!encender(&errorEncender)) {
+            escribirConfiguraciones(*viejoConf, *viejoHba);
+            encender(nullptr);
+            ponerErrorBaseLocal(mensaje, u"No se pudo reiniciar la base local: %1"_s.arg(errorEncender));
+            return false;
+        }
+    }
+    if (abrir) {
+        const QString cortafuegos =
+            u"netsh advfirewall firewall add rule name=\"Ulmavera base local\" dir=in action=allow protocol=TCP "
+            "localport=%1"_s.arg(m_puerto);
+        ponerErrorBaseLocal(mensaje, u"Tu base local ya escucha en la red (puerto %1). Solo entran las Raspberry y "
+                                     "las cuentas de mantenimiento. Falta abrir el puerto: %2"_s
+                                         .arg(QString::number(m_puerto), cortafuegos));
+    } else {
+        ponerErrorBaseLocal(mensaje, u"Tu base local ya no escucha en la red."_s);
+    }
+    return true;
 }

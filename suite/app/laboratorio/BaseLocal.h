@@ -54,6 +54,18 @@ public:
     bool ponerAlDia(const QString &usuario, const QString &contrasena, QString *error);
     ConexionBd conexion() const;
 
+    // Opens the server to the plant network (the Raspberry collectors and the
+    // maintenance accounts) or closes it again, restarting it when it runs.
+    bool red(bool abrir, QString *mensaje);
+    bool escuchaEnRed() const;
+
+    // The block of pg_hba.conf that admits the network while it is open.
+    inline static const QString marcaInicioRed = QStringLiteral("# ulmavera:pi inicio");
+    inline static const QString marcaFinRed = QStringLiteral("# ulmavera:pi fin");
+    static QString bloqueRed();
+    static QString quitarBloqueRed(const QString &texto);
+    static QString ponerListenAddresses(const QString &texto, const QString &valor);
+
     const QString &datos() const { return m_programas.datos; }
     int puerto() const { return m_puerto; }
     const ProgramasPostgres &programas() const { return m_programas; }
@@ -75,6 +87,7 @@ private:
     void copiarAviso() const;
     bool rutaDatosAdmitida(QString *error) const;
     void borrarLoCreado(bool carpetaPrevia) const;
+    bool escribirConfiguraciones(const QByteArray &conf, const QByteArray &hba) const;
 
     int m_puerto;
     ProgramasPostgres m_programas;

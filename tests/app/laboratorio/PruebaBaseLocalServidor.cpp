@@ -1,5 +1,10 @@
-#include "laboratorio/BaseLocal.h"
+#include "AlmacenMemoria.h"
+#include "Configuracion.h"
 #include "PasosBase.h"
+#include "ProveedorLocal.h"
+#include "Sesion.h"
+#include "laboratorio/BaseLocal.h"
+#include "laboratorio/ProveedorLocalPg.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +21,32 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+// The real provider as the session holds it, counting its updates.
+class ProveedorQueCuenta final : public ProveedorLocal
+{
+public:
+    explicit ProveedorQueCuenta(ProveedorLocalPg *pg) : m_pg(pg) {}
+    bool disponible() const override { return m_pg->disponible(); }
+    QString motivo() const override { return m_pg->motivo(); }
+    bool existe() const override { return m_pg->existe(); }
+    bool crear(const QString &u, const QString &c, QString *e) override { return m_pg->crear(u, c, e); }
+    bool entrar(const QString &u, const QString &c, QString *e) override { return m_pg->entrar(u, c, e); }
+    bool ponerAlDia(const QString &u, const QString &c, QString *e) override
+    {
+        ++*puestasAlDia;
+        return m_pg->ponerAlDia(u, c, e);
+    }
+    bool red(bool abrir, QString *m) override { return m_pg->red(abrir, m); }
+    bool escuchaEnRed() const override { return m_pg->escuchaEnRed(); }
+    void apagar() override { m_pg->apagar(); }
+    ConexionBd conexion() const override { return m_pg->conexion(); }
+
+    std::shared_ptr<int> puestasAlDia = std::make_shared<int>(0);
+
+private:
+    std::unique_ptr<ProveedorLocalPg> m_pg;
+};
 
 // The local server made, started and stopped by the real PostgreSQL 17
 // programs. They refuse root: as root they run as the unprivileged user of
@@ -79,9 +110,12 @@ class PruebaBaseLocalServidor : public QObject
         guion(bin + u"/initdb"_s, como + entregarClave
                                       + u"como '%1/initdb' --no-sync \"$@\" || exit $?\nD=\"$2\"\n"_s.arg(real)
                                       + trasInitdb);
+        // A start fails once while the file "fallar_arranque" is there.
         guion(bin + u"/pg_ctl"_s, como
                                       + u"for ultimo in \"$@\"; do :; done\n"
-                                        "[ \"$ultimo\" != start ] || set -- -o '-c fsync=off -c full_page_writes=off' \"$@\"\n"
+                                        "if [ \"$ultimo\" = start ] && [ -e '%1' ]; then rm -f '%1'; "
+                                        "echo 'arranque de prueba fallido'; exit 1; fi\n"_s.arg(ruta(u"fallar_arranque"_s))
+                                      + u"[ \"$ultimo\" != start ] || set -- -o '-c fsync=off -c full_page_writes=off' \"$@\"\n"
                                         "como '%1/pg_ctl' \"$@\""_s.arg(real));
         guion(bin + u"/postgres"_s, como + u"como '%1/postgres' \"$@\""_s.arg(real));
         escribir(ruta(u"pg/COPYRIGHT"_s), "PostgreSQL Database Management System\n");
@@ -283,6 +317,152 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(datos));
         ocupa.close();
         QVERIFY(puertoSinServidor(puerto));
+    }
+
+    static QString escuchaServidor(const ConexionBd &bd, const QString &clave)
+    {
+        const Consulta r = consultar(bd, clave, u"SELECT current_setting('listen_addresses')"_s);
+        return r.ok ? r.valor.toString() : r.error;
+    }
+
+    // The rules of the network block with no error, then the rules in error.
+    static QString reglasRed(const ConexionBd &bd, const QString &clave)
+    {
+        const Consulta r = consultar(
+            bd, clave,
+            u"SELECT count(*) FILTER (WHERE error IS NULL AND type = 'host' "
+            "AND array_to_string(database, ',') = 'ulmavera_lab' AND auth_method = 'scram-sha-256' "
+            "AND array_to_string(user_name, ',') IN ('/^pi_', '+ulmavera_mantenimiento') "
+            "AND address IN ('0.0.0.0', '::') AND netmask IN ('0.0.0.0', '::')) "
+            "|| ' ' || count(*) FILTER (WHERE error IS NOT NULL) FROM pg_hba_file_rules"_s);
+        return r.ok ? r.valor.toString() : r.error;
+    }
+
+    // A running server opened and closed: restarted each time; a failed
+    // restart puts the old files back and the server up again with them.
+    void redEnMarcha()
+    {
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        const quint16 puerto = puertoLibre();
+        BaseLocal base(datos, puerto, envoltorios());
+        const QString clave = u"clave"_s;
+        QString error;
+        QVERIFY2(base.crear(u"ana_lab"_s, clave, &error), conDetalle(error).constData());
+        QVERIFY2(base.encender(&error), conDetalle(error).constData());
+        ConexionBd bd = base.conexion();
+        bd.usuario = u"ana_lab"_s;
+        QCOMPARE(reglasRed(bd, clave), u"0 0"_s);
+        QCOMPARE(escuchaServidor(bd, clave), u"localhost"_s);
+        QVERIFY(!base.escuchaEnRed());
+
+        QString mensaje;
+        QVERIFY2(base.red(true, &mensaje), conDetalle(mensaje).constData());
+        QVERIFY2(mensaje.endsWith(u"localport=%1"_s.arg(puerto)), qPrintable(mensaje));
+        QVERIFY(base.corriendo());
+        QVERIFY(base.escuchaEnRed());
+        QCOMPARE(escuchaServidor(bd, clave), u"*"_s);
+        QCOMPARE(reglasRed(bd, clave), u"4 0"_s);
+        QVERIFY(leer(datos + u"/pg_hba.conf"_s).endsWith(BaseLocal::bloqueRed().toUtf8()));
+
+        QVERIFY2(base.red(false, &mensaje), conDetalle(mensaje).constData());
+        QCOMPARE(mensaje, u"Tu base local ya no escucha en la red."_s);
+        QVERIFY(base.corriendo());
+        QVERIFY(!base.escuchaEnRed());
+        QCOMPARE(escuchaServidor(bd, clave), u"localhost"_s);
+        QCOMPARE(reglasRed(bd, clave), u"0 0"_s);
+
+        const QByteArray conf = leer(datos + u"/postgresql.conf"_s);
+        const QByteArray hba = leer(datos + u"/pg_hba.conf"_s);
+        QVERIFY(escribir(ruta(u"fallar_arranque"_s), {}));
+        QVERIFY(!base.red(true, &mensaje));
+        QVERIFY2(mensaje.startsWith(u"No se pudo reiniciar la base local: No se pudo encender la base del "
+                                    "Laboratorio (puerto %1)."_s.arg(puerto)),
+                 qPrintable(mensaje));
+        QVERIFY(!QFileInfo::exists(ruta(u"fallar_arranque"_s)));
+        QCOMPARE(leer(datos + u"/postgresql.conf"_s), conf);
+        QCOMPARE(leer(datos + u"/pg_hba.conf"_s), hba);
+        QVERIFY(base.corriendo());
+        QCOMPARE(escuchaServidor(bd, clave), u"localhost"_s);
+
+        // Stopped: the files change, the server stays down until its next start.
+        base.apagar();
+        QVERIFY(base.red(true, nullptr));
+        QVERIFY(!base.corriendo());
+        QVERIFY(base.escuchaEnRed());
+        QVERIFY2(base.encender(&error), conDetalle(error).constData());
+        QCOMPARE(escuchaServidor(bd, clave), u"*"_s);
+        base.apagar();
+    }
+
+    // The verifying login: the server stays up only for the right password,
+    // and the check's connection never outlives it.
+    void entrarProveedor()
+    {
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        auto *base = new BaseLocal(datos, puertoLibre(), envoltorios());
+        ProveedorLocalPg proveedor(base);
+        const QString clave = u"clave"_s;
+        const QString entrada = u"local_entrada"_s;
+        QString error;
+        QVERIFY(proveedor.disponible());
+        QCOMPARE(proveedor.motivo(), QString());
+        QVERIFY(!proveedor.entrar(u"ana_lab"_s, clave, &error));
+        QCOMPARE(error, u"La base del Laboratorio todavía no existe"_s);
+        QVERIFY(!QSqlDatabase::contains(entrada));
+
+        QVERIFY2(proveedor.crear(u"ana_lab"_s, clave, &error), conDetalle(error).constData());
+        QVERIFY(!base->corriendo());
+        QVERIFY2(proveedor.entrar(u"ana_lab"_s, clave, &error), conDetalle(error).constData());
+        QVERIFY(base->corriendo());
+        QVERIFY(!QSqlDatabase::contains(entrada));
+
+        // A connection of that name left open does not stand for a wrong password.
+        ConexionBd bd = proveedor.conexion();
+        bd.usuario = u"ana_lab"_s;
+        QVERIFY(bd.abrir(entrada, nullptr, clave));
+        QVERIFY(!proveedor.entrar(u"ana_lab"_s, u"otra"_s, &error));
+        QCOMPARE(error, u"Contraseña incorrecta"_s);
+        QVERIFY(!base->corriendo());
+        QVERIFY(!QSqlDatabase::contains(entrada));
+
+        QVERIFY(!proveedor.entrar(u"nadie"_s, clave, &error));
+        QCOMPARE(error, u"Contraseña incorrecta"_s);
+        QVERIFY(!base->corriendo());
+        QVERIFY(!QSqlDatabase::contains(entrada));
+
+        QVERIFY2(proveedor.entrar(u"ana_lab"_s, clave, nullptr), "sin texto de error");
+        QVERIFY(proveedor.red(true, &error));
+        QVERIFY(proveedor.escuchaEnRed());
+        proveedor.apagar();
+        QVERIFY(!base->corriendo());
+    }
+
+    // The first start on a PC: the session makes the base, enters it, brings
+    // it up to date once; logging out stops the server.
+    void sesionSobreCarpetaVacia()
+    {
+        qputenv("USER", "ana_lab");
+        const QString ini = ruta(u"zelmora.ini"_s);
+        Configuracion configuracion(ini);
+        auto sesion = std::make_unique<Sesion>(&configuracion, ini, nullptr);
+        auto *base = new BaseLocal(ruta(u"lab/laboratorio"_s), puertoLibre(), envoltorios());
+        auto *proveedor = new ProveedorQueCuenta(new ProveedorLocalPg(base));
+        const std::shared_ptr<int> puestasAlDia = proveedor->puestasAlDia;
+        sesion->fijarProveedorLocal(proveedor);
+        sesion->fijarAlmacen(new AlmacenMemoria);
+        QVERIFY(sesion->puedeCrearLocal());
+        sesion->arrancar();
+        QVERIFY2(sesion->hayLocal(), conDetalle(sesion->avisoEntrada() + sesion->errorEntrada()).constData());
+        QVERIFY(base->existe());
+        QVERIFY(base->corriendo());
+        QCOMPARE(*puestasAlDia, 1);
+        QVERIFY(!QSqlDatabase::contains(u"local_entrada"_s));
+        QVERIFY(!sesion->piPuedeConectarse());
+        sesion->salir();
+        QVERIFY(!sesion->hayLocal());
+        QVERIFY(!base->corriendo());
+        sesion.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The programs refuse root: as root, crear fails with initdb's own words
