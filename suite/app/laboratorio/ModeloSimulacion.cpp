@@ -43,7 +43,7 @@ QString textoPorEstacionSim(const QVariantMap &estado, bool horasDeTermino)
         if (horasDeTermino)
             partes.append(u"%1: %2"_s.arg(it.key(), horaTerminaTexto(estado, it.key())));
         else
-            partes.append(u"%1: %2%3"_s.arg(it.key()).arg(it.value().toLongLong()).arg(QString()));
+            partes.append(u"%1: %2"_s.arg(it.key(), QString::number(it.value().toLongLong())));
     }
     return partes.join(u" · "_s);
 }
