@@ -11,6 +11,8 @@ Item {
     // The session's, unless a test hands its own.
     property var personas: Sesion.personas
     property var cuentas: Sesion.cuentas
+    property var permisos: Sesion.permisos
+    property var raspberry: Sesion.raspberry
     property string base: Sesion.baseE
 
     readonly property alias pestanaCargada: pestana.item
@@ -42,14 +44,31 @@ Item {
     }
     Component {
         id: departamentos
-        SeccionPendiente {
-            nombre: "Departamentos"
+        PestanaDepartamentos {
+            id: pestanaDepartamentos
+            readonly property var contenido: {
+                let p = pestanaDepartamentos.parent;
+                while (p && p.objectName !== "contenidoAd")
+                    p = p.parent;
+                return p;
+            }
+            estado: pestanaDepartamentos.contenido ? pestanaDepartamentos.contenido.estado : null
+            permisos: pestanaDepartamentos.contenido ? pestanaDepartamentos.contenido.permisos : null
         }
     }
     Component {
         id: raspberry
-        SeccionPendiente {
-            nombre: "Raspberry"
+        PestanaRaspberry {
+            id: pestanaRaspberry
+            readonly property var contenido: {
+                let p = pestanaRaspberry.parent;
+                while (p && p.objectName !== "contenidoAd")
+                    p = p.parent;
+                return p;
+            }
+            estado: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.estado : null
+            modelo: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.raspberry : null
+            base: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.base : ""
         }
     }
 

@@ -14,6 +14,8 @@ target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 # Administración's screens: the state the frame keeps, the tool bar, the
 # options panel with its person and department panels and dialogs, the
 # content and the people tab with its cell and account row.
+# The departments tab: its letters, headers, cells, rows and columns panel.
+# The Raspberry tab: its station cards and the local base's network switch.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         administracion/EstadoAd.qml
@@ -27,5 +29,14 @@ qt_target_qml_sources(ulmavera_suite
         administracion/CeldaPersona.qml
         administracion/FilaCuentaPersona.qml
         administracion/PestanaPersonas.qml
+        administracion/LetraPermisoAd.qml
+        administracion/CabeceraRolAd.qml
+        administracion/CeldaPermisosAd.qml
+        administracion/FilaPermisosAd.qml
+        administracion/PanelColumnasAd.qml
+        administracion/PestanaDepartamentos.qml
+        administracion/TarjetaPiAd.qml
+        administracion/RedLocalPi.qml
+        administracion/PestanaRaspberry.qml
         administracion/AdContenido.qml
 )

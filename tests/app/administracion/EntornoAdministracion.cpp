@@ -1,11 +1,14 @@
 #include "EntornoAdministracion.h"
 
+#include "../sesion/ProveedorLocalPrueba.h"
+#include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "Configuracion.h"
 #include "Sesion.h"
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
+#include "administracion/ModeloRaspberry.h"
 #include "estructura/ModeloHoja.h"
 #include "oficina/HistorialAvisos.h"
 
@@ -93,6 +96,7 @@ QString EntornoAdministracion::capturas() { return qEnvironmentVariable("ULMAVER
 QObject *EntornoAdministracion::cuentas() const { return m_cuentas.get(); }
 QObject *EntornoAdministracion::permisos() const { return m_permisos.get(); }
 QObject *EntornoAdministracion::personas() const { return m_personas.get(); }
+QObject *EntornoAdministracion::raspberry() const { return m_raspberry.get(); }
 QStringList EntornoAdministracion::avisos() const { return m_historial ? m_historial->avisos() : QStringList(); }
 
 void EntornoAdministracion::qmlEngineAvailable(QQmlEngine *motor)
@@ -103,6 +107,10 @@ void EntornoAdministracion::qmlEngineAvailable(QQmlEngine *motor)
         const QString ini = m_dir->filePath(u"zelmora.ini"_s);
         m_configuracion = std::make_unique<Configuracion>(ini);
         m_sesion = std::make_unique<Sesion>(m_configuracion.get(), ini, nullptr);
+        // A local base that opens to the network on request, for the Raspberry tab's switch.
+        ProveedorLocalPrueba::Tabla tabla;
+        tabla.existe = true;
+        m_sesion->fijarProveedorLocal(new ProveedorLocalPrueba(tabla));
         Sesion::setInstancia(m_sesion.get());
     }
     motor->rootContext()->setContextProperty(u"entorno"_s, this);
@@ -110,6 +118,8 @@ void EntornoAdministracion::qmlEngineAvailable(QQmlEngine *motor)
 
 void EntornoAdministracion::soltar()
 {
+    m_raspberry.reset();
+    m_llavero.reset();
     m_vacia.reset();
     m_personas.reset();
     m_permisos.reset();
@@ -133,7 +143,10 @@ bool EntornoAdministracion::reiniciar()
     m_cuentas = std::make_unique<ModeloCuentas>(bd, proveedor);
     m_permisos = std::make_unique<ModeloPermisos>(bd, proveedor);
     m_personas = std::make_unique<ModeloHoja>(bd, QString());
-    for (QObject *o : std::initializer_list<QObject *>{m_cuentas.get(), m_permisos.get(), m_personas.get()})
+    m_llavero = std::make_unique<AlmacenMemoria>();
+    m_raspberry = std::make_unique<ModeloRaspberry>(bd, proveedor, m_llavero.get());
+    for (QObject *o : std::initializer_list<QObject *>{m_cuentas.get(), m_permisos.get(), m_personas.get(),
+                                                       m_raspberry.get()})
         QQmlEngine::setObjectOwnership(o, QQmlEngine::CppOwnership);
     m_personas->contrasenaAdmin = proveedor;
     m_personas->contrasenaLocal = proveedor;

@@ -16,6 +16,8 @@ class HistorialAvisos;
 class ModeloCuentas;
 class ModeloHoja;
 class ModeloPermisos;
+class ModeloRaspberry;
+class AlmacenMemoria;
 struct Configuracion;
 
 // Administración's screens under Qt Quick Test with the real models on a
@@ -31,6 +33,7 @@ class EntornoAdministracion : public EntornoQml
     Q_PROPERTY(QObject *cuentas READ cuentas NOTIFY modelosChanged)
     Q_PROPERTY(QObject *permisos READ permisos NOTIFY modelosChanged)
     Q_PROPERTY(QObject *personas READ personas NOTIFY modelosChanged)
+    Q_PROPERTY(QObject *raspberry READ raspberry NOTIFY modelosChanged)
     Q_PROPERTY(QStringList avisos READ avisos NOTIFY modelosChanged)
 
 public:
@@ -41,6 +44,7 @@ public:
     QObject *cuentas() const;
     QObject *permisos() const;
     QObject *personas() const;
+    QObject *raspberry() const;
     QStringList avisos() const;
 
     // Fresh models on the base as it is now; false (with the reason logged)
@@ -82,6 +86,9 @@ private:
     std::unique_ptr<ModeloPermisos> m_permisos;
     std::unique_ptr<ModeloHoja> m_personas;
     std::unique_ptr<ModeloHoja> m_vacia;
+    // The stations' keys, kept like a PC's credential store keeps them.
+    std::unique_ptr<AlmacenMemoria> m_llavero;
+    std::unique_ptr<ModeloRaspberry> m_raspberry;
     QString m_admin;
     QString m_error;
 };

@@ -8,6 +8,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "PasosBase.h"
+#include "administracion/nombrepi.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -503,6 +504,67 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
             QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_administracion.png"_s);
         QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
+        const QImage imagen(png);
+        QCOMPARE(imagen.size(), QSize(1280, 760));
+    }
+
+    // The permission grid with a table's columns open, then the Raspberry
+    // tab with a new Pi whose key is shown and gone after a change of tab.
+    void administracionDepartamentosYRaspberry()
+    {
+        BaseDePrueba base{u"captura_ad_pi"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+        for (const PasoBase &paso : pasosBase()) {
+            if (paso.numero > 1)
+                QVERIFY2(empresa.correrScript(paso.ruta, &error), qPrintable(error));
+        }
+        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
+        const QString cuenta = empresa.crearCuenta(u"adpi"_s, {u"ulmavera_administrador"_s});
+        QVERIFY(!cuenta.isEmpty());
+        const QString estacion = u"CAP-"_s + base.sufijo().toUpper();
+        base.apuntarRol(rolDePi(estacion));
+
+        const ConexionBd bd = base.conexion();
+        QStringList pasos{
+            u"tamano=1280x760"_s,
+            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
+                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            u"marco.iconoActivo=administracion"_s,
+            u"esperar=500"_s,
+            u"clic=pestana_departamentos"_s,
+            u"esperar=300"_s,
+            u"clic=tabla_scada.orden"_s,
+            u"esperar=200"_s,
+            u"clic=col_meta_V"_s,
+            u"esperar=100"_s,
+            u"clic=col_meta_V"_s,
+            u"esperar=100"_s,
+            u"clic=pestana_raspberry"_s,
+            u"esperar=300"_s,
+            u"js=Sesion.raspberry.crearPi(\"%1\")"_s.arg(estacion),
+            u"esperar=200"_s,
+            u"clic=verClave_%1"_s.arg(estacion),
+            u"esperar=100"_s,
+            u"clic=pestana_personas"_s,
+            u"esperar=300"_s,
+            u"clic=pestana_raspberry"_s,
+            u"esperar=300"_s,
+        };
+        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"administracion_pi.png"_s);
+        const QString log = correr(pasos, png, dir);
+        QVERIFY(!QTest::currentTestFailed());
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_departamentos_raspberry.png"_s);
+        QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
+        const auto pi = BaseEmpresa::consultar(base.superusuario(),
+                                               u"SELECT count(*) FROM ulmavera.estacion WHERE id = '%1'"_s.arg(estacion));
+        QVERIFY2(pi.ok, qPrintable(pi.mensaje));
+        QCOMPARE(pi.valor.toInt(), 1);
         const QImage imagen(png);
         QCOMPARE(imagen.size(), QSize(1280, 760));
     }

@@ -1,0 +1,367 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The permission grid with the real permissions model, opened by a real
+// administrator, over a few tables of its own: one owned by a department,
+// one with column rights only, one PUBLIC can read and one with many columns.
+Rectangle {
+    id: raiz
+    width: 1200
+    height: 760
+    color: Tema.fondo
+
+    Component {
+        id: fabricaEstado
+        EstadoAd {}
+    }
+    Component {
+        id: fabricaPestana
+        PestanaDepartamentos {
+            width: 1180
+            height: 740
+        }
+    }
+    // A model with tables and no department at all: the test base always has
+    // its two, which the directory refers to.
+    Component {
+        id: fabricaSinDeptos
+        QtObject {
+            signal cambio
+            property var tablas: ["scada.uno", "scada.dos"]
+            property var roles: []
+            property string mensaje: ""
+            property bool mensajeEsError: false
+            function rotulo(t) { return t; }
+            function publico(t) { return ""; }
+            function celda(t, r) { return ""; }
+            function pendiente(t, r) { return false; }
+            function disponible(t, r, p) { return true; }
+            function duena(t) { return ""; }
+            function columnas(t, r) { return []; }
+            function alternar(t, r, p) {}
+            function alternarColumna(t, r, c, p) {}
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "PestanaDepartamentos"
+        when: windowShown
+
+        readonly property string kColumnas: "scada.grilla_columnas"
+        readonly property string kPropia: "scada.grilla_propia"
+        readonly property string kPublica: "scada.grilla_publica"
+        readonly property string kAncha: "scada.grilla_ancha"
+        readonly property string kProduccion: "depto_produccion"
+        readonly property string kSistemas: "depto_sistemas"
+
+        function initTestCase() {
+            const ancha = [];
+            for (let i = 1; i <= 20; ++i)
+                ancha.push("c" + i + " int");
+            entorno.consultar(
+                "CREATE TABLE IF NOT EXISTS scada.grilla_propia (id int);"
+                + "ALTER TABLE scada.grilla_propia OWNER TO depto_sistemas;"
+                + "CREATE TABLE IF NOT EXISTS scada.grilla_columnas (id int, nombre text, cantidad int);"
+                + "ALTER TABLE scada.grilla_columnas OWNER TO scada_owner;"
+                + "CREATE TABLE IF NOT EXISTS scada.grilla_publica (id int, nota text);"
+                + "ALTER TABLE scada.grilla_publica OWNER TO scada_owner;"
+                + "CREATE TABLE IF NOT EXISTS scada.grilla_ancha (" + ancha.join(", ") + ");"
+                + "ALTER TABLE scada.grilla_ancha OWNER TO scada_owner;");
+        }
+
+        function init() {
+            failOnWarning(/.?/);
+            // What every case starts from: column rights only for Producción,
+            // nothing for Sistemas, SELECT for everyone on the public table.
+            entorno.consultar(
+                "REVOKE ALL ON scada.grilla_columnas, scada.grilla_publica, scada.grilla_ancha"
+                + " FROM depto_produccion, depto_sistemas, PUBLIC;"
+                + "REVOKE ALL (id, nombre, cantidad) ON scada.grilla_columnas FROM depto_produccion, depto_sistemas;"
+                + "DELETE FROM ulmavera.permiso_exportar WHERE tabla::text LIKE '%grilla%';"
+                + "GRANT INSERT (cantidad) ON scada.grilla_columnas TO depto_produccion;"
+                + "GRANT SELECT ON scada.grilla_publica TO PUBLIC;");
+            verify(entorno.reiniciar(), entorno.error);
+        }
+
+        function armar(propiedades) {
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const p = Object.assign({ estado: estado, permisos: entorno.permisos }, propiedades ?? {});
+            const t = createTemporaryObject(fabricaPestana, raiz, p);
+            waitForRendering(t);
+            return { t: t, estado: estado };
+        }
+        function hallar(o, nombre) {
+            const h = findChild(o, nombre);
+            verify(h, nombre);
+            return h;
+        }
+        function letra(t, tabla, rol, l) {
+            return hallar(t, "letra_" + tabla + "_" + rol + "_" + l);
+        }
+        function celda(t, tabla, rol) {
+            return hallar(t, "celda_" + tabla + "_" + rol);
+        }
+        // Where the grid ends: hidden parts under it take no space.
+        function abajoDelArea(t) {
+            const area = hallar(t, "areaPermisos");
+            return area.y + area.height + Tema.espacio3;
+        }
+        function resaltada(c) {
+            return Qt.colorEqual(c.border.color, Tema.acento) && c.border.width === Tema.bordeFuerte;
+        }
+        function pulsar(o) {
+            o.forceActiveFocus();
+            mouseClick(o);
+        }
+
+        function test_sinDepartamentos_data() {
+            return [{ tag: "sin departamentos", modelo: true }, { tag: "sin modelo", modelo: false }];
+        }
+        function test_sinDepartamentos(fila) {
+            const modelo = fila.modelo ? createTemporaryObject(fabricaSinDeptos, caso) : null;
+            const a = armar({ permisos: modelo });
+            a.estado.departamento = "Producción";
+            a.estado.tablaColumnas = "scada.uno";
+            waitForRendering(a.t);
+            // Header and rows alike are only the table column wide.
+            const filas = [];
+            for (let i = 0; i < a.t.rejilla.children.length; ++i) {
+                if (a.t.rejilla.children[i].height > 0)
+                    filas.push(a.t.rejilla.children[i]);
+            }
+            compare(filas.length, fila.modelo ? 3 : 1);
+            for (const f of filas)
+                compare(f.width, a.t.anchoTabla);
+            compare(a.t.rolElegido, "");
+            compare(hallar(a.t, "panelColumnas").visible, false);
+            compare(hallar(a.t, "mensajePermisos").visible, false);
+            compare(abajoDelArea(a.t), a.t.height - Tema.espacio3);
+            if (fila.modelo)
+                compare(hallar(a.t, "tabla_scada.dos").text, "scada.dos");
+        }
+
+        function test_duena() {
+            const a = armar();
+            const dueno = hallar(a.t, "dueno_" + kPropia + "_" + kSistemas);
+            verify(dueno.visible);
+            compare(dueno.text, "dueño");
+            compare(findChild(celda(a.t, kPropia, kSistemas), "letra_" + kPropia + "_" + kSistemas + "_V"), null);
+            // The other department sees letters.
+            verify(!hallar(a.t, "dueno_" + kPropia + "_" + kProduccion).visible);
+            verify(letra(a.t, kPropia, kProduccion, "V").visible);
+        }
+
+        function test_porColumna_data() {
+            return [
+                { tag: "solo columnas", tabla: "scada.grilla_columnas", rol: "depto_produccion", marca: true },
+                { tag: "nada", tabla: "scada.grilla_columnas", rol: "depto_sistemas", marca: false },
+                { tag: "PUBLIC no cuenta", tabla: "scada.grilla_publica", rol: "depto_produccion", marca: false }
+            ];
+        }
+        function test_porColumna(fila) {
+            const a = armar();
+            compare(a.t.permisos.celda(fila.tabla, fila.rol), "");
+            const marca = hallar(a.t, "marcaColumnas_" + fila.tabla + "_" + fila.rol);
+            compare(marca.visible, fila.marca);
+            if (fila.marca)
+                compare(marca.text, "por columna");
+        }
+
+        function test_publico() {
+            const a = armar();
+            const nota = hallar(a.t, "publico_" + kPublica);
+            verify(nota.visible);
+            compare(nota.text, "Todos los roles tienen: V");
+            // Only under the name: the cells show what the department itself holds.
+            compare(letra(a.t, kPublica, kProduccion, "V").tiene, false);
+            const sinNota = hallar(a.t, "publico_" + kColumnas);
+            compare(sinNota.visible, false);
+            compare(sinNota.height, 0);
+        }
+
+        function test_pendiente_data() {
+            return [
+                { tag: "vuelta a lo leído", fin: "volver" },
+                { tag: "guardar", fin: "guardar" },
+                { tag: "deshacer", fin: "deshacer" }
+            ];
+        }
+        function test_pendiente(fila) {
+            const a = armar();
+            const c = celda(a.t, kColumnas, kSistemas);
+            verify(!resaltada(c));
+            pulsar(letra(a.t, kColumnas, kSistemas, "V"));
+            verify(resaltada(c));
+            compare(letra(a.t, kColumnas, kSistemas, "V").tiene, true);
+            pulsar(letra(a.t, kColumnas, kSistemas, "B"));
+            verify(resaltada(c));
+            // Another cell stays as it was.
+            verify(!resaltada(celda(a.t, kColumnas, kProduccion)));
+            if (fila.fin === "volver") {
+                pulsar(letra(a.t, kColumnas, kSistemas, "V"));
+                verify(resaltada(c));
+                pulsar(letra(a.t, kColumnas, kSistemas, "B"));
+                verify(!resaltada(c));
+                compare(letra(a.t, kColumnas, kSistemas, "V").tiene, false);
+            } else if (fila.fin === "guardar") {
+                verify(a.t.permisos.guardar());
+                verify(!resaltada(c));
+                compare(letra(a.t, kColumnas, kSistemas, "V").tiene, true);
+                compare(letra(a.t, kColumnas, kSistemas, "B").tiene, true);
+                compare(entorno.consultar("SELECT has_table_privilege('depto_sistemas', 'scada.grilla_columnas', 'DELETE')"),
+                        "true");
+            } else {
+                a.t.permisos.deshacer();
+                verify(!resaltada(c));
+                compare(letra(a.t, kColumnas, kSistemas, "V").tiene, false);
+            }
+        }
+
+        function test_pendientePorColumna() {
+            const a = armar();
+            a.estado.departamento = "Producción";
+            pulsar(hallar(a.t, "tabla_" + kColumnas));
+            const c = celda(a.t, kColumnas, kProduccion);
+            const v = hallar(a.t, "col_nombre_V");
+            verify(!resaltada(c));
+            waitForRendering(a.t);
+            pulsar(v);
+            compare(v.tiene, true);
+            verify(resaltada(c));
+            // The same letter, still focused, by keyboard.
+            verify(v.activeFocus);
+            keyClick(Qt.Key_Space);
+            compare(v.tiene, false);
+            verify(!resaltada(c));
+        }
+
+        function test_exportar() {
+            const a = armar();
+            const x = letra(a.t, kColumnas, kSistemas, "X");
+            compare(x.disponible, false);
+            compare(x.font.strikeout, true);
+            compare(x.activeFocusOnTab, false);
+            verify(Qt.colorEqual(x.color, Tema.textoApagado));
+            mouseClick(x);
+            compare(a.t.permisos.hayCambios, false);
+            x.Accessible.pressAction();
+            compare(a.t.permisos.hayCambios, false);
+            // V given, not yet saved: X is there at once.
+            pulsar(letra(a.t, kColumnas, kSistemas, "V"));
+            compare(x.disponible, true);
+            compare(x.font.strikeout, false);
+            compare(x.activeFocusOnTab, true);
+            pulsar(x);
+            compare(x.tiene, true);
+            verify(Qt.colorEqual(x.color, Tema.acento));
+            verify(Qt.colorEqual(hallar(x, "marcoLetra").color, Tema.acentoFondo));
+        }
+
+        function test_colores() {
+            const a = armar();
+            const b = letra(a.t, kColumnas, kSistemas, "B");
+            verify(Qt.colorEqual(b.color, Tema.textoTenue));
+            compare(hallar(b, "marcoLetra").border.width, Tema.borde);
+            pulsar(b);
+            verify(Qt.colorEqual(b.color, Tema.rojo));
+            verify(Qt.colorEqual(hallar(b, "marcoLetra").color, Tema.rojoFondo));
+            compare(hallar(b, "marcoLetra").border.width, Tema.bordeFuerte);
+        }
+
+        function test_panelColumnas() {
+            const a = armar();
+            const panel = hallar(a.t, "panelColumnas");
+            // No department chosen: the panel waits.
+            pulsar(hallar(a.t, "tabla_" + kColumnas));
+            compare(a.estado.tablaColumnas, kColumnas);
+            compare(panel.visible, false);
+            a.estado.departamento = "Producción";
+            tryCompare(panel, "visible", true);
+            verify(Qt.colorEqual(hallar(a.t, "rol_" + kProduccion).color, Tema.acentoFondo));
+            verify(Qt.colorEqual(hallar(a.t, "rol_" + kSistemas).color, Tema.panel2));
+            compare(hallar(a.t, "col_cantidad_A").tiene, true);
+            compare(hallar(a.t, "col_cantidad_V").tiene, false);
+            waitForRendering(a.t);
+            compare(panel.height, panel.altoContenido);
+            verify(panel.height < 200);
+            // A department's header chooses it; the panel follows.
+            pulsar(hallar(a.t, "rol_" + kSistemas));
+            compare(a.estado.departamento, "Sistemas");
+            compare(hallar(a.t, "col_cantidad_A").tiene, false);
+            // Another table switches, the open one closes.
+            pulsar(hallar(a.t, "tabla_" + kAncha));
+            compare(a.estado.tablaColumnas, kAncha);
+            verify(Qt.colorEqual(hallar(a.t, "tabla_" + kAncha).parent.parent.border.color, Tema.acento));
+            waitForRendering(a.t);
+            compare(panel.height, 200);
+            verify(panel.desplazable.contentHeight > panel.desplazable.height);
+            pulsar(hallar(a.t, "tabla_" + kAncha));
+            compare(a.estado.tablaColumnas, "");
+            compare(panel.visible, false);
+            waitForRendering(a.t);
+            compare(abajoDelArea(a.t), a.t.height - Tema.espacio3);
+        }
+
+        function test_mensaje() {
+            const a = armar();
+            const m = hallar(a.t, "mensajePermisos");
+            compare(m.visible, false);
+            compare(abajoDelArea(a.t), a.t.height - Tema.espacio3);
+            a.t.permisos.alternar(kColumnas, "depto_que_no_existe", "SELECT");
+            compare(m.text, "Ad no maneja el rol depto_que_no_existe");
+            verify(m.visible);
+            verify(Qt.colorEqual(m.color, Tema.ambar));
+            pulsar(letra(a.t, kColumnas, kSistemas, "C"));
+            verify(a.t.permisos.guardar());
+            compare(m.text, "Guardado");
+            verify(Qt.colorEqual(m.color, Tema.textoTenue));
+        }
+
+        function test_teclado_data() {
+            return [
+                { tag: "espacio", tecla: Qt.Key_Space },
+                { tag: "intro", tecla: Qt.Key_Return },
+                { tag: "enter", tecla: Qt.Key_Enter }
+            ];
+        }
+        function test_teclado(fila) {
+            const a = armar();
+            const v = letra(a.t, kColumnas, kSistemas, "V");
+            compare(v.Accessible.role, Accessible.Button);
+            compare(v.Accessible.name, "ver, sin permiso");
+            v.forceActiveFocus();
+            keyClick(fila.tecla);
+            compare(v.Accessible.name, "ver, con permiso");
+            verify(resaltada(celda(a.t, kColumnas, kSistemas)));
+            v.Accessible.pressAction();
+            compare(v.Accessible.name, "ver, sin permiso");
+            // Tab runs along the letters and skips the struck-out X.
+            const b = letra(a.t, kColumnas, kSistemas, "B");
+            const x = letra(a.t, kColumnas, kSistemas, "X");
+            b.forceActiveFocus();
+            keyClick(Qt.Key_Tab);
+            verify(!x.activeFocus);
+            verify(!b.activeFocus);
+            // The table name and a department header by keyboard too.
+            const nombre = hallar(a.t, "tabla_" + kColumnas);
+            compare(nombre.Accessible.role, Accessible.Button);
+            nombre.forceActiveFocus();
+            keyClick(fila.tecla);
+            compare(a.estado.tablaColumnas, kColumnas);
+            const cabecera = hallar(a.t, "rol_" + kSistemas);
+            compare(cabecera.Accessible.name, "Sistemas");
+            cabecera.forceActiveFocus();
+            keyClick(fila.tecla);
+            compare(a.estado.departamento, "Sistemas");
+        }
+
+        function test_textoPlano() {
+            const a = armar();
+            compare(hallar(a.t, "tabla_" + kColumnas).textFormat, Text.PlainText);
+            compare(hallar(a.t, "dueno_" + kPropia + "_" + kSistemas).textFormat, Text.PlainText);
+        }
+    }
+}

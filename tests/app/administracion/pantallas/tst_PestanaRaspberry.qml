@@ -1,0 +1,336 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The Raspberry tab with the real stations model, opened by a real
+// administrator, its keys in a store of this process only; the session's
+// local base is a test one that opens to the network on request.
+Rectangle {
+    id: raiz
+    width: 1200
+    height: 800
+    color: Tema.fondo
+
+    Component {
+        id: fabricaEstado
+        EstadoAd {
+            pestana: "raspberry"
+        }
+    }
+    Component {
+        id: fabricaPestana
+        PestanaRaspberry {
+            width: 1180
+            height: 780
+        }
+    }
+    Component {
+        id: fabricaContenido
+        AdContenido {
+            width: 1180
+            height: 780
+        }
+    }
+    // Counts the refreshes the tab asks for.
+    Component {
+        id: fabricaContador
+        QtObject {
+            signal cambio
+            property var pis: []
+            property string mensaje: ""
+            property bool mensajeEsError: false
+            property int llamadas: 0
+            function actualizar() { llamadas += 1; }
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "PestanaRaspberry"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/);
+            verify(entorno.reiniciar(), entorno.error);
+        }
+        function cleanup() {
+            // The session's local base back to closed, for the next case.
+            if (Sesion.piPuedeConectarse)
+                Sesion.fijarPiPuedeConectarse(false);
+        }
+
+        function armar(propiedades) {
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const p = Object.assign({ estado: estado, modelo: entorno.raspberry, base: "produccion" }, propiedades ?? {});
+            const t = createTemporaryObject(fabricaPestana, raiz, p);
+            waitForRendering(t);
+            return { t: t, estado: estado };
+        }
+        function hallar(o, nombre) {
+            const h = findChild(o, nombre);
+            verify(h, nombre);
+            return h;
+        }
+        // A station of this run only: its role lives in the whole server.
+        function estacion(prefijo) {
+            const id = prefijo + "-" + entorno.sufijo().toUpperCase();
+            entorno.apuntarRol("pi_" + id.toLowerCase().replace(/-/g, "_"));
+            return id;
+        }
+        function crear(prefijo) {
+            const id = estacion(prefijo);
+            verify(entorno.raspberry.crearPi(id), entorno.raspberry.mensaje);
+            return id;
+        }
+        function confirmar(t) {
+            tryCompare(t.confirmacion, "opened", true);
+            mouseClick(hallar(t.confirmacion.contentItem, "aceptarConfirmarAd"));
+            tryCompare(t.confirmacion, "visible", false);
+        }
+        function cancelar(t) {
+            tryCompare(t.confirmacion, "opened", true);
+            mouseClick(hallar(t.confirmacion.contentItem, "cancelarConfirmarAd"));
+            tryCompare(t.confirmacion, "visible", false);
+        }
+
+        // Runs first: the stations of the later cases are not there yet,
+        // and any left by an earlier run of this base are taken out.
+        function test_a_vacio() {
+            entorno.consultar("DELETE FROM ulmavera.estacion");
+            entorno.raspberry.actualizar();
+            const a = armar();
+            compare(a.t.pis.length, 0);
+            const vacio = hallar(a.t, "vacioPi");
+            verify(vacio.visible);
+            const boton = hallar(a.t, "vacioCrearPi");
+            mouseClick(boton);
+            verify(hallar(a.t, "estacionNueva").activeFocus);
+            compare(entorno.raspberry.pis.length, 0);
+            // Without stations the column has nowhere to go.
+            hallar(a.t, "campoColumna").text = "temperatura";
+            compare(hallar(a.t, "agregarColumna").enabled, false);
+            // Nor a model: no empty-state line either.
+            const sin = armar({ modelo: null });
+            compare(hallar(sin.t, "vacioPi").visible, false);
+            compare(hallar(sin.t, "mensajeRaspberry").visible, false);
+        }
+
+        function test_crearDesdeElCampo() {
+            const a = armar();
+            const campo = hallar(a.t, "estacionNueva");
+            const boton = hallar(a.t, "crearPi");
+            campo.text = "   ";
+            compare(boton.enabled, false);
+            const id = estacion("CAMPO");
+            campo.text = " " + id.toLowerCase() + " ";
+            verify(boton.enabled);
+            mouseClick(boton);
+            compare(campo.text, "");
+            const tarjeta = hallar(a.t, "pi_" + id);
+            compare(hallar(tarjeta, "tablaPi_" + id).text, "pi." + id.toLowerCase().replace(/-/g, "_"));
+            compare(hallar(tarjeta, "columnasPi_" + id).text, "Sin columnas todavía");
+            compare(hallar(tarjeta, "estadoPi_" + id).text, "Sin señal todavía");
+            verify(Qt.colorEqual(hallar(tarjeta, "estadoPi_" + id).color, Tema.ambar));
+            // The same one again: refused, the field kept for correcting.
+            campo.text = id;
+            mouseClick(boton);
+            compare(campo.text, id);
+            verify(hallar(a.t, "mensajeRaspberry").visible);
+            verify(Qt.colorEqual(hallar(a.t, "mensajeRaspberry").color, Tema.ambar));
+        }
+
+        function test_estadoDe_data() {
+            const ahora = new Date();
+            return [
+                { tag: "conectada", p: { conectada: true, ultimoLatido: ahora }, texto: "Conectada" },
+                { tag: "hoy", p: { conectada: false, ultimoLatido: ahora },
+                  texto: "Sin señal desde " + Qt.formatDateTime(ahora, "HH:mm") },
+                { tag: "otro día", p: { conectada: false, ultimoLatido: new Date(2025, 0, 5, 7, 3) },
+                  texto: "Sin señal desde 05/01 07:03" },
+                { tag: "nunca", p: { conectada: false }, texto: "Sin señal todavía" },
+                { tag: "nulo", p: { conectada: false, ultimoLatido: null }, texto: "Sin señal todavía" }
+            ];
+        }
+        function test_estadoDe(fila) {
+            const a = armar({ modelo: null });
+            compare(a.t.estadoDe(fila.p), fila.texto);
+        }
+
+        function test_latidoDeLaBase() {
+            const id = crear("LATIDO");
+            entorno.consultar("UPDATE ulmavera.estacion SET ultimo_latido = now() - interval '3 days' WHERE id = '" + id + "'");
+            const a = armar();
+            const texto = hallar(a.t, "estadoPi_" + id).text;
+            verify(/^Sin señal desde \d\d\/\d\d \d\d:\d\d$/.test(texto), texto);
+        }
+
+        function test_cajaDeEstaciones() {
+            const uno = crear("CAJA1");
+            const dos = crear("CAJA2");
+            const a = armar();
+            const caja = hallar(a.t, "piColumna");
+            verify(a.t.estaciones.indexOf(dos) >= 0);
+            caja.currentIndex = a.t.estaciones.indexOf(dos);
+            const antes = a.t.estaciones;
+            entorno.consultar("UPDATE ulmavera.estacion SET ultimo_latido = now() - interval '1 day' WHERE id = '" + uno + "'");
+            entorno.raspberry.actualizar();
+            verify(a.t.estaciones === antes);
+            compare(caja.currentText, dos);
+            // A new station changes the list.
+            const tres = crear("CAJA3");
+            verify(a.t.estaciones.indexOf(tres) >= 0);
+            // A column for the chosen station; station and kind stay.
+            caja.currentIndex = a.t.estaciones.indexOf(dos);
+            const tipo = hallar(a.t, "tipoColumna");
+            tipo.currentIndex = 1;
+            const nombre = hallar(a.t, "campoColumna");
+            nombre.text = "  temperatura ";
+            mouseClick(hallar(a.t, "agregarColumna"));
+            compare(nombre.text, "");
+            compare(caja.currentText, dos);
+            compare(tipo.currentText, "decimal");
+            verify(hallar(a.t, "columnasPi_" + dos).text.indexOf("temperatura (") === 0);
+        }
+
+        function test_clave() {
+            const uno = crear("CLAVE1");
+            const dos = crear("CLAVE2");
+            entorno.empezarRegistro();
+            const a = armar();
+            const ver1 = hallar(a.t, "verClave_" + uno);
+            mouseClick(ver1);
+            const clave1 = a.t.claveMostrada;
+            verify(clave1.length > 0);
+            compare(a.t.estacionConClave, uno);
+            const campo1 = hallar(a.t, "clavePi_" + uno);
+            verify(campo1.visible);
+            compare(campo1.text, clave1);
+            compare(campo1.readOnly, true);
+            compare(campo1.selectByMouse, true);
+            compare(campo1.textFormat, TextEdit.PlainText);
+            compare(ver1.text, "Ocultar");
+            // A second key hides the first.
+            mouseClick(hallar(a.t, "verClave_" + dos));
+            compare(a.t.estacionConClave, dos);
+            verify(a.t.claveMostrada !== clave1);
+            compare(hallar(a.t, "clavePi_" + uno).visible, false);
+            compare(hallar(a.t, "clavePi_" + uno).text, "");
+            compare(ver1.text, "Ver clave");
+            // Ocultar.
+            mouseClick(hallar(a.t, "verClave_" + dos));
+            compare(a.t.claveMostrada, "");
+            compare(a.t.estacionConClave, "");
+            // Hidden before a key change; the new one differs.
+            mouseClick(ver1);
+            mouseClick(hallar(a.t, "cambiarClave_" + uno));
+            compare(hallar(a.t.confirmacion.contentItem, "textoConfirmarAd").text,
+                    "La Pi deja de conectarse hasta que le pongas la clave nueva.\n\n"
+                    + "La clave nueva queda en el llavero de esta PC: «Ver clave» la muestra.");
+            confirmar(a.t);
+            compare(a.t.claveMostrada, "");
+            verify(!entorno.raspberry.mensajeEsError, entorno.raspberry.mensaje);
+            mouseClick(ver1);
+            verify(a.t.claveMostrada !== "" && a.t.claveMostrada !== clave1);
+            // The tab hidden, then a change of tab: nothing shown or held.
+            a.t.visible = false;
+            compare(a.t.claveMostrada, "");
+            a.t.visible = true;
+            mouseClick(ver1);
+            const otra = a.t.claveMostrada;
+            a.estado.pestana = "personas";
+            compare(a.t.claveMostrada, "");
+            compare(a.t.estacionConClave, "");
+            compare(hallar(a.t, "clavePi_" + uno).text, "");
+            const registro = entorno.terminarRegistro();
+            verify(registro.indexOf(clave1) < 0 && registro.indexOf(otra) < 0);
+        }
+
+        function test_cambioDePestana() {
+            const id = crear("PESTANA");
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const c = createTemporaryObject(fabricaContenido, raiz, {
+                estado: estado, personas: entorno.personas, cuentas: entorno.cuentas,
+                permisos: entorno.permisos, raspberry: entorno.raspberry, base: "produccion" });
+            let t = c.pestanaCargada;
+            compare(t.objectName, "pestanaRaspberry");
+            mouseClick(hallar(t, "verClave_" + id));
+            verify(t.claveMostrada !== "");
+            estado.pestana = "personas";
+            tryVerify(() => c.pestanaCargada && c.pestanaCargada.objectName === "pestanaPersonas");
+            estado.pestana = "raspberry";
+            tryVerify(() => c.pestanaCargada && c.pestanaCargada.objectName === "pestanaRaspberry");
+            t = c.pestanaCargada;
+            compare(t.claveMostrada, "");
+            compare(t.estacionConClave, "");
+            compare(hallar(t, "clavePi_" + id).visible, false);
+            compare(hallar(t, "verClave_" + id).text, "Ver clave");
+            estado.pestana = "departamentos";
+            tryVerify(() => c.pestanaCargada && c.pestanaCargada.objectName === "pestanaDepartamentos");
+        }
+
+        function test_temporizador() {
+            const contador = createTemporaryObject(fabricaContador, caso);
+            const a = armar({ modelo: contador });
+            const reloj = hallar(a.t, "timerRaspberry");
+            compare(reloj, a.t.temporizador);
+            compare(reloj.interval, 5000);
+            verify(reloj.running);
+            // Read once when made.
+            compare(contador.llamadas, 1);
+            reloj.interval = 20;
+            tryVerify(() => contador.llamadas >= 3);
+            a.t.visible = false;
+            compare(reloj.running, false);
+            const quieto = contador.llamadas;
+            wait(200);
+            compare(contador.llamadas, quieto);
+            a.t.visible = true;
+            verify(reloj.running);
+            // Read again on showing, then by the clock.
+            compare(contador.llamadas, quieto + 1);
+            tryVerify(() => contador.llamadas >= quieto + 3);
+            a.t.modelo = null;
+            compare(reloj.running, false);
+        }
+
+        function test_red_data() {
+            return [{ tag: "base local", base: "local" }, { tag: "base de la empresa", base: "produccion" }];
+        }
+        function test_red(fila) {
+            const a = armar({ base: fila.base });
+            const interruptor = hallar(a.t, "interruptorPi");
+            const aviso = hallar(a.t, "avisoRed");
+            if (fila.base !== "local") {
+                compare(interruptor.visible, false);
+                compare(aviso.visible, false);
+                return;
+            }
+            verify(interruptor.visible);
+            compare(interruptor.checked, false);
+            // Cancelled: the switch goes on showing the session.
+            mouseClick(interruptor);
+            compare(interruptor.checked, false);
+            compare(a.t.confirmacion.pregunta, "¿Dejar que una Pi se conecte a esta PC?");
+            cancelar(a.t);
+            compare(interruptor.checked, false);
+            compare(Sesion.piPuedeConectarse, false);
+            // Confirmed: the session opens the base and the switch follows.
+            mouseClick(interruptor);
+            compare(interruptor.checked, false);
+            compare(a.t.confirmacion.textoBoton, "Dejar entrar");
+            confirmar(a.t);
+            compare(Sesion.piPuedeConectarse, true);
+            compare(interruptor.checked, true);
+            verify(aviso.visible);
+            compare(aviso.text, Sesion.avisoRed);
+            // And closed again.
+            mouseClick(interruptor);
+            compare(interruptor.checked, true);
+            compare(a.t.confirmacion.pregunta, "¿Cerrar la base local a la red?");
+            confirmar(a.t);
+            compare(interruptor.checked, false);
+        }
+    }
+}
