@@ -23,6 +23,7 @@ Rectangle {
             id: escena
             required property EstadoAd estado
             readonly property alias opciones: opciones
+            readonly property alias contenido: contenido
             anchors.fill: parent
 
             AdHerramientas {
@@ -56,6 +57,7 @@ Rectangle {
                 }
             }
             AdContenido {
+                id: contenido
                 x: 300
                 y: 56
                 width: parent.width - 300
@@ -63,6 +65,8 @@ Rectangle {
                 estado: escena.estado
                 personas: entorno.personas
                 cuentas: entorno.cuentas
+                permisos: entorno.permisos
+                raspberry: entorno.raspberry
             }
         }
     }
@@ -114,6 +118,28 @@ Rectangle {
             guardar("sincuenta");
             estado.pestana = "departamentos";
             guardar("departamentos");
+            // A pending letter, a table's columns open.
+            const permisos = entorno.permisos;
+            permisos.alternar("scada.orden", "depto_sistemas", "DELETE");
+            estado.tablaColumnas = "scada.orden";
+            guardar("departamentos_columnas");
+            permisos.deshacer();
+            // The Raspberry tab with a key shown, then on the local base.
+            // Its key is kept only by this case's models: one station per theme.
+            const pi = "ATL-" + fila.tema.toUpperCase() + "-" + entorno.sufijo().toUpperCase();
+            entorno.consultar("DELETE FROM ulmavera.estacion");
+            entorno.apuntarRol("pi_" + pi.toLowerCase().replace(/-/g, "_"));
+            verify(entorno.raspberry.crearPi(pi), entorno.raspberry.mensaje);
+            verify(entorno.raspberry.agregarColumna(pi, "temperatura", "decimal"), entorno.raspberry.mensaje);
+            verify(entorno.raspberry.agregarColumna(pi, "piezas", "entero"), entorno.raspberry.mensaje);
+            estado.pestana = "raspberry";
+            waitForRendering(raiz);
+            const tab = e.contenido.pestanaCargada;
+            tab.verClave(pi);
+            verify(tab.claveMostrada !== "");
+            guardar("raspberry");
+            e.contenido.base = "local";
+            guardar("raspberry_local");
         }
     }
 }

@@ -53,6 +53,9 @@ Rectangle {
 
         function init() {
             failOnWarning(/.?/);
+            // Each case sees only its own stations: the ones before it are
+            // taken off the list (their roles and tables stay till the end).
+            entorno.consultar("DELETE FROM ulmavera.estacion");
             verify(entorno.reiniciar(), entorno.error);
         }
         function cleanup() {
@@ -84,6 +87,14 @@ Rectangle {
             verify(entorno.raspberry.crearPi(id), entorno.raspberry.mensaje);
             return id;
         }
+        // The tab's end in sight: earlier cases leave many cards above it.
+        function alFinal(item) {
+            let f = item.parent;
+            while (f && f.contentY === undefined)
+                f = f.parent;
+            f.contentY = Math.max(0, f.contentHeight - f.height);
+            waitForRendering(f);
+        }
         function confirmar(t) {
             tryCompare(t.confirmacion, "opened", true);
             mouseClick(hallar(t.confirmacion.contentItem, "aceptarConfirmarAd"));
@@ -95,11 +106,7 @@ Rectangle {
             tryCompare(t.confirmacion, "visible", false);
         }
 
-        // Runs first: the stations of the later cases are not there yet,
-        // and any left by an earlier run of this base are taken out.
         function test_a_vacio() {
-            entorno.consultar("DELETE FROM ulmavera.estacion");
-            entorno.raspberry.actualizar();
             const a = armar();
             compare(a.t.pis.length, 0);
             const vacio = hallar(a.t, "vacioPi");
@@ -309,6 +316,7 @@ Rectangle {
             }
             verify(interruptor.visible);
             compare(interruptor.checked, false);
+            alFinal(interruptor);
             // Cancelled: the switch goes on showing the session.
             mouseClick(interruptor);
             compare(interruptor.checked, false);
