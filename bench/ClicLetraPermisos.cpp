@@ -47,6 +47,19 @@ struct MedidaClic
     int celdas = 0;
 };
 
+// The grid's cells are made by repeaters: they hang from their items, not
+// from a QObject parent.
+QQuickItem *buscarLetra(QQuickItem *item, const QString &nombre)
+{
+    if (item->objectName() == nombre)
+        return item;
+    for (QQuickItem *hijo : item->childItems()) {
+        if (QQuickItem *hallado = buscarLetra(hijo, nombre))
+            return hallado;
+    }
+    return nullptr;
+}
+
 double medianaClic(QList<double> tiempos)
 {
     std::sort(tiempos.begin(), tiempos.end());
@@ -123,11 +136,11 @@ std::optional<MedidaClic> medirGrilla(int tablas, QTextStream &salida)
                                          "  EstadoAd { id: e }\n"
                                          "  PestanaDepartamentos { id: p; anchors.fill: parent; estado: e; permisos: null }\n"
                                          "}\n"),
-                       QUrl(u"memoria:/BancoClic.qml"_s));
+                       QUrl(u"qrc:/banco/BancoClic.qml"_s));
     std::unique_ptr<QObject> raiz(componente.create());
     auto *ventana = qobject_cast<QQuickWindow *>(raiz.get());
     if (!ventana) {
-        salida << componente.errorString() << Qt::endl;
+        salida << "La ventana no se armó: " << componente.errorString() << Qt::endl;
         return std::nullopt;
     }
     auto *pestana = raiz->property("pestana").value<QQuickItem *>();
@@ -141,7 +154,7 @@ std::optional<MedidaClic> medirGrilla(int tablas, QTextStream &salida)
 
     const QString rol = modelo.roles().constFirst().toMap().value(u"rol"_s).toString();
     const QString nombre = u"letra_%1_%2_B"_s.arg(modelo.tablas().constFirst(), rol);
-    auto *letra = pestana->findChild<QQuickItem *>(nombre);
+    auto *letra = buscarLetra(pestana, nombre);
     if (!letra) {
         salida << "No está la letra " << nombre << Qt::endl;
         return std::nullopt;

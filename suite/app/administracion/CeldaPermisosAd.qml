@@ -4,37 +4,30 @@ import QtQuick
 import UlmaveraSuite
 import Ulmavera.Comun
 
-// What one department (or Raspberry) may do with one table. The model is
-// asked once per cell for the letters held and whether anything is pending;
-// each letter asks only whether it can change.
+// What one department (or Raspberry) may do with one table. After every
+// change of the model each cell asks it once for everything it shows (the
+// letters held, which can be clicked, pending, per-column rights) and its
+// letters read their bits: a click asks thousands of cells again.
 Rectangle {
     id: raiz
 
     required property var pestana
-    required property string tabla
+    // Held as script values: read at every refresh, they are not copied.
+    required property var tabla
     // One entry of the model's roles: rol, nombre, tipo.
     required property var modelData
     // The department that owns the table; empty when none does.
     property string duena: ""
 
-    readonly property string rol: String(raiz.modelData.rol)
+    readonly property var rol: raiz.modelData.rol
     readonly property bool esDuena: raiz.duena !== "" && raiz.duena === String(raiz.modelData.nombre)
     readonly property var permisos: raiz.pestana.permisos
-    readonly property string textoCelda: raiz.pestana.version >= 0 && raiz.permisos
-                                         ? raiz.permisos.celda(raiz.tabla, raiz.rol) : ""
-    readonly property bool pendiente: raiz.pestana.version >= 0 && !!raiz.permisos
-                                      && raiz.permisos.pendiente(raiz.tabla, raiz.rol)
+    readonly property int estado: raiz.pestana.version >= 0 && raiz.permisos
+                                  ? raiz.permisos.estadoCelda(raiz.tabla, raiz.rol) : 0
+    readonly property bool pendiente: (raiz.estado & 1024) !== 0
     // Rights on some columns only are not the same as none: the empty cell
     // says so.
-    readonly property bool porColumna: {
-        if (raiz.pestana.version < 0 || !raiz.permisos || raiz.textoCelda !== "")
-            return false;
-        for (const c of Array.from(raiz.permisos.columnas(raiz.tabla, raiz.rol) ?? [])) {
-            if (c.ver || c.agregar || c.cambiar)
-                return true;
-        }
-        return false;
-    }
+    readonly property bool porColumna: (raiz.estado & 2048) !== 0
 
     objectName: "celda_" + raiz.tabla + "_" + raiz.rol
     width: raiz.pestana.anchoCelda
@@ -49,14 +42,26 @@ Rectangle {
         objectName: "dueno_" + raiz.tabla + "_" + raiz.rol
         anchors.centerIn: parent
         visible: raiz.esDuena
-        text: "dueño"
+        text: raiz.esDuena ? "dueño" : ""
         textFormat: Text.PlainText
         color: Tema.acento
         font.family: Tema.letra
         font.pixelSize: Tema.tamAtajo
         font.bold: true
     }
+    // One handler for the five letters: the letter under the tap takes it.
+    TapHandler {
+        id: toque
+        enabled: !raiz.esDuena
+        onTapped: {
+            const p = raiz.mapToItem(letras, toque.point.position);
+            const letra = letras.childAt(p.x, p.y) as LetraPermisoAd;
+            if (letra)
+                letra.pulsar();
+        }
+    }
     Row {
+        id: letras
         anchors.centerIn: parent
         visible: !raiz.esDuena
 
@@ -64,12 +69,12 @@ Rectangle {
             model: raiz.esDuena ? [] : raiz.pestana.letras
             delegate: LetraPermisoAd {
                 id: letra
+                required property var modelData
+                required property int index
                 objectName: "letra_" + raiz.tabla + "_" + raiz.rol + "_" + letra.letra.l
                 letra: letra.modelData
-                required property var modelData
-                disponible: raiz.pestana.version >= 0 && !!raiz.permisos
-                            && raiz.permisos.disponible(raiz.tabla, raiz.rol, letra.letra.permiso)
-                tiene: raiz.textoCelda.indexOf(letra.letra.l) >= 0
+                disponible: (raiz.estado & (1 << (5 + letra.index))) !== 0
+                tiene: (raiz.estado & (1 << letra.index)) !== 0
                 onPulsada: raiz.permisos.alternar(raiz.tabla, raiz.rol, letra.letra.permiso)
             }
         }
@@ -80,7 +85,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: Tema.espacioMinimo
         visible: raiz.porColumna
-        text: "por columna"
+        text: raiz.porColumna ? "por columna" : ""
         textFormat: Text.PlainText
         color: Tema.cian
         font.family: Tema.letra

@@ -5,7 +5,9 @@ import Ulmavera.Comun
 // One permission letter of the Departamentos tab, in a cell of the grid or in
 // a row of the columns panel. A letter the model cannot change now is struck
 // out and out of reach of the mouse and the keyboard, so most refusals never
-// reach the model.
+// reach the model. A grid holds tens of thousands of letters: each is two
+// items only, its frame doubling as the focus ring, and the taps are taken
+// by the cell or the row around it (see pulsarEn).
 Text {
     id: raiz
 
@@ -45,25 +47,16 @@ Text {
     Keys.onEnterPressed: raiz.pulsar()
     Keys.onSpacePressed: raiz.pulsar()
 
-    TapHandler {
-        enabled: raiz.disponible
-        onTapped: raiz.pulsar()
-    }
+    // Behind the letter; with the keyboard focus it becomes the ring over
+    // the whole letter, its fill kept.
     Rectangle {
         objectName: "marcoLetra"
         z: -1
         anchors.fill: parent
-        anchors.margins: Tema.borde
+        anchors.margins: raiz.activeFocus ? 0 : Tema.borde
         radius: Tema.radio
         color: raiz.resaltada ? (raiz.letra.l === "B" ? Tema.rojoFondo : Tema.acentoFondo) : "transparent"
-        border.width: raiz.resaltada ? Tema.bordeFuerte : Tema.borde
-        border.color: raiz.resaltada ? raiz.colorLetra : Tema.bordeSuave
-    }
-    Rectangle {
-        anchors.fill: parent
-        visible: raiz.activeFocus
-        color: "transparent"
-        border.width: Tema.aroFoco
-        border.color: Tema.cian
+        border.width: raiz.activeFocus ? Tema.aroFoco : raiz.resaltada ? Tema.bordeFuerte : Tema.borde
+        border.color: raiz.activeFocus ? Tema.cian : raiz.resaltada ? raiz.colorLetra : Tema.bordeSuave
     }
 }

@@ -380,6 +380,38 @@ QVariantList ModeloPermisos::columnas(const QString &tabla, const QString &rol) 
     return lista;
 }
 
+int ModeloPermisos::estadoCelda(const QString &tabla, const QString &rol) const
+{
+    int estado = 0;
+    const QList<Letra> &todas = letras();
+    for (qsizetype i = 0; i < todas.size(); ++i) {
+        const QString &permiso = todas.at(i).permiso;
+        if (efectivo({tabla, rol, permiso, {}}))
+            estado |= 1 << i;
+        if (disponibleEn(tabla, rol, permiso, {}))
+            estado |= 1 << (kBitsLetras + i);
+    }
+    if (pendiente(tabla, rol))
+        estado |= kCeldaPendiente;
+    if ((estado & ((1 << kBitsLetras) - 1)) == 0 && porColumna(tabla, rol))
+        estado |= kCeldaPorColumna;
+    return estado;
+}
+
+bool ModeloPermisos::porColumna(const QString &tabla, const QString &rol) const
+{
+    const auto columnas = m_columnasDe.constFind(tabla);
+    if (columnas == m_columnasDe.constEnd() || !m_conjuntoTablas.contains(tabla))
+        return false;
+    for (const QString &columna : *columnas) {
+        for (const QString *permiso : {&kSelect, &kInsert, &kUpdate}) {
+            if (efectivo({tabla, rol, *permiso, columna}))
+                return true;
+        }
+    }
+    return false;
+}
+
 void ModeloPermisos::alternarColumna(const QString &tabla, const QString &rol, const QString &columna,
                                      const QString &permiso)
 {

@@ -82,6 +82,16 @@ Rectangle {
                     readonly property var derechos: raiz.porNombre[fila.modelData] ?? {}
                     spacing: Tema.espacio1
 
+                    TapHandler {
+                        id: toqueColumna
+                        onTapped: {
+                            const letra = fila.childAt(toqueColumna.point.position.x,
+                                                       toqueColumna.point.position.y) as LetraPermisoAd;
+                            if (letra)
+                                letra.pulsar();
+                        }
+                    }
+
                     Text {
                         width: 190
                         height: 24

@@ -311,6 +311,18 @@ void PruebaModeloPermisos::letras()
     }
     QCOMPARE(m->celda(kLote, kProduccion), celda);
     QCOMPARE(letrasColumna(m->columnas(kLote, kProduccion), u"cantidad"_s), cantidad);
+    // What the grid asks of a cell instead of the column list.
+    QCOMPARE(m->porColumna(kLote, kProduccion), !cantidad.isEmpty());
+    // The grid's one answer per cell agrees with the single ones.
+    const int estado = m->estadoCelda(kLote, kProduccion);
+    const QStringList permisosLetra{u"SELECT"_s, u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s, u"EXPORTAR"_s};
+    for (int i = 0; i < permisosLetra.size(); ++i) {
+        QCOMPARE(bool(estado & (1 << i)), celda.contains(u"VACBX"_s.at(i)));
+        QCOMPARE(bool(estado & (1 << (ModeloPermisos::kBitsLetras + i))),
+                 m->disponible(kLote, kProduccion, permisosLetra.at(i)));
+    }
+    QCOMPARE(bool(estado & ModeloPermisos::kCeldaPendiente), pendientes > 0);
+    QCOMPARE(bool(estado & ModeloPermisos::kCeldaPorColumna), celda.isEmpty() && !cantidad.isEmpty());
     QCOMPARE(m->mensaje(), mensaje);
     QCOMPARE(m->mensajeEsError(), !mensaje.isEmpty());
     QCOMPARE(m->pendientes().size(), pendientes);

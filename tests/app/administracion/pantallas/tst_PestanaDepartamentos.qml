@@ -40,6 +40,8 @@ Rectangle {
             function disponible(t, r, p) { return true; }
             function duena(t) { return ""; }
             function columnas(t, r) { return []; }
+            function porColumna(t, r) { return false; }
+            function estadoCelda(t, r) { return 0; }
             function alternar(t, r, p) {}
             function alternarColumna(t, r, c, p) {}
         }
@@ -267,8 +269,16 @@ Rectangle {
             compare(hallar(b, "marcoLetra").border.width, Tema.borde);
             pulsar(b);
             verify(Qt.colorEqual(b.color, Tema.rojo));
-            verify(Qt.colorEqual(hallar(b, "marcoLetra").color, Tema.rojoFondo));
-            compare(hallar(b, "marcoLetra").border.width, Tema.bordeFuerte);
+            const marco = hallar(b, "marcoLetra");
+            verify(Qt.colorEqual(marco.color, Tema.rojoFondo));
+            // Focused: the frame is the ring, over the whole letter.
+            compare(marco.border.width, Tema.aroFoco);
+            verify(Qt.colorEqual(marco.border.color, Tema.cian));
+            compare(marco.width, b.width);
+            b.focus = false;
+            compare(marco.border.width, Tema.bordeFuerte);
+            verify(Qt.colorEqual(marco.border.color, Tema.rojo));
+            compare(marco.width, b.width - 2 * Tema.borde);
         }
 
         function test_panelColumnas() {
