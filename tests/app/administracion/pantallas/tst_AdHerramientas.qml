@@ -145,20 +145,26 @@ Rectangle {
         function test_contenido_pestanas_data() {
             return [
                 { tag: "personas", pestana: "personas", objeto: "pestanaPersonas", texto: "" },
-                { tag: "departamentos", pestana: "departamentos", objeto: "seccionPendiente", texto: "Departamentos" },
-                { tag: "raspberry", pestana: "raspberry", objeto: "seccionPendiente", texto: "Raspberry" }
+                { tag: "departamentos", pestana: "departamentos", objeto: "pestanaDepartamentos", texto: "" },
+                { tag: "raspberry", pestana: "raspberry", objeto: "pestanaRaspberry", texto: "" }
             ];
         }
         function test_contenido_pestanas(fila) {
             const estado = createTemporaryObject(fabricaEstado, caso, { pestana: fila.pestana });
             const c = createTemporaryObject(fabricaContenido, raiz, {
-                estado: estado, personas: entorno.personas, cuentas: entorno.cuentas });
+                estado: estado, personas: entorno.personas, cuentas: entorno.cuentas,
+                permisos: entorno.permisos, raspberry: entorno.raspberry });
             const t = c.pestanaCargada;
             compare(t.objectName, fila.objeto);
             if (fila.texto !== "")
                 compare(t.nombre, fila.texto);
             else
                 verify(t.estado === estado);
+            // Each tab works on the models the content was handed.
+            if (fila.pestana === "departamentos")
+                verify(t.permisos === entorno.permisos);
+            else if (fila.pestana === "raspberry")
+                verify(t.modelo === entorno.raspberry);
             verify(!hallar(c, "bordeAd").enabled);
         }
 
