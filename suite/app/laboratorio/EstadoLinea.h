@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QTypeInfo>
 
 #include <optional>
 
@@ -62,6 +63,8 @@ struct CambioMaquina
     qint64 malas = 0;
     int estado = 0;
 };
+// A day of events is a long list: growing it moves the events, not copies.
+Q_DECLARE_TYPEINFO(CambioMaquina, Q_RELOCATABLE_TYPE);
 
 class EstadoLinea
 {
