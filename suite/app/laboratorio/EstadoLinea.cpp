@@ -224,7 +224,8 @@ std::optional<EstadoLinea> estadoDesdeJson(const QJsonObject &json, const QList<
         || !json.contains(u"semilla"_s))
         return std::nullopt;
     const quint32 semilla = static_cast<quint32>(static_cast<quint64>(enteroJson(json.value(u"semilla"_s))));
-    EstadoLinea linea(maquinas, parametros, codigos, static_cast<int>(semilla), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    EstadoLinea linea(maquinas, parametros, codigos, static_cast<int>(semilla),
+                      QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
     linea.m_relojMs = enteroJson(json.value(u"relojMs"_s));
     const QJsonArray arreglo = lista.toArray();
     for (int i = 0; i < arreglo.size(); ++i) {

@@ -289,7 +289,8 @@ void PruebaEstadoLinea::idaYVuelta()
 void PruebaEstadoLinea::jsonRechazado_data()
 {
     QTest::addColumn<QString>("json");
-    const QString m = uR"({"buenas":"1","malas":"0","n":"1","avanceMs":"0","enCurso":false,"paradaHastaMs":"0","estado":1})"_s;
+    const QString m = uR"({"buenas":"1","malas":"0","n":"1","avanceMs":"0","enCurso":false,)"
+                      uR"("paradaHastaMs":"0","estado":1})"_s;
     QTest::addRow("una máquina de más") << uR"({"relojMs":"0","semilla":"1","maquinas":[%1,%1,%1]})"_s.arg(m);
     QTest::addRow("una de menos") << uR"({"relojMs":"0","semilla":"1","maquinas":[%1]})"_s.arg(m);
     QTest::addRow("sin máquinas") << uR"({"relojMs":"0","semilla":"1"})"_s;

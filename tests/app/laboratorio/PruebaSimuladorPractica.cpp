@@ -84,8 +84,9 @@ void PruebaSimuladorPractica::initTestCase()
 
 void PruebaSimuladorPractica::init()
 {
-    QVERIFY(m_base.ejecutar(u"SET client_min_messages = warning; DROP SCHEMA IF EXISTS practica CASCADE; DROP TABLE IF EXISTS public.victima; "
-                            u"CREATE TABLE public.victima (x int); INSERT INTO public.victima VALUES (1); "
+    QVERIFY(m_base.ejecutar(u"SET client_min_messages = warning; DROP SCHEMA IF EXISTS practica CASCADE; "
+                            u"DROP TABLE IF EXISTS public.victima; CREATE TABLE public.victima (x int); "
+                            u"INSERT INTO public.victima VALUES (1); "
                             u"COMMENT ON TABLE public.victima IS 'ulmavera:practica;solo-agregar'"_s));
 }
 
@@ -379,8 +380,10 @@ void PruebaSimuladorPractica::estacionesHostiles()
     // Made by the local account, as anyone with the local base could.
     QVERIFY(m_base.ejecutar(
         uR"(SET ROLE %1;
-            CREATE TABLE practica."ra""ro" (x int); COMMENT ON TABLE practica."ra""ro" IS 'ulmavera:practica;solo-agregar';
-            CREATE VIEW practica.vista AS SELECT 1 AS x; COMMENT ON VIEW practica.vista IS 'ulmavera:practica;solo-agregar';
+            CREATE TABLE practica."ra""ro" (x int);
+            COMMENT ON TABLE practica."ra""ro" IS 'ulmavera:practica;solo-agregar';
+            CREATE VIEW practica.vista AS SELECT 1 AS x;
+            COMMENT ON VIEW practica.vista IS 'ulmavera:practica;solo-agregar';
             INSERT INTO practica.maquina (estacion_id, nombre, orden, tabla, ciclo_ideal_seg, ciclo_real_seg) VALUES
               ('X''); DROP TABLE public.victima; --', 'Hostil 1', 7, 'ra"ro', 1, 1),
               ('Y', 'Hostil 2', 8, 'public.victima', 1, 1),
@@ -519,8 +522,8 @@ void PruebaSimuladorPractica::valoresPropios()
                  .toBool(),
              true);
     QCOMPARE(valor(u"SELECT bool_and(ciclo_actual_seg = 61) FROM practica.abocardadora"_s).toBool(), true);
-    QCOMPARE(valor(u"SELECT bool_and(golpes_acumulados = piezas_buenas + piezas_malas) AND max(golpes_acumulados) > 300 "
-                   u"FROM practica.dobladora"_s)
+    QCOMPARE(valor(u"SELECT bool_and(golpes_acumulados = piezas_buenas + piezas_malas) "
+                   u"AND max(golpes_acumulados) > 300 FROM practica.dobladora"_s)
                  .toBool(),
              true);
     // A yes/no column is false only on a row that brings a bad piece.
@@ -544,26 +547,28 @@ void PruebaSimuladorPractica::columnasSaltadas()
     QVERIFY(preparado());
     QVERIFY(m_base.ejecutar(
         u"ALTER TABLE practica.cortadora ADD COLUMN texto_libre text, ADD COLUMN contador int, "
-        u"ADD COLUMN cuenta_real numeric, ADD COLUMN hecho boolean, ADD COLUMN id_generado bigint GENERATED ALWAYS AS "
-        u"(n * 2) STORED; "
+        u"ADD COLUMN cuenta_real numeric, ADD COLUMN hecho boolean, ADD COLUMN grande float8, "
+        u"ADD COLUMN id_generado bigint GENERATED ALWAYS AS (n * 2) STORED; "
         u"INSERT INTO practica.columna_propia VALUES ('cortadora', 'texto_libre', 1, 1), "
         u"('cortadora', 'piezas_buenas', 100, 0), ('cortadora', 'n', 100, 0), ('cortadora', 'no_existe', 1, 1), "
         u"('cortadora', 'contador', NULL, NULL), ('cortadora', 'cuenta_real', NULL, NULL), "
-        u"('cortadora', 'hecho', NULL, 5), ('cortadora', 'id_generado', 1, 1)"_s));
+        u"('cortadora', 'hecho', NULL, 5), ('cortadora', 'id_generado', 1, 1), "
+        u"('cortadora', 'grande', 12345678.914, 0)"_s));
     auto s = preparado();
     QVERIFY(s);
     QStringList nombres;
     for (const ColumnaPropia &c : std::as_const(linea(*s).maquinas.at(0).columnas))
         nombres.append(c.columna);
-    QCOMPARE(nombres, QStringList({u"contador"_s, u"corriente_corte_a"_s, u"cuenta_real"_s, u"hecho"_s,
+    QCOMPARE(nombres, QStringList({u"contador"_s, u"corriente_corte_a"_s, u"cuenta_real"_s, u"grande"_s, u"hecho"_s,
                                    u"longitud_corte_mm"_s, u"temp_aceite_c"_s, u"velocidad_cuchilla_rpm"_s,
                                    u"vibracion_mms"_s}));
     QCOMPARE(linea(*s).maquinas.at(0).columnas.at(0).tipo, TipoColumnaPropia::Entero);
-    QCOMPARE(linea(*s).maquinas.at(0).columnas.at(3).tipo, TipoColumnaPropia::SiNo);
+    QCOMPARE(linea(*s).maquinas.at(0).columnas.at(4).tipo, TipoColumnaPropia::SiNo);
     QVERIFY(avanzarYGuardar(*s, 0));
     QVERIFY(avanzarYGuardar(*s, 600));
     QCOMPARE(valor(u"SELECT bool_and(texto_libre IS NULL AND contador = piezas_buenas + piezas_malas "
-                   u"AND cuenta_real = contador AND hecho IS NOT NULL AND id_generado = n * 2) "
+                   u"AND cuenta_real = contador AND hecho IS NOT NULL AND id_generado = n * 2 "
+                   u"AND grande = 12345678.91) "
                    u"AND max(piezas_buenas) BETWEEN 5 AND 11 FROM practica.cortadora"_s)
                  .toBool(),
              true);
