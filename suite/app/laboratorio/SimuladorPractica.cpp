@@ -21,14 +21,14 @@ namespace {
 
 const QString kEsquemaPractica = u"practica"_s;
 
-QString textoNoPreparada(const QString &detalle)
+QString textoLineaNoPreparada(const QString &detalle)
 {
     return u"No se pudo preparar la línea de práctica: "_s + detalle;
 }
 
-QString textoNoPreparada(const QSqlQuery &q)
+QString textoLineaNoPreparada(const QSqlQuery &q)
 {
-    return textoNoPreparada(SimuladorPractica::textoErrorSql(q.lastError()));
+    return textoLineaNoPreparada(SimuladorPractica::textoErrorSql(q.lastError()));
 }
 
 std::optional<TipoColumnaPropia> tipoDeColumnaPractica(const QString &tipo)
@@ -42,7 +42,7 @@ std::optional<TipoColumnaPropia> tipoDeColumnaPractica(const QString &tipo)
     return std::nullopt;
 }
 
-std::optional<double> dobleOpcional(const QSqlQuery &q, int i)
+std::optional<double> dobleOpcionalPractica(const QSqlQuery &q, int i)
 {
     if (q.isNull(i))
         return std::nullopt;
@@ -134,7 +134,7 @@ QString SimuladorPractica::prepararEsquema()
     q.prepare(u"SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = ?"_s);
     q.addBindValue(kEsquemaPractica);
     if (!q.exec())
-        return textoNoPreparada(q);
+        return textoLineaNoPreparada(q);
     if (q.next() && (q.isNull(0) || q.value(0).toString() != u"ulmavera:practica"))
         return u"Ya existe un esquema practica que no es de Ulmavera. No se tocó."_s;
 
@@ -144,26 +144,26 @@ QString SimuladorPractica::prepararEsquema()
     q.prepare(u"SELECT pg_try_advisory_lock(hashtext(?))"_s);
     q.addBindValue(u"ulmavera:practica"_s);
     if (!q.exec() || !q.next())
-        return textoNoPreparada(q);
+        return textoLineaNoPreparada(q);
     if (!q.value(0).toBool())
         return u"Ya hay una línea de práctica corriendo en esta base."_s;
     q.finish();
 
     if (!db.transaction())
-        return textoNoPreparada(textoErrorSql(db.lastError()));
+        return textoLineaNoPreparada(textoErrorSql(db.lastError()));
     static const QString scripts[] = {u":/sql/lab/02_practica.sql"_s, u":/sql/lab/03_practica_estaciones.sql"_s,
                                       u":/sql/lab/04_practica_reinicio.sql"_s};
     for (const QString &ruta : scripts) {
         QString error;
         if (!correrScriptSql(db, ruta, &error)) {
             db.rollback();
-            return textoNoPreparada(error);
+            return textoLineaNoPreparada(error);
         }
     }
     if (!db.commit()) {
         const QString error = textoErrorSql(db.lastError());
         db.rollback();
-        return textoNoPreparada(error);
+        return textoLineaNoPreparada(error);
     }
     return cargarLinea();
 }
@@ -175,7 +175,7 @@ QString SimuladorPractica::cargarLinea()
     DatosLinea &linea = *m_linea;
 
     if (!q.exec(u"SELECT nombre, codigo FROM %1"_s.arg(nombrePractica(u"estado"_s))))
-        return textoNoPreparada(q);
+        return textoLineaNoPreparada(q);
     QHash<QString, int> codigos;
     while (q.next())
         codigos.insert(q.value(0).toString(), q.value(1).toInt());
@@ -190,7 +190,7 @@ QString SimuladorPractica::cargarLinea()
 
     if (!q.exec(u"SELECT estacion_id, nombre, tabla, ciclo_real_seg, fraccion_malas, inventario_inicial, "
                 u"parada_hasta FROM %1 ORDER BY orden"_s.arg(nombrePractica(u"maquina"_s))))
-        return textoNoPreparada(q);
+        return textoLineaNoPreparada(q);
     QList<ParametrosMaquina> parametrosMaquinas;
     while (q.next()) {
         MaquinaLinea m;
@@ -209,15 +209,15 @@ QString SimuladorPractica::cargarLinea()
 
     if (!q.exec(u"SELECT tabla, columna, centro, variacion FROM %1 ORDER BY tabla, columna"_s.arg(
             nombrePractica(u"columna_propia"_s))))
-        return textoNoPreparada(q);
+        return textoLineaNoPreparada(q);
     QHash<QString, QList<ColumnaPropia>> candidatas;
     quint32 posicion = 0;
     while (q.next()) {
         ++posicion;
         ColumnaPropia c;
         c.columna = q.value(1).toString();
-        c.centro = dobleOpcional(q, 2);
-        c.variacion = dobleOpcional(q, 3);
+        c.centro = dobleOpcionalPractica(q, 2);
+        c.variacion = dobleOpcionalPractica(q, 3);
         c.semilla = posicion * 2654435761u;
         candidatas[q.value(0).toString()].append(c);
     }
@@ -236,7 +236,7 @@ QString SimuladorPractica::cargarLinea()
         q.addBindValue(kEsquemaPractica);
         q.addBindValue(m.tabla);
         if (!q.exec())
-            return textoNoPreparada(q);
+            return textoLineaNoPreparada(q);
         QMap<QString, QString> tipos;
         QString comentario;
         while (q.next()) {
@@ -273,7 +273,7 @@ QString SimuladorPractica::cargarLinea()
         if (!q.exec(u"SELECT %1, %2, %3 FROM %4 ORDER BY %1 DESC LIMIT 1"_s.arg(
                 citarIdentificador(u"n"_s), citarIdentificador(u"piezas_buenas"_s),
                 citarIdentificador(u"piezas_malas"_s), nombrePractica(m.tabla))))
-            return textoNoPreparada(q);
+            return textoLineaNoPreparada(q);
         if (q.next()) {
             m.ultimoN = q.value(0).toLongLong();
             m.ultimasBuenas = q.value(1).toLongLong();
@@ -283,7 +283,7 @@ QString SimuladorPractica::cargarLinea()
 
     if (!q.exec(u"SELECT demanda_pzas_hora, reposicion_horas, margen, piezas_contenedor, siguen_kanban "
                 u"FROM %1 WHERE id = 1"_s.arg(nombrePractica(u"demanda"_s))))
-        return textoNoPreparada(q);
+        return textoLineaNoPreparada(q);
     if (!q.next())
         return u"Falta el renglón de %1.demanda."_s.arg(kEsquemaPractica);
     linea.parametros = ParametrosLinea{q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
@@ -291,7 +291,7 @@ QString SimuladorPractica::cargarLinea()
 
     if (!q.exec(u"SELECT reloj, velocidad, semilla, estado::text FROM %1 WHERE id = 1"_s.arg(
             nombrePractica(u"corrida"_s))))
-        return textoNoPreparada(q);
+        return textoLineaNoPreparada(q);
     if (!q.next())
         return u"Falta el renglón de %1.corrida."_s.arg(kEsquemaPractica);
     const QDateTime reloj = q.value(0).toDateTime().toUTC();
@@ -319,7 +319,7 @@ QString SimuladorPractica::cargarLinea()
     }
 
     if (!q.exec(u"UPDATE %1 SET corriendo = false WHERE id = 1"_s.arg(nombrePractica(u"corrida"_s))))
-        return textoNoPreparada(q);
+        return textoLineaNoPreparada(q);
     return {};
 }
 
