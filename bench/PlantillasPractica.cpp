@@ -7,7 +7,8 @@
 // the small line to the large one. Not part of the test run.
 //
 // Each loop keeps the previous evaluation until the next one is made, as the
-// dashboard worker keeps its last one (see FiltrarBuscar.cpp for why).
+// dashboard worker keeps its last one (see FiltrarBuscar.cpp for why), and
+// starts after one evaluation made outside the measure.
 #include "FotoPractica.h"
 #include "dashboards/documentoJson.h"
 #include "dashboards/evaluar.h"
@@ -54,7 +55,11 @@ void evaluarPlantillaPractica(benchmark::State &estado)
     }
     estado.SetLabel(plantillasCargadas().at(indice).nombre.toStdString());
     const tablero::Foto &foto = fotoDe(lecturas);
-    tablero::Evaluacion anterior;
+    // The worker evaluates every second: what counts is the steady state,
+    // not the first two evaluations, which take their memory from the
+    // system (the second one while the first is still kept).
+    tablero::Evaluacion anterior = tablero::evaluar(*documento, &foto, {});
+    anterior = tablero::evaluar(*documento, &foto, {});
     for (auto _ : estado) {
         tablero::Evaluacion e = tablero::evaluar(*documento, &foto, {});
         anterior = std::move(e);

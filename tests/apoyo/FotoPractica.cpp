@@ -66,7 +66,9 @@ tablero::Foto fotoPractica(int lecturas, const QDateTime &fin)
     using tablero::TipoColumna;
     tablero::Foto foto;
     foto.hora = fin;
-    const QDateTime inicio = fin.addSecs(-10LL * lecturas);
+    // Times in UTC are held in place, as the snapshot reader's are; a time
+    // with a zone would cost the snapshot an allocation per cell.
+    const QDateTime inicio = fin.toUTC().addSecs(-10LL * lecturas);
     int orden = 0;
     for (const MaquinaPractica &m : maquinasPractica()) {
         ++orden;
@@ -83,13 +85,11 @@ tablero::Foto fotoPractica(int lecturas, const QDateTime &fin)
         for (int i = 0; i < lecturas; ++i) {
             // A stop now and then, so that every state class shows up.
             const int estado = i % 97 == 50 ? 2 : (i % 211 == 100 ? 3 : 1);
-            QVariantList r{i + 1,
-                           m.estacion,
-                           i + 1,
-                           inicio.addSecs(10LL * (i + 1)),
-                           u"lectura"_s,
-                           double(i - i / 40 + orden),
-                           double(i / 40)};
+            // Each row in one piece, as the snapshot reader makes them.
+            QVariantList r;
+            r.reserve(columnas.size());
+            r << i + 1 << m.estacion << i + 1 << inicio.addSecs(10LL * (i + 1)) << u"lectura"_s
+              << double(i - i / 40 + orden) << double(i / 40);
             for (qsizetype c = 0; c < m.propias.size(); ++c)
                 r.append(m.propias.at(c) == u"inspeccion_ok" ? QVariant(i % 40 != 0) : QVariant(10.0 * (c + 1) + i % 7));
             r.append(estado);
