@@ -16,15 +16,15 @@ struct OpcionesVsm
     QString nombre;
     // In line order, the first station first.
     QList<EstacionVsm> estaciones;
-    QString tablaEstados;
-    QString tablaMaquinas;
-    QString tablaDemanda;
-    // Columns of `tablaDemanda`.
+    QString catalogoEstados;
+    QString catalogoMaquinas;
+    QString catalogoDemanda;
+    // Columns of `catalogoDemanda`.
     QString colDemanda;
     QString colReposicion;
     QString colMargen;
     QString colContenedor;
-    // Column of `tablaMaquinas` with each machine's initial inventory.
+    // Column of `catalogoMaquinas` with each machine's initial inventory.
     QString colInicial;
     // Supplier, production control, customer and timeline around the line.
     bool clasico = true;

@@ -186,9 +186,9 @@ Documento documentoVsm(const OpcionesVsm &o)
         return std::any_of(o.estaciones.cbegin(), o.estaciones.cend(),
                            [columna](const EstacionVsm &e) { return !(e.*columna).isEmpty(); });
     };
-    const bool estados = !o.tablaEstados.isEmpty() && alguna(&EstacionVsm::colEstado);
-    const bool maquinas = !o.tablaMaquinas.isEmpty() && alguna(&EstacionVsm::colEstacion);
-    const bool demanda = !o.tablaDemanda.isEmpty() && !o.colDemanda.isEmpty() && !o.colReposicion.isEmpty()
+    const bool estados = !o.catalogoEstados.isEmpty() && alguna(&EstacionVsm::colEstado);
+    const bool maquinas = !o.catalogoMaquinas.isEmpty() && alguna(&EstacionVsm::colEstacion);
+    const bool demanda = !o.catalogoDemanda.isEmpty() && !o.colDemanda.isEmpty() && !o.colReposicion.isEmpty()
                          && !o.colMargen.isEmpty() && !o.colContenedor.isEmpty();
     const auto tituloDe = [](const EstacionVsm &e) { return e.titulo.isEmpty() ? e.tabla : e.titulo; };
 
@@ -235,7 +235,7 @@ Documento documentoVsm(const OpcionesVsm &o)
         doc.cables.append(cable(u"t"_s + numero(i), u"tabla"_s, u"p"_s + numero(i), u"datos"_s));
     }
     if (estados) {
-        poner(nodoTablaVsm(o, u"tEstado"_s, u"Catálogo de estados"_s, o.tablaEstados,
+        poner(nodoTablaVsm(o, u"tEstado"_s, u"Catálogo de estados"_s, o.catalogoEstados,
                            {{defectoProceso(u"colCodigo"_s), TipoColumna::numero},
                             {defectoProceso(u"colNombre"_s), TipoColumna::texto},
                             {defectoProceso(u"colClase"_s), TipoColumna::texto}}));
@@ -245,7 +245,7 @@ Documento documentoVsm(const OpcionesVsm &o)
         }
     }
     if (maquinas) {
-        poner(nodoTablaVsm(o, u"tMaquina"_s, u"Catálogo de máquinas"_s, o.tablaMaquinas,
+        poner(nodoTablaVsm(o, u"tMaquina"_s, u"Catálogo de máquinas"_s, o.catalogoMaquinas,
                            {{defectoProceso(u"colEstacion"_s), TipoColumna::texto},
                             {o.colInicial, TipoColumna::numero}}));
         for (qsizetype i = 1; i <= n; ++i) {
@@ -254,7 +254,7 @@ Documento documentoVsm(const OpcionesVsm &o)
         }
     }
     if (demanda) {
-        poner(nodoTablaVsm(o, u"tDemanda"_s, u"Demanda"_s, o.tablaDemanda,
+        poner(nodoTablaVsm(o, u"tDemanda"_s, u"Demanda"_s, o.catalogoDemanda,
                            {{o.colDemanda, TipoColumna::numero},
                             {o.colReposicion, TipoColumna::numero},
                             {o.colMargen, TipoColumna::numero},

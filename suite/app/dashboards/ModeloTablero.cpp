@@ -7,6 +7,9 @@
 #include "dashboards/documentoJson.h"
 #include "dashboards/reglas.h"
 #include "filasTablero.h"
+#include "opcionesAsistenteVsm.h"
+#include "plantillasPractica.h"
+#include "dashboards/asistenteVsm.h"
 
 #include <QDeadlineTimer>
 #include <QJSValue>
@@ -1043,4 +1046,106 @@ tablero::Documento ModeloTablero::documentoActual() const
         documento.nodos.append(f.nodo());
     documento.cables = m_cablesDocumento;
     return documento;
+}
+
+// ---------------------------------------------------------------------------
+// The value-stream-map wizard and the practice templates
+
+namespace {
+
+const QString kSinConexionCreacion = u"Sin conexión con la base."_s;
+const QString kEsperaCreacion = u"Espera a que termine de crearse el otro dashboard."_s;
+
+}  // namespace
+
+bool ModeloTablero::pedirCreacion(const QString &nombre, const QJsonObject &documento, const QString &avisoAlAbrir)
+{
+    if (!alTrabajador(u"crear"_s, {nombre, documento},
+                      [nombre, documento](TrabajadorTablero *t) { t->crear(nombre, documento); }))
+        return false;
+    m_creando = true;
+    // Only the wizard's own dashboard opens with its notice; whatever an
+    // earlier creation left waiting for its opening is dropped.
+    m_avisoTrasCrear = avisoAlAbrir;
+    m_avisoAlAbrir.reset();
+    revisarOcupado();
+    return true;
+}
+
+QString ModeloTablero::crearVsm(const QVariantMap &opciones)
+{
+    if (m_vista)
+        return kNoCreadoTablero;
+    const QString nombre = opciones.value(u"nombre"_s).toString().trimmed();
+    if (nombre.isEmpty())
+        return u"Escribe un nombre."_s;
+    if (idPorNombre(nombre))
+        return u"Ya hay un dashboard con ese nombre."_s;
+    QString error;
+    const std::optional<tablero::OpcionesVsm> elegidas =
+        opcionesAsistenteVsm(nombre, opciones, m_tablas, m_catalogosPractica, plantillaLinea(), &error);
+    if (!elegidas)
+        return error;
+    // The choices are checked first, so that the wizard shows what to mend
+    // even while the base is away.
+    if (m_estado != kClaseEstadoOk)
+        return kSinConexionCreacion;
+    if (m_creando)
+        return kEsperaCreacion;
+    const QJsonObject documento = tablero::escribirDocumento(tablero::documentoVsm(*elegidas));
+    if (!pedirCreacion(nombre, documento, u"VSM creado. Revisa y da Publicar."_s))
+        return kNoCreadoTablero;
+    return {};
+}
+
+QVariantList ModeloTablero::plantillasPractica() const
+{
+    return listaPlantillasPractica(plantillasCargadas(), m_tablas);
+}
+
+QString ModeloTablero::rechazoPlantilla(const QString &texto, bool bien)
+{
+    Q_EMIT aviso(texto, bien);
+    return texto;
+}
+
+QString ModeloTablero::abrirPlantilla(const QString &nombre)
+{
+    if (m_vista)
+        return rechazoPlantilla(kNoCreadoTablero);
+    const QList<PlantillaPractica> &plantillas = plantillasCargadas();
+    const auto plantilla = std::find_if(plantillas.cbegin(), plantillas.cend(),
+                                        [&nombre](const PlantillaPractica &p) { return p.nombre == nombre; });
+    if (plantilla == plantillas.cend())
+        return rechazoPlantilla(u"No existe la plantilla %1."_s.arg(nombre));
+
+    if (const std::optional<qlonglong> id = idPorNombre(plantilla->nombre)) {
+        // Only a dashboard of exactly the template's name is taken for it;
+        // its content is not compared.
+        QString existente;
+        bool mismoNombre = true;
+        for (const QVariant &v : std::as_const(m_dashboards)) {
+            const QVariantMap d = v.toMap();
+            if (d.value(u"id"_s).toLongLong() != *id)
+                continue;
+            const QString suyo = d.value(u"nombre"_s).toString().trimmed();
+            if (existente.isEmpty())
+                existente = suyo;
+            mismoNombre = mismoNombre && suyo == plantilla->nombre;
+        }
+        if (!mismoNombre)
+            return rechazoPlantilla(u"Ya hay un dashboard llamado «%1». No es la plantilla «%2». Si ya no lo usas, "
+                                    u"bórralo para abrir la plantilla."_s.arg(existente, plantilla->nombre));
+        abrir(*id);
+        return {};
+    }
+    if (m_creando)
+        return rechazoPlantilla(kEsperaCreacion, true);
+    if (m_estado != kClaseEstadoOk)
+        return rechazoPlantilla(kSinConexionCreacion);
+    if (!plantillaDisponible(plantillasPractica(), plantilla->nombre))
+        return rechazoPlantilla(u"Faltan las tablas de práctica. Inicia la línea de práctica en el Laboratorio."_s);
+    if (!pedirCreacion(plantilla->nombre, plantilla->documento, QString()))
+        return rechazoPlantilla(kNoCreadoTablero);
+    return {};
 }

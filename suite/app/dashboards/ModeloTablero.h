@@ -53,6 +53,7 @@ class ModeloTablero : public QObject
     Q_PROPERTY(QVariantList estaciones READ estaciones NOTIFY tablasChanged)
     Q_PROPERTY(QVariantMap catalogosPractica READ catalogosPractica NOTIFY tablasChanged)
     Q_PROPERTY(QString plantillaPractica READ plantillaPractica CONSTANT)
+    Q_PROPERTY(QVariantList plantillasPractica READ plantillasPractica NOTIFY tablasChanged)
     Q_PROPERTY(bool tablasCargadas READ tablasCargadas NOTIFY tablasChanged)
     Q_PROPERTY(bool tablasFallaron READ tablasFallaron NOTIFY tablasChanged)
     Q_PROPERTY(bool listaFallo READ listaFallo NOTIFY dashboardsChanged)
@@ -84,6 +85,8 @@ public:
     QVariantList estaciones() const { return m_estaciones; }
     QVariantMap catalogosPractica() const { return m_catalogosPractica; }
     QString plantillaPractica() const;
+    // Worked out from the table list on every read.
+    QVariantList plantillasPractica() const;
     bool tablasCargadas() const { return m_tablasCargadas; }
     bool tablasFallaron() const { return m_tablasFallaron; }
     bool listaFallo() const { return m_listaFallo; }
@@ -129,6 +132,13 @@ public:
     Q_INVOKABLE void elegir(const QString &nodoId, const QVariant &llave);
     Q_INVOKABLE QVariantList seleccionDe(const QString &nodoId) const;
     Q_INVOKABLE bool hayDashboard(const QString &nombre) const;
+    // The "Nuevo VSM" wizard's dashboard: empty when its creation was
+    // requested, else why not; the wizard shows the text, so no `aviso`.
+    Q_INVOKABLE QString crearVsm(const QVariantMap &opciones);
+    // Opens the practice template's dashboard, creating it first when there
+    // is none: empty when done or requested, else the refusal, also sent as
+    // `aviso`.
+    Q_INVOKABLE QString abrirPlantilla(const QString &nombre);
 
     // The local server restarted under the worker: only the worker's own
     // thread may close its connection, so it is asked through a signal; its
@@ -240,6 +250,9 @@ private:
     void refrescarCables();
     void refrescarPaginas();
     void fijarListaFallo(bool fallo);
+    // Sends a new dashboard to the worker and waits for it as the creation pending.
+    bool pedirCreacion(const QString &nombre, const QJsonObject &documento, const QString &avisoAlAbrir);
+    QString rechazoPlantilla(const QString &texto, bool bien = false);
 
     bool m_vista;
     bool m_local;

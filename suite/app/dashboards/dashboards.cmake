@@ -6,6 +6,8 @@ target_sources(ulmavera_suite PRIVATE
     dashboards/ModeloNodosTablero.h dashboards/ModeloNodosTablero.cpp
     dashboards/filasTablero.h dashboards/filasTablero.cpp
     dashboards/catalogosPractica.h dashboards/catalogosPractica.cpp
+    dashboards/plantillasPractica.h dashboards/plantillasPractica.cpp
+    dashboards/opcionesAsistenteVsm.h dashboards/opcionesAsistenteVsm.cpp
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})

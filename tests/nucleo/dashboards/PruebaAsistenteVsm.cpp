@@ -48,9 +48,9 @@ OpcionesVsm opciones(int estaciones)
 OpcionesVsm completas(int estaciones)
 {
     OpcionesVsm o = opciones(estaciones);
-    o.tablaEstados = u"practica.estados"_s;
-    o.tablaMaquinas = u"practica.maquinas"_s;
-    o.tablaDemanda = u"practica.demanda"_s;
+    o.catalogoEstados = u"practica.estados"_s;
+    o.catalogoMaquinas = u"practica.maquinas"_s;
+    o.catalogoDemanda = u"practica.demanda"_s;
     o.colDemanda = u"demanda"_s;
     o.colReposicion = u"reposicion"_s;
     o.colMargen = u"margen"_s;
