@@ -3,7 +3,9 @@
 // kind stays the same should make the dispatcher cost little more than the
 // card itself (a ratio of at most 1.2) and create the card once. Each record
 // is followed by a read of the number's drawn width, so that every binding
-// and the text layout are paid for. Not part of the test run; runs offscreen.
+// and the text layout are paid for. The two ways take turns and the best of
+// 25 passes of each counts, so that other work on the machine weighs little.
+// Not part of the test run; runs offscreen.
 #include "Arranque.h"
 
 #include <QElapsedTimer>
@@ -124,7 +126,7 @@ int main(int argc, char *argv[])
 
     double mejorDespacho = 1e300;
     double mejorDirecta = 1e300;
-    for (int vuelta = 0; vuelta < 7; ++vuelta) {
+    for (int vuelta = 0; vuelta < 25; ++vuelta) {
         motor.collectGarbage();
         mejorDespacho = std::min(mejorDespacho, pasar(despachador, lista, numeroDespacho));
         motor.collectGarbage();

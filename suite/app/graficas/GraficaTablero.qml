@@ -20,10 +20,14 @@ Item {
 
     signal elegida(string llave)
 
-    readonly property string mensajeError: raiz.texto(raiz.campo("error"))
-    readonly property string mensaje: raiz.mensajeError !== "" ? raiz.mensajeError : raiz.texto(raiz.campo("falta"))
+    // The record when it is one, else null: read once per record, so that a
+    // data tick costs the dispatcher a handful of lookups and no more.
+    readonly property var registro: raiz.vista !== null && typeof raiz.vista === "object" ? raiz.vista : null
+    readonly property string mensajeError: raiz.registro === null ? "" : raiz.texto(raiz.registro.error)
+    readonly property string mensaje: raiz.mensajeError !== "" ? raiz.mensajeError
+                                      : raiz.registro === null ? "" : raiz.texto(raiz.registro.falta)
     // Emptied by any message, so a record with a message never has a drawing.
-    readonly property string tipo: raiz.mensaje !== "" ? "" : raiz.texto(raiz.campo("tipo"))
+    readonly property string tipo: raiz.mensaje !== "" || raiz.registro === null ? "" : raiz.texto(raiz.registro.tipo)
     readonly property real escala: Math.max(1, Math.min(raiz.width / 320, raiz.height / 240, 1.6))
 
     // Exact, case-sensitive names; anything else draws nothing.

@@ -9,7 +9,7 @@ import "registros.js" as Registros
 Item {
     id: raiz
     width: 1240
-    height: 760
+    height: 960
 
     readonly property var muestras: [
         { titulo: "Piezas buenas", vista: Registros.tarjeta, ancho: 300, alto: 170 },
