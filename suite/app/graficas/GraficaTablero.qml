@@ -1,5 +1,3 @@
-// Not a bound-components file: in Qt 6.4 a Loader refuses to make a bound
-// component, and the drawings here reach the dispatcher's `raiz` by id.
 import QtQuick
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -106,6 +104,9 @@ Item {
         sourceComponent: raiz.componente
     }
 
+    // The drawings reach the dispatcher through its id, unbound: 6.4 refuses
+    // to let a Loader make a bound component.
+    // qmllint disable unqualified
     Component {
         id: fabricaBarras
         GraficaBarras {
@@ -205,4 +206,5 @@ Item {
             titulo: raiz.titulo
         }
     }
+    // qmllint enable unqualified
 }
