@@ -63,13 +63,13 @@ protected:
     }
 };
 
-class FabricaRedNegada : public QQmlNetworkAccessManagerFactory
+class FabricaRedNegadaGraficas : public QQmlNetworkAccessManagerFactory
 {
 public:
     QNetworkAccessManager *create(QObject *padre) override { return new RedNegadaGraficas(padre); }
 };
 
-FabricaRedNegada g_fabricaRedGraficas;
+FabricaRedNegadaGraficas g_fabricaRedGraficas;
 
 }  // namespace
 

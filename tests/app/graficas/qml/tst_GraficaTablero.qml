@@ -59,6 +59,7 @@ Item {
         // something.
         function test_entorno() {
             compare(entorno.letras, 7);
+            compare(Qt.application.font.family, "Inter");
             const antes = entorno.pedidos;
             // The refusal comes back as the text's failed picture.
             ignoreWarning(/QML Text: .*error/);
