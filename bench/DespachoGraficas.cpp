@@ -4,11 +4,11 @@
 // card itself (a ratio of at most 1.2) and create the card once. Each record
 // is followed by a read of the number's drawn width, so that every binding
 // and the text layout are paid for. The two ways take turns and the best of
-// 25 passes of each counts, so that other work on the machine weighs little.
+// 25 passes of each counts, timed in this thread's own CPU time, so that other
+// work on the machine weighs little.
 // Not part of the test run; runs offscreen.
 #include "Arranque.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QLocale>
@@ -19,6 +19,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 
@@ -49,6 +50,15 @@ QJSValue registros(QQmlEngine *motor)
     return lista;
 }
 
+// Milliseconds of CPU this thread has used: a busy machine that takes the
+// processor away between two records does not count.
+double msDeHilo()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 QQuickItem *numeroDe(QObject *raiz)
 {
     return raiz->findChild<QQuickItem *>(u"numeroTarjeta"_s);
@@ -58,14 +68,13 @@ QQuickItem *numeroDe(QObject *raiz)
 // drawn width after each record.
 double pasar(QObject *destino, const QJSValue &lista, QQuickItem *numero)
 {
-    QElapsedTimer reloj;
-    reloj.start();
+    const double inicio = msDeHilo();
     double suma = 0;
     for (int i = 0; i < kRegistros; ++i) {
         destino->setProperty("vista", QVariant::fromValue(lista.property(quint32(i))));
         suma += numero->property("contentWidth").toDouble();
     }
-    const double ms = double(reloj.nsecsElapsed()) / 1e6;
+    const double ms = msDeHilo() - inicio;
     if (suma <= 0)
         std::fprintf(stderr, "el número no se dibujó\n");
     return ms;
