@@ -1,0 +1,104 @@
+#include "EntornoGraficas.h"
+
+#include "Arranque.h"
+#include "dashboards/Documento.h"
+#include "dashboards/evaluar.h"
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Pictures may be asked for from the engine's loader threads.
+std::atomic<int> g_pedidosGraficas{0};
+
+// The answer to every request: refused at once, nothing read.
+class RespuestaNegadaGraficas : public QNetworkReply
+{
+public:
+    RespuestaNegadaGraficas(const QNetworkRequest &pedido, QNetworkAccessManager::Operation operacion, QObject *padre)
+        : QNetworkReply(padre)
+    {
+        setRequest(pedido);
+        setUrl(pedido.url());
+        setOperation(operacion);
+        setError(QNetworkReply::ContentAccessDenied, u"Red cerrada en las pruebas de gráficas"_s);
+        setFinished(true);
+        open(QIODevice::ReadOnly);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT errorOccurred(QNetworkReply::ContentAccessDenied);
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void abort() override {}
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
+// Every request is counted and then refused: the target of a fetched <img>
+// is never contacted, whatever it names.
+class RedNegadaGraficas : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation operacion, const QNetworkRequest &pedido, QIODevice *) override
+    {
+        ++g_pedidosGraficas;
+        return new RespuestaNegadaGraficas(pedido, operacion, this);
+    }
+};
+
+class FabricaRedNegadaGraficas : public QQmlNetworkAccessManagerFactory
+{
+public:
+    QNetworkAccessManager *create(QObject *padre) override { return new RedNegadaGraficas(padre); }
+};
+
+FabricaRedNegadaGraficas g_fabricaRedGraficas;
+
+}  // namespace
+
+EntornoGraficas::EntornoGraficas() = default;
+
+EntornoGraficas::~EntornoGraficas() = default;
+
+int EntornoGraficas::pedidos() { return g_pedidosGraficas.load(); }
+
+QString EntornoGraficas::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
+
+QVariantMap EntornoGraficas::vistaDeBloque(const QString &tipo, const QVariantMap &params) const
+{
+    tablero::Documento documento;
+    tablero::Nodo nodo;
+    nodo.id = u"bloque"_s;
+    nodo.tipo = tipo;
+    nodo.params = QJsonObject::fromVariantMap(params);
+    documento.nodos.append(nodo);
+    const tablero::Evaluacion evaluacion = tablero::evaluar(documento, nullptr, {});
+    return evaluacion.resultados.value(nodo.id).vista;
+}
+
+void EntornoGraficas::qmlEngineAvailable(QQmlEngine *motor)
+{
+    EntornoQml::qmlEngineAvailable(motor);
+    // The application exists only from here on.
+    if (m_letras == 0)
+        m_letras = cargarLetras();
+    motor->setNetworkAccessManagerFactory(&g_fabricaRedGraficas);
+    motor->rootContext()->setContextProperty(u"entorno"_s, this);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "EntornoQml.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class QQmlEngine;
+
+// The chart drawings under Qt Quick Test as the program shows them: its own
+// fonts (so that measured widths are the program's), and a network that
+// refuses every request and counts it, so that a text read as markup and
+// fetching a picture shows up as a count instead of a silent request.
+class EntornoGraficas : public EntornoQml
+{
+    Q_OBJECT
+    // Requests the engine tried to send since the start of the program.
+    Q_PROPERTY(int pedidos READ pedidos)
+    // How many of the program's embedded fonts were loaded.
+    Q_PROPERTY(int letras MEMBER m_letras CONSTANT)
+    // The folder named by ULMAVERA_CAPTURAS, where the drawings' pictures go;
+    // empty when no pictures are asked for.
+    Q_PROPERTY(QString capturas READ capturas CONSTANT)
+
+public:
+    EntornoGraficas();
+    ~EntornoGraficas() override;
+
+    static int pedidos();
+    static QString capturas();
+
+    // The view record the dashboard engine gives one block of kind `tipo`
+    // with the parameters `params` and nothing connected to it.
+    Q_INVOKABLE QVariantMap vistaDeBloque(const QString &tipo, const QVariantMap &params) const;
+
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *motor);
+
+private:
+    int m_letras = 0;
+};
