@@ -1,0 +1,112 @@
+import QtQuick
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// One page of the dashboard: a frame behind the blocks. Only its title strip
+// takes the left button; its body is canvas, so taps and pans there reach
+// the canvas beneath.
+Item {
+    id: marco
+    objectName: "nodo_" + marco.nodoId
+
+    required property var model
+    required property string nodoId
+    required property string tipo
+    required property string titulo
+    required property var params
+    required property var entradas
+    required property var salidas
+    required property var vista
+    required property string error
+    required property bool visual
+    required property string categoria
+    required property var editor
+
+    readonly property bool esMarco: true
+    readonly property real xModelo: marco.model.x
+    readonly property real yModelo: marco.model.y
+    readonly property real wModelo: marco.model.w
+    readonly property real hModelo: marco.model.h
+    readonly property var listaEntradas: []
+    readonly property var listaSalidas: []
+    // The editor goes before its delegates when its section is left.
+    readonly property int altoEncabezado: marco.editor?.altoEncabezado ?? 40
+    readonly property bool elegido: marco.editor?.elegido === marco.nodoId
+    readonly property bool enGrupo: (marco.editor?.grupoIds ?? []).indexOf(marco.nodoId) >= 0
+    readonly property bool cambiaTamano: marco.editor?.tamanoId === marco.nodoId
+
+    function indiceEntrada(pin: string): int {
+        return 0;
+    }
+    function indiceSalida(pin: string): int {
+        return 0;
+    }
+
+    x: marco.enGrupo ? marco.xModelo + marco.editor.grupoDx : marco.xModelo
+    y: marco.enGrupo ? marco.yModelo + marco.editor.grupoDy : marco.yModelo
+    // Each side falls back on its own.
+    width: marco.cambiaTamano ? marco.editor.tamanoW : marco.wModelo > 0 ? marco.wModelo : 1920
+    height: marco.cambiaTamano ? marco.editor.tamanoH : marco.hModelo > 0 ? marco.hModelo : 1080
+    z: 0
+    visible: marco.enGrupo || marco.cambiaTamano
+             || (!!marco.editor && marco.editor.enVista(marco.x, marco.y, marco.width, marco.height))
+
+    Component.onCompleted: marco.editor.registrar(marco.nodoId, marco)
+    Component.onDestruction: {
+        if (marco.editor)
+            marco.editor.quitar(marco.nodoId, marco);
+    }
+
+    Rectangle {
+        id: cuerpo
+        anchors.fill: parent
+        radius: Tema.radio
+        color: "transparent"
+        border.width: marco.elegido ? Tema.aroFoco : Tema.bordeFuerte
+        border.color: marco.elegido ? Tema.cian : Tema.acento
+    }
+
+    Rectangle {
+        objectName: "encabezado_" + marco.nodoId
+        x: cuerpo.border.width
+        y: cuerpo.border.width
+        width: marco.width - 2 * cuerpo.border.width
+        height: marco.altoEncabezado
+        radius: Tema.radio
+        color: Tema.acentoFondo
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Tema.radio
+            color: Tema.acentoFondo
+        }
+        Text {
+            x: Tema.rejilla * 4
+            width: parent.width - Tema.rejilla * 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: marco.titulo
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Tema.textoFuerte
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTexto
+            font.bold: true
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: marco.editor?.elegir(marco.nodoId)
+        }
+    }
+
+    Text {
+        x: Tema.rejilla * 4
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Tema.rejilla * 3
+        text: Math.round(marco.width) + " × " + Math.round(marco.height)
+        color: Tema.textoTenue
+        font.family: Tema.letraMono
+        font.pixelSize: Tema.tamMinimo
+    }
+}

@@ -1,0 +1,245 @@
+import QtQuick
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// One block of the dashboard canvas, drawn from its node's roles. It changes
+// nothing by itself: a tap chooses it through the editor, which owns every
+// call to the model.
+Rectangle {
+    id: nodo
+    objectName: "nodo_" + nodo.nodoId
+
+    required property var model
+    required property string nodoId
+    required property string tipo
+    required property string titulo
+    required property var params
+    required property var entradas
+    required property var salidas
+    required property var vista
+    required property string error
+    required property bool visual
+    required property string categoria
+    required property var editor
+
+    readonly property bool esMarco: false
+    readonly property real xModelo: nodo.model.x
+    readonly property real yModelo: nodo.model.y
+    readonly property real wModelo: nodo.model.w
+    readonly property real hModelo: nodo.model.h
+    // Read again whenever the pins change: some kinds derive their outputs.
+    readonly property var info: {
+        nodo.entradas;
+        nodo.salidas;
+        return nodo.editor?.modelo ? nodo.editor.modelo.nodo(nodo.nodoId) : ({});
+    }
+    readonly property var listaEntradas: nodo.info.entradas ?? []
+    readonly property var listaSalidas: nodo.info.salidas ?? []
+    readonly property int filas: Math.max(nodo.listaEntradas.length, nodo.listaSalidas.length)
+    // The editor goes before its delegates when its section is left: until
+    // then every reading of it falls back on its rest values.
+    readonly property int altoEncabezado: nodo.editor?.altoEncabezado ?? 40
+    readonly property int altoFila: nodo.editor?.altoFila ?? 28
+    readonly property real yCuerpo: nodo.altoEncabezado + nodo.filas * nodo.altoFila
+    readonly property bool elegido: nodo.editor?.elegido === nodo.nodoId
+    readonly property bool enGrupo: (nodo.editor?.grupoIds ?? []).indexOf(nodo.nodoId) >= 0
+    readonly property bool cambiaTamano: nodo.editor?.tamanoId === nodo.nodoId
+    readonly property string formula: nodo.vista && nodo.vista.formula ? String(nodo.vista.formula) : ""
+    readonly property string falta: nodo.vista && nodo.vista.falta ? String(nodo.vista.falta) : ""
+    readonly property string claseNota: nodo.error !== "" ? "error" : nodo.formula !== "" ? "formula"
+                                                                    : nodo.falta !== "" ? "falta" : ""
+    // Kept whether or not the block is drawn, so that a culled block keeps
+    // its height and the box around all blocks stays the same.
+    readonly property real altoNota: !nodo.visual && nodo.claseNota !== "" ? nota.implicitHeight + Tema.rejilla * 3
+                                                                           : Tema.rejilla * 2
+
+    function indiceEntrada(pin: string): int {
+        const i = nodo.listaEntradas.findIndex(p => p.id === pin);
+        return i < 0 ? 0 : i;
+    }
+    function indiceSalida(pin: string): int {
+        const i = nodo.listaSalidas.findIndex(p => p.id === pin);
+        return i < 0 ? 0 : i;
+    }
+
+    x: nodo.enGrupo ? nodo.xModelo + nodo.editor.grupoDx : nodo.xModelo
+    y: nodo.enGrupo ? nodo.yModelo + nodo.editor.grupoDy : nodo.yModelo
+    width: nodo.cambiaTamano ? nodo.editor.tamanoW : nodo.wModelo > 0 ? nodo.wModelo : 240
+    height: nodo.cambiaTamano ? nodo.editor.tamanoH : nodo.hModelo > 0 ? nodo.hModelo : nodo.yCuerpo + nodo.altoNota
+    z: nodo.elegido || nodo.enGrupo || nodo.cambiaTamano ? 3 : 2
+    // Out of view it is not drawn: with the software renderer a shape
+    // outside the clip would be painted over the side panels.
+    visible: nodo.enGrupo || nodo.cambiaTamano
+             || (!!nodo.editor && nodo.editor.enVista(nodo.x - 16, nodo.y, nodo.width + 32, nodo.height + 40))
+
+    radius: Tema.radio
+    color: Tema.panel
+    border.width: nodo.elegido ? Tema.aroFoco : Tema.borde
+    border.color: nodo.elegido ? Tema.cian : nodo.error !== "" ? Tema.ambar : Tema.gris
+
+    Component.onCompleted: nodo.editor.registrar(nodo.nodoId, nodo)
+    Component.onDestruction: {
+        if (nodo.editor)
+            nodo.editor.quitar(nodo.nodoId, nodo);
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onTapped: nodo.editor?.elegir(nodo.nodoId)
+    }
+
+    Rectangle {
+        objectName: "encabezado_" + nodo.nodoId
+        x: nodo.border.width
+        y: nodo.border.width
+        width: nodo.width - 2 * nodo.border.width
+        height: nodo.altoEncabezado - nodo.border.width
+        radius: Tema.radio - 1
+        color: Tema.panel2
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Tema.radio
+            color: Tema.panel2
+        }
+        Rectangle {
+            width: parent.width
+            height: 4
+            radius: Tema.radioMinimo
+            color: Tema.colorCategoria(nodo.categoria)
+        }
+        Text {
+            x: Tema.rejilla * 3
+            width: parent.width - Tema.rejilla * 6
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.verticalCenterOffset: 2
+            text: nodo.titulo
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: nodo.error !== "" ? Tema.ambar : Tema.textoFuerte
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTexto
+            font.bold: true
+        }
+    }
+
+    Repeater {
+        model: nodo.listaEntradas
+        Item {
+            id: entrada
+            required property var modelData
+            required property int index
+            objectName: "filaEntrada_" + nodo.nodoId + "_" + entrada.modelData.id
+            y: nodo.altoEncabezado + entrada.index * nodo.altoFila
+            width: entrada.index < nodo.listaSalidas.length ? nodo.width / 2 : nodo.width
+            height: nodo.altoFila
+
+            Text {
+                x: 16
+                width: parent.width - 22
+                anchors.verticalCenter: parent.verticalCenter
+                text: entrada.modelData.nombre ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Tema.texto
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+            Rectangle {
+                objectName: "entrada_" + nodo.nodoId + "_" + entrada.modelData.id
+                readonly property bool conLinea: !!nodo.editor && nodo.editor.lineasHacia(nodo.nodoId, entrada.modelData.id) > 0
+                readonly property color colorPin: nodo.editor ? nodo.editor.colorTipo(entrada.modelData.tipo) : Tema.gris
+                x: -7
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                radius: 7
+                border.width: Tema.bordeFuerte
+                color: conLinea ? colorPin : Tema.fondo
+                border.color: conLinea ? Tema.fondo : colorPin
+            }
+        }
+    }
+    Repeater {
+        model: nodo.listaSalidas
+        Item {
+            id: salida
+            required property var modelData
+            required property int index
+            x: salida.index < nodo.listaEntradas.length ? nodo.width / 2 : 0
+            y: nodo.altoEncabezado + salida.index * nodo.altoFila
+            width: nodo.width - x
+            height: nodo.altoFila
+
+            Text {
+                anchors.right: parent.right
+                anchors.rightMargin: Tema.espacio4
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width - 22)
+                text: salida.modelData.nombre ?? ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Tema.texto
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+            Rectangle {
+                objectName: "salida_" + nodo.nodoId + "_" + salida.modelData.id
+                x: parent.width - 7
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                radius: 7
+                border.width: Tema.bordeFuerte
+                border.color: Tema.fondo
+                color: nodo.editor ? nodo.editor.colorTipo(salida.modelData.tipo) : Tema.gris
+            }
+        }
+    }
+
+    Item {
+        visible: nodo.visual
+        x: Tema.rejilla * 2
+        y: nodo.yCuerpo + Tema.rejilla
+        width: nodo.width - Tema.rejilla * 4
+        height: Math.max(0, nodo.height - y - Tema.rejilla * 2)
+        clip: true
+
+        LugarGrafica {
+            anchors.fill: parent
+            visible: nodo.error === ""
+            vista: nodo.vista
+            titulo: nodo.titulo
+        }
+        Text {
+            anchors.fill: parent
+            visible: nodo.error !== ""
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+            text: nodo.error
+            textFormat: Text.PlainText
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTexto
+        }
+    }
+
+    Text {
+        id: nota
+        objectName: "nota_" + nodo.nodoId
+        visible: !nodo.visual && nodo.claseNota !== ""
+        x: Tema.rejilla * 3
+        y: nodo.yCuerpo + Tema.rejilla
+        width: nodo.width - Tema.rejilla * 6
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        text: nodo.claseNota === "error" ? nodo.error : nodo.claseNota === "formula" ? nodo.formula : nodo.falta
+        color: nodo.claseNota === "error" ? Tema.ambar : nodo.claseNota === "formula" ? Tema.verde : Tema.textoTenue
+        font.family: Tema.letra
+        font.pixelSize: nodo.claseNota === "formula" ? Tema.tamTexto : Tema.tamMinimo
+        font.bold: nodo.claseNota === "formula"
+    }
+}
