@@ -69,6 +69,8 @@ struct ResultadoPaneo
 {
     double mediana = 0;
     double p90 = 0;
+    // The pointer move alone (handlers and bindings), without the frame.
+    double medianaMovimiento = 0;
     int visibles = 0;
     int pintadasAntes = 0;
     int pintadasDespues = 0;
@@ -103,12 +105,14 @@ ResultadoPaneo medir(QQuickView &vista, ModeloTableroPrueba &modelo, int columna
         vista.grabWindow();
     }
     std::vector<double> tiempos;
+    std::vector<double> movimiento;
     QElapsedTimer reloj;
     for (int k = 0; k < movimientos; ++k) {
         const int fase = k % 20;
         const double d = 3.0 * (fase < 10 ? fase : 20 - fase);
         reloj.start();
         enviar(vista, QEvent::MouseMove, desde + QPointF(d, d), Qt::NoButton, Qt::RightButton);
+        movimiento.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
         vista.grabWindow();
         tiempos.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
     }
@@ -118,6 +122,8 @@ ResultadoPaneo medir(QQuickView &vista, ModeloTableroPrueba &modelo, int columna
     std::sort(tiempos.begin(), tiempos.end());
     r.mediana = tiempos[tiempos.size() / 2];
     r.p90 = tiempos[tiempos.size() * 9 / 10];
+    std::sort(movimiento.begin(), movimiento.end());
+    r.medianaMovimiento = movimiento[movimiento.size() / 2];
     return r;
 }
 
@@ -156,10 +162,14 @@ int main(int argc, char *argv[])
 
     std::printf("Paneo del editor de dashboards, 1280 × 760, %d movimientos del puntero con un cuadro cada uno\n",
                 movimientos);
-    std::printf("  20 bloques (%2d a la vista):  mediana %6.3f ms  p90 %6.3f ms  rejilla pintada %d veces al panear\n",
-                pocos.visibles, pocos.mediana, pocos.p90, pocos.pintadasDespues - pocos.pintadasAntes);
-    std::printf("  300 bloques (%2d a la vista): mediana %6.3f ms  p90 %6.3f ms  rejilla pintada %d veces al panear\n",
-                muchos.visibles, muchos.mediana, muchos.p90, muchos.pintadasDespues - muchos.pintadasAntes);
+    std::printf("  20 bloques (%2d a la vista):  mediana %6.3f ms (movimiento solo %6.3f ms)  p90 %6.3f ms  "
+                "rejilla pintada %d veces al panear\n",
+                pocos.visibles, pocos.mediana, pocos.medianaMovimiento, pocos.p90,
+                pocos.pintadasDespues - pocos.pintadasAntes);
+    std::printf("  300 bloques (%2d a la vista): mediana %6.3f ms (movimiento solo %6.3f ms)  p90 %6.3f ms  "
+                "rejilla pintada %d veces al panear\n",
+                muchos.visibles, muchos.mediana, muchos.medianaMovimiento, muchos.p90,
+                muchos.pintadasDespues - muchos.pintadasAntes);
     const double razon = muchos.mediana / pocos.mediana;
     std::printf("  razón 300 / 20: %.2f (meta ≤ 2)\n", razon);
     Sesion::setInstancia(nullptr);

@@ -70,6 +70,11 @@ Item {
     readonly property real vistaY: -capa.y / capa.scale
     readonly property real vistaW: fondo.width / capa.scale
     readonly property real vistaH: fondo.height / capa.scale
+    // The same box as one value, announced once per move of the view
+    // (x, y and scale together): each delegate's culling reads it, so a pan
+    // costs one evaluation per delegate, not one per coordinate.
+    property rect cajaVista: Qt.rect(0, 0, 0, 0)
+    property bool moviendoCapa: false
 
     // Moving and resizing, and the line being dragged: the delegates read
     // these; nothing is moved, resized or dragged until they are set.
@@ -126,6 +131,18 @@ Item {
         raizEditor.elegido = id;
     }
 
+    function actualizarCajaVista(): void {
+        const s = capa.scale;
+        raizEditor.cajaVista = Qt.rect(-capa.x / s, -capa.y / s, fondo.width / s, fondo.height / s);
+    }
+    function ponerCapa(x: real, y: real, s: real): void {
+        raizEditor.moviendoCapa = true;
+        capa.scale = s;
+        capa.x = x;
+        capa.y = y;
+        raizEditor.moviendoCapa = false;
+        raizEditor.actualizarCajaVista();
+    }
     function enVista(x: real, y: real, w: real, h: real): bool {
         return x + w >= raizEditor.vistaX && y + h >= raizEditor.vistaY
             && x <= raizEditor.vistaX + raizEditor.vistaW && y <= raizEditor.vistaY + raizEditor.vistaH;
@@ -185,9 +202,7 @@ Item {
         const nueva = Math.max(0.12, Math.min(2, acercar ? s * 1.1 : s / 1.1));
         if (nueva === s)
             return;
-        capa.x = p.x - (p.x - capa.x) * nueva / s;
-        capa.y = p.y - (p.y - capa.y) * nueva / s;
-        capa.scale = nueva;
+        raizEditor.ponerCapa(p.x - (p.x - capa.x) * nueva / s, p.y - (p.y - capa.y) * nueva / s, nueva);
     }
 
     function escalaParaVer(w: real, h: real): real {
@@ -196,9 +211,7 @@ Item {
     }
     function encuadrar(x: real, y: real, w: real, h: real): void {
         const s = Math.max(0.12, raizEditor.escalaParaVer(w, h));
-        capa.scale = s;
-        capa.x = (fondo.width - w * s) / 2 - x * s;
-        capa.y = (fondo.height - h * s) / 2 - y * s;
+        raizEditor.ponerCapa((fondo.width - w * s) / 2 - x * s, (fondo.height - h * s) / 2 - y * s, s);
     }
     function cajaDeTodo(): var {
         let caja = null;
@@ -231,9 +244,7 @@ Item {
         raizEditor.encuadrePendiente = false;
         const caja = raizEditor.cajaDeTodo();
         if (!caja) {
-            capa.scale = 1;
-            capa.x = 0;
-            capa.y = 0;
+            raizEditor.ponerCapa(0, 0, 1);
             return;
         }
         raizEditor.encuadrar(caja.x, caja.y, caja.w, caja.h);
@@ -266,7 +277,9 @@ Item {
         raizEditor.verTodo();
     }
     function pedirVistaInicial(): void {
+        // qmllint disable type
         Qt.callLater(raizEditor.vistaInicial);
+        // qmllint enable type
     }
 
     function avisar(texto: string, bien: bool): void {
@@ -305,9 +318,11 @@ Item {
     Loader {
         anchors.fill: parent
         active: !raizEditor.abierto
+        // qmllint disable unqualified
         sourceComponent: ListaDashboards {
             modelo: raizEditor.modelo
         }
+        // qmllint enable unqualified
     }
 
     RowLayout {
@@ -353,6 +368,8 @@ Item {
                 anchors.fill: parent
                 color: Tema.escenario
                 clip: true
+                onWidthChanged: raizEditor.actualizarCajaVista()
+                onHeightChanged: raizEditor.actualizarCajaVista()
 
                 // Painted only when its step, its size or the theme's
                 // lightness changes; panning moves it by less than a step.
@@ -411,8 +428,9 @@ Item {
                         onCentroidChanged: {
                             if (!paneo.active)
                                 return;
-                            capa.x = paneo.origen.x + paneo.centroid.scenePosition.x - paneo.centroid.scenePressPosition.x;
-                            capa.y = paneo.origen.y + paneo.centroid.scenePosition.y - paneo.centroid.scenePressPosition.y;
+                            raizEditor.ponerCapa(paneo.origen.x + paneo.centroid.scenePosition.x - paneo.centroid.scenePressPosition.x,
+                                                 paneo.origen.y + paneo.centroid.scenePosition.y - paneo.centroid.scenePressPosition.y,
+                                                 capa.scale);
                         }
                     }
                     // One step per event, whatever its size. A vertical
@@ -449,8 +467,23 @@ Item {
                     objectName: "capaDashboards"
                     transformOrigin: Item.TopLeft
 
+                    onXChanged: {
+                        if (!raizEditor.moviendoCapa)
+                            raizEditor.actualizarCajaVista();
+                    }
+                    onYChanged: {
+                        if (!raizEditor.moviendoCapa)
+                            raizEditor.actualizarCajaVista();
+                    }
+                    onScaleChanged: {
+                        if (!raizEditor.moviendoCapa)
+                            raizEditor.actualizarCajaVista();
+                    }
+
                     Repeater {
                         model: raizEditor.modelo ? raizEditor.modelo.nodos : null
+                        // The delegates reach the editor by its id.
+                        // qmllint disable unqualified
                         delegate: DelegateChooser {
                             role: "esMarco"
                             DelegateChoice {
@@ -465,6 +498,7 @@ Item {
                                 }
                             }
                         }
+                        // qmllint enable unqualified
                     }
                 }
             }
@@ -493,10 +527,13 @@ Item {
                 Repeater {
                     model: raizEditor.marcos
                     BotonHerramienta {
+                        id: botonIrA
                         required property var modelData
-                        objectName: "botonIrA_" + modelData.nodoId
-                        text: "Ir a " + modelData.titulo
-                        onClicked: raizEditor.irAMarco(modelData)
+                        objectName: "botonIrA_" + botonIrA.modelData.nodoId
+                        text: "Ir a " + botonIrA.modelData.titulo
+                        // qmllint disable unqualified
+                        onClicked: raizEditor.irAMarco(botonIrA.modelData)
+                        // qmllint enable unqualified
                     }
                 }
                 BotonHerramienta {

@@ -48,8 +48,17 @@ Item {
     width: marco.cambiaTamano ? marco.editor.tamanoW : marco.wModelo > 0 ? marco.wModelo : 1920
     height: marco.cambiaTamano ? marco.editor.tamanoH : marco.hModelo > 0 ? marco.hModelo : 1080
     z: 0
-    visible: marco.enGrupo || marco.cambiaTamano
-             || (!!marco.editor && marco.editor.enVista(marco.x, marco.y, marco.width, marco.height))
+    // The editor's enVista written out against its one view box.
+    visible: {
+        if (marco.enGrupo || marco.cambiaTamano)
+            return true;
+        const e = marco.editor;
+        if (!e)
+            return false;
+        const v = e.cajaVista;
+        return marco.x + marco.width >= v.x && marco.y + marco.height >= v.y
+            && marco.x <= v.x + v.width && marco.y <= v.y + v.height;
+    }
 
     Component.onCompleted: marco.editor.registrar(marco.nodoId, marco)
     Component.onDestruction: {

@@ -69,8 +69,18 @@ Rectangle {
     z: nodo.elegido || nodo.enGrupo || nodo.cambiaTamano ? 3 : 2
     // Out of view it is not drawn: with the software renderer a shape
     // outside the clip would be painted over the side panels.
-    visible: nodo.enGrupo || nodo.cambiaTamano
-             || (!!nodo.editor && nodo.editor.enVista(nodo.x - 16, nodo.y, nodo.width + 32, nodo.height + 40))
+    // The editor's enVista written out for the box (x − 16, y, width + 32,
+    // height + 40): while panning, this is all a block out of view costs.
+    visible: {
+        if (nodo.enGrupo || nodo.cambiaTamano)
+            return true;
+        const e = nodo.editor;
+        if (!e)
+            return false;
+        const v = e.cajaVista;
+        return nodo.x + nodo.width + 16 >= v.x && nodo.y + nodo.height + 40 >= v.y
+            && nodo.x - 16 <= v.x + v.width && nodo.y <= v.y + v.height;
+    }
 
     radius: Tema.radio
     color: Tema.panel
@@ -88,144 +98,154 @@ Rectangle {
         onTapped: nodo.editor?.elegir(nodo.nodoId)
     }
 
-    Rectangle {
-        objectName: "encabezado_" + nodo.nodoId
-        x: nodo.border.width
-        y: nodo.border.width
-        width: nodo.width - 2 * nodo.border.width
-        height: nodo.altoEncabezado - nodo.border.width
-        radius: Tema.radio - 1
-        color: Tema.panel2
-
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: Tema.radio
-            color: Tema.panel2
-        }
-        Rectangle {
-            width: parent.width
-            height: 4
-            radius: Tema.radioMinimo
-            color: Tema.colorCategoria(nodo.categoria)
-        }
-        Text {
-            x: Tema.rejilla * 3
-            width: parent.width - Tema.rejilla * 6
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.verticalCenterOffset: 2
-            text: nodo.titulo
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            color: nodo.error !== "" ? Tema.ambar : Tema.textoFuerte
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamTexto
-            font.bold: true
-        }
-    }
-
-    Repeater {
-        model: nodo.listaEntradas
-        Item {
-            id: entrada
-            required property var modelData
-            required property int index
-            objectName: "filaEntrada_" + nodo.nodoId + "_" + entrada.modelData.id
-            y: nodo.altoEncabezado + entrada.index * nodo.altoFila
-            width: entrada.index < nodo.listaSalidas.length ? nodo.width / 2 : nodo.width
-            height: nodo.altoFila
-
-            Text {
-                x: 16
-                width: parent.width - 22
-                anchors.verticalCenter: parent.verticalCenter
-                text: entrada.modelData.nombre ?? ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                color: Tema.texto
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamMinimo
-            }
+    // Out of view the block is its rectangle and its note (which keeps its
+    // height): what is drawn inside is made only while it is in view.
+    // qmllint disable unqualified
+    Loader {
+        anchors.fill: parent
+        active: nodo.visible
+        sourceComponent: Item {
             Rectangle {
-                objectName: "entrada_" + nodo.nodoId + "_" + entrada.modelData.id
-                readonly property bool conLinea: !!nodo.editor && nodo.editor.lineasHacia(nodo.nodoId, entrada.modelData.id) > 0
-                readonly property color colorPin: nodo.editor ? nodo.editor.colorTipo(entrada.modelData.tipo) : Tema.gris
-                x: -7
-                anchors.verticalCenter: parent.verticalCenter
-                width: 14
-                height: 14
-                radius: 7
-                border.width: Tema.bordeFuerte
-                color: conLinea ? colorPin : Tema.fondo
-                border.color: conLinea ? Tema.fondo : colorPin
+                objectName: "encabezado_" + nodo.nodoId
+                x: nodo.border.width
+                y: nodo.border.width
+                width: nodo.width - 2 * nodo.border.width
+                height: nodo.altoEncabezado - nodo.border.width
+                radius: Tema.radio - 1
+                color: Tema.panel2
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: Tema.radio
+                    color: Tema.panel2
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 4
+                    radius: Tema.radioMinimo
+                    color: Tema.colorCategoria(nodo.categoria)
+                }
+                Text {
+                    x: Tema.rejilla * 3
+                    width: parent.width - Tema.rejilla * 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: 2
+                    text: nodo.titulo
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: nodo.error !== "" ? Tema.ambar : Tema.textoFuerte
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamTexto
+                    font.bold: true
+                }
+            }
+
+            Repeater {
+                model: nodo.listaEntradas
+                Item {
+                    id: entrada
+                    required property var modelData
+                    required property int index
+                    objectName: "filaEntrada_" + nodo.nodoId + "_" + entrada.modelData.id
+                    y: nodo.altoEncabezado + entrada.index * nodo.altoFila
+                    width: entrada.index < nodo.listaSalidas.length ? nodo.width / 2 : nodo.width
+                    height: nodo.altoFila
+
+                    Text {
+                        x: 16
+                        width: parent.width - 22
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entrada.modelData.nombre ?? ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Tema.texto
+                        font.family: Tema.letra
+                        font.pixelSize: Tema.tamMinimo
+                    }
+                    Rectangle {
+                        objectName: "entrada_" + nodo.nodoId + "_" + entrada.modelData.id
+                        readonly property bool conLinea: !!nodo.editor && nodo.editor.lineasHacia(nodo.nodoId, entrada.modelData.id) > 0
+                        readonly property color colorPin: nodo.editor ? nodo.editor.colorTipo(entrada.modelData.tipo) : Tema.gris
+                        x: -7
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        radius: 7
+                        border.width: Tema.bordeFuerte
+                        color: conLinea ? colorPin : Tema.fondo
+                        border.color: conLinea ? Tema.fondo : colorPin
+                    }
+                }
+            }
+            Repeater {
+                model: nodo.listaSalidas
+                Item {
+                    id: salida
+                    required property var modelData
+                    required property int index
+                    x: salida.index < nodo.listaEntradas.length ? nodo.width / 2 : 0
+                    y: nodo.altoEncabezado + salida.index * nodo.altoFila
+                    width: nodo.width - x
+                    height: nodo.altoFila
+
+                    Text {
+                        anchors.right: parent.right
+                        anchors.rightMargin: Tema.espacio4
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width - 22)
+                        text: salida.modelData.nombre ?? ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Tema.texto
+                        font.family: Tema.letra
+                        font.pixelSize: Tema.tamMinimo
+                    }
+                    Rectangle {
+                        objectName: "salida_" + nodo.nodoId + "_" + salida.modelData.id
+                        x: parent.width - 7
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        radius: 7
+                        border.width: Tema.bordeFuerte
+                        border.color: Tema.fondo
+                        color: nodo.editor ? nodo.editor.colorTipo(salida.modelData.tipo) : Tema.gris
+                    }
+                }
+            }
+
+            Item {
+                visible: nodo.visual
+                x: Tema.rejilla * 2
+                y: nodo.yCuerpo + Tema.rejilla
+                width: nodo.width - Tema.rejilla * 4
+                height: Math.max(0, nodo.height - y - Tema.rejilla * 2)
+                clip: true
+
+                LugarGrafica {
+                    anchors.fill: parent
+                    visible: nodo.error === ""
+                    vista: nodo.vista
+                    titulo: nodo.titulo
+                }
+                Text {
+                    anchors.fill: parent
+                    visible: nodo.error !== ""
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
+                    text: nodo.error
+                    textFormat: Text.PlainText
+                    color: Tema.ambar
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamTexto
+                }
             }
         }
     }
-    Repeater {
-        model: nodo.listaSalidas
-        Item {
-            id: salida
-            required property var modelData
-            required property int index
-            x: salida.index < nodo.listaEntradas.length ? nodo.width / 2 : 0
-            y: nodo.altoEncabezado + salida.index * nodo.altoFila
-            width: nodo.width - x
-            height: nodo.altoFila
-
-            Text {
-                anchors.right: parent.right
-                anchors.rightMargin: Tema.espacio4
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width - 22)
-                text: salida.modelData.nombre ?? ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                color: Tema.texto
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamMinimo
-            }
-            Rectangle {
-                objectName: "salida_" + nodo.nodoId + "_" + salida.modelData.id
-                x: parent.width - 7
-                anchors.verticalCenter: parent.verticalCenter
-                width: 14
-                height: 14
-                radius: 7
-                border.width: Tema.bordeFuerte
-                border.color: Tema.fondo
-                color: nodo.editor ? nodo.editor.colorTipo(salida.modelData.tipo) : Tema.gris
-            }
-        }
-    }
-
-    Item {
-        visible: nodo.visual
-        x: Tema.rejilla * 2
-        y: nodo.yCuerpo + Tema.rejilla
-        width: nodo.width - Tema.rejilla * 4
-        height: Math.max(0, nodo.height - y - Tema.rejilla * 2)
-        clip: true
-
-        LugarGrafica {
-            anchors.fill: parent
-            visible: nodo.error === ""
-            vista: nodo.vista
-            titulo: nodo.titulo
-        }
-        Text {
-            anchors.fill: parent
-            visible: nodo.error !== ""
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.WordWrap
-            text: nodo.error
-            textFormat: Text.PlainText
-            color: Tema.ambar
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamTexto
-        }
-    }
+    // qmllint enable unqualified
 
     Text {
         id: nota

@@ -10,7 +10,7 @@ Rectangle {
 
     property var modelo: null
     property var editor: null
-    property Item bloque: null
+    property var bloque: null
 
     implicitWidth: Tema.anchoOpciones
     color: Tema.panel

@@ -537,9 +537,9 @@ Item {
                            bloque("tarjeta", 60, 80, 320, 220, { tipo: "tarjeta", titulo: "Piezas buenas", visual: true,
                                                                  categoria: "Gráficas",
                                                                  entradas: [{ id: "valor", nombre: "Valor", tipo: "numero", varias: false }] }),
-                           bloque("t", -420, 80, 0, 0, { titulo: "Lecturas de la estación con un nombre largo", categoria: "Datos",
+                           bloque("t", -300, 60, 0, 0, { titulo: "Lecturas de la estación con un nombre largo", categoria: "Datos",
                                                         salidas: pines }),
-                           bloque("c", -420, 300, 0, 0, { tipo: "calcular", titulo: "Calcular", categoria: "Cálculos",
+                           bloque("c", -300, 260, 0, 0, { tipo: "calcular", titulo: "Calcular", categoria: "Cálculos",
                                                          entradas: [pines[0]], salidas: [{ id: "v", nombre: "Resultado", tipo: "valor" }],
                                                          vista: { formula: "buenas / total" } })], "Turno matutino");
             tryVerify(() => !e.encuadrePendiente);

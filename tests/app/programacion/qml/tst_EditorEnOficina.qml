@@ -75,14 +75,14 @@ Item {
             // real model, which leaves the rest.
             mouseClick(buscar(m, "nodo_tarjeta_1"));
             compare(editor.elegido, "tarjeta_1");
-            keyClick(Qt.Key_Delete);
-            tryVerify(() => buscar(m, "nodo_tarjeta_1") === null);
-            verify(Sesion.editorTablero.hayCambios);
-            verify(buscar(m, "nodo_tabla_1"));
             if (entorno.capturas !== "") {
                 waitForRendering(m);
                 grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_oficina.png");
             }
+            keyClick(Qt.Key_Delete);
+            tryVerify(() => buscar(m, "nodo_tarjeta_1") === null);
+            verify(Sesion.editorTablero.hayCambios);
+            verify(buscar(m, "nodo_tabla_1"));
             Sesion.editorTablero.descartar();
             tryVerify(() => buscar(m, "nodo_tarjeta_1") !== null, 10000);
             Sesion.editorTablero.cerrar();
