@@ -84,11 +84,14 @@ Item {
     property string tamanoId: ""
     property real tamanoW: 0
     property real tamanoH: 0
+    property real tamanoW0: 0
+    property real tamanoH0: 0
     property bool lineaActiva: false
     property string lineaDe: ""
     property string lineaPinDe: ""
 
     readonly property var cables: raizEditor.modelo && raizEditor.modelo.cables ? raizEditor.modelo.cables : []
+    readonly property var paginas: raizEditor.modelo && raizEditor.modelo.paginas ? raizEditor.modelo.paginas : []
 
     function colorTipo(tipo: string): color {
         switch (tipo) {
@@ -175,17 +178,181 @@ Item {
         raizEditor.modelo.borrar(id);
     }
 
-    // Until blocks can be placed beside others, a new one goes to the middle
-    // of what is on screen.
+    // Moving: nothing is written until the release; the delegates of the
+    // group draw at their model position plus the live offset. A frame's
+    // group is its page's charts as the model listed them at the start.
+    function empezarMover(id: string, esMarco: bool): void {
+        const grupo = [id];
+        if (esMarco) {
+            for (const p of raizEditor.paginas) {
+                if (p.marcoId !== id)
+                    continue;
+                for (const n of p.nodos || []) {
+                    if (grupo.indexOf(n) < 0)
+                        grupo.push(n);
+                }
+            }
+        }
+        raizEditor.grupoDx = 0;
+        raizEditor.grupoDy = 0;
+        raizEditor.grupoIds = grupo;
+    }
+    function seguirMover(desde: point, hasta: point): void {
+        const a = raizEditor.aCapa(desde), b = raizEditor.aCapa(hasta);
+        raizEditor.grupoDx = b.x - a.x;
+        raizEditor.grupoDy = b.y - a.y;
+    }
+    function terminarMover(): void {
+        const dx = raizEditor.grupoDx, dy = raizEditor.grupoDy;
+        const destinos = [];
+        for (const id of raizEditor.grupoIds) {
+            const b = raizEditor.bloques[id];
+            if (b)
+                destinos.push({ id: id, x: Math.round(b.xModelo + dx), y: Math.round(b.yModelo + dy) });
+        }
+        raizEditor.grupoIds = [];
+        raizEditor.grupoDx = 0;
+        raizEditor.grupoDy = 0;
+        if (Math.abs(dx) < 0.5 && Math.abs(dy) < 0.5)
+            return;
+        for (const d of destinos)
+            raizEditor.modelo.mover(d.id, d.x, d.y);
+    }
+    // A drag that never ended (its grab was taken, the window went to the
+    // background): back to rest, and nothing reaches the model.
+    function cancelarMover(): void {
+        raizEditor.grupoIds = [];
+        raizEditor.grupoDx = 0;
+        raizEditor.grupoDy = 0;
+    }
+
+    function empezarTamano(id: string, w: real, h: real): void {
+        raizEditor.tamanoW0 = w;
+        raizEditor.tamanoW = w;
+        raizEditor.tamanoH0 = h;
+        raizEditor.tamanoH = h;
+        raizEditor.tamanoId = id;
+    }
+    function seguirTamano(desde: point, hasta: point): void {
+        const a = raizEditor.aCapa(desde), b = raizEditor.aCapa(hasta);
+        const n = raizEditor.bloques[raizEditor.tamanoId];
+        const marco = !!n && n.esMarco;
+        const minW = marco ? 320 : 160;
+        const minH = marco ? 200 : (n && n.listaEntradas !== undefined ? raizEditor.altoCuerpo(n) : raizEditor.altoEncabezado) + 60;
+        raizEditor.tamanoW = Math.max(minW, raizEditor.tamanoW0 + b.x - a.x);
+        raizEditor.tamanoH = Math.max(minH, raizEditor.tamanoH0 + b.y - a.y);
+    }
+    // The header and the pin rows of a block, or the header alone.
+    function altoCuerpo(n: var): real {
+        const filas = Math.max((n.listaEntradas || []).length, (n.listaSalidas || []).length);
+        return filas > 0 ? n.yCuerpo : raizEditor.altoEncabezado;
+    }
+    function terminarTamano(): void {
+        const id = raizEditor.tamanoId;
+        const w = Math.round(raizEditor.tamanoW), h = Math.round(raizEditor.tamanoH);
+        raizEditor.tamanoId = "";
+        if (id !== "" && (w !== Math.round(raizEditor.tamanoW0) || h !== Math.round(raizEditor.tamanoH0)))
+            raizEditor.modelo.cambiarTamano(id, w, h);
+    }
+    function cancelarTamano(): void {
+        raizEditor.tamanoId = "";
+        raizEditor.tamanoW = raizEditor.tamanoW0;
+        raizEditor.tamanoH = raizEditor.tamanoH0;
+    }
+
+    function esTipoMarco(tipo: string): bool {
+        const catalogo = raizEditor.modelo && raizEditor.modelo.catalogo ? raizEditor.modelo.catalogo : [];
+        for (const e of catalogo) {
+            if (e.id === tipo)
+                return e.esMarco === true;
+        }
+        return false;
+    }
+    // The canvas point at the middle of what is on screen.
+    function centroVista(): point {
+        const s = capa.scale;
+        return Qt.point((fondo.width / 2 - capa.x) / s, (fondo.height / 2 - capa.y) / s);
+    }
     function agregarAlCentro(tipo: string): void {
         if (!raizEditor.puedeEditar)
             return;
-        const id = raizEditor.modelo.agregar(tipo, Math.round(raizEditor.vistaX + raizEditor.vistaW / 2 - 120),
-                                         Math.round(raizEditor.vistaY + raizEditor.vistaH / 2 - 80));
-        if (id) {
-            raizEditor.ultimoAgregado = id;
-            raizEditor.elegir(id);
+        const elegidoB = raizEditor.bloqueElegido;
+        const ancla = elegidoB && !elegidoB.esMarco ? elegidoB
+                    : raizEditor.bloques[raizEditor.ultimoAgregado] ?? null;
+        if (raizEditor.esTipoMarco(tipo)) {
+            raizEditor.agregarMarco(tipo, ancla);
+            return;
         }
+        let x, y;
+        if (ancla) {
+            x = Math.round(ancla.x + ancla.width + raizEditor.pasoRejilla);
+            y = Math.round(ancla.y);
+        } else {
+            const c = raizEditor.centroVista();
+            x = Math.round(c.x);
+            y = Math.round(c.y);
+        }
+        const id = raizEditor.modelo.agregar(tipo, x, y);
+        if (!id)
+            return;
+        raizEditor.ultimoAgregado = id;
+        const libre = raizEditor.lugarLibre(id, x, y);
+        if (libre.y !== y)
+            raizEditor.modelo.mover(id, x, libre.y);
+        const b = raizEditor.bloques[id];
+        if (b && !(b.x >= raizEditor.vistaX && b.y >= raizEditor.vistaY && b.x + b.width <= raizEditor.vistaX + raizEditor.vistaW
+                   && b.y + b.height <= raizEditor.vistaY + raizEditor.vistaH)) {
+            const s = capa.scale;
+            raizEditor.ponerCapa(fondo.width / 2 - (b.x + b.width / 2) * s, fondo.height / 2 - (b.y + b.height / 2) * s, s);
+        }
+        raizEditor.elegir(id);
+    }
+    // A frame takes in its anchor block at the default size, or cascades
+    // from the view's centre.
+    function agregarMarco(tipo: string, ancla: var): void {
+        let x, y;
+        if (ancla) {
+            x = ancla.x - raizEditor.pasoRejilla;
+            y = ancla.y - raizEditor.altoEncabezado - raizEditor.pasoRejilla;
+        } else {
+            const n = raizEditor.ordenBloques.length % 5;
+            const c = raizEditor.centroVista();
+            x = c.x - 120 + 24 * n;
+            y = c.y - 80 + 24 * n;
+        }
+        const id = raizEditor.modelo.agregar(tipo, Math.round(x), Math.round(y));
+        if (id)
+            raizEditor.elegir(id);
+    }
+    // Down below whatever block is in the way, one grid step apart; frames
+    // are the pages' background and never in the way.
+    function lugarLibre(id: string, x: real, y: real): var {
+        const nuevo = raizEditor.bloques[id];
+        const w = nuevo ? nuevo.width : 0, h = nuevo ? nuevo.height : 0;
+        const otros = [];
+        for (const k of raizEditor.ordenBloques) {
+            const b = raizEditor.bloques[k];
+            if (k !== id && b && !b.esMarco)
+                otros.push(b);
+        }
+        const g = raizEditor.pasoRejilla;
+        for (let pase = 0; pase <= otros.length; ++pase) {
+            const b = otros.find(o => x < o.x + o.width + g && o.x < x + w + g && y < o.y + o.height + g && o.y < y + h + g);
+            if (!b)
+                break;
+            y = Math.round(b.y + b.height + g);
+        }
+        return { x: x, y: y };
+    }
+    function estaAMedias(id: string, x: real, y: real, w: real, h: real): bool {
+        let toca = false;
+        for (const p of raizEditor.paginas) {
+            if ((p.nodos || []).indexOf(id) >= 0)
+                return false;
+            if (x < p.x + p.w && x + w > p.x && y < p.y + p.h && y + h > p.y)
+                toca = true;
+        }
+        return toca;
     }
 
     function lineasHacia(id: string, pin: string): int {

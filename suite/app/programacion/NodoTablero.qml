@@ -44,6 +44,9 @@ Rectangle {
     readonly property bool elegido: nodo.editor?.elegido === nodo.nodoId
     readonly property bool enGrupo: (nodo.editor?.grupoIds ?? []).indexOf(nodo.nodoId) >= 0
     readonly property bool cambiaTamano: nodo.editor?.tamanoId === nodo.nodoId
+    // A chart touching a page without belonging to one is not published.
+    readonly property bool aMedias: nodo.visual && !!nodo.editor
+                                    && nodo.editor.estaAMedias(nodo.nodoId, nodo.xModelo, nodo.yModelo, nodo.width, nodo.height)
     readonly property string formula: nodo.vista && nodo.vista.formula ? String(nodo.vista.formula) : ""
     readonly property string falta: nodo.vista && nodo.vista.falta ? String(nodo.vista.falta) : ""
     readonly property string claseNota: nodo.error !== "" ? "error" : nodo.formula !== "" ? "formula"
@@ -85,7 +88,7 @@ Rectangle {
     radius: Tema.radio
     color: Tema.panel
     border.width: nodo.elegido ? Tema.aroFoco : Tema.borde
-    border.color: nodo.elegido ? Tema.cian : nodo.error !== "" ? Tema.ambar : Tema.gris
+    border.color: nodo.elegido ? Tema.cian : nodo.error !== "" || nodo.aMedias ? Tema.ambar : Tema.gris
 
     Component.onCompleted: nodo.editor.registrar(nodo.nodoId, nodo)
     Component.onDestruction: {
@@ -113,6 +116,61 @@ Rectangle {
                 height: nodo.altoEncabezado - nodo.border.width
                 radius: Tema.radio - 1
                 color: Tema.panel2
+
+                HoverHandler {
+                    enabled: nodo.editor?.puedeEditar ?? false
+                    cursorShape: Qt.SizeAllCursor
+                }
+                // The block moves by its header only. A drag whose grab is
+                // taken, or that is still pressed when it stops, was cancelled.
+                DragHandler {
+                    id: arrastreEncabezado
+                    // A press whose drag was cancelled writes nothing, even if the
+                    // handler takes the pointer again before the release.
+                    property bool anulado: false
+                    property bool enCurso: false
+                    target: null
+                    acceptedButtons: Qt.LeftButton
+                    grabPermissions: PointerHandler.TakeOverForbidden
+                    enabled: nodo.editor?.puedeEditar ?? false
+                    cursorShape: Qt.SizeAllCursor
+                    function acabar(soltado: bool): void {
+                        if (!arrastreEncabezado.enCurso)
+                            return;
+                        arrastreEncabezado.enCurso = false;
+                        if (soltado) {
+                            nodo.editor.terminarMover();
+                        } else {
+                            arrastreEncabezado.anulado = true;
+                            nodo.editor?.cancelarMover();
+                        }
+                    }
+                    // The grab ends with the release, or without one when the window
+                    // goes away or something takes the pointer: then it is a cancel.
+                    onGrabChanged: (transicion, punto) => {
+                        if (transicion === PointerDevice.GrabPassive)
+                            arrastreEncabezado.anulado = false;
+                        else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
+                            arrastreEncabezado.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
+                    }
+                    onActiveChanged: {
+                        if (arrastreEncabezado.active && !arrastreEncabezado.anulado) {
+                            arrastreEncabezado.enCurso = true;
+                            nodo.editor.elegir(nodo.nodoId);
+                            nodo.editor.empezarMover(nodo.nodoId, false);
+                        } else if (!arrastreEncabezado.active && arrastreEncabezado.enCurso) {
+                            // Ended with no word on the grab: after this turn, a cancel.
+                            // qmllint disable type
+                            Qt.callLater(arrastreEncabezado.acabar, false);
+                            // qmllint enable type
+                        }
+                    }
+                    onCentroidChanged: {
+                        if (arrastreEncabezado.active && arrastreEncabezado.enCurso)
+                            nodo.editor.seguirMover(arrastreEncabezado.centroid.scenePressPosition, arrastreEncabezado.centroid.scenePosition);
+                    }
+                    onCanceled: arrastreEncabezado.acabar(false)
+                }
 
                 Rectangle {
                     anchors.left: parent.left
@@ -241,6 +299,92 @@ Rectangle {
                     color: Tema.ambar
                     font.family: Tema.letra
                     font.pixelSize: Tema.tamTexto
+                }
+            }
+
+            Text {
+                y: nodo.height + Tema.rejilla * 2
+                visible: nodo.aMedias
+                text: "Queda a medias de un marco: no se publicará"
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+
+            // A chart is resized from its bottom-right corner.
+            Item {
+                objectName: "esquina_" + nodo.nodoId
+                visible: nodo.visual
+                enabled: nodo.editor?.puedeEditar ?? false
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                width: 24
+                height: 24
+
+                Rectangle {
+                    x: parent.width - Tema.espacio1 - 12
+                    y: parent.height - Tema.espacio1 - 3
+                    width: 12
+                    height: 3
+                    color: Tema.gris
+                }
+                Rectangle {
+                    x: parent.width - Tema.espacio1 - 3
+                    y: parent.height - Tema.espacio1 - 12
+                    width: 3
+                    height: 12
+                    color: Tema.gris
+                }
+                HoverHandler {
+                    cursorShape: Qt.SizeFDiagCursor
+                }
+                DragHandler {
+                    id: arrastreEsquina
+                    // A press whose drag was cancelled writes nothing, even if the
+                    // handler takes the pointer again before the release.
+                    property bool anulado: false
+                    property bool enCurso: false
+                    target: null
+                    acceptedButtons: Qt.LeftButton
+                    grabPermissions: PointerHandler.TakeOverForbidden
+                    enabled: nodo.editor?.puedeEditar ?? false
+                    cursorShape: Qt.SizeFDiagCursor
+                    function acabar(soltado: bool): void {
+                        if (!arrastreEsquina.enCurso)
+                            return;
+                        arrastreEsquina.enCurso = false;
+                        if (soltado) {
+                            nodo.editor.terminarTamano();
+                        } else {
+                            arrastreEsquina.anulado = true;
+                            nodo.editor?.cancelarTamano();
+                        }
+                    }
+                    // The grab ends with the release, or without one when the window
+                    // goes away or something takes the pointer: then it is a cancel.
+                    onGrabChanged: (transicion, punto) => {
+                        if (transicion === PointerDevice.GrabPassive)
+                            arrastreEsquina.anulado = false;
+                        else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
+                            arrastreEsquina.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
+                    }
+                    onActiveChanged: {
+                        if (arrastreEsquina.active && !arrastreEsquina.anulado) {
+                            arrastreEsquina.enCurso = true;
+                            nodo.editor.elegir(nodo.nodoId);
+                            nodo.editor.empezarTamano(nodo.nodoId, nodo.width, nodo.height);
+                        } else if (!arrastreEsquina.active && arrastreEsquina.enCurso) {
+                            // Ended with no word on the grab: after this turn, a cancel.
+                            // qmllint disable type
+                            Qt.callLater(arrastreEsquina.acabar, false);
+                            // qmllint enable type
+                        }
+                    }
+                    onCentroidChanged: {
+                        if (arrastreEsquina.active && arrastreEsquina.enCurso)
+                            nodo.editor.seguirTamano(arrastreEsquina.centroid.scenePressPosition, arrastreEsquina.centroid.scenePosition);
+                    }
+                    onCanceled: arrastreEsquina.acabar(false)
                 }
             }
         }

@@ -68,14 +68,34 @@ Rectangle {
                         Rectangle {
                             id: boton
                             required property var modelData
+                            readonly property string nombre: String(boton.modelData.nombre ?? "")
+
+                            function pedir(): void {
+                                if (boton.enabled)
+                                    paleta.agregarPedido(boton.modelData.id);
+                            }
+
                             objectName: "paleta_" + boton.modelData.id
                             width: grupo.width
                             height: Tema.altoBoton
                             radius: Tema.radio
                             color: toque.pressed ? Tema.panel : Tema.panel2
                             border.width: Tema.borde
-                            border.color: Tema.bordeSuave
-                            enabled: paleta.modelo !== null && paleta.modelo.editable !== false
+                            border.color: encima.hovered ? Tema.gris : Tema.bordeSuave
+                            enabled: paleta.modelo !== null && paleta.modelo !== undefined && paleta.modelo.editable !== false
+                            opacity: boton.enabled ? 1 : 0.5
+                            activeFocusOnTab: true
+
+                            Accessible.role: Accessible.Button
+                            Accessible.name: "Agregar " + boton.nombre
+                            Accessible.onPressAction: boton.pedir()
+                            Keys.onPressed: (evento) => {
+                                if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter || evento.key === Qt.Key_Space) {
+                                    evento.accepted = true;
+                                    if (!evento.isAutoRepeat)
+                                        boton.pedir();
+                                }
+                            }
 
                             Rectangle {
                                 x: 1
@@ -89,16 +109,28 @@ Rectangle {
                                 x: 16
                                 width: parent.width - 24
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: boton.modelData.nombre ?? ""
+                                text: boton.nombre
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 color: Tema.textoFuerte
                                 font.family: Tema.letra
                                 font.pixelSize: Tema.tamMinimo
                             }
+                            Rectangle {
+                                anchors.fill: parent
+                                anchors.margins: -Tema.aroFoco
+                                visible: boton.activeFocus
+                                radius: boton.radius + Tema.aroFoco
+                                color: "transparent"
+                                border.width: Tema.aroFoco
+                                border.color: Tema.cian
+                            }
+                            HoverHandler {
+                                id: encima
+                            }
                             TapHandler {
                                 id: toque
-                                onTapped: paleta.agregarPedido(boton.modelData.id)
+                                onTapped: boton.pedir()
                             }
                         }
                     }

@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +106,16 @@ QString EntornoProgramacion::prepararEmpresa()
     m_sesion->almacen()->guardar(claveEmpresa(bd), m_base->claveRoles(), nullptr);
     m_sesion->arrancar();
     return m_dashboardId > 0 ? QString() : u"No se guardó el dashboard"_s;
+}
+
+void EntornoProgramacion::desactivarVentana(QQuickItem *item)
+{
+    if (!item || !item->window())
+        return;
+    QEvent fuera(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(item->window(), &fuera);
+    QEvent dentro(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(item->window(), &dentro);
 }
 
 void EntornoProgramacion::cleanupTestCase()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QQmlEngine;
+class QQuickItem;
 class QTemporaryDir;
 class BaseDePrueba;
 class Sesion;
@@ -35,6 +36,9 @@ public:
     Q_INVOKABLE QString prepararEmpresa();
     // Deletes an item at once, not at the next turn of the event loop.
     Q_INVOKABLE void destruirYa(QObject *objeto) { delete objeto; }
+    // The window goes to the background and comes back: a drag in progress
+    // loses its grab without a release.
+    Q_INVOKABLE void desactivarVentana(QQuickItem *item);
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *motor);
