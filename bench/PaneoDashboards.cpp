@@ -2,7 +2,9 @@
 // at a time, each move followed by a frame: 300 blocks of which 20 are in
 // view against 20 blocks all in view. Blocks out of view are not drawn and
 // cost one binding each, so the two should stay within twice of each other;
-// the dot grid must not be painted again while panning.
+// the dot grid must not be painted again while panning. Then a page carrying
+// 40 charts dragged by its title strip, with 300 other blocks out of view
+// against none: a move touches only its group (at most 1.5 times apart).
 //   bench_paneo_dashboards [movimientos]    (QT_QPA_PLATFORM=offscreen for no display)
 #include "Arranque.h"
 #include "Configuracion.h"
@@ -127,6 +129,87 @@ ResultadoPaneo medir(QQuickView &vista, ModeloTableroPrueba &modelo, int columna
     return r;
 }
 
+// A page of 1400 × 900 holding 40 charts, and `otros` blocks far to the right.
+ResultadoPaneo medirMarco(QQuickView &vista, ModeloTableroPrueba &modelo, int otros, int movimientos)
+{
+    QVariantList filas{QVariantMap{{u"nodoId"_s, u"M"_s},
+                                   {u"tipo"_s, u"marco"_s},
+                                   {u"titulo"_s, u"Página"_s},
+                                   {u"x"_s, 0},
+                                   {u"y"_s, 0},
+                                   {u"w"_s, 1400},
+                                   {u"h"_s, 900},
+                                   {u"esMarco"_s, true},
+                                   {u"categoria"_s, u"Página"_s}}};
+    QVariantList graficas;
+    for (int i = 0; i < 40; ++i) {
+        const QString id = u"g_%1"_s.arg(i);
+        graficas.append(id);
+        filas.append(QVariantMap{{u"nodoId"_s, id},
+                                 {u"tipo"_s, u"barras"_s},
+                                 {u"titulo"_s, u"Gráfica %1"_s.arg(i + 1)},
+                                 {u"x"_s, 20 + (i % 8) * 170},
+                                 {u"y"_s, 60 + (i / 8) * 165},
+                                 {u"w"_s, 150},
+                                 {u"h"_s, 150},
+                                 {u"visual"_s, true},
+                                 {u"categoria"_s, u"Gráficas"_s}});
+    }
+    const QVariantList lejos = bloquesEnRejilla(20, 15);
+    for (int i = 0; i < otros && i < lejos.size(); ++i) {
+        QVariantMap b = lejos.at(i).toMap();
+        b.insert(u"x"_s, b.value(u"x"_s).toDouble() + 20000);
+        filas.append(b);
+    }
+    modelo.cerrar();
+    modelo.setProperty("paginas", QVariantList{QVariantMap{{u"marcoId"_s, u"M"_s}, {u"x"_s, 0}, {u"y"_s, 0},
+                                                           {u"w"_s, 1400}, {u"h"_s, 900}, {u"nodos"_s, graficas}}});
+    modelo.abrirCon(1, filas, u"Banco"_s);
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        vista.grabWindow();
+    }
+    QQuickItem *editor = vista.rootObject();
+    auto *capa = editor->findChild<QQuickItem *>(u"capaDashboards"_s);
+    capa->setScale(0.5);
+    capa->setPosition({0, 0});
+    vista.grabWindow();
+    ResultadoPaneo r;
+    for (QQuickItem *hijo : capa->childItems()) {
+        if (hijo->objectName().startsWith(u"nodo_"_s) && hijo->isVisible())
+            ++r.visibles;
+    }
+    // The title strip: the canvas starts right of the palette and its line.
+    const QPointF desde(231 + 300, 10);
+    enviar(vista, QEvent::MouseButtonPress, desde, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 5; ++i) {
+        enviar(vista, QEvent::MouseMove, desde + QPointF(6 * i, 6 * i), Qt::NoButton, Qt::LeftButton);
+        vista.grabWindow();
+    }
+    std::vector<double> tiempos;
+    std::vector<double> movimiento;
+    QElapsedTimer reloj;
+    for (int k = 0; k < movimientos; ++k) {
+        const int fase = k % 20;
+        const double d = 3.0 * (fase < 10 ? fase : 20 - fase) + 30;
+        reloj.start();
+        enviar(vista, QEvent::MouseMove, desde + QPointF(d, d), Qt::NoButton, Qt::LeftButton);
+        movimiento.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+        vista.grabWindow();
+        tiempos.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+    }
+    const int grupo = editor->property("grupoIds").toList().size();
+    enviar(vista, QEvent::MouseButtonRelease, desde, Qt::LeftButton, Qt::NoButton);
+    vista.grabWindow();
+    std::sort(tiempos.begin(), tiempos.end());
+    std::sort(movimiento.begin(), movimiento.end());
+    r.mediana = tiempos[tiempos.size() / 2];
+    r.p90 = tiempos[tiempos.size() * 9 / 10];
+    r.medianaMovimiento = movimiento[movimiento.size() / 2];
+    r.pintadasAntes = grupo;
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -172,8 +255,20 @@ int main(int argc, char *argv[])
                 muchos.pintadasDespues - muchos.pintadasAntes);
     const double razon = muchos.mediana / pocos.mediana;
     std::printf("  razón 300 / 20: %.2f (meta ≤ 2)\n", razon);
+
+    medirMarco(vista, modelo, 0, movimientos / 3);
+    const ResultadoPaneo solo = medirMarco(vista, modelo, 0, movimientos);
+    medirMarco(vista, modelo, 300, movimientos / 3);
+    const ResultadoPaneo conOtros = medirMarco(vista, modelo, 300, movimientos);
+    std::printf("Página con 40 gráficas arrastrada por su título, escala 0.5, un cuadro por movimiento\n");
+    std::printf("  sin otros bloques (grupo de %d):      mediana %6.3f ms (movimiento solo %6.3f ms)  p90 %6.3f ms\n",
+                solo.pintadasAntes, solo.mediana, solo.medianaMovimiento, solo.p90);
+    std::printf("  con 300 bloques fuera (grupo de %d):  mediana %6.3f ms (movimiento solo %6.3f ms)  p90 %6.3f ms\n",
+                conOtros.pintadasAntes, conOtros.mediana, conOtros.medianaMovimiento, conOtros.p90);
+    const double razonMarco = conOtros.mediana / solo.mediana;
+    std::printf("  razón 300 / 0: %.2f (meta ≤ 1.5)\n", razonMarco);
     Sesion::setInstancia(nullptr);
-    const bool bien = razon <= 2.0 && pocos.pintadasDespues == pocos.pintadasAntes
+    const bool bien = razon <= 2.0 && razonMarco <= 1.5 && pocos.pintadasDespues == pocos.pintadasAntes
                       && muchos.pintadasDespues == muchos.pintadasAntes;
     return bien ? 0 : 2;
 }
