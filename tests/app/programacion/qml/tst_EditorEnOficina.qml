@@ -88,5 +88,41 @@ Item {
             Sesion.editorTablero.cerrar();
             tryVerify(() => buscar(m, "listaDashboards") !== null);
         }
+
+        // Dragging the page by its title strip carries its card: one move
+        // each, and the model's pages agree afterwards.
+        function test_moverMarcoLlevaSusGraficas() {
+            const m = createTemporaryObject(fabrica, raiz);
+            m.iconoActivo = "logistica";
+            tryVerify(() => buscar(m, "editorDashboards") !== null && Sesion.editorTablero !== null, 5000);
+            const editor = buscar(m, "editorDashboards");
+            Sesion.editorTablero.abrir(entorno.dashboardId);
+            tryVerify(() => buscar(m, "nodo_tarjeta_1") !== null, 10000);
+            tryVerify(() => !editor.encuadrePendiente);
+            waitForRendering(m);
+            const antes = Sesion.editorTablero.paginas;
+            compare(antes.length, 1);
+            compare(antes[0].nodos, ["tarjeta_1"]);
+            const tarjeta = buscar(m, "nodo_tarjeta_1");
+            const x0 = tarjeta.xModelo, y0 = tarjeta.yModelo;
+            const m0 = buscar(m, "encabezado_marco_1").mapToItem(raiz, 150, 12);
+            const p0 = Qt.point(Math.round(m0.x), Math.round(m0.y));
+            mousePress(raiz, p0.x, p0.y);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(raiz, p0.x + 6 * i, p0.y + 4 * i, -1, Qt.LeftButton);
+            compare(editor.grupoIds, ["marco_1", "tarjeta_1"]);
+            mouseRelease(raiz, p0.x + 60, p0.y + 40);
+            const dx = Math.round(60 / editor.escala), dy = Math.round(40 / editor.escala);
+            tryVerify(() => Sesion.editorTablero.paginas[0].x === dx);
+            const despues = Sesion.editorTablero.paginas[0];
+            compare(despues.y, dy);
+            compare(despues.nodos, ["tarjeta_1"]);
+            compare(tarjeta.xModelo, x0 + dx);
+            compare(tarjeta.yModelo, y0 + dy);
+            verify(Sesion.editorTablero.hayCambios);
+            Sesion.editorTablero.descartar();
+            tryVerify(() => !Sesion.editorTablero.hayCambios, 10000);
+            Sesion.editorTablero.cerrar();
+        }
     }
 }
