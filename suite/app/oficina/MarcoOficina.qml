@@ -608,10 +608,10 @@ MarcoA {
     Component {
         id: contenido_editor
         Item {
-            SeccionPendiente {
+            EditorDashboards {
                 anchors.fill: parent
                 visible: Sesion.editorTablero !== null
-                nombre: "Programación · Dashboards"
+                modelo: Sesion.editorTablero
             }
             AvisoSeccion {
                 objectName: "programacionSinBase"

@@ -1,0 +1,779 @@
+import QtQuick
+import QtQuick.Layouts
+import Qt.labs.qmlmodels
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The dashboard editor: the list while nothing is open; otherwise the palette,
+// an endless canvas of blocks with frames as pages, and the properties panel.
+// It talks to its model alone: each gesture becomes one call, and the model's
+// answer comes back through its properties.
+Item {
+    id: raizEditor
+    objectName: "editorDashboards"
+
+    property var modelo: null
+    property bool conPaleta: true
+
+    readonly property bool abierto: raizEditor.modelo !== null && raizEditor.modelo !== undefined
+                                    && Number(raizEditor.modelo.abiertoId) !== 0
+    readonly property bool puedeEditar: raizEditor.abierto && raizEditor.modelo.editable !== false
+    readonly property var idAbierto: raizEditor.modelo ? raizEditor.modelo.abiertoId : 0
+
+    readonly property int altoEncabezado: 40
+    readonly property int altoFila: 28
+    readonly property int pasoRejilla: 26
+
+    readonly property color colorTabla: Tema.cian
+    readonly property color colorColumna: Tema.violeta
+    readonly property color colorValor: Tema.ambar
+    readonly property color colorFlujo: Tema.verde
+
+    // The delegates by node id. Nobody hears a change of a plain map, so
+    // every change also counts up, and every binding that reads the map reads
+    // the counter first.
+    property var bloques: ({})
+    property int versionBloques: 0
+    // The ids in registration order, which is the node list's order.
+    property var ordenBloques: []
+    readonly property var marcos: {
+        raizEditor.versionBloques;
+        const lista = [];
+        for (const id of raizEditor.ordenBloques) {
+            const b = raizEditor.bloques[id];
+            if (b && b.esMarco)
+                lista.push(b);
+        }
+        return lista;
+    }
+
+    property string elegido: ""
+    readonly property var bloqueElegido: {
+        raizEditor.versionBloques;
+        return raizEditor.elegido !== "" ? (raizEditor.bloques[raizEditor.elegido] ?? null) : null;
+    }
+    readonly property bool registroVacio: {
+        raizEditor.versionBloques;
+        return raizEditor.ordenBloques.length === 0;
+    }
+    // The block added last, next to which the following one goes.
+    property string ultimoAgregado: ""
+
+    readonly property real escala: capa.scale
+    property bool encuadrePendiente: true
+    property bool irAlMarcoAlAbrir: false
+    readonly property real escalaMinimaAlAbrir: 0.5
+    readonly property int margenEncuadreX: 48
+    readonly property int margenEncuadreY: 72
+
+    readonly property real vistaX: -capa.x / capa.scale
+    readonly property real vistaY: -capa.y / capa.scale
+    readonly property real vistaW: fondo.width / capa.scale
+    readonly property real vistaH: fondo.height / capa.scale
+    // The same box as one value, announced once per move of the view
+    // (x, y and scale together): each delegate's culling reads it, so a pan
+    // costs one evaluation per delegate, not one per coordinate.
+    property rect cajaVista: Qt.rect(0, 0, 0, 0)
+    property bool moviendoCapa: false
+
+    // Moving and resizing, and the line being dragged: the delegates read
+    // these; nothing is moved, resized or dragged until they are set.
+    property var grupoIds: []
+    property real grupoDx: 0
+    property real grupoDy: 0
+    property string tamanoId: ""
+    property real tamanoW: 0
+    property real tamanoH: 0
+    property real tamanoW0: 0
+    property real tamanoH0: 0
+    property bool lineaActiva: false
+    property string lineaDe: ""
+    property string lineaPinDe: ""
+
+    readonly property var cables: raizEditor.modelo && raizEditor.modelo.cables ? raizEditor.modelo.cables : []
+    readonly property var paginas: raizEditor.modelo && raizEditor.modelo.paginas ? raizEditor.modelo.paginas : []
+
+    function colorTipo(tipo: string): color {
+        switch (tipo) {
+        case "tabla":
+        case "info":
+            return Tema.cian;
+        case "columna":
+            return Tema.violeta;
+        case "valor":
+        case "numero":
+            return Tema.ambar;
+        case "flujo":
+            return Tema.verde;
+        }
+        return Tema.gris;
+    }
+
+    function registrar(id: string, item: var): void {
+        raizEditor.bloques[id] = item;
+        raizEditor.ordenBloques = raizEditor.ordenBloques.filter(x => x !== id).concat([id]);
+        raizEditor.versionBloques++;
+        if (raizEditor.encuadrePendiente)
+            raizEditor.pedirVistaInicial();
+    }
+    function quitar(id: string, item: var): void {
+        // Another delegate may have registered under the same id meanwhile.
+        if (raizEditor.bloques[id] === item) {
+            delete raizEditor.bloques[id];
+            raizEditor.ordenBloques = raizEditor.ordenBloques.filter(x => x !== id);
+            raizEditor.versionBloques++;
+        }
+        if (raizEditor.elegido === id)
+            raizEditor.elegido = "";
+    }
+
+    // The focus goes first: the panel's field that loses it stores what was
+    // typed into the block chosen until now, not into the new one.
+    function elegir(id: string): void {
+        lienzo.forceActiveFocus();
+        raizEditor.elegido = id;
+    }
+
+    function actualizarCajaVista(): void {
+        const s = capa.scale;
+        raizEditor.cajaVista = Qt.rect(-capa.x / s, -capa.y / s, fondo.width / s, fondo.height / s);
+    }
+    function ponerCapa(x: real, y: real, s: real): void {
+        raizEditor.moviendoCapa = true;
+        capa.scale = s;
+        capa.x = x;
+        capa.y = y;
+        raizEditor.moviendoCapa = false;
+        raizEditor.actualizarCajaVista();
+    }
+    function enVista(x: real, y: real, w: real, h: real): bool {
+        return x + w >= raizEditor.vistaX && y + h >= raizEditor.vistaY
+            && x <= raizEditor.vistaX + raizEditor.vistaW && y <= raizEditor.vistaY + raizEditor.vistaH;
+    }
+    function aCapa(p: point): point {
+        return capa.mapFromItem(null, p.x, p.y);
+    }
+
+    // Only a block, with the band where its pins stick out, or a frame's
+    // title strip, lies under a tap; a frame's body is canvas.
+    function hayBloqueEn(p: point): bool {
+        const q = raizEditor.aCapa(p);
+        for (const id of raizEditor.ordenBloques) {
+            const b = raizEditor.bloques[id];
+            if (!b)
+                continue;
+            const m = b.esMarco ? 0 : 12;
+            const h = b.esMarco ? raizEditor.altoEncabezado : b.height;
+            if (b.x - m <= q.x && q.x <= b.x + b.width + m && b.y <= q.y && q.y <= b.y + h)
+                return true;
+        }
+        return false;
+    }
+    function borrarElegido(): void {
+        if (raizEditor.elegido === "" || !raizEditor.puedeEditar)
+            return;
+        const id = raizEditor.elegido;
+        lienzo.forceActiveFocus();
+        raizEditor.elegido = "";
+        raizEditor.modelo.borrar(id);
+    }
+
+    // Moving: nothing is written until the release; the delegates of the
+    // group draw at their model position plus the live offset. A frame's
+    // group is its page's charts as the model listed them at the start.
+    function empezarMover(id: string, esMarco: bool): void {
+        const grupo = [id];
+        if (esMarco) {
+            for (const p of raizEditor.paginas) {
+                if (p.marcoId !== id)
+                    continue;
+                for (const n of p.nodos || []) {
+                    if (grupo.indexOf(n) < 0)
+                        grupo.push(n);
+                }
+            }
+        }
+        raizEditor.grupoDx = 0;
+        raizEditor.grupoDy = 0;
+        raizEditor.grupoIds = grupo;
+    }
+    function seguirMover(desde: point, hasta: point): void {
+        const a = raizEditor.aCapa(desde), b = raizEditor.aCapa(hasta);
+        raizEditor.grupoDx = b.x - a.x;
+        raizEditor.grupoDy = b.y - a.y;
+    }
+    function terminarMover(): void {
+        const dx = raizEditor.grupoDx, dy = raizEditor.grupoDy;
+        const destinos = [];
+        for (const id of raizEditor.grupoIds) {
+            const b = raizEditor.bloques[id];
+            if (b)
+                destinos.push({ id: id, x: Math.round(b.xModelo + dx), y: Math.round(b.yModelo + dy) });
+        }
+        raizEditor.grupoIds = [];
+        raizEditor.grupoDx = 0;
+        raizEditor.grupoDy = 0;
+        if (Math.abs(dx) < 0.5 && Math.abs(dy) < 0.5)
+            return;
+        for (const d of destinos)
+            raizEditor.modelo.mover(d.id, d.x, d.y);
+    }
+    // A drag that never ended (its grab was taken, the window went to the
+    // background): back to rest, and nothing reaches the model.
+    function cancelarMover(): void {
+        raizEditor.grupoIds = [];
+        raizEditor.grupoDx = 0;
+        raizEditor.grupoDy = 0;
+    }
+
+    function empezarTamano(id: string, w: real, h: real): void {
+        raizEditor.tamanoW0 = w;
+        raizEditor.tamanoW = w;
+        raizEditor.tamanoH0 = h;
+        raizEditor.tamanoH = h;
+        raizEditor.tamanoId = id;
+    }
+    function seguirTamano(desde: point, hasta: point): void {
+        const a = raizEditor.aCapa(desde), b = raizEditor.aCapa(hasta);
+        const n = raizEditor.bloques[raizEditor.tamanoId];
+        const marco = !!n && n.esMarco;
+        const minW = marco ? 320 : 160;
+        const minH = marco ? 200 : (n && n.listaEntradas !== undefined ? raizEditor.altoCuerpo(n) : raizEditor.altoEncabezado) + 60;
+        raizEditor.tamanoW = Math.max(minW, raizEditor.tamanoW0 + b.x - a.x);
+        raizEditor.tamanoH = Math.max(minH, raizEditor.tamanoH0 + b.y - a.y);
+    }
+    // The header and the pin rows of a block, or the header alone.
+    function altoCuerpo(n: var): real {
+        const filas = Math.max((n.listaEntradas || []).length, (n.listaSalidas || []).length);
+        return filas > 0 ? n.yCuerpo : raizEditor.altoEncabezado;
+    }
+    function terminarTamano(): void {
+        const id = raizEditor.tamanoId;
+        const w = Math.round(raizEditor.tamanoW), h = Math.round(raizEditor.tamanoH);
+        raizEditor.tamanoId = "";
+        if (id !== "" && (w !== Math.round(raizEditor.tamanoW0) || h !== Math.round(raizEditor.tamanoH0)))
+            raizEditor.modelo.cambiarTamano(id, w, h);
+    }
+    function cancelarTamano(): void {
+        raizEditor.tamanoId = "";
+        raizEditor.tamanoW = raizEditor.tamanoW0;
+        raizEditor.tamanoH = raizEditor.tamanoH0;
+    }
+
+    function esTipoMarco(tipo: string): bool {
+        const catalogo = raizEditor.modelo && raizEditor.modelo.catalogo ? raizEditor.modelo.catalogo : [];
+        for (const e of catalogo) {
+            if (e.id === tipo)
+                return e.esMarco === true;
+        }
+        return false;
+    }
+    // The canvas point at the middle of what is on screen.
+    function centroVista(): point {
+        const s = capa.scale;
+        return Qt.point((fondo.width / 2 - capa.x) / s, (fondo.height / 2 - capa.y) / s);
+    }
+    function agregarAlCentro(tipo: string): void {
+        if (!raizEditor.puedeEditar)
+            return;
+        const elegidoB = raizEditor.bloqueElegido;
+        const ancla = elegidoB && !elegidoB.esMarco ? elegidoB
+                    : raizEditor.bloques[raizEditor.ultimoAgregado] ?? null;
+        if (raizEditor.esTipoMarco(tipo)) {
+            raizEditor.agregarMarco(tipo, ancla);
+            return;
+        }
+        let x, y;
+        if (ancla) {
+            x = Math.round(ancla.x + ancla.width + raizEditor.pasoRejilla);
+            y = Math.round(ancla.y);
+        } else {
+            const c = raizEditor.centroVista();
+            x = Math.round(c.x);
+            y = Math.round(c.y);
+        }
+        const id = raizEditor.modelo.agregar(tipo, x, y);
+        if (!id)
+            return;
+        raizEditor.ultimoAgregado = id;
+        const libre = raizEditor.lugarLibre(id, x, y);
+        if (libre.y !== y)
+            raizEditor.modelo.mover(id, x, libre.y);
+        const b = raizEditor.bloques[id];
+        if (b && !(b.x >= raizEditor.vistaX && b.y >= raizEditor.vistaY && b.x + b.width <= raizEditor.vistaX + raizEditor.vistaW
+                   && b.y + b.height <= raizEditor.vistaY + raizEditor.vistaH)) {
+            const s = capa.scale;
+            raizEditor.ponerCapa(fondo.width / 2 - (b.x + b.width / 2) * s, fondo.height / 2 - (b.y + b.height / 2) * s, s);
+        }
+        raizEditor.elegir(id);
+    }
+    // A frame takes in its anchor block at the default size, or cascades
+    // from the view's centre.
+    function agregarMarco(tipo: string, ancla: var): void {
+        let x, y;
+        if (ancla) {
+            x = ancla.x - raizEditor.pasoRejilla;
+            y = ancla.y - raizEditor.altoEncabezado - raizEditor.pasoRejilla;
+        } else {
+            const n = raizEditor.ordenBloques.length % 5;
+            const c = raizEditor.centroVista();
+            x = c.x - 120 + 24 * n;
+            y = c.y - 80 + 24 * n;
+        }
+        const id = raizEditor.modelo.agregar(tipo, Math.round(x), Math.round(y));
+        if (id)
+            raizEditor.elegir(id);
+    }
+    // Down below whatever block is in the way, one grid step apart; frames
+    // are the pages' background and never in the way.
+    function lugarLibre(id: string, x: real, y: real): var {
+        const nuevo = raizEditor.bloques[id];
+        const w = nuevo ? nuevo.width : 0, h = nuevo ? nuevo.height : 0;
+        const otros = [];
+        for (const k of raizEditor.ordenBloques) {
+            const b = raizEditor.bloques[k];
+            if (k !== id && b && !b.esMarco)
+                otros.push(b);
+        }
+        const g = raizEditor.pasoRejilla;
+        for (let pase = 0; pase <= otros.length; ++pase) {
+            const b = otros.find(o => x < o.x + o.width + g && o.x < x + w + g && y < o.y + o.height + g && o.y < y + h + g);
+            if (!b)
+                break;
+            y = Math.round(b.y + b.height + g);
+        }
+        return { x: x, y: y };
+    }
+    function estaAMedias(id: string, x: real, y: real, w: real, h: real): bool {
+        let toca = false;
+        for (const p of raizEditor.paginas) {
+            if ((p.nodos || []).indexOf(id) >= 0)
+                return false;
+            if (x < p.x + p.w && x + w > p.x && y < p.y + p.h && y + h > p.y)
+                toca = true;
+        }
+        return toca;
+    }
+
+    function lineasHacia(id: string, pin: string): int {
+        let n = 0;
+        for (const c of raizEditor.cables) {
+            if (c.a === id && c.pinA === pin)
+                ++n;
+        }
+        return n;
+    }
+
+    function hacerZoom(p: point, acercar: bool): void {
+        const s = capa.scale;
+        const nueva = Math.max(0.12, Math.min(2, acercar ? s * 1.1 : s / 1.1));
+        if (nueva === s)
+            return;
+        raizEditor.ponerCapa(p.x - (p.x - capa.x) * nueva / s, p.y - (p.y - capa.y) * nueva / s, nueva);
+    }
+
+    function escalaParaVer(w: real, h: real): real {
+        return Math.min(1.2, (fondo.width - 2 * raizEditor.margenEncuadreX) / Math.max(1, w),
+                        (fondo.height - 2 * raizEditor.margenEncuadreY) / Math.max(1, h));
+    }
+    function encuadrar(x: real, y: real, w: real, h: real): void {
+        const s = Math.max(0.12, raizEditor.escalaParaVer(w, h));
+        raizEditor.ponerCapa((fondo.width - w * s) / 2 - x * s, (fondo.height - h * s) / 2 - y * s, s);
+    }
+    function cajaDeTodo(): var {
+        let caja = null;
+        for (const id of raizEditor.ordenBloques) {
+            const b = raizEditor.bloques[id];
+            if (!b)
+                continue;
+            const x0 = b.xModelo, y0 = b.yModelo, x1 = b.xModelo + b.width, y1 = b.yModelo + b.height;
+            if (!caja) {
+                caja = { x0: x0, y0: y0, x1: x1, y1: y1 };
+            } else {
+                caja.x0 = Math.min(caja.x0, x0);
+                caja.y0 = Math.min(caja.y0, y0);
+                caja.x1 = Math.max(caja.x1, x1);
+                caja.y1 = Math.max(caja.y1, y1);
+            }
+        }
+        return caja ? { x: caja.x0, y: caja.y0, w: caja.x1 - caja.x0, h: caja.y1 - caja.y0 } : null;
+    }
+    function irAMarco(m: var): void {
+        raizEditor.encuadrar(m.xModelo, m.yModelo, m.width, m.height);
+    }
+    function verTodo(): void {
+        if (!raizEditor.abierto) {
+            raizEditor.encuadrePendiente = false;
+            return;
+        }
+        if (fondo.width <= 0 || fondo.height <= 0)
+            return;
+        raizEditor.encuadrePendiente = false;
+        const caja = raizEditor.cajaDeTodo();
+        if (!caja) {
+            raizEditor.ponerCapa(0, 0, 1);
+            return;
+        }
+        raizEditor.encuadrar(caja.x, caja.y, caja.w, caja.h);
+    }
+    function vistaInicial(): void {
+        // Deferred: it may run after the editor is gone (another section
+        // was chosen meanwhile), so this first step reads properties alone.
+        if (!abierto) {
+            encuadrePendiente = false;
+            return;
+        }
+        if (fondo.width <= 0 || fondo.height <= 0)
+            return;
+        if (raizEditor.marcos.length === 0) {
+            raizEditor.verTodo();
+            return;
+        }
+        if (raizEditor.irAlMarcoAlAbrir) {
+            raizEditor.irAlMarcoAlAbrir = false;
+            raizEditor.encuadrePendiente = false;
+            raizEditor.irAMarco(raizEditor.marcos[0]);
+            return;
+        }
+        const caja = raizEditor.cajaDeTodo();
+        if (caja && raizEditor.escalaParaVer(caja.w, caja.h) < raizEditor.escalaMinimaAlAbrir) {
+            raizEditor.encuadrePendiente = false;
+            raizEditor.irAMarco(raizEditor.marcos[0]);
+            return;
+        }
+        raizEditor.verTodo();
+    }
+    function pedirVistaInicial(): void {
+        // qmllint disable type
+        Qt.callLater(raizEditor.vistaInicial);
+        // qmllint enable type
+    }
+
+    function avisar(texto: string, bien: bool): void {
+        if (!texto)
+            return;
+        textoAviso.text = texto;
+        aviso.bien = !!bien;
+        aviso.visible = true;
+        relojAviso.restart();
+    }
+
+    onIdAbiertoChanged: {
+        raizEditor.elegido = "";
+        raizEditor.ultimoAgregado = "";
+        raizEditor.encuadrePendiente = true;
+        raizEditor.pedirVistaInicial();
+    }
+    Component.onCompleted: raizEditor.pedirVistaInicial()
+
+    Connections {
+        target: raizEditor.modelo
+        ignoreUnknownSignals: true
+
+        function onAviso(texto: string, bien: bool): void {
+            raizEditor.avisar(texto, bien);
+        }
+        // A map the wizard just made opens on its page, not on the data
+        // blocks left around it.
+        function onVsmAbierto(): void {
+            raizEditor.irAlMarcoAlAbrir = true;
+            raizEditor.encuadrePendiente = true;
+            raizEditor.pedirVistaInicial();
+        }
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: !raizEditor.abierto
+        // qmllint disable unqualified
+        sourceComponent: ListaDashboards {
+            modelo: raizEditor.modelo
+        }
+        // qmllint enable unqualified
+    }
+
+    RowLayout {
+        id: fila
+        objectName: "lienzoDashboards"
+        anchors.fill: parent
+        spacing: 0
+        visible: raizEditor.abierto
+
+        PaletaTablero {
+            visible: raizEditor.conPaleta
+            modelo: raizEditor.modelo
+            Layout.fillHeight: true
+            Layout.preferredWidth: implicitWidth
+            onAgregarPedido: tipo => raizEditor.agregarAlCentro(tipo)
+        }
+        Rectangle {
+            visible: raizEditor.conPaleta
+            color: Tema.bordeSuave
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+        }
+
+        Item {
+            id: lienzo
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            focus: true
+
+            Keys.onDeletePressed: raizEditor.borrarElegido()
+            onWidthChanged: {
+                if (raizEditor.encuadrePendiente)
+                    raizEditor.pedirVistaInicial();
+            }
+            onHeightChanged: {
+                if (raizEditor.encuadrePendiente)
+                    raizEditor.pedirVistaInicial();
+            }
+
+            Rectangle {
+                id: fondo
+                objectName: "fondoDashboards"
+                anchors.fill: parent
+                color: Tema.escenario
+                clip: true
+                onWidthChanged: raizEditor.actualizarCajaVista()
+                onHeightChanged: raizEditor.actualizarCajaVista()
+
+                // Painted only when its step, its size or the theme's
+                // lightness changes; panning moves it by less than a step.
+                Canvas {
+                    id: rejilla
+                    objectName: "rejillaDashboards"
+
+                    readonly property real paso: {
+                        let p = raizEditor.pasoRejilla * capa.scale;
+                        while (p < 14)
+                            p *= 2;
+                        return p;
+                    }
+                    readonly property bool claro: Tema.claro
+                    readonly property color punto: Tema.bordeSuave
+                    // How many times it painted: panning must not add to it.
+                    property int pintadas: 0
+
+                    x: (((capa.x % paso) + paso) % paso) - paso
+                    y: (((capa.y % paso) + paso) % paso) - paso
+                    width: fondo.width + 2 * paso
+                    height: fondo.height + 2 * paso
+                    renderStrategy: Canvas.Cooperative
+
+                    onPasoChanged: requestPaint()
+                    onWidthChanged: requestPaint()
+                    onHeightChanged: requestPaint()
+                    onClaroChanged: requestPaint()
+                    onPaint: {
+                        rejilla.pintadas++;
+                        const ctx = getContext("2d");
+                        ctx.reset();
+                        ctx.fillStyle = rejilla.punto;
+                        for (let j = 0; j * rejilla.paso <= rejilla.height; ++j) {
+                            for (let i = 0; i * rejilla.paso <= rejilla.width; ++i)
+                                ctx.fillRect(i * rejilla.paso - 1, j * rejilla.paso - 1, 2, 2);
+                        }
+                    }
+                }
+
+                Item {
+                    id: zona
+                    anchors.fill: parent
+
+                    DragHandler {
+                        id: paneo
+                        property point origen
+
+                        target: null
+                        acceptedButtons: Qt.RightButton | Qt.MiddleButton
+                        cursorShape: Qt.ClosedHandCursor
+                        onActiveChanged: {
+                            if (paneo.active)
+                                paneo.origen = Qt.point(capa.x, capa.y);
+                        }
+                        onCentroidChanged: {
+                            if (!paneo.active)
+                                return;
+                            raizEditor.ponerCapa(paneo.origen.x + paneo.centroid.scenePosition.x - paneo.centroid.scenePressPosition.x,
+                                                 paneo.origen.y + paneo.centroid.scenePosition.y - paneo.centroid.scenePressPosition.y,
+                                                 capa.scale);
+                        }
+                    }
+                    // One step per event, whatever its size. A vertical
+                    // handler does not hear a purely sideways scroll, which
+                    // has no upward delta and steps out: the second hears it.
+                    WheelHandler {
+                        target: null
+                        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                        onWheel: evento => raizEditor.hacerZoom(point.position, evento.angleDelta.y > 0)
+                    }
+                    WheelHandler {
+                        target: null
+                        orientation: Qt.Horizontal
+                        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                        onWheel: evento => {
+                            if (evento.angleDelta.y === 0)
+                                raizEditor.hacerZoom(point.position, false);
+                        }
+                    }
+                    // The blocks above take their own taps first; this one
+                    // hears them too and leaves the choice alone there.
+                    TapHandler {
+                        acceptedButtons: Qt.LeftButton
+                        onTapped: (punto) => {
+                            lienzo.forceActiveFocus();
+                            if (!raizEditor.hayBloqueEn(punto.scenePosition))
+                                raizEditor.elegido = "";
+                        }
+                    }
+                }
+
+                Item {
+                    id: capa
+                    objectName: "capaDashboards"
+                    transformOrigin: Item.TopLeft
+
+                    onXChanged: {
+                        if (!raizEditor.moviendoCapa)
+                            raizEditor.actualizarCajaVista();
+                    }
+                    onYChanged: {
+                        if (!raizEditor.moviendoCapa)
+                            raizEditor.actualizarCajaVista();
+                    }
+                    onScaleChanged: {
+                        if (!raizEditor.moviendoCapa)
+                            raizEditor.actualizarCajaVista();
+                    }
+
+                    Repeater {
+                        model: raizEditor.modelo ? raizEditor.modelo.nodos : null
+                        // The delegates reach the editor by its id.
+                        // qmllint disable unqualified
+                        delegate: DelegateChooser {
+                            role: "esMarco"
+                            DelegateChoice {
+                                roleValue: true
+                                MarcoPagina {
+                                    editor: raizEditor
+                                }
+                            }
+                            DelegateChoice {
+                                NodoTablero {
+                                    editor: raizEditor
+                                }
+                            }
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+            }
+
+            Text {
+                objectName: "lienzoVacio"
+                anchors.centerIn: parent
+                width: parent.width - 64
+                visible: raizEditor.abierto && raizEditor.registroVacio
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Agrega bloques desde la izquierda. Empieza con una Tabla."
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+            }
+
+            Row {
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: Tema.rejilla * 4
+                spacing: Tema.rejilla * 2
+                z: 10
+                visible: raizEditor.abierto
+
+                Repeater {
+                    model: raizEditor.marcos
+                    BotonHerramienta {
+                        id: botonIrA
+                        required property var modelData
+                        objectName: "botonIrA_" + botonIrA.modelData.nodoId
+                        text: "Ir a " + botonIrA.modelData.titulo
+                        // qmllint disable unqualified
+                        onClicked: raizEditor.irAMarco(botonIrA.modelData)
+                        // qmllint enable unqualified
+                    }
+                }
+                BotonHerramienta {
+                    objectName: "botonVerTodo"
+                    text: "Ver todo"
+                    onClicked: raizEditor.verTodo()
+                }
+            }
+        }
+
+        Rectangle {
+            color: Tema.bordeSuave
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+        }
+        PropiedadesTablero {
+            modelo: raizEditor.modelo
+            editor: raizEditor
+            bloque: raizEditor.bloqueElegido
+            Layout.fillHeight: true
+            Layout.preferredWidth: implicitWidth
+        }
+    }
+
+    // Above the list as well as the canvas: a refusal of the list's own
+    // calls (a name in use, a dashboard gone) must be seen there too.
+    Rectangle {
+        id: aviso
+        objectName: "avisoEditor"
+
+        property bool bien: false
+        readonly property Item area: raizEditor.abierto ? lienzo : raizEditor
+        readonly property point origenArea: {
+            // The canvas sits inside the row, which fills the raizEditor.
+            fila.width;
+            return raizEditor.abierto ? Qt.point(lienzo.x, lienzo.y) : Qt.point(0, 0);
+        }
+
+        visible: false
+        z: 20
+        x: origenArea.x + (area.width - width) / 2
+        y: origenArea.y + Tema.rejilla * 4
+        width: Math.min(area.width - Tema.rejilla * 12, medidaAviso.advanceWidth + Tema.rejilla * 10)
+        height: textoAviso.height + Tema.rejilla * 6
+        radius: Tema.radio
+        border.width: Tema.borde
+        color: aviso.bien ? Tema.acentoFondo : Tema.ambarFondo
+        border.color: aviso.bien ? Tema.acento : Tema.ambar
+
+        TextMetrics {
+            id: medidaAviso
+            text: textoAviso.text
+            font: textoAviso.font
+        }
+        Text {
+            id: textoAviso
+            objectName: "textoAvisoEditor"
+            anchors.centerIn: parent
+            width: aviso.width - Tema.rejilla * 10
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            color: aviso.bien ? Tema.textoFuerte : Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+        }
+        TapHandler {
+            onTapped: aviso.visible = false
+        }
+        Timer {
+            id: relojAviso
+            interval: 4500
+            onTriggered: aviso.visible = false
+        }
+    }
+}

@@ -1,0 +1,264 @@
+import QtQuick
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// One page of the dashboard: a frame behind the blocks. Only its title strip
+// takes the left button; its body is canvas, so taps and pans there reach
+// the canvas beneath.
+Item {
+    id: marco
+    objectName: "nodo_" + marco.nodoId
+
+    required property var model
+    required property string nodoId
+    required property string tipo
+    required property string titulo
+    required property var params
+    required property var entradas
+    required property var salidas
+    required property var vista
+    required property string error
+    required property bool visual
+    required property string categoria
+    required property var editor
+
+    readonly property bool esMarco: true
+    readonly property real xModelo: marco.model.x
+    readonly property real yModelo: marco.model.y
+    readonly property real wModelo: marco.model.w
+    readonly property real hModelo: marco.model.h
+    readonly property var listaEntradas: []
+    readonly property var listaSalidas: []
+    // The editor goes before its delegates when its section is left.
+    readonly property int altoEncabezado: marco.editor?.altoEncabezado ?? 40
+    readonly property bool elegido: marco.editor?.elegido === marco.nodoId
+    readonly property bool enGrupo: (marco.editor?.grupoIds ?? []).indexOf(marco.nodoId) >= 0
+    readonly property bool cambiaTamano: marco.editor?.tamanoId === marco.nodoId
+
+    function indiceEntrada(pin: string): int {
+        return 0;
+    }
+    function indiceSalida(pin: string): int {
+        return 0;
+    }
+
+    x: marco.enGrupo ? marco.xModelo + marco.editor.grupoDx : marco.xModelo
+    y: marco.enGrupo ? marco.yModelo + marco.editor.grupoDy : marco.yModelo
+    // Each side falls back on its own.
+    width: marco.cambiaTamano ? marco.editor.tamanoW : marco.wModelo > 0 ? marco.wModelo : 1920
+    height: marco.cambiaTamano ? marco.editor.tamanoH : marco.hModelo > 0 ? marco.hModelo : 1080
+    z: 0
+    // The editor's enVista written out against its one view box.
+    visible: {
+        if (marco.enGrupo || marco.cambiaTamano)
+            return true;
+        const e = marco.editor;
+        if (!e)
+            return false;
+        const v = e.cajaVista;
+        return marco.x + marco.width >= v.x && marco.y + marco.height >= v.y
+            && marco.x <= v.x + v.width && marco.y <= v.y + v.height;
+    }
+
+    Component.onCompleted: marco.editor.registrar(marco.nodoId, marco)
+    Component.onDestruction: {
+        if (marco.editor)
+            marco.editor.quitar(marco.nodoId, marco);
+    }
+
+    Rectangle {
+        id: cuerpo
+        anchors.fill: parent
+        radius: Tema.radioGrande
+        color: Tema.fondo
+        border.width: Tema.aroFoco
+        border.color: marco.elegido ? Tema.cian : Tema.acento
+    }
+
+    // Only the title strip and the corner take the left button; the body is
+    // canvas.
+    Rectangle {
+        objectName: "encabezado_" + marco.nodoId
+        x: cuerpo.border.width
+        y: cuerpo.border.width
+        width: marco.width - 2 * cuerpo.border.width
+        height: marco.altoEncabezado
+        radius: Tema.radio
+        color: Tema.acentoFondo
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Tema.radio
+            color: Tema.acentoFondo
+        }
+        Row {
+            x: Tema.rejilla * 3
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Tema.rejilla * 4
+
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: marco.titulo
+                textFormat: Text.PlainText
+                color: Tema.acento
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+                font.bold: true
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Página · solo se publica lo que está dentro"
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: marco.editor?.elegir(marco.nodoId)
+        }
+        HoverHandler {
+            enabled: marco.editor?.puedeEditar ?? false
+            cursorShape: Qt.SizeAllCursor
+        }
+        // The page moves with the charts its page listed when the drag
+        // began. A drag still pressed when it stops was cancelled.
+        DragHandler {
+            id: arrastreTitulo
+            // A press whose drag was cancelled writes nothing, even if the
+            // handler takes the pointer again before the release.
+            property bool anulado: false
+            property bool enCurso: false
+            target: null
+            acceptedButtons: Qt.LeftButton
+            grabPermissions: PointerHandler.TakeOverForbidden
+            enabled: marco.editor?.puedeEditar ?? false
+            cursorShape: Qt.SizeAllCursor
+            function acabar(soltado: bool): void {
+                if (!arrastreTitulo.enCurso)
+                    return;
+                arrastreTitulo.enCurso = false;
+                if (soltado) {
+                    marco.editor.terminarMover();
+                } else {
+                    arrastreTitulo.anulado = true;
+                    marco.editor?.cancelarMover();
+                }
+            }
+            // The grab ends with the release, or without one when the window
+            // goes away or something takes the pointer: then it is a cancel.
+            onGrabChanged: (transicion, punto) => {
+                if (transicion === PointerDevice.GrabPassive)
+                    arrastreTitulo.anulado = false;
+                else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
+                    arrastreTitulo.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
+            }
+            onActiveChanged: {
+                if (arrastreTitulo.active && !arrastreTitulo.anulado) {
+                    arrastreTitulo.enCurso = true;
+                    marco.editor.elegir(marco.nodoId);
+                    marco.editor.empezarMover(marco.nodoId, true);
+                } else if (!arrastreTitulo.active && arrastreTitulo.enCurso) {
+                    // Ended with no word on the grab: after this turn, a cancel.
+                    // qmllint disable type
+                    Qt.callLater(arrastreTitulo.acabar, false);
+                    // qmllint enable type
+                }
+            }
+            onCentroidChanged: {
+                if (arrastreTitulo.active && arrastreTitulo.enCurso)
+                    marco.editor.seguirMover(arrastreTitulo.centroid.scenePressPosition, arrastreTitulo.centroid.scenePosition);
+            }
+            onCanceled: arrastreTitulo.acabar(false)
+        }
+    }
+
+    Text {
+        objectName: "medidaMarco_" + marco.nodoId
+        x: Tema.rejilla * 4
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Tema.rejilla * 3
+        text: Math.round(marco.width) + " × " + Math.round(marco.height)
+        color: Tema.textoTenue
+        font.family: Tema.letraMono
+        font.pixelSize: Tema.tamMinimo
+    }
+
+    // Drawn even while the editor cannot edit; it only stops answering.
+    Item {
+        objectName: "esquina_" + marco.nodoId
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: 32
+        height: 32
+
+        Rectangle {
+            x: parent.width - Tema.espacio2 - 18
+            y: parent.height - Tema.espacio2 - 4
+            width: 18
+            height: 4
+            color: Tema.acento
+        }
+        Rectangle {
+            x: parent.width - Tema.espacio2 - 4
+            y: parent.height - Tema.espacio2 - 18
+            width: 4
+            height: 18
+            color: Tema.acento
+        }
+        HoverHandler {
+            enabled: marco.editor?.puedeEditar ?? false
+            cursorShape: Qt.SizeFDiagCursor
+        }
+        DragHandler {
+            id: arrastreEsquina
+            // A press whose drag was cancelled writes nothing, even if the
+            // handler takes the pointer again before the release.
+            property bool anulado: false
+            property bool enCurso: false
+            target: null
+            acceptedButtons: Qt.LeftButton
+            grabPermissions: PointerHandler.TakeOverForbidden
+            enabled: marco.editor?.puedeEditar ?? false
+            cursorShape: Qt.SizeFDiagCursor
+            function acabar(soltado: bool): void {
+                if (!arrastreEsquina.enCurso)
+                    return;
+                arrastreEsquina.enCurso = false;
+                if (soltado) {
+                    marco.editor.terminarTamano();
+                } else {
+                    arrastreEsquina.anulado = true;
+                    marco.editor?.cancelarTamano();
+                }
+            }
+            // The grab ends with the release, or without one when the window
+            // goes away or something takes the pointer: then it is a cancel.
+            onGrabChanged: (transicion, punto) => {
+                if (transicion === PointerDevice.GrabPassive)
+                    arrastreEsquina.anulado = false;
+                else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
+                    arrastreEsquina.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
+            }
+            onActiveChanged: {
+                if (arrastreEsquina.active && !arrastreEsquina.anulado) {
+                    arrastreEsquina.enCurso = true;
+                    marco.editor.elegir(marco.nodoId);
+                    marco.editor.empezarTamano(marco.nodoId, marco.width, marco.height);
+                } else if (!arrastreEsquina.active && arrastreEsquina.enCurso) {
+                    // Ended with no word on the grab: after this turn, a cancel.
+                    // qmllint disable type
+                    Qt.callLater(arrastreEsquina.acabar, false);
+                    // qmllint enable type
+                }
+            }
+            onCentroidChanged: {
+                if (arrastreEsquina.active && arrastreEsquina.enCurso)
+                    marco.editor.seguirTamano(arrastreEsquina.centroid.scenePressPosition, arrastreEsquina.centroid.scenePosition);
+            }
+            onCanceled: arrastreEsquina.acabar(false)
+        }
+    }
+}

@@ -1,0 +1,409 @@
+import QtQuick
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// One block of the dashboard canvas, drawn from its node's roles. It changes
+// nothing by itself: a tap chooses it through the editor, which owns every
+// call to the model.
+Rectangle {
+    id: nodo
+    objectName: "nodo_" + nodo.nodoId
+
+    required property var model
+    required property string nodoId
+    required property string tipo
+    required property string titulo
+    required property var params
+    required property var entradas
+    required property var salidas
+    required property var vista
+    required property string error
+    required property bool visual
+    required property string categoria
+    required property var editor
+
+    readonly property bool esMarco: false
+    readonly property real xModelo: nodo.model.x
+    readonly property real yModelo: nodo.model.y
+    readonly property real wModelo: nodo.model.w
+    readonly property real hModelo: nodo.model.h
+    // Read again whenever the pins change: some kinds derive their outputs.
+    readonly property var info: {
+        nodo.entradas;
+        nodo.salidas;
+        return nodo.editor?.modelo ? nodo.editor.modelo.nodo(nodo.nodoId) : ({});
+    }
+    readonly property var listaEntradas: nodo.info.entradas ?? []
+    readonly property var listaSalidas: nodo.info.salidas ?? []
+    readonly property int filas: Math.max(nodo.listaEntradas.length, nodo.listaSalidas.length)
+    // The editor goes before its delegates when its section is left: until
+    // then every reading of it falls back on its rest values.
+    readonly property int altoEncabezado: nodo.editor?.altoEncabezado ?? 40
+    readonly property int altoFila: nodo.editor?.altoFila ?? 28
+    readonly property real yCuerpo: nodo.altoEncabezado + nodo.filas * nodo.altoFila
+    readonly property bool elegido: nodo.editor?.elegido === nodo.nodoId
+    readonly property bool enGrupo: (nodo.editor?.grupoIds ?? []).indexOf(nodo.nodoId) >= 0
+    readonly property bool cambiaTamano: nodo.editor?.tamanoId === nodo.nodoId
+    // A chart touching a page without belonging to one is not published.
+    readonly property bool aMedias: nodo.visual && !!nodo.editor
+                                    && nodo.editor.estaAMedias(nodo.nodoId, nodo.xModelo, nodo.yModelo, nodo.width, nodo.height)
+    readonly property string formula: nodo.vista && nodo.vista.formula ? String(nodo.vista.formula) : ""
+    readonly property string falta: nodo.vista && nodo.vista.falta ? String(nodo.vista.falta) : ""
+    readonly property string claseNota: nodo.error !== "" ? "error" : nodo.formula !== "" ? "formula"
+                                                                    : nodo.falta !== "" ? "falta" : ""
+    // Kept whether or not the block is drawn, so that a culled block keeps
+    // its height and the box around all blocks stays the same.
+    readonly property real altoNota: !nodo.visual && nodo.claseNota !== "" ? nota.implicitHeight + Tema.rejilla * 3
+                                                                           : Tema.rejilla * 2
+
+    function indiceEntrada(pin: string): int {
+        const i = nodo.listaEntradas.findIndex(p => p.id === pin);
+        return i < 0 ? 0 : i;
+    }
+    function indiceSalida(pin: string): int {
+        const i = nodo.listaSalidas.findIndex(p => p.id === pin);
+        return i < 0 ? 0 : i;
+    }
+
+    x: nodo.enGrupo ? nodo.xModelo + nodo.editor.grupoDx : nodo.xModelo
+    y: nodo.enGrupo ? nodo.yModelo + nodo.editor.grupoDy : nodo.yModelo
+    width: nodo.cambiaTamano ? nodo.editor.tamanoW : nodo.wModelo > 0 ? nodo.wModelo : 240
+    height: nodo.cambiaTamano ? nodo.editor.tamanoH : nodo.hModelo > 0 ? nodo.hModelo : nodo.yCuerpo + nodo.altoNota
+    z: nodo.elegido || nodo.enGrupo || nodo.cambiaTamano ? 3 : 2
+    // Out of view it is not drawn: with the software renderer a shape
+    // outside the clip would be painted over the side panels.
+    // The editor's enVista written out for the box (x − 16, y, width + 32,
+    // height + 40): while panning, this is all a block out of view costs.
+    visible: {
+        if (nodo.enGrupo || nodo.cambiaTamano)
+            return true;
+        const e = nodo.editor;
+        if (!e)
+            return false;
+        const v = e.cajaVista;
+        return nodo.x + nodo.width + 16 >= v.x && nodo.y + nodo.height + 40 >= v.y
+            && nodo.x - 16 <= v.x + v.width && nodo.y <= v.y + v.height;
+    }
+
+    radius: Tema.radio
+    color: Tema.panel
+    border.width: nodo.elegido ? Tema.aroFoco : Tema.borde
+    border.color: nodo.elegido ? Tema.cian : nodo.error !== "" || nodo.aMedias ? Tema.ambar : Tema.gris
+
+    Component.onCompleted: nodo.editor.registrar(nodo.nodoId, nodo)
+    Component.onDestruction: {
+        if (nodo.editor)
+            nodo.editor.quitar(nodo.nodoId, nodo);
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onTapped: nodo.editor?.elegir(nodo.nodoId)
+    }
+
+    // Out of view the block is its rectangle and its note (which keeps its
+    // height): what is drawn inside is made only while it is in view.
+    // qmllint disable unqualified
+    Loader {
+        anchors.fill: parent
+        active: nodo.visible
+        sourceComponent: Item {
+            Rectangle {
+                objectName: "encabezado_" + nodo.nodoId
+                x: nodo.border.width
+                y: nodo.border.width
+                width: nodo.width - 2 * nodo.border.width
+                height: nodo.altoEncabezado - nodo.border.width
+                radius: Tema.radio - 1
+                color: Tema.panel2
+
+                HoverHandler {
+                    enabled: nodo.editor?.puedeEditar ?? false
+                    cursorShape: Qt.SizeAllCursor
+                }
+                // The block moves by its header only. A drag whose grab is
+                // taken, or that is still pressed when it stops, was cancelled.
+                DragHandler {
+                    id: arrastreEncabezado
+                    // A press whose drag was cancelled writes nothing, even if the
+                    // handler takes the pointer again before the release.
+                    property bool anulado: false
+                    property bool enCurso: false
+                    target: null
+                    acceptedButtons: Qt.LeftButton
+                    grabPermissions: PointerHandler.TakeOverForbidden
+                    enabled: nodo.editor?.puedeEditar ?? false
+                    cursorShape: Qt.SizeAllCursor
+                    function acabar(soltado: bool): void {
+                        if (!arrastreEncabezado.enCurso)
+                            return;
+                        arrastreEncabezado.enCurso = false;
+                        if (soltado) {
+                            nodo.editor.terminarMover();
+                        } else {
+                            arrastreEncabezado.anulado = true;
+                            nodo.editor?.cancelarMover();
+                        }
+                    }
+                    // The grab ends with the release, or without one when the window
+                    // goes away or something takes the pointer: then it is a cancel.
+                    onGrabChanged: (transicion, punto) => {
+                        if (transicion === PointerDevice.GrabPassive)
+                            arrastreEncabezado.anulado = false;
+                        else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
+                            arrastreEncabezado.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
+                    }
+                    onActiveChanged: {
+                        if (arrastreEncabezado.active && !arrastreEncabezado.anulado) {
+                            arrastreEncabezado.enCurso = true;
+                            nodo.editor.elegir(nodo.nodoId);
+                            nodo.editor.empezarMover(nodo.nodoId, false);
+                        } else if (!arrastreEncabezado.active && arrastreEncabezado.enCurso) {
+                            // Ended with no word on the grab: after this turn, a cancel.
+                            // qmllint disable type
+                            Qt.callLater(arrastreEncabezado.acabar, false);
+                            // qmllint enable type
+                        }
+                    }
+                    onCentroidChanged: {
+                        if (arrastreEncabezado.active && arrastreEncabezado.enCurso)
+                            nodo.editor.seguirMover(arrastreEncabezado.centroid.scenePressPosition, arrastreEncabezado.centroid.scenePosition);
+                    }
+                    onCanceled: arrastreEncabezado.acabar(false)
+                }
+
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: Tema.radio
+                    color: Tema.panel2
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 4
+                    radius: Tema.radioMinimo
+                    color: Tema.colorCategoria(nodo.categoria)
+                }
+                Text {
+                    x: Tema.rejilla * 3
+                    width: parent.width - Tema.rejilla * 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenterOffset: 2
+                    text: nodo.titulo
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: nodo.error !== "" ? Tema.ambar : Tema.textoFuerte
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamTexto
+                    font.bold: true
+                }
+            }
+
+            Repeater {
+                model: nodo.listaEntradas
+                Item {
+                    id: entrada
+                    required property var modelData
+                    required property int index
+                    objectName: "filaEntrada_" + nodo.nodoId + "_" + entrada.modelData.id
+                    y: nodo.altoEncabezado + entrada.index * nodo.altoFila
+                    width: entrada.index < nodo.listaSalidas.length ? nodo.width / 2 : nodo.width
+                    height: nodo.altoFila
+
+                    Text {
+                        x: 16
+                        width: parent.width - 22
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entrada.modelData.nombre ?? ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Tema.texto
+                        font.family: Tema.letra
+                        font.pixelSize: Tema.tamMinimo
+                    }
+                    Rectangle {
+                        objectName: "entrada_" + nodo.nodoId + "_" + entrada.modelData.id
+                        readonly property bool conLinea: !!nodo.editor && nodo.editor.lineasHacia(nodo.nodoId, entrada.modelData.id) > 0
+                        readonly property color colorPin: nodo.editor ? nodo.editor.colorTipo(entrada.modelData.tipo) : Tema.gris
+                        x: -7
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        radius: 7
+                        border.width: Tema.bordeFuerte
+                        color: conLinea ? colorPin : Tema.fondo
+                        border.color: conLinea ? Tema.fondo : colorPin
+                    }
+                }
+            }
+            Repeater {
+                model: nodo.listaSalidas
+                Item {
+                    id: salida
+                    required property var modelData
+                    required property int index
+                    x: salida.index < nodo.listaEntradas.length ? nodo.width / 2 : 0
+                    y: nodo.altoEncabezado + salida.index * nodo.altoFila
+                    width: nodo.width - x
+                    height: nodo.altoFila
+
+                    Text {
+                        anchors.right: parent.right
+                        anchors.rightMargin: Tema.espacio4
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.width - 22)
+                        text: salida.modelData.nombre ?? ""
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Tema.texto
+                        font.family: Tema.letra
+                        font.pixelSize: Tema.tamMinimo
+                    }
+                    Rectangle {
+                        objectName: "salida_" + nodo.nodoId + "_" + salida.modelData.id
+                        x: parent.width - 7
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        radius: 7
+                        border.width: Tema.bordeFuerte
+                        border.color: Tema.fondo
+                        color: nodo.editor ? nodo.editor.colorTipo(salida.modelData.tipo) : Tema.gris
+                    }
+                }
+            }
+
+            Item {
+                visible: nodo.visual
+                x: Tema.rejilla * 2
+                y: nodo.yCuerpo + Tema.rejilla
+                width: nodo.width - Tema.rejilla * 4
+                height: Math.max(0, nodo.height - y - Tema.rejilla * 2)
+                clip: true
+
+                LugarGrafica {
+                    anchors.fill: parent
+                    visible: nodo.error === ""
+                    vista: nodo.vista
+                    titulo: nodo.titulo
+                }
+                Text {
+                    anchors.fill: parent
+                    visible: nodo.error !== ""
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
+                    text: nodo.error
+                    textFormat: Text.PlainText
+                    color: Tema.ambar
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamTexto
+                }
+            }
+
+            Text {
+                y: nodo.height + Tema.rejilla * 2
+                visible: nodo.aMedias
+                text: "Queda a medias de un marco: no se publicará"
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+
+            // A chart is resized from its bottom-right corner.
+            Item {
+                objectName: "esquina_" + nodo.nodoId
+                visible: nodo.visual
+                enabled: nodo.editor?.puedeEditar ?? false
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                width: 24
+                height: 24
+
+                Rectangle {
+                    x: parent.width - Tema.espacio1 - 12
+                    y: parent.height - Tema.espacio1 - 3
+                    width: 12
+                    height: 3
+                    color: Tema.gris
+                }
+                Rectangle {
+                    x: parent.width - Tema.espacio1 - 3
+                    y: parent.height - Tema.espacio1 - 12
+                    width: 3
+                    height: 12
+                    color: Tema.gris
+                }
+                HoverHandler {
+                    cursorShape: Qt.SizeFDiagCursor
+                }
+                DragHandler {
+                    id: arrastreEsquina
+                    // A press whose drag was cancelled writes nothing, even if the
+                    // handler takes the pointer again before the release.
+                    property bool anulado: false
+                    property bool enCurso: false
+                    target: null
+                    acceptedButtons: Qt.LeftButton
+                    grabPermissions: PointerHandler.TakeOverForbidden
+                    enabled: nodo.editor?.puedeEditar ?? false
+                    cursorShape: Qt.SizeFDiagCursor
+                    function acabar(soltado: bool): void {
+                        if (!arrastreEsquina.enCurso)
+                            return;
+                        arrastreEsquina.enCurso = false;
+                        if (soltado) {
+                            nodo.editor.terminarTamano();
+                        } else {
+                            arrastreEsquina.anulado = true;
+                            nodo.editor?.cancelarTamano();
+                        }
+                    }
+                    // The grab ends with the release, or without one when the window
+                    // goes away or something takes the pointer: then it is a cancel.
+                    onGrabChanged: (transicion, punto) => {
+                        if (transicion === PointerDevice.GrabPassive)
+                            arrastreEsquina.anulado = false;
+                        else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
+                            arrastreEsquina.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
+                    }
+                    onActiveChanged: {
+                        if (arrastreEsquina.active && !arrastreEsquina.anulado) {
+                            arrastreEsquina.enCurso = true;
+                            nodo.editor.elegir(nodo.nodoId);
+                            nodo.editor.empezarTamano(nodo.nodoId, nodo.width, nodo.height);
+                        } else if (!arrastreEsquina.active && arrastreEsquina.enCurso) {
+                            // Ended with no word on the grab: after this turn, a cancel.
+                            // qmllint disable type
+                            Qt.callLater(arrastreEsquina.acabar, false);
+                            // qmllint enable type
+                        }
+                    }
+                    onCentroidChanged: {
+                        if (arrastreEsquina.active && arrastreEsquina.enCurso)
+                            nodo.editor.seguirTamano(arrastreEsquina.centroid.scenePressPosition, arrastreEsquina.centroid.scenePosition);
+                    }
+                    onCanceled: arrastreEsquina.acabar(false)
+                }
+            }
+        }
+    }
+    // qmllint enable unqualified
+
+    Text {
+        id: nota
+        objectName: "nota_" + nodo.nodoId
+        visible: !nodo.visual && nodo.claseNota !== ""
+        x: Tema.rejilla * 3
+        y: nodo.yCuerpo + Tema.rejilla
+        width: nodo.width - Tema.rejilla * 6
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        text: nodo.claseNota === "error" ? nodo.error : nodo.claseNota === "formula" ? nodo.formula : nodo.falta
+        color: nodo.claseNota === "error" ? Tema.ambar : nodo.claseNota === "formula" ? Tema.verde : Tema.textoTenue
+        font.family: Tema.letra
+        font.pixelSize: nodo.claseNota === "formula" ? Tema.tamTexto : Tema.tamMinimo
+        font.bold: nodo.claseNota === "formula"
+    }
+}

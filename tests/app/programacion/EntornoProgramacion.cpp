@@ -1,0 +1,128 @@
+#include "EntornoProgramacion.h"
+
+#include "../sesion/ProveedorLocalPrueba.h"
+#include "AlmacenClaves.h"
+#include "AlmacenMemoria.h"
+#include "Arranque.h"
+#include "BaseDePrueba.h"
+#include "BaseEmpresa.h"
+#include "Configuracion.h"
+#include "ModeloTableroPrueba.h"
+#include "Sesion.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A page holding a card, and a table block beside it.
+QString documentoGuardadoPrueba()
+{
+    const QJsonArray nodos{
+        QJsonObject{{u"id"_s, u"marco_1"_s}, {u"tipo"_s, u"marco"_s}, {u"titulo"_s, u"Resumen"_s},
+                    {u"x"_s, 0}, {u"y"_s, 0}, {u"w"_s, 900}, {u"h"_s, 500}},
+        QJsonObject{{u"id"_s, u"tarjeta_1"_s}, {u"tipo"_s, u"tarjeta"_s}, {u"titulo"_s, u"Piezas"_s},
+                    {u"x"_s, 60}, {u"y"_s, 120}, {u"w"_s, 300}, {u"h"_s, 200}},
+        QJsonObject{{u"id"_s, u"tabla_1"_s}, {u"tipo"_s, u"tabla"_s}, {u"titulo"_s, u"Lecturas"_s},
+                    {u"x"_s, -400}, {u"y"_s, 120}},
+    };
+    const QJsonObject doc{{u"formato"_s, 1}, {u"nodos"_s, nodos}, {u"cables"_s, QJsonArray()}};
+    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+EntornoProgramacion::EntornoProgramacion() = default;
+
+EntornoProgramacion::~EntornoProgramacion() = default;
+
+void EntornoProgramacion::qmlEngineAvailable(QQmlEngine *motor)
+{
+    EntornoQml::qmlEngineAvailable(motor);
+    cargarLetras();
+    qmlRegisterType<ModeloTableroPrueba>("PruebasProgramacion", 1, 0, "ModeloTableroPrueba");
+    qmlRegisterUncreatableType<NodosTableroPrueba>("PruebasProgramacion", 1, 0, "NodosTableroPrueba",
+                                                   u"Lo crea el doble del modelo"_s);
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString ini = m_dir->filePath(u"zelmora.ini"_s);
+    m_configuracion = std::make_unique<Configuracion>(ini);
+    m_sesion = std::make_unique<Sesion>(m_configuracion.get(), ini, nullptr);
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = true;
+    m_sesion->fijarProveedorLocal(new ProveedorLocalPrueba(tabla));
+    m_sesion->fijarAlmacen(new AlmacenMemoria);
+    Sesion::setInstancia(m_sesion.get());
+    motor->rootContext()->setContextProperty(u"entorno"_s, this);
+}
+
+QString EntornoProgramacion::prepararEmpresa()
+{
+    if (m_base)
+        return m_base->valida() && m_dashboardId > 0 ? QString() : u"La base ya falló"_s;
+    m_base = std::make_unique<BaseDePrueba>(u"programacion"_s);
+    if (!m_base->valida())
+        return m_base->error();
+    BaseEmpresa empresa(*m_base);
+    QString error;
+    if (!empresa.prepararHasta(3, &error))
+        return error;
+    const QString admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+    if (admin.isEmpty())
+        return u"No se pudo crear la cuenta del administrador"_s;
+    QSqlDatabase adminDb = empresa.abrirComo(admin);
+    // A department whose icon is Programación may edit dashboards.
+    const QString departamento = u"Dashboards "_s + m_base->sufijo();
+    m_base->apuntarRol(u"depto_dashboards_"_s + m_base->sufijo());
+    auto r = BaseEmpresa::consultar(adminDb, u"SELECT ulmavera.crear_departamento(?)"_s, {departamento});
+    if (r.ok)
+        r = BaseEmpresa::consultar(adminDb, u"SELECT ulmavera.fijar_iconos(?, ARRAY[?])"_s,
+                                   {departamento, u"logistica"_s});
+    if (!r.ok)
+        return r.mensaje;
+    const QString cuenta = empresa.crearCuenta(u"edita"_s, {u"depto_dashboards_"_s + m_base->sufijo()});
+    if (cuenta.isEmpty())
+        return u"No se pudo crear la cuenta que edita"_s;
+    r = BaseEmpresa::consultar(empresa.abrirComo(cuenta), u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s,
+                               {u"Turno de prueba"_s, documentoGuardadoPrueba()});
+    if (!r.ok)
+        return r.mensaje;
+    m_dashboardId = r.valor.toLongLong();
+
+    const QString ini = m_dir->filePath(u"zelmora.ini"_s);
+    ConexionBd bd = m_base->conexion();
+    bd.usuario = cuenta;
+    bd.tls = u"preferir"_s;
+    guardarProduccion(ini, bd);
+    guardarConectada(ini, true);
+    m_sesion->almacen()->guardar(claveEmpresa(bd), m_base->claveRoles(), nullptr);
+    m_sesion->arrancar();
+    return m_dashboardId > 0 ? QString() : u"No se guardó el dashboard"_s;
+}
+
+void EntornoProgramacion::desactivarVentana(QQuickItem *item)
+{
+    if (!item || !item->window())
+        return;
+    QEvent fuera(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(item->window(), &fuera);
+    QEvent dentro(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(item->window(), &dentro);
+}
+
+void EntornoProgramacion::cleanupTestCase()
+{
+    if (m_sesion)
+        m_sesion->salir();
+    m_sesion.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_base.reset();
+}

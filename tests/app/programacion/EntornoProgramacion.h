@@ -1,0 +1,53 @@
+#pragma once
+
+#include "EntornoQml.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QTemporaryDir;
+class BaseDePrueba;
+class Sesion;
+struct Configuracion;
+
+// What the dashboard editor's tests reach besides the screens: the model's
+// recording double (type ModeloTableroPrueba of module PruebasProgramacion),
+// the embedded fonts, and, for the run against the real model, a company base
+// on the test server with an account that may edit dashboards, one stored
+// dashboard and a session logged in as that account.
+class EntornoProgramacion : public EntornoQml
+{
+    Q_OBJECT
+    Q_PROPERTY(QString capturas READ capturas CONSTANT)
+    Q_PROPERTY(qlonglong dashboardId MEMBER m_dashboardId CONSTANT)
+
+public:
+    EntornoProgramacion();
+    ~EntornoProgramacion() override;
+
+    static QString capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
+
+    // The base, the account, the stored dashboard and the session; the
+    // error's text, empty when all is there.
+    Q_INVOKABLE QString prepararEmpresa();
+    // Deletes an item at once, not at the next turn of the event loop.
+    Q_INVOKABLE void destruirYa(QObject *objeto) { delete objeto; }
+    // The window goes to the background and comes back: a drag in progress
+    // loses its grab without a release.
+    Q_INVOKABLE void desactivarVentana(QQuickItem *item);
+
+public Q_SLOTS:
+    void qmlEngineAvailable(QQmlEngine *motor);
+    void cleanupTestCase();
+
+private:
+    std::unique_ptr<BaseDePrueba> m_base;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Configuracion> m_configuracion;
+    std::unique_ptr<Sesion> m_sesion;
+    qlonglong m_dashboardId = 0;
+};

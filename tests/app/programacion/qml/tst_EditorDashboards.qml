@@ -1,0 +1,552 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+import PruebasProgramacion
+
+// The dashboard editor over the model's recording double: the opening view,
+// zoom and pan, taps and the Delete key, the registry, and the notice, which
+// shows above the list as well as above the canvas.
+Item {
+    id: raiz
+    width: 1280
+    height: 760
+
+    Component {
+        id: fabricaModelo
+        ModeloTableroPrueba {}
+    }
+    Component {
+        id: fabricaEditor
+        EditorDashboards {
+            anchors.fill: parent
+        }
+    }
+    // A holder whose size the test sets, for an editor sized late.
+    Component {
+        id: fabricaCaja
+        Item {}
+    }
+    // A second delegate for an id already registered.
+    Component {
+        id: fabricaDelegado
+        Item {
+            property string nodoId: "a"
+            property string titulo: "Otro"
+            property string tipo: "tabla"
+            property bool esMarco: false
+            property real xModelo: 0
+            property real yModelo: 0
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "EditorDashboards"
+        when: windowShown
+
+        // The canvas: 1280 less the palette, the panel and two separators.
+        readonly property real anchoLienzo: 1280 - 230 - 320 - 2
+        readonly property real altoLienzo: 760
+
+        function buscar(item, nombre) {
+            if (!item)
+                return null;
+            if (item.objectName === nombre)
+                return item;
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const r = buscar(hijos[i], nombre);
+                if (r)
+                    return r;
+            }
+            return null;
+        }
+        function modelo() {
+            const m = createTemporaryObject(fabricaModelo, caso);
+            verify(m);
+            return m;
+        }
+        function editorCon(m, padre) {
+            const e = createTemporaryObject(fabricaEditor, padre || raiz, { modelo: m });
+            verify(e);
+            return e;
+        }
+        function capa(e) {
+            return buscar(e, "capaDashboards");
+        }
+        function fondo(e) {
+            return buscar(e, "fondoDashboards");
+        }
+        function bloque(id, x, y, w, h, extra) {
+            const b = { nodoId: id, tipo: "tabla", titulo: id, x: x, y: y, w: w || 240, h: h || 100 };
+            for (const k in extra || {})
+                b[k] = extra[k];
+            return b;
+        }
+        function marco(id, x, y, w, h) {
+            return { nodoId: id, tipo: "marco", titulo: "Página " + id, x: x, y: y, w: w, h: h, esMarco: true,
+                     categoria: "Página" };
+        }
+        // Opens a dashboard and waits for its first framing.
+        function abrir(e, m, id, filas) {
+            m.abrirCon(id, filas, "Prueba");
+            tryVerify(() => !e.encuadrePendiente);
+        }
+        // What encuadrar leaves on a canvas of the test's size.
+        function esperado(x, y, w, h) {
+            const s = Math.max(0.12, Math.min(1.2, (anchoLienzo - 96) / Math.max(1, w), (altoLienzo - 144) / Math.max(1, h)));
+            return { s: s, x: (anchoLienzo - w * s) / 2 - x * s, y: (altoLienzo - h * s) / 2 - y * s };
+        }
+        function compararVista(e, v) {
+            fuzzyCompare(e.escala, v.s, 1e-6);
+            fuzzyCompare(capa(e).x, v.x, 1e-6);
+            fuzzyCompare(capa(e).y, v.y, 1e-6);
+        }
+        // A point of the canvas, in the background's coordinates.
+        function enFondo(e, cx, cy) {
+            const c = capa(e);
+            return Qt.point(c.x + cx * c.scale, c.y + cy * c.scale);
+        }
+
+        function init() {
+            failOnWarning(/\.qml|QML/);
+        }
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+
+        function test_lienzoMide() {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            compare(fondo(e).width, anchoLienzo);
+            compare(fondo(e).height, altoLienzo);
+        }
+
+        function test_vistaInicial_data() {
+            return [
+                { tag: "cabe: todo, a lo más 1.2", filas: [bloque("a", 0, 0)], caja: [0, 0, 240, 100] },
+                { tag: "cabe con marco: todo", filas: [marco("m", 0, 0, 600, 400), bloque("a", 700, 0)],
+                  caja: [0, 0, 940, 400] },
+                { tag: "marcos y < 0.5: el primer marco", filas: [bloque("a", -500, 0), marco("m", 0, 0, 1920, 1080),
+                                                                  marco("n", 9000, 0, 600, 400)],
+                  caja: [0, 0, 1920, 1080] },
+                { tag: "sin marcos: hasta 0.12", filas: [bloque("a", 0, 0), bloque("b", 3000, 500)],
+                  caja: [0, 0, 3240, 600] },
+                { tag: "demasiado grande: 0.12 y centrado", filas: [bloque("a", 0, 0), bloque("b", 100000, 0)],
+                  caja: [0, 0, 100240, 100] },
+                { tag: "marco de tamaño automático", filas: [marco("m", 10, 20, 0, 0), bloque("a", 20000, 0)],
+                  caja: [10, 20, 1920, 1080] }
+            ];
+        }
+        function test_vistaInicial(fila) {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, fila.filas);
+            compararVista(e, esperado(fila.caja[0], fila.caja[1], fila.caja[2], fila.caja[3]));
+            verify(e.escala <= 1.2);
+        }
+
+        function test_vacioEnElOrigen() {
+            const m = modelo();
+            const e = editorCon(m);
+            capa(e).scale = 0.5;
+            capa(e).x = 33;
+            abrir(e, m, 1, []);
+            compararVista(e, { s: 1, x: 0, y: 0 });
+            verify(buscar(e, "lienzoVacio").visible);
+            mouseClick(buscar(e, "botonVerTodo"));
+            compararVista(e, { s: 1, x: 0, y: 0 });
+            verify(!buscar(e, "botonIrA_m"));
+        }
+
+        function test_vsmUnaVezAlMarco() {
+            const m = modelo();
+            const e = editorCon(m);
+            const filas = [marco("m", 0, 0, 600, 400), bloque("a", 700, 0)];
+            m.abrirCon(5, filas, "VSM");
+            m.emitirVsmAbierto();
+            tryVerify(() => !e.encuadrePendiente);
+            wait(20);
+            compararVista(e, esperado(0, 0, 600, 400));
+            verify(!e.irAlMarcoAlAbrir);
+            // The next dashboard follows the normal rule: everything fits.
+            abrir(e, m, 6, filas);
+            compararVista(e, esperado(0, 0, 940, 400));
+        }
+
+        function test_otroDashboardLimpiaYEncuadra() {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            e.elegir("a");
+            compare(e.elegido, "a");
+            abrir(e, m, 2, [bloque("b", 500, 500)]);
+            compare(e.elegido, "");
+            compararVista(e, esperado(500, 500, 240, 100));
+        }
+
+        function test_tamanoTardio() {
+            const caja = createTemporaryObject(fabricaCaja, raiz, { width: 0, height: 0 });
+            const m = modelo();
+            const e = editorCon(m, caja);
+            m.abrirCon(1, [bloque("a", 0, 0), bloque("b", 3000, 500)], "Tarde");
+            wait(50);
+            verify(e.encuadrePendiente);
+            caja.width = 1280;
+            caja.height = 760;
+            tryVerify(() => !e.encuadrePendiente);
+            compararVista(e, esperado(0, 0, 3240, 600));
+        }
+
+        // The deferred opening view may arrive after the editor is gone.
+        function test_vistaInicialTrasDestruir() {
+            const m = modelo();
+            const e = fabricaEditor.createObject(raiz, { modelo: m });
+            m.abrirCon(1, [bloque("a", 0, 0)], "Se va");
+            verify(e.encuadrePendiente);
+            entorno.destruirYa(e);
+            wait(50);
+            m.cerrar();
+            wait(20);
+        }
+
+        function test_zoom_data() {
+            return [
+                { tag: "acerca", s: 1, dy: 120, dx: 0, nueva: 1.1 },
+                { tag: "aleja", s: 1, dy: -120, dx: 0, nueva: 1 / 1.1 },
+                { tag: "un paso por evento", s: 1, dy: 960, dx: 0, nueva: 1.1 },
+                { tag: "tope 2", s: 2, dy: 120, dx: 0, nueva: 2 },
+                { tag: "cerca del tope 2", s: 1.9, dy: 120, dx: 0, nueva: 2 },
+                { tag: "tope 0.12", s: 0.12, dy: -120, dx: 0, nueva: 0.12 },
+                { tag: "de lado aleja", s: 1, dy: 0, dx: 120, nueva: 1 / 1.1 },
+                { tag: "de lado al otro lado aleja", s: 1, dy: 0, dx: -120, nueva: 1 / 1.1 }
+            ];
+        }
+        function test_zoom(fila) {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            const c = capa(e);
+            c.scale = fila.s;
+            c.x = 40;
+            c.y = -30;
+            const p = Qt.point(300, 200);
+            const antes = Qt.point((p.x - c.x) / c.scale, (p.y - c.y) / c.scale);
+            mouseWheel(fondo(e), p.x, p.y, fila.dx, fila.dy);
+            fuzzyCompare(e.escala, fila.nueva, 1e-9);
+            // The canvas point under the pointer stays under it.
+            fuzzyCompare((p.x - c.x) / c.scale, antes.x, 1e-6);
+            fuzzyCompare((p.y - c.y) / c.scale, antes.y, 1e-6);
+            if (fila.nueva === fila.s) {
+                compare(c.x, 40);
+                compare(c.y, -30);
+            }
+        }
+
+        function test_paneoSigueAlPuntero_data() {
+            return [
+                { tag: "derecho", boton: Qt.RightButton, dx: 90, dy: -40 },
+                { tag: "central", boton: Qt.MiddleButton, dx: -120, dy: 75 }
+            ];
+        }
+        function test_paneoSigueAlPuntero(fila) {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            const c = capa(e);
+            c.scale = 0.8;
+            const f = fondo(e);
+            const desde = Qt.point(300, 300);
+            const bajo = e.aCapa(f.mapToItem(null, desde.x, desde.y));
+            mousePress(f, desde.x, desde.y, fila.boton);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(f, desde.x + fila.dx * i / 10, desde.y + fila.dy * i / 10, -1, fila.boton);
+            const ahora = e.aCapa(f.mapToItem(null, desde.x + fila.dx, desde.y + fila.dy));
+            fuzzyCompare(ahora.x, bajo.x, 1e-6);
+            fuzzyCompare(ahora.y, bajo.y, 1e-6);
+            mouseRelease(f, desde.x + fila.dx, desde.y + fila.dy, fila.boton);
+            compare(e.escala, 0.8);
+        }
+
+        // The dot grid moves with the pan and is painted only when its step,
+        // its size or the theme's lightness changes.
+        function test_rejillaNoSePintaAlPanear() {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            const r = buscar(e, "rejillaDashboards");
+            tryVerify(() => r.pintadas > 0);
+            wait(50);
+            const pintadas = r.pintadas;
+            const c = capa(e);
+            for (let i = 0; i < 20; ++i) {
+                c.x += 7;
+                c.y -= 5;
+                wait(5);
+            }
+            compare(r.pintadas, pintadas);
+            verify(r.x < 0 && r.x >= -r.paso);
+            const resto = ((r.x - c.x) % r.paso + r.paso) % r.paso;
+            fuzzyCompare(Math.min(resto, r.paso - resto), 0, 1e-6);
+            c.scale = 0.3;
+            fuzzyCompare(r.paso, 26 * 0.3 * 2, 1e-9);
+            tryVerify(() => r.pintadas > pintadas);
+        }
+
+        function test_toques_data() {
+            return [
+                { tag: "sobre el bloque", cx: 150, cy: 50, queda: "a" },
+                { tag: "11 a la izquierda", cx: 89, cy: 50, queda: "a" },
+                { tag: "11 a la derecha", cx: 351, cy: 30, queda: "a" },
+                { tag: "13 a la izquierda", cx: 87, cy: 50, queda: "" },
+                { tag: "bajo el bloque", cx: 150, cy: 160, queda: "" },
+                { tag: "cuerpo del marco", cx: 700, cy: 500, queda: "" },
+                { tag: "franja del marco", cx: 700, cy: 420, queda: "m" }
+            ];
+        }
+        function test_toques(fila) {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [marco("m", 400, 400, 600, 300), bloque("a", 100, 0, 240, 100)]);
+            e.elegir("a");
+            const p = enFondo(e, fila.cx, fila.cy);
+            mouseClick(fondo(e), p.x, p.y);
+            compare(e.elegido, fila.queda);
+            verify(buscar(e, "lienzoDashboards").children.length > 0);
+        }
+
+        function test_suprimir_data() {
+            return [
+                { tag: "elegido", elegir: "a", editable: true, borrados: [["a"]] },
+                { tag: "nada elegido", elegir: "", editable: true, borrados: [] },
+                { tag: "solo lectura", elegir: "a", editable: false, borrados: [] }
+            ];
+        }
+        function test_suprimir(fila) {
+            const m = modelo();
+            m.editable = fila.editable;
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0), bloque("b", 400, 0)]);
+            if (fila.elegir)
+                e.elegir(fila.elegir);
+            else
+                mouseClick(fondo(e), 5, 5);
+            keyClick(Qt.Key_Delete);
+            compare(m.llamadasA("borrar"), fila.borrados);
+            if (fila.borrados.length > 0) {
+                compare(e.elegido, "");
+                tryVerify(() => !buscar(e, "nodo_a"));
+                verify(buscar(e, "nodo_b"));
+            } else {
+                compare(e.elegido, fila.elegir);
+            }
+        }
+
+        // Another delegate registered under the same id: removing the old one
+        // leaves the new one, but the choice of that id goes.
+        function test_quitarReemplazado() {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            const viejo = e.bloques["a"];
+            const otro = fabricaDelegado.createObject(caso);
+            e.registrar("a", otro);
+            e.elegir("a");
+            const version = e.versionBloques;
+            e.quitar("a", viejo);
+            compare(e.bloques["a"], otro);
+            compare(e.versionBloques, version);
+            compare(e.elegido, "");
+            e.quitar("a", otro);
+            compare(e.bloques["a"], undefined);
+            compare(e.versionBloques, version + 1);
+            otro.destroy();
+        }
+
+        function test_registroYMarcos() {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [marco("p2", 0, 0, 600, 400), bloque("a", 0, 0), marco("p1", 900, 0, 600, 400)]);
+            compare(e.marcos.map(x => x.nodoId), ["p2", "p1"]);
+            verify(buscar(e, "botonIrA_p2"));
+            verify(buscar(e, "botonIrA_p1"));
+            compare(buscar(e, "botonIrA_p1").text, "Ir a Página p1");
+            mouseClick(buscar(e, "botonIrA_p1"));
+            compararVista(e, esperado(900, 0, 600, 400));
+            e.elegir("a");
+            compare(e.bloqueElegido, e.bloques["a"]);
+            m.cerrar();
+            tryVerify(() => buscar(e, "listaDashboards") !== null);
+            compare(e.marcos.length, 0);
+            compare(e.bloqueElegido, null);
+        }
+
+        function test_colores() {
+            const e = editorCon(modelo());
+            compare(e.colorTipo("tabla"), Tema.cian);
+            compare(e.colorTipo("info"), Tema.cian);
+            compare(e.colorTipo("columna"), Tema.violeta);
+            compare(e.colorTipo("valor"), Tema.ambar);
+            compare(e.colorTipo("numero"), Tema.ambar);
+            compare(e.colorTipo("flujo"), Tema.verde);
+            compare(e.colorTipo("otro"), Tema.gris);
+            compare(e.colorTabla, Tema.cian);
+            compare(e.colorColumna, Tema.violeta);
+            compare(e.colorValor, Tema.ambar);
+            compare(e.colorFlujo, Tema.verde);
+        }
+
+        function test_sinModelo() {
+            const e = editorCon(null);
+            verify(!e.abierto);
+            verify(!e.puedeEditar);
+            tryVerify(() => buscar(e, "listaDashboards") !== null);
+            verify(!buscar(e, "lienzoDashboards").visible);
+            compare(e.idAbierto, 0);
+            e.borrarElegido();
+        }
+
+        // The notice lies above the list too: a refusal of the list's own
+        // call is seen.
+        function test_crearRechazadoDesdeLaLista() {
+            const m = modelo();
+            m.respuestas = { crear: "Ya hay un dashboard con ese nombre." };
+            const e = editorCon(m);
+            const campo = buscar(e, "campoNombreDashboard");
+            tryVerify(() => campo !== null);
+            waitForRendering(e);
+            mouseClick(campo);
+            campo.text = "Turno A";
+            mouseClick(buscar(e, "botonCrearDashboard"));
+            compare(m.llamadasA("crear"), [["Turno A"]]);
+            const aviso = buscar(e, "avisoEditor");
+            verify(aviso.visible);
+            compare(buscar(e, "textoAvisoEditor").text, "Ya hay un dashboard con ese nombre.");
+            compare(aviso.color, Tema.ambarFondo);
+            compare(aviso.border.color, Tema.ambar);
+            compare(buscar(e, "textoAvisoEditor").color, Tema.ambar);
+            // Centred at the top of the list, inside it.
+            verify(aviso.x > 0 && aviso.x + aviso.width < e.width);
+            fuzzyCompare(aviso.x + aviso.width / 2, e.width / 2, 1);
+        }
+
+        function test_avisoColores_data() {
+            return [
+                { tag: "guardado", texto: "Guardado.", bien: true },
+                { tag: "conflicto", texto: "Alguien más cambió este dashboard. Vuelve a abrirlo.", bien: false }
+            ];
+        }
+        function test_avisoColores(fila) {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            m.emitirAviso(fila.texto, fila.bien);
+            const aviso = buscar(e, "avisoEditor");
+            verify(aviso.visible);
+            compare(aviso.color, fila.bien ? Tema.acentoFondo : Tema.ambarFondo);
+            compare(aviso.border.color, fila.bien ? Tema.acento : Tema.ambar);
+            compare(buscar(e, "textoAvisoEditor").color, fila.bien ? Tema.textoFuerte : Tema.ambar);
+            // Over the canvas: centred on it, clear of the side panels.
+            fuzzyCompare(aviso.x + aviso.width / 2, 231 + anchoLienzo / 2, 1);
+            compare(aviso.y, Tema.rejilla * 4);
+            verify(aviso.width <= anchoLienzo - Tema.rejilla * 12);
+            mouseClick(aviso);
+            verify(!aviso.visible);
+        }
+
+        function test_avisoVacioNoSeMuestra() {
+            const m = modelo();
+            const e = editorCon(m);
+            m.emitirAviso("", false);
+            verify(!buscar(e, "avisoEditor").visible);
+        }
+
+        function test_avisoReemplazaAlOtro() {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            const aviso = buscar(e, "avisoEditor");
+            m.emitirAviso("Primero.", false);
+            wait(3000);
+            m.emitirAviso("Guardado.", true);
+            compare(buscar(e, "textoAvisoEditor").text, "Guardado.");
+            compare(aviso.color, Tema.acentoFondo);
+            // Past the first one's 4500 ms, the second is still there.
+            wait(2500);
+            verify(aviso.visible);
+            tryVerify(() => !aviso.visible, 2500);
+        }
+
+        // The software renderer draws a shape outside the clip unclipped:
+        // blocks panned far under the side panels must leave them clean.
+        function test_panelesLimpiosTrasPanear() {
+            const m = modelo();
+            const e = editorCon(m);
+            const filas = [];
+            for (let i = 0; i < 6; ++i)
+                filas.push(bloque("b" + i, i * 300, 0, 260, 700, { visual: true, categoria: "Gráficas" }));
+            abrir(e, m, 1, filas);
+            const c = capa(e);
+            c.scale = 1;
+            // The blocks now lie left of the canvas, under the palette, and
+            // right of it, under the panel.
+            c.x = -1500;
+            c.y = 20;
+            waitForRendering(e);
+            let imagen = grabImage(e);
+            const panel = Tema.panel;
+            for (let y = 600; y < 740; y += 20) {
+                for (const x of [4, 100, 226, 1060, 1200, 1276])
+                    verify(Qt.colorEqual(imagen.pixel(x, y), panel), "(" + x + ", " + y + ")");
+            }
+            verify(!buscar(e, "nodo_b0").visible);
+            verify(!buscar(e, "nodo_b4").visible);
+            verify(buscar(e, "nodo_b5").visible);
+            c.x = anchoLienzo + 200;
+            waitForRendering(e);
+            imagen = grabImage(e);
+            for (let y = 600; y < 740; y += 20) {
+                for (const x of [1060, 1200, 1276])
+                    verify(Qt.colorEqual(imagen.pixel(x, y), panel), "(" + x + ", " + y + ")");
+            }
+        }
+
+        function test_capturas_data() {
+            return Tema.nombres.map(n => ({ tag: n }));
+        }
+        function test_capturas(fila) {
+            if (entorno.capturas === "")
+                skip("ULMAVERA_CAPTURAS no está puesta");
+            Tema.nombre = fila.tag;
+            const m = modelo();
+            m.dashboards = [{ id: 1, nombre: "Turno matutino", borradorVersion: 2, publicadoVersion: 1, publicadoDeBorrador: 1 },
+                            { id: 2, nombre: "Overall", borradorVersion: 1, publicadoVersion: 0, publicadoDeBorrador: 0 }];
+            m.respuestas = { crear: "Ya hay un dashboard con ese nombre." };
+            const e = editorCon(m);
+            tryVerify(() => buscar(e, "campoNombreDashboard") !== null);
+            waitForRendering(e);
+            buscar(e, "campoNombreDashboard").text = "Overall";
+            mouseClick(buscar(e, "botonCrearDashboard"));
+            waitForRendering(e);
+            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_lista_" + fila.tag + ".png");
+            const pines = [{ id: "tabla", nombre: "Tabla", tipo: "tabla", varias: false },
+                           { id: "col:piezas", nombre: "piezas", tipo: "columna", varias: false }];
+            m.abrirCon(1, [marco("m", 0, 0, 900, 520),
+                           bloque("tarjeta", 60, 80, 320, 220, { tipo: "tarjeta", titulo: "Piezas buenas", visual: true,
+                                                                 categoria: "Gráficas",
+                                                                 entradas: [{ id: "valor", nombre: "Valor", tipo: "numero", varias: false }] }),
+                           bloque("t", -300, 60, 0, 0, { titulo: "Lecturas de la estación con un nombre largo", categoria: "Datos",
+                                                        salidas: pines }),
+                           bloque("c", -300, 260, 0, 0, { tipo: "calcular", titulo: "Calcular", categoria: "Cálculos",
+                                                         entradas: [pines[0]], salidas: [{ id: "v", nombre: "Resultado", tipo: "valor" }],
+                                                         vista: { formula: "buenas / total" } })], "Turno matutino");
+            tryVerify(() => !e.encuadrePendiente);
+            e.elegir("tarjeta");
+            m.emitirAviso("Guardado.", true);
+            waitForRendering(e);
+            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_lienzo_" + fila.tag + ".png");
+        }
+    }
+}
