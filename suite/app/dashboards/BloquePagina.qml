@@ -57,9 +57,11 @@ Item {
     width: raiz.numero(raiz.model.w) * raiz.escala
     height: raiz.numero(raiz.model.h) * raiz.escala
 
+    // Whole pixels: the clip would shave a border that falls between two.
     Rectangle {
         objectName: "tarjeta"
-        anchors.fill: parent
+        width: Math.floor(raiz.width)
+        height: Math.floor(raiz.height)
         visible: !raiz.esSimbolo
         color: Tema.panel
         radius: Tema.radioGrande

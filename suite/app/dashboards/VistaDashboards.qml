@@ -20,11 +20,12 @@ Rectangle {
     readonly property var dashboards: raiz.lista(raiz.modelo ? raiz.modelo.dashboards : undefined)
     readonly property bool listaFallo: raiz.modelo ? raiz.modelo.listaFallo === true : false
     readonly property var paginas: raiz.lista(raiz.modelo ? raiz.modelo.paginas : undefined)
-    readonly property var abiertoId: raiz.modelo ? raiz.modelo.abiertoId : 0
-    readonly property bool hayAbierto: {
-        const n = Number(raiz.abiertoId);
-        return isFinite(n) && n !== 0;
+    // As a number, so that only a real change of dashboard brings back the first tab.
+    readonly property real abiertoId: {
+        const n = Number(raiz.modelo ? raiz.modelo.abiertoId : 0);
+        return isFinite(n) ? n : 0;
     }
+    readonly property bool hayAbierto: raiz.abiertoId !== 0
     readonly property string estado: raiz.texto(raiz.modelo ? raiz.modelo.estado : undefined)
     readonly property bool hayProblema: raiz.estado !== "" && raiz.estado !== "ok"
     readonly property int indicePagina: raiz.paginas.length === 0 ? -1
@@ -106,7 +107,7 @@ Rectangle {
                 objectName: "dashboard_" + raiz.texto(entrada.datos.id)
                 width: ListView.view.width
                 text: raiz.texto(entrada.datos.nombre)
-                elegido: raiz.hayAbierto && Number(entrada.datos.id) === Number(raiz.abiertoId)
+                elegido: raiz.hayAbierto && Number(entrada.datos.id) === raiz.abiertoId
                 onClicked: raiz.modelo.abrir(entrada.datos.id)
             }
         }

@@ -286,6 +286,11 @@ Item {
                   error: "Ya no existe la columna piezas." },
                 { nodoId: "texto", tipo: "texto", titulo: "Notas", x: 60, y: 2580, w: 1800, h: 440 }
             ];
+            // Every block but the failing one has a record, so that each draws.
+            for (const f of filas) {
+                if (f.tipo !== "marco" && !f.vista && !f.error)
+                    f.vista = { tipo: f.tipo };
+            }
             const nodos = entorno.nodos(filas);
             const cables = [
                 { de: "prov", pinDe: "flujo", a: "p1", tipo: "flujo" },
