@@ -69,6 +69,9 @@ Item {
         border.color: Tema.bordeSuave
     }
 
+    // The chart's inputs go through Binding elements: a component written
+    // inline here cannot see this file's ids (Qt 6.4's Loader refuses a bound
+    // one).
     Loader {
         id: carga
         x: raiz.margen
@@ -76,11 +79,26 @@ Item {
         width: Math.max(0, raiz.width - 2 * raiz.margen)
         height: Math.max(0, raiz.height - raiz.margen - raiz.margenAbajo)
         active: raiz.enPagina
-        sourceComponent: GraficaTablero {
-            modelo: raiz.modelo
-            nodoId: raiz.nodoId
-            titulo: raiz.texto(raiz.model.titulo)
-            vista: raiz.vista
-        }
+        sourceComponent: GraficaTablero {}
+    }
+    Binding {
+        target: carga.item
+        property: "modelo"
+        value: raiz.modelo
+    }
+    Binding {
+        target: carga.item
+        property: "nodoId"
+        value: raiz.nodoId
+    }
+    Binding {
+        target: carga.item
+        property: "titulo"
+        value: raiz.texto(raiz.model.titulo)
+    }
+    Binding {
+        target: carga.item
+        property: "vista"
+        value: raiz.vista
     }
 }
