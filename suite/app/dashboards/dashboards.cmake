@@ -11,3 +11,17 @@ target_sources(ulmavera_suite PRIVATE
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# The published dashboards viewer: the section's screen, one page, the section's
+# tool bar and their pieces.
+qt_target_qml_sources(ulmavera_suite
+    QML_FILES
+        dashboards/VistaDashboards.qml
+        dashboards/EntradaDashboard.qml
+        dashboards/EncabezadoDashboard.qml
+        dashboards/PestanaDashboard.qml
+        dashboards/PaginaDashboard.qml
+        dashboards/BloquePagina.qml
+        dashboards/FlechaPagina.qml
+        dashboards/DashboardsHerramientas.qml
+)

@@ -624,10 +624,11 @@ MarcoA {
     Component {
         id: contenido_dashboards
         Item {
-            SeccionPendiente {
+            VistaDashboards {
                 anchors.fill: parent
                 visible: Sesion.vistaTablero !== null
-                nombre: "Dashboards"
+                modelo: Sesion.vistaTablero
+                flujoAnimado: Sesion.practica !== null && Sesion.practica.corriendo
             }
             AvisoSeccion {
                 objectName: "dashboardsSinBase"
@@ -718,8 +719,17 @@ MarcoA {
             prefijo: "conmutadorTablero"
             actual: marco ? marco.seccionTablero : ""
             opciones: [{ id: "publicados", texto: "Dashboards" }, { id: "tarjetas", texto: "Tarjetas" }]
-            seccion: marco && marco.enTarjetas ? herramientasTablero : null
+            seccion: marco && marco.enTarjetas ? herramientasTablero : herramientasPublicados
             onElegir: (id) => marco.elegirSeccionTablero(id)
+        }
+    }
+    Component {
+        id: herramientasPublicados
+        DashboardsHerramientas {
+            modelo: Sesion.vistaTablero
+            bases: Sesion.basesDisponibles
+            base: Sesion.baseDashboards
+            onElegirBase: (id) => Sesion.elegirBaseDashboards(id)
         }
     }
     Component {

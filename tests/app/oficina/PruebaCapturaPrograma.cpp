@@ -1,7 +1,8 @@
 // The real program, offscreen, driven by its own screenshot steps: it logs in
 // to a company base on the test server, visits every section (opening the
-// demo manual in Manuales, writing a row in a sheet of Estructura) and leaves
-// a picture of the last one; on the demo plant it opens the TV board and a
+// demo manual in Manuales, writing a row in a sheet of Estructura, opening a
+// published dashboard and its second page) and leaves a picture of the last
+// one; on the demo plant it opens the TV board and a
 // captain moves an operator, and a plan made in Asignaciones is applied to the
 // running shift and shows on the board. The same run checks the
 // AddressSanitizer build of the program when ULMAVERA_PROGRAMA_PRUEBA names it.
@@ -33,6 +34,7 @@ class PruebaCapturaPrograma : public QObject
     QTemporaryDir m_dir;
     qlonglong m_manual = 0;
     QString m_huellaManual;
+    qlonglong m_dashboard = 0;
 
     // The demo manual under a name with a space and the upper-case ending,
     // as the file chooser would hand it.
@@ -68,6 +70,27 @@ private Q_SLOTS:
         QVERIFY(m_manual > 0);
         QVERIFY(m_dir.isValid());
         QVERIFY(QFile::copy(pdf.fileName(), QUrl(urlSubida()).toLocalFile()));
+        // A published dashboard of two pages: a value-stream chain on the
+        // first, a text block on the second.
+        const QString documento = uR"({"formato": 1, "nodos": [
+            {"id": "m1", "tipo": "marco", "titulo": "Flujo", "x": 0, "y": 0, "w": 1920, "h": 1080},
+            {"id": "p1", "tipo": "proceso", "titulo": "Corte", "x": 100, "y": 300, "w": 260, "h": 300},
+            {"id": "i1", "tipo": "inventario", "titulo": "Stock", "x": 420, "y": 360, "w": 140, "h": 240},
+            {"id": "p2", "tipo": "proceso", "titulo": "Doblado", "x": 620, "y": 300, "w": 260, "h": 300},
+            {"id": "m2", "tipo": "marco", "titulo": "", "x": 0, "y": 1200, "w": 1920, "h": 1080},
+            {"id": "t1", "tipo": "texto", "titulo": "Notas", "x": 100, "y": 1300, "w": 800, "h": 300,
+             "params": {"texto": "Turno de mañana"}}],
+            "cables": [{"de": "p1", "pinDe": "flujo", "a": "i1", "pinA": "flujo"},
+                       {"de": "i1", "pinDe": "flujo", "a": "p2", "pinA": "flujo"}]})"_s;
+        QSqlDatabase admin = empresa.abrirComo(m_cuenta);
+        const auto creado = BaseEmpresa::consultar(admin, u"SELECT ulmavera.dashboard_crear('Línea de corte', ?::jsonb)"_s,
+                                                   {documento});
+        QVERIFY2(creado.ok, qPrintable(creado.mensaje));
+        m_dashboard = creado.valor.toLongLong();
+        const auto publicado = BaseEmpresa::consultar(
+            admin, u"SELECT ulmavera.dashboard_publicar(?, ?::jsonb, borrador_version) FROM ulmavera.dashboard WHERE id = ?"_s,
+            {m_dashboard, documento, m_dashboard});
+        QVERIFY2(publicado.ok, qPrintable(publicado.mensaje));
     }
 
     void recorrerSecciones()
@@ -147,6 +170,13 @@ private Q_SLOTS:
                       << u"esperar=2000"_s;
         }
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
+        // The published dashboards: the list comes from the base, the
+        // dashboard opens on its first page, the second tab and back, the
+        // list hidden and shown again, and the list read again.
+        pasos << u"esperar=1500"_s << u"clic=dashboard_%1"_s.arg(m_dashboard) << u"esperar=1500"_s
+              << u"clic=pestana_1"_s << u"esperar=300"_s << u"clic=pestana_0"_s << u"esperar=300"_s
+              << u"clic=alternarLista"_s << u"esperar=100"_s << u"clic=alternarLista"_s
+              << u"clic=actualizarLista"_s << u"esperar=500"_s;
         // The picture is taken a fixed time after the pauses the steps name,
         // which leaves out the 200 ms the player waits before each step: a
         // last pause of that much keeps it from cutting the run short.

@@ -244,6 +244,30 @@ Item {
             compare(buscar(m, "tableroHerramientas"), null);
         }
 
+        // Dashboards: the published dashboards in the content (hidden while
+        // the session has no viewer model, its notice in its place) and their
+        // bar beside the switch; Tarjetas takes both places.
+        function test_publicadosEnSusAreas() {
+            const m = marco();
+            verify(!m.enTarjetas);
+            const vista = buscar(m, "vistaDashboards");
+            verify(vista);
+            compare(vista.visible, Sesion.vistaTablero !== null);
+            compare(vista.modelo, Sesion.vistaTablero);
+            compare(vista.flujoAnimado, false);
+            verify(!buscar(m, "seccionPendiente"));
+            verify(buscar(m, "dashboardsSinBase"));
+            const herramientas = buscar(m, "dashboardsHerramientas");
+            verify(herramientas);
+            compare(herramientas.base, Sesion.baseDashboards);
+            compare(herramientas.bases.length, Sesion.basesDisponibles.length);
+            const barra = buscar(m, "conmutadorTablero_barra");
+            verify(barra.width >= herramientas.implicitWidth);
+            m.elegirSeccionTablero("tarjetas");
+            compare(buscar(m, "vistaDashboards"), null);
+            compare(buscar(m, "dashboardsHerramientas"), null);
+        }
+
         function test_advertencias() {
             Sesion.configurarHora("base");
             const m = marco();

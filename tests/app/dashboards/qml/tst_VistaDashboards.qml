@@ -1,0 +1,338 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+Item {
+    id: raiz
+    width: 1280
+    height: 800
+
+    readonly property string marcado: "<b>x</b><img src=\"http://127.0.0.1:9/x.png\">"
+
+    Component {
+        id: fabricaModelo
+        ModeloFalsoDashboards {}
+    }
+    Component {
+        id: fabricaVista
+        VistaDashboards {
+            width: 1280
+            height: 800
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "VistaDashboards"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/);
+        }
+
+        function vista(propiedades) {
+            const m = createTemporaryObject(fabricaModelo, raiz, propiedades || {});
+            return createTemporaryObject(fabricaVista, raiz, { modelo: m });
+        }
+
+        function dosTableros() {
+            return [{ id: 7, nombre: "Línea 1" }, { id: 8, nombre: "Overall" }];
+        }
+
+        function paginas(n) {
+            const p = [];
+            for (let i = 0; i < n; ++i)
+                p.push({ marcoId: "m" + i, titulo: "", x: 0, y: i * 2000, w: 1920, h: 1080, nodos: [] });
+            return p;
+        }
+
+        // With nothing open the list shows whatever `listaAbierta` says, and
+        // the header, tabs and page are hidden.
+        function test_listaSinAbierto() {
+            const v = vista({ dashboards: dosTableros(), abiertoId: 0 });
+            v.listaAbierta = false;
+            verify(findChild(v, "listaDashboards").visible);
+            verify(v.listaVisible);
+            verify(!findChild(v, "encabezadoDashboard").visible);
+            verify(!findChild(v, "pestanas").visible);
+            verify(!findChild(v, "paginaDashboard").visible);
+            // Once one is open, the toggle hides it.
+            v.modelo.abiertoId = 7;
+            v.modelo.paginas = paginas(1);
+            verify(!findChild(v, "listaDashboards").visible);
+            verify(findChild(v, "encabezadoDashboard").visible);
+            verify(findChild(v, "paginaDashboard").visible);
+            const alternar = findChild(v, "alternarLista");
+            compare(alternar.Accessible.name, "Mostrar la lista");
+            mouseClick(alternar);
+            verify(v.listaAbierta);
+            verify(findChild(v, "listaDashboards").visible);
+            compare(alternar.Accessible.name, "Esconder la lista");
+        }
+
+        function test_entradas() {
+            const v = vista({ dashboards: dosTableros(), abiertoId: "8" });
+            waitForRendering(v);
+            const uno = findChild(v, "dashboard_7");
+            const dos = findChild(v, "dashboard_8");
+            verify(uno && dos);
+            verify(!uno.elegido);
+            // Compared as numbers: the model's id may come as text.
+            verify(dos.elegido);
+            verify(findChild(dos, "barraElegido").visible);
+            compare(uno.Accessible.name, "Línea 1");
+            verify(uno.height >= Tema.altoRenglon + Tema.rejilla * 2);
+            mouseClick(uno);
+            compare(v.modelo.abiertos, [7]);
+        }
+
+        function test_avisoEstado_data() {
+            return [
+                { tag: "sin estado todavía", estado: "", mensaje: "", visible: false },
+                { tag: "ok", estado: "ok", mensaje: "", visible: false },
+                { tag: "sin conexión, sin mensaje", estado: "sin_conexion", mensaje: "", visible: true,
+                  texto: "No se pudo leer la base." },
+                { tag: "con mensaje", estado: "sin_permiso", mensaje: "Sin permiso para leer los dashboards.",
+                  visible: true, texto: "Sin permiso para leer los dashboards." }
+            ];
+        }
+
+        function test_avisoEstado(fila) {
+            const v = vista({ dashboards: dosTableros(), abiertoId: 7, paginas: paginas(1), estado: fila.estado,
+                              mensaje: fila.mensaje });
+            const franja = findChild(v, "avisoEstado");
+            compare(franja.visible, fila.visible);
+            const encabezado = findChild(v, "encabezadoDashboard");
+            if (fila.visible) {
+                compare(findChild(v, "avisoEstadoTexto").text, fila.texto);
+                compare(encabezado.y, franja.height + Tema.rejilla * 3);
+                // The page keeps its last data below the strip.
+                verify(findChild(v, "paginaDashboard").visible);
+            } else {
+                compare(encabezado.y, 0);
+            }
+        }
+
+        function test_estadosVacios_data() {
+            return [
+                { tag: "sin dashboards", p: { dashboards: [] }, visible: "sinDashboards" },
+                { tag: "lista no leída", p: { dashboards: [], listaFallo: true }, visible: "listaNoLeida" },
+                { tag: "base fallando: lo dice la franja", p: { dashboards: [], listaFallo: true, estado: "sin_conexion" },
+                  visible: "" },
+                { tag: "sin estado todavía", p: { dashboards: [], estado: "" }, visible: "" },
+                { tag: "elegir uno", p: { dashboards: dosTableros() }, visible: "elegirDashboard" },
+                { tag: "elegir uno con la base fallando", p: { dashboards: dosTableros(), estado: "sin_conexion" },
+                  visible: "elegirDashboard" },
+                { tag: "sin páginas", p: { dashboards: dosTableros(), abiertoId: 7 }, visible: "sinPaginas" },
+                { tag: "sin páginas, base fallando", p: { dashboards: dosTableros(), abiertoId: 7, estado: "sin_conexion" },
+                  visible: "" },
+                { tag: "con páginas", p: { dashboards: dosTableros(), abiertoId: 7, paginas: paginas(1) }, visible: "" }
+            ];
+        }
+
+        function test_estadosVacios(fila) {
+            const v = vista(fila.p);
+            for (const nombre of ["sinDashboards", "listaNoLeida", "elegirDashboard", "sinPaginas"])
+                compare(findChild(v, nombre).visible, nombre === fila.visible, nombre);
+            const boton = findChild(v, "intentarDeNuevo");
+            compare(boton.visible, fila.visible === "listaNoLeida");
+            if (boton.visible) {
+                const area = findChild(v, "listaNoLeida").parent;
+                compare(boton.y, Math.round(area.height / 2) + Tema.espacio7);
+                compare(boton.x + boton.width / 2, Math.round(area.width / 2), 1);
+                mouseClick(boton);
+                compare(v.modelo.refrescos, 1);
+            }
+        }
+
+        function test_sinModelo() {
+            const v = createTemporaryObject(fabricaVista, raiz, {});
+            for (const nombre of ["sinDashboards", "listaNoLeida", "sinPaginas", "avisoEstado"])
+                verify(!findChild(v, nombre).visible, nombre);
+            verify(v.listaVisible);
+            compare(v.indicePagina, -1);
+        }
+
+        function test_pestanas() {
+            const p = paginas(3);
+            p[1].titulo = "B";
+            const v = vista({ dashboards: dosTableros(), abiertoId: 7, nombre: "Línea 1", paginas: p });
+            waitForRendering(v);
+            compare(findChild(v, "pestana_0").text, "Página 1");
+            compare(findChild(v, "pestana_1").text, "B");
+            compare(findChild(v, "pestana_2").text, "Página 3");
+            compare(findChild(v, "pestana_1").Accessible.role, Accessible.PageTab);
+            verify(findChild(v, "pestana_0").elegida);
+            mouseClick(findChild(v, "pestana_2"));
+            compare(v.paginaElegida, 2);
+            verify(findChild(v, "pestana_2").elegida);
+            compare(findChild(v, "paginaDashboard").marcoId, "m2");
+            // A list that shrinks keeps the choice within range.
+            v.modelo.paginas = paginas(2);
+            compare(v.indicePagina, 1);
+            compare(findChild(v, "paginaDashboard").marcoId, "m1");
+            // Another dashboard brings back the first tab.
+            v.modelo.paginas = paginas(3);
+            v.paginaElegida = 2;
+            v.modelo.abiertoId = 8;
+            v.modelo.paginas = paginas(2);
+            compare(v.paginaElegida, 0);
+            compare(findChild(v, "paginaDashboard").marcoId, "m0");
+            verify(findChild(v, "pestana_0").elegida);
+            // One page: no tabs.
+            v.modelo.paginas = paginas(1);
+            verify(!findChild(v, "pestanas").visible);
+        }
+
+        // The tabs go up on the header line when everything fits, else on a
+        // line of their own; the page starts 16 px under the head.
+        function test_lugarPestanas_data() {
+            return [
+                { tag: "caben arriba", ancho: 1280, nombre: "Línea 1", arriba: true },
+                { tag: "nombre largo en poco ancho", ancho: 900,
+                  nombre: "Tablero de la línea de ensamble principal del turno", arriba: false }
+            ];
+        }
+
+        function test_lugarPestanas(fila) {
+            const v = vista({ dashboards: dosTableros(), abiertoId: 7, nombre: fila.nombre, paginas: paginas(2),
+                              horaDato: "10:42:07" });
+            v.width = fila.ancho;
+            v.listaAbierta = false;
+            waitForRendering(v);
+            const encabezado = findChild(v, "encabezadoDashboard");
+            const pestanas = findChild(v, "pestanas");
+            const pagina = findChild(v, "paginaDashboard");
+            compare(encabezado.pestanasArriba, fila.arriba);
+            if (fila.arriba) {
+                compare(pestanas.x + pestanas.width, encabezado.width);
+                compare(pagina.y, encabezado.height + Tema.rejilla * 4);
+            } else {
+                compare(pestanas.x, 0);
+                compare(pestanas.y, encabezado.height + Tema.rejilla * 3);
+                compare(pagina.y, pestanas.y + pestanas.height + Tema.rejilla * 4);
+            }
+            // The name and details never run under the tabs.
+            const detalles = findChild(v, "detallesDashboard");
+            verify(detalles.x + detalles.width <= (fila.arriba ? pestanas.x - Tema.rejilla * 4 : encabezado.width));
+        }
+
+        function test_horaDato() {
+            const v = vista({ dashboards: dosTableros(), abiertoId: 7, paginas: paginas(1), nombreBase: "Base A" });
+            const hora = findChild(v, "horaDato");
+            const caja = findChild(v, "cajaHora");
+            verify(!hora.visible);
+            v.modelo.horaDato = "11:11:11";
+            verify(hora.visible);
+            compare(hora.text, "11:11:11");
+            const ancho = caja.width;
+            // The box is as wide for any clock time: the line does not shift.
+            v.modelo.horaDato = "08:08:08";
+            compare(caja.width, ancho);
+            v.modelo.horaDato = "";
+            verify(!hora.visible);
+            compare(findChild(v, "nombreBase").text, "Base A");
+        }
+
+        function test_letrero() {
+            const v = vista({ dashboards: dosTableros(), abiertoId: 7, paginas: paginas(1) });
+            const letrero = findChild(v, "letreroPractica");
+            verify(!letrero.visible);
+            v.modelo.practica = true;
+            verify(letrero.visible);
+            const encabezado = findChild(v, "encabezadoDashboard");
+            compare(letrero.x + letrero.width, encabezado.width);
+        }
+
+        // Names, messages and titles come from the base: shown as they are,
+        // never as markup that could fetch a picture.
+        function test_textoPlano() {
+            const p = paginas(2);
+            p[0].titulo = raiz.marcado;
+            const v = vista({ dashboards: [{ id: 7, nombre: raiz.marcado }], abiertoId: 7, nombre: raiz.marcado,
+                              nombreBase: raiz.marcado, estado: "sin_conexion", mensaje: raiz.marcado,
+                              paginas: p, horaDato: raiz.marcado });
+            waitForRendering(v);
+            const textos = [findChild(v, "dashboard_7").contentItem, findChild(v, "nombreDashboard"),
+                            findChild(v, "nombreBase"), findChild(v, "avisoEstadoTexto"),
+                            findChild(v, "pestana_0").contentItem, findChild(v, "horaDato")];
+            for (const t of textos) {
+                compare(t.textFormat, Text.PlainText);
+                compare(t.text, raiz.marcado);
+            }
+        }
+
+        // The screen in the four themes: a published two-page dashboard with
+        // a value-stream map, then the list with a failing base.
+        function test_capturas() {
+            if (entorno.capturas === "")
+                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+            const filas = [
+                { nodoId: "marco1", tipo: "marco", titulo: "Flujo", x: 0, y: 0, w: 1920, h: 1080 },
+                { nodoId: "prov", tipo: "proveedor", titulo: "Acero Norte", x: 40, y: 60, w: 220, h: 200 },
+                { nodoId: "ctl", tipo: "control_produccion", titulo: "Control", x: 820, y: 40, w: 280, h: 150 },
+                { nodoId: "cli", tipo: "cliente", titulo: "Cliente", x: 1660, y: 60, w: 220, h: 200 },
+                { nodoId: "p1", tipo: "proceso", titulo: "Corte", x: 120, y: 420, w: 260, h: 300 },
+                { nodoId: "i1", tipo: "inventario", titulo: "Stock 1", x: 440, y: 440, w: 140, h: 280 },
+                { nodoId: "p2", tipo: "proceso", titulo: "Doblado", x: 640, y: 420, w: 260, h: 300 },
+                { nodoId: "i2", tipo: "inventario", titulo: "Súper", x: 960, y: 440, w: 140, h: 280,
+                  vista: { tipo: "inventario", simbolo: "supermercado" } },
+                { nodoId: "p3", tipo: "proceso", titulo: "Soldadura", x: 1160, y: 420, w: 260, h: 300 },
+                { nodoId: "lt", tipo: "linea_tiempo", titulo: "Tiempos", x: 120, y: 820, w: 1300, h: 200 },
+                { nodoId: "marco2", tipo: "marco", titulo: "Indicadores", x: 0, y: 2000, w: 1920, h: 1080 },
+                { nodoId: "oee", tipo: "oee", titulo: "OEE de la línea", x: 60, y: 2060, w: 860, h: 460 },
+                { nodoId: "barras", tipo: "barras", titulo: "Piezas por hora", x: 980, y: 2060, w: 880, h: 460,
+                  error: "Ya no existe la columna piezas." },
+                { nodoId: "texto", tipo: "texto", titulo: "Notas", x: 60, y: 2580, w: 1800, h: 440 }
+            ];
+            // Every block but the failing one has a record, so that each draws.
+            for (const f of filas) {
+                if (f.tipo !== "marco" && !f.vista && !f.error)
+                    f.vista = { tipo: f.tipo };
+            }
+            const nodos = entorno.nodos(filas);
+            const cables = [
+                { de: "prov", pinDe: "flujo", a: "p1", tipo: "flujo" },
+                { de: "p1", pinDe: "flujo", a: "i1", tipo: "flujo" },
+                { de: "i1", pinDe: "flujo", a: "p2", tipo: "flujo" },
+                { de: "p2", pinDe: "flujo", a: "i2", tipo: "flujo" },
+                { de: "i2", pinDe: "flujo", a: "p3", tipo: "flujo" },
+                { de: "p3", pinDe: "flujo", a: "cli", tipo: "flujo" },
+                { de: "ctl", pinDe: "info", a: "p1", tipo: "info" },
+                { de: "ctl", pinDe: "infoManual", a: "p3", tipo: "info" },
+                { de: "cli", pinDe: "info", a: "ctl", tipo: "info" }
+            ];
+            const paginasVsm = [
+                { marcoId: "marco1", titulo: "Flujo", x: 0, y: 0, w: 1920, h: 1080,
+                  nodos: ["prov", "ctl", "cli", "p1", "i1", "p2", "i2", "p3", "lt"] },
+                { marcoId: "marco2", titulo: "", x: 0, y: 2000, w: 1920, h: 1080, nodos: ["oee", "barras", "texto"] }
+            ];
+            const lista = [{ id: 7, nombre: "Línea de estampado · mapa de flujo" }, { id: 8, nombre: "Overall de planta" },
+                           { id: 9, nombre: "Calidad por turno con un nombre largo que pasa a dos líneas" }];
+            const v = vista({ dashboards: lista, abiertoId: 7, nombre: "Línea de estampado", nodos: nodos,
+                              cables: cables, paginas: paginasVsm, horaDato: "10:42:07", practica: true,
+                              nombreBase: "Laboratorio · local" });
+            const fallando = vista({ dashboards: lista, abiertoId: 0, estado: "sin_conexion",
+                                     mensaje: "Sin conexión con la base. Se reintenta en 8 s." });
+            fallando.visible = false;
+            tryCompare(findChild(v, "paginaDashboard"), "mediciones", 1);
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                v.visible = true;
+                fallando.visible = false;
+                v.paginaElegida = 0;
+                waitForRendering(v);
+                grabImage(v).save(entorno.capturas + "/dashboards_" + tema + ".png");
+                v.paginaElegida = 1;
+                waitForRendering(v);
+                grabImage(v).save(entorno.capturas + "/dashboards_pagina2_" + tema + ".png");
+                v.visible = false;
+                fallando.visible = true;
+                waitForRendering(fallando);
+                grabImage(fallando).save(entorno.capturas + "/dashboards_sin_base_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+    }
+}
