@@ -177,10 +177,6 @@ private Q_SLOTS:
               << u"clic=pestana_1"_s << u"esperar=300"_s << u"clic=pestana_0"_s << u"esperar=300"_s
               << u"clic=alternarLista"_s << u"esperar=100"_s << u"clic=alternarLista"_s
               << u"clic=actualizarLista"_s << u"esperar=500"_s;
-        // The picture is taken a fixed time after the pauses the steps name,
-        // which leaves out the 200 ms the player waits before each step: a
-        // last pause of that much keeps it from cutting the run short.
-        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
 
         const QString png = m_dir.filePath(u"oficina.png"_s);
         const QString log = correr(pasos, png, m_dir);
@@ -464,7 +460,6 @@ private Q_SLOTS:
             u"esperar=3000"_s,
             tarjetaDelPlan,
         };
-        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
         QTemporaryDir dir;
         const QString png = dir.filePath(u"plan.png"_s);
         const QString log = correr(pasos, png, dir);
@@ -533,7 +528,6 @@ private Q_SLOTS:
             u"esperar=300"_s,
             u"nombrePersona.visible=true"_s,
         };
-        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
         QTemporaryDir dir;
         const QString png = dir.filePath(u"administracion.png"_s);
         const QString log = correr(pasos, png, dir);
@@ -590,7 +584,6 @@ private Q_SLOTS:
             u"clic=pestana_raspberry"_s,
             u"esperar=300"_s,
         };
-        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
         QTemporaryDir dir;
         const QString png = dir.filePath(u"administracion_pi.png"_s);
         const QString log = correr(pasos, png, dir);
@@ -621,8 +614,12 @@ private:
 
     // Runs the program with the steps and returns what it logged, after
     // checking that it ended well and that no step or QML file complained.
-    QString correr(const QStringList &pasos, const QString &png, const QTemporaryDir &dir)
+    QString correr(QStringList pasos, const QString &png, const QTemporaryDir &dir)
     {
+        // The picture is taken a fixed time after the pauses the steps name,
+        // which leaves out the 200 ms the player waits before each step: a
+        // last pause of that much keeps it from cutting any run short.
+        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
