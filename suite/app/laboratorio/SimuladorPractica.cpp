@@ -326,8 +326,14 @@ QString SimuladorPractica::cargarLinea()
 bool SimuladorPractica::reiniciarTablas(QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    const auto fallar = [&db, error](const QString &texto) {
+    // The rollback puts the tables back as they were; the line in memory must
+    // go back with them, or the worker would go on with an empty line.
+    const DatosLinea anterior = *m_linea;
+    const int velocidadAnterior = m_velocidad;
+    const auto fallar = [this, &db, error, &anterior, velocidadAnterior](const QString &texto) {
         db.rollback();
+        *m_linea = anterior;
+        m_velocidad = velocidadAnterior;
         if (error)
             *error = texto;
         return false;

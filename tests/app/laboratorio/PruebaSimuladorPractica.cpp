@@ -597,10 +597,18 @@ void PruebaSimuladorPractica::nombresHostilesCarga()
         uR"(INSERT INTO practica.maquina (estacion_id, nombre, orden, tabla, ciclo_ideal_seg, ciclo_real_seg) VALUES
               ('Z', 'Hostil', 7, 'cortadora"; DROP TABLE public.victima; --', 1, 1))"_s));
     // A restart empties only the tables the loaded line confirmed, and its
-    // reload refuses the new row: everything is rolled back.
+    // reload refuses the new row: everything is rolled back, the line in
+    // memory included.
+    const QByteArray guardado = jsonDeLinea(*linea(*s).estado);
+    const qint64 ultimoN = linea(*s).maquinas.at(0).ultimoN;
     QString error;
     QVERIFY(!s->reiniciarTablas(&error));
     QCOMPARE(error, u"La tabla de Hostil no es una tabla de práctica. No se tocó."_s);
+    QCOMPARE(linea(*s).maquinas.size(), 6);
+    QVERIFY(linea(*s).estado);
+    QCOMPARE(jsonDeLinea(*linea(*s).estado), guardado);
+    QCOMPARE(linea(*s).maquinas.at(0).ultimoN, ultimoN);
+    QVERIFY(avanzarYGuardar(*s, 60));
     *s->m_linea = DatosLinea();
     QCOMPARE(s->cargarLinea(), u"La tabla de Hostil no es una tabla de práctica. No se tocó."_s);
     QCOMPARE(valor(u"SELECT sum(x) FROM public.victima"_s).toInt(), 1);
