@@ -172,6 +172,8 @@ QString SimuladorPractica::cargarLinea()
 {
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     QSqlQuery q(db);
+    // A load replaces the line: a second one must not list the machines twice.
+    *m_linea = DatosLinea();
     DatosLinea &linea = *m_linea;
 
     if (!q.exec(u"SELECT nombre, codigo FROM %1"_s.arg(nombrePractica(u"estado"_s))))
@@ -360,7 +362,6 @@ bool SimuladorPractica::reiniciarTablas(QString *error)
         if (q.numRowsAffected() != 1)
             return fallar(u"La corrida no tiene su hora de inicio."_s);
     }
-    *m_linea = DatosLinea();
     const QString carga = cargarLinea();
     if (!carga.isEmpty())
         return fallar(carga);

@@ -307,8 +307,9 @@ void PruebaSimuladorPractica::candado()
 
     // The lock stays with the worker's connection, which may take it again.
     QCOMPARE(s->prepararEsquema(), QString());
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->prepararEsquema(), QString());
+    // Loaded again, each machine is listed once.
+    QCOMPARE(linea(*s).maquinas.size(), 6);
     auto segundo = simulador();
     QVERIFY(segundo);
     QCOMPARE(segundo->prepararEsquema(), u"Ya hay una línea de práctica corriendo en esta base."_s);
@@ -450,7 +451,6 @@ void PruebaSimuladorPractica::mensajesCarga()
     QVERIFY(s);
     QVERIFY(m_base.ejecutar(u"UPDATE practica.corrida SET corriendo = true"_s));
     QVERIFY(m_base.ejecutar(sql));
-    *s->m_linea = DatosLinea();
     const QString real = s->cargarLinea();
     if (mensaje.endsWith(u": "_s))
         QVERIFY2(real.startsWith(mensaje) && real.contains(u"margen"_s), qPrintable(real));
@@ -466,12 +466,10 @@ void PruebaSimuladorPractica::noCoincide()
     QVERIFY(s);
     QVERIFY(avanzarYGuardar(*s, 600));
     QVERIFY(m_base.ejecutar(u"UPDATE practica.corrida SET estado = NULL"_s));
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->cargarLinea(), u"La línea de práctica guardada ya no coincide con sus tablas. Usa una base nueva."_s);
 
     // A saved state that is not an object counts as none.
     QVERIFY(m_base.ejecutar(u"UPDATE practica.corrida SET estado = '[1, 2]'"_s));
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->cargarLinea(), u"La línea de práctica guardada ya no coincide con sus tablas. Usa una base nueva."_s);
 }
 
@@ -609,7 +607,6 @@ void PruebaSimuladorPractica::nombresHostilesCarga()
     QCOMPARE(jsonDeLinea(*linea(*s).estado), guardado);
     QCOMPARE(linea(*s).maquinas.at(0).ultimoN, ultimoN);
     QVERIFY(avanzarYGuardar(*s, 60));
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->cargarLinea(), u"La tabla de Hostil no es una tabla de práctica. No se tocó."_s);
     QCOMPARE(valor(u"SELECT sum(x) FROM public.victima"_s).toInt(), 1);
     QVERIFY(valor(u"SELECT count(*) FROM practica.cortadora"_s).toInt() > 2);
@@ -624,7 +621,6 @@ void PruebaSimuladorPractica::paradaGanaAlJson()
     QVERIFY(avanzarYGuardar(*s, 0));
     QVERIFY(m_base.ejecutar(u"UPDATE practica.maquina SET parada_hasta = '2026-11-26 12:30Z' "
                             u"WHERE estacion_id = 'DOBLADORA'"_s));
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->cargarLinea(), QString());
     const EstadoLinea &e = *linea(*s).estado;
     QCOMPARE(e.estados().at(1).paradaHastaMs, 0);
