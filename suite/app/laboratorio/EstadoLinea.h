@@ -76,7 +76,8 @@ public:
     // with 0 (or less) only the rules at the present instant.
     QList<CambioMaquina> avanzar(double segundos);
     void fijarParametros(const ParametrosLinea &parametros);
-    // An index outside the line is ignored; the epoch itself means no stop.
+    // An index outside the line is ignored; an invalid time, or the epoch
+    // itself, means no stop.
     void fijarParadaHasta(int indice, const QDateTime &hasta);
     QDateTime reloj() const;
 

@@ -315,10 +315,8 @@ QString SimuladorPractica::cargarLinea()
     }
     // The column wins over the saved state: a stop set or cleared by hand
     // holds from the next evaluation on.
-    for (int i = 0; i < linea.maquinas.size(); ++i) {
-        const QDateTime &hasta = linea.maquinas.at(i).paradaHasta;
-        linea.estado->fijarParadaHasta(i, hasta.isValid() ? hasta : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-    }
+    for (int i = 0; i < linea.maquinas.size(); ++i)
+        linea.estado->fijarParadaHasta(i, linea.maquinas.at(i).paradaHasta);
 
     if (!q.exec(u"UPDATE %1 SET corriendo = false WHERE id = 1"_s.arg(nombrePractica(u"corrida"_s))))
         return textoLineaNoPreparada(q);
