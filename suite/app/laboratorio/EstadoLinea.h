@@ -70,7 +70,7 @@ class EstadoLinea
 {
 public:
     EstadoLinea(const QList<ParametrosMaquina> &maquinas, const ParametrosLinea &parametros,
-                const CodigosEstado &codigos, int semilla, const QDateTime &reloj);
+                const CodigosEstado &codigos, quint32 semilla, const QDateTime &reloj);
 
     // The events of `segundos` simulated seconds, in the order they happened;
     // with 0 (or less) only the rules at the present instant.

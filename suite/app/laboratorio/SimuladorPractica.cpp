@@ -304,8 +304,8 @@ QString SimuladorPractica::cargarLinea()
 
     linea.estado = estadoDesdeJson(guardado, parametrosMaquinas, linea.parametros, linea.codigos);
     if (!linea.estado)
-        linea.estado.emplace(parametrosMaquinas, linea.parametros, linea.codigos,
-                             static_cast<int>(static_cast<quint32>(static_cast<quint64>(semilla))), reloj);
+        linea.estado.emplace(parametrosMaquinas, linea.parametros, linea.codigos, static_cast<quint32>(semilla),
+                             reloj);
 
     for (int i = 0; i < linea.maquinas.size(); ++i) {
         const EstadoMaquina &e = linea.estado->estados().at(i);
