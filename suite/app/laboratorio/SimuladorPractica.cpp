@@ -225,25 +225,28 @@ QString SimuladorPractica::cargarLinea()
     }
 
     const QStringList fijas = columnasFijas();
+    // The table named by a row must be a table of the schema that the
+    // catalogue knows by exactly that name: only then does the name reach a
+    // statement, and always quoted.
+    QSqlQuery catalogo(db);
+    if (!catalogo.prepare(
+            u"SELECT a.attname::text, ty.typname::text, obj_description(c.oid, 'pg_class') FROM pg_class c "
+            u"JOIN pg_namespace s ON s.oid = c.relnamespace "
+            u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            u"AND a.attidentity = '' AND a.attgenerated = '' "
+            u"JOIN pg_type ty ON ty.oid = a.atttypid "
+            u"WHERE s.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p')"_s))
+        return textoLineaNoPreparada(catalogo);
+    catalogo.bindValue(0, kEsquemaPractica);
     for (MaquinaLinea &m : linea.maquinas) {
-        // The table named by the row must be a table of the schema that the
-        // catalogue knows by exactly that name: only then does the name reach
-        // a statement, and always quoted.
-        q.prepare(u"SELECT a.attname::text, ty.typname::text, obj_description(c.oid, 'pg_class') FROM pg_class c "
-                  u"JOIN pg_namespace s ON s.oid = c.relnamespace "
-                  u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                  u"AND a.attidentity = '' AND a.attgenerated = '' "
-                  u"JOIN pg_type ty ON ty.oid = a.atttypid "
-                  u"WHERE s.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p')"_s);
-        q.addBindValue(kEsquemaPractica);
-        q.addBindValue(m.tabla);
-        if (!q.exec())
-            return textoLineaNoPreparada(q);
+        catalogo.bindValue(1, m.tabla);
+        if (!catalogo.exec())
+            return textoLineaNoPreparada(catalogo);
         QMap<QString, QString> tipos;
         QString comentario;
-        while (q.next()) {
-            tipos.insert(q.value(0).toString(), q.value(1).toString());
-            comentario = q.value(2).toString();
+        while (catalogo.next()) {
+            tipos.insert(catalogo.value(0).toString(), catalogo.value(1).toString());
+            comentario = catalogo.value(2).toString();
         }
         bool practica = false;
         bool soloAgregar = false;
