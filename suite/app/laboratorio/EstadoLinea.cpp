@@ -30,11 +30,11 @@ quint32 siguienteLcgLinea(quint32 x)
 } // namespace
 
 EstadoLinea::EstadoLinea(const QList<ParametrosMaquina> &maquinas, const ParametrosLinea &parametros,
-                         const CodigosEstado &codigos, int semilla, const QDateTime &reloj)
+                         const CodigosEstado &codigos, quint32 semilla, const QDateTime &reloj)
     : m_maquinas(maquinas)
     , m_parametros(parametros)
     , m_codigos(codigos)
-    , m_semilla(static_cast<quint32>(semilla))
+    , m_semilla(semilla)
     , m_relojMs(reloj.toMSecsSinceEpoch())
     , m_estados(maquinas.size())
 {
@@ -223,9 +223,8 @@ std::optional<EstadoLinea> estadoDesdeJson(const QJsonObject &json, const QList<
     if (!lista.isArray() || lista.toArray().size() != maquinas.size() || !json.contains(u"relojMs"_s)
         || !json.contains(u"semilla"_s))
         return std::nullopt;
-    const quint32 semilla = static_cast<quint32>(static_cast<quint64>(enteroJson(json.value(u"semilla"_s))));
-    EstadoLinea linea(maquinas, parametros, codigos, static_cast<int>(semilla),
-                      QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    const quint32 semilla = static_cast<quint32>(enteroJson(json.value(u"semilla"_s)));
+    EstadoLinea linea(maquinas, parametros, codigos, semilla, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
     linea.m_relojMs = enteroJson(json.value(u"relojMs"_s));
     const QJsonArray arreglo = lista.toArray();
     for (int i = 0; i < arreglo.size(); ++i) {

@@ -70,13 +70,14 @@ class EstadoLinea
 {
 public:
     EstadoLinea(const QList<ParametrosMaquina> &maquinas, const ParametrosLinea &parametros,
-                const CodigosEstado &codigos, int semilla, const QDateTime &reloj);
+                const CodigosEstado &codigos, quint32 semilla, const QDateTime &reloj);
 
     // The events of `segundos` simulated seconds, in the order they happened;
     // with 0 (or less) only the rules at the present instant.
     QList<CambioMaquina> avanzar(double segundos);
     void fijarParametros(const ParametrosLinea &parametros);
-    // An index outside the line is ignored; the epoch itself means no stop.
+    // An index outside the line is ignored; an invalid time, or the epoch
+    // itself, means no stop.
     void fijarParadaHasta(int indice, const QDateTime &hasta);
     QDateTime reloj() const;
 

@@ -172,6 +172,8 @@ QString SimuladorPractica::cargarLinea()
 {
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     QSqlQuery q(db);
+    // A load replaces the line: a second one must not list the machines twice.
+    *m_linea = DatosLinea();
     DatosLinea &linea = *m_linea;
 
     if (!q.exec(u"SELECT nombre, codigo FROM %1"_s.arg(nombrePractica(u"estado"_s))))
@@ -223,25 +225,28 @@ QString SimuladorPractica::cargarLinea()
     }
 
     const QStringList fijas = columnasFijas();
+    // The table named by a row must be a table of the schema that the
+    // catalogue knows by exactly that name: only then does the name reach a
+    // statement, and always quoted.
+    QSqlQuery catalogo(db);
+    if (!catalogo.prepare(
+            u"SELECT a.attname::text, ty.typname::text, obj_description(c.oid, 'pg_class') FROM pg_class c "
+            u"JOIN pg_namespace s ON s.oid = c.relnamespace "
+            u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            u"AND a.attidentity = '' AND a.attgenerated = '' "
+            u"JOIN pg_type ty ON ty.oid = a.atttypid "
+            u"WHERE s.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p')"_s))
+        return textoLineaNoPreparada(catalogo);
+    catalogo.bindValue(0, kEsquemaPractica);
     for (MaquinaLinea &m : linea.maquinas) {
-        // The table named by the row must be a table of the schema that the
-        // catalogue knows by exactly that name: only then does the name reach
-        // a statement, and always quoted.
-        q.prepare(u"SELECT a.attname::text, ty.typname::text, obj_description(c.oid, 'pg_class') FROM pg_class c "
-                  u"JOIN pg_namespace s ON s.oid = c.relnamespace "
-                  u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                  u"AND a.attidentity = '' AND a.attgenerated = '' "
-                  u"JOIN pg_type ty ON ty.oid = a.atttypid "
-                  u"WHERE s.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p')"_s);
-        q.addBindValue(kEsquemaPractica);
-        q.addBindValue(m.tabla);
-        if (!q.exec())
-            return textoLineaNoPreparada(q);
+        catalogo.bindValue(1, m.tabla);
+        if (!catalogo.exec())
+            return textoLineaNoPreparada(catalogo);
         QMap<QString, QString> tipos;
         QString comentario;
-        while (q.next()) {
-            tipos.insert(q.value(0).toString(), q.value(1).toString());
-            comentario = q.value(2).toString();
+        while (catalogo.next()) {
+            tipos.insert(catalogo.value(0).toString(), catalogo.value(1).toString());
+            comentario = catalogo.value(2).toString();
         }
         bool practica = false;
         bool soloAgregar = false;
@@ -302,8 +307,8 @@ QString SimuladorPractica::cargarLinea()
 
     linea.estado = estadoDesdeJson(guardado, parametrosMaquinas, linea.parametros, linea.codigos);
     if (!linea.estado)
-        linea.estado.emplace(parametrosMaquinas, linea.parametros, linea.codigos,
-                             static_cast<int>(static_cast<quint32>(static_cast<quint64>(semilla))), reloj);
+        linea.estado.emplace(parametrosMaquinas, linea.parametros, linea.codigos, static_cast<quint32>(semilla),
+                             reloj);
 
     for (int i = 0; i < linea.maquinas.size(); ++i) {
         const EstadoMaquina &e = linea.estado->estados().at(i);
@@ -313,10 +318,8 @@ QString SimuladorPractica::cargarLinea()
     }
     // The column wins over the saved state: a stop set or cleared by hand
     // holds from the next evaluation on.
-    for (int i = 0; i < linea.maquinas.size(); ++i) {
-        const QDateTime &hasta = linea.maquinas.at(i).paradaHasta;
-        linea.estado->fijarParadaHasta(i, hasta.isValid() ? hasta : QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
-    }
+    for (int i = 0; i < linea.maquinas.size(); ++i)
+        linea.estado->fijarParadaHasta(i, linea.maquinas.at(i).paradaHasta);
 
     if (!q.exec(u"UPDATE %1 SET corriendo = false WHERE id = 1"_s.arg(nombrePractica(u"corrida"_s))))
         return textoLineaNoPreparada(q);
@@ -326,8 +329,14 @@ QString SimuladorPractica::cargarLinea()
 bool SimuladorPractica::reiniciarTablas(QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    const auto fallar = [&db, error](const QString &texto) {
+    // The rollback puts the tables back as they were; the line in memory must
+    // go back with them, or the worker would go on with an empty line.
+    const DatosLinea anterior = *m_linea;
+    const int velocidadAnterior = m_velocidad;
+    const auto fallar = [this, &db, error, &anterior, velocidadAnterior](const QString &texto) {
         db.rollback();
+        *m_linea = anterior;
+        m_velocidad = velocidadAnterior;
         if (error)
             *error = texto;
         return false;
@@ -354,7 +363,6 @@ bool SimuladorPractica::reiniciarTablas(QString *error)
         if (q.numRowsAffected() != 1)
             return fallar(u"La corrida no tiene su hora de inicio."_s);
     }
-    *m_linea = DatosLinea();
     const QString carga = cargarLinea();
     if (!carga.isEmpty())
         return fallar(carga);

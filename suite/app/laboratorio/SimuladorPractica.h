@@ -44,7 +44,9 @@ private:
     QString prepararEsquema();
     // Empties the run and reloads the line, in one transaction.
     bool reiniciarTablas(QString *error);
-    // Loads the line record, which the caller has reset; empty on success.
+    // Loads the line record afresh, replacing the one in memory; empty on
+    // success. On failure the record is left part-loaded: the caller keeps
+    // the previous one if it needs it back.
     QString cargarLinea();
     // Appends one history row per event, in order; each machine's statement
     // is prepared at its first row of the call. False with the error text on

@@ -13,7 +13,7 @@ namespace {
 
 const CodigosEstado kCodigos{1, 3, 8, 9};
 const QDateTime kInicio = QDateTime(QDate(2026, 11, 26), QTime(6, 0), Qt::UTC);
-constexpr int kSemilla = 20261201;
+constexpr quint32 kSemilla = 20261201;
 
 QList<ParametrosMaquina> maquinasEntregadas()
 {
@@ -246,7 +246,7 @@ void PruebaEstadoLinea::sinAvance()
     QCOMPARE(l.reloj(), kInicio);
     QVERIFY(l.avanzar(segundos).isEmpty());
     QCOMPARE(l.saltosReloj(), 0);
-    QCOMPARE(l.semilla(), quint32(kSemilla));
+    QCOMPARE(l.semilla(), kSemilla);
 }
 
 void PruebaEstadoLinea::sinMaquinas()

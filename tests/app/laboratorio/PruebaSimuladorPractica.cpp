@@ -307,8 +307,9 @@ void PruebaSimuladorPractica::candado()
 
     // The lock stays with the worker's connection, which may take it again.
     QCOMPARE(s->prepararEsquema(), QString());
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->prepararEsquema(), QString());
+    // Loaded again, each machine is listed once.
+    QCOMPARE(linea(*s).maquinas.size(), 6);
     auto segundo = simulador();
     QVERIFY(segundo);
     QCOMPARE(segundo->prepararEsquema(), u"Ya hay una línea de práctica corriendo en esta base."_s);
@@ -450,7 +451,6 @@ void PruebaSimuladorPractica::mensajesCarga()
     QVERIFY(s);
     QVERIFY(m_base.ejecutar(u"UPDATE practica.corrida SET corriendo = true"_s));
     QVERIFY(m_base.ejecutar(sql));
-    *s->m_linea = DatosLinea();
     const QString real = s->cargarLinea();
     if (mensaje.endsWith(u": "_s))
         QVERIFY2(real.startsWith(mensaje) && real.contains(u"margen"_s), qPrintable(real));
@@ -466,12 +466,10 @@ void PruebaSimuladorPractica::noCoincide()
     QVERIFY(s);
     QVERIFY(avanzarYGuardar(*s, 600));
     QVERIFY(m_base.ejecutar(u"UPDATE practica.corrida SET estado = NULL"_s));
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->cargarLinea(), u"La línea de práctica guardada ya no coincide con sus tablas. Usa una base nueva."_s);
 
     // A saved state that is not an object counts as none.
     QVERIFY(m_base.ejecutar(u"UPDATE practica.corrida SET estado = '[1, 2]'"_s));
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->cargarLinea(), u"La línea de práctica guardada ya no coincide con sus tablas. Usa una base nueva."_s);
 }
 
@@ -597,11 +595,18 @@ void PruebaSimuladorPractica::nombresHostilesCarga()
         uR"(INSERT INTO practica.maquina (estacion_id, nombre, orden, tabla, ciclo_ideal_seg, ciclo_real_seg) VALUES
               ('Z', 'Hostil', 7, 'cortadora"; DROP TABLE public.victima; --', 1, 1))"_s));
     // A restart empties only the tables the loaded line confirmed, and its
-    // reload refuses the new row: everything is rolled back.
+    // reload refuses the new row: everything is rolled back, the line in
+    // memory included.
+    const QByteArray guardado = jsonDeLinea(*linea(*s).estado);
+    const qint64 ultimoN = linea(*s).maquinas.at(0).ultimoN;
     QString error;
     QVERIFY(!s->reiniciarTablas(&error));
     QCOMPARE(error, u"La tabla de Hostil no es una tabla de práctica. No se tocó."_s);
-    *s->m_linea = DatosLinea();
+    QCOMPARE(linea(*s).maquinas.size(), 6);
+    QVERIFY(linea(*s).estado);
+    QCOMPARE(jsonDeLinea(*linea(*s).estado), guardado);
+    QCOMPARE(linea(*s).maquinas.at(0).ultimoN, ultimoN);
+    QVERIFY(avanzarYGuardar(*s, 60));
     QCOMPARE(s->cargarLinea(), u"La tabla de Hostil no es una tabla de práctica. No se tocó."_s);
     QCOMPARE(valor(u"SELECT sum(x) FROM public.victima"_s).toInt(), 1);
     QVERIFY(valor(u"SELECT count(*) FROM practica.cortadora"_s).toInt() > 2);
@@ -616,7 +621,6 @@ void PruebaSimuladorPractica::paradaGanaAlJson()
     QVERIFY(avanzarYGuardar(*s, 0));
     QVERIFY(m_base.ejecutar(u"UPDATE practica.maquina SET parada_hasta = '2026-11-26 12:30Z' "
                             u"WHERE estacion_id = 'DOBLADORA'"_s));
-    *s->m_linea = DatosLinea();
     QCOMPARE(s->cargarLinea(), QString());
     const EstadoLinea &e = *linea(*s).estado;
     QCOMPARE(e.estados().at(1).paradaHastaMs, 0);
