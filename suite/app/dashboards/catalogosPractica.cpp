@@ -22,7 +22,7 @@ const QString kPinFlujoPlantilla = u"flujo"_s;
 
 QString textoParamPlantilla(const tablero::Nodo &nodo, const QString &clave)
 {
-    return nodo.params.value(clave).toVariant().toString();
+    return nodo.params.value(clave).toString();
 }
 
 // The first cable, in document order, into that pin of that node.

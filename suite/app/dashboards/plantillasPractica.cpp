@@ -37,7 +37,7 @@ std::optional<PlantillaPractica> leerPlantillaPractica(const QString &ruta, cons
             p.nombre = n.titulo;
         if (n.tipo != u"tabla")
             continue;
-        const QString tabla = n.params.value(u"tabla"_s).toVariant().toString();
+        const QString tabla = n.params.value(u"tabla"_s).toString();
         if (!tabla.isEmpty() && !p.tablas.contains(tabla))
             p.tablas.append(tabla);
     }
