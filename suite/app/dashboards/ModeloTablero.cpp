@@ -1122,18 +1122,12 @@ QString ModeloTablero::abrirPlantilla(const QString &nombre)
     if (const std::optional<qlonglong> id = idPorNombre(plantilla->nombre)) {
         // Only a dashboard of exactly the template's name is taken for it;
         // its content is not compared.
-        QString existente;
-        bool mismoNombre = true;
-        for (const QVariant &v : std::as_const(m_dashboards)) {
-            const QVariantMap d = v.toMap();
-            if (d.value(u"id"_s).toLongLong() != *id)
-                continue;
-            const QString suyo = d.value(u"nombre"_s).toString().trimmed();
-            if (existente.isEmpty())
-                existente = suyo;
-            mismoNombre = mismoNombre && suyo == plantilla->nombre;
-        }
-        if (!mismoNombre)
+        const auto entrada = std::find_if(m_dashboards.cbegin(), m_dashboards.cend(), [&id](const QVariant &v) {
+            return v.toMap().value(u"id"_s).toLongLong() == *id;
+        });
+        const QString existente =
+            entrada == m_dashboards.cend() ? QString() : entrada->toMap().value(u"nombre"_s).toString().trimmed();
+        if (existente != plantilla->nombre)
             return rechazoPlantilla(u"Ya hay un dashboard llamado «%1». No es la plantilla «%2». Si ya no lo usas, "
                                     u"bórralo para abrir la plantilla."_s.arg(existente, plantilla->nombre));
         abrir(*id);
