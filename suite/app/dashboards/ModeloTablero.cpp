@@ -36,6 +36,8 @@ const QString kGuardadoTablero = u"Guardado."_s;
 const QString kPublicadoTablero = u"Dashboard publicado."_s;
 const QString kNoPublicadoTablero = u"No se publicó. Intenta de nuevo."_s;
 const QString kNoCreadoTablero = u"No se pudo crear. Intenta de nuevo."_s;
+const QString kSinConexionCreacion = u"Sin conexión con la base."_s;
+const QString kEsperaCreacion = u"Espera a que termine de crearse el otro dashboard."_s;
 
 constexpr double kLimitePosicionTablero = 1000000;
 constexpr double kLimiteTamanoTablero = 100000;
@@ -550,17 +552,11 @@ void ModeloTablero::crear(const QString &nombre)
         return;
     }
     if (m_creando) {
-        Q_EMIT aviso(u"Espera a que termine de crearse el otro dashboard."_s, true);
+        Q_EMIT aviso(kEsperaCreacion, true);
         return;
     }
-    const QJsonObject vacio = tablero::escribirDocumento(tablero::Documento());
-    if (!alTrabajador(u"crear"_s, {limpio, vacio}, [limpio, vacio](TrabajadorTablero *t) { t->crear(limpio, vacio); })) {
+    if (!pedirCreacion(limpio, tablero::escribirDocumento(tablero::Documento()), QString()))
         Q_EMIT aviso(kNoCreadoTablero, false);
-        return;
-    }
-    m_creando = true;
-    m_avisoTrasCrear.clear();
-    revisarOcupado();
 }
 
 void ModeloTablero::alCrear(qlonglong id)
@@ -1050,13 +1046,6 @@ tablero::Documento ModeloTablero::documentoActual() const
 
 // ---------------------------------------------------------------------------
 // The value-stream-map wizard and the practice templates
-
-namespace {
-
-const QString kSinConexionCreacion = u"Sin conexión con la base."_s;
-const QString kEsperaCreacion = u"Espera a que termine de crearse el otro dashboard."_s;
-
-}  // namespace
 
 bool ModeloTablero::pedirCreacion(const QString &nombre, const QJsonObject &documento, const QString &avisoAlAbrir)
 {
