@@ -36,6 +36,8 @@ const QString kGuardadoTablero = u"Guardado."_s;
 const QString kPublicadoTablero = u"Dashboard publicado."_s;
 const QString kNoPublicadoTablero = u"No se publicó. Intenta de nuevo."_s;
 const QString kNoCreadoTablero = u"No se pudo crear. Intenta de nuevo."_s;
+const QString kSinConexionCreacion = u"Sin conexión con la base."_s;
+const QString kEsperaCreacion = u"Espera a que termine de crearse el otro dashboard."_s;
 
 constexpr double kLimitePosicionTablero = 1000000;
 constexpr double kLimiteTamanoTablero = 100000;
@@ -550,17 +552,11 @@ void ModeloTablero::crear(const QString &nombre)
         return;
     }
     if (m_creando) {
-        Q_EMIT aviso(u"Espera a que termine de crearse el otro dashboard."_s, true);
+        Q_EMIT aviso(kEsperaCreacion, true);
         return;
     }
-    const QJsonObject vacio = tablero::escribirDocumento(tablero::Documento());
-    if (!alTrabajador(u"crear"_s, {limpio, vacio}, [limpio, vacio](TrabajadorTablero *t) { t->crear(limpio, vacio); })) {
+    if (!pedirCreacion(limpio, tablero::escribirDocumento(tablero::Documento()), QString()))
         Q_EMIT aviso(kNoCreadoTablero, false);
-        return;
-    }
-    m_creando = true;
-    m_avisoTrasCrear.clear();
-    revisarOcupado();
 }
 
 void ModeloTablero::alCrear(qlonglong id)
@@ -1051,13 +1047,6 @@ tablero::Documento ModeloTablero::documentoActual() const
 // ---------------------------------------------------------------------------
 // The value-stream-map wizard and the practice templates
 
-namespace {
-
-const QString kSinConexionCreacion = u"Sin conexión con la base."_s;
-const QString kEsperaCreacion = u"Espera a que termine de crearse el otro dashboard."_s;
-
-}  // namespace
-
 bool ModeloTablero::pedirCreacion(const QString &nombre, const QJsonObject &documento, const QString &avisoAlAbrir)
 {
     if (!alTrabajador(u"crear"_s, {nombre, documento},
@@ -1122,18 +1111,12 @@ QString ModeloTablero::abrirPlantilla(const QString &nombre)
     if (const std::optional<qlonglong> id = idPorNombre(plantilla->nombre)) {
         // Only a dashboard of exactly the template's name is taken for it;
         // its content is not compared.
-        QString existente;
-        bool mismoNombre = true;
-        for (const QVariant &v : std::as_const(m_dashboards)) {
-            const QVariantMap d = v.toMap();
-            if (d.value(u"id"_s).toLongLong() != *id)
-                continue;
-            const QString suyo = d.value(u"nombre"_s).toString().trimmed();
-            if (existente.isEmpty())
-                existente = suyo;
-            mismoNombre = mismoNombre && suyo == plantilla->nombre;
-        }
-        if (!mismoNombre)
+        const auto entrada = std::find_if(m_dashboards.cbegin(), m_dashboards.cend(), [&id](const QVariant &v) {
+            return v.toMap().value(u"id"_s).toLongLong() == *id;
+        });
+        const QString existente =
+            entrada == m_dashboards.cend() ? QString() : entrada->toMap().value(u"nombre"_s).toString().trimmed();
+        if (existente != plantilla->nombre)
             return rechazoPlantilla(u"Ya hay un dashboard llamado «%1». No es la plantilla «%2». Si ya no lo usas, "
                                     u"bórralo para abrir la plantilla."_s.arg(existente, plantilla->nombre));
         abrir(*id);

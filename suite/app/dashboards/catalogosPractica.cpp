@@ -16,13 +16,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kRutaPlantillaLinea = u":/plantillas/linea-practica.json"_s;
 const QString kPrefijoColumnaPlantilla = u"col:"_s;
 const QString kPinFlujoPlantilla = u"flujo"_s;
 
 QString textoParamPlantilla(const tablero::Nodo &nodo, const QString &clave)
 {
-    return nodo.params.value(clave).toVariant().toString();
+    return nodo.params.value(clave).toString();
 }
 
 // The first cable, in document order, into that pin of that node.
@@ -54,20 +53,30 @@ bool tieneColumnasDeCatalogo(const QSet<QString> &columnas, const QStringList &r
 
 }  // namespace
 
+const QString &rutaPlantillaLinea()
+{
+    static const QString ruta = u":/plantillas/linea-practica.json"_s;
+    return ruta;
+}
+
+std::optional<tablero::Documento> documentoDeRecurso(const QString &ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QString error;
+    return tablero::leerDocumento(QJsonDocument::fromJson(archivo.readAll()).object(), &error);
+}
+
 const PlantillaLinea &plantillaLinea()
 {
-    static const PlantillaLinea plantilla = leerPlantillaLinea(kRutaPlantillaLinea);
+    static const PlantillaLinea plantilla = leerPlantillaLinea(rutaPlantillaLinea());
     return plantilla;
 }
 
 PlantillaLinea leerPlantillaLinea(const QString &ruta)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    QString error;
-    const std::optional<tablero::Documento> documento =
-        tablero::leerDocumento(QJsonDocument::fromJson(archivo.readAll()).object(), &error);
+    const std::optional<tablero::Documento> documento = documentoDeRecurso(ruta);
     if (!documento)
         return {};
     return plantillaDeDocumento(*documento);

@@ -9,6 +9,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
+
 // What the dashboards model derives from the list of readable tables alone,
 // without asking the base again: the tables that can become process boxes of
 // a value-stream map (`estaciones`) and the practice tables that hold the
@@ -31,6 +33,12 @@ struct PlantillaLinea
     QString colContenedor;
     QString colInicial;
 };
+
+// The resource holding the practice line's template.
+const QString &rutaPlantillaLinea();
+// The dashboard a resource or file holds; nothing when it is missing or is no
+// dashboard.
+std::optional<tablero::Documento> documentoDeRecurso(const QString &ruta);
 
 // The template of the running program, read on first use and kept.
 const PlantillaLinea &plantillaLinea();

@@ -1,9 +1,8 @@
 #include "plantillasPractica.h"
 
+#include "catalogosPractica.h"
 #include "dashboards/documentoJson.h"
 
-#include <QFile>
-#include <QJsonDocument>
 #include <QSet>
 #include <QVariantMap>
 
@@ -14,7 +13,7 @@ using namespace Qt::StringLiterals;
 const QList<std::pair<QString, QString>> &rutasPlantillas()
 {
     static const QList<std::pair<QString, QString>> rutas{
-        {u":/plantillas/linea-practica.json"_s, u"La línea de práctica ya armada, con datos que cambian solos."_s},
+        {rutaPlantillaLinea(), u"La línea de práctica ya armada, con datos que cambian solos."_s},
         {u":/plantillas/overall-practica.json"_s,
          u"El OEE de la línea de práctica: disponibilidad, rendimiento y calidad, por estación."_s}};
     return rutas;
@@ -22,12 +21,7 @@ const QList<std::pair<QString, QString>> &rutasPlantillas()
 
 std::optional<PlantillaPractica> leerPlantillaPractica(const QString &ruta, const QString &explicacion)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QString error;
-    const std::optional<tablero::Documento> documento =
-        tablero::leerDocumento(QJsonDocument::fromJson(archivo.readAll()).object(), &error);
+    const std::optional<tablero::Documento> documento = documentoDeRecurso(ruta);
     if (!documento)
         return std::nullopt;
     PlantillaPractica p;
@@ -37,7 +31,7 @@ std::optional<PlantillaPractica> leerPlantillaPractica(const QString &ruta, cons
             p.nombre = n.titulo;
         if (n.tipo != u"tabla")
             continue;
-        const QString tabla = n.params.value(u"tabla"_s).toVariant().toString();
+        const QString tabla = n.params.value(u"tabla"_s).toString();
         if (!tabla.isEmpty() && !p.tablas.contains(tabla))
             p.tablas.append(tabla);
     }
