@@ -161,8 +161,7 @@ Item {
             if (centro < o.y || centro > o.y + o.h || centro < d.y || centro > d.y + d.h)
                 continue;
             nuevas.push({ de: o.id, a: d.id, por: i.id, x: desde - raiz.marcoX, w: hasta - desde,
-                          centro: centro - raiz.marcoY, alto: raiz.altoFlechaCadena,
-                          retiro: raiz.esSupermercado(i.id) });
+                          centro: centro - raiz.marcoY, alto: raiz.altoFlechaCadena });
             usados.add(c);
             usados.add(sale);
             conFranja[i.id] = true;
@@ -184,8 +183,7 @@ Item {
             const abajo = Math.min(o.y + o.h, d.y + d.h) - alto / 2;
             if (arriba <= abajo)
                 centro = Math.min(abajo, Math.max(arriba, centro));
-            nuevas.push({ de: o.id, a: d.id, por: "", x: desde, w: largo, centro: centro - raiz.marcoY, alto: alto,
-                          retiro: raiz.esSupermercado(o.id) });
+            nuevas.push({ de: o.id, a: d.id, por: "", x: desde, w: largo, centro: centro - raiz.marcoY, alto: alto });
         }
         for (const c of cables) {
             if (c.tipo !== "info")
