@@ -39,6 +39,11 @@ Item {
         return error !== "" && propio === "" ? ({ error: error }) : v;
     }
     readonly property alias grafica: carga.item
+    // Whether the arrows leaving this block are withdrawals.
+    readonly property bool supermercado: {
+        const v = raiz.model.vista;
+        return v !== null && typeof v === "object" && v.simbolo === "supermercado";
+    }
 
     function texto(x): string {
         return x === null || x === undefined ? "" : String(x);

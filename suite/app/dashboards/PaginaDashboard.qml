@@ -53,9 +53,6 @@ Item {
     property var flechas: []
     property var lineasInfo: []
     property var franjas: ({})
-    // Raised whenever the rows' data change: the withdrawal flag of each arrow
-    // follows the records without measuring again.
-    property int versionDatos: 0
     // What the page entry last was, to tell a structural change from an equal copy.
     property string huellaPagina: ""
     // How many times the arrows were measured: they must not be on new data.
@@ -96,12 +93,16 @@ Item {
                  w: raiz.numero(m.w), h: raiz.numero(m.h), vista: m.vista };
     }
 
-    function esSupermercado(id: string): bool {
-        if (!raiz.modelo || typeof raiz.modelo.nodo !== "function" || id === "")
-            return false;
-        const n = raiz.modelo.nodo(id);
-        const v = n !== null && typeof n === "object" ? n.vista : undefined;
-        return v !== null && typeof v === "object" && v.simbolo === "supermercado";
+    // The block delegate of each row id, read once per measuring: the arrows
+    // keep its index and follow its records from there.
+    function indicesBloques(): var {
+        const indices = {};
+        for (let k = 0; k < repetidor.count; ++k) {
+            const b = repetidor.itemAt(k) as BloquePagina;
+            if (b !== null && b.nodoId !== "")
+                indices[b.nodoId] = k;
+        }
+        return indices;
     }
 
     // The arrows and information lines of the page, in frame units relative
@@ -121,6 +122,8 @@ Item {
         const cables = raiz.lista(raiz.modelo.cables).filter(
             c => c !== null && typeof c === "object" && raiz.enPagina(raiz.texto(c.de))
                  && raiz.enPagina(raiz.texto(c.a)));
+        const bloques = raiz.indicesBloques();
+        const bloqueDe = id => id in bloques ? bloques[id] : -1;
         const nodos = {};
         const nodo = id => {
             if (!(id in nodos))
@@ -161,8 +164,7 @@ Item {
             if (centro < o.y || centro > o.y + o.h || centro < d.y || centro > d.y + d.h)
                 continue;
             nuevas.push({ de: o.id, a: d.id, por: i.id, x: desde - raiz.marcoX, w: hasta - desde,
-                          centro: centro - raiz.marcoY, alto: raiz.altoFlechaCadena,
-                          retiro: raiz.esSupermercado(i.id) });
+                          centro: centro - raiz.marcoY, alto: raiz.altoFlechaCadena, bloque: bloqueDe(i.id) });
             usados.add(c);
             usados.add(sale);
             conFranja[i.id] = true;
@@ -185,7 +187,7 @@ Item {
             if (arriba <= abajo)
                 centro = Math.min(abajo, Math.max(arriba, centro));
             nuevas.push({ de: o.id, a: d.id, por: "", x: desde, w: largo, centro: centro - raiz.marcoY, alto: alto,
-                          retiro: raiz.esSupermercado(o.id) });
+                          bloque: bloqueDe(o.id) });
         }
         for (const c of cables) {
             if (c.tipo !== "info")
@@ -236,14 +238,6 @@ Item {
             aMedir.restart();
         }
     }
-    Connections {
-        target: raiz.modelo ? raiz.modelo.nodos : null
-        ignoreUnknownSignals: true
-
-        function onDataChanged(): void {
-            raiz.versionDatos += 1;
-        }
-    }
 
     Item {
         id: lienzo
@@ -265,12 +259,11 @@ Item {
                 animada: raiz.flujoAnimado
                 largoVisible: raiz.largoVisible
                 altoVisible: raiz.altoVisible
-                // Re-derived when the records change: the first results come
-                // after the first measuring.
+                // Follows the block's records: the first results come after
+                // the first measuring.
                 retiro: {
-                    void raiz.versionDatos;
-                    const dato = modelData;
-                    return raiz.esSupermercado(dato.por !== "" ? dato.por : dato.de);
+                    const b = modelData.bloque >= 0 ? repetidor.itemAt(modelData.bloque) as BloquePagina : null;
+                    return b !== null && b.supermercado;
                 }
             }
         }

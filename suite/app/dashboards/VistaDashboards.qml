@@ -36,6 +36,9 @@ Rectangle {
     readonly property string marcoElegido: raiz.indicePagina >= 0 && raiz.paginas[raiz.indicePagina]
         ? raiz.texto(raiz.paginas[raiz.indicePagina].marcoId) : ""
     readonly property bool conPestanas: raiz.hayAbierto && raiz.paginas.length > 1
+    // Nothing open and the list read empty, or not read at all.
+    readonly property bool listaVacia: raiz.modelo !== null && raiz.estado === "ok" && !raiz.hayAbierto
+                                       && raiz.dashboards.length === 0
 
     function lista(x): var {
         return x !== null && typeof x === "object" && typeof x.length === "number" ? x : [];
@@ -228,20 +231,17 @@ Rectangle {
 
         EstadoVacio {
             objectName: "sinDashboards"
-            visible: raiz.modelo !== null && raiz.estado === "ok" && !raiz.hayAbierto && raiz.dashboards.length === 0
-                     && !raiz.listaFallo
+            visible: raiz.listaVacia && !raiz.listaFallo
             text: "Todavía no hay dashboards publicados. Publica uno desde Programación."
         }
         EstadoVacio {
             objectName: "listaNoLeida"
-            visible: raiz.modelo !== null && raiz.estado === "ok" && !raiz.hayAbierto && raiz.dashboards.length === 0
-                     && raiz.listaFallo
+            visible: raiz.listaVacia && raiz.listaFallo
             text: "No se pudo leer la lista de dashboards. Usa «Actualizar lista» para intentar de nuevo."
         }
         BotonHerramienta {
             objectName: "intentarDeNuevo"
-            visible: raiz.modelo !== null && raiz.estado === "ok" && !raiz.hayAbierto
-                     && raiz.dashboards.length === 0 && raiz.listaFallo
+            visible: raiz.listaVacia && raiz.listaFallo
             x: Math.round((area.width - width) / 2)
             y: Math.round(area.height / 2) + Tema.espacio7
             text: "Intentar de nuevo"

@@ -23,11 +23,15 @@ Item {
     }
     Canvas {
         id: puntaEmpuje
+        objectName: "puntaEmpuje"
+
+        // Everything the drawing reads: a theme changed while shown repaints it too.
+        readonly property string firma: `${puntaEmpuje.width} ${puntaEmpuje.height} ${Tema.texto}`
+
         x: empuje.width - empuje.largoPunta
         width: empuje.largoPunta
         height: empuje.height
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
+        onFirmaChanged: puntaEmpuje.requestPaint()
         onPaint: {
             const c = getContext("2d");
             c.reset();

@@ -14,17 +14,16 @@ Item {
     property real y2: info.height / 2
     property bool electronica: false
 
-    onX1Changed: trazoInfo.requestPaint()
-    onY1Changed: trazoInfo.requestPaint()
-    onX2Changed: trazoInfo.requestPaint()
-    onY2Changed: trazoInfo.requestPaint()
-    onElectronicaChanged: trazoInfo.requestPaint()
-
     Canvas {
         id: trazoInfo
+        objectName: "trazoInfo"
+
+        // Everything the drawing reads: a theme changed while shown repaints it too.
+        readonly property string firma: `${trazoInfo.width} ${trazoInfo.height} ${info.x1} ${info.y1} ${info.x2} `
+                                        + `${info.y2} ${info.electronica} ${Tema.texto}`
+
         anchors.fill: parent
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
+        onFirmaChanged: trazoInfo.requestPaint()
         onPaint: {
             const c = getContext("2d");
             c.reset();

@@ -13,9 +13,13 @@ Item {
 
     Canvas {
         id: trazoRetiro
+        objectName: "trazoRetiro"
+
+        // Everything the drawing reads: a theme changed while shown repaints it too.
+        readonly property string firma: `${trazoRetiro.width} ${trazoRetiro.height} ${Tema.texto}`
+
         anchors.fill: parent
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
+        onFirmaChanged: trazoRetiro.requestPaint()
         onPaint: {
             const c = getContext("2d");
             c.reset();

@@ -136,6 +136,15 @@ Item {
                             font.pixelSize: Tema.tamMinimo
                             text: opcion.motivo
                             visible: encima.hovered && opcion.motivo !== ""
+
+                            // The reason comes from the base: shown as it stands, never as markup.
+                            contentItem: Text {
+                                text: motivoBase.text
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font: motivoBase.font
+                                color: motivoBase.palette.toolTipText
+                            }
                         }
                     }
                 }

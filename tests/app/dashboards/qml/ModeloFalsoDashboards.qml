@@ -18,7 +18,6 @@ QtObject {
     property var nodos: null
     property var abiertos: []
     property int refrescos: 0
-    property var elegidas: []
 
     function nodo(id) {
         return entorno.nodo(nodos, id);
@@ -28,8 +27,5 @@ QtObject {
     }
     function refrescarLista() {
         refrescos += 1;
-    }
-    function elegir(id, llave) {
-        elegidas = elegidas.concat([[id, llave]]);
     }
 }

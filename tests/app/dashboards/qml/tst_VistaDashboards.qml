@@ -31,6 +31,11 @@ Item {
             failOnWarning(/.?/);
         }
 
+        // A failed capture must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+
         function vista(propiedades) {
             const m = createTemporaryObject(fabricaModelo, raiz, propiedades || {});
             return createTemporaryObject(fabricaVista, raiz, { modelo: m });
@@ -332,7 +337,6 @@ Item {
                 waitForRendering(fallando);
                 grabImage(fallando).save(entorno.capturas + "/dashboards_sin_base_" + tema + ".png");
             }
-            Tema.nombre = "negro";
         }
     }
 }

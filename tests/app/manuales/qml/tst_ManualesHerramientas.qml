@@ -137,6 +137,7 @@ Item {
         function test_noDisponible_data() {
             return [
                 { tag: "con motivo", motivo: "Falta actualizar la base" },
+                { tag: "motivo con marcas", motivo: "<b>Falta</b> actualizar la base" },
                 { tag: "sin motivo", motivo: "" }
             ];
         }
@@ -154,10 +155,13 @@ Item {
             compare(aviso.text, fila.motivo);
             compare(aviso.palette.toolTipBase, Tema.paleta.toolTipBase);
             compare(aviso.palette.toolTipText, Tema.paleta.toolTipText);
+            compare(aviso.contentItem.textFormat, Text.PlainText);
             verify(!aviso.visible);
             // Over the disabled button, the box still sees the pointer.
             mouseMove(opcion, opcion.width / 2, opcion.height / 2);
             tryCompare(aviso, "visible", fila.motivo !== "");
+            if (aviso.visible)
+                compare(aviso.contentItem.text, fila.motivo);
             mouseMove(raiz, 1, raiz.height - 1);
             tryCompare(aviso, "visible", false);
             // A click on a disabled base chooses nothing.
