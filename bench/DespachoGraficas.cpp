@@ -65,8 +65,8 @@ QQuickItem *numeroDe(QObject *raiz)
 }
 
 // Milliseconds for the whole list through `destino`, reading the number's
-// drawn width after each record.
-double pasar(QObject *destino, const QJSValue &lista, QQuickItem *numero)
+// drawn width after each record; `*sinDibujo` is set when nothing was drawn.
+double pasar(QObject *destino, const QJSValue &lista, QQuickItem *numero, bool *sinDibujo)
 {
     const double inicio = msDeHilo();
     double suma = 0;
@@ -75,8 +75,10 @@ double pasar(QObject *destino, const QJSValue &lista, QQuickItem *numero)
         suma += numero->property("contentWidth").toDouble();
     }
     const double ms = msDeHilo() - inicio;
-    if (suma <= 0)
+    if (suma <= 0) {
         std::fprintf(stderr, "el número no se dibujó\n");
+        *sinDibujo = true;
+    }
     return ms;
 }
 
@@ -129,17 +131,18 @@ int main(int argc, char *argv[])
     const int cartas = creaciones(despachador, lista);
     QQuickItem *numeroDespacho = numeroDe(despachador);
     QQuickItem *numeroDirecta = numeroDe(directa);
+    bool sinDibujo = false;
     // One pass each to warm the caches.
-    pasar(despachador, lista, numeroDespacho);
-    pasar(directa, lista, numeroDirecta);
+    pasar(despachador, lista, numeroDespacho, &sinDibujo);
+    pasar(directa, lista, numeroDirecta, &sinDibujo);
 
     double mejorDespacho = 1e300;
     double mejorDirecta = 1e300;
     for (int vuelta = 0; vuelta < 25; ++vuelta) {
         motor.collectGarbage();
-        mejorDespacho = std::min(mejorDespacho, pasar(despachador, lista, numeroDespacho));
+        mejorDespacho = std::min(mejorDespacho, pasar(despachador, lista, numeroDespacho, &sinDibujo));
         motor.collectGarbage();
-        mejorDirecta = std::min(mejorDirecta, pasar(directa, lista, numeroDirecta));
+        mejorDirecta = std::min(mejorDirecta, pasar(directa, lista, numeroDirecta, &sinDibujo));
     }
     if (numeroDe(despachador) != numeroDespacho)
         std::fprintf(stderr, "el despachador cambió de tarjeta durante la medida\n");
@@ -148,5 +151,6 @@ int main(int argc, char *argv[])
     std::printf("%-14s %10.3f %14.3f\n", "tarjeta sola", mejorDirecta, mejorDirecta * 1000.0 / kRegistros);
     std::printf("razón despachador/tarjeta: %.3f (tope 1.2)\n", mejorDespacho / mejorDirecta);
     std::printf("tarjetas creadas por el despachador en %d registros: %d (debe ser 1)\n", kRegistros, cartas);
-    return 0;
+    // A failed run must not pass for a figure.
+    return cartas > 1 || sinDibujo ? 1 : 0;
 }

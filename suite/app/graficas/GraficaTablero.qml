@@ -62,10 +62,6 @@ Item {
         }
     }
 
-    function campo(clave: string): var {
-        return raiz.vista !== null && typeof raiz.vista === "object" ? raiz.vista[clave] : undefined;
-    }
-
     function texto(x: var): string {
         return x === null || x === undefined ? "" : String(x);
     }
@@ -132,7 +128,7 @@ Item {
         id: fabricaKanban
         Text {
             objectName: "formulaKanban"
-            text: raiz.texto(raiz.campo("formula"))
+            text: raiz.texto(raiz.registro.formula)
             textFormat: Text.PlainText
             color: Tema.texto
             font.family: Tema.letra

@@ -11,18 +11,3 @@ function textos(item) {
         lista = lista.concat(textos(item.children[i]));
     return lista;
 }
-
-// The first item under `item` (itself included) whose objectName is `nombre`,
-// visible or not.
-function buscar(item, nombre) {
-    if (!item)
-        return null;
-    if (item.objectName === nombre)
-        return item;
-    for (var i = 0; i < item.children.length; ++i) {
-        var hallado = buscar(item.children[i], nombre);
-        if (hallado)
-            return hallado;
-    }
-    return null;
-}

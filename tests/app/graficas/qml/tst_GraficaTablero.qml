@@ -150,6 +150,31 @@ Item {
             verify(cargador.children.length <= 1);
         }
 
+        // The formula is read straight off the record: leaving the kanban for
+        // something that is no record, or for another kind, must throw the
+        // formula away without a read of the gone record (any warning fails).
+        function test_kanbanSeVa_data() {
+            return [
+                { tag: "nulo", despues: null },
+                { tag: "indefinido", despues: undefined },
+                { tag: "un texto suelto", despues: "kanban" },
+                { tag: "tabla", despues: Registros.tabla, carga: true },
+                { tag: "falta", despues: { tipo: "kanban", falta: "Sin datos" } }
+            ];
+        }
+
+        function test_kanbanSeVa(fila) {
+            const d = despachador({ vista: Registros.kanban });
+            compare(cargada(d).item.text, "6 tarjetas × 5 = 30 piezas");
+            d.vista = fila.despues;
+            const despues = cargada(d).item;
+            compare(despues !== null, fila.carga === true);
+            if (despues)
+                verify(despues.objectName !== "formulaKanban");
+            d.vista = Registros.kanban;
+            compare(cargada(d).item.text, "6 tarjetas × 5 = 30 piezas");
+        }
+
         // The same record object replaced by an equal one of the same kind, a
         // hundred times: one drawing all along.
         function test_unaCreacion() {
