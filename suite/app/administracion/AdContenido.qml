@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import UlmaveraSuite
 
@@ -31,24 +29,46 @@ Item {
     Component {
         id: personasTab
         PestanaPersonas {
-            estado: raiz.estado
-            hoja: raiz.personas
-            cuentas: raiz.cuentas
+            id: pestanaPersonas
+            // Loaded inside the content: found by walking up.
+            readonly property var contenido: {
+                let p = pestanaPersonas.parent;
+                while (p && p.objectName !== "contenidoAd")
+                    p = p.parent;
+                return p;
+            }
+            estado: pestanaPersonas.contenido ? pestanaPersonas.contenido.estado : null
+            hoja: pestanaPersonas.contenido ? pestanaPersonas.contenido.personas : null
+            cuentas: pestanaPersonas.contenido ? pestanaPersonas.contenido.cuentas : null
         }
     }
     Component {
         id: departamentos
         PestanaDepartamentos {
-            estado: raiz.estado
-            permisos: raiz.permisos
+            id: pestanaDepartamentos
+            readonly property var contenido: {
+                let p = pestanaDepartamentos.parent;
+                while (p && p.objectName !== "contenidoAd")
+                    p = p.parent;
+                return p;
+            }
+            estado: pestanaDepartamentos.contenido ? pestanaDepartamentos.contenido.estado : null
+            permisos: pestanaDepartamentos.contenido ? pestanaDepartamentos.contenido.permisos : null
         }
     }
     Component {
         id: raspberry
         PestanaRaspberry {
-            estado: raiz.estado
-            modelo: raiz.raspberry
-            base: raiz.base
+            id: pestanaRaspberry
+            readonly property var contenido: {
+                let p = pestanaRaspberry.parent;
+                while (p && p.objectName !== "contenidoAd")
+                    p = p.parent;
+                return p;
+            }
+            estado: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.estado : null
+            modelo: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.raspberry : null
+            base: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.base : ""
         }
     }
 
