@@ -24,10 +24,10 @@ Rectangle {
     readonly property var permisos: raiz.pestana.permisos
     readonly property int estado: raiz.pestana.version >= 0 && raiz.permisos
                                   ? raiz.permisos.estadoCelda(raiz.tabla, raiz.rol) : 0
-    readonly property bool pendiente: (raiz.estado & 1024) !== 0
+    readonly property bool pendiente: (raiz.estado & ModeloPermisos.CeldaPendiente) !== 0
     // Rights on some columns only are not the same as none: the empty cell
     // says so.
-    readonly property bool porColumna: (raiz.estado & 2048) !== 0
+    readonly property bool porColumna: (raiz.estado & ModeloPermisos.CeldaPorColumna) !== 0
 
     objectName: "celda_" + raiz.tabla + "_" + raiz.rol
     width: raiz.pestana.anchoCelda
@@ -73,7 +73,7 @@ Rectangle {
                 required property int index
                 objectName: "letra_" + raiz.tabla + "_" + raiz.rol + "_" + letra.letra.l
                 letra: letra.modelData
-                disponible: (raiz.estado & (1 << (5 + letra.index))) !== 0
+                disponible: (raiz.estado & (1 << (ModeloPermisos.BitsLetras + letra.index))) !== 0
                 tiene: (raiz.estado & (1 << letra.index)) !== 0
                 onPulsada: raiz.permisos.alternar(raiz.tabla, raiz.rol, letra.letra.permiso)
             }

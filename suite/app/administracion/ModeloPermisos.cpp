@@ -389,12 +389,12 @@ int ModeloPermisos::estadoCelda(const QString &tabla, const QString &rol) const
         if (efectivo({tabla, rol, permiso, {}}))
             estado |= 1 << i;
         if (disponibleEn(tabla, rol, permiso, {}))
-            estado |= 1 << (kBitsLetras + i);
+            estado |= 1 << (BitsLetras + i);
     }
     if (pendiente(tabla, rol))
-        estado |= kCeldaPendiente;
-    if ((estado & ((1 << kBitsLetras) - 1)) == 0 && porColumna(tabla, rol))
-        estado |= kCeldaPorColumna;
+        estado |= CeldaPendiente;
+    if ((estado & ((1 << BitsLetras) - 1)) == 0 && porColumna(tabla, rol))
+        estado |= CeldaPorColumna;
     return estado;
 }
 

@@ -53,19 +53,23 @@ public:
     Q_INVOKABLE bool disponible(const QString &tabla, const QString &rol, const QString &permiso) const;
     Q_INVOKABLE void alternar(const QString &tabla, const QString &rol, const QString &permiso);
     Q_INVOKABLE QVariantList columnas(const QString &tabla, const QString &rol) const;
-    // Whether the role holds V, A or C on some column of the table. The grid
-    // asks it of every empty cell after every click: the answer must not
-    // build the column list.
-    Q_INVOKABLE bool porColumna(const QString &tabla, const QString &rol) const;
     // Everything one cell of the grid shows, in one answer: bit i (V, A, C,
     // B, X) when the letter is held, bit 5 + i when it can be clicked,
-    // kCeldaPendiente and kCeldaPorColumna. After a click the grid asks every
+    // CeldaPendiente and CeldaPorColumna. After a click the grid asks every
     // cell again; one call per cell keeps that within what the screen can
     // afford at 500 tables × 20 departments.
     Q_INVOKABLE int estadoCelda(const QString &tabla, const QString &rol) const;
-    static constexpr int kBitsLetras = 5;
-    static constexpr int kCeldaPendiente = 1 << 10;
-    static constexpr int kCeldaPorColumna = 1 << 11;
+    // The bits of estadoCelda beyond the letters, read by the grid's cells.
+    enum BitsCelda {
+        BitsLetras = 5,
+        CeldaPendiente = 1 << 10,
+        CeldaPorColumna = 1 << 11,
+    };
+    Q_ENUM(BitsCelda)
+    // Whether the role holds V, A or C on some column of the table.
+    // estadoCelda asks it of every empty cell after every click: the answer
+    // must not build the column list.
+    bool porColumna(const QString &tabla, const QString &rol) const;
     Q_INVOKABLE void alternarColumna(const QString &tabla, const QString &rol, const QString &columna,
                                      const QString &permiso);
     Q_INVOKABLE QStringList iconosDe(const QString &departamento) const;

@@ -19,11 +19,19 @@ Rectangle {
     property string base: Sesion.baseE
     property string estacionConClave: ""
     property string claveMostrada: ""
-    // The choices of the add-column box; replaced only when the ids change,
-    // so that a heartbeat refresh leaves the chosen one alone.
+    // The stations, replaced only when the ids change: a heartbeat refresh
+    // leaves the add-column box's choice and the cards alone, so a selection
+    // in the key shown or the focus on a card's button survives it.
     property var estaciones: []
 
     readonly property var pis: raiz.modelo ? Array.from(raiz.modelo.pis ?? []) : []
+    // The latest entry of each station, which its card reads.
+    readonly property var porEstacion: {
+        const mapa = {};
+        for (const p of raiz.pis)
+            mapa[String(p.estacion)] = p;
+        return mapa;
+    }
     readonly property alias confirmacion: confirmar
     readonly property alias temporizador: temporizador
 
@@ -33,7 +41,7 @@ Rectangle {
     }
 
     function tomarEstaciones(): void {
-        const ids = raiz.modelo ? Array.from(raiz.modelo.pis ?? []).map(p => String(p.estacion)) : [];
+        const ids = raiz.pis.map(p => String(p.estacion));
         if (ids.join("|") !== raiz.estaciones.join("|"))
             raiz.estaciones = ids;
     }
@@ -99,6 +107,7 @@ Rectangle {
 
     color: Tema.fondo
     Component.onCompleted: raiz.releer()
+    onPisChanged: raiz.tomarEstaciones()
     onVisibleChanged: {
         if (!raiz.visible)
             raiz.ocultarClave();
@@ -110,14 +119,6 @@ Rectangle {
 
         function onPestanaChanged(): void {
             raiz.ocultarClave();
-        }
-    }
-    Connections {
-        target: raiz.modelo
-        ignoreUnknownSignals: true
-
-        function onCambio(): void {
-            raiz.tomarEstaciones();
         }
     }
     // Keeps the heartbeats current while someone looks at them.
@@ -154,10 +155,12 @@ Rectangle {
                 font.bold: true
             }
             Repeater {
-                model: raiz.pis
+                model: raiz.estaciones
                 delegate: TarjetaPiAd {
+                    id: tarjeta
                     width: columna.width
                     pestana: raiz
+                    pi: raiz.porEstacion[tarjeta.modelData] ?? ({})
                 }
             }
             Row {

@@ -5,18 +5,20 @@ import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 
-// One collector station of the Raspberry tab. Every refresh rebuilds the
-// cards, so the key shown lives in the tab, not here.
+// One collector station of the Raspberry tab. The card lives as long as its
+// station does; the key shown lives in the tab, which hides it on leaving.
 Rectangle {
     id: raiz
 
     required property var pestana
-    // One entry of the model's pis: estacion, tabla, columnas, ultimoLatido, conectada.
-    required property var modelData
+    // The station this card stands for.
+    required property string modelData
+    // Its latest entry of the model's pis: estacion, tabla, columnas, ultimoLatido, conectada.
+    property var pi: ({})
 
-    readonly property string estacion: String(raiz.modelData.estacion)
+    readonly property string estacion: raiz.modelData
     readonly property bool conClave: raiz.pestana.estacionConClave !== "" && raiz.pestana.estacionConClave === raiz.estacion
-    readonly property var columnas: Array.from(raiz.modelData.columnas ?? [])
+    readonly property var columnas: Array.from(raiz.pi.columnas ?? [])
 
     objectName: "pi_" + raiz.estacion
     height: Math.max(izquierda.height, derecha.height) + 16
@@ -46,7 +48,7 @@ Rectangle {
         Text {
             objectName: "tablaPi_" + raiz.estacion
             width: parent.width
-            text: "pi." + raiz.modelData.tabla
+            text: "pi." + raiz.pi.tabla
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Tema.textoTenue
@@ -67,9 +69,9 @@ Rectangle {
         Text {
             objectName: "estadoPi_" + raiz.estacion
             width: parent.width
-            text: raiz.pestana.estadoDe(raiz.modelData)
+            text: raiz.pestana.estadoDe(raiz.pi)
             textFormat: Text.PlainText
-            color: raiz.modelData.conectada ? Tema.verde : Tema.ambar
+            color: raiz.pi.conectada ? Tema.verde : Tema.ambar
             font.family: Tema.letra
             font.pixelSize: Tema.tamAtajo
         }

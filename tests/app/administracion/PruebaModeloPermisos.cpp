@@ -318,11 +318,11 @@ void PruebaModeloPermisos::letras()
     const QStringList permisosLetra{u"SELECT"_s, u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s, u"EXPORTAR"_s};
     for (int i = 0; i < permisosLetra.size(); ++i) {
         QCOMPARE(bool(estado & (1 << i)), celda.contains(u"VACBX"_s.at(i)));
-        QCOMPARE(bool(estado & (1 << (ModeloPermisos::kBitsLetras + i))),
+        QCOMPARE(bool(estado & (1 << (ModeloPermisos::BitsLetras + i))),
                  m->disponible(kLote, kProduccion, permisosLetra.at(i)));
     }
-    QCOMPARE(bool(estado & ModeloPermisos::kCeldaPendiente), pendientes > 0);
-    QCOMPARE(bool(estado & ModeloPermisos::kCeldaPorColumna), celda.isEmpty() && !cantidad.isEmpty());
+    QCOMPARE(bool(estado & ModeloPermisos::CeldaPendiente), pendientes > 0);
+    QCOMPARE(bool(estado & ModeloPermisos::CeldaPorColumna), celda.isEmpty() && !cantidad.isEmpty());
     QCOMPARE(m->mensaje(), mensaje);
     QCOMPARE(m->mensajeEsError(), !mensaje.isEmpty());
     QCOMPARE(m->pendientes().size(), pendientes);

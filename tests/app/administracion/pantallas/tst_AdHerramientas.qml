@@ -144,9 +144,9 @@ Rectangle {
         // The content: the tab of the state, each with the same state.
         function test_contenido_pestanas_data() {
             return [
-                { tag: "personas", pestana: "personas", objeto: "pestanaPersonas", texto: "" },
-                { tag: "departamentos", pestana: "departamentos", objeto: "pestanaDepartamentos", texto: "" },
-                { tag: "raspberry", pestana: "raspberry", objeto: "pestanaRaspberry", texto: "" }
+                { tag: "personas", pestana: "personas", objeto: "pestanaPersonas" },
+                { tag: "departamentos", pestana: "departamentos", objeto: "pestanaDepartamentos" },
+                { tag: "raspberry", pestana: "raspberry", objeto: "pestanaRaspberry" }
             ];
         }
         function test_contenido_pestanas(fila) {
@@ -156,10 +156,7 @@ Rectangle {
                 permisos: entorno.permisos, raspberry: entorno.raspberry });
             const t = c.pestanaCargada;
             compare(t.objectName, fila.objeto);
-            if (fila.texto !== "")
-                compare(t.nombre, fila.texto);
-            else
-                verify(t.estado === estado);
+            verify(t.estado === estado);
             // Each tab works on the models the content was handed.
             if (fila.pestana === "departamentos")
                 verify(t.permisos === entorno.permisos);

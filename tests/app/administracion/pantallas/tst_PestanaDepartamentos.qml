@@ -35,12 +35,8 @@ Rectangle {
             property bool mensajeEsError: false
             function rotulo(t) { return t; }
             function publico(t) { return ""; }
-            function celda(t, r) { return ""; }
-            function pendiente(t, r) { return false; }
-            function disponible(t, r, p) { return true; }
             function duena(t) { return ""; }
             function columnas(t, r) { return []; }
-            function porColumna(t, r) { return false; }
             function estadoCelda(t, r) { return 0; }
             function alternar(t, r, p) {}
             function alternarColumna(t, r, c, p) {}

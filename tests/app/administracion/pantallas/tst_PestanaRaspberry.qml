@@ -173,6 +173,22 @@ Rectangle {
             verify(/^Sin señal desde \d\d\/\d\d \d\d:\d\d$/.test(texto), texto);
         }
 
+        // A heartbeat refresh updates the card in place: a new card would
+        // lose the selection in the key shown and the keyboard focus.
+        function test_latidoMismaTarjeta() {
+            const id = crear("MISMA");
+            entorno.consultar("UPDATE ulmavera.estacion SET ultimo_latido = now() - interval '3 days' WHERE id = '" + id + "'");
+            const a = armar();
+            const tarjeta = hallar(a.t, "pi_" + id);
+            const antes = hallar(tarjeta, "estadoPi_" + id).text;
+            entorno.consultar("UPDATE ulmavera.estacion SET ultimo_latido = now() - interval '2 days' WHERE id = '" + id + "'");
+            entorno.raspberry.actualizar();
+            verify(hallar(a.t, "pi_" + id) === tarjeta);
+            const despues = hallar(tarjeta, "estadoPi_" + id).text;
+            verify(despues !== antes, despues);
+            verify(/^Sin señal desde \d\d\/\d\d \d\d:\d\d$/.test(despues), despues);
+        }
+
         function test_cajaDeEstaciones() {
             const uno = crear("CAJA1");
             const dos = crear("CAJA2");
