@@ -76,6 +76,10 @@ Rectangle {
         name: "CapturasAd"
         when: windowShown
 
+        // This case's station, taken away after it: its table would otherwise
+        // stay in the permission grid of the cases that come later.
+        property string estacion: ""
+
         function init() {
             failOnWarning(/.?/);
             if (entorno.capturas === "")
@@ -84,6 +88,12 @@ Rectangle {
         }
         function cleanup() {
             Tema.nombre = "negro";
+            if (caso.estacion !== "") {
+                entorno.consultar("DO $$ BEGIN EXECUTE format('DROP TABLE pi.%I', ulmavera.tabla_de_estacion("
+                                  + "ulmavera.normalizar_estacion('" + caso.estacion + "'))); END $$;"
+                                  + "DELETE FROM ulmavera.estacion");
+                caso.estacion = "";
+            }
         }
 
         function guardar(nombre) {
@@ -129,6 +139,7 @@ Rectangle {
             const pi = "ATL-" + fila.tema.toUpperCase() + "-" + entorno.sufijo().toUpperCase();
             entorno.consultar("DELETE FROM ulmavera.estacion");
             entorno.apuntarRol("pi_" + pi.toLowerCase().replace(/-/g, "_"));
+            caso.estacion = pi;
             verify(entorno.raspberry.crearPi(pi), entorno.raspberry.mensaje);
             verify(entorno.raspberry.agregarColumna(pi, "temperatura", "decimal"), entorno.raspberry.mensaje);
             verify(entorno.raspberry.agregarColumna(pi, "piezas", "entero"), entorno.raspberry.mensaje);
