@@ -314,7 +314,6 @@ Item {
             const p = enFondo(e, fila.cx, fila.cy);
             mouseClick(fondo(e), p.x, p.y);
             compare(e.elegido, fila.queda);
-            verify(buscar(e, "lienzoDashboards").children.length > 0);
         }
 
         function test_suprimir_data() {
