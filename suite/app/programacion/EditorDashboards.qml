@@ -238,14 +238,9 @@ Item {
         const n = raizEditor.bloques[raizEditor.tamanoId];
         const marco = !!n && n.esMarco;
         const minW = marco ? 320 : 160;
-        const minH = marco ? 200 : (n && n.listaEntradas !== undefined ? raizEditor.altoCuerpo(n) : raizEditor.altoEncabezado) + 60;
+        const minH = marco ? 200 : (n ? n.yCuerpo : raizEditor.altoEncabezado) + 60;
         raizEditor.tamanoW = Math.max(minW, raizEditor.tamanoW0 + b.x - a.x);
         raizEditor.tamanoH = Math.max(minH, raizEditor.tamanoH0 + b.y - a.y);
-    }
-    // The header and the pin rows of a block, or the header alone.
-    function altoCuerpo(n: var): real {
-        const filas = Math.max((n.listaEntradas || []).length, (n.listaSalidas || []).length);
-        return filas > 0 ? n.yCuerpo : raizEditor.altoEncabezado;
     }
     function terminarTamano(): void {
         const id = raizEditor.tamanoId;
