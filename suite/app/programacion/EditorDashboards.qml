@@ -66,11 +66,7 @@ Item {
     readonly property int margenEncuadreX: 48
     readonly property int margenEncuadreY: 72
 
-    readonly property real vistaX: -capa.x / capa.scale
-    readonly property real vistaY: -capa.y / capa.scale
-    readonly property real vistaW: fondo.width / capa.scale
-    readonly property real vistaH: fondo.height / capa.scale
-    // The same box as one value, announced once per move of the view
+    // The box of the canvas in view, announced once per move of the view
     // (x, y and scale together): each delegate's culling reads it, so a pan
     // costs one evaluation per delegate, not one per coordinate.
     property rect cajaVista: Qt.rect(0, 0, 0, 0)
@@ -147,8 +143,8 @@ Item {
         raizEditor.actualizarCajaVista();
     }
     function enVista(x: real, y: real, w: real, h: real): bool {
-        return x + w >= raizEditor.vistaX && y + h >= raizEditor.vistaY
-            && x <= raizEditor.vistaX + raizEditor.vistaW && y <= raizEditor.vistaY + raizEditor.vistaH;
+        const v = raizEditor.cajaVista;
+        return x + w >= v.x && y + h >= v.y && x <= v.x + v.width && y <= v.y + v.height;
     }
     function aCapa(p: point): point {
         return capa.mapFromItem(null, p.x, p.y);
@@ -295,8 +291,8 @@ Item {
         if (libre.y !== y)
             raizEditor.modelo.mover(id, x, libre.y);
         const b = raizEditor.bloques[id];
-        if (b && !(b.x >= raizEditor.vistaX && b.y >= raizEditor.vistaY && b.x + b.width <= raizEditor.vistaX + raizEditor.vistaW
-                   && b.y + b.height <= raizEditor.vistaY + raizEditor.vistaH)) {
+        const v = raizEditor.cajaVista;
+        if (b && !(b.x >= v.x && b.y >= v.y && b.x + b.width <= v.x + v.width && b.y + b.height <= v.y + v.height)) {
             const s = capa.scale;
             raizEditor.ponerCapa(fondo.width / 2 - (b.x + b.width / 2) * s, fondo.height / 2 - (b.y + b.height / 2) * s, s);
         }
