@@ -36,8 +36,11 @@ Item {
     property int versionBloques: 0
     // The ids in registration order, which is the node list's order.
     property var ordenBloques: []
+    // Counts only frames coming and going: the list of frames (and the "Ir a"
+    // buttons made from it) is not walked again for every block that opens.
+    property int versionMarcos: 0
     readonly property var marcos: {
-        raizEditor.versionBloques;
+        raizEditor.versionMarcos;
         const lista = [];
         for (const id of raizEditor.ordenBloques) {
             const b = raizEditor.bloques[id];
@@ -106,9 +109,12 @@ Item {
     }
 
     function registrar(id: string, item: var): void {
+        const antes = raizEditor.bloques[id];
         raizEditor.bloques[id] = item;
         raizEditor.ordenBloques = raizEditor.ordenBloques.filter(x => x !== id).concat([id]);
         raizEditor.versionBloques++;
+        if (item.esMarco || (antes && antes.esMarco))
+            raizEditor.versionMarcos++;
         if (raizEditor.encuadrePendiente)
             raizEditor.pedirVistaInicial();
     }
@@ -118,6 +124,8 @@ Item {
             delete raizEditor.bloques[id];
             raizEditor.ordenBloques = raizEditor.ordenBloques.filter(x => x !== id);
             raizEditor.versionBloques++;
+            if (item.esMarco)
+                raizEditor.versionMarcos++;
         }
         if (raizEditor.elegido === id)
             raizEditor.elegido = "";
