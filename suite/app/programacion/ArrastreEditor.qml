@@ -19,7 +19,10 @@ DragHandler {
     acceptedButtons: Qt.LeftButton
     grabPermissions: PointerHandler.TakeOverForbidden
 
-    function acabar(suelto: bool): void {
+    // Left without types on purpose: it is also run a turn later, when the
+    // handler may be gone with its block, and only the interpreter's call
+    // copes with that (the compiled one reads the dead context and crashes).
+    function acabar(suelto) {
         if (!arrastre.enCurso)
             return;
         arrastre.enCurso = false;
