@@ -76,6 +76,8 @@ struct ResultadoPaneo
     int visibles = 0;
     int pintadasAntes = 0;
     int pintadasDespues = 0;
+    // The blocks carried by a dragged page.
+    int grupo = 0;
 };
 
 ResultadoPaneo medir(QQuickView &vista, ModeloTableroPrueba &modelo, int columnas, int filas, int movimientos)
@@ -206,7 +208,7 @@ ResultadoPaneo medirMarco(QQuickView &vista, ModeloTableroPrueba &modelo, int ot
     r.mediana = tiempos[tiempos.size() / 2];
     r.p90 = tiempos[tiempos.size() * 9 / 10];
     r.medianaMovimiento = movimiento[movimiento.size() / 2];
-    r.pintadasAntes = grupo;
+    r.grupo = grupo;
     return r;
 }
 
@@ -262,13 +264,14 @@ int main(int argc, char *argv[])
     const ResultadoPaneo conOtros = medirMarco(vista, modelo, 300, movimientos);
     std::printf("Página con 40 gráficas arrastrada por su título, escala 0.5, un cuadro por movimiento\n");
     std::printf("  sin otros bloques (grupo de %d):      mediana %6.3f ms (movimiento solo %6.3f ms)  p90 %6.3f ms\n",
-                solo.pintadasAntes, solo.mediana, solo.medianaMovimiento, solo.p90);
+                solo.grupo, solo.mediana, solo.medianaMovimiento, solo.p90);
     std::printf("  con 300 bloques fuera (grupo de %d):  mediana %6.3f ms (movimiento solo %6.3f ms)  p90 %6.3f ms\n",
-                conOtros.pintadasAntes, conOtros.mediana, conOtros.medianaMovimiento, conOtros.p90);
+                conOtros.grupo, conOtros.mediana, conOtros.medianaMovimiento, conOtros.p90);
     const double razonMarco = conOtros.mediana / solo.mediana;
     std::printf("  razón 300 / 0: %.2f (meta ≤ 1.5)\n", razonMarco);
     Sesion::setInstancia(nullptr);
     const bool bien = razon <= 2.0 && razonMarco <= 1.5 && pocos.pintadasDespues == pocos.pintadasAntes
-                      && muchos.pintadasDespues == muchos.pintadasAntes;
+                      && muchos.pintadasDespues == muchos.pintadasAntes && pocos.visibles == 20
+                      && muchos.visibles == 20 && solo.grupo == 41 && conOtros.grupo == 41;
     return bien ? 0 : 2;
 }

@@ -36,8 +36,11 @@ Item {
     property int versionBloques: 0
     // The ids in registration order, which is the node list's order.
     property var ordenBloques: []
+    // Counts only frames coming and going: the list of frames (and the "Ir a"
+    // buttons made from it) is not walked again for every block that opens.
+    property int versionMarcos: 0
     readonly property var marcos: {
-        raizEditor.versionBloques;
+        raizEditor.versionMarcos;
         const lista = [];
         for (const id of raizEditor.ordenBloques) {
             const b = raizEditor.bloques[id];
@@ -66,11 +69,7 @@ Item {
     readonly property int margenEncuadreX: 48
     readonly property int margenEncuadreY: 72
 
-    readonly property real vistaX: -capa.x / capa.scale
-    readonly property real vistaY: -capa.y / capa.scale
-    readonly property real vistaW: fondo.width / capa.scale
-    readonly property real vistaH: fondo.height / capa.scale
-    // The same box as one value, announced once per move of the view
+    // The box of the canvas in view, announced once per move of the view
     // (x, y and scale together): each delegate's culling reads it, so a pan
     // costs one evaluation per delegate, not one per coordinate.
     property rect cajaVista: Qt.rect(0, 0, 0, 0)
@@ -110,9 +109,12 @@ Item {
     }
 
     function registrar(id: string, item: var): void {
+        const antes = raizEditor.bloques[id];
         raizEditor.bloques[id] = item;
         raizEditor.ordenBloques = raizEditor.ordenBloques.filter(x => x !== id).concat([id]);
         raizEditor.versionBloques++;
+        if (item.esMarco || (antes && antes.esMarco))
+            raizEditor.versionMarcos++;
         if (raizEditor.encuadrePendiente)
             raizEditor.pedirVistaInicial();
     }
@@ -122,6 +124,8 @@ Item {
             delete raizEditor.bloques[id];
             raizEditor.ordenBloques = raizEditor.ordenBloques.filter(x => x !== id);
             raizEditor.versionBloques++;
+            if (item.esMarco)
+                raizEditor.versionMarcos++;
         }
         if (raizEditor.elegido === id)
             raizEditor.elegido = "";
@@ -147,8 +151,8 @@ Item {
         raizEditor.actualizarCajaVista();
     }
     function enVista(x: real, y: real, w: real, h: real): bool {
-        return x + w >= raizEditor.vistaX && y + h >= raizEditor.vistaY
-            && x <= raizEditor.vistaX + raizEditor.vistaW && y <= raizEditor.vistaY + raizEditor.vistaH;
+        const v = raizEditor.cajaVista;
+        return x + w >= v.x && y + h >= v.y && x <= v.x + v.width && y <= v.y + v.height;
     }
     function aCapa(p: point): point {
         return capa.mapFromItem(null, p.x, p.y);
@@ -238,14 +242,9 @@ Item {
         const n = raizEditor.bloques[raizEditor.tamanoId];
         const marco = !!n && n.esMarco;
         const minW = marco ? 320 : 160;
-        const minH = marco ? 200 : (n && n.listaEntradas !== undefined ? raizEditor.altoCuerpo(n) : raizEditor.altoEncabezado) + 60;
+        const minH = marco ? 200 : (n ? n.yCuerpo : raizEditor.altoEncabezado) + 60;
         raizEditor.tamanoW = Math.max(minW, raizEditor.tamanoW0 + b.x - a.x);
         raizEditor.tamanoH = Math.max(minH, raizEditor.tamanoH0 + b.y - a.y);
-    }
-    // The header and the pin rows of a block, or the header alone.
-    function altoCuerpo(n: var): real {
-        const filas = Math.max((n.listaEntradas || []).length, (n.listaSalidas || []).length);
-        return filas > 0 ? n.yCuerpo : raizEditor.altoEncabezado;
     }
     function terminarTamano(): void {
         const id = raizEditor.tamanoId;
@@ -300,8 +299,8 @@ Item {
         if (libre.y !== y)
             raizEditor.modelo.mover(id, x, libre.y);
         const b = raizEditor.bloques[id];
-        if (b && !(b.x >= raizEditor.vistaX && b.y >= raizEditor.vistaY && b.x + b.width <= raizEditor.vistaX + raizEditor.vistaW
-                   && b.y + b.height <= raizEditor.vistaY + raizEditor.vistaH)) {
+        const v = raizEditor.cajaVista;
+        if (b && !(b.x >= v.x && b.y >= v.y && b.x + b.width <= v.x + v.width && b.y + b.height <= v.y + v.height)) {
             const s = capa.scale;
             raizEditor.ponerCapa(fondo.width / 2 - (b.x + b.width / 2) * s, fondo.height / 2 - (b.y + b.height / 2) * s, s);
         }

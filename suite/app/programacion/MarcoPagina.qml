@@ -125,53 +125,17 @@ Item {
         }
         // The page moves with the charts its page listed when the drag
         // began. A drag still pressed when it stops was cancelled.
-        DragHandler {
+        ArrastreEditor {
             id: arrastreTitulo
-            // A press whose drag was cancelled writes nothing, even if the
-            // handler takes the pointer again before the release.
-            property bool anulado: false
-            property bool enCurso: false
-            target: null
-            acceptedButtons: Qt.LeftButton
-            grabPermissions: PointerHandler.TakeOverForbidden
             enabled: marco.editor?.puedeEditar ?? false
             cursorShape: Qt.SizeAllCursor
-            function acabar(soltado: bool): void {
-                if (!arrastreTitulo.enCurso)
-                    return;
-                arrastreTitulo.enCurso = false;
-                if (soltado) {
-                    marco.editor.terminarMover();
-                } else {
-                    arrastreTitulo.anulado = true;
-                    marco.editor?.cancelarMover();
-                }
+            onEmpezado: {
+                marco.editor.elegir(marco.nodoId);
+                marco.editor.empezarMover(marco.nodoId, true);
             }
-            // The grab ends with the release, or without one when the window
-            // goes away or something takes the pointer: then it is a cancel.
-            onGrabChanged: (transicion, punto) => {
-                if (transicion === PointerDevice.GrabPassive)
-                    arrastreTitulo.anulado = false;
-                else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
-                    arrastreTitulo.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
-            }
-            onActiveChanged: {
-                if (arrastreTitulo.active && !arrastreTitulo.anulado) {
-                    arrastreTitulo.enCurso = true;
-                    marco.editor.elegir(marco.nodoId);
-                    marco.editor.empezarMover(marco.nodoId, true);
-                } else if (!arrastreTitulo.active && arrastreTitulo.enCurso) {
-                    // Ended with no word on the grab: after this turn, a cancel.
-                    // qmllint disable type
-                    Qt.callLater(arrastreTitulo.acabar, false);
-                    // qmllint enable type
-                }
-            }
-            onCentroidChanged: {
-                if (arrastreTitulo.active && arrastreTitulo.enCurso)
-                    marco.editor.seguirMover(arrastreTitulo.centroid.scenePressPosition, arrastreTitulo.centroid.scenePosition);
-            }
-            onCanceled: arrastreTitulo.acabar(false)
+            onMovido: (desde, hasta) => marco.editor.seguirMover(desde, hasta)
+            onSoltado: marco.editor.terminarMover()
+            onCancelado: marco.editor?.cancelarMover()
         }
     }
 
@@ -212,53 +176,17 @@ Item {
             enabled: marco.editor?.puedeEditar ?? false
             cursorShape: Qt.SizeFDiagCursor
         }
-        DragHandler {
+        ArrastreEditor {
             id: arrastreEsquina
-            // A press whose drag was cancelled writes nothing, even if the
-            // handler takes the pointer again before the release.
-            property bool anulado: false
-            property bool enCurso: false
-            target: null
-            acceptedButtons: Qt.LeftButton
-            grabPermissions: PointerHandler.TakeOverForbidden
             enabled: marco.editor?.puedeEditar ?? false
             cursorShape: Qt.SizeFDiagCursor
-            function acabar(soltado: bool): void {
-                if (!arrastreEsquina.enCurso)
-                    return;
-                arrastreEsquina.enCurso = false;
-                if (soltado) {
-                    marco.editor.terminarTamano();
-                } else {
-                    arrastreEsquina.anulado = true;
-                    marco.editor?.cancelarTamano();
-                }
+            onEmpezado: {
+                marco.editor.elegir(marco.nodoId);
+                marco.editor.empezarTamano(marco.nodoId, marco.width, marco.height);
             }
-            // The grab ends with the release, or without one when the window
-            // goes away or something takes the pointer: then it is a cancel.
-            onGrabChanged: (transicion, punto) => {
-                if (transicion === PointerDevice.GrabPassive)
-                    arrastreEsquina.anulado = false;
-                else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
-                    arrastreEsquina.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
-            }
-            onActiveChanged: {
-                if (arrastreEsquina.active && !arrastreEsquina.anulado) {
-                    arrastreEsquina.enCurso = true;
-                    marco.editor.elegir(marco.nodoId);
-                    marco.editor.empezarTamano(marco.nodoId, marco.width, marco.height);
-                } else if (!arrastreEsquina.active && arrastreEsquina.enCurso) {
-                    // Ended with no word on the grab: after this turn, a cancel.
-                    // qmllint disable type
-                    Qt.callLater(arrastreEsquina.acabar, false);
-                    // qmllint enable type
-                }
-            }
-            onCentroidChanged: {
-                if (arrastreEsquina.active && arrastreEsquina.enCurso)
-                    marco.editor.seguirTamano(arrastreEsquina.centroid.scenePressPosition, arrastreEsquina.centroid.scenePosition);
-            }
-            onCanceled: arrastreEsquina.acabar(false)
+            onMovido: (desde, hasta) => marco.editor.seguirTamano(desde, hasta)
+            onSoltado: marco.editor.terminarTamano()
+            onCancelado: marco.editor?.cancelarTamano()
         }
     }
 }

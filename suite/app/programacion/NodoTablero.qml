@@ -123,53 +123,17 @@ Rectangle {
                 }
                 // The block moves by its header only. A drag whose grab is
                 // taken, or that is still pressed when it stops, was cancelled.
-                DragHandler {
+                ArrastreEditor {
                     id: arrastreEncabezado
-                    // A press whose drag was cancelled writes nothing, even if the
-                    // handler takes the pointer again before the release.
-                    property bool anulado: false
-                    property bool enCurso: false
-                    target: null
-                    acceptedButtons: Qt.LeftButton
-                    grabPermissions: PointerHandler.TakeOverForbidden
                     enabled: nodo.editor?.puedeEditar ?? false
                     cursorShape: Qt.SizeAllCursor
-                    function acabar(soltado: bool): void {
-                        if (!arrastreEncabezado.enCurso)
-                            return;
-                        arrastreEncabezado.enCurso = false;
-                        if (soltado) {
-                            nodo.editor.terminarMover();
-                        } else {
-                            arrastreEncabezado.anulado = true;
-                            nodo.editor?.cancelarMover();
-                        }
+                    onEmpezado: {
+                        nodo.editor.elegir(nodo.nodoId);
+                        nodo.editor.empezarMover(nodo.nodoId, false);
                     }
-                    // The grab ends with the release, or without one when the window
-                    // goes away or something takes the pointer: then it is a cancel.
-                    onGrabChanged: (transicion, punto) => {
-                        if (transicion === PointerDevice.GrabPassive)
-                            arrastreEncabezado.anulado = false;
-                        else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
-                            arrastreEncabezado.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
-                    }
-                    onActiveChanged: {
-                        if (arrastreEncabezado.active && !arrastreEncabezado.anulado) {
-                            arrastreEncabezado.enCurso = true;
-                            nodo.editor.elegir(nodo.nodoId);
-                            nodo.editor.empezarMover(nodo.nodoId, false);
-                        } else if (!arrastreEncabezado.active && arrastreEncabezado.enCurso) {
-                            // Ended with no word on the grab: after this turn, a cancel.
-                            // qmllint disable type
-                            Qt.callLater(arrastreEncabezado.acabar, false);
-                            // qmllint enable type
-                        }
-                    }
-                    onCentroidChanged: {
-                        if (arrastreEncabezado.active && arrastreEncabezado.enCurso)
-                            nodo.editor.seguirMover(arrastreEncabezado.centroid.scenePressPosition, arrastreEncabezado.centroid.scenePosition);
-                    }
-                    onCanceled: arrastreEncabezado.acabar(false)
+                    onMovido: (desde, hasta) => nodo.editor.seguirMover(desde, hasta)
+                    onSoltado: nodo.editor.terminarMover()
+                    onCancelado: nodo.editor?.cancelarMover()
                 }
 
                 Rectangle {
@@ -338,53 +302,17 @@ Rectangle {
                 HoverHandler {
                     cursorShape: Qt.SizeFDiagCursor
                 }
-                DragHandler {
+                ArrastreEditor {
                     id: arrastreEsquina
-                    // A press whose drag was cancelled writes nothing, even if the
-                    // handler takes the pointer again before the release.
-                    property bool anulado: false
-                    property bool enCurso: false
-                    target: null
-                    acceptedButtons: Qt.LeftButton
-                    grabPermissions: PointerHandler.TakeOverForbidden
                     enabled: nodo.editor?.puedeEditar ?? false
                     cursorShape: Qt.SizeFDiagCursor
-                    function acabar(soltado: bool): void {
-                        if (!arrastreEsquina.enCurso)
-                            return;
-                        arrastreEsquina.enCurso = false;
-                        if (soltado) {
-                            nodo.editor.terminarTamano();
-                        } else {
-                            arrastreEsquina.anulado = true;
-                            nodo.editor?.cancelarTamano();
-                        }
+                    onEmpezado: {
+                        nodo.editor.elegir(nodo.nodoId);
+                        nodo.editor.empezarTamano(nodo.nodoId, nodo.width, nodo.height);
                     }
-                    // The grab ends with the release, or without one when the window
-                    // goes away or something takes the pointer: then it is a cancel.
-                    onGrabChanged: (transicion, punto) => {
-                        if (transicion === PointerDevice.GrabPassive)
-                            arrastreEsquina.anulado = false;
-                        else if (transicion === PointerDevice.UngrabExclusive || transicion === PointerDevice.CancelGrabExclusive)
-                            arrastreEsquina.acabar(punto.state === 8 /* QEventPoint::Released; 6.4 names no EventPoint in QML */);
-                    }
-                    onActiveChanged: {
-                        if (arrastreEsquina.active && !arrastreEsquina.anulado) {
-                            arrastreEsquina.enCurso = true;
-                            nodo.editor.elegir(nodo.nodoId);
-                            nodo.editor.empezarTamano(nodo.nodoId, nodo.width, nodo.height);
-                        } else if (!arrastreEsquina.active && arrastreEsquina.enCurso) {
-                            // Ended with no word on the grab: after this turn, a cancel.
-                            // qmllint disable type
-                            Qt.callLater(arrastreEsquina.acabar, false);
-                            // qmllint enable type
-                        }
-                    }
-                    onCentroidChanged: {
-                        if (arrastreEsquina.active && arrastreEsquina.enCurso)
-                            nodo.editor.seguirTamano(arrastreEsquina.centroid.scenePressPosition, arrastreEsquina.centroid.scenePosition);
-                    }
-                    onCanceled: arrastreEsquina.acabar(false)
+                    onMovido: (desde, hasta) => nodo.editor.seguirTamano(desde, hasta)
+                    onSoltado: nodo.editor.terminarTamano()
+                    onCancelado: nodo.editor?.cancelarTamano()
                 }
             }
         }

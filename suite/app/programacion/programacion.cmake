@@ -5,6 +5,7 @@ qt_target_qml_sources(ulmavera_suite
         programacion/EditorDashboards.qml
         programacion/NodoTablero.qml
         programacion/MarcoPagina.qml
+        programacion/ArrastreEditor.qml
         programacion/LugarGrafica.qml
         programacion/PaletaTablero.qml
         programacion/PropiedadesTablero.qml

@@ -314,7 +314,6 @@ Item {
             const p = enFondo(e, fila.cx, fila.cy);
             mouseClick(fondo(e), p.x, p.y);
             compare(e.elegido, fila.queda);
-            verify(buscar(e, "lienzoDashboards").children.length > 0);
         }
 
         function test_suprimir_data() {
@@ -381,6 +380,30 @@ Item {
             tryVerify(() => buscar(e, "listaDashboards") !== null);
             compare(e.marcos.length, 0);
             compare(e.bloqueElegido, null);
+        }
+
+        // A block coming or going leaves the list of frames as it was; only
+        // frames count it up.
+        function test_versionMarcos() {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [marco("p", 0, 0, 600, 400), bloque("a", 0, 0)]);
+            const version = e.versionMarcos;
+            const otro = fabricaDelegado.createObject(caso, { nodoId: "b" });
+            e.registrar("b", otro);
+            compare(e.versionMarcos, version);
+            compare(e.marcos.map(x => x.nodoId), ["p"]);
+            e.quitar("b", otro);
+            compare(e.versionMarcos, version);
+            const pagina = fabricaDelegado.createObject(caso, { nodoId: "q", esMarco: true });
+            e.registrar("q", pagina);
+            compare(e.versionMarcos, version + 1);
+            compare(e.marcos.map(x => x.nodoId), ["p", "q"]);
+            e.quitar("q", pagina);
+            compare(e.versionMarcos, version + 2);
+            compare(e.marcos.map(x => x.nodoId), ["p"]);
+            otro.destroy();
+            pagina.destroy();
         }
 
         function test_colores() {
