@@ -1,0 +1,177 @@
+// Sixty records with the same counts, one after another, into a bar chart of
+// 50 categories × 3 series and into one of 5 × 3: a record that keeps the
+// counts only moves bindings, so the cost should follow the number of bars
+// (ten times as many) and stay within a ratio of 12, and no item may be made
+// anew. Each record is followed by a read of every value label's drawn width,
+// so that the bindings and the text layout are paid for. The two charts take
+// turns and the best of 25 passes of each counts, timed in this thread's own
+// CPU time, so that other work on the machine weighs little.
+// Not part of the test run; runs offscreen.
+#include "Arranque.h"
+
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(UlmaveraSuitePlugin)
+Q_IMPORT_QML_PLUGIN(Ulmavera_ComunPlugin)
+Q_IMPORT_QML_PLUGIN(Ulmavera_EstiloPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRegistrosBarras = 60;
+constexpr int kSeriesBarras = 3;
+
+// Records as the bar block writes them: the same categories and series each
+// time, new values.
+QJSValue registrosBarras(QQmlEngine *motor, int categorias)
+{
+    QJSValue lista = motor->newArray(kRegistrosBarras);
+    for (int r = 0; r < kRegistrosBarras; ++r) {
+        QJSValue nombres = motor->newArray(quint32(categorias));
+        for (int i = 0; i < categorias; ++i)
+            nombres.setProperty(quint32(i), u"Estación %1"_s.arg(i + 1));
+        QJSValue series = motor->newArray(kSeriesBarras);
+        for (int j = 0; j < kSeriesBarras; ++j) {
+            QJSValue valores = motor->newArray(quint32(categorias));
+            for (int i = 0; i < categorias; ++i)
+                valores.setProperty(quint32(i), double((r * 37 + i * 11 + j * 5) % 97) + 0.5 * j);
+            QJSValue serie = motor->newObject();
+            serie.setProperty(u"nombre"_s, u"Serie %1"_s.arg(j + 1));
+            serie.setProperty(u"valores"_s, valores);
+            series.setProperty(quint32(j), serie);
+        }
+        QJSValue registro = motor->newObject();
+        registro.setProperty(u"tipo"_s, u"barras"_s);
+        registro.setProperty(u"categorias"_s, nombres);
+        registro.setProperty(u"series"_s, series);
+        lista.setProperty(quint32(r), registro);
+    }
+    return lista;
+}
+
+double msDeHiloBarras()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The items under `item` whose names begin with one of `prefijos`, by the
+// visual tree, where the repeaters put what they make.
+void juntarBarras(QQuickItem *item, const QStringList &prefijos, QList<QQuickItem *> *piezas)
+{
+    for (const QString &p : prefijos) {
+        if (item->objectName().startsWith(p)) {
+            piezas->append(item);
+            break;
+        }
+    }
+    for (QQuickItem *hijo : item->childItems())
+        juntarBarras(hijo, prefijos, piezas);
+}
+
+// Every bar, value label and name of the chart.
+QList<QQuickItem *> piezasBarras(QObject *grafica)
+{
+    QList<QQuickItem *> piezas;
+    juntarBarras(qobject_cast<QQuickItem *>(grafica), {u"barra_"_s, u"valor_"_s, u"categoria_"_s}, &piezas);
+    std::sort(piezas.begin(), piezas.end());
+    return piezas;
+}
+
+QList<QQuickItem *> etiquetasBarras(QObject *grafica)
+{
+    QList<QQuickItem *> etiquetas;
+    juntarBarras(qobject_cast<QQuickItem *>(grafica), {u"valor_"_s}, &etiquetas);
+    return etiquetas;
+}
+
+// Milliseconds for the whole list, reading every label's width after each
+// record; `*sinDibujo` is set when nothing was drawn.
+double pasarBarras(QObject *grafica, const QJSValue &lista, const QList<QQuickItem *> &etiquetas, bool *sinDibujo)
+{
+    const double inicio = msDeHiloBarras();
+    double suma = 0;
+    for (int r = 0; r < kRegistrosBarras; ++r) {
+        grafica->setProperty("vista", QVariant::fromValue(lista.property(quint32(r))));
+        for (QQuickItem *e : etiquetas)
+            suma += e->property("contentWidth").toDouble();
+    }
+    const double ms = msDeHiloBarras() - inicio;
+    if (suma <= 0) {
+        std::fprintf(stderr, "las etiquetas no se dibujaron\n");
+        *sinDibujo = true;
+    }
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    cargarLetras();
+    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
+    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    QQmlEngine motor;
+    motor.addImportPath(u"qrc:/qt/qml"_s);
+    QQmlComponent componente(&motor);
+    componente.setData("import QtQuick\nimport UlmaveraSuite\n"
+                       "Item {\n"
+                       "  property alias grande: g\n  property alias chica: c\n"
+                       "  GraficaBarras { id: g; width: 1280; height: 720 }\n"
+                       "  GraficaBarras { id: c; width: 1280; height: 720 }\n"
+                       "}\n",
+                       QUrl());
+    std::unique_ptr<QObject> raiz(componente.create());
+    if (!raiz) {
+        std::fprintf(stderr, "%s\n", qPrintable(componente.errorString()));
+        return 1;
+    }
+    auto *grande = raiz->property("grande").value<QObject *>();
+    auto *chica = raiz->property("chica").value<QObject *>();
+    const QJSValue listaGrande = registrosBarras(&motor, 50);
+    const QJSValue listaChica = registrosBarras(&motor, 5);
+    grande->setProperty("vista", QVariant::fromValue(listaGrande.property(0)));
+    chica->setProperty("vista", QVariant::fromValue(listaChica.property(0)));
+    // The turn the bars were made in ends: from here on they animate.
+    QCoreApplication::processEvents();
+
+    const QList<QQuickItem *> piezasGrande = piezasBarras(grande);
+    const QList<QQuickItem *> piezasChica = piezasBarras(chica);
+    const QList<QQuickItem *> etiquetasGrande = etiquetasBarras(grande);
+    const QList<QQuickItem *> etiquetasChica = etiquetasBarras(chica);
+    bool sinDibujo = etiquetasGrande.size() != 150 || etiquetasChica.size() != 15;
+    pasarBarras(grande, listaGrande, etiquetasGrande, &sinDibujo);
+    pasarBarras(chica, listaChica, etiquetasChica, &sinDibujo);
+
+    double mejorGrande = 1e300;
+    double mejorChica = 1e300;
+    for (int vuelta = 0; vuelta < 25; ++vuelta) {
+        motor.collectGarbage();
+        mejorGrande = std::min(mejorGrande, pasarBarras(grande, listaGrande, etiquetasGrande, &sinDibujo));
+        motor.collectGarbage();
+        mejorChica = std::min(mejorChica, pasarBarras(chica, listaChica, etiquetasChica, &sinDibujo));
+    }
+    const bool rehechas = piezasBarras(grande) != piezasGrande || piezasBarras(chica) != piezasChica;
+    std::printf("%-10s %8s %12s %14s\n", "gráfica", "barras", "ms/60", "us/registro");
+    std::printf("%-10s %8d %12.3f %14.3f\n", "50 × 3", 150, mejorGrande, mejorGrande * 1000.0 / kRegistrosBarras);
+    std::printf("%-10s %8d %12.3f %14.3f\n", "5 × 3", 15, mejorChica, mejorChica * 1000.0 / kRegistrosBarras);
+    std::printf("razón 50 × 3 / 5 × 3: %.3f (tope 12)\n", mejorGrande / mejorChica);
+    std::printf("piezas hechas de nuevo: %s\n", rehechas ? "sí" : "ninguna");
+    // A failed run must not pass for a figure.
+    return rehechas || sinDibujo ? 1 : 0;
+}
