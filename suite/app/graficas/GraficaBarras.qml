@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -7,7 +8,9 @@ import Ulmavera.Comun
 // each bar and the category's name under its group, with the title, a legend
 // when there are several series and the block's notice. Every repeater counts
 // by the record's numbers and never by its lists, so a record with the same
-// counts only moves bindings and the bars glide to their new heights.
+// counts only moves bindings and the bars glide to their new heights. A record
+// that asks for the horizontal orientation gets one row per category instead,
+// with the same header, legend, notice and messages.
 Item {
     id: raiz
 
@@ -121,6 +124,21 @@ Item {
     }
     readonly property int altoCategorias: raiz.huecoCategorias + raiz.renglonesCategorias * Math.ceil(1.3 * raiz.tamCategoriaComun)
 
+    // The horizontal rows. Gaps stay 12 px whatever the block's size: the
+    // rows grow in number, not in size.
+    readonly property int separacionH: Tema.rejilla * 3
+    readonly property real altoMinimoFilaH: Math.ceil(Tema.tamMinimo * 1.6)
+    readonly property real altoFilaH: raiz.nCategorias === 0 ? 0 : Math.max(raiz.altoMinimoFilaH, zonaHorizontal.height / raiz.nCategorias)
+    // Up to a pixel too many is borne without a scroll bar.
+    readonly property bool desplazaH: raiz.nCategorias * raiz.altoMinimoFilaH > zonaHorizontal.height + 1
+    readonly property real anchoUtilH: Math.max(0, zonaHorizontal.width - (raiz.desplazaH ? Tema.rejilla * 3 : 0))
+    readonly property int tamFilaH: Math.max(Tema.tamMinimo, Math.min(Tema.tamTexto, Math.floor(raiz.altoFilaH * 0.6)))
+    readonly property real altoBarraH: Math.max(6, Math.min(26, Math.floor((raiz.altoFilaH * 0.72) / Math.max(1, raiz.nSeries))))
+    readonly property real anchoNombresH: Math.min(Math.ceil(raiz.anchoMayor(medidasNombreH)) + 1, Math.floor(raiz.anchoUtilH * 0.38))
+    readonly property real anchoCifrasH: Math.ceil(raiz.anchoMayor(medidasCifraH)) + 1
+    // What does not fit comes out of the bars: names are capped, figures not.
+    readonly property real largoMaximoH: Math.max(0, raiz.anchoUtilH - raiz.anchoNombresH - 2 * raiz.separacionH - raiz.anchoCifrasH)
+
     function campo(clave: string): var {
         return raiz.vista !== null && typeof raiz.vista === "object" ? raiz.vista[clave] : undefined;
     }
@@ -185,6 +203,45 @@ Item {
     // The hidden measures of name i, or null while they do not exist.
     function medida(i: int): var {
         return i < medidasCategoria.count ? medidasCategoria.itemAt(i) : null;
+    }
+
+    // The widest of a repeater's hidden texts, 0 while none exists.
+    function anchoMayor(medidas: Repeater): real {
+        const n = medidas.count;
+        let mas = 0;
+        for (let k = 0; k < n; ++k) {
+            const t = medidas.itemAt(k);
+            if (t)
+                mas = Math.max(mas, t.implicitWidth);
+        }
+        return mas;
+    }
+
+    // The figure of category i in series j: the block's own text when it
+    // wrote one (money), else the number as the vertical bars write it.
+    function textoCifra(i: int, j: int): string {
+        const s = raiz.serie(j);
+        const t = raiz.texto(raiz.lista(s === null ? undefined : s.textos)[i]);
+        return t !== "" ? t : raiz.textoValor(raiz.valor(i, j));
+    }
+
+    // What a screen reader says of row i: the whole name, even when the
+    // row shows it cut, and each series' figure.
+    function nombreAccesibleFila(i: int): string {
+        let t = raiz.nombreCategoria(i);
+        for (let j = 0; j < raiz.nSeries; ++j) {
+            t += j === 0 ? ": " : "; ";
+            if (raiz.nSeries > 1)
+                t += raiz.nombreSerie(j) + " ";
+            t += raiz.textoCifra(i, j);
+        }
+        return t;
+    }
+
+    function largoH(v: real): real {
+        if (isNaN(v) || v <= 0 || !(raiz.maximo > 0))
+            return 0;
+        return Math.max(2, raiz.largoMaximoH * v / raiz.maximo);
     }
 
     function pedazoCabe(i: int): bool {
@@ -454,6 +511,158 @@ Item {
             width: zona.width
             height: 1
             color: Tema.gris
+        }
+    }
+
+    // Measured with texts drawn like the rows' own, and only while the rows
+    // exist, so the vertical bars pay nothing for them.
+    Repeater {
+        id: medidasNombreH
+        model: raiz.horizontal ? raiz.nCategorias : 0
+
+        delegate: Text {
+            required property int index
+            visible: false
+            text: raiz.nombreCategoria(index)
+            textFormat: Text.PlainText
+            font.family: Tema.letra
+            font.pixelSize: raiz.tamFilaH
+        }
+    }
+
+    Repeater {
+        id: medidasCifraH
+        model: raiz.horizontal ? raiz.nCategorias * raiz.nSeries : 0
+
+        delegate: Text {
+            required property int index
+            visible: false
+            text: raiz.nSeries > 0 ? raiz.textoCifra(Math.floor(index / raiz.nSeries), index % raiz.nSeries) : ""
+            textFormat: Text.PlainText
+            font.family: Tema.letra
+            font.pixelSize: raiz.tamFilaH
+            font.weight: Font.DemiBold
+        }
+    }
+
+    Item {
+        id: zonaHorizontal
+        objectName: "zonaHorizontal"
+        x: zona.x
+        y: zona.y
+        width: zona.width
+        height: Math.max(0, raiz.height - zonaHorizontal.y - raiz.margen)
+        visible: raiz.hayDatos && raiz.horizontal
+
+        Flickable {
+            objectName: "barrasDesplazable"
+            anchors.fill: parent
+            clip: true
+            contentWidth: width
+            contentHeight: raiz.nCategorias * raiz.altoFilaH
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+
+            ScrollBar.vertical: ScrollBar {
+                objectName: "barraBarras"
+                policy: raiz.desplazaH ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            Item {
+                width: raiz.anchoUtilH
+                height: raiz.nCategorias * raiz.altoFilaH
+
+                Repeater {
+                    model: raiz.horizontal ? raiz.nCategorias : 0
+
+                    delegate: Item {
+                        id: fila
+                        required property int index
+
+                        objectName: "fila_" + fila.index
+                        y: fila.index * raiz.altoFilaH
+                        width: raiz.anchoUtilH
+                        height: raiz.altoFilaH
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: raiz.nombreAccesibleFila(fila.index)
+
+                        Text {
+                            objectName: "nombreFila_" + fila.index
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: raiz.anchoNombresH
+                            text: raiz.nombreCategoria(fila.index)
+                            textFormat: Text.PlainText
+                            color: Tema.texto
+                            font.family: Tema.letra
+                            font.pixelSize: raiz.tamFilaH
+                            wrapMode: Text.NoWrap
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                        }
+
+                        Repeater {
+                            model: raiz.nSeries
+
+                            delegate: Item {
+                                id: ranura
+                                required property int index
+                                readonly property real dato: raiz.valor(fila.index, ranura.index)
+                                readonly property real largo: raiz.largoH(ranura.dato)
+
+                                x: raiz.anchoNombresH + raiz.separacionH
+                                y: (fila.height - raiz.nSeries * raiz.altoBarraH) / 2 + ranura.index * raiz.altoBarraH
+                                width: raiz.largoMaximoH + raiz.separacionH + raiz.anchoCifrasH
+                                height: raiz.altoBarraH
+
+                                // Only the right corners round: the rounded
+                                // rectangle starts left of the clip by twice
+                                // its radius, so its own radius is never cut
+                                // down by a short bar.
+                                Item {
+                                    id: barraFila
+                                    objectName: "barraFila_" + fila.index + "_" + ranura.index
+                                    readonly property real radio: Math.min(4, ranura.height / 2)
+
+                                    width: ranura.largo
+                                    height: ranura.height
+                                    clip: true
+                                    visible: ranura.largo > 0
+
+                                    Rectangle {
+                                        objectName: "relleno"
+                                        x: -2 * barraFila.radio
+                                        width: barraFila.width + 2 * barraFila.radio
+                                        height: barraFila.height
+                                        radius: barraFila.radio
+                                        color: raiz.colorSerie(ranura.index)
+                                    }
+                                }
+
+                                Text {
+                                    objectName: "valorFila_" + fila.index + "_" + ranura.index
+                                    x: ranura.largo + raiz.separacionH
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: raiz.textoCifra(fila.index, ranura.index)
+                                    textFormat: Text.PlainText
+                                    color: isNaN(ranura.dato) ? Tema.textoTenue : Tema.textoFuerte
+                                    font.family: Tema.letra
+                                    font.pixelSize: raiz.tamFilaH
+                                    font.weight: Font.DemiBold
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "lineaBaseFilas"
+                    x: raiz.anchoNombresH + raiz.separacionH - 1
+                    width: 1
+                    height: parent.height
+                    color: Tema.gris
+                }
+            }
         }
     }
 

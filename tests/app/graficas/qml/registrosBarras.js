@@ -49,3 +49,22 @@ var conMarcado = {
     series: [{ nombre: "Buenas", valores: [1, 2] }, { nombre: marcado, valores: [3, 4] }],
     aviso: marcado
 };
+
+// A horizontal record of n categories and m series with positive values.
+function horizontal(n, m) {
+    var categorias = [];
+    for (var i = 0; i < n; ++i)
+        categorias.push("Estación " + (i + 1));
+    var series = [];
+    for (var j = 0; j < m; ++j)
+        series.push({ nombre: "Serie " + (j + 1), valores: categorias.map(function (c, k) { return 10 * (k + 1) + j; }) });
+    return { tipo: "barras", orientacion: "horizontal", categorias: categorias, series: series };
+}
+
+// A horizontal record of the given names and one series per list of values.
+function horizontalCon(categorias, listas) {
+    return {
+        tipo: "barras", orientacion: "horizontal", categorias: categorias,
+        series: listas.map(function (valores, j) { return { nombre: "Serie " + (j + 1), valores: valores }; })
+    };
+}

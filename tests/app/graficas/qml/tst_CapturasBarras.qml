@@ -9,7 +9,7 @@ import "registrosBarras.js" as RB
 Item {
     id: raiz
     width: 1400
-    height: 1020
+    height: 1780
 
     readonly property var muestras: [
         { titulo: "Piezas por estación", vista: Object.assign({}, RB.cincoPorDos, { aviso: "Se muestran 5 de 72 categorías." }), ancho: 640, alto: 360 },
@@ -17,7 +17,12 @@ Item {
         { titulo: "Fugas por prueba", vista: RB.unaSerie(["PRUEBAS-FUGA", "Corte láser fino", "TERMOFORMADORAAUTOMATICA", "", "Ensamble final", "Empaque"], [12, 7, 9, 4, 11, 2]), ancho: 640, alto: 300 },
         { titulo: "Siete series", vista: RB.conSeries(["Lunes", "Martes", "Miércoles", "Jueves", "Viernes", "Sábado", "Domingo"]), ancho: 640, alto: 300 },
         { titulo: "Merma", vista: { tipo: "barras", categorias: [], series: [{ nombre: "Merma", valores: [] }] }, ancho: 320, alto: 160 },
-        { titulo: "", vista: RB.conSeries(["Piezas buenas del turno matutino", "Piezas malas del turno matutino", "Retrabajo del turno"]), ancho: 420, alto: 300 }
+        { titulo: "", vista: RB.conSeries(["Piezas buenas del turno matutino", "Piezas malas del turno matutino", "Retrabajo del turno"]), ancho: 420, alto: 300 },
+        { titulo: "Ventas por mes", vista: { tipo: "barras", orientacion: "horizontal", categorias: ["Enero", "Febrero", "Marzo", "Abril", "Línea de ensamble final de tableros de la planta norte"],
+                                             series: [{ nombre: "Ventas", valores: [2430000, 1250.5, 0, null, 812000], textos: ["2,430,000.00", "1,250.50", "0.00", "", "812,000.00"] }],
+                                             aviso: "Se muestran 5 de 12 categorías." }, ancho: 640, alto: 300 },
+        { titulo: "Piezas por estación", vista: Object.assign({}, RB.horizontal(20, 2), { series: [{ nombre: "Buenas", valores: RB.horizontal(20, 1).series[0].valores }, { nombre: "Malas", valores: [3, -2, null, 0, 5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15] }] }), ancho: 640, alto: 360 },
+        { titulo: "", vista: RB.horizontal(4, 3), ancho: 420, alto: 200 }
     ]
 
     Rectangle {
