@@ -62,7 +62,9 @@ Item {
             compare(Qt.application.font.family, "Inter");
             const antes = entorno.pedidos;
             // The refusal comes back as the text's failed picture.
-            ignoreWarning(/QML Text: .*error/);
+            // Once a loaded drawing brings in the controls, the text goes by its
+            // native type name.
+            ignoreWarning(/QML (Q?Quick)?Text: .*error/);
             createTemporaryObject(fabricaRica, raiz);
             tryVerify(() => entorno.pedidos > antes, 5000, "una imagen en marcado no llegó a la red");
             wait(100);
