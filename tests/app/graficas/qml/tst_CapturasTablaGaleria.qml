@@ -4,6 +4,7 @@ import UlmaveraSuite
 import Ulmavera.Comun
 import "registros.js" as Registros
 import "registrosTabla.js" as RegistrosTabla
+import "registrosGaleria.js" as RegistrosGaleria
 
 // The table view and the option gallery as a viewer page shows them, each on
 // a card, in the four themes; pictures only when ULMAVERA_CAPTURAS names a
@@ -11,13 +12,16 @@ import "registrosTabla.js" as RegistrosTabla
 Item {
     id: raiz
     width: 1240
-    height: 960
+    height: 1280
 
     readonly property var muestras: [
         { titulo: "Producción", vista: Registros.tabla, ancho: 600, alto: 170 },
         { titulo: "Angosta", vista: Object.assign({}, RegistrosTabla.larga(400, 6), { aviso: "Se muestran 400 de 12000 renglones." }), ancho: 380, alto: 250 },
         { titulo: "Vacía", vista: { tipo: "tabla", columnas: ["estacion", "buenas"], titulos: ["Estación", "Buenas"], formatos: ["", "numero"], renglones: [] }, ancho: 360, alto: 140 },
-        { titulo: "Falta", vista: { tipo: "tabla", falta: "Falta conectar una tabla" }, ancho: 300, alto: 140 }
+        { titulo: "Falta", vista: { tipo: "tabla", falta: "Falta conectar una tabla" }, ancho: 300, alto: 140 },
+        { titulo: "Presupuesto", vista: RegistrosGaleria.presupuesto, ancho: 1180, alto: 380 },
+        { titulo: "Angosta", vista: RegistrosGaleria.presupuesto, ancho: 380, alto: 300 },
+        { titulo: "Sin opciones", vista: { tipo: "galeria", grupos: [], sinElegir: [], unidad: "$" }, ancho: 300, alto: 140 }
     ]
 
     Rectangle {

@@ -61,8 +61,9 @@ Item {
             compare(entorno.letras, 7);
             compare(Qt.application.font.family, "Inter");
             const antes = entorno.pedidos;
-            // The refusal comes back as the text's failed picture.
-            ignoreWarning(/QML Text: .*error/);
+            // The refusal comes back as the text's failed picture (the text
+            // named by its class once the module has loaded the controls).
+            ignoreWarning(/QML (QQuick)?Text: .*error/);
             createTemporaryObject(fabricaRica, raiz);
             tryVerify(() => entorno.pedidos > antes, 5000, "una imagen en marcado no llegó a la red");
             wait(100);
