@@ -198,6 +198,20 @@ Item {
         return i >= 0 && i < anchos.length ? anchos[i] : 0;
     }
 
+    // A new row count gives the list a new model, which would send the view
+    // back to the top: the position is kept, within the new bounds.
+    function ponerModelo(): void {
+        const y = area.contentY;
+        const x = area.contentX;
+        area.model = raiz.nColumnas > 0 ? raiz.nRenglones + 1 : 0;
+        area.contentY = Math.max(0, Math.min(y, (raiz.nRenglones + 1) * raiz.altoRenglon - area.height));
+        area.contentX = Math.max(0, Math.min(x, area.contentWidth - area.width));
+    }
+
+    onNRenglonesChanged: raiz.ponerModelo()
+    onNColumnasChanged: raiz.ponerModelo()
+    Component.onCompleted: raiz.ponerModelo()
+
     implicitWidth: 640
     implicitHeight: 320
 
@@ -265,7 +279,6 @@ Item {
             anchors.top: parent.top
             anchors.bottom: avisoTabla.top
             clip: true
-            model: raiz.nColumnas > 0 ? raiz.nRenglones + 1 : 0
             reuseItems: true
             cacheBuffer: 0
             currentIndex: -1

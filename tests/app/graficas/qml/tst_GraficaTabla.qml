@@ -416,6 +416,31 @@ Item {
             compare(antes.text, "cambiado");
         }
 
+        // A record never resets the scroll position, whatever its row count;
+        // fewer rows only bring it within the new end.
+        function test_posicionSeConserva_data() {
+            return [
+                { tag: "mismos renglones", renglones: 100, y: 500 },
+                { tag: "uno más", renglones: 101, y: 500 },
+                { tag: "menos, aún cabe", renglones: 40, y: 500 },
+                { tag: "menos, hasta el nuevo final", renglones: 10, y: 11 * 29 - 200 },
+                { tag: "ninguno", renglones: 0, y: 0 }
+            ];
+        }
+
+        function test_posicionSeConserva(fila) {
+            const t = tabla({ vista: RegistrosTabla.larga(100, 8), width: 300, height: 200 });
+            const a = area(t);
+            a.contentY = 500;
+            a.contentX = 40;
+            t.vista = RegistrosTabla.larga(fila.renglones, 8);
+            waitForRendering(t);
+            compare(a.contentY, fila.y);
+            compare(a.contentX, 40);
+            if (fila.renglones > 20)
+                verify(findChild(t, "celda_" + Math.floor(500 / 29) + "_0"));
+        }
+
         // The records the dashboard engine gives, through the dispatcher.
         function test_extremoAExtremo() {
             const vista = entorno.vistaDeBloque("tablavista", {});
