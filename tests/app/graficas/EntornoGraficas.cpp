@@ -1,6 +1,7 @@
 #include "EntornoGraficas.h"
 
 #include "Arranque.h"
+#include "TeclasRepetidas.h"
 #include "dashboards/Documento.h"
 #include "dashboards/evaluar.h"
 
@@ -56,8 +57,12 @@ public:
     using QNetworkAccessManager::QNetworkAccessManager;
 
 protected:
-    QNetworkReply *createRequest(Operation operacion, const QNetworkRequest &pedido, QIODevice *) override
+    QNetworkReply *createRequest(Operation operacion, const QNetworkRequest &pedido, QIODevice *datos) override
     {
+        // A picture written inside the record reaches Qt's own decoder of
+        // "data:" addresses, which touches neither the network nor a file.
+        if (pedido.url().scheme() == u"data"_s)
+            return QNetworkAccessManager::createRequest(operacion, pedido, datos);
         ++g_pedidosGraficas;
         return new RespuestaNegadaGraficas(pedido, operacion, this);
     }
@@ -101,4 +106,5 @@ void EntornoGraficas::qmlEngineAvailable(QQmlEngine *motor)
         m_letras = cargarLetras();
     motor->setNetworkAccessManagerFactory(&g_fabricaRedGraficas);
     motor->rootContext()->setContextProperty(u"entorno"_s, this);
+    TeclasRepetidas::registrar();
 }
