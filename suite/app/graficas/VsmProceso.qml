@@ -138,17 +138,23 @@ Item {
                 + raiz.altoFranja + 2 * raiz.borde;
     }
 
+    // The height of part k; 0 for a part that is not there, as while a new
+    // record adds the OEE row or the banner before the parts are shared anew.
+    function altoParte(k: int): real {
+        return k >= 0 && k < raiz.partes.length ? raiz.partes[k] : 0;
+    }
+
     // The top of part k inside the data box.
     function inicio(k: int): real {
         let y = raiz.borde;
         for (let i = 0; i < k && i < raiz.partes.length; ++i)
-            y += raiz.partes[i];
+            y += raiz.altoParte(i);
         return y;
     }
 
     // The top margin that centres a content of that height in part k.
     function margenArriba(k: int, altoContenido: real): int {
-        return Math.max(0, Math.round((raiz.partes[k] - altoContenido) / 2));
+        return Math.max(0, Math.round((raiz.altoParte(k) - altoContenido) / 2));
     }
 
     implicitWidth: 240
@@ -286,7 +292,7 @@ Item {
             text: "Estado"
             y: raiz.compacta ? raiz.inicio(0)
                              : raiz.inicio(0) + raiz.margenArriba(0, raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoEstado)
-            height: raiz.compacta ? raiz.partes[0] : raiz.altoEtiqueta
+            height: raiz.compacta ? raiz.altoParte(0) : raiz.altoEtiqueta
         }
         Text {
             x: raiz.relleno
@@ -300,7 +306,7 @@ Item {
             objectName: "etiquetaPiezas"
             text: "Piezas"
             y: raiz.inicio(1)
-            height: raiz.partes[1]
+            height: raiz.altoParte(1)
         }
         Text {
             x: raiz.relleno
@@ -314,7 +320,7 @@ Item {
             objectName: "etiquetaCiclo"
             text: "Ciclo"
             y: raiz.inicio(2)
-            height: raiz.partes[2]
+            height: raiz.altoParte(2)
         }
         Text {
             x: raiz.relleno
@@ -329,7 +335,7 @@ Item {
             text: "Señal"
             y: raiz.compacta ? raiz.inicio(3)
                              : raiz.inicio(3) + raiz.margenArriba(3, raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoPildora)
-            height: raiz.compacta ? raiz.partes[3] : raiz.altoEtiqueta
+            height: raiz.compacta ? raiz.altoParte(3) : raiz.altoEtiqueta
         }
 
         Item {
@@ -339,7 +345,7 @@ Item {
                              : raiz.inicio(0) + raiz.margenArriba(0, raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoEstado)
                                + raiz.altoEtiqueta + raiz.huecoEtiqueta
             width: Math.max(0, cajaDatos.width - renglonEstado.x - raiz.relleno)
-            height: raiz.compacta ? raiz.partes[0] : raiz.altoEstado
+            height: raiz.compacta ? raiz.altoParte(0) : raiz.altoEstado
 
             // On the name's first line, whatever size the name shrank to.
             Rectangle {
@@ -392,7 +398,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             objectName: "valorPiezas"
             y: raiz.inicio(1)
-            height: raiz.partes[1]
+            height: raiz.altoParte(1)
             text: raiz.piezas
             elide: Text.ElideLeft
         }
@@ -412,7 +418,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             objectName: "valorCiclo"
             y: raiz.inicio(2)
-            height: raiz.partes[2]
+            height: raiz.altoParte(2)
             text: raiz.ciclo
             elide: Text.ElideLeft
         }
@@ -430,7 +436,7 @@ Item {
             visible: raiz.tieneOee
             text: "OEE"
             y: raiz.tieneOee ? raiz.inicio(raiz.parteOee) : 0
-            height: raiz.tieneOee ? raiz.partes[raiz.parteOee] : 0
+            height: raiz.tieneOee ? raiz.altoParte(raiz.parteOee) : 0
         }
         Text {
             x: raiz.xValores
@@ -449,13 +455,13 @@ Item {
             objectName: "valorOee"
             visible: raiz.tieneOee
             y: raiz.tieneOee ? raiz.inicio(raiz.parteOee) : 0
-            height: raiz.tieneOee ? raiz.partes[raiz.parteOee] : 0
+            height: raiz.tieneOee ? raiz.altoParte(raiz.parteOee) : 0
             text: raiz.textoOee
         }
 
         Rectangle {
             id: letreroCuello
-            readonly property real parte: raiz.cuello ? raiz.partes[raiz.parteCuello] : 0
+            readonly property real parte: raiz.cuello ? raiz.altoParte(raiz.parteCuello) : 0
             visible: raiz.cuello
             x: raiz.relleno
             width: cajaDatos.width - 2 * raiz.relleno
@@ -492,9 +498,9 @@ Item {
             readonly property real anchoNatural: medidaSenal.implicitWidth + 2 * raiz.relleno
             width: raiz.compacta ? Math.max(0, Math.min(renglonSenal.anchoNatural, cajaDatos.anchoValores))
                                  : cajaDatos.width - 2 * raiz.relleno
-            height: raiz.compacta ? Math.max(0, Math.min(raiz.altoPildora, raiz.partes[3] - 2)) : raiz.altoPildora
+            height: raiz.compacta ? Math.max(0, Math.min(raiz.altoPildora, raiz.altoParte(3) - 2)) : raiz.altoPildora
             x: raiz.compacta ? cajaDatos.width - raiz.relleno - renglonSenal.width : raiz.relleno
-            y: raiz.compacta ? raiz.inicio(3) + (raiz.partes[3] - renglonSenal.height) / 2
+            y: raiz.compacta ? raiz.inicio(3) + (raiz.altoParte(3) - renglonSenal.height) / 2
                              : raiz.inicio(3) + raiz.margenArriba(3, raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoPildora)
                                + raiz.altoEtiqueta + raiz.huecoEtiqueta
 

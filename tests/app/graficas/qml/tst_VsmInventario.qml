@@ -3,6 +3,7 @@ import QtTest
 import QtQuick.Shapes
 import UlmaveraSuite
 import Ulmavera.Comun
+import PruebasGraficas 1.0
 import "registros.js" as Registros
 import "Ayuda.js" as Ayuda
 
@@ -338,6 +339,40 @@ Item {
             for (const t of Ayuda.textos(v))
                 compare(t.textFormat, Text.PlainText, t.objectName + " «" + t.text + "»");
             compare(findChild(v, "avisoInventario").text, Registros.marcado);
+        }
+
+        // A line process, inventory, process through the engine's flow pass:
+        // the stock, the full mark and the notice it writes, as drawn.
+        function test_lineaVsm_data() {
+            return [
+                { tag: "25 de 30", inicial: 10, maximo: 30, antes: 120, despues: [100, 5], cantidad: "25", nivel: 25 / 30, lleno: false, aviso: "", senal: "PRODUCE" },
+                { tag: "25 de 20: lleno", inicial: 10, maximo: 20, antes: 120, despues: [100, 5], cantidad: "25", nivel: 1, lleno: true, aviso: "", senal: "ESPERA" },
+                { tag: "justo el máximo: lleno", inicial: 0, maximo: 15, antes: 20, despues: [5, 0], cantidad: "15", nivel: 1, lleno: true, aviso: "", senal: "ESPERA" },
+                { tag: "sin máximo", inicial: 10, maximo: null, antes: 12, despues: [2, 0], cantidad: "20", nivel: 0, lleno: false, aviso: "", senal: "" },
+                { tag: "sin inventario inicial", inicial: null, maximo: 30, antes: 12, despues: [2, 0], cantidad: "—", nivel: 0, lleno: false, aviso: "Revisa el inventario inicial", senal: "" },
+                { tag: "cuenta negativa", inicial: 0, maximo: 30, antes: 10, despues: [20, 1], cantidad: "—", nivel: 0, lleno: false, aviso: "Revisa el inventario inicial", senal: "" }
+            ];
+        }
+
+        function test_lineaVsm(fila) {
+            const vistas = LineaVsm.linea({ buenas: fila.antes, malas: 0, cicloSeg: 30, cuello: false, senal: "" },
+                                          { piezas: null, maximo: fila.maximo, lleno: false, aviso: "", simbolo: "triangulo", tarjetas: 6 },
+                                          fila.inicial,
+                                          { buenas: fila.despues[0], malas: fila.despues[1], cicloSeg: 45, cuello: false, senal: "" });
+            compare(vistas.antes.senal, fila.senal);
+            const d = createTemporaryObject(fabricaDespachador, raiz, { vista: vistas.inventario });
+            const v = findChild(d, "graficaCargada").item;
+            verify(v instanceof VsmInventario);
+            const p = partes(v);
+            fuzzyCompare(v.nivel, fila.nivel, 1e-12);
+            compare(v.lleno, fila.lleno);
+            compare(p.lleno.visible, fila.lleno);
+            compare(p.cantidad.parent.visible, fila.aviso === "");
+            if (fila.aviso === "")
+                compare(p.cantidad.text, fila.cantidad);
+            compare(p.aviso.visible, fila.aviso !== "");
+            compare(p.aviso.text, fila.aviso);
+            compare(p.tarjetas.text, "Tarjetas: 6");
         }
 
         // An inventory block with no flow around it, as the dashboard engine

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import PruebasGraficas 1.0
 import "registros.js" as Registros
 import "procesos.js" as Procesos
 import "Ayuda.js" as Ayuda
@@ -481,6 +482,45 @@ Item {
             for (const t of Ayuda.textos(p))
                 compare(t.textFormat, Text.PlainText, t.objectName + " «" + t.text + "»");
             compare(findChild(p, "valorSenal").text, Registros.marcado);
+        }
+
+        // The same box takes records that add and drop the OEE row and the
+        // banner: the parts are shared anew each time, without a warning.
+        function test_cambioDePartes() {
+            const p = proceso({ width: 240, height: 400, vista: registro() });
+            const pasos = [{ oee: 70, cuello: true }, { oee: null, cuello: true }, { oee: 70, cuello: false }, {}];
+            for (const campos of pasos) {
+                p.vista = registro(campos);
+                compare(p.partes.length, 4 + (campos.oee ? 1 : 0) + (campos.cuello ? 1 : 0));
+                compare(separadores(findChild(p, "cajaDatos")).length, p.partes.length - 1);
+                compare(findChild(p, "textoCuello").visible, campos.cuello === true);
+            }
+        }
+
+        // A line process, inventory, process through the engine's flow pass:
+        // the full inventory tells the process before it to wait, and the
+        // slower process is the bottleneck.
+        function test_lineaVsm() {
+            const vistas = LineaVsm.linea(Object.assign(registro({ estadoNombre: "OPERANDO", estadoClase: "operacion", buenas: 120, cicloSeg: 30 }), { _interno: 1 }),
+                                          { piezas: null, maximo: 20, lleno: false, aviso: "", simbolo: "triangulo", tarjetas: null },
+                                          10,
+                                          registro({ buenas: 100, malas: 5, cicloSeg: 45 }));
+            compare(vistas.antes.senal, "ESPERA");
+            compare(vistas.antes.cuello, false);
+            compare(vistas.despues.senal, "");
+            compare(vistas.despues.cuello, true);
+            verify(!("_interno" in vistas.antes));
+            const d = createTemporaryObject(fabricaDespachador, raiz, { vista: vistas.antes, titulo: "Corte" });
+            let p = findChild(d, "graficaCargada").item;
+            verify(p instanceof VsmProceso);
+            compare(findChild(p, "valorSenal").text, "ESPERA");
+            compare(findChild(p, "valorSenal").parent.color, Tema.ambarFondo);
+            verify(!findChild(p, "textoCuello").visible);
+            d.vista = vistas.despues;
+            verify(findChild(d, "graficaCargada").item === p);
+            verify(findChild(p, "sinSenal").visible);
+            verify(findChild(p, "textoCuello").visible);
+            compare(findChild(p, "valorCiclo").text, "45 s");
         }
 
         // A process block with no machine table, as the dashboard engine
