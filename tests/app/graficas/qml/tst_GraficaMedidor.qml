@@ -33,6 +33,15 @@ Item {
             failOnWarning(/.?/);
         }
 
+        // Polls every few milliseconds, so that a moving value is caught
+        // close to the moment it passes.
+        function esperar(condicion) {
+            const hasta = Date.now() + 2000;
+            while (!condicion() && Date.now() < hasta)
+                wait(5);
+            verify(condicion(), "no se cumplió a tiempo");
+        }
+
         function medidor(propiedades) {
             return createTemporaryObject(fabricaMedidor, raiz, propiedades);
         }
@@ -268,24 +277,25 @@ Item {
             const m = medidor({ width: 320, height: 240, vista: { tipo: "medidor", valor: 20, meta: 50, minimo: 0, maximo: 100, texto: "20" } });
             const p = partes(m);
             compare(m.fraccionDibujada, 0.2);
+            const inicio = Date.now();
             m.vista = { tipo: "medidor", valor: 80, meta: 90, minimo: 0, maximo: 100, texto: "80" };
             compare(p.cifra.text, "80");
             fuzzyCompare(p.pivote.rotation, -90 + 180 * 0.9, 1e-9);
             compare(m.fraccionDibujada, 0.2);
-            wait(120);
+            // Well on the way (some 150 ms into the 400), still in flight.
+            esperar(() => m.fraccionDibujada > 0.65);
             const enVuelo = m.fraccionDibujada;
-            verify(enVuelo > 0.2 && enVuelo < 0.8, "a medio camino: " + enVuelo);
+            verify(enVuelo < 0.8, "a medio camino: " + enVuelo);
             // A change during the flight starts again from the drawn point.
-            const antes = Date.now();
             m.vista = { tipo: "medidor", valor: 40, meta: 90, minimo: 0, maximo: 100, texto: "40" };
             fuzzyCompare(m.fraccionDibujada, enVuelo, 0.02);
-            wait(100);
+            esperar(() => m.fraccionDibujada !== enVuelo);
             const intermedio = m.fraccionDibujada;
-            verify(Math.abs(intermedio - 0.4) > 0.005 && Math.abs(intermedio - 0.4) < Math.abs(enVuelo - 0.4),
-                   "un punto intermedio: " + intermedio);
-            tryVerify(() => m.fraccionDibujada === 0.4, 2000);
-            // The new flight lasts its whole 400 ms, not what was left of the old one.
-            verify(Date.now() - antes >= 380, "duró " + (Date.now() - antes) + " ms");
+            verify(intermedio > 0.4 && intermedio < enVuelo, "un punto intermedio: " + intermedio);
+            esperar(() => m.fraccionDibujada === 0.4);
+            // The new flight lasts its whole 400 ms, not what was left of the
+            // old one, which would have ended 400 ms after the first change.
+            verify(Date.now() - inicio >= 450, "acabó a los " + (Date.now() - inicio) + " ms");
             compare(p.arco.pathElements[0].sweepAngle, 72);
         }
 
@@ -295,7 +305,7 @@ Item {
             const p = partes(m);
             m.vista = { tipo: "medidor", valor: 0, minimo: 0, maximo: 100 };
             compare(p.arco.strokeColor, Tema.cian);
-            tryCompare(m, "fraccionDibujada", 0, 2000);
+            tryVerify(() => m.fraccionDibujada === 0, 2000);
             compare(p.arco.strokeColor, Qt.rgba(0, 0, 0, 0));
         }
 

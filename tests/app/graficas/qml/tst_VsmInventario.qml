@@ -329,9 +329,14 @@ Item {
             // The texts change at once, the level moves.
             compare(findChild(v, "cantidadInventario").text, "24");
             fuzzyCompare(v.nivelDibujado, 0.2, 1e-12);
-            wait(100);
-            verify(v.nivelDibujado > 0.2 && v.nivelDibujado < 0.8, "a medio camino: " + v.nivelDibujado);
-            tryVerify(() => Math.abs(v.nivelDibujado - 0.8) < 1e-12, 2000);
+            let enVuelo = false;
+            const hasta = Date.now() + 2000;
+            while (v.nivelDibujado !== 0.8 && Date.now() < hasta) {
+                enVuelo = enVuelo || (v.nivelDibujado > 0.2 && v.nivelDibujado < 0.8);
+                wait(5);
+            }
+            verify(enVuelo, "nunca a medio camino");
+            fuzzyCompare(v.nivelDibujado, 0.8, 1e-12);
         }
 
         function test_textosPlanos() {

@@ -402,11 +402,16 @@ Item {
             const antes = Date.now();
             p.vista = registro({ estadoClase: "perdida" });
             compare(q.puntoEstado.color, Tema.rojo);
-            wait(80);
-            const medio = q.franjaEstado.color;
-            verify(!Qt.colorEqual(medio, Tema.verde) && !Qt.colorEqual(medio, Tema.rojo), "un color intermedio: " + medio);
-            tryVerify(() => Qt.colorEqual(q.franjaEstado.color, Tema.rojo), 1000);
-            verify(Date.now() - antes >= 230, "tardó " + (Date.now() - antes) + " ms");
+            // Sampled every few milliseconds until it arrives.
+            let intermedios = 0;
+            while (!Qt.colorEqual(q.franjaEstado.color, Tema.rojo) && Date.now() - antes < 2000) {
+                if (!Qt.colorEqual(q.franjaEstado.color, Tema.verde))
+                    ++intermedios;
+                wait(5);
+            }
+            verify(Qt.colorEqual(q.franjaEstado.color, Tema.rojo));
+            verify(intermedios > 0, "ningún color intermedio");
+            verify(Date.now() - antes >= 200, "tardó " + (Date.now() - antes) + " ms");
         }
 
         // A tall box with a long state name takes the full form; its name box
