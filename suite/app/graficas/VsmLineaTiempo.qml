@@ -17,10 +17,13 @@ Item {
     readonly property var local: Qt.locale("es_MX")
     readonly property string mensajeError: raiz.texto(raiz.campo("error"))
     readonly property string mensaje: raiz.mensajeError !== "" ? raiz.mensajeError : raiz.texto(raiz.campo("falta"))
-    // Anything that is not list-like draws no segment.
+    // Anything that is not list-like draws no segment; a list-like object
+    // becomes a real list, so the repeater makes as many segments as counted.
     readonly property var tramos: {
         const t = raiz.campo("tramos");
-        return t !== null && typeof t === "object" && typeof t.length === "number" ? t : [];
+        if (t === null || typeof t !== "object" || typeof t.length !== "number")
+            return [];
+        return Array.isArray(t) ? t : Array.from(t);
     }
     readonly property string etiquetaEspera: raiz.texto(raiz.campo("etiquetaEspera")) !== ""
                                              ? raiz.texto(raiz.campo("etiquetaEspera")) : "Espera entre procesos"
