@@ -17,6 +17,19 @@ Item {
     readonly property real escala: Math.max(1, Math.min(raiz.width / 260, raiz.height / 160, 1.6))
     readonly property int margen: Math.round(Tema.rejilla * 2 * raiz.escala)
     readonly property int borde: Math.max(2, Math.round(3 * raiz.escala))
+    // The name's letter: the largest, from the title size down to the
+    // smallest one, at which the whole name wraps into two lines inside its
+    // area. Qt's own fitting counts two elided lines as fitting, so each
+    // candidate size is measured by a hidden text of its own.
+    readonly property int tamNombreBase: Math.max(Tema.tamMinimo, Math.round(Tema.tamTitulo3 * raiz.escala))
+    readonly property int tamNombre: {
+        for (let i = 0; i < medidasNombre.count; ++i) {
+            const medida = medidasNombre.itemAt(i);
+            if (medida !== null && medida.cabe)
+                return medida.tam;
+        }
+        return Tema.tamMinimo;
+    }
     readonly property string nombre: {
         const propio = raiz.texto(raiz.campo("nombre"));
         if (propio !== "")
@@ -32,8 +45,33 @@ Item {
         return x === null || x === undefined ? "" : String(x);
     }
 
+    // One candidate size of the name, laid out like it but without a limit of lines.
+    component MedidaNombreControl: Text {
+        required property int index
+        readonly property int tam: raiz.tamNombreBase - index
+        readonly property bool cabe: lineCount <= 2 && contentHeight <= nombreCaja.height
+
+        width: nombreCaja.width
+        text: raiz.nombre
+        textFormat: Text.PlainText
+        font.family: Tema.letra
+        font.bold: true
+        font.pixelSize: tam
+        wrapMode: Text.WordWrap
+    }
+
     implicitWidth: 260
     implicitHeight: 160
+
+    Item {
+        visible: false
+
+        Repeater {
+            id: medidasNombre
+            model: Math.max(0, raiz.tamNombreBase - Tema.tamMinimo + 1)
+            delegate: MedidaNombreControl {}
+        }
+    }
 
     Text {
         objectName: "mensajeGrafica"
@@ -85,7 +123,7 @@ Item {
             color: Tema.textoFuerte
             font.family: Tema.letra
             font.bold: true
-            font.pixelSize: Math.round(Tema.tamTitulo3 * raiz.escala)
+            font.pixelSize: raiz.tamNombre
             fontSizeMode: Text.Fit
             minimumPixelSize: Tema.tamMinimo
             wrapMode: Text.WordWrap

@@ -27,6 +27,16 @@ Item {
         VsmTransporte {}
     }
     Component {
+        id: fabricaMedida
+        Text {
+            visible: false
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: Tema.letra
+            font.bold: true
+        }
+    }
+    Component {
         id: fabricaDespachador
         GraficaTablero {}
     }
@@ -271,35 +281,56 @@ Item {
         // second elided; nothing is written above the rule.
         function test_nombreControlLargo_data() {
             return [
-                { tag: "corto", nombre: "MRP", tam: 20, achica: false },
-                { tag: "largo", nombre: "Planeación de la producción semanal", tam: 20, achica: true },
-                { tag: "larguísimo", nombre: "Planeación y control de la producción de la planta norte con el sistema de pedidos y su programa semanal de entregas", tam: 20, achica: true }
+                { tag: "corto", nombre: "MRP", w: 260, h: 160, tam: 20, cortado: false },
+                { tag: "tres renglones a 20: se achica", nombre: "Planeación de la producción semanal (MRP)", w: 260, h: 160, tam: -1, cortado: false },
+                { tag: "no cabe ni a 16: se corta", nombre: "Planeación y control de la producción de la planta norte con el sistema de pedidos y su programa semanal de entregas", w: 260, h: 160, tam: 16, cortado: true },
+                { tag: "a escala 1.6", nombre: "Planeación de la producción semanal (MRP)", w: 416, h: 256, tam: -1, cortado: false }
             ];
         }
 
         function test_nombreControlLargo(fila) {
-            const c = simbolo("control", { width: 260, height: 160, vista: { tipo: "control", nombre: fila.nombre } });
+            const c = simbolo("control", { width: fila.w, height: fila.h, vista: { tipo: "control", nombre: fila.nombre } });
             waitForRendering(c);
             const n = findChild(c, "nombreControl");
             const caja = findChild(c, "cajaControl");
             const raya = findChild(c, "rayaControl");
-            compare(n.font.pixelSize, fila.tam);
-            compare(n.fontSizeMode, Text.Fit);
-            compare(n.minimumPixelSize, 16);
+            const b = c.borde;
+            const base = Math.round(20 * c.escala);
+            if (fila.tam > 0) {
+                compare(n.font.pixelSize, fila.tam);
+            } else {
+                // Smaller than the title size, and one size larger would need a third line.
+                verify(n.font.pixelSize < base);
+                verify(n.font.pixelSize >= 16);
+            }
             compare(n.maximumLineCount, 2);
             compare(n.elide, Text.ElideRight);
             compare(n.wrapMode, Text.WordWrap);
             verify(n.lineCount <= 2);
+            compare(n.truncated, fila.cortado);
             compare(n.textFormat, Text.PlainText);
-            compare([caja.x, caja.y, caja.width, caja.height], [3, 3, 254, 154]);
-            compare(raya.y, Math.round(0.22 * 154));
-            compare([raya.x, raya.width, raya.height], [3, 248, 3]);
-            compare(n.y, raya.y + 3);
-            compare([n.x, n.width], [8, 254 - 16]);
-            compare(n.height, 154 - n.y - 8);
+            compare(n.color, Tema.textoFuerte);
+            verify(n.font.bold);
+            compare([caja.x, caja.y, caja.width, caja.height], [b, b, fila.w - 2 * b, fila.h - 2 * b]);
+            const bh = fila.h - 2 * b;
+            compare(raya.y, Math.round(0.22 * bh));
+            compare([raya.x, raya.width, raya.height], [b, fila.w - 4 * b, b]);
+            compare(n.y, raya.y + b);
+            compare([n.x, n.width], [c.margen, fila.w - 2 * b - 2 * c.margen]);
+            compare(n.height, bh - n.y - c.margen);
+            // Nothing above the rule.
             verify(n.y >= raya.y + raya.height);
-            if (fila.achica)
-                verify(n.truncated || n.contentHeight <= n.height);
+        }
+
+        // The chosen size is the largest that fits: one more needs a third line.
+        function test_nombreControlMayor() {
+            const c = simbolo("control", { width: 260, height: 160, vista: { nombre: "Planeación de la producción semanal (MRP)" } });
+            const n = findChild(c, "nombreControl");
+            const otro = createTemporaryObject(fabricaMedida, raiz, { width: n.width, text: n.text });
+            otro.font.pixelSize = n.font.pixelSize + 1;
+            verify(otro.lineCount > 2);
+            otro.font.pixelSize = n.font.pixelSize;
+            verify(otro.lineCount <= 2);
         }
 
         function test_frecuencia_data() {
