@@ -21,7 +21,9 @@ Item {
     readonly property real altoPunta: Math.min(empuje.height, empuje.grueso * 2)
     readonly property real paso: Math.round(empuje.grueso * 1.2)
     readonly property int grosor: Math.max(2, Math.round(empuje.grueso / 10))
-    property real desfase: 0
+    // How far the stripes are shifted, 0 to one period: the strip's own
+    // position, so a moving frame evaluates no binding.
+    property alias desfase: franjas.x
     // Whether the stripes are moving now; read by whoever measures a page.
     readonly property bool moviendo: movimiento.running
 
@@ -40,17 +42,26 @@ Item {
         clip: true
 
         // Half a period of spare stripe on the left, so any offset from 0 to
-        // one period still covers the whole body.
-        Repeater {
-            model: Math.ceil(cuerpo.width / empuje.paso) + 1
+        // one period still covers the whole body. The stripes stand still in
+        // a strip that the offset moves: one position per frame, not one
+        // binding per stripe.
+        Item {
+            id: franjas
+            objectName: "franjasFlecha"
+            width: cuerpo.width
+            height: cuerpo.height
 
-            Rectangle {
-                required property int index
-                objectName: "franja_" + index
-                x: index * empuje.paso + empuje.desfase - empuje.paso / 2
-                width: empuje.paso / 2
-                height: cuerpo.height
-                color: Tema.texto
+            Repeater {
+                model: Math.ceil(cuerpo.width / empuje.paso) + 1
+
+                Rectangle {
+                    required property int index
+                    objectName: "franja_" + index
+                    x: index * empuje.paso - empuje.paso / 2
+                    width: empuje.paso / 2
+                    height: cuerpo.height
+                    color: Tema.texto
+                }
             }
         }
 

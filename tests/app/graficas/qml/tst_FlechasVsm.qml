@@ -96,8 +96,8 @@ Item {
             compare(franjas(a), fila.franjas);
             for (let i = 0; i < fila.franjas; ++i) {
                 const f = findChild(a, "franja_" + i);
-                compare(f.parent, cuerpo);
-                fuzzyCompare(f.x, i * fila.paso - fila.paso / 2, 1e-9);
+                compare(f.parent.parent, cuerpo);
+                fuzzyCompare(f.mapToItem(cuerpo, 0, 0).x, i * fila.paso - fila.paso / 2, 1e-9);
                 fuzzyCompare(f.width, fila.paso / 2, 1e-9);
                 compare(f.height, cuerpo.height);
                 compare(f.color, Tema.texto);
@@ -128,9 +128,13 @@ Item {
             const n = franjas(a);
             const primera = findChild(a, "franja_0");
             const ultima = findChild(a, "franja_" + (n - 1));
-            fuzzyCompare(primera.x, a.desfase - a.paso / 2, 1e-9);
-            verify(primera.x <= a.paso / 2);
-            verify(ultima.x + ultima.width >= findChild(a, "cuerpoFlecha").width - a.paso / 2);
+            const cuerpo = findChild(a, "cuerpoFlecha");
+            const x0 = primera.mapToItem(cuerpo, 0, 0).x;
+            const xn = ultima.mapToItem(cuerpo, 0, 0).x;
+            fuzzyCompare(x0, a.desfase - a.paso / 2, 1e-9);
+            fuzzyCompare(xn, (n - 1) * a.paso + a.desfase - a.paso / 2, 1e-9);
+            verify(x0 <= a.paso / 2);
+            verify(xn + ultima.width >= cuerpo.width - a.paso / 2);
         }
 
         function test_animacion() {
