@@ -1,9 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Shapes
 import UlmaveraSuite
 import Ulmavera.Comun
 
-// The circular withdrawal arrow: an arc of 290 degrees with a head, centred
-// in its box.
+// The withdrawal arrow that leaves a supermarket: an arc of 290° around the
+// centre of the largest square of the box, clockwise from one o'clock, with a
+// solid head pointing into the gap at the top.
 Item {
     id: retiro
     objectName: "vsmFlechaRetiro"
@@ -11,47 +14,64 @@ Item {
     property var vista: undefined
     property string titulo: ""
 
-    Canvas {
-        id: trazoRetiro
-        objectName: "trazoRetiro"
+    readonly property real lado: Math.max(8, Math.min(retiro.width, retiro.height))
+    readonly property int grosor: Math.max(3, Math.round(retiro.lado / 14))
+    // Leaves one and a half strokes between the arc's outer edge and the square.
+    readonly property real radio: (retiro.lado - 2 * retiro.grosor) / 2 - retiro.grosor
+    // Up to a 12 px square the radius is 0 or less: such a circle has no
+    // direction to point the head along, so nothing at all is drawn.
+    readonly property bool dibujable: retiro.radio > 0
+    readonly property real centroX: retiro.width / 2
+    readonly property real centroY: retiro.height / 2
+    readonly property real inicio: -60
+    readonly property real barrido: 290
+    readonly property real fin: (retiro.inicio + retiro.barrido) * Math.PI / 180
+    readonly property real puntaX: retiro.centroX + retiro.radio * Math.cos(retiro.fin)
+    readonly property real puntaY: retiro.centroY + retiro.radio * Math.sin(retiro.fin)
+    readonly property real tx: -Math.sin(retiro.fin)
+    readonly property real ty: Math.cos(retiro.fin)
+    readonly property real largoPunta: Math.max(10, retiro.lado * 0.3)
+    readonly property real anchoPunta: retiro.largoPunta * 0.9
 
-        // Everything the drawing reads: a theme changed while shown repaints it too.
-        readonly property string firma: `${trazoRetiro.width} ${trazoRetiro.height} ${Tema.texto}`
+    implicitWidth: 96
+    implicitHeight: 96
 
+    Shape {
+        objectName: "flechaRetiro"
         anchors.fill: parent
-        onFirmaChanged: trazoRetiro.requestPaint()
-        onPaint: {
-            const c = getContext("2d");
-            c.reset();
-            const lado = Math.min(width, height);
-            if (lado <= 4)
-                return;
-            const grosor = Math.max(2, lado / 10);
-            const r = lado / 2 - grosor * 1.5;
-            const cx = width / 2;
-            const cy = height / 2;
-            const inicio = -Math.PI / 2 + (35 * Math.PI / 180);
-            const fin = inicio + (290 * Math.PI / 180);
-            c.strokeStyle = Tema.texto;
-            c.fillStyle = Tema.texto;
-            c.lineWidth = grosor;
-            c.beginPath();
-            c.arc(cx, cy, r, inicio, fin, false);
-            c.stroke();
-            // The head at the end of the arc, along its tangent.
-            const ex = cx + r * Math.cos(fin);
-            const ey = cy + r * Math.sin(fin);
-            const tx = -Math.sin(fin);
-            const ty = Math.cos(fin);
-            const nx = Math.cos(fin);
-            const ny = Math.sin(fin);
-            const p = grosor * 1.6;
-            c.beginPath();
-            c.moveTo(ex + tx * p * 1.5, ey + ty * p * 1.5);
-            c.lineTo(ex + nx * p, ey + ny * p);
-            c.lineTo(ex - nx * p, ey - ny * p);
-            c.closePath();
-            c.fill();
+        visible: retiro.dibujable
+
+        ShapePath {
+            strokeColor: Tema.texto
+            strokeWidth: retiro.grosor
+            fillColor: "transparent"
+            capStyle: ShapePath.FlatCap
+            PathAngleArc {
+                centerX: retiro.centroX
+                centerY: retiro.centroY
+                radiusX: retiro.radio
+                radiusY: retiro.radio
+                startAngle: retiro.inicio
+                sweepAngle: retiro.barrido
+            }
+        }
+    }
+
+    // Its base lies across the tangent at the arc's end, its tip ahead along it.
+    Shape {
+        objectName: "puntaRetiro"
+        anchors.fill: parent
+        visible: retiro.dibujable
+
+        ShapePath {
+            strokeWidth: -1
+            strokeColor: "transparent"
+            fillColor: Tema.texto
+            startX: retiro.puntaX - retiro.ty * retiro.anchoPunta / 2
+            startY: retiro.puntaY + retiro.tx * retiro.anchoPunta / 2
+            PathLine { x: retiro.puntaX + retiro.tx * retiro.largoPunta; y: retiro.puntaY + retiro.ty * retiro.largoPunta }
+            PathLine { x: retiro.puntaX + retiro.ty * retiro.anchoPunta / 2; y: retiro.puntaY - retiro.tx * retiro.anchoPunta / 2 }
+            PathLine { x: retiro.puntaX - retiro.ty * retiro.anchoPunta / 2; y: retiro.puntaY + retiro.tx * retiro.anchoPunta / 2 }
         }
     }
 }

@@ -34,13 +34,6 @@ Item {
             height: 60
         }
     }
-    Component {
-        id: espiaPintado
-        SignalSpy {
-            signalName: "painted"
-        }
-    }
-
     TestCase {
         id: caso
         name: "VsmFlechas"
@@ -56,9 +49,9 @@ Item {
 
         function test_temaRepinta_data() {
             return [
-                { tag: "empuje", fabrica: fabricaEmpuje, lienzo: "puntaEmpuje" },
-                { tag: "información", fabrica: fabricaInfo, lienzo: "trazoInfo" },
-                { tag: "retiro", fabrica: fabricaRetiro, lienzo: "trazoRetiro" }
+                { tag: "empuje", fabrica: fabricaEmpuje, forma: "puntaFlecha" },
+                { tag: "información", fabrica: fabricaInfo, forma: "puntaInfo" },
+                { tag: "retiro", fabrica: fabricaRetiro, forma: "puntaRetiro" }
             ];
         }
 
@@ -66,17 +59,15 @@ Item {
         function test_temaRepinta(fila) {
             Tema.nombre = "negro";
             const flecha = createTemporaryObject(fila.fabrica, raiz);
-            const lienzo = findChild(flecha, fila.lienzo);
-            verify(lienzo);
+            const forma = findChild(flecha, fila.forma);
+            verify(forma);
             waitForRendering(flecha);
-            const espia = createTemporaryObject(espiaPintado, caso, { target: lienzo });
-            const antes = lienzo.firma;
+            const antes = String(forma.data[0].fillColor);
             Tema.nombre = "blanco";
             verify(Tema.texto !== undefined);
-            verify(lienzo.firma !== antes);
-            verify(lienzo.firma.indexOf(String(Tema.texto)) >= 0);
-            espia.wait();
-            verify(espia.count >= 1);
+            verify(String(forma.data[0].fillColor) !== antes);
+            compare(forma.data[0].fillColor, Tema.texto);
+            waitForRendering(flecha);
         }
     }
 }
