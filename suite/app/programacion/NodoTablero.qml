@@ -150,6 +150,7 @@ Rectangle {
                     color: Tema.colorCategoria(nodo.categoria)
                 }
                 Text {
+                    objectName: "titulo_" + nodo.nodoId
                     x: Tema.rejilla * 3
                     width: parent.width - Tema.rejilla * 6
                     anchors.verticalCenter: parent.verticalCenter
@@ -325,6 +326,7 @@ Rectangle {
                     titulo: nodo.titulo
                 }
                 Text {
+                    objectName: "errorGrafica_" + nodo.nodoId
                     anchors.fill: parent
                     visible: nodo.error !== ""
                     horizontalAlignment: Text.AlignHCenter
@@ -339,6 +341,7 @@ Rectangle {
             }
 
             Text {
+                objectName: "aMedias_" + nodo.nodoId
                 y: nodo.height + Tema.rejilla * 2
                 visible: nodo.aMedias
                 text: "Queda a medias de un marco: no se publicará"
