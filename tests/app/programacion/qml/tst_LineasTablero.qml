@@ -473,7 +473,7 @@ Item {
             const cables = [linea("t", "tabla", "f", "tabla"), linea("t", "col", "p", "x", "columna"),
                             linea("p", "flujo", "q", "entra", "flujo"), linea("p", "info", "q", "aviso", "info")];
             const p = preparar(filas, 1, cables);
-            p.e.ponerCapa(20, 20, 1);
+            p.e.ponerCapa(20, 20, 0.85);
             p.m.entradasRechazadas = ["p/y", "q/entra", "q/aviso"];
             p.e.empezarLinea("t", "v", escena(p.e, 330, 440));
             waitForRendering(p.e);

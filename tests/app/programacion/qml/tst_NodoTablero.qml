@@ -291,9 +291,12 @@ Item {
                                 vista: { formula: "piezas × 60 / minutos" } }),
                            nodo("e", 320, 220, [pin("tabla"), pin("catalogo")], [pin("tabla")],
                                 { titulo: "Buscar en catálogo", error: "Falta la llave del catálogo." }),
-                           nodo("g", 620, 40, [pin("tabla"), pin("valor", "numero")], [],
-                                { titulo: "Piezas por hora", visual: true, tipo: "tarjeta", categoria: "Gráficas", w: 300, h: 260,
-                                  vista: { tipo: "tarjeta", valor: "1 284", etiqueta: "Piezas por hora" } }),
+                           nodo("g", 20, 400, [pin("tabla"), pin("valor", "numero")], [],
+                                { titulo: "Piezas por hora", visual: true, tipo: "tarjeta", categoria: "Gráficas", w: 300, h: 280,
+                                  vista: { tipo: "tarjeta", texto: "1284", unidad: "piezas" } }),
+                           nodo("h", 380, 420, [pin("tabla")], [],
+                                { titulo: "Barras por turno", visual: true, tipo: "barras", categoria: "Gráficas", w: 300, h: 220,
+                                  error: "Elige la columna de las barras." }),
                            nodo("x", 20, 260, [], [], { titulo: "<b>x</b>", vista: { falta: "Elige una tabla." } })];
             const cables = [{ de: "t", pinDe: "tabla", a: "c", pinA: "tabla", tipo: "tabla" },
                             { de: "c", pinDe: "tabla", a: "g", pinA: "tabla", tipo: "tabla" }];
