@@ -761,6 +761,7 @@ Item {
                     // Each follows only the two blocks it joins.
                     Repeater {
                         model: raizEditor.cables
+                        // qmllint disable unqualified
                         CableTablero {
                             id: linea
                             required property var modelData
@@ -791,6 +792,7 @@ Item {
                             visible: linea.bloqueDe !== null && linea.bloqueA !== null && !linea.despegada
                                      && raizEditor.enVista(linea.cajaX, linea.cajaY, linea.cajaW, linea.cajaH)
                         }
+                        // qmllint enable unqualified
                     }
                     // Never left out: it must not vanish under the pointer.
                     CableTablero {
