@@ -422,7 +422,7 @@ Item {
                 continue;
             const entradas = b.listaEntradas;
             for (let i = 0; i < entradas.length; ++i) {
-                const d = Math.hypot(x - b.x, y - (b.y + raizEditor.altoEncabezado + i * raizEditor.altoFila + raizEditor.altoFila / 2));
+                const d = Math.hypot(x - b.x, y - raizEditor.yPin(b, i));
                 if (d > alcance)
                     continue;
                 const acepta = !!raizEditor.modelo && raizEditor.modelo.puedeConectar(raizEditor.lineaDe, raizEditor.lineaPinDe, id, entradas[i].id);
