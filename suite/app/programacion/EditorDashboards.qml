@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Qt.labs.qmlmodels
 import UlmaveraSuite
@@ -88,6 +89,12 @@ Item {
     property bool lineaActiva: false
     property string lineaDe: ""
     property string lineaPinDe: ""
+    property string lineaTipo: ""
+    property real lineaX: 0
+    property real lineaY: 0
+    // The saved line being moved off its input ({a, pinA}): hidden while
+    // the dragged one stands in for it.
+    property var lineaDespegada: null
 
     readonly property var cables: raizEditor.modelo && raizEditor.modelo.cables ? raizEditor.modelo.cables : []
     readonly property var paginas: raizEditor.modelo && raizEditor.modelo.paginas ? raizEditor.modelo.paginas : []
@@ -361,6 +368,110 @@ Item {
                 ++n;
         }
         return n;
+    }
+
+    // Lines: the model judges every connection; the editor only finds the
+    // input under the drop and says what the model answered.
+    function empezarLinea(de: string, pinDe: string, p: point): void {
+        if (!raizEditor.puedeEditar)
+            return;
+        const b = raizEditor.bloques[de];
+        const salida = b ? b.listaSalidas.find(s => s.id === pinDe) : undefined;
+        raizEditor.lineaDespegada = null;
+        raizEditor.lineaDe = de;
+        raizEditor.lineaPinDe = pinDe;
+        raizEditor.lineaTipo = salida && salida.tipo ? String(salida.tipo) : "";
+        raizEditor.moverLinea(p);
+        raizEditor.lineaActiva = true;
+    }
+    function despegarLinea(a: string, pinA: string, p: point): void {
+        if (!raizEditor.puedeEditar)
+            return;
+        const c = raizEditor.cables.find(l => l.a === a && l.pinA === pinA);
+        if (!c)
+            return;
+        raizEditor.lineaDespegada = { a: a, pinA: pinA };
+        raizEditor.lineaDe = c.de;
+        raizEditor.lineaPinDe = c.pinDe;
+        raizEditor.lineaTipo = c.tipo ? String(c.tipo) : "";
+        raizEditor.moverLinea(p);
+        raizEditor.lineaActiva = true;
+    }
+    function moverLinea(p: point): void {
+        const q = raizEditor.aCapa(p);
+        raizEditor.lineaX = q.x;
+        raizEditor.lineaY = q.y;
+    }
+    // The rest state; the inputs stop asking once lineaActiva is false.
+    function reposarLinea(): void {
+        raizEditor.lineaActiva = false;
+        raizEditor.lineaDespegada = null;
+        raizEditor.lineaDe = "";
+        raizEditor.lineaPinDe = "";
+        raizEditor.lineaTipo = "";
+    }
+    // Within 16 screen pixels, whatever the zoom; an input that would
+    // refuse the line wins only when no accepting one is in reach, so that
+    // its reason can be shown.
+    function entradaCerca(x: real, y: real): var {
+        const alcance = 16 / capa.scale;
+        let mejor = null, puntos = Infinity;
+        for (const id of raizEditor.ordenBloques) {
+            const b = raizEditor.bloques[id];
+            if (!b || b.esMarco)
+                continue;
+            const entradas = b.listaEntradas;
+            for (let i = 0; i < entradas.length; ++i) {
+                const d = Math.hypot(x - b.x, y - raizEditor.yPin(b, i));
+                if (d > alcance)
+                    continue;
+                const acepta = !!raizEditor.modelo && raizEditor.modelo.puedeConectar(raizEditor.lineaDe, raizEditor.lineaPinDe, id, entradas[i].id);
+                const p = d + (acepta ? 0 : 1000);
+                if (p < puntos) {
+                    puntos = p;
+                    mejor = { a: id, pinA: String(entradas[i].id) };
+                }
+            }
+        }
+        return mejor;
+    }
+    function soltarLinea(): void {
+        if (!raizEditor.lineaActiva)
+            return;
+        const de = raizEditor.lineaDe, pinDe = raizEditor.lineaPinDe;
+        const despegada = raizEditor.lineaDespegada;
+        const destino = raizEditor.entradaCerca(raizEditor.lineaX, raizEditor.lineaY);
+        raizEditor.reposarLinea();
+        if (despegada && destino && destino.a === despegada.a && destino.pinA === despegada.pinA)
+            return;
+        if (!destino) {
+            if (despegada)
+                raizEditor.modelo.desconectar(despegada.a, despegada.pinA);
+            return;
+        }
+        const motivo = raizEditor.modelo.conectar(de, pinDe, destino.a, destino.pinA);
+        if (motivo) {
+            raizEditor.avisar(motivo, false);
+            return;
+        }
+        // Made before the old one goes: a refusal above keeps the old line.
+        if (despegada)
+            raizEditor.modelo.desconectar(despegada.a, despegada.pinA);
+    }
+    // A line drag that never ended (its grab was taken, the window went to
+    // the background): nothing is connected nor removed.
+    function cancelarLinea(): void {
+        raizEditor.reposarLinea();
+    }
+    function abrirMenuEntrada(id: string, pin: string, p: point): void {
+        menuEntrada.nodoId = id;
+        menuEntrada.pin = pin;
+        const q = raizEditor.mapFromItem(null, p.x, p.y);
+        menuEntrada.popup(q.x, q.y);
+    }
+    // Where a pin row of a registered block meets its edge, in canvas units.
+    function yPin(b: var, fila: int): real {
+        return b.y + raizEditor.altoEncabezado + fila * raizEditor.altoFila + raizEditor.altoFila / 2;
     }
 
     function hacerZoom(p: point, acercar: bool): void {
@@ -646,6 +757,63 @@ Item {
                             raizEditor.actualizarCajaVista();
                     }
 
+                    // The saved lines, above the frames and below the blocks.
+                    // Each follows only the two blocks it joins.
+                    Repeater {
+                        model: raizEditor.cables
+                        // qmllint disable unqualified
+                        CableTablero {
+                            id: linea
+                            required property var modelData
+                            readonly property var bloqueDe: {
+                                raizEditor.versionBloques;
+                                return raizEditor.bloques[linea.modelData.de] ?? null;
+                            }
+                            readonly property var bloqueA: {
+                                raizEditor.versionBloques;
+                                return raizEditor.bloques[linea.modelData.a] ?? null;
+                            }
+                            readonly property bool despegada: raizEditor.lineaDespegada !== null
+                                                              && raizEditor.lineaDespegada.a === linea.modelData.a
+                                                              && raizEditor.lineaDespegada.pinA === linea.modelData.pinA
+                            readonly property string tipoLinea: linea.modelData.tipo ? String(linea.modelData.tipo) : ""
+
+                            objectName: "linea_" + linea.modelData.de + "_" + linea.modelData.pinDe + "_"
+                                        + linea.modelData.a + "_" + linea.modelData.pinA
+                            z: 1
+                            x1: linea.bloqueDe ? linea.bloqueDe.x + linea.bloqueDe.width : 0
+                            y1: linea.bloqueDe ? raizEditor.yPin(linea.bloqueDe, linea.bloqueDe.indiceSalida(linea.modelData.pinDe)) : 0
+                            x2: linea.bloqueA ? linea.bloqueA.x : 0
+                            y2: linea.bloqueA ? raizEditor.yPin(linea.bloqueA, linea.bloqueA.indiceEntrada(linea.modelData.pinA)) : 0
+                            color: raizEditor.colorTipo(linea.tipoLinea)
+                            flujo: linea.tipoLinea === "flujo"
+                            info: linea.tipoLinea === "info"
+                            opacity: linea.flujo ? 1 : 0.85
+                            visible: linea.bloqueDe !== null && linea.bloqueA !== null && !linea.despegada
+                                     && raizEditor.enVista(linea.cajaX, linea.cajaY, linea.cajaW, linea.cajaH)
+                        }
+                        // qmllint enable unqualified
+                    }
+                    // Never left out: it must not vanish under the pointer.
+                    CableTablero {
+                        id: lineaNueva
+                        objectName: "lineaNueva"
+                        readonly property var bloqueDe: {
+                            raizEditor.versionBloques;
+                            return raizEditor.lineaActiva ? raizEditor.bloques[raizEditor.lineaDe] ?? null : null;
+                        }
+                        z: 4
+                        punteada: true
+                        visible: lineaNueva.bloqueDe !== null
+                        x1: lineaNueva.bloqueDe ? lineaNueva.bloqueDe.x + lineaNueva.bloqueDe.width : 0
+                        y1: lineaNueva.bloqueDe ? raizEditor.yPin(lineaNueva.bloqueDe, lineaNueva.bloqueDe.indiceSalida(raizEditor.lineaPinDe)) : 0
+                        x2: raizEditor.lineaX
+                        y2: raizEditor.lineaY
+                        color: raizEditor.colorTipo(raizEditor.lineaTipo)
+                        flujo: raizEditor.lineaTipo === "flujo"
+                        info: raizEditor.lineaTipo === "info"
+                    }
+
                     Repeater {
                         model: raizEditor.modelo ? raizEditor.modelo.nodos : null
                         // The delegates reach the editor by its id.
@@ -721,6 +889,30 @@ Item {
             bloque: raizEditor.bloqueElegido
             Layout.fillHeight: true
             Layout.preferredWidth: implicitWidth
+        }
+    }
+
+    // The menu of an input dot: the one way to remove the lines of an input
+    // that takes several.
+    Menu {
+        id: menuEntrada
+        objectName: "menuEntrada"
+
+        property string nodoId: ""
+        property string pin: ""
+
+        palette: Tema.paleta
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamMinimo
+
+        MenuItem {
+            objectName: "quitarLineaMenu"
+            text: "Quitar línea"
+            enabled: raizEditor.puedeEditar && raizEditor.lineasHacia(menuEntrada.nodoId, menuEntrada.pin) > 0
+            onTriggered: {
+                raizEditor.modelo.desconectar(menuEntrada.nodoId, menuEntrada.pin);
+                menuEntrada.close();
+            }
         }
     }
 

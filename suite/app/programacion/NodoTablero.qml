@@ -150,6 +150,7 @@ Rectangle {
                     color: Tema.colorCategoria(nodo.categoria)
                 }
                 Text {
+                    objectName: "titulo_" + nodo.nodoId
                     x: Tema.rejilla * 3
                     width: parent.width - Tema.rejilla * 6
                     anchors.verticalCenter: parent.verticalCenter
@@ -170,11 +171,32 @@ Rectangle {
                     id: entrada
                     required property var modelData
                     required property int index
-                    objectName: "filaEntrada_" + nodo.nodoId + "_" + entrada.modelData.id
+                    readonly property string pin: String(entrada.modelData.id)
+                    // Asked once when a line drag starts: the answer depends
+                    // on the line's origin, not on where the pointer is.
+                    readonly property bool acepta: {
+                        const e = nodo.editor;
+                        if (!e || !e.lineaActiva)
+                            return false;
+                        return !!e.modelo && e.modelo.puedeConectar(e.lineaDe, e.lineaPinDe, nodo.nodoId, entrada.pin);
+                    }
+                    readonly property int lineas: nodo.editor ? nodo.editor.lineasHacia(nodo.nodoId, entrada.pin) : 0
+                    objectName: "filaEntrada_" + nodo.nodoId + "_" + entrada.pin
                     y: nodo.altoEncabezado + entrada.index * nodo.altoFila
                     width: entrada.index < nodo.listaSalidas.length ? nodo.width / 2 : nodo.width
                     height: nodo.altoFila
+                    opacity: nodo.editor?.lineaActiva && !entrada.acepta ? 0.3 : 1
 
+                    Rectangle {
+                        objectName: "resalte_" + nodo.nodoId + "_" + entrada.pin
+                        visible: entrada.acepta
+                        x: 2
+                        y: 1
+                        width: parent.width - 6
+                        height: 26
+                        radius: Tema.radio
+                        color: Tema.cianFondo
+                    }
                     Text {
                         x: 16
                         width: parent.width - 22
@@ -186,18 +208,44 @@ Rectangle {
                         font.family: Tema.letra
                         font.pixelSize: Tema.tamMinimo
                     }
-                    Rectangle {
-                        objectName: "entrada_" + nodo.nodoId + "_" + entrada.modelData.id
-                        readonly property bool conLinea: !!nodo.editor && nodo.editor.lineasHacia(nodo.nodoId, entrada.modelData.id) > 0
-                        readonly property color colorPin: nodo.editor ? nodo.editor.colorTipo(entrada.modelData.tipo) : Tema.gris
-                        x: -7
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 14
-                        height: 14
-                        radius: 7
-                        border.width: Tema.bordeFuerte
-                        color: conLinea ? colorPin : Tema.fondo
-                        border.color: conLinea ? Tema.fondo : colorPin
+                    // Straddles the left edge; a ring without lines, a filled
+                    // dot with one or more.
+                    Item {
+                        id: puntoEntrada
+                        objectName: "entrada_" + nodo.nodoId + "_" + entrada.pin
+                        readonly property color colorPin: nodo.editor ? nodo.editor.colorTipo(entrada.modelData.tipo ?? "") : Tema.gris
+                        readonly property color relleno: entrada.lineas > 0 ? puntoEntrada.colorPin : Tema.fondo
+                        readonly property color aro: entrada.lineas > 0 ? Tema.fondo : puntoEntrada.colorPin
+                        x: -12
+                        width: 24
+                        height: parent.height
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 14
+                            height: 14
+                            radius: 7
+                            border.width: Tema.bordeFuerte
+                            color: puntoEntrada.relleno
+                            border.color: puntoEntrada.aro
+                        }
+                        // Only a lone line of an input that takes one comes off
+                        // by dragging; the menu removes the others.
+                        ArrastreEditor {
+                            id: arrastreEntrada
+                            enabled: (nodo.editor?.puedeEditar ?? false) && entrada.lineas === 1
+                                     && entrada.modelData.varias !== true
+                            cursorShape: Qt.CrossCursor
+                            onEmpezado: nodo.editor.despegarLinea(nodo.nodoId, entrada.pin, arrastreEntrada.centroid.scenePosition)
+                            onMovido: (desde, hasta) => nodo.editor.moverLinea(hasta)
+                            onSoltado: nodo.editor.soltarLinea()
+                            onCancelado: nodo.editor?.cancelarLinea()
+                        }
+                        // 6.4's tapped names no button: the right one has its own handler.
+                        TapHandler {
+                            acceptedButtons: Qt.RightButton
+                            onTapped: punto => nodo.editor?.abrirMenuEntrada(nodo.nodoId, entrada.pin, punto.scenePosition)
+                        }
                     }
                 }
             }
@@ -207,6 +255,7 @@ Rectangle {
                     id: salida
                     required property var modelData
                     required property int index
+                    readonly property string pin: String(salida.modelData.id)
                     x: salida.index < nodo.listaEntradas.length ? nodo.width / 2 : 0
                     y: nodo.altoEncabezado + salida.index * nodo.altoFila
                     width: nodo.width - x
@@ -224,21 +273,42 @@ Rectangle {
                         font.family: Tema.letra
                         font.pixelSize: Tema.tamMinimo
                     }
-                    Rectangle {
-                        objectName: "salida_" + nodo.nodoId + "_" + salida.modelData.id
-                        x: parent.width - 7
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 14
-                        height: 14
-                        radius: 7
-                        border.width: Tema.bordeFuerte
-                        border.color: Tema.fondo
-                        color: nodo.editor ? nodo.editor.colorTipo(salida.modelData.tipo) : Tema.gris
+                    Item {
+                        id: puntoSalida
+                        objectName: "salida_" + nodo.nodoId + "_" + salida.pin
+                        readonly property color relleno: nodo.editor ? nodo.editor.colorTipo(salida.modelData.tipo ?? "") : Tema.gris
+                        x: parent.width - 12
+                        width: 24
+                        height: parent.height
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 14
+                            height: 14
+                            radius: 7
+                            border.width: Tema.bordeFuerte
+                            border.color: Tema.fondo
+                            color: puntoSalida.relleno
+                        }
+                        HoverHandler {
+                            enabled: nodo.editor?.puedeEditar ?? false
+                            cursorShape: Qt.CrossCursor
+                        }
+                        ArrastreEditor {
+                            id: arrastreSalida
+                            enabled: nodo.editor?.puedeEditar ?? false
+                            cursorShape: Qt.CrossCursor
+                            onEmpezado: nodo.editor.empezarLinea(nodo.nodoId, salida.pin, arrastreSalida.centroid.scenePosition)
+                            onMovido: (desde, hasta) => nodo.editor.moverLinea(hasta)
+                            onSoltado: nodo.editor.soltarLinea()
+                            onCancelado: nodo.editor?.cancelarLinea()
+                        }
                     }
                 }
             }
 
             Item {
+                objectName: "areaGrafica_" + nodo.nodoId
                 visible: nodo.visual
                 x: Tema.rejilla * 2
                 y: nodo.yCuerpo + Tema.rejilla
@@ -246,13 +316,17 @@ Rectangle {
                 height: Math.max(0, nodo.height - y - Tema.rejilla * 2)
                 clip: true
 
-                LugarGrafica {
+                GraficaTablero {
+                    objectName: "grafica_" + nodo.nodoId
                     anchors.fill: parent
                     visible: nodo.error === ""
+                    modelo: nodo.editor?.modelo ?? null
+                    nodoId: nodo.nodoId
                     vista: nodo.vista
                     titulo: nodo.titulo
                 }
                 Text {
+                    objectName: "errorGrafica_" + nodo.nodoId
                     anchors.fill: parent
                     visible: nodo.error !== ""
                     horizontalAlignment: Text.AlignHCenter
@@ -267,6 +341,7 @@ Rectangle {
             }
 
             Text {
+                objectName: "aMedias_" + nodo.nodoId
                 y: nodo.height + Tema.rejilla * 2
                 visible: nodo.aMedias
                 text: "Queda a medias de un marco: no se publicará"

@@ -4,9 +4,9 @@ qt_target_qml_sources(ulmavera_suite
     QML_FILES
         programacion/EditorDashboards.qml
         programacion/NodoTablero.qml
+        programacion/CableTablero.qml
         programacion/MarcoPagina.qml
         programacion/ArrastreEditor.qml
-        programacion/LugarGrafica.qml
         programacion/PaletaTablero.qml
         programacion/PropiedadesTablero.qml
         programacion/ListaDashboards.qml

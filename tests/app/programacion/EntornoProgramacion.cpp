@@ -61,13 +61,20 @@ void EntornoProgramacion::qmlEngineAvailable(QQmlEngine *motor)
     m_sesion->fijarProveedorLocal(new ProveedorLocalPrueba(tabla));
     m_sesion->fijarAlmacen(new AlmacenMemoria);
     Sesion::setInstancia(m_sesion.get());
+    m_sesionEntro = false;
     motor->rootContext()->setContextProperty(u"entorno"_s, this);
 }
 
 QString EntornoProgramacion::prepararEmpresa()
 {
-    if (m_base)
-        return m_base->valida() && m_dashboardId > 0 ? QString() : u"La base ya falló"_s;
+    if (m_base) {
+        if (!m_base->valida() || m_dashboardId <= 0)
+            return u"La base ya falló"_s;
+        // Each test file has its own engine, and with it a new session.
+        if (!m_sesionEntro)
+            entrarComo(m_cuenta);
+        return QString();
+    }
     m_base = std::make_unique<BaseDePrueba>(u"programacion"_s);
     if (!m_base->valida())
         return m_base->error();
@@ -96,7 +103,13 @@ QString EntornoProgramacion::prepararEmpresa()
     if (!r.ok)
         return r.mensaje;
     m_dashboardId = r.valor.toLongLong();
+    m_cuenta = cuenta;
+    entrarComo(cuenta);
+    return m_dashboardId > 0 ? QString() : u"No se guardó el dashboard"_s;
+}
 
+void EntornoProgramacion::entrarComo(const QString &cuenta)
+{
     const QString ini = m_dir->filePath(u"zelmora.ini"_s);
     ConexionBd bd = m_base->conexion();
     bd.usuario = cuenta;
@@ -105,7 +118,7 @@ QString EntornoProgramacion::prepararEmpresa()
     guardarConectada(ini, true);
     m_sesion->almacen()->guardar(claveEmpresa(bd), m_base->claveRoles(), nullptr);
     m_sesion->arrancar();
-    return m_dashboardId > 0 ? QString() : u"No se guardó el dashboard"_s;
+    m_sesionEntro = true;
 }
 
 void EntornoProgramacion::desactivarVentana(QQuickItem *item)

@@ -50,4 +50,8 @@ private:
     std::unique_ptr<Configuracion> m_configuracion;
     std::unique_ptr<Sesion> m_sesion;
     qlonglong m_dashboardId = 0;
+    // The account that edits, and whether the current session entered with it.
+    void entrarComo(const QString &cuenta);
+    QString m_cuenta;
+    bool m_sesionEntro = false;
 };

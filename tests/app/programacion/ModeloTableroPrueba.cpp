@@ -54,6 +54,7 @@ QVariantMap ModeloTableroPrueba::entradaCatalogo(const QString &tipo) const
 void ModeloTableroPrueba::olvidarLlamadas()
 {
     m_llamadas.clear();
+    m_preguntasConectar.clear();
     Q_EMIT llamadasChanged();
 }
 
@@ -136,11 +137,10 @@ void ModeloTableroPrueba::fijarParam(const QString &id, const QString &clave, co
 bool ModeloTableroPrueba::puedeConectar(const QString &de, const QString &pinDe, const QString &a,
                                         const QString &pinA)
 {
-    Q_UNUSED(de);
-    Q_UNUSED(pinDe);
-    Q_UNUSED(a);
-    Q_UNUSED(pinA);
-    return m_editable && m_respuestas.value(u"puedeConectar"_s, true).toBool();
+    // Not announced: it is asked from inside the screens' bindings.
+    m_preguntasConectar.append(QVariantMap{{u"de"_s, de}, {u"pinDe"_s, pinDe}, {u"a"_s, a}, {u"pinA"_s, pinA}});
+    return m_editable && m_respuestas.value(u"puedeConectar"_s, true).toBool()
+           && !m_entradasRechazadas.contains(a + u'/' + pinA);
 }
 
 QString ModeloTableroPrueba::conectar(const QString &de, const QString &pinDe, const QString &a, const QString &pinA)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -32,6 +33,10 @@ class ModeloTableroPrueba : public QObject
     Q_PROPERTY(QVariantMap respuestas MEMBER m_respuestas NOTIFY respuestasChanged)
     // False: edits are recorded but the rows stay as they were.
     Q_PROPERTY(bool aplicar MEMBER m_aplicar NOTIFY respuestasChanged)
+    // Inputs ("nodo/pin") whose `puedeConectar` answers false whatever the
+    // line, and every question asked, as {de, pinDe, a, pinA} maps.
+    Q_PROPERTY(QStringList entradasRechazadas MEMBER m_entradasRechazadas NOTIFY respuestasChanged)
+    Q_PROPERTY(QVariantList preguntasConectar READ preguntasConectar NOTIFY llamadasChanged)
 
 public:
     explicit ModeloTableroPrueba(QObject *parent = nullptr);
@@ -40,6 +45,7 @@ public:
     qlonglong abiertoId() const { return m_abiertoId; }
     QString nombre() const { return m_nombre; }
     QVariantList llamadas() const { return m_llamadas; }
+    QVariantList preguntasConectar() const { return m_preguntasConectar; }
 
     // The model's interface, as far as the editor's screens use it.
     Q_INVOKABLE QVariantMap nodo(const QString &id) const;
@@ -110,4 +116,6 @@ private:
     QVariantMap m_respuestas;
     bool m_aplicar = true;
     int m_contador = 0;
+    QStringList m_entradasRechazadas;
+    QVariantList m_preguntasConectar;
 };
