@@ -66,8 +66,9 @@ void EntornoProgramacion::qmlEngineAvailable(QQmlEngine *motor)
 
 QString EntornoProgramacion::prepararEmpresa()
 {
+    // Every test file has its own engine and session: a later one only logs its session in.
     if (m_base)
-        return m_base->valida() && m_dashboardId > 0 ? QString() : u"La base ya falló"_s;
+        return m_base->valida() && m_dashboardId > 0 ? entrarPrueba() : u"La base ya falló"_s;
     m_base = std::make_unique<BaseDePrueba>(u"programacion"_s);
     if (!m_base->valida())
         return m_base->error();
@@ -91,21 +92,33 @@ QString EntornoProgramacion::prepararEmpresa()
     const QString cuenta = empresa.crearCuenta(u"edita"_s, {u"depto_dashboards_"_s + m_base->sufijo()});
     if (cuenta.isEmpty())
         return u"No se pudo crear la cuenta que edita"_s;
+    // A table the department may read, which the properties panel offers to a Tabla block.
+    const QString lectoresPrueba = u"depto_dashboards_"_s + m_base->sufijo();
+    if (!m_base->ejecutar(u"CREATE SCHEMA planta_prueba"_s)
+        || !m_base->ejecutar(u"CREATE TABLE planta_prueba.lecturas (hora timestamptz, estacion text, piezas int)"_s)
+        || !m_base->ejecutar(u"GRANT USAGE ON SCHEMA planta_prueba TO \"%1\""_s.arg(lectoresPrueba))
+        || !m_base->ejecutar(u"GRANT SELECT ON planta_prueba.lecturas TO \"%1\""_s.arg(lectoresPrueba)))
+        return u"No se pudo crear la tabla de lecturas"_s;
     r = BaseEmpresa::consultar(empresa.abrirComo(cuenta), u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s,
                                {u"Turno de prueba"_s, documentoGuardadoPrueba()});
     if (!r.ok)
         return r.mensaje;
     m_dashboardId = r.valor.toLongLong();
+    m_cuentaPrueba = cuenta;
+    return m_dashboardId > 0 ? entrarPrueba() : u"No se guardó el dashboard"_s;
+}
 
+QString EntornoProgramacion::entrarPrueba()
+{
     const QString ini = m_dir->filePath(u"zelmora.ini"_s);
     ConexionBd bd = m_base->conexion();
-    bd.usuario = cuenta;
+    bd.usuario = m_cuentaPrueba;
     bd.tls = u"preferir"_s;
     guardarProduccion(ini, bd);
     guardarConectada(ini, true);
     m_sesion->almacen()->guardar(claveEmpresa(bd), m_base->claveRoles(), nullptr);
     m_sesion->arrancar();
-    return m_dashboardId > 0 ? QString() : u"No se guardó el dashboard"_s;
+    return QString();
 }
 
 void EntornoProgramacion::desactivarVentana(QQuickItem *item)

@@ -50,4 +50,8 @@ private:
     std::unique_ptr<Configuracion> m_configuracion;
     std::unique_ptr<Sesion> m_sesion;
     qlonglong m_dashboardId = 0;
+
+    // Logs the current session in as the account that edits dashboards.
+    QString entrarPrueba();
+    QString m_cuentaPrueba;
 };
