@@ -470,6 +470,12 @@ Rectangle {
             return control.textoValor !== "" && base.indexOf(control.textoValor) < 0 ? base.concat([control.textoValor]) : base;
         }
         readonly property var elegidas: control.aLista(control.valor)
+        // The rows of the two row classes, each with exactly its class's fields.
+        readonly property var agregados: control.aLista(control.valor).map(e => ({
+            columna: e && e.columna ? String(e.columna) : "",
+            funcion: e && e.funcion ? String(e.funcion) : ""
+        }))
+        readonly property var condiciones: control.filasCondicion(control.valor)
         readonly property bool pideColumnas: control.clase === "columna" || control.clase === "columnas"
                                               || control.clase === "agregados" || control.clase === "condiciones"
 
@@ -515,6 +521,51 @@ Rectangle {
             if (!Number.isFinite(n) || (mismo && escrito === control.textoValor))
                 return;
             control.fijarEn(id, n);
+        }
+        function filasCondicion(v: var): var {
+            // A value of another type than text stays as the document holds it.
+            return control.aLista(v).map(e => ({
+                columna: e ? control.texto(e.columna) : "",
+                op: e ? control.texto(e.op) : "",
+                valor: e && e.valor !== undefined && e.valor !== null ? e.valor : ""
+            }));
+        }
+        function columnasFila(columna: string): var {
+            const base = control.columnas.map(x => control.texto(x));
+            return columna !== "" && base.indexOf(columna) < 0 ? base.concat([columna]) : base;
+        }
+        function cambiarAgregado(i: int, clave: string, nuevo: var): void {
+            if (i < 0 || i >= control.agregados.length)
+                return;
+            const copia = control.agregados.map(r => ({ columna: r.columna, funcion: r.funcion }));
+            copia[i][clave] = nuevo;
+            control.fijar(copia);
+        }
+        function cambiarCondicion(i: int, clave: string, nuevo: var): void {
+            control.cambiarCondicionEn(control.nodoId, i, clave, nuevo);
+        }
+        // The block may no longer be the one shown: its rows are read from
+        // the model, so that the edit lands in the rows it was typed for.
+        function cambiarCondicionEn(id: string, i: int, clave: string, nuevo: var): void {
+            let base = control.condiciones;
+            if (id !== control.nodoId) {
+                const n = control.modelo ? control.modelo.nodo(id) : null;
+                base = control.filasCondicion(n && n.params ? n.params[control.idParam] : undefined);
+            }
+            if (i < 0 || i >= base.length)
+                return;
+            const copia = base.map(r => ({ columna: r.columna, op: r.op, valor: r.valor }));
+            copia[i][clave] = nuevo;
+            control.fijarEn(id, copia);
+        }
+        function terminarValor(campo: var, id: string, escrito: string, mismo: bool): void {
+            const fila = campo.indiceTerminado;
+            if (!mismo)
+                campo.text = Qt.binding(() => control.texto(control.condiciones[campo.indice] ? control.condiciones[campo.indice].valor
+                                                                                                : ""));
+            const mostrada = control.condiciones[fila];
+            if (!mismo || escrito !== (mostrada ? control.texto(mostrada.valor) : ""))
+                control.cambiarCondicionEn(id, fila, "valor", escrito);
         }
         function indiceTabla(entradas: var): int {
             if (control.textoValor === "")
@@ -680,6 +731,187 @@ Rectangle {
                     control.fijar(antes ? control.elegidas.filter(x => control.texto(x) !== casilla.nombre)
                                         : control.elegidas.concat([casilla.nombre]));
                 }
+            }
+        }
+
+        // Calculations: a card per row, then the add button.
+        Column {
+            width: control.width
+            visible: control.clase === "agregados"
+            spacing: 8
+
+            Repeater {
+                model: control.clase === "agregados" ? control.agregados.length : 0
+
+                Rectangle {
+                    id: tarjetaAgregado
+
+                    required property int index
+                    readonly property var fila: control.agregados[tarjetaAgregado.index] ?? { columna: "", funcion: "" }
+                    readonly property var columnasFila: control.columnasFila(tarjetaAgregado.fila.columna)
+
+                    objectName: "agregado_" + tarjetaAgregado.index
+                    width: control.width
+                    height: contenidoAgregado.implicitHeight + 16
+                    radius: Tema.radio
+                    color: Tema.panel2
+
+                    Column {
+                        id: contenidoAgregado
+                        x: 8
+                        y: 8
+                        width: tarjetaAgregado.width - 16
+                        spacing: 8
+
+                        ComboBox {
+                            id: columnaAgregado
+                            objectName: "comboColumnaAgregado_" + tarjetaAgregado.index
+                            width: contenidoAgregado.width
+                            enabled: control.puedeEditar
+                            model: tarjetaAgregado.columnasFila
+                            currentIndex: tarjetaAgregado.columnasFila.indexOf(tarjetaAgregado.fila.columna)
+                            displayText: tarjetaAgregado.fila.columna !== "" ? tarjetaAgregado.fila.columna : "Elegir columna…"
+                            Accessible.name: "Columna del cálculo " + (tarjetaAgregado.index + 1)
+                            onActivated: (k) => {
+                                columnaAgregado.currentIndex = Qt.binding(() => tarjetaAgregado.columnasFila.indexOf(tarjetaAgregado.fila.columna));
+                                control.cambiarAgregado(tarjetaAgregado.index, "columna", tarjetaAgregado.columnasFila[k]);
+                            }
+                        }
+                        Item {
+                            width: contenidoAgregado.width
+                            height: Math.max(funcionAgregado.height, quitarAgregado.height)
+
+                            ComboBox {
+                                id: funcionAgregado
+                                objectName: "comboFuncionAgregado_" + tarjetaAgregado.index
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - quitarAgregado.width - 8
+                                enabled: control.puedeEditar
+                                model: control.opciones.map(x => control.textoDe(x))
+                                currentIndex: control.opciones.indexOf(tarjetaAgregado.fila.funcion)
+                                displayText: tarjetaAgregado.fila.funcion !== "" ? control.textoDe(tarjetaAgregado.fila.funcion) : "Elegir…"
+                                Accessible.name: "Función del cálculo " + (tarjetaAgregado.index + 1)
+                                onActivated: (k) => {
+                                    funcionAgregado.currentIndex = Qt.binding(() => control.opciones.indexOf(tarjetaAgregado.fila.funcion));
+                                    control.cambiarAgregado(tarjetaAgregado.index, "funcion", control.opciones[k]);
+                                }
+                            }
+                            BotonHerramienta {
+                                id: quitarAgregado
+                                objectName: "botonQuitarAgregado_" + tarjetaAgregado.index
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                enabled: control.puedeEditar
+                                text: "Quitar"
+                                Accessible.name: "Quitar el cálculo " + (tarjetaAgregado.index + 1)
+                                onClicked: control.fijar(control.agregados.filter((r, j) => j !== tarjetaAgregado.index))
+                            }
+                        }
+                    }
+                }
+            }
+            BotonHerramienta {
+                objectName: control.clase === "agregados" ? "botonAgregarCalculo" : ""
+                enabled: control.puedeEditar
+                text: "Agregar cálculo"
+                onClicked: control.fijar(control.agregados.concat([{
+                    columna: control.columnas.length > 0 ? control.texto(control.columnas[0]) : "",
+                    funcion: control.opciones.length > 0 ? control.opciones[0] : ""
+                }]))
+            }
+        }
+
+        // Conditions: a card per row (all of them must hold), then the add button.
+        Column {
+            width: control.width
+            visible: control.clase === "condiciones"
+            spacing: 8
+
+            Repeater {
+                model: control.clase === "condiciones" ? control.condiciones.length : 0
+
+                Rectangle {
+                    id: tarjetaCondicion
+
+                    required property int index
+                    readonly property var fila: control.condiciones[tarjetaCondicion.index] ?? { columna: "", op: "", valor: "" }
+                    readonly property var columnasFila: control.columnasFila(tarjetaCondicion.fila.columna)
+                    // "vacío" and "no vacío" need no value; the row keeps it all the same.
+                    readonly property bool pideValor: tarjetaCondicion.fila.op !== "vacío" && tarjetaCondicion.fila.op !== "no vacío"
+
+                    objectName: "condicion_" + tarjetaCondicion.index
+                    width: control.width
+                    height: contenidoCondicion.implicitHeight + 16
+                    radius: Tema.radio
+                    color: Tema.panel2
+
+                    Column {
+                        id: contenidoCondicion
+                        x: 8
+                        y: 8
+                        width: tarjetaCondicion.width - 16
+                        spacing: 8
+
+                        ComboBox {
+                            id: columnaCondicion
+                            objectName: "comboColumnaCondicion_" + tarjetaCondicion.index
+                            width: contenidoCondicion.width
+                            enabled: control.puedeEditar
+                            model: tarjetaCondicion.columnasFila
+                            currentIndex: tarjetaCondicion.columnasFila.indexOf(tarjetaCondicion.fila.columna)
+                            displayText: tarjetaCondicion.fila.columna !== "" ? tarjetaCondicion.fila.columna : "Elegir columna…"
+                            Accessible.name: "Columna de la condición " + (tarjetaCondicion.index + 1)
+                            onActivated: (k) => {
+                                columnaCondicion.currentIndex = Qt.binding(() => tarjetaCondicion.columnasFila.indexOf(tarjetaCondicion.fila.columna));
+                                control.cambiarCondicion(tarjetaCondicion.index, "columna", tarjetaCondicion.columnasFila[k]);
+                            }
+                        }
+                        ComboBox {
+                            id: opCondicion
+                            objectName: "comboOpCondicion_" + tarjetaCondicion.index
+                            width: contenidoCondicion.width
+                            enabled: control.puedeEditar
+                            model: control.opciones
+                            currentIndex: control.opciones.indexOf(tarjetaCondicion.fila.op)
+                            displayText: tarjetaCondicion.fila.op !== "" ? tarjetaCondicion.fila.op : "Elegir…"
+                            Accessible.name: "Operador de la condición " + (tarjetaCondicion.index + 1)
+                            onActivated: (k) => {
+                                opCondicion.currentIndex = Qt.binding(() => control.opciones.indexOf(tarjetaCondicion.fila.op));
+                                control.cambiarCondicion(tarjetaCondicion.index, "op", control.opciones[k]);
+                            }
+                        }
+                        CampoDelBloque {
+                            id: valorCondicion
+                            objectName: "campoValorCondicion_" + tarjetaCondicion.index
+                            width: contenidoCondicion.width
+                            visible: tarjetaCondicion.pideValor
+                            enabled: control.puedeEditar
+                            nodoId: control.nodoId
+                            indice: tarjetaCondicion.index
+                            placeholderText: "Valor"
+                            text: control.texto(tarjetaCondicion.fila.valor)
+                            Accessible.name: "Valor de la condición " + (tarjetaCondicion.index + 1)
+                            onTerminado: (id, escrito, mismo) => control.terminarValor(valorCondicion, id, escrito, mismo)
+                        }
+                        BotonHerramienta {
+                            objectName: "botonQuitarCondicion_" + tarjetaCondicion.index
+                            enabled: control.puedeEditar
+                            text: "Quitar"
+                            Accessible.name: "Quitar la condición " + (tarjetaCondicion.index + 1)
+                            onClicked: control.fijar(control.condiciones.filter((r, j) => j !== tarjetaCondicion.index))
+                        }
+                    }
+                }
+            }
+            BotonHerramienta {
+                objectName: control.clase === "condiciones" ? "botonAgregarCondicion" : ""
+                enabled: control.puedeEditar
+                text: "Agregar condición"
+                onClicked: control.fijar(control.condiciones.concat([{
+                    columna: control.columnas.length > 0 ? control.texto(control.columnas[0]) : "",
+                    op: control.opciones.length > 0 ? control.opciones[0] : "",
+                    valor: ""
+                }]))
             }
         }
 
