@@ -121,6 +121,21 @@ QString EntornoProgramacion::entrarPrueba()
     return QString();
 }
 
+QString EntornoProgramacion::guardarComoOtraCuenta(qlonglong id)
+{
+    if (!m_base || !m_base->valida())
+        return u"Sin base"_s;
+    BaseEmpresa empresa(*m_base);
+    const QString otra = empresa.crearCuenta(u"otra"_s, {u"depto_dashboards_"_s + m_base->sufijo()});
+    if (otra.isEmpty())
+        return u"No se pudo crear la otra cuenta"_s;
+    const auto r = BaseEmpresa::consultar(empresa.abrirComo(otra),
+                                          u"SELECT ulmavera.dashboard_guardar(?, b.documento, b.version) "
+                                          u"FROM ulmavera.dashboard_borrador(?) b"_s,
+                                          {id, id});
+    return r.ok ? QString() : r.mensaje;
+}
+
 void EntornoProgramacion::desactivarVentana(QQuickItem *item)
 {
     if (!item || !item->window())
