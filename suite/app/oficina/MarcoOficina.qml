@@ -708,8 +708,19 @@ MarcoA {
             actual: marco ? marco.seccionLogistica : ""
             opciones: [{ id: "dashboards", texto: "Dashboards" }, { id: "asignaciones", texto: "Asignaciones" }]
             seccion: marco && marco.enAsignaciones && Sesion.lienzo && Sesion.logisticaAviso === ""
-                     ? herramientasLogistica : null
+                     ? herramientasLogistica
+                     : marco && !marco.enAsignaciones ? herramientasEditorDashboards : null
             onElegir: (id) => marco.elegirSeccionLogistica(id)
+        }
+    }
+    // The dashboard editor's own bar, beside the switch.
+    Component {
+        id: herramientasEditorDashboards
+        ProgramacionHerramientas {
+            modelo: Sesion.editorTablero
+            bases: Sesion.basesDisponibles
+            base: Sesion.baseProgramacion
+            onElegirBase: (id) => oficina.elegirBaseProgramacion(id)
         }
     }
     Component {

@@ -98,6 +98,13 @@ QString EntornoProgramacion::prepararEmpresa()
     const QString cuenta = empresa.crearCuenta(u"edita"_s, {u"depto_dashboards_"_s + m_base->sufijo()});
     if (cuenta.isEmpty())
         return u"No se pudo crear la cuenta que edita"_s;
+    // A table the department may read, which the properties panel offers to a Tabla block.
+    const QString lectoresPrueba = u"depto_dashboards_"_s + m_base->sufijo();
+    if (!m_base->ejecutar(u"CREATE SCHEMA planta_prueba"_s)
+        || !m_base->ejecutar(u"CREATE TABLE planta_prueba.lecturas (hora timestamptz, estacion text, piezas int)"_s)
+        || !m_base->ejecutar(u"GRANT USAGE ON SCHEMA planta_prueba TO \"%1\""_s.arg(lectoresPrueba))
+        || !m_base->ejecutar(u"GRANT SELECT ON planta_prueba.lecturas TO \"%1\""_s.arg(lectoresPrueba)))
+        return u"No se pudo crear la tabla de lecturas"_s;
     r = BaseEmpresa::consultar(empresa.abrirComo(cuenta), u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s,
                                {u"Turno de prueba"_s, documentoGuardadoPrueba()});
     if (!r.ok)
@@ -119,6 +126,21 @@ void EntornoProgramacion::entrarComo(const QString &cuenta)
     m_sesion->almacen()->guardar(claveEmpresa(bd), m_base->claveRoles(), nullptr);
     m_sesion->arrancar();
     m_sesionEntro = true;
+}
+
+QString EntornoProgramacion::guardarComoOtraCuenta(qlonglong id)
+{
+    if (!m_base || !m_base->valida())
+        return u"Sin base"_s;
+    BaseEmpresa empresa(*m_base);
+    const QString otra = empresa.crearCuenta(u"otra"_s, {u"depto_dashboards_"_s + m_base->sufijo()});
+    if (otra.isEmpty())
+        return u"No se pudo crear la otra cuenta"_s;
+    const auto r = BaseEmpresa::consultar(empresa.abrirComo(otra),
+                                          u"SELECT ulmavera.dashboard_guardar(?, b.documento, b.version) "
+                                          u"FROM ulmavera.dashboard_borrador(?) b"_s,
+                                          {id, id});
+    return r.ok ? QString() : r.mensaje;
 }
 
 void EntornoProgramacion::desactivarVentana(QQuickItem *item)

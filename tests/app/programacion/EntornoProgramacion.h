@@ -40,6 +40,10 @@ public:
     // loses its grab without a release.
     Q_INVOKABLE void desactivarVentana(QQuickItem *item);
 
+    // Another login of the editing department saves that dashboard first, so
+    // that the editor's next save finds a newer version; the error's text.
+    Q_INVOKABLE QString guardarComoOtraCuenta(qlonglong id);
+
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *motor);
     void cleanupTestCase();

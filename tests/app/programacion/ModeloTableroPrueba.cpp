@@ -226,3 +226,8 @@ void ModeloTableroPrueba::abrirCon(qlonglong id, const QVariantList &filas, cons
     m_nombre = nombre;
     Q_EMIT abiertoChanged();
 }
+
+void ModeloTableroPrueba::cambiarNodoPrueba(const QString &id, const QVariantMap &cambios)
+{
+    m_nodos->cambiar(m_nodos->filaDe(id), cambios);
+}

@@ -118,4 +118,28 @@ private:
     int m_contador = 0;
     QStringList m_entradasRechazadas;
     QVariantList m_preguntasConectar;
+
+    // The tables, the publication state and the data time read by the
+    // properties panel and the tool bar, set by the test as the model would.
+public:
+    Q_PROPERTY(QVariantList tablas MEMBER m_tablas NOTIFY tablasChanged)
+    Q_PROPERTY(int publicadoVersion MEMBER m_publicadoVersion NOTIFY publicadoVersionChanged)
+    Q_PROPERTY(bool cambiosSinPublicar MEMBER m_cambiosSinPublicar NOTIFY cambiosSinPublicarChanged)
+    Q_PROPERTY(bool practica MEMBER m_practica NOTIFY datoChanged)
+    Q_PROPERTY(QString horaDato MEMBER m_horaDato NOTIFY datoChanged)
+    // Changes the given roles of a node, as the model does once it applied an edit.
+    Q_INVOKABLE void cambiarNodoPrueba(const QString &id, const QVariantMap &cambios);
+
+Q_SIGNALS:
+    void tablasChanged();
+    void publicadoVersionChanged();
+    void cambiosSinPublicarChanged();
+    void datoChanged();
+
+private:
+    QVariantList m_tablas;
+    int m_publicadoVersion = 0;
+    bool m_cambiosSinPublicar = false;
+    bool m_practica = false;
+    QString m_horaDato;
 };

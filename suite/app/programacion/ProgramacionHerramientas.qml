@@ -1,0 +1,395 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The tool bar of Programación → Dashboards: back to the list, the open
+// dashboard's name and base (or a choice of base), the model's state, the
+// practice banner, the publication state and Guardar / Publicar. It talks
+// only to `modelo`; the office frame makes it anew with each section.
+Item {
+    id: raiz
+    objectName: "programacionHerramientas"
+
+    property var modelo: null
+    property var bases: []
+    property string base: ""
+
+    signal elegirBase(string id)
+
+    readonly property var listaBases: raiz.bases !== null && typeof raiz.bases === "object"
+                                      && typeof raiz.bases.length === "number" ? raiz.bases : []
+    readonly property bool conSelector: raiz.listaBases.length >= 2
+    readonly property int anchoMaximoNombre: 360
+    readonly property int anchoMinimoNombre: 160
+    readonly property bool abierto: raiz.modelo !== null && raiz.modelo !== undefined && Number(raiz.modelo.abiertoId) !== 0
+    readonly property bool puedeEditar: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.editable !== false
+    readonly property bool sinPublicar: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.cambiosSinPublicar === true
+    readonly property string textoEstado: !raiz.abierto ? ""
+        : Number(raiz.modelo.publicadoVersion) === 0 ? "Sin publicar"
+        : raiz.sinPublicar ? "Cambios sin publicar"
+        : "Publicado"
+
+    // The base name is never cut; the dashboard name gives up width down to
+    // its floor before the bar stops shrinking.
+    readonly property real anchoBase: !raiz.conSelector ? nombreBase.implicitWidth : 0
+    readonly property real anchoNombre: raiz.abierto ? nombreDashboard.implicitWidth : 0
+    readonly property real anchoColumna: Math.max(raiz.anchoBase, Math.min(raiz.anchoMaximoNombre, raiz.anchoNombre))
+    readonly property real anchoColumnaMinimo: Math.max(raiz.anchoBase, Math.min(raiz.anchoMinimoNombre, raiz.anchoNombre))
+    readonly property real anchoMinimo: fila.implicitWidth - Math.max(0, raiz.anchoColumna - raiz.anchoColumnaMinimo)
+
+    // A save asked for from the dialog: the list waits for its outcome.
+    property bool esperandoGuardado: false
+    property string errorGuardado: ""
+    readonly property alias dialogoCambios: dialogo
+    readonly property alias esperaGuardado: espera
+    readonly property alias avisoPublicar: avisoPublicar
+
+    function texto(x: var): string {
+        return x === undefined || x === null ? "" : String(x);
+    }
+    function volver(): void {
+        if (!raiz.modelo)
+            return;
+        if (raiz.modelo.hayCambios === true) {
+            raiz.errorGuardado = "";
+            dialogo.open();
+        } else {
+            raiz.modelo.cerrar();
+        }
+    }
+    function publicar(): void {
+        const motivo = raiz.texto(raiz.modelo.publicar());
+        if (motivo === "")
+            return;
+        avisoPublicar.text = motivo;
+        avisoPublicar.open();
+    }
+    function cancelarCambios(): void {
+        dialogo.close();
+    }
+    function descartarCambios(): void {
+        dialogo.close();
+        raiz.modelo.descartar();
+        raiz.modelo.cerrar();
+    }
+    // Closing at once would drop the edits unseen when the save fails (a
+    // conflict, a lost connection, a refusal): the dashboard stays open
+    // until the model confirms, as the office frame's guard does.
+    function guardarCambios(): void {
+        dialogo.close();
+        const m = raiz.modelo;
+        if (!m)
+            return;
+        m.guardar();
+        if (m.hayCambios !== true) {
+            m.cerrar();
+            return;
+        }
+        raiz.esperandoGuardado = true;
+        espera.restart();
+    }
+    function terminarEspera(): void {
+        raiz.esperandoGuardado = false;
+        espera.stop();
+        if (raiz.modelo)
+            raiz.modelo.cerrar();
+    }
+    function fallaGuardado(motivo: string): void {
+        raiz.esperandoGuardado = false;
+        espera.stop();
+        raiz.errorGuardado = motivo;
+        dialogo.open();
+    }
+
+    implicitWidth: fila.implicitWidth
+    implicitHeight: Tema.altoHerramientas
+
+    Connections {
+        target: raiz.esperandoGuardado ? raiz.modelo : null
+        ignoreUnknownSignals: true
+
+        function onHayCambiosChanged(): void {
+            if (!raiz.modelo || raiz.modelo.hayCambios !== true)
+                raiz.terminarEspera();
+        }
+        function onAviso(texto: string, bien: bool): void {
+            if (!bien)
+                raiz.fallaGuardado(texto);
+        }
+    }
+    Timer {
+        id: espera
+        objectName: "esperaGuardadoDashboard"
+        interval: 10000
+        onTriggered: raiz.fallaGuardado("No llegó la respuesta de la base.")
+    }
+
+    RowLayout {
+        id: fila
+        anchors.fill: parent
+        spacing: 3 * Tema.rejilla
+
+        BotonHerramienta {
+            objectName: "botonVolverDashboards"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.abierto
+            text: "Lista de dashboards"
+            onClicked: raiz.volver()
+        }
+
+        Column {
+            objectName: "nombresDashboard"
+            Layout.alignment: Qt.AlignVCenter
+            Layout.fillWidth: true
+            Layout.preferredWidth: raiz.anchoColumna
+            Layout.minimumWidth: raiz.anchoColumnaMinimo
+            spacing: Tema.espacioMinimo
+
+            Text {
+                id: nombreDashboard
+                objectName: "nombreDashboard"
+                width: parent.width
+                visible: raiz.abierto
+                text: raiz.abierto ? raiz.texto(raiz.modelo.nombre) : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Tema.textoFuerte
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+                font.bold: true
+            }
+            Text {
+                id: nombreBase
+                objectName: "nombreBaseDashboard"
+                visible: !raiz.conSelector
+                text: raiz.modelo ? raiz.texto(raiz.modelo.nombreBase) : ""
+                textFormat: Text.PlainText
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+        }
+
+        Row {
+            id: selector
+            objectName: "selectorBaseProgramacion"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.conSelector
+            spacing: Tema.rejilla
+
+            // Counted, not the list itself: the session hands an equal new
+            // list at every change, and the buttons (and the focus on them)
+            // must stay put.
+            Repeater {
+                model: raiz.conSelector ? raiz.listaBases.length : 0
+
+                Item {
+                    id: opcion
+
+                    required property int index
+                    readonly property var datos: {
+                        const e = raiz.listaBases[opcion.index];
+                        return e !== null && typeof e === "object" ? e : ({});
+                    }
+                    readonly property string idBase: raiz.texto(opcion.datos.id)
+                    readonly property string motivo: raiz.texto(opcion.datos.motivo)
+                    readonly property alias encima: encima
+                    property alias aviso: motivoBase
+
+                    objectName: "opcionBaseProgramacion_" + opcion.idBase
+                    implicitWidth: boton.implicitWidth
+                    implicitHeight: boton.implicitHeight
+                    width: implicitWidth
+                    height: implicitHeight
+
+                    BotonHerramienta {
+                        id: boton
+                        objectName: "selectorBaseProgramacion_" + opcion.idBase
+                        anchors.fill: parent
+                        text: raiz.texto(opcion.datos.nombre)
+                        enabled: opcion.datos.disponible === true
+                        estado: raiz.base === opcion.idBase ? "elegido" : "normal"
+                        Accessible.description: opcion.motivo
+                        onClicked: {
+                            if (raiz.base !== opcion.idBase)
+                                raiz.elegirBase(opcion.idBase);
+                        }
+                    }
+                    // On the box: a disabled button takes no hover, and the
+                    // disabled base is the one that must say why.
+                    HoverHandler {
+                        id: encima
+                    }
+                    ToolTip {
+                        id: motivoBase
+                        objectName: "motivoBaseProgramacion_" + opcion.idBase
+                        palette: Tema.paleta
+                        font.family: Tema.letra
+                        font.pixelSize: Tema.tamMinimo
+                        text: opcion.motivo
+                        visible: encima.hovered && opcion.motivo !== ""
+
+                        contentItem: Text {
+                            text: motivoBase.text
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: motivoBase.font
+                            color: motivoBase.palette.toolTipText
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "mensajeEstadoDashboard"
+            Layout.alignment: Qt.AlignVCenter
+            Layout.maximumWidth: 360
+            visible: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.estado !== "ok"
+                     && raiz.texto(raiz.modelo.mensaje) !== ""
+            text: raiz.modelo ? raiz.texto(raiz.modelo.mensaje) : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+        }
+
+        LetreroPractica {
+            objectName: "letreroPracticaEditor"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.practica === true
+        }
+
+        Column {
+            objectName: "estadoYHoraDashboard"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.abierto
+            spacing: Tema.espacioMinimo
+
+            Text {
+                objectName: "estadoDashboard"
+                text: raiz.textoEstado
+                color: raiz.textoEstado === "Publicado" ? Tema.textoFuerte : Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+                font.bold: true
+            }
+            Text {
+                objectName: "horaDatoDashboard"
+                visible: raiz.abierto && raiz.texto(raiz.modelo.horaDato) !== ""
+                text: "Dato de las " + (raiz.abierto ? raiz.texto(raiz.modelo.horaDato) : "")
+                textFormat: Text.PlainText
+                color: Tema.textoTenue
+                font.family: Tema.letraMono
+                font.pixelSize: Tema.tamMinimo
+            }
+        }
+
+        BotonHerramienta {
+            objectName: "botonGuardarDashboard"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.abierto
+            enabled: raiz.puedeEditar && raiz.abierto && raiz.modelo.hayCambios === true
+            estado: raiz.abierto && raiz.modelo.hayCambios === true ? "pendiente" : "normal"
+            text: "Guardar"
+            onClicked: raiz.modelo.guardar()
+        }
+        BotonHerramienta {
+            id: botonPublicar
+            objectName: "botonPublicarDashboard"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.abierto
+            enabled: raiz.puedeEditar
+            tipo: "primario"
+            text: "Publicar"
+            onClicked: raiz.publicar()
+
+            ToolTip {
+                id: avisoPublicar
+                objectName: "avisoPublicar"
+                x: botonPublicar.width - avisoPublicar.width
+                y: botonPublicar.height + 2 * Tema.rejilla
+                timeout: 6000
+                palette: Tema.paleta
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+
+                contentItem: Text {
+                    text: avisoPublicar.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: avisoPublicar.font
+                    color: avisoPublicar.palette.toolTipText
+                }
+            }
+        }
+    }
+
+    DialogoUlmavera {
+        id: dialogo
+        objectName: "dialogoCambiosDashboard"
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 420 + leftPadding + rightPadding + 2 * Tema.aroFoco
+        modal: true
+        aviso: true
+        title: "Hay cambios sin guardar"
+
+        Column {
+            spacing: 4 * Tema.rejilla
+
+            Text {
+                width: 420
+                text: "¿Guardar los cambios de este dashboard antes de volver a la lista?"
+                wrapMode: Text.WordWrap
+                color: Tema.texto
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+            }
+            Text {
+                objectName: "errorCambiosDashboard"
+                width: 420
+                visible: raiz.errorGuardado !== ""
+                text: "No se guardó: " + raiz.errorGuardado
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Tema.rojo
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
+            Item {
+                width: 420
+                height: botones.height
+
+                Row {
+                    id: botones
+                    anchors.right: parent.right
+                    spacing: 2 * Tema.rejilla
+
+                    BotonHerramienta {
+                        objectName: "botonCancelarCambios"
+                        text: "Cancelar"
+                        onClicked: raiz.cancelarCambios()
+                    }
+                    BotonHerramienta {
+                        objectName: "botonDescartarCambios"
+                        tipo: "peligro"
+                        text: "Descartar"
+                        onClicked: raiz.descartarCambios()
+                    }
+                    BotonHerramienta {
+                        objectName: "botonGuardarCambios"
+                        tipo: "primario"
+                        text: "Guardar"
+                        onClicked: raiz.guardarCambios()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,277 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+import PruebasProgramacion
+
+// The calculation and condition rows of the properties panel over the
+// model's recording double: each change sends the whole list rebuilt with
+// exactly its class's fields, values typed as text stay text and stored
+// numbers stay numbers, and a value finished after another block was chosen
+// lands in its own block and row.
+Item {
+    id: raiz
+    width: 420
+    height: 1400
+
+    component Bloque: Item {
+        property string nodoId: ""
+        property string tipo: "agrupar"
+        property string titulo: ""
+        property string categoria: "Datos"
+        property bool esMarco: false
+        property var params: ({})
+        property var vista: ({})
+        property string error: ""
+        property var listaEntradas: []
+        property var listaSalidas: []
+    }
+    component EditorDePrueba: Item {
+        property var bloques: ({})
+        property int versionBloques: 0
+        readonly property color colorTabla: Tema.cian
+        readonly property color colorColumna: Tema.violeta
+        readonly property color colorValor: Tema.ambar
+        readonly property color colorFlujo: Tema.verde
+
+        function poner(b) {
+            bloques[b.nodoId] = b;
+            versionBloques++;
+        }
+    }
+
+    Component {
+        id: fabricaModelo
+        ModeloTableroPrueba {}
+    }
+    Component {
+        id: fabricaBloque
+        Bloque {}
+    }
+    Component {
+        id: fabricaEditor
+        EditorDePrueba {}
+    }
+    Component {
+        id: fabricaPanel
+        PropiedadesTablero {
+            width: 320
+            height: raiz.height
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "FilasTablero"
+        when: windowShown
+
+        readonly property var defAgregados: ({ id: "agregados", nombre: "Calcular", clase: "agregados",
+                                               opciones: ["suma", "conteo", "promedio", "minimo", "maximo", "primero", "ultimo"],
+                                               textos: ["Suma", "Conteo", "Promedio", "Mínimo", "Máximo", "Primero", "Último"] })
+        readonly property var defCondiciones: ({ id: "condiciones", nombre: "Condiciones", clase: "condiciones",
+                                                 opciones: ["=", "≠", ">", "≥", "<", "≤", "contiene", "vacío", "no vacío"] })
+
+        function buscar(item, nombre) {
+            if (!item)
+                return null;
+            if (item.objectName === nombre)
+                return item;
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const r = buscar(hijos[i], nombre);
+                if (r)
+                    return r;
+            }
+            return null;
+        }
+        // A block of the given kind holding `valor` as its only parameter,
+        // fed by a table with the given columns.
+        function armar(def, valor, columnas, editable) {
+            const m = createTemporaryObject(fabricaModelo, caso);
+            m.editable = editable !== false;
+            const params = {};
+            params[def.id] = valor;
+            m.abrirCon(1, [{ nodoId: "b1", tipo: "agrupar", params: params, paramDefs: [def] },
+                           { nodoId: "b2", tipo: "agrupar", params: {}, paramDefs: [def] }]);
+            const e = createTemporaryObject(fabricaEditor, raiz);
+            const fuente = createTemporaryObject(fabricaBloque, caso, { nodoId: "t", listaSalidas: (columnas || []).map(c => ({ id: "col:" + c })) });
+            e.poner(fuente);
+            const b = createTemporaryObject(fabricaBloque, caso, { nodoId: "b1", params: params });
+            e.poner(b);
+            m.cables = [{ de: "t", pinDe: "tabla", a: "b1", pinA: "tabla", tipo: "tabla" },
+                        { de: "t", pinDe: "tabla", a: "b2", pinA: "tabla", tipo: "tabla" }];
+            const p = createTemporaryObject(fabricaPanel, raiz, { modelo: m, editor: e, bloque: b });
+            waitForRendering(p);
+            return { m: m, e: e, b: b, p: p };
+        }
+        function elegirEnCombo(combo, k) {
+            combo.popup.open();
+            tryCompare(combo.popup, "opened", true);
+            const lista = combo.popup.contentItem;
+            lista.positionViewAtIndex(k, ListView.Contain);
+            waitForRendering(lista);
+            mouseClick(lista.itemAtIndex(k));
+        }
+        function enviado(a) {
+            const l = a.m.llamadasA("fijarParam");
+            return l.length > 0 ? l[l.length - 1] : null;
+        }
+
+        function init() {
+            failOnWarning(/\.qml|QML/);
+        }
+
+        // Fields other than the class's are not sent, for any row.
+        function test_filaCompleta_data() {
+            return [
+                { tag: "función", accion: "funcion",
+                  esperado: [{ columna: "a", funcion: "suma" }, { columna: "", funcion: "promedio" }] },
+                { tag: "columna", accion: "columna",
+                  esperado: [{ columna: "a", funcion: "suma" }, { columna: "b", funcion: "maximo" }] }
+            ];
+        }
+        function test_filaCompleta(fila) {
+            const a = armar(caso.defAgregados, [{ columna: "a", funcion: "suma", extra: 1 }, { columna: 0, funcion: "maximo", orden: 2 }], ["a", "b"]);
+            if (fila.accion === "funcion")
+                elegirEnCombo(buscar(a.p, "comboFuncionAgregado_1"), 2);
+            else
+                elegirEnCombo(buscar(a.p, "comboColumnaAgregado_1"), 1);
+            compare(enviado(a), ["b1", "agregados", fila.esperado]);
+        }
+
+        function test_quitarPrimeraDeTres() {
+            const filas = [{ columna: "x", op: "=", valor: 1 }, { columna: "y", op: ">", valor: "2" }, { columna: "z", op: "vacío", valor: "keep" }];
+            const a = armar(caso.defCondiciones, filas, ["x", "y", "z"]);
+            mouseClick(buscar(a.p, "botonQuitarCondicion_0"));
+            compare(enviado(a), ["b1", "condiciones", [{ columna: "y", op: ">", valor: "2" }, { columna: "z", op: "vacío", valor: "keep" }]]);
+            const b = armar(caso.defAgregados, [{ columna: "x", funcion: "suma" }, { columna: "y", funcion: "conteo" }, { columna: "z", funcion: "ultimo" }], ["x"]);
+            mouseClick(buscar(b.p, "botonQuitarAgregado_0"));
+            compare(enviado(b), ["b1", "agregados", [{ columna: "y", funcion: "conteo" }, { columna: "z", funcion: "ultimo" }]]);
+        }
+
+        function test_agregar_data() {
+            return [
+                { tag: "cálculo con columnas", def: "agregados", columnas: ["hora", "piezas"], boton: "botonAgregarCalculo",
+                  nueva: { columna: "hora", funcion: "suma" } },
+                { tag: "cálculo sin columnas", def: "agregados", columnas: [], boton: "botonAgregarCalculo",
+                  nueva: { columna: "", funcion: "suma" } },
+                { tag: "condición con columnas", def: "condiciones", columnas: ["hora"], boton: "botonAgregarCondicion",
+                  nueva: { columna: "hora", op: "=", valor: "" } },
+                { tag: "condición sin columnas", def: "condiciones", columnas: [], boton: "botonAgregarCondicion",
+                  nueva: { columna: "", op: "=", valor: "" } }
+            ];
+        }
+        function test_agregar(fila) {
+            const def = fila.def === "agregados" ? caso.defAgregados : caso.defCondiciones;
+            const a = armar(def, [], fila.columnas);
+            compare(buscar(a.p, "pistaColumnas_" + def.id).visible, fila.columnas.length === 0);
+            // Only the control of its class carries the button's name.
+            verify(!buscar(a.p, fila.def === "agregados" ? "botonAgregarCondicion" : "botonAgregarCalculo"));
+            mouseClick(buscar(a.p, fila.boton));
+            compare(enviado(a), ["b1", def.id, [fila.nueva]]);
+            a.b.params = { agregados: [fila.nueva], condiciones: [fila.nueva] };
+            const combo = buscar(a.p, fila.def === "agregados" ? "comboColumnaAgregado_0" : "comboColumnaCondicion_0");
+            compare(combo.displayText, fila.columnas.length > 0 ? fila.columnas[0] : "Elegir columna…");
+            compare(combo.count, fila.columnas.length);
+        }
+
+        // "5" typed goes as text; another row's stored number stays a number.
+        function test_valorComoTexto() {
+            const a = armar(caso.defCondiciones, [{ columna: "a", op: "=", valor: 7 }, { columna: "b", op: "≥", valor: "" }], ["a", "b"]);
+            compare(buscar(a.p, "campoValorCondicion_0").text, "7");
+            const campo = buscar(a.p, "campoValorCondicion_1");
+            campo.forceActiveFocus();
+            keyClick("5");
+            keyClick(Qt.Key_Return);
+            const l = enviado(a);
+            compare(l, ["b1", "condiciones", [{ columna: "a", op: "=", valor: 7 }, { columna: "b", op: "≥", valor: "5" }]]);
+            compare(typeof l[2][0].valor, "number");
+            compare(typeof l[2][1].valor, "string");
+            // Finishing again without a change sends nothing more.
+            a.b.params = { condiciones: l[2] };
+            keyClick(Qt.Key_Return);
+            compare(a.m.llamadasA("fijarParam").length, 1);
+        }
+
+        // Listed neither by the definition nor by the arriving columns: shown
+        // as they are, with no entry chosen.
+        function test_noListados() {
+            const a = armar(caso.defAgregados, [{ columna: "vieja", funcion: "mediana" }], ["a"]);
+            const funcion = buscar(a.p, "comboFuncionAgregado_0");
+            compare(funcion.displayText, "mediana");
+            compare(funcion.currentIndex, -1);
+            compare(buscar(a.p, "comboFuncionAgregado_0").model[0], "Suma");
+            const columna = buscar(a.p, "comboColumnaAgregado_0");
+            compare(columna.model, ["a", "vieja"]);
+            compare(columna.currentIndex, 1);
+            compare(columna.displayText, "vieja");
+            const b = armar(caso.defCondiciones, [{ columna: "a", op: "entre", valor: "1" }], ["a"]);
+            compare(buscar(b.p, "comboOpCondicion_0").displayText, "entre");
+            compare(buscar(b.p, "comboOpCondicion_0").currentIndex, -1);
+            elegirEnCombo(buscar(b.p, "comboOpCondicion_0"), 1);
+            compare(enviado(b), ["b1", "condiciones", [{ columna: "a", op: "≠", valor: "1" }]]);
+        }
+
+        // "vacío" and "no vacío" hide the value and keep it.
+        function test_vacio() {
+            const a = armar(caso.defCondiciones, [{ columna: "a", op: "=", valor: "9" }], ["a"]);
+            const campo = buscar(a.p, "campoValorCondicion_0");
+            verify(campo.visible);
+            elegirEnCombo(buscar(a.p, "comboOpCondicion_0"), 7);
+            compare(enviado(a), ["b1", "condiciones", [{ columna: "a", op: "vacío", valor: "9" }]]);
+            a.b.params = { condiciones: enviado(a)[2] };
+            verify(!campo.visible);
+            a.b.params = { condiciones: [{ columna: "a", op: "no vacío", valor: "9" }] };
+            verify(!campo.visible);
+            a.b.params = { condiciones: [{ columna: "a", op: "=", valor: "9" }] };
+            verify(campo.visible);
+            compare(campo.text, "9");
+        }
+
+        // Typed in the second row of b1, finished once b2 is shown: b1's own
+        // rows, read from the model, get it in that row.
+        function test_valorTrasCambiarDeBloque() {
+            const filas = [{ columna: "a", op: "=", valor: 3 }, { columna: "b", op: "<", valor: "x" }];
+            const a = armar(caso.defCondiciones, filas, ["a", "b"]);
+            const otro = createTemporaryObject(fabricaBloque, caso, { nodoId: "b2", params: { condiciones: [{ columna: "q", op: "=", valor: "z" }, { columna: "r", op: "=", valor: "w" }] } });
+            a.e.poner(otro);
+            const campo = buscar(a.p, "campoValorCondicion_1");
+            campo.forceActiveFocus();
+            campo.selectAll();
+            keyClick("4");
+            keyClick("2");
+            a.p.bloque = otro;
+            compare(campo.text, "w");
+            keyClick(Qt.Key_Return);
+            compare(a.m.llamadasA("fijarParam"), [["b1", "condiciones", [{ columna: "a", op: "=", valor: 3 }, { columna: "b", op: "<", valor: "42" }]]]);
+            compare(campo.text, "w");
+        }
+
+        function test_soloLectura() {
+            const a = armar(caso.defCondiciones, [{ columna: "a", op: "=", valor: "1" }], ["a"], false);
+            for (const n of ["comboColumnaCondicion_0", "comboOpCondicion_0", "campoValorCondicion_0", "botonQuitarCondicion_0", "botonAgregarCondicion"])
+                verify(!buscar(a.p, n).enabled, n);
+            mouseClick(buscar(a.p, "botonAgregarCondicion"));
+            compare(a.m.llamadas.length, 0);
+        }
+
+        function test_capturas() {
+            if (entorno.capturas === "")
+                skip("sin carpeta de capturas");
+            const a = armar(caso.defCondiciones, [{ columna: "piezas", op: "≥", valor: "10" }, { columna: "estado", op: "vacío", valor: "" }], ["piezas", "estado"]);
+            const b = armar(caso.defAgregados, [{ columna: "piezas", funcion: "suma" }, { columna: "", funcion: "" }], []);
+            for (const tema of ["negro", "blanco", "vainilla", "gris"]) {
+                Tema.nombre = tema;
+                b.p.visible = false;
+                a.p.visible = true;
+                waitForRendering(a.p);
+                grabImage(a.p).save(entorno.capturas + "/filas_condiciones_" + tema + ".png");
+                a.p.visible = false;
+                b.p.visible = true;
+                waitForRendering(b.p);
+                grabImage(b.p).save(entorno.capturas + "/filas_calculos_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+    }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The editor's tool bar in the office frame over the session's real model on
+// the test server, as an account that may edit dashboards: a new dashboard
+// is saved and published and reads "Publicado"; when another login saved it
+// first, Guardar in the back dialog keeps it open and says why.
+Item {
+    id: raiz
+    width: 1400
+    height: 800
+
+    Component {
+        id: fabrica
+        MarcoOficina {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "HerramientasEnOficina"
+        when: windowShown
+
+        function buscar(item, nombre) {
+            if (!item)
+                return null;
+            if (item.objectName === nombre)
+                return item;
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const r = buscar(hijos[i], nombre);
+                if (r)
+                    return r;
+            }
+            return null;
+        }
+        function entradaDe(modelo, id) {
+            return modelo.dashboards.find(d => Number(d.id) === Number(id));
+        }
+
+        function initTestCase() {
+            compare(entorno.prepararEmpresa(), "");
+        }
+        function init() {
+            failOnWarning(/\.qml|QML/);
+        }
+
+        function test_guardarPublicarYConflicto() {
+            const m = createTemporaryObject(fabrica, raiz);
+            m.iconoActivo = "logistica";
+            tryVerify(() => Sesion.editorTablero !== null && buscar(m, "programacionHerramientas") !== null, 10000);
+            const modelo = Sesion.editorTablero;
+            const barra = buscar(m, "programacionHerramientas");
+            compare(barra.modelo, modelo);
+            tryCompare(modelo, "estado", "ok", 10000);
+            const nombre = "Herramientas " + Date.now();
+            modelo.crear(nombre);
+            tryVerify(() => Number(modelo.abiertoId) !== 0, 10000);
+            const id = modelo.abiertoId;
+            tryCompare(buscar(barra, "nombreDashboard"), "text", nombre);
+            compare(barra.textoEstado, "Sin publicar");
+
+            // Saved and published through the bar.
+            // A page with a chart in it: what is published.
+            verify(modelo.agregar("marco", 0, 0) !== "");
+            verify(modelo.agregar("tarjeta", 100, 100) !== "");
+            const guardar = buscar(barra, "botonGuardarDashboard");
+            tryCompare(guardar, "estado", "pendiente");
+            mouseClick(buscar(barra, "botonPublicarDashboard"));
+            tryCompare(barra, "textoEstado", "Publicado", 10000);
+            compare(buscar(barra, "estadoDashboard").color, Tema.textoFuerte);
+            verify(!modelo.hayCambios);
+            verify(!guardar.enabled);
+            tryVerify(() => {
+                const e = entradaDe(modelo, id);
+                return e && e.publicadoVersion > 0 && e.publicadoDeBorrador === e.borradorVersion;
+            }, 10000);
+            if (entorno.capturas !== "") {
+                for (const tema of ["negro", "blanco", "vainilla", "gris"]) {
+                    Tema.nombre = tema;
+                    waitForRendering(m);
+                    grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/herramientas_oficina_" + tema + ".png");
+                }
+                Tema.nombre = "negro";
+            }
+
+            // Another login saves first: Guardar in the back dialog reports
+            // the conflict and the dashboard stays open with its edit.
+            const nueva = modelo.agregar("tabla", 3000, 0);
+            verify(nueva !== "");
+            tryCompare(barra, "textoEstado", "Cambios sin publicar");
+            compare(entorno.guardarComoOtraCuenta(id), "");
+            mouseClick(buscar(barra, "botonVolverDashboards"));
+            const dialogo = barra.dialogoCambios;
+            tryCompare(dialogo, "opened", true);
+            mouseClick(buscar(dialogo.contentItem, "botonGuardarCambios"));
+            tryVerify(() => barra.errorGuardado !== "", 12000);
+            tryCompare(dialogo, "opened", true);
+            compare(buscar(dialogo.contentItem, "errorCambiosDashboard").text,
+                    "No se guardó: Alguien más cambió este dashboard. Vuelve a abrirlo.");
+            compare(Number(modelo.abiertoId), Number(id));
+            verify(modelo.hayCambios);
+            verify(modelo.nodo(nueva).nodoId === nueva);
+            if (entorno.capturas !== "") {
+                waitForRendering(m);
+                grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/herramientas_oficina_conflicto.png");
+            }
+            mouseClick(buscar(dialogo.contentItem, "botonDescartarCambios"));
+            tryVerify(() => Number(modelo.abiertoId) === 0, 10000);
+            tryVerify(() => buscar(m, "listaDashboards") !== null);
+            verify(!buscar(barra, "botonVolverDashboards") || !buscar(barra, "botonVolverDashboards").visible);
+        }
+    }
+}

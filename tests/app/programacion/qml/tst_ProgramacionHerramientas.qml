@@ -1,0 +1,352 @@
+import QtQuick
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+import PruebasProgramacion
+
+// The dashboard editor's tool bar over the model's recording double: the
+// publication state, its widths, the base selector, the publish refusal
+// and the back dialog, which closes the dashboard only once its save is
+// confirmed and otherwise says why it was not saved.
+Item {
+    id: raiz
+    width: 1400
+    height: 600
+
+    readonly property var local: ({ id: "local", nombre: "Laboratorio · local", disponible: true, motivo: "" })
+    readonly property var empresa: ({ id: "empresa", nombre: "Producción · servidor", disponible: true, motivo: "" })
+
+    Component {
+        id: fabricaModelo
+        ModeloTableroPrueba {}
+    }
+    Component {
+        id: fabricaBarra
+        ProgramacionHerramientas {
+            width: implicitWidth
+        }
+    }
+    Component {
+        id: espiaBase
+        SignalSpy {
+            signalName: "elegirBase"
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "ProgramacionHerramientas"
+        when: windowShown
+
+        function buscar(item, nombre) {
+            if (!item)
+                return null;
+            if (item.objectName === nombre)
+                return item;
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const r = buscar(hijos[i], nombre);
+                if (r)
+                    return r;
+            }
+            return null;
+        }
+        // A model with a dashboard open (unless `abierto` is false) and a bar on it.
+        function armar(estado, propiedades) {
+            const m = createTemporaryObject(fabricaModelo, caso);
+            estado = estado || {};
+            if (estado.abierto !== false)
+                m.abrirCon(7, [], estado.nombre ?? "Turno A");
+            for (const k of ["hayCambios", "publicadoVersion", "cambiosSinPublicar", "practica", "horaDato", "estado", "mensaje", "editable"]) {
+                if (estado[k] !== undefined)
+                    m[k] = estado[k];
+            }
+            const b = createTemporaryObject(fabricaBarra, raiz, Object.assign({ modelo: m }, propiedades || {}));
+            waitForRendering(b);
+            return { m: m, b: b };
+        }
+        function metodos(m) {
+            return m.llamadas.map(l => l.metodo);
+        }
+
+        function init() {
+            failOnWarning(/\.qml|QML/);
+        }
+
+        function test_estado_data() {
+            return [
+                { tag: "nunca publicado, con cambios", hayCambios: true, publicadoVersion: 0, cambiosSinPublicar: false,
+                  texto: "Sin publicar", fuerte: false },
+                { tag: "publicado con cambios", hayCambios: true, publicadoVersion: 3, cambiosSinPublicar: true,
+                  texto: "Cambios sin publicar", fuerte: false },
+                { tag: "borrador distinto del publicado", hayCambios: false, publicadoVersion: 3, cambiosSinPublicar: true,
+                  texto: "Cambios sin publicar", fuerte: false },
+                { tag: "publicado", hayCambios: false, publicadoVersion: 3, cambiosSinPublicar: false,
+                  texto: "Publicado", fuerte: true }
+            ];
+        }
+        function test_estado(fila) {
+            const a = armar(fila);
+            const estado = buscar(a.b, "estadoDashboard");
+            compare(a.b.textoEstado, fila.texto);
+            compare(estado.text, fila.texto);
+            compare(estado.color, fila.fuerte ? Tema.textoFuerte : Tema.ambar);
+            const guardar = buscar(a.b, "botonGuardarDashboard");
+            compare(guardar.enabled, fila.hayCambios);
+            compare(guardar.estado, fila.hayCambios ? "pendiente" : "normal");
+            verify(buscar(a.b, "botonPublicarDashboard").enabled);
+            compare(buscar(a.b, "botonPublicarDashboard").tipo, "primario");
+        }
+
+        function test_sinDashboard() {
+            const a = armar({ abierto: false, estado: "sin_conexion", mensaje: "Sin conexión. Se muestra el último dato.", practica: true });
+            for (const n of ["botonVolverDashboards", "nombreDashboard", "estadoYHoraDashboard", "botonGuardarDashboard", "botonPublicarDashboard"])
+                verify(!buscar(a.b, n).visible, n);
+            verify(buscar(a.b, "nombreBaseDashboard").visible);
+            compare(buscar(a.b, "nombreBaseDashboard").text, "Producción · servidor");
+            verify(buscar(a.b, "mensajeEstadoDashboard").visible);
+            compare(buscar(a.b, "mensajeEstadoDashboard").color, Tema.ambar);
+            verify(buscar(a.b, "letreroPracticaEditor").visible);
+            compare(a.b.textoEstado, "");
+            a.m.estado = "ok";
+            verify(!buscar(a.b, "mensajeEstadoDashboard").visible);
+            // Without a model: the empty base line alone.
+            a.b.modelo = null;
+            compare(buscar(a.b, "nombreBaseDashboard").text, "");
+            verify(!buscar(a.b, "letreroPracticaEditor").visible);
+        }
+
+        function test_horaDato() {
+            const a = armar({ publicadoVersion: 1 });
+            const hora = buscar(a.b, "horaDatoDashboard");
+            verify(!hora.visible);
+            a.m.horaDato = "14:05:09";
+            verify(hora.visible);
+            compare(hora.text, "Dato de las 14:05:09");
+            compare(hora.font.family, Tema.letraMono);
+        }
+
+        // A long name asks for 360 and gives up width down to 160 (or the
+        // base name's width); a short one gives up nothing.
+        function test_anchoMinimo_data() {
+            return [
+                { tag: "nombre largo", nombre: "Tablero de producción de la línea de prensas y hornos del turno de noche, versión dos" },
+                { tag: "nombre corto", nombre: "Hornos" }
+            ];
+        }
+        function test_anchoMinimo(fila) {
+            const a = armar({ nombre: fila.nombre });
+            const anchoNombre = buscar(a.b, "nombreDashboard").implicitWidth;
+            const anchoBase = buscar(a.b, "nombreBaseDashboard").implicitWidth;
+            verify(anchoBase > 100 && anchoBase < 360);
+            const pedido = Math.max(anchoBase, Math.min(360, anchoNombre));
+            const minimo = Math.max(anchoBase, Math.min(160, anchoNombre));
+            compare(a.b.anchoMinimo, a.b.implicitWidth - (pedido - minimo));
+            if (anchoNombre > 360) {
+                verify(a.b.anchoMinimo < a.b.implicitWidth);
+                compare(buscar(a.b, "nombresDashboard").width, 360);
+                // Squeezed: the name is cut to its floor, the base line stays whole.
+                a.b.width = a.b.anchoMinimo;
+                waitForRendering(a.b);
+                fuzzyCompare(buscar(a.b, "nombresDashboard").width, minimo, 1);
+                verify(buscar(a.b, "nombreDashboard").truncated);
+                verify(!buscar(a.b, "nombreBaseDashboard").truncated);
+            } else {
+                compare(a.b.anchoMinimo, a.b.implicitWidth);
+                verify(!buscar(a.b, "nombreDashboard").truncated);
+            }
+        }
+
+        function test_bases_data() {
+            return [
+                { tag: "ninguna", bases: [], selector: false },
+                { tag: "una", bases: [raiz.empresa], selector: false },
+                { tag: "dos", bases: [raiz.local, raiz.empresa], selector: true }
+            ];
+        }
+        function test_bases(fila) {
+            const a = armar({}, { bases: fila.bases, base: "empresa" });
+            compare(a.b.conSelector, fila.selector);
+            compare(buscar(a.b, "selectorBaseProgramacion").visible, fila.selector);
+            compare(buscar(a.b, "nombreBaseDashboard").visible, !fila.selector);
+            if (!fila.selector)
+                return;
+            compare(buscar(a.b, "selectorBaseProgramacion_empresa").estado, "elegido");
+            compare(buscar(a.b, "selectorBaseProgramacion_local").estado, "normal");
+            const espia = createTemporaryObject(espiaBase, caso, { target: a.b });
+            mouseClick(buscar(a.b, "selectorBaseProgramacion_empresa"));
+            compare(espia.count, 0);
+            mouseClick(buscar(a.b, "selectorBaseProgramacion_local"));
+            compare(espia.count, 1);
+            compare(espia.signalArguments[0][0], "local");
+            // An equal new list keeps the same buttons, and the focus on them.
+            const boton = buscar(a.b, "selectorBaseProgramacion_local");
+            boton.forceActiveFocus();
+            a.b.bases = [Object.assign({}, raiz.local), Object.assign({}, raiz.empresa, { nombre: "Producción" })];
+            compare(buscar(a.b, "selectorBaseProgramacion_local"), boton);
+            verify(boton.activeFocus);
+            compare(buscar(a.b, "selectorBaseProgramacion_empresa").text, "Producción");
+        }
+
+        // The box, not the disabled button, watches the pointer.
+        function test_baseNoDisponible() {
+            const empresa = Object.assign({}, raiz.empresa, { disponible: false, motivo: "Falta actualizar la base" });
+            const a = armar({}, { bases: [raiz.local, empresa], base: "local" });
+            const boton = buscar(a.b, "selectorBaseProgramacion_empresa");
+            verify(!boton.enabled);
+            compare(boton.Accessible.description, "Falta actualizar la base");
+            const opcion = buscar(a.b, "opcionBaseProgramacion_empresa");
+            compare(opcion.encima.parent, opcion);
+            compare(opcion.aviso.objectName, "motivoBaseProgramacion_empresa");
+            compare(opcion.aviso.text, "Falta actualizar la base");
+            compare(opcion.aviso.contentItem.textFormat, Text.PlainText);
+            verify(!opcion.aviso.visible);
+            mouseMove(opcion, opcion.width / 2, opcion.height / 2);
+            tryCompare(opcion.aviso, "visible", true);
+            mouseMove(raiz, 1, raiz.height - 1);
+            tryCompare(opcion.aviso, "visible", false);
+            const espia = createTemporaryObject(espiaBase, caso, { target: a.b });
+            mouseClick(boton);
+            compare(espia.count, 0);
+        }
+
+        function test_publicar() {
+            const a = armar({});
+            const boton = buscar(a.b, "botonPublicarDashboard");
+            const aviso = a.b.avisoPublicar;
+            compare(aviso.objectName, "avisoPublicar");
+            mouseClick(boton);
+            compare(metodos(a.m), ["publicar"]);
+            verify(!aviso.visible);
+            a.m.respuestas = { publicar: "Falta un marco: es la página que se publica." };
+            mouseClick(boton);
+            tryCompare(aviso, "visible", true);
+            compare(aviso.contentItem.text, "Falta un marco: es la página que se publica.");
+            compare(aviso.timeout, 6000);
+            compare(aviso.y, boton.height + 2 * Tema.rejilla);
+            compare(aviso.x + aviso.width, boton.width);
+        }
+
+        function test_volverSinCambios() {
+            const a = armar({ hayCambios: false });
+            mouseClick(buscar(a.b, "botonVolverDashboards"));
+            compare(metodos(a.m), ["cerrar"]);
+        }
+
+        function abrirDialogo(a) {
+            mouseClick(buscar(a.b, "botonVolverDashboards"));
+            const d = a.b.dialogoCambios;
+            compare(d.objectName, "dialogoCambiosDashboard");
+            tryCompare(d, "opened", true);
+            compare(d.title, "Hay cambios sin guardar");
+            verify(d.aviso);
+            return d;
+        }
+        function botonDe(d, nombre) {
+            return buscar(d.contentItem, nombre);
+        }
+
+        function test_dialogo_data() {
+            return [
+                { tag: "Cancelar", boton: "botonCancelarCambios", llamadas: [] },
+                { tag: "Descartar", boton: "botonDescartarCambios", llamadas: ["descartar", "cerrar"] }
+            ];
+        }
+        function test_dialogo(fila) {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            compare(metodos(a.m), []);
+            mouseClick(botonDe(d, fila.boton));
+            tryCompare(d, "visible", false);
+            compare(metodos(a.m), fila.llamadas);
+        }
+        function test_dialogoEscape() {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            keyClick(Qt.Key_Escape);
+            tryCompare(d, "visible", false);
+            compare(metodos(a.m), []);
+        }
+
+        // Guardar closes the dashboard once the save is confirmed, not before.
+        function test_guardarEspera() {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            mouseClick(botonDe(d, "botonGuardarCambios"));
+            tryCompare(d, "visible", false);
+            compare(metodos(a.m), ["guardar"]);
+            verify(a.b.esperandoGuardado);
+            a.m.hayCambios = false;
+            compare(metodos(a.m), ["guardar", "cerrar"]);
+            verify(!a.b.esperandoGuardado);
+        }
+
+        // A refusal or no answer at all: the dialog again, saying why, and
+        // the dashboard open with its edits.
+        function test_guardarFalla_data() {
+            return [
+                { tag: "conflicto", aviso: "Alguien más cambió este dashboard. Vuelve a abrirlo." },
+                { tag: "sin conexión", aviso: "Sin conexión. No se guardó." },
+                { tag: "sin respuesta", aviso: "" }
+            ];
+        }
+        function test_guardarFalla(fila) {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            mouseClick(botonDe(d, "botonGuardarCambios"));
+            tryCompare(d, "visible", false);
+            // A success notice alone does not release it.
+            a.m.emitirAviso("Guardado.", true);
+            verify(a.b.esperandoGuardado);
+            const espera = a.b.esperaGuardado;
+            compare(espera.interval, 10000);
+            verify(espera.running);
+            if (fila.aviso !== "")
+                a.m.emitirAviso(fila.aviso, false);
+            else
+                espera.triggered();
+            tryCompare(d, "opened", true);
+            const error = botonDe(d, "errorCambiosDashboard");
+            verify(error.visible);
+            compare(error.text, "No se guardó: " + (fila.aviso !== "" ? fila.aviso : "No llegó la respuesta de la base."));
+            compare(error.color, Tema.rojo);
+            compare(metodos(a.m), ["guardar"]);
+            verify(!espera.running);
+            // Later notices no longer reach it; the edits are still there.
+            a.m.hayCambios = false;
+            compare(metodos(a.m), ["guardar"]);
+            mouseClick(botonDe(d, "botonCancelarCambios"));
+            tryCompare(d, "visible", false);
+            a.m.hayCambios = true;
+            abrirDialogo(a);
+            verify(!botonDe(d, "errorCambiosDashboard").visible);
+        }
+
+        function test_soloLectura() {
+            const a = armar({ editable: false, hayCambios: true });
+            verify(!buscar(a.b, "botonGuardarDashboard").enabled);
+            verify(!buscar(a.b, "botonPublicarDashboard").enabled);
+        }
+
+        function test_capturas() {
+            if (entorno.capturas === "")
+                skip("sin carpeta de capturas");
+            const a = armar({ nombre: "Línea de prensas", hayCambios: true, publicadoVersion: 2, cambiosSinPublicar: true,
+                              practica: true, horaDato: "14:05:09", estado: "sin_conexion",
+                              mensaje: "Sin conexión. Se muestra el último dato." });
+            const b = armar({ nombre: "Hornos", publicadoVersion: 2 }, { bases: [raiz.local, raiz.empresa], base: "empresa" });
+            b.b.y = 80;
+            for (const tema of ["negro", "blanco", "vainilla", "gris"]) {
+                Tema.nombre = tema;
+                waitForRendering(a.b);
+                grabImage(a.b).save(entorno.capturas + "/herramientas_programacion_" + tema + ".png");
+                grabImage(b.b).save(entorno.capturas + "/herramientas_programacion_bases_" + tema + ".png");
+            }
+            const d = abrirDialogo(a);
+            a.b.errorGuardado = "Alguien más cambió este dashboard. Vuelve a abrirlo.";
+            waitForRendering(d.contentItem);
+            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/herramientas_programacion_dialogo.png");
+            Tema.nombre = "negro";
+        }
+    }
+}
