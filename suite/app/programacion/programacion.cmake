@@ -10,4 +10,6 @@ qt_target_qml_sources(ulmavera_suite
         programacion/PaletaTablero.qml
         programacion/PropiedadesTablero.qml
         programacion/ListaDashboards.qml
+        programacion/InicioProgramacion.qml
+        programacion/AsistenteVsm.qml
 )

@@ -32,6 +32,12 @@ class ModeloTableroPrueba : public QObject
     Q_PROPERTY(QVariantMap respuestas MEMBER m_respuestas NOTIFY respuestasChanged)
     // False: edits are recorded but the rows stay as they were.
     Q_PROPERTY(bool aplicar MEMBER m_aplicar NOTIFY respuestasChanged)
+    // What the start buttons and the map wizard read of the tables.
+    Q_PROPERTY(QVariantList estaciones MEMBER m_estaciones NOTIFY tablasChanged)
+    Q_PROPERTY(QVariantMap catalogosPractica MEMBER m_catalogosPractica NOTIFY tablasChanged)
+    Q_PROPERTY(QVariantList plantillasPractica MEMBER m_plantillasPractica NOTIFY tablasChanged)
+    Q_PROPERTY(bool tablasCargadas MEMBER m_tablasCargadas NOTIFY tablasChanged)
+    Q_PROPERTY(bool tablasFallaron MEMBER m_tablasFallaron NOTIFY tablasChanged)
 
 public:
     explicit ModeloTableroPrueba(QObject *parent = nullptr);
@@ -63,6 +69,10 @@ public:
     Q_INVOKABLE void descartar();
     Q_INVOKABLE void elegir(const QString &nodoId, const QVariant &llave);
     Q_INVOKABLE bool hayDashboard(const QString &nombre) const;
+    // Both record the call; the scripted answer is the refusal, which only
+    // abrirPlantilla also announces.
+    Q_INVOKABLE QString abrirPlantilla(const QString &nombre);
+    Q_INVOKABLE QString crearVsm(const QVariantMap &opciones);
 
     // The test's side.
     // Opens a dashboard with these rows: the rows first, then the id, as
@@ -87,6 +97,7 @@ Q_SIGNALS:
     void estadoChanged();
     void llamadasChanged();
     void respuestasChanged();
+    void tablasChanged();
 
 private:
     void anotar(const QString &metodo, const QVariantList &argumentos);
@@ -110,4 +121,9 @@ private:
     QVariantMap m_respuestas;
     bool m_aplicar = true;
     int m_contador = 0;
+    QVariantList m_estaciones;
+    QVariantMap m_catalogosPractica;
+    QVariantList m_plantillasPractica;
+    bool m_tablasCargadas = false;
+    bool m_tablasFallaron = false;
 };
