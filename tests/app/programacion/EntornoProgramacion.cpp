@@ -123,12 +123,20 @@ void EntornoProgramacion::qmlEngineAvailable(QQmlEngine *motor)
     Sesion::setInstancia(m_sesion.get());
     motor->rootContext()->setContextProperty(u"entorno"_s, this);
     motor->setNetworkAccessManagerFactory(&g_fabricaRedProgramacion);
+    ++m_motores;
 }
 
 QString EntornoProgramacion::prepararEmpresa()
 {
-    if (m_base)
-        return m_base->valida() && m_dashboardId > 0 ? QString() : u"La base ya falló"_s;
+    if (m_base) {
+        if (!m_base->valida() || m_dashboardId <= 0)
+            return u"La base ya falló"_s;
+        // Every test file has an engine and a session of its own: this one
+        // logs in as well.
+        if (m_motorEnBase != m_motores)
+            entrarEnBase();
+        return {};
+    }
     m_base = std::make_unique<BaseDePrueba>(u"programacion"_s);
     if (!m_base->valida())
         return m_base->error();
@@ -158,15 +166,22 @@ QString EntornoProgramacion::prepararEmpresa()
         return r.mensaje;
     m_dashboardId = r.valor.toLongLong();
 
+    m_cuentaEdita = cuenta;
+    entrarEnBase();
+    return m_dashboardId > 0 ? QString() : u"No se guardó el dashboard"_s;
+}
+
+void EntornoProgramacion::entrarEnBase()
+{
     const QString ini = m_dir->filePath(u"zelmora.ini"_s);
     ConexionBd bd = m_base->conexion();
-    bd.usuario = cuenta;
+    bd.usuario = m_cuentaEdita;
     bd.tls = u"preferir"_s;
     guardarProduccion(ini, bd);
     guardarConectada(ini, true);
     m_sesion->almacen()->guardar(claveEmpresa(bd), m_base->claveRoles(), nullptr);
     m_sesion->arrancar();
-    return m_dashboardId > 0 ? QString() : u"No se guardó el dashboard"_s;
+    m_motorEnBase = m_motores;
 }
 
 void EntornoProgramacion::desactivarVentana(QQuickItem *item)

@@ -57,10 +57,18 @@ public Q_SLOTS:
     void cleanupTestCase();
 
 private:
+    // Logs the current session in as the account that edits.
+    void entrarEnBase();
+
     std::unique_ptr<BaseDePrueba> m_base;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Configuracion> m_configuracion;
     std::unique_ptr<Sesion> m_sesion;
     qlonglong m_dashboardId = 0;
     QHash<QString, ModeloTablero *> m_modelosCuenta;
+    QString m_cuentaEdita;
+    // Counts the engines (one per test file, each with its session), to
+    // know whether the current session has logged in.
+    int m_motores = 0;
+    int m_motorEnBase = -1;
 };
