@@ -11,4 +11,6 @@ qt_target_qml_sources(ulmavera_suite
         programacion/PropiedadesTablero.qml
         programacion/ListaDashboards.qml
         programacion/ProgramacionHerramientas.qml
+        programacion/InicioProgramacion.qml
+        programacion/AsistenteVsm.qml
 )

@@ -104,12 +104,14 @@ private Q_SLOTS:
         for (const QString &icono : {u"logistica"_s, u"laboratorio"_s, u"estructura"_s, u"administracion"_s,
                                      u"manuales"_s, u"tablero"_s}) {
             pasos << u"marco.iconoActivo=%1"_s.arg(icono) << u"esperar=100"_s;
-            // Programación → Dashboards: a new dashboard made from the list
-            // opens on the editor's canvas, whose "Ver todo" answers; closed
-            // again, the list comes back.
+            // Programación → Dashboards: a new dashboard named in the list's
+            // prompt opens on the editor's canvas, whose "Ver todo" answers;
+            // closed again, the list comes back. The start buttons wait for
+            // the section's model.
             if (icono == u"logistica")
-                pasos << u"esperar=1500"_s << u"campoNombreDashboard.text=Recorrido"_s
-                      << u"clic=botonCrearDashboard"_s << u"esperar=2500"_s << u"clic=botonVerTodo"_s
+                pasos << u"esperar=2500"_s << u"clic=botonNuevoDashboard"_s << u"esperar=300"_s
+                      << u"campoNombreDashboard.text=Recorrido"_s << u"clic=botonCrearDashboard"_s
+                      << u"esperar=2500"_s << u"clic=botonVerTodo"_s
                       << u"clic=fondoDashboards"_s << u"js=Sesion.editorTablero.cerrar()"_s << u"esperar=300"_s;
             // Programación → Asignaciones → the requests: a click on each of
             // its controls fails the run ("captura: no existe") when the

@@ -9,16 +9,23 @@
 #include "Configuracion.h"
 #include "ModeloTableroPrueba.h"
 #include "Sesion.h"
+#include "guardasSql.h"
+#include "dashboards/ModeloTablero.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +45,59 @@ QString documentoGuardadoPrueba()
     const QJsonObject doc{{u"formato"_s, 1}, {u"nodos"_s, nodos}, {u"cables"_s, QJsonArray()}};
     return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
 }
+
+// Pictures may be asked for from the engine's loader threads.
+std::atomic<int> g_pedidosRedProgramacion{0};
+
+// The answer to every request: refused at once, nothing read.
+class RespuestaNegadaProgramacion : public QNetworkReply
+{
+public:
+    RespuestaNegadaProgramacion(const QNetworkRequest &pedido, QNetworkAccessManager::Operation operacion,
+                                QObject *padre)
+        : QNetworkReply(padre)
+    {
+        setRequest(pedido);
+        setUrl(pedido.url());
+        setOperation(operacion);
+        setError(QNetworkReply::ContentAccessDenied, u"Red cerrada en las pruebas del editor"_s);
+        setFinished(true);
+        open(QIODevice::ReadOnly);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                Q_EMIT errorOccurred(QNetworkReply::ContentAccessDenied);
+                Q_EMIT finished();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void abort() override {}
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+
+class RedNegadaProgramacion : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation operacion, const QNetworkRequest &pedido, QIODevice *) override
+    {
+        ++g_pedidosRedProgramacion;
+        return new RespuestaNegadaProgramacion(pedido, operacion, this);
+    }
+};
+
+class FabricaRedNegadaProgramacion : public QQmlNetworkAccessManagerFactory
+{
+public:
+    QNetworkAccessManager *create(QObject *padre) override { return new RedNegadaProgramacion(padre); }
+};
+
+FabricaRedNegadaProgramacion g_fabricaRedProgramacion;
 
 }  // namespace
 
@@ -63,6 +123,7 @@ void EntornoProgramacion::qmlEngineAvailable(QQmlEngine *motor)
     Sesion::setInstancia(m_sesion.get());
     m_sesionEntro = false;
     motor->rootContext()->setContextProperty(u"entorno"_s, this);
+    motor->setNetworkAccessManagerFactory(&g_fabricaRedProgramacion);
 }
 
 QString EntornoProgramacion::prepararEmpresa()
@@ -153,8 +214,69 @@ void EntornoProgramacion::desactivarVentana(QQuickItem *item)
     QCoreApplication::sendEvent(item->window(), &dentro);
 }
 
+int EntornoProgramacion::pedidosRed()
+{
+    return g_pedidosRedProgramacion.load();
+}
+
+QObject *EntornoProgramacion::modeloDeCuenta(const QString &cual)
+{
+    if (ModeloTablero *hecho = m_modelosCuenta.value(cual))
+        return hecho;
+    if (!prepararEmpresa().isEmpty() || (cual != u"lista"_s && cual != u"mira"_s))
+        return nullptr;
+    BaseEmpresa empresa(*m_base);
+    const QString sufijo = m_base->sufijo();
+    QString cuenta;
+    if (cual == u"lista"_s) {
+        cuenta = empresa.crearCuenta(u"lista"_s, {u"depto_dashboards_"_s + sufijo});
+        const QString quien = citarIdentificador(cuenta);
+        // Two stations' collector tables: one with the usual columns, one
+        // whose column names a person typed.
+        if (cuenta.isEmpty()
+            || !m_base->ejecutar(
+                u"CREATE TABLE pi.prueba_prensa (hora timestamptz DEFAULT now(), piezas_buenas int, "
+                "piezas_malas int, estado_plc text); "
+                "COMMENT ON TABLE pi.prueba_prensa IS 'ulmavera:collector:estacion=Prensa'; "
+                "CREATE TABLE pi.prueba_horno (hora timestamptz DEFAULT now(), \"<b>x</b>\" int, "
+                "\"(ninguna)\" int, modo text); "
+                "COMMENT ON TABLE pi.prueba_horno IS 'ulmavera:collector:estacion=Horno'; "
+                "GRANT USAGE ON SCHEMA pi TO %1; GRANT SELECT ON pi.prueba_prensa, pi.prueba_horno TO %1"_s.arg(quien)))
+            return nullptr;
+    } else {
+        const QString admin = empresa.crearCuenta(u"admin_mira"_s, {u"ulmavera_administrador"_s});
+        if (admin.isEmpty())
+            return nullptr;
+        QSqlDatabase adminDb = empresa.abrirComo(admin);
+        // A department whose icon is the plant board may only view them.
+        const QString departamento = u"Mira "_s + sufijo;
+        m_base->apuntarRol(u"depto_mira_"_s + sufijo);
+        auto r = BaseEmpresa::consultar(adminDb, u"SELECT ulmavera.crear_departamento(?)"_s, {departamento});
+        if (r.ok)
+            r = BaseEmpresa::consultar(adminDb, u"SELECT ulmavera.fijar_iconos(?, ARRAY[?])"_s,
+                                       {departamento, u"tablero"_s});
+        if (!r.ok)
+            return nullptr;
+        cuenta = empresa.crearCuenta(u"mira"_s, {u"depto_mira_"_s + sufijo});
+        if (cuenta.isEmpty())
+            return nullptr;
+    }
+    ConexionBd bd = m_base->conexion();
+    bd.usuario = cuenta;
+    auto *modelo = new ModeloTablero(bd, m_base->claveRoles(), false, false, u"Producción · servidor"_s, this);
+    QQmlEngine::setObjectOwnership(modelo, QQmlEngine::CppOwnership);
+    modelo->iniciar();
+    m_modelosCuenta.insert(cual, modelo);
+    return modelo;
+}
+
 void EntornoProgramacion::cleanupTestCase()
 {
+    for (ModeloTablero *modelo : std::as_const(m_modelosCuenta)) {
+        modelo->detener();
+        delete modelo;
+    }
+    m_modelosCuenta.clear();
     if (m_sesion)
         m_sesion->salir();
     m_sesion.reset();

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <QHash>
+
 #include <memory>
 
 class QQmlEngine;
@@ -13,6 +15,7 @@ class QTemporaryDir;
 class BaseDePrueba;
 class Sesion;
 struct Configuracion;
+class ModeloTablero;
 
 // What the dashboard editor's tests reach besides the screens: the model's
 // recording double (type ModeloTableroPrueba of module PruebasProgramacion),
@@ -24,6 +27,9 @@ class EntornoProgramacion : public EntornoQml
     Q_OBJECT
     Q_PROPERTY(QString capturas READ capturas CONSTANT)
     Q_PROPERTY(qlonglong dashboardId MEMBER m_dashboardId CONSTANT)
+    // Requests the engine tried to send: the network refuses and counts them,
+    // so a name read as markup that fetches a picture shows up here.
+    Q_PROPERTY(int pedidosRed READ pedidosRed)
 
 public:
     EntornoProgramacion();
@@ -39,6 +45,12 @@ public:
     // The window goes to the background and comes back: a drag in progress
     // loses its grab without a release.
     Q_INVOKABLE void desactivarVentana(QQuickItem *item);
+    static int pedidosRed();
+    // An editor model of its own on the base of prepararEmpresa, started:
+    // "lista" may edit dashboards and read two collector tables of schema
+    // pi; "mira" belongs to a department that may only view dashboards.
+    // Null when the base or the account could not be made.
+    Q_INVOKABLE QObject *modeloDeCuenta(const QString &cual);
 
     // Another login of the editing department saves that dashboard first, so
     // that the editor's next save finds a newer version; the error's text.
@@ -49,6 +61,9 @@ public Q_SLOTS:
     void cleanupTestCase();
 
 private:
+    // Logs the current session in as the account that edits.
+    void entrarEnBase();
+
     std::unique_ptr<BaseDePrueba> m_base;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Configuracion> m_configuracion;
@@ -58,4 +73,5 @@ private:
     void entrarComo(const QString &cuenta);
     QString m_cuenta;
     bool m_sesionEntro = false;
+    QHash<QString, ModeloTablero *> m_modelosCuenta;
 };

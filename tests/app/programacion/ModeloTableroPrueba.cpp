@@ -157,6 +157,11 @@ void ModeloTableroPrueba::desconectar(const QString &a, const QString &pinA)
 void ModeloTableroPrueba::refrescarLista()
 {
     anotar(u"refrescarLista"_s, {});
+    // As the real model: a new reading is under way.
+    if (m_tablasFallaron) {
+        m_tablasFallaron = false;
+        Q_EMIT tablasChanged();
+    }
 }
 
 void ModeloTableroPrueba::crear(const QString &nombre)
@@ -230,4 +235,17 @@ void ModeloTableroPrueba::abrirCon(qlonglong id, const QVariantList &filas, cons
 void ModeloTableroPrueba::cambiarNodoPrueba(const QString &id, const QVariantMap &cambios)
 {
     m_nodos->cambiar(m_nodos->filaDe(id), cambios);
+}
+
+QString ModeloTableroPrueba::abrirPlantilla(const QString &nombre)
+{
+    anotar(u"abrirPlantilla"_s, {nombre});
+    rechazar(u"abrirPlantilla"_s);
+    return m_respuestas.value(u"abrirPlantilla"_s).toString();
+}
+
+QString ModeloTableroPrueba::crearVsm(const QVariantMap &opciones)
+{
+    anotar(u"crearVsm"_s, {opciones});
+    return m_respuestas.value(u"crearVsm"_s).toString();
 }

@@ -37,6 +37,12 @@ class ModeloTableroPrueba : public QObject
     // line, and every question asked, as {de, pinDe, a, pinA} maps.
     Q_PROPERTY(QStringList entradasRechazadas MEMBER m_entradasRechazadas NOTIFY respuestasChanged)
     Q_PROPERTY(QVariantList preguntasConectar READ preguntasConectar NOTIFY llamadasChanged)
+    // What the start buttons and the map wizard read of the tables.
+    Q_PROPERTY(QVariantList estaciones MEMBER m_estaciones NOTIFY tablasChanged)
+    Q_PROPERTY(QVariantMap catalogosPractica MEMBER m_catalogosPractica NOTIFY tablasChanged)
+    Q_PROPERTY(QVariantList plantillasPractica MEMBER m_plantillasPractica NOTIFY tablasChanged)
+    Q_PROPERTY(bool tablasCargadas MEMBER m_tablasCargadas NOTIFY tablasChanged)
+    Q_PROPERTY(bool tablasFallaron MEMBER m_tablasFallaron NOTIFY tablasChanged)
 
 public:
     explicit ModeloTableroPrueba(QObject *parent = nullptr);
@@ -69,6 +75,10 @@ public:
     Q_INVOKABLE void descartar();
     Q_INVOKABLE void elegir(const QString &nodoId, const QVariant &llave);
     Q_INVOKABLE bool hayDashboard(const QString &nombre) const;
+    // Both record the call; the scripted answer is the refusal, which only
+    // abrirPlantilla also announces.
+    Q_INVOKABLE QString abrirPlantilla(const QString &nombre);
+    Q_INVOKABLE QString crearVsm(const QVariantMap &opciones);
 
     // The test's side.
     // Opens a dashboard with these rows: the rows first, then the id, as
@@ -93,6 +103,7 @@ Q_SIGNALS:
     void estadoChanged();
     void llamadasChanged();
     void respuestasChanged();
+    void tablasChanged();
 
 private:
     void anotar(const QString &metodo, const QVariantList &argumentos);
@@ -131,7 +142,6 @@ public:
     Q_INVOKABLE void cambiarNodoPrueba(const QString &id, const QVariantMap &cambios);
 
 Q_SIGNALS:
-    void tablasChanged();
     void publicadoVersionChanged();
     void cambiosSinPublicarChanged();
     void datoChanged();
@@ -142,4 +152,9 @@ private:
     bool m_cambiosSinPublicar = false;
     bool m_practica = false;
     QString m_horaDato;
+    QVariantList m_estaciones;
+    QVariantMap m_catalogosPractica;
+    QVariantList m_plantillasPractica;
+    bool m_tablasCargadas = false;
+    bool m_tablasFallaron = false;
 };

@@ -437,12 +437,14 @@ Item {
             const m = modelo();
             m.respuestas = { crear: "Ya hay un dashboard con ese nombre." };
             const e = editorCon(m);
-            const campo = buscar(e, "campoNombreDashboard");
-            tryVerify(() => campo !== null);
+            tryVerify(() => buscar(e, "botonNuevoDashboard") !== null);
             waitForRendering(e);
-            mouseClick(campo);
+            // The name is asked for in a dialog on the window's overlay.
+            mouseClick(buscar(e, "botonNuevoDashboard"));
+            const campo = buscar(raiz.Window.window.contentItem, "campoNombreDashboard");
+            tryVerify(() => campo !== null && campo.activeFocus);
             campo.text = "Turno A";
-            mouseClick(buscar(e, "botonCrearDashboard"));
+            mouseClick(buscar(raiz.Window.window.contentItem, "botonCrearDashboard"));
             compare(m.llamadasA("crear"), [["Turno A"]]);
             const aviso = buscar(e, "avisoEditor");
             verify(aviso.visible);
@@ -548,10 +550,13 @@ Item {
                             { id: 2, nombre: "Overall", borradorVersion: 1, publicadoVersion: 0, publicadoDeBorrador: 0 }];
             m.respuestas = { crear: "Ya hay un dashboard con ese nombre." };
             const e = editorCon(m);
-            tryVerify(() => buscar(e, "campoNombreDashboard") !== null);
+            tryVerify(() => buscar(e, "botonNuevoDashboard") !== null);
             waitForRendering(e);
-            buscar(e, "campoNombreDashboard").text = "Overall";
-            mouseClick(buscar(e, "botonCrearDashboard"));
+            mouseClick(buscar(e, "botonNuevoDashboard"));
+            const campo = buscar(raiz.Window.window.contentItem, "campoNombreDashboard");
+            tryVerify(() => campo !== null && campo.activeFocus);
+            campo.text = "Overall";
+            mouseClick(buscar(raiz.Window.window.contentItem, "botonCrearDashboard"));
             waitForRendering(e);
             grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_lista_" + fila.tag + ".png");
             const pines = [{ id: "tabla", nombre: "Tabla", tipo: "tabla", varias: false },
