@@ -2,15 +2,18 @@
 
 #include "ConexionBd.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
 #include <QVariantList>
 
 class QThread;
+class SimuladorPractica;
 
 // The practice line: a simulated line of machines on the local base, run on
-// the thread "lineaPractica". The screens only see its state.
+// the thread "lineaPractica". The screens only see its state: the orders go
+// to the worker as queued calls, its reports come back as properties.
 class ControlPractica : public QObject
 {
     Q_OBJECT
@@ -42,14 +45,26 @@ public:
     QString mensaje() const { return m_mensaje; }
     bool reiniciando() const { return m_reiniciando; }
 
+    Q_INVOKABLE void iniciar();
+    Q_INVOKABLE void pausar();
+    Q_INVOKABLE void fijarDemanda(double piezasPorHora);
+    Q_INVOKABLE void fijarSiguenKanban(bool siguen);
+    // Minutes of the simulated clock.
+    Q_INVOKABLE void pararMaquina(const QString &estacion, int minutos);
+    Q_INVOKABLE void reintentar();
+    Q_INVOKABLE void reiniciar();
+
     // Starts the line's thread, once.
     void iniciarHilo();
-    // Stops the line for good: returns once its thread has ended.
+    // Stops the line for good: returns once its thread has ended, so that its
+    // connection to the local base is closed before the server stops.
     void detener();
+    // The name of the worker's connection, for the session's list of them.
+    QString nombreConexion() const { return m_nombreConexion; }
 
-    // The local server restarted under the worker: only the worker's own
-    // thread may close its connection, so it is asked through a signal; its
-    // next read opens the connection again.
+    // The local server restarted under the worker. The worker needs nothing
+    // more: its next tick fails, its probe finds the connection gone and the
+    // line waits for "Reintentar".
     void reconectar() { Q_EMIT reconexionPedida(); }
 
 Q_SIGNALS:
@@ -65,10 +80,20 @@ Q_SIGNALS:
     void reiniciandoChanged();
 
 private:
-    ConexionBd m_conexion;
-    QString m_contrasena;
-    int m_intervaloMs;
+    friend class PruebaControlPractica;
+
+    void alEstado(bool lista, bool corriendo, const QDateTime &reloj, int velocidad, double demanda,
+                  bool siguenKanban, const QVariantList &maquinas);
+    void alError(const QString &mensaje);
+    void alReiniciado(bool bien);
+    // Posts a call to the worker, which runs it on its thread in the order sent.
+    template<typename Llamada>
+    void enviar(Llamada &&llamada);
+    void ponerMensaje(const QString &texto);
+
     QThread *m_hilo;
+    SimuladorPractica *m_simulador = nullptr;
+    QString m_nombreConexion;
     bool m_hiloIniciado = false;
     bool m_reiniciando = false;
     bool m_ordenPendiente = false;

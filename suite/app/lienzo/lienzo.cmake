@@ -22,7 +22,6 @@ qt_target_qml_sources(ulmavera_suite
         lienzo/RejillaPuntos.qml
         lienzo/AvisoLienzo.qml
         lienzo/FantasmaBloque.qml
-        lienzo/TablaVista.qml
         lienzo/FabricaTablaVista.qml
         lienzo/LienzoContenido.qml
 )

@@ -283,7 +283,7 @@ MarcoA {
     contenido: ({
         administracion: contenido_administracion,
         manuales: contenido_manuales,
-        laboratorio: pendiente_laboratorio,
+        laboratorio: contenido_laboratorio,
         logisticaAviso: avisoLogistica,
         solicitudes: contenido_solicitudes,
         carpetas: contenido_carpetas,
@@ -297,7 +297,7 @@ MarcoA {
     opciones: oficina.areaOpciones === "ayudaAsignaciones" ? ayudaAsignaciones
         : oficina.areaOpciones === "tarjetas" ? opcionesTablero
         : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesAd
-        : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesPendientes
+        : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesLaboratorio
         : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesLienzo
         : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesEstructura
         : null
@@ -307,6 +307,7 @@ MarcoA {
         : oficina.areaHerramientas === "manuales" ? barraManuales
         : oficina.areaHerramientas === "hoja" ? barraHoja
         : oficina.areaHerramientas === "administracion" && Sesion.cuentas ? barraAd
+        : oficina.areaHerramientas === "laboratorio" && Sesion.simulacion ? barraLaboratorio
         : null
     herramientasDerecha: derecha
 
@@ -412,10 +413,53 @@ MarcoA {
             estado: herramientasAd.marco ? herramientasAd.marco.estadoAd : null
         }
     }
+    // Laboratorio: its three pieces exist only while the session holds the
+    // simulations; they share the Laboratorio's own canvas state.
     Component {
-        id: pendiente_laboratorio
-        SeccionPendiente {
-            nombre: "Laboratorio"
+        id: contenido_laboratorio
+        Loader {
+            active: Sesion.simulacion !== null
+            sourceComponent: LaboratorioContenido {
+                id: contenidoLab
+                readonly property var marco: {
+                    let p = contenidoLab.parent;
+                    while (p && p.objectName !== "marco")
+                        p = p.parent;
+                    return p;
+                }
+                estado: contenidoLab.marco.estadoLaboratorio
+                practica: Sesion.practica
+                lineaPracticaAbierta: contenidoLab.marco.lineaPracticaAbierta
+                onAlternarLineaPractica: contenidoLab.marco.lineaPracticaAbierta = !contenidoLab.marco.lineaPracticaAbierta
+            }
+        }
+    }
+    Component {
+        id: opcionesLaboratorio
+        LienzoOpciones {
+            id: paletaLab
+            readonly property var marco: {
+                let p = paletaLab.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            lienzo: Sesion.simulacion
+            estado: paletaLab.marco.estadoLaboratorio
+        }
+    }
+    Component {
+        id: barraLaboratorio
+        LaboratorioHerramientas {
+            id: herramientasLab
+            readonly property var marco: {
+                let p = herramientasLab.parent;
+                while (p && p.objectName !== "marco")
+                    p = p.parent;
+                return p;
+            }
+            modelo: Sesion.simulacion
+            estado: herramientasLab.marco ? herramientasLab.marco.estadoLaboratorio : null
         }
     }
     Component {
@@ -672,12 +716,6 @@ MarcoA {
         }
     }
     Component {
-        id: opcionesPendientes
-        Item {
-            objectName: "opcionesPendientes"
-        }
-    }
-    Component {
         id: ayudaAsignaciones
         Column {
             objectName: "ayudaAsignaciones"
@@ -767,6 +805,10 @@ MarcoA {
     // selection and the middle of the view survive a change of icon.
     EstadoLienzo {
         id: estadoLienzo
+    }
+    // The Laboratorio's canvas state, apart from that of Asignaciones.
+    readonly property EstadoLienzo estadoLaboratorio: EstadoLienzo {
+        objectName: "estadoLaboratorio"
     }
 
     // The new-folder wizard of Asignaciones, kept for the frame's whole life.

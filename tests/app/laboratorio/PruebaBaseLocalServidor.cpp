@@ -4,6 +4,7 @@
 #include "ProveedorLocal.h"
 #include "Sesion.h"
 #include "laboratorio/BaseLocal.h"
+#include "laboratorio/ControlPractica.h"
 #include "laboratorio/ProveedorLocalPg.h"
 
 #include <QDir>
@@ -391,6 +392,55 @@ private Q_SLOTS:
         QVERIFY(base.escuchaEnRed());
         QVERIFY2(base.encender(&error), conDetalle(error).constData());
         QCOMPARE(escuchaServidor(bd, clave), u"*"_s);
+        base.apagar();
+    }
+
+    // The practice line running while the server restarts to open it to the
+    // network: its next tick pauses it, not ready, and "Reintentar" takes it
+    // up again from the last step saved.
+    void lineaTrasRed()
+    {
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        BaseLocal base(datos, puertoLibre(), envoltorios());
+        const QString clave = u"clave"_s;
+        QString error;
+        QVERIFY2(base.crear(u"ana_lab"_s, clave, &error), conDetalle(error).constData());
+        QVERIFY2(base.encender(&error), conDetalle(error).constData());
+        ConexionBd bd = base.conexion();
+        bd.usuario = u"ana_lab"_s;
+
+        ControlPractica control(bd, clave, nullptr, 50);
+        control.iniciarHilo();
+        QTRY_VERIFY_WITH_TIMEOUT(control.lista(), 60000);
+        QCOMPARE(control.mensaje(), QString());
+        control.iniciar();
+        QTRY_VERIFY(control.corriendo());
+        QTRY_VERIFY_WITH_TIMEOUT(control.relojTexto() > u"06:01"_s, 20000);
+
+        QString mensaje;
+        QVERIFY2(base.red(true, &mensaje), conDetalle(mensaje).constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!control.mensaje().isEmpty(), 20000);
+        QVERIFY2(control.mensaje().startsWith(u"No se pudo guardar la línea de práctica y se pausó: "_s),
+                 qPrintable(control.mensaje()));
+        QTRY_VERIFY(!control.lista());
+        QVERIFY(!control.corriendo());
+        const QString guardado = u"SELECT to_char(reloj AT TIME ZONE 'UTC', 'HH24:MI') || ' ' || "
+                                 u"(SELECT count(*) FROM practica.cortadora) || ' ' || corriendo "
+                                 u"FROM practica.corrida"_s;
+        Consulta antes = consultar(bd, clave, guardado);
+        QVERIFY2(antes.ok, qPrintable(antes.error));
+        QVERIFY2(antes.valor.toString().endsWith(u" true"_s), qPrintable(antes.valor.toString()));
+
+        control.reintentar();
+        QTRY_VERIFY_WITH_TIMEOUT(control.lista(), 60000);
+        QCOMPARE(control.mensaje(), QString());
+        QVERIFY(!control.corriendo());
+        Consulta despues = consultar(bd, clave, guardado);
+        QVERIFY2(despues.ok, qPrintable(despues.error));
+        // The same clock and rows, now paused.
+        QCOMPARE(despues.valor.toString(), antes.valor.toString().replace(u" true"_s, u" false"_s));
+        QCOMPARE(control.relojTexto(), antes.valor.toString().section(u' ', 0, 0));
+        control.detener();
         base.apagar();
     }
 

@@ -1,0 +1,89 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The Laboratorio's content: the simulation canvas, the practice-line panel
+// with its toggle, and the Laboratorio's mark over both.
+Item {
+    id: raiz
+    objectName: "laboratorioContenido"
+
+    required property EstadoLienzo estado
+    // The session's simulations; a test hands its own.
+    property var modelo: Sesion.simulacion
+    property var practica: null
+    property bool lineaPracticaAbierta: false
+    readonly property bool hayModelo: raiz.modelo !== null && raiz.modelo !== undefined
+
+    signal alternarLineaPractica()
+
+    Loader {
+        id: lienzo
+        objectName: "cargaLienzoLaboratorio"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: panel.visible ? panel.left : parent.right
+        active: raiz.hayModelo
+
+        sourceComponent: Item {
+            LienzoContenido {
+                id: contenido
+                anchors.fill: parent
+                estado: raiz.estado
+                lienzo: raiz.modelo
+                laboratorio: true
+                onHistorialPedido: (idNodo) => historial.abrir(idNodo)
+            }
+            HistorialSimulacion {
+                id: historial
+                anchors.fill: parent
+                anchors.margins: Tema.espacio5
+                modelo: raiz.modelo
+            }
+        }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "panelLineaPractica"
+        visible: raiz.lineaPracticaAbierta
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: Tema.anchoOpciones
+        color: Tema.panel
+
+        Rectangle {
+            width: 2
+            height: parent.height
+            color: Tema.bordeSuave
+        }
+        LineaPractica {
+            anchors.fill: parent
+            anchors.leftMargin: Tema.espacioMinimo
+            anchors.topMargin: Tema.rejilla * 7
+            control: raiz.practica
+        }
+    }
+
+    BotonHerramienta {
+        objectName: "botonLineaPractica"
+        z: 101
+        anchors.top: parent.top
+        anchors.topMargin: Tema.rejilla * 9
+        anchors.right: panel.visible ? panel.left : parent.right
+        anchors.rightMargin: Tema.rejilla * 3
+        text: "Línea de práctica"
+        estado: raiz.lineaPracticaAbierta ? "elegido" : "normal"
+        enabled: raiz.practica !== null && raiz.practica !== undefined
+        onClicked: raiz.alternarLineaPractica()
+    }
+
+    MarcoLaboratorio {
+        anchors.fill: parent
+        z: 100
+    }
+}

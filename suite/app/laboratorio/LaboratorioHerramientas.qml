@@ -1,0 +1,143 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The Laboratorio's tool bar: the simulations, save and undo, the interval
+// mode, the time range, and the run. The message takes what the buttons
+// leave: it is the first thing to shrink in a narrow window.
+RowLayout {
+    id: raiz
+
+    property var modelo: null
+    // The Laboratorio's canvas state; the bar has no use for it.
+    property var estado: null
+    readonly property bool hayModelo: raiz.modelo !== null && raiz.modelo !== undefined
+    readonly property bool corriendo: raiz.hayModelo && raiz.modelo.corriendo === true
+    readonly property bool libre: raiz.hayModelo && !raiz.corriendo
+    readonly property var simulaciones: raiz.hayModelo && raiz.modelo.simulaciones ? raiz.modelo.simulaciones : []
+
+    // A popup cannot live in a loader here: the dialog is made when asked
+    // for and destroys itself once closed.
+    property DialogoNuevaSimulacion dialogoNueva: null
+
+    function abrirNueva(): void {
+        raiz.dialogoNueva = fabricaNueva.createObject(raiz, { modelo: raiz.modelo });
+        raiz.dialogoNueva.abrir();
+    }
+
+    spacing: Tema.espacio2
+
+    ComboBox {
+        id: lista
+        objectName: "simulaciones"
+        model: raiz.simulaciones
+        textRole: "nombre"
+        valueRole: "id"
+        enabled: raiz.libre
+        currentIndex: {
+            if (!raiz.hayModelo)
+                return -1;
+            for (let i = 0; i < raiz.simulaciones.length; ++i) {
+                if (raiz.simulaciones[i].nombre === raiz.modelo.nombre)
+                    return i;
+            }
+            return -1;
+        }
+        implicitContentWidthPolicy: ComboBox.WidestText
+        onActivated: (i) => raiz.modelo.abrir(raiz.simulaciones[i].id)
+    }
+    BotonHerramienta {
+        objectName: "nuevaSimulacion"
+        text: "+ Nueva simulación"
+        enabled: raiz.libre
+        onClicked: raiz.abrirNueva()
+    }
+    BotonHerramienta {
+        objectName: "guardarSimulacion"
+        text: "Guardar"
+        enabled: raiz.hayModelo && raiz.modelo.hayCambios === true
+        onClicked: raiz.modelo.guardar()
+    }
+    BotonHerramienta {
+        objectName: "deshacerSimulacion"
+        text: "Deshacer"
+        enabled: raiz.libre
+        onClicked: raiz.modelo.deshacer()
+    }
+    ComboBox {
+        objectName: "intervaloSimulacion"
+        model: [{ texto: "Hora exacta", valor: "exacta" }, { texto: "Por horas", valor: "horas" }]
+        textRole: "texto"
+        valueRole: "valor"
+        enabled: raiz.hayModelo
+        currentIndex: raiz.hayModelo && raiz.modelo.intervalo === "horas" ? 1 : 0
+        implicitContentWidthPolicy: ComboBox.WidestText
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.text: "Hora exacta de cada agente · o por horas, con el total de agentes de cada una"
+        onActivated: (i) => raiz.modelo.intervalo = i === 1 ? "horas" : "exacta"
+    }
+    CampoUlmavera {
+        objectName: "desdeSimulacion"
+        Layout.preferredWidth: Tema.rejilla * 40
+        placeholderText: "Desde"
+        text: raiz.hayModelo ? raiz.modelo.desdeTexto : ""
+        enabled: raiz.libre
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.text: "Desde (hora de la planta): 2026-11-16 08:00"
+        onEditingFinished: raiz.modelo.setDesdeTexto(text)
+    }
+    CampoUlmavera {
+        objectName: "hastaSimulacion"
+        Layout.preferredWidth: Tema.rejilla * 40
+        placeholderText: "Hasta"
+        text: raiz.hayModelo ? raiz.modelo.hastaTexto : ""
+        enabled: raiz.libre
+        hoverEnabled: true
+        ToolTip.visible: hovered
+        ToolTip.text: "Hasta (hora de la planta): 2026-11-16 16:00"
+        onEditingFinished: raiz.modelo.setHastaTexto(text)
+    }
+    Text {
+        objectName: "mensajeSimulacion"
+        Layout.fillWidth: true
+        Layout.preferredWidth: 0
+        horizontalAlignment: Text.AlignRight
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+        text: !raiz.hayModelo ? ""
+            : raiz.corriendo ? Math.round(raiz.modelo.progreso * 100) + " %"
+            : raiz.modelo.mensaje ? String(raiz.modelo.mensaje) : ""
+        color: Tema.violeta
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamMinimo
+    }
+    BotonHerramienta {
+        objectName: "empezarSimulacion"
+        tipo: "primario"
+        text: raiz.corriendo ? "Detener" : "Empezar simulación"
+        enabled: raiz.hayModelo
+        onClicked: {
+            if (raiz.corriendo)
+                raiz.modelo.detener();
+            else
+                raiz.modelo.empezar();
+        }
+    }
+    BotonHerramienta {
+        objectName: "otraCorrida"
+        text: "Otra corrida"
+        enabled: raiz.libre
+        onClicked: raiz.modelo.otraCorrida()
+    }
+
+    Component {
+        id: fabricaNueva
+        DialogoNuevaSimulacion {}
+    }
+}

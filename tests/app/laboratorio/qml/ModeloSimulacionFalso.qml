@@ -1,0 +1,42 @@
+import QtQuick
+
+// A simulation model that answers from a table of rows and records the
+// calls the screens make.
+QtObject {
+    property var simulaciones: [{ id: 1, nombre: "Primera" }, { id: 2, nombre: "Segunda" }]
+    property string nombre: "Segunda"
+    property bool corriendo: false
+    property real progreso: 0
+    property string mensaje: "120 piezas simuladas"
+    property bool hayCambios: false
+    property string intervalo: "exacta"
+    property string desdeTexto: "2026-11-16 08:00"
+    property string hastaTexto: "2026-11-16 16:00"
+    property var nodos: [{ id: "v1", tipo: "vistaTabla", params: {} }]
+    property int version: 0
+    property var filas: []
+    property int total: 0
+    property var llamadas: []
+    // The reads the views make from their bindings: pushed, never reassigned,
+    // so that recording them does not loop the binding that reads.
+    property var lecturas: []
+
+    function anotar(orden) {
+        const copia = llamadas.slice();
+        copia.push(orden);
+        llamadas = copia;
+    }
+    function abrir(id) { anotar(["abrir", id]); return true; }
+    function nueva(n) { anotar(["nueva", n]); return true; }
+    function guardar() { anotar(["guardar"]); }
+    function deshacer() { anotar(["deshacer"]); }
+    function setDesdeTexto(t) { anotar(["desde", t]); return true; }
+    function setHastaTexto(t) { anotar(["hasta", t]); return true; }
+    function empezar() { anotar(["empezar"]); }
+    function detener() { anotar(["detener"]); }
+    function otraCorrida() { anotar(["otraCorrida"]); }
+    function filasDe(id, n) { lecturas.push(["filasDe", id, n]); return filas.slice(-n); }
+    function historialTotalDe(id) { return total; }
+    function filaDe(id, i) { lecturas.push(["filaDe", i]); return { n: i + 1, hora: new Date(2026, 10, 16, 8, 0, i), estacion: "E1", tipo: i % 2 ? "rechazo" : "buena" }; }
+    function fijarFilas(id, n) { anotar(["fijarFilas", id, n]); }
+}

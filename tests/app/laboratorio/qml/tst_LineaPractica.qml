@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+
+// The practice-line panel over a recording control, under our style.
+Item {
+    id: raiz
+    width: 900
+    height: 1000
+
+    Component {
+        id: fabricaControl
+        ControlGrabador {}
+    }
+    Component {
+        id: fabricaPanel
+        LineaPractica {
+            width: 480
+            height: 960
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "LineaPractica"
+        when: windowShown
+
+        function init() {
+            failOnWarning(/.?/);
+        }
+        function panel(control) {
+            const p = createTemporaryObject(fabricaPanel, raiz, { control: control });
+            verify(p);
+            return p;
+        }
+        function control(valores) {
+            return createTemporaryObject(fabricaControl, caso, valores || {});
+        }
+        function parte(p, nombre) {
+            const o = findChild(p, nombre);
+            verify(o, nombre);
+            return o;
+        }
+        function teclear(texto) {
+            for (const letra of texto) {
+                if (letra === ",")
+                    keyClick(Qt.Key_Comma);
+                else if (letra === ".")
+                    keyClick(Qt.Key_Period);
+                else
+                    keyClick(letra);
+            }
+        }
+        function nombres(c) {
+            return c.llamadas.map(l => l[0]);
+        }
+
+        function test_estados_data() {
+            return [
+                { tag: "sin control", sin: true, texto: "Iniciar", iniciar: false, reiniciar: false, reloj: false,
+                  estado: "Preparando la línea de práctica…", reintentar: false, caja: false },
+                { tag: "preparando", v: { lista: false }, texto: "Iniciar", iniciar: false, reiniciar: false, reloj: false,
+                  estado: "Preparando la línea de práctica…", reintentar: false, caja: false },
+                { tag: "fallida", v: { lista: false, mensaje: "No se pudo conectar con la base local: x" }, texto: "Iniciar",
+                  iniciar: false, reiniciar: false, reloj: false, estado: "No se pudo conectar con la base local: x",
+                  reintentar: true, caja: false },
+                { tag: "en pausa", v: { mensaje: "Algo" }, texto: "Iniciar", iniciar: true, reiniciar: true,
+                  reloj: "Reloj simulado 06:00 · ×60 · en pausa", reintentar: false, caja: true },
+                { tag: "corriendo", v: { corriendo: true }, texto: "Pausar", iniciar: true, reiniciar: true,
+                  reloj: "Reloj simulado 06:00 · ×60", reintentar: false, caja: false },
+                { tag: "reiniciando", v: { corriendo: true, reiniciando: true }, texto: "Pausar", iniciar: true,
+                  reiniciar: false, reloj: "Reloj simulado 06:00 · ×60", reintentar: false, caja: false },
+                { tag: "sin reloj", v: { relojTexto: "" }, texto: "Iniciar", iniciar: true, reiniciar: true, reloj: false,
+                  reintentar: false, caja: false }
+            ];
+        }
+        function test_estados(fila) {
+            const p = panel(fila.sin ? null : control(fila.v));
+            const iniciar = parte(p, "botonIniciarPractica");
+            compare(iniciar.text, fila.texto);
+            compare(iniciar.enabled, fila.iniciar);
+            compare(parte(p, "botonReiniciarPractica").enabled, fila.reiniciar);
+            const reloj = parte(p, "relojPractica");
+            compare(reloj.visible, fila.reloj !== false);
+            if (fila.reloj !== false)
+                compare(reloj.text, fila.reloj);
+            const estado = parte(p, "estadoPractica");
+            compare(estado.visible, fila.estado !== undefined);
+            if (fila.estado !== undefined) {
+                compare(estado.text, fila.estado);
+                compare(Qt.colorEqual(estado.color, Tema.rojo), fila.tag === "fallida");
+            }
+            compare(parte(p, "botonReintentarPractica").visible, fila.reintentar);
+            compare(parte(p, "mensajePractica").visible, fila.caja);
+            compare(parte(p, "campoDemandaPractica").enabled, fila.iniciar);
+            compare(parte(p, "interruptorKanbanPractica").enabled, fila.iniciar);
+            // The same width for both texts.
+            verify(iniciar.width >= 112);
+        }
+
+        function test_dobleClic() {
+            const c = control();
+            const p = panel(c);
+            p.esperaClicMs = 400;
+            const boton = parte(p, "botonIniciarPractica");
+            mouseClick(boton);
+            mouseClick(boton);
+            compare(nombres(c), ["iniciar"]);
+            // An ignored click does not extend the wait.
+            wait(250);
+            mouseClick(boton);
+            compare(nombres(c), ["iniciar"]);
+            wait(200);
+            mouseClick(boton);
+            compare(nombres(c), ["iniciar", "iniciar"]);
+        }
+
+        function test_demanda() {
+            const c = control();
+            const p = panel(c);
+            const campo = parte(p, "campoDemandaPractica");
+            compare(campo.text, "50");
+            mouseClick(campo);
+            campo.selectAll();
+            keyClick(Qt.Key_Delete);
+            teclear("52,5");
+            keyClick(Qt.Key_Return);
+            compare(c.llamadas, [["fijarDemanda", 52.5]]);
+            keyClick(Qt.Key_Return);
+            compare(c.llamadas.length, 1);
+            // The line's current demand: nothing sent, its text back.
+            campo.selectAll();
+            keyClick(Qt.Key_Delete);
+            teclear("50");
+            keyClick(Qt.Key_Return);
+            compare(c.llamadas.length, 1);
+            compare(campo.text, "50");
+            // Typing survives a report; leaving puts the line's value back.
+            campo.selectAll();
+            keyClick(Qt.Key_Delete);
+            teclear("7");
+            c.demanda = 60;
+            compare(campo.text, "7");
+            campo.focus = false;
+            compare(c.llamadas, [["fijarDemanda", 52.5], ["fijarDemanda", 7]]);
+        }
+
+        function test_demandaMala_data() {
+            return [{ tag: "punto", texto: "." }, { tag: "cero", texto: "0" }, { tag: "vacío", texto: "" }];
+        }
+        function test_demandaMala(fila) {
+            const c = control();
+            const p = panel(c);
+            const campo = parte(p, "campoDemandaPractica");
+            mouseClick(campo);
+            campo.selectAll();
+            keyClick(Qt.Key_Delete);
+            if (fila.texto !== "")
+                teclear(fila.texto);
+            verify(campo.error);
+            verify(parte(p, "avisoDemanda").visible);
+            campo.focus = false;
+            compare(c.llamadas, []);
+            compare(campo.text, "50");
+            verify(!parte(p, "avisoDemanda").visible);
+        }
+
+        function test_interruptorEsperaAlControl() {
+            const c = control();
+            const p = panel(c);
+            const interruptor = parte(p, "interruptorKanbanPractica");
+            verify(interruptor.checked);
+            mouseClick(interruptor);
+            compare(c.llamadas, [["fijarSiguenKanban", false]]);
+            verify(interruptor.checked);
+            compare(parte(p, "kanbanSiNo").text, "Sí");
+            c.siguenKanban = false;
+            verify(!interruptor.checked);
+            compare(parte(p, "kanbanSiNo").text, "No");
+        }
+
+        function test_maquinaParada() {
+            const c = control({ corriendo: true });
+            const p = panel(c);
+            const parar = parte(p, "botonParar_dobladora");
+            compare(parar.text, "Parar 30 min");
+            verify(parar.enabled);
+            mouseClick(parte(p, "botonParar_cortadora"));
+            compare(c.llamadas, [["pararMaquina", "CORTADORA", 30]]);
+            c.maquinas = [{ estacion: "CORTADORA", nombre: "Cortadora", parada: false },
+                          { estacion: "DOBLADORA", nombre: "Dobladora", parada: true }];
+            compare(parar.text, "Parada");
+            verify(!parar.enabled);
+            verify(Qt.colorEqual(parte(p, "nombreMaquina_dobladora").color, Tema.rojo));
+            verify(Qt.colorEqual(parte(p, "nombreMaquina_cortadora").color, Tema.texto));
+            // The same row object: updated in place.
+            compare(findChild(p, "botonParar_dobladora"), parar);
+        }
+
+        function test_sinMaquinas() {
+            const c = control({ maquinas: [] });
+            const p = panel(c);
+            verify(!parte(p, "tituloMaquinasPractica").parent.visible);
+        }
+
+        function test_desplazamiento() {
+            const c = control();
+            const p = panel(c);
+            const area = parte(p, "desplazablePractica");
+            verify(!area.interactive);
+            verify(!area.clip);
+            p.height = 300;
+            verify(area.interactive);
+            verify(area.clip);
+        }
+
+        function test_confirmacion() {
+            const c = control();
+            const p = panel(c);
+            mouseClick(parte(p, "botonReiniciarPractica"));
+            const dialogo = parte(p, "confirmarReiniciarPractica");
+            tryVerify(() => dialogo.opened);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !dialogo.visible);
+            compare(c.llamadas, []);
+
+            mouseClick(parte(p, "botonReiniciarPractica"));
+            tryVerify(() => dialogo.opened);
+            mouseClick(raiz, 5, 5);
+            verify(dialogo.visible);
+            c.lista = false;
+            mouseClick(parte(p, "botonConfirmarReiniciarPractica"));
+            tryVerify(() => !dialogo.visible);
+            compare(c.llamadas, []);
+
+            c.lista = true;
+            mouseClick(parte(p, "botonReiniciarPractica"));
+            tryVerify(() => dialogo.opened);
+            mouseClick(parte(p, "botonConfirmarReiniciarPractica"));
+            compare(c.llamadas, [["reiniciar"]]);
+        }
+
+        function test_marcado() {
+            const antes = entorno.pedidos;
+            const c = control({ corriendo: true, mensaje: "<img src='http://ejemplo.invalid/m.png'>",
+                                maquinas: [{ estacion: "X", nombre: "<img src='http://ejemplo.invalid/a.png'><b>A</b>", parada: false }] });
+            const p = panel(c);
+            wait(50);
+            compare(entorno.pedidos, antes);
+            compare(parte(p, "nombreMaquina_x").text, "<img src='http://ejemplo.invalid/a.png'><b>A</b>");
+        }
+
+        function test_capturas() {
+            if (entorno.capturas === "")
+                skip("sin ULMAVERA_CAPTURAS");
+            const c = control({ corriendo: true, relojTexto: "07:42", mensaje: "No existe esa máquina.",
+                                maquinas: [
+                                    { estacion: "CORTADORA", nombre: "Cortadora", parada: false },
+                                    { estacion: "ABOCARDADORA", nombre: "Abocardadora", parada: false },
+                                    { estacion: "DOBLADORA", nombre: "Dobladora", parada: true },
+                                    { estacion: "INSERCIONES", nombre: "Inserciones", parada: false },
+                                    { estacion: "PRUEBAS-FUGA", nombre: "Pruebas de fuga", parada: false },
+                                    { estacion: "ENSAMBLE-FINAL", nombre: "Ensamble final", parada: false }] });
+            const p = createTemporaryObject(fabricaPanel, raiz, { control: c, width: 320, height: 1000 });
+            const fallida = createTemporaryObject(fabricaPanel, raiz, { control: control({ lista: false, mensaje: "No se pudo conectar con la base local: la conexión fue rechazada" }), x: 340, width: 320, height: 500 });
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(raiz).save(entorno.capturas + "/linea_practica_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+            verify(p && fallida);
+        }
+    }
+}
