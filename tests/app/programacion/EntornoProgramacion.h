@@ -61,9 +61,6 @@ public Q_SLOTS:
     void cleanupTestCase();
 
 private:
-    // Logs the current session in as the account that edits.
-    void entrarEnBase();
-
     std::unique_ptr<BaseDePrueba> m_base;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Configuracion> m_configuracion;
