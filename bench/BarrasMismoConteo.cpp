@@ -5,10 +5,15 @@
 // anew. Each record is followed by a read of every value label's drawn width,
 // so that the bindings and the text layout are paid for. The two charts take
 // turns and the best of 25 passes of each counts, timed in this thread's own
-// CPU time, so that other work on the machine weighs little.
+// CPU time, so that other work on the machine weighs little. Records come a
+// second apart in the program, so the bars' 250 ms glides are over before the
+// next one: a clock of the benchmark's own is moved 300 ms after each record,
+// which ends them; the frames of a glide are drawing time, not the record's,
+// so that step is left out of the figure.
 // Not part of the test run; runs offscreen.
 #include "Arranque.h"
 
+#include <QAbstractAnimation>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QQmlComponent>
@@ -61,6 +66,21 @@ QJSValue registrosBarras(QQmlEngine *motor, int categorias)
     return lista;
 }
 
+// The animations' clock, moved by hand.
+class RelojBarrasBench : public QAnimationDriver
+{
+public:
+    void avanzar(qint64 ms)
+    {
+        m_ms += ms;
+        advance();
+    }
+    qint64 elapsed() const override { return m_ms; }
+
+private:
+    qint64 m_ms = 0;
+};
+
 double msDeHiloBarras()
 {
     timespec t{};
@@ -100,16 +120,21 @@ QList<QQuickItem *> etiquetasBarras(QObject *grafica)
 
 // Milliseconds for the whole list, reading every label's width after each
 // record; `*sinDibujo` is set when nothing was drawn.
-double pasarBarras(QObject *grafica, const QJSValue &lista, const QList<QQuickItem *> &etiquetas, bool *sinDibujo)
+double pasarBarras(QObject *grafica, const QJSValue &lista, const QList<QQuickItem *> &etiquetas,
+                   RelojBarrasBench *reloj, bool *sinDibujo)
 {
     const double inicio = msDeHiloBarras();
+    double fueraDeCuenta = 0;
     double suma = 0;
     for (int r = 0; r < kRegistrosBarras; ++r) {
         grafica->setProperty("vista", QVariant::fromValue(lista.property(quint32(r))));
         for (QQuickItem *e : etiquetas)
             suma += e->property("contentWidth").toDouble();
+        const double antesReloj = msDeHiloBarras();
+        reloj->avanzar(300);
+        fueraDeCuenta += msDeHiloBarras() - antesReloj;
     }
-    const double ms = msDeHiloBarras() - inicio;
+    const double ms = msDeHiloBarras() - inicio - fueraDeCuenta;
     if (suma <= 0) {
         std::fprintf(stderr, "las etiquetas no se dibujaron\n");
         *sinDibujo = true;
@@ -123,6 +148,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    RelojBarrasBench reloj;
+    reloj.install();
     cargarLetras();
     QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
     QQuickStyle::setFallbackStyle(u"Fusion"_s);
@@ -155,16 +182,16 @@ int main(int argc, char *argv[])
     const QList<QQuickItem *> etiquetasGrande = etiquetasBarras(grande);
     const QList<QQuickItem *> etiquetasChica = etiquetasBarras(chica);
     bool sinDibujo = etiquetasGrande.size() != 150 || etiquetasChica.size() != 15;
-    pasarBarras(grande, listaGrande, etiquetasGrande, &sinDibujo);
-    pasarBarras(chica, listaChica, etiquetasChica, &sinDibujo);
+    pasarBarras(grande, listaGrande, etiquetasGrande, &reloj, &sinDibujo);
+    pasarBarras(chica, listaChica, etiquetasChica, &reloj, &sinDibujo);
 
     double mejorGrande = 1e300;
     double mejorChica = 1e300;
     for (int vuelta = 0; vuelta < 25; ++vuelta) {
         motor.collectGarbage();
-        mejorGrande = std::min(mejorGrande, pasarBarras(grande, listaGrande, etiquetasGrande, &sinDibujo));
+        mejorGrande = std::min(mejorGrande, pasarBarras(grande, listaGrande, etiquetasGrande, &reloj, &sinDibujo));
         motor.collectGarbage();
-        mejorChica = std::min(mejorChica, pasarBarras(chica, listaChica, etiquetasChica, &sinDibujo));
+        mejorChica = std::min(mejorChica, pasarBarras(chica, listaChica, etiquetasChica, &reloj, &sinDibujo));
     }
     const bool rehechas = piezasBarras(grande) != piezasGrande || piezasBarras(chica) != piezasChica;
     std::printf("%-10s %8s %12s %14s\n", "gráfica", "barras", "ms/60", "us/registro");
