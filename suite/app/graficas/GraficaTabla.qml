@@ -125,6 +125,7 @@ Item {
             mejores.push([]);
         for (let r = 0; r < filas.length; ++r) {
             const f = filas[r];
+            // raiz.lista() written out: a call per row costs on large blocks.
             const fila = f !== null && typeof f === "object" && typeof f.length === "number" ? f : [];
             for (let i = 0; i < n; ++i) {
                 const t = celda(fila[i]);
@@ -133,8 +134,7 @@ Item {
                     continue;
                 let k = m.length < 3 ? m.length : 2;
                 while (k > 0 && m[k - 1].length < t.length) {
-                    if (k < 3)
-                        m[k] = m[k - 1];
+                    m[k] = m[k - 1];
                     --k;
                 }
                 m[k] = t;
