@@ -58,12 +58,7 @@ Item {
         return anchos;
     }
 
-    readonly property var anchosColumna: {
-        const numericas = [];
-        for (let i = 0; i < raiz.anchosNaturales.length; ++i)
-            numericas.push(raiz.esNumerica(i));
-        return raiz.repartir(raiz.anchosNaturales, Math.max(0, raiz.width), numericas);
-    }
+    readonly property var anchosColumna: raiz.repartir(raiz.anchosNaturales, Math.max(0, raiz.width), raiz.datos.numericas)
 
     readonly property real anchoTabla: {
         let suma = 0;
@@ -104,10 +99,15 @@ Item {
         const conMensaje = raiz.texto(registro.error) !== "" || raiz.texto(registro.falta) !== "";
         const columnas = conMensaje ? [] : raiz.lista(registro.columnas);
         const renglones = conMensaje ? [] : raiz.lista(registro.renglones);
+        const formatos = conMensaje ? [] : raiz.lista(registro.formatos);
+        const numericas = [];
+        for (let i = 0; i < columnas.length; ++i)
+            numericas.push(raiz.numericaEn(formatos, renglones, i));
         return {
             columnas: columnas,
             renglones: renglones,
-            formatos: conMensaje ? [] : raiz.lista(registro.formatos),
+            formatos: formatos,
+            numericas: numericas,
             titulos: conMensaje ? [] : raiz.lista(registro.titulos),
             aviso: conMensaje ? "" : raiz.texto(registro.aviso),
             largas: raiz.masLargas(renglones, columnas.length)
@@ -148,16 +148,18 @@ Item {
         return t !== "" ? t : raiz.texto(raiz.columnas[i]);
     }
 
-    function columnaNumerica(i: int): bool {
-        const f = raiz.formatos[i];
+    function formatoNumerico(f: var): bool {
         return f === "moneda" || f === "porcentaje" || f === "numero";
     }
 
+    function columnaNumerica(i: int): bool {
+        return raiz.formatoNumerico(raiz.formatos[i]);
+    }
+
     // Only the first rows decide, so that a long table costs no more here.
-    function esNumerica(i: int): bool {
-        if (raiz.columnaNumerica(i))
+    function numericaEn(formatos: var, filas: var, i: int): bool {
+        if (raiz.formatoNumerico(formatos[i]))
             return true;
-        const filas = raiz.renglones;
         const hasta = Math.min(filas.length, 20);
         for (let r = 0; r < hasta; ++r) {
             const x = raiz.lista(filas[r])[i];
@@ -165,6 +167,10 @@ Item {
                 return typeof x === "number";
         }
         return false;
+    }
+
+    function esNumerica(i: int): bool {
+        return raiz.datos.numericas[i] === true;
     }
 
     // The drawn widths from the natural ones: a table that fits grows in
@@ -371,7 +377,7 @@ Item {
                             font.family: Tema.letra
                             font.pixelSize: Tema.tamMinimo
                             font.bold: true
-                            horizontalAlignment: raiz.esNumerica(cabeza.index) ? Text.AlignRight : Text.AlignLeft
+                            horizontalAlignment: raiz.datos.numericas[cabeza.index] ? Text.AlignRight : Text.AlignLeft
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                             maximumLineCount: 1
