@@ -16,7 +16,7 @@ Item {
     property string titulo: ""
 
     readonly property string mensajeError: raiz.texto(raiz.campo("error"))
-    readonly property string mensaje: raiz.mensajeError !== "" ? raiz.mensajeError : raiz.texto(raiz.campo("falta"))
+    readonly property string mensaje: raiz.mensajeDe(raiz.vista)
     // Everything a record holds, read in one binding that follows `vista`
     // alone: the pass over the cells then runs once per record, not once for
     // each list that changes with it.
@@ -94,9 +94,18 @@ Item {
         return String(x);
     }
 
+    // What a record shows instead of its table: its error, else what it lacks.
+    // Takes the record rather than reading `mensaje`, so that `datos` keeps
+    // following `vista` alone.
+    function mensajeDe(v: var): string {
+        const registro = v !== null && typeof v === "object" ? v : {};
+        const error = raiz.texto(registro.error);
+        return error !== "" ? error : raiz.texto(registro.falta);
+    }
+
     function leer(v: var): var {
         const registro = v !== null && typeof v === "object" ? v : {};
-        const conMensaje = raiz.texto(registro.error) !== "" || raiz.texto(registro.falta) !== "";
+        const conMensaje = raiz.mensajeDe(registro) !== "";
         const columnas = conMensaje ? [] : raiz.lista(registro.columnas);
         const renglones = conMensaje ? [] : raiz.lista(registro.renglones);
         const formatos = conMensaje ? [] : raiz.lista(registro.formatos);
