@@ -16,7 +16,7 @@ Item {
     property string titulo: ""
 
     readonly property string mensajeError: raiz.texto(raiz.campo("error"))
-    readonly property string mensaje: raiz.mensajeError !== "" ? raiz.mensajeError : raiz.texto(raiz.campo("falta"))
+    readonly property string mensaje: raiz.mensajeDe(raiz.vista)
     // Everything a record holds, read in one binding that follows `vista`
     // alone: the pass over the cells then runs once per record, not once for
     // each list that changes with it.
@@ -58,12 +58,7 @@ Item {
         return anchos;
     }
 
-    readonly property var anchosColumna: {
-        const numericas = [];
-        for (let i = 0; i < raiz.anchosNaturales.length; ++i)
-            numericas.push(raiz.esNumerica(i));
-        return raiz.repartir(raiz.anchosNaturales, Math.max(0, raiz.width), numericas);
-    }
+    readonly property var anchosColumna: raiz.repartir(raiz.anchosNaturales, Math.max(0, raiz.width), raiz.datos.numericas)
 
     readonly property real anchoTabla: {
         let suma = 0;
@@ -99,15 +94,29 @@ Item {
         return String(x);
     }
 
+    // What a record shows instead of its table: its error, else what it lacks.
+    // Takes the record rather than reading `mensaje`, so that `datos` keeps
+    // following `vista` alone.
+    function mensajeDe(v: var): string {
+        const registro = v !== null && typeof v === "object" ? v : {};
+        const error = raiz.texto(registro.error);
+        return error !== "" ? error : raiz.texto(registro.falta);
+    }
+
     function leer(v: var): var {
         const registro = v !== null && typeof v === "object" ? v : {};
-        const conMensaje = raiz.texto(registro.error) !== "" || raiz.texto(registro.falta) !== "";
+        const conMensaje = raiz.mensajeDe(registro) !== "";
         const columnas = conMensaje ? [] : raiz.lista(registro.columnas);
         const renglones = conMensaje ? [] : raiz.lista(registro.renglones);
+        const formatos = conMensaje ? [] : raiz.lista(registro.formatos);
+        const numericas = [];
+        for (let i = 0; i < columnas.length; ++i)
+            numericas.push(raiz.numericaEn(formatos, renglones, i));
         return {
             columnas: columnas,
             renglones: renglones,
-            formatos: conMensaje ? [] : raiz.lista(registro.formatos),
+            formatos: formatos,
+            numericas: numericas,
             titulos: conMensaje ? [] : raiz.lista(registro.titulos),
             aviso: conMensaje ? "" : raiz.texto(registro.aviso),
             largas: raiz.masLargas(renglones, columnas.length)
@@ -125,6 +134,7 @@ Item {
             mejores.push([]);
         for (let r = 0; r < filas.length; ++r) {
             const f = filas[r];
+            // raiz.lista() written out: a call per row costs on large blocks.
             const fila = f !== null && typeof f === "object" && typeof f.length === "number" ? f : [];
             for (let i = 0; i < n; ++i) {
                 const t = celda(fila[i]);
@@ -133,8 +143,7 @@ Item {
                     continue;
                 let k = m.length < 3 ? m.length : 2;
                 while (k > 0 && m[k - 1].length < t.length) {
-                    if (k < 3)
-                        m[k] = m[k - 1];
+                    m[k] = m[k - 1];
                     --k;
                 }
                 m[k] = t;
@@ -148,16 +157,18 @@ Item {
         return t !== "" ? t : raiz.texto(raiz.columnas[i]);
     }
 
-    function columnaNumerica(i: int): bool {
-        const f = raiz.formatos[i];
+    function formatoNumerico(f: var): bool {
         return f === "moneda" || f === "porcentaje" || f === "numero";
     }
 
+    function columnaNumerica(i: int): bool {
+        return raiz.formatoNumerico(raiz.formatos[i]);
+    }
+
     // Only the first rows decide, so that a long table costs no more here.
-    function esNumerica(i: int): bool {
-        if (raiz.columnaNumerica(i))
+    function numericaEn(formatos: var, filas: var, i: int): bool {
+        if (raiz.formatoNumerico(formatos[i]))
             return true;
-        const filas = raiz.renglones;
         const hasta = Math.min(filas.length, 20);
         for (let r = 0; r < hasta; ++r) {
             const x = raiz.lista(filas[r])[i];
@@ -165,6 +176,10 @@ Item {
                 return typeof x === "number";
         }
         return false;
+    }
+
+    function esNumerica(i: int): bool {
+        return raiz.datos.numericas[i] === true;
     }
 
     // The drawn widths from the natural ones: a table that fits grows in
@@ -371,7 +386,7 @@ Item {
                             font.family: Tema.letra
                             font.pixelSize: Tema.tamMinimo
                             font.bold: true
-                            horizontalAlignment: raiz.esNumerica(cabeza.index) ? Text.AlignRight : Text.AlignLeft
+                            horizontalAlignment: raiz.datos.numericas[cabeza.index] ? Text.AlignRight : Text.AlignLeft
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
                             maximumLineCount: 1

@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <mutex>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -27,8 +29,12 @@ QString textoDeTeclaRepetida(int tecla)
 
 void TeclasRepetidas::registrar()
 {
-    qmlRegisterSingletonType<TeclasRepetidas>("PruebasGraficas", 1, 0, "TeclasRepetidas",
-                                              [](QQmlEngine *, QJSEngine *) { return new TeclasRepetidas; });
+    // Called for each test file's engine; the type is the program's, once.
+    static std::once_flag registrada;
+    std::call_once(registrada, [] {
+        qmlRegisterSingletonType<TeclasRepetidas>("PruebasGraficas", 1, 0, "TeclasRepetidas",
+                                                  [](QQmlEngine *, QJSEngine *) { return new TeclasRepetidas; });
+    });
 }
 
 void TeclasRepetidas::mantener(QQuickItem *item, int tecla, int repeticiones) const

@@ -17,7 +17,7 @@ public:
     using QObject::QObject;
 
     // Makes the singleton known; once the test engine exists, so that the
-    // engine's own types are registered first.
+    // engine's own types are registered first. Later calls do nothing.
     static void registrar();
 
     // Holds `tecla` down on the window of `item`, which must hold the focus,
