@@ -1,8 +1,9 @@
 #include "dashboards/evaluar.h"
 #include "dashboards/flujo.h"
 
-#include <QElapsedTimer>
 #include <QTest>
+
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +18,13 @@ Q_DECLARE_METATYPE(tablero::Resultado)
 namespace {
 
 using Resultados = QHash<QString, Resultado>;
+
+double segundosCpuFlujo()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 const QString kFaltaFlujo = u"Conecta el flujo entre dos procesos"_s;
 const QString kFaltaDato = u"Falta un dato de un bloque anterior."_s;
@@ -514,10 +522,10 @@ private Q_SLOTS:
         }
         if (salida)
             d.cables.append(flujo(u"t%1"_s.arg(transportes - 1), u"p2"_s));
-        QElapsedTimer reloj;
-        reloj.start();
+        const double antes = segundosCpuFlujo();
         const tablero::Evaluacion e = resolver(d, deUnaLinea());
-        QVERIFY2(reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
+        const double gastado = segundosCpuFlujo() - antes;
+        QVERIFY2(gastado < 5.0, qPrintable(QString::number(gastado)));
         const Inventario i = leer(e);
         // Within 64 transports the process is found, as the plain search
         // would find it.
@@ -586,10 +594,12 @@ private Q_SLOTS:
             if (k + 1 < kProcesos)
                 d.cables.append(flujo(u"i%1"_s.arg(k), u"p%1"_s.arg(k + 1)));
         }
-        QElapsedTimer reloj;
-        reloj.start();
+        // Processor time of this thread, not the wall clock: a machine busy
+        // with other work must not pass for a pass that went quadratic.
+        const double antes = segundosCpuFlujo();
         const tablero::Evaluacion e = resolver(d, r);
-        QVERIFY2(reloj.elapsed() < 20000, qPrintable(QString::number(reloj.elapsed())));
+        const double gastado = segundosCpuFlujo() - antes;
+        QVERIFY2(gastado < 20.0, qPrintable(QString::number(gastado)));
 
         // Each process made one more than the one before: 10 + k - (k + 1).
         QCOMPARE(leer(e, u"i0"_s).piezas, 9.0);
