@@ -86,7 +86,6 @@ Item {
             lista.push(raiz.altoPildora);
         return lista;
     }
-    readonly property int numPartes: 4 + (raiz.tieneOee ? 1 : 0) + (raiz.cuello ? 1 : 0)
     readonly property int sumaContenidos: raiz.contenidos.reduce((suma, alto) => suma + alto, 0)
     readonly property bool compacta: raiz.height < raiz.altoCajaCon(2) + raiz.separacion + 2 * raiz.borde + raiz.sumaContenidos
     // In the full form the name box gives back from its fifth of the height
@@ -296,7 +295,7 @@ Item {
         readonly property real anchoValores: Math.max(0, cajaDatos.width - raiz.xValores - raiz.relleno)
 
         Repeater {
-            model: raiz.numPartes - 1
+            model: raiz.contenidos.length - 1
 
             Rectangle {
                 required property int index
