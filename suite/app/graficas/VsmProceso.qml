@@ -86,7 +86,6 @@ Item {
             lista.push(raiz.altoPildora);
         return lista;
     }
-    readonly property int numPartes: 4 + (raiz.tieneOee ? 1 : 0) + (raiz.cuello ? 1 : 0)
     readonly property int sumaContenidos: raiz.contenidos.reduce((suma, alto) => suma + alto, 0)
     readonly property bool compacta: raiz.height < raiz.altoCajaCon(2) + raiz.separacion + 2 * raiz.borde + raiz.sumaContenidos
     // In the full form the name box gives back from its fifth of the height
@@ -159,6 +158,35 @@ Item {
 
     implicitWidth: 240
     implicitHeight: 320
+
+    // A datum's name on the left of its row, or over it in the full form.
+    component Etiqueta: Text {
+        x: raiz.relleno
+        width: cajaDatos.width - 2 * raiz.relleno
+        textFormat: Text.PlainText
+        color: Tema.textoTenue
+        font.family: Tema.letra
+        font.pixelSize: raiz.tamEtiqueta
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    // A figure, right-aligned on the values' column.
+    component Valor: Text {
+        x: raiz.xValores
+        width: cajaDatos.anchoValores
+        textFormat: Text.PlainText
+        color: Tema.textoFuerte
+        font.family: Tema.letraMono
+        font.weight: Font.DemiBold
+        font.pixelSize: raiz.tamValor
+        // Shrinks in width only in the full form, both ways in the compact
+        // form where the rows are low.
+        fontSizeMode: raiz.compacta ? Text.Fit : Text.HorizontalFit
+        minimumPixelSize: Tema.tamMinimo
+        horizontalAlignment: Text.AlignRight
+        verticalAlignment: Text.AlignVCenter
+    }
 
     Text {
         objectName: "mensajeGrafica"
@@ -267,7 +295,7 @@ Item {
         readonly property real anchoValores: Math.max(0, cajaDatos.width - raiz.xValores - raiz.relleno)
 
         Repeater {
-            model: raiz.numPartes - 1
+            model: raiz.contenidos.length - 1
 
             Rectangle {
                 required property int index
@@ -279,71 +307,38 @@ Item {
             }
         }
 
-        Text {
-            x: raiz.relleno
-            width: cajaDatos.width - 2 * raiz.relleno
-            textFormat: Text.PlainText
-            color: Tema.textoTenue
-            font.family: Tema.letra
-            font.pixelSize: raiz.tamEtiqueta
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+        Etiqueta {
+            id: etiquetaEstado
             objectName: "etiquetaEstado"
             text: "Estado"
-            y: raiz.compacta ? raiz.inicio(0)
-                             : raiz.inicio(0) + raiz.margenArriba(0, raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoEstado)
+            y: raiz.inicio(0) + (raiz.compacta ? 0 : raiz.margenArriba(0, raiz.contenidos[0]))
             height: raiz.compacta ? raiz.altoParte(0) : raiz.altoEtiqueta
         }
-        Text {
-            x: raiz.relleno
-            width: cajaDatos.width - 2 * raiz.relleno
-            textFormat: Text.PlainText
-            color: Tema.textoTenue
-            font.family: Tema.letra
-            font.pixelSize: raiz.tamEtiqueta
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+        Etiqueta {
             objectName: "etiquetaPiezas"
             text: "Piezas"
             y: raiz.inicio(1)
             height: raiz.altoParte(1)
         }
-        Text {
-            x: raiz.relleno
-            width: cajaDatos.width - 2 * raiz.relleno
-            textFormat: Text.PlainText
-            color: Tema.textoTenue
-            font.family: Tema.letra
-            font.pixelSize: raiz.tamEtiqueta
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+        Etiqueta {
             objectName: "etiquetaCiclo"
             text: "Ciclo"
             y: raiz.inicio(2)
             height: raiz.altoParte(2)
         }
-        Text {
-            x: raiz.relleno
-            width: cajaDatos.width - 2 * raiz.relleno
-            textFormat: Text.PlainText
-            color: Tema.textoTenue
-            font.family: Tema.letra
-            font.pixelSize: raiz.tamEtiqueta
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+        Etiqueta {
+            id: etiquetaSenal
             objectName: "etiquetaSenal"
             text: "Señal"
-            y: raiz.compacta ? raiz.inicio(3)
-                             : raiz.inicio(3) + raiz.margenArriba(3, raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoPildora)
+            y: raiz.inicio(3) + (raiz.compacta ? 0 : raiz.margenArriba(3, raiz.contenidos[3]))
             height: raiz.compacta ? raiz.altoParte(3) : raiz.altoEtiqueta
         }
 
         Item {
             id: renglonEstado
             x: raiz.compacta ? raiz.xValores : raiz.relleno
-            y: raiz.compacta ? raiz.inicio(0)
-                             : raiz.inicio(0) + raiz.margenArriba(0, raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoEstado)
-                               + raiz.altoEtiqueta + raiz.huecoEtiqueta
+            // The full form's state goes under its label.
+            y: etiquetaEstado.y + (raiz.compacta ? 0 : raiz.altoEtiqueta + raiz.huecoEtiqueta)
             width: Math.max(0, cajaDatos.width - renglonEstado.x - raiz.relleno)
             height: raiz.compacta ? raiz.altoParte(0) : raiz.altoEstado
 
@@ -382,40 +377,14 @@ Item {
             }
         }
 
-        Text {
-            x: raiz.xValores
-            width: cajaDatos.anchoValores
-            textFormat: Text.PlainText
-            color: Tema.textoFuerte
-            font.family: Tema.letraMono
-            font.weight: Font.DemiBold
-            font.pixelSize: raiz.tamValor
-            // Shrinks in width only in the full form, both ways in the
-            // compact form where the rows are low.
-            fontSizeMode: raiz.compacta ? Text.Fit : Text.HorizontalFit
-            minimumPixelSize: Tema.tamMinimo
-            horizontalAlignment: Text.AlignRight
-            verticalAlignment: Text.AlignVCenter
+        Valor {
             objectName: "valorPiezas"
             y: raiz.inicio(1)
             height: raiz.altoParte(1)
             text: raiz.piezas
             elide: Text.ElideLeft
         }
-        Text {
-            x: raiz.xValores
-            width: cajaDatos.anchoValores
-            textFormat: Text.PlainText
-            color: Tema.textoFuerte
-            font.family: Tema.letraMono
-            font.weight: Font.DemiBold
-            font.pixelSize: raiz.tamValor
-            // Shrinks in width only in the full form, both ways in the
-            // compact form where the rows are low.
-            fontSizeMode: raiz.compacta ? Text.Fit : Text.HorizontalFit
-            minimumPixelSize: Tema.tamMinimo
-            horizontalAlignment: Text.AlignRight
-            verticalAlignment: Text.AlignVCenter
+        Valor {
             objectName: "valorCiclo"
             y: raiz.inicio(2)
             height: raiz.altoParte(2)
@@ -423,35 +392,14 @@ Item {
             elide: Text.ElideLeft
         }
 
-        Text {
-            x: raiz.relleno
-            width: cajaDatos.width - 2 * raiz.relleno
-            textFormat: Text.PlainText
-            color: Tema.textoTenue
-            font.family: Tema.letra
-            font.pixelSize: raiz.tamEtiqueta
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+        Etiqueta {
             objectName: "etiquetaOee"
             visible: raiz.tieneOee
             text: "OEE"
             y: raiz.tieneOee ? raiz.inicio(raiz.parteOee) : 0
             height: raiz.tieneOee ? raiz.altoParte(raiz.parteOee) : 0
         }
-        Text {
-            x: raiz.xValores
-            width: cajaDatos.anchoValores
-            textFormat: Text.PlainText
-            color: Tema.textoFuerte
-            font.family: Tema.letraMono
-            font.weight: Font.DemiBold
-            font.pixelSize: raiz.tamValor
-            // Shrinks in width only in the full form, both ways in the
-            // compact form where the rows are low.
-            fontSizeMode: raiz.compacta ? Text.Fit : Text.HorizontalFit
-            minimumPixelSize: Tema.tamMinimo
-            horizontalAlignment: Text.AlignRight
-            verticalAlignment: Text.AlignVCenter
+        Valor {
             objectName: "valorOee"
             visible: raiz.tieneOee
             y: raiz.tieneOee ? raiz.inicio(raiz.parteOee) : 0
@@ -469,7 +417,7 @@ Item {
             y: raiz.cuello ? raiz.inicio(raiz.parteCuello) + Math.max(0, (letreroCuello.parte - letreroCuello.height) / 2) : 0
             radius: Math.min(letreroCuello.height / 2, 8)
             color: Tema.ambarFondo
-            border.width: Math.max(2, Math.round(2 * raiz.escala))
+            border.width: raiz.borde
             border.color: Tema.ambar
 
             Text {
@@ -501,8 +449,7 @@ Item {
             height: raiz.compacta ? Math.max(0, Math.min(raiz.altoPildora, raiz.altoParte(3) - 2)) : raiz.altoPildora
             x: raiz.compacta ? cajaDatos.width - raiz.relleno - renglonSenal.width : raiz.relleno
             y: raiz.compacta ? raiz.inicio(3) + (raiz.altoParte(3) - renglonSenal.height) / 2
-                             : raiz.inicio(3) + raiz.margenArriba(3, raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoPildora)
-                               + raiz.altoEtiqueta + raiz.huecoEtiqueta
+                             : etiquetaSenal.y + raiz.altoEtiqueta + raiz.huecoEtiqueta
 
             Text {
                 objectName: "sinSenal"

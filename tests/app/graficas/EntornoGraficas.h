@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 
 class QQmlEngine;
@@ -33,6 +34,15 @@ public:
     // The view record the dashboard engine gives one block of kind `tipo`
     // with the parameters `params` and nothing connected to it.
     Q_INVOKABLE QVariantMap vistaDeBloque(const QString &tipo, const QVariantMap &params) const;
+
+    // One line of a value-stream map, process, inventory, process, completed
+    // by the engine's flow pass as a dashboard evaluation completes it, so
+    // that the drawings are fed the records the program really gives them.
+    // The three view records come under "antes", "inventario" and "despues".
+    // The processes' records count as read over a fixed period; `inicial` is
+    // the inventory's initial stock.
+    Q_INVOKABLE QVariantMap lineaVsm(const QVariantMap &antes, const QVariantMap &inventario, const QVariant &inicial,
+                                     const QVariantMap &despues) const;
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *motor);

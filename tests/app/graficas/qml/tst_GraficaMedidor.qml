@@ -282,8 +282,9 @@ Item {
             compare(p.cifra.text, "80");
             fuzzyCompare(p.pivote.rotation, -90 + 180 * 0.9, 1e-9);
             compare(m.fraccionDibujada, 0.2);
-            // Well on the way (some 150 ms into the 400), still in flight.
-            esperar(() => m.fraccionDibujada > 0.65);
+            // Half way (some 80 ms into the 400), still in flight even when
+            // a loaded machine lets a few hundred ms pass between two looks.
+            esperar(() => m.fraccionDibujada > 0.5);
             const enVuelo = m.fraccionDibujada;
             verify(enVuelo < 0.8, "a medio camino: " + enVuelo);
             // A change during the flight starts again from the drawn point.

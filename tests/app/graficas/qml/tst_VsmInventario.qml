@@ -3,7 +3,6 @@ import QtTest
 import QtQuick.Shapes
 import UlmaveraSuite
 import Ulmavera.Comun
-import PruebasGraficas 1.0
 import "registros.js" as Registros
 import "Ayuda.js" as Ayuda
 
@@ -360,7 +359,7 @@ Item {
         }
 
         function test_lineaVsm(fila) {
-            const vistas = LineaVsm.linea({ buenas: fila.antes, malas: 0, cicloSeg: 30, cuello: false, senal: "" },
+            const vistas = entorno.lineaVsm({ buenas: fila.antes, malas: 0, cicloSeg: 30, cuello: false, senal: "" },
                                           { piezas: null, maximo: fila.maximo, lleno: false, aviso: "", simbolo: "triangulo", tarjetas: 6 },
                                           fila.inicial,
                                           { buenas: fila.despues[0], malas: fila.despues[1], cicloSeg: 45, cuello: false, senal: "" });

@@ -2,7 +2,6 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
-import PruebasGraficas 1.0
 import "registros.js" as Registros
 import "procesos.js" as Procesos
 import "Ayuda.js" as Ayuda
@@ -506,7 +505,7 @@ Item {
         // the full inventory tells the process before it to wait, and the
         // slower process is the bottleneck.
         function test_lineaVsm() {
-            const vistas = LineaVsm.linea(Object.assign(registro({ estadoNombre: "OPERANDO", estadoClase: "operacion", buenas: 120, cicloSeg: 30 }), { _interno: 1 }),
+            const vistas = entorno.lineaVsm(Object.assign(registro({ estadoNombre: "OPERANDO", estadoClase: "operacion", buenas: 120, cicloSeg: 30 }), { _interno: 1 }),
                                           { piezas: null, maximo: 20, lleno: false, aviso: "", simbolo: "triangulo", tarjetas: null },
                                           10,
                                           registro({ buenas: 100, malas: 5, cicloSeg: 45 }));
