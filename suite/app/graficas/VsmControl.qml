@@ -50,6 +50,7 @@ Item {
         required property int index
         readonly property int tam: raiz.tamNombreBase - index
         readonly property bool cabe: tam >= Tema.tamMinimo && lineCount <= 2 && contentHeight <= nombreCaja.height
+                                      && contentWidth <= width
 
         width: nombreCaja.width
         text: raiz.nombre
