@@ -37,6 +37,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kFlechasBanco = 30;
+// Moving may cost at most this many times standing still.
+constexpr double kTopeRazonFlechas = 1.3;
 
 double msDeProcesoFlechas()
 {
@@ -178,10 +180,13 @@ int main(int argc, char *argv[])
     std::printf("%-10s %12s %14s\n", "franjas", "ms CPU", "ms/cuadro");
     std::printf("%-10s %12.2f %14.3f\n", "quietas", mejorQuieta, mejorQuieta / cuadros);
     std::printf("%-10s %12.2f %14.3f\n", "en marcha", mejorMovida, mejorMovida / cuadros);
-    std::printf("razón en marcha/quietas: %.3f (tope 1.3)\n", mejorMovida / mejorQuieta);
+    std::printf("razón en marcha/quietas: %.3f (tope %.1f)\n", mejorMovida / mejorQuieta, kTopeRazonFlechas);
     std::printf("items en la página: %d antes, %d después de moverse (deben ser iguales)\n", itemsAntes, itemsDespues);
+    const bool pasaTope = mejorMovida > kTopeRazonFlechas * mejorQuieta;
     if (!seMovio)
         std::fprintf(stderr, "las franjas no se movieron\n");
-    // A failed run must not pass for a figure.
-    return fallo || !seMovio || itemsAntes != itemsDespues ? 1 : 0;
+    if (pasaTope)
+        std::fprintf(stderr, "en marcha cuesta más de %.1f veces lo que quietas\n", kTopeRazonFlechas);
+    // A failed run, or one over the limit, must not pass for a good figure.
+    return fallo || !seMovio || itemsAntes != itemsDespues || pasaTope ? 1 : 0;
 }

@@ -49,7 +49,8 @@ Item {
     component MedidaNombreControl: Text {
         required property int index
         readonly property int tam: raiz.tamNombreBase - index
-        readonly property bool cabe: lineCount <= 2 && contentHeight <= nombreCaja.height
+        readonly property bool cabe: tam >= Tema.tamMinimo && lineCount <= 2 && contentHeight <= nombreCaja.height
+                                      && contentWidth <= width
 
         width: nombreCaja.width
         text: raiz.nombre
@@ -68,7 +69,9 @@ Item {
 
         Repeater {
             id: medidasNombre
-            model: Math.max(0, raiz.tamNombreBase - Tema.tamMinimo + 1)
+            // As many as the largest scale needs, so resizing re-measures
+            // the texts instead of making them again.
+            model: Math.round(Tema.tamTitulo3 * 1.6) - Tema.tamMinimo + 1
             delegate: MedidaNombreControl {}
         }
     }

@@ -81,6 +81,7 @@ Item {
         anchors.fill: parent
         visible: raiz.mensaje === ""
 
+        // Smoothed by the window's multisampling (Qt 6.4 has no curve renderer).
         Shape {
             id: techo
             objectName: "techoFabrica"

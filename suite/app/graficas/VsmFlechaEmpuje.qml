@@ -74,6 +74,8 @@ Item {
         }
     }
 
+    // Qt 6.4 has no curve renderer: the window's multisampling, set once at
+    // start-up, smooths the edges, so no shape needs a layer of its own.
     Shape {
         objectName: "puntaFlecha"
         x: empuje.width - empuje.largoPunta

@@ -36,6 +36,7 @@ Item {
     implicitWidth: 96
     implicitHeight: 96
 
+    // Smoothed by the window's multisampling (Qt 6.4 has no curve renderer).
     Shape {
         objectName: "flechaRetiro"
         anchors.fill: parent

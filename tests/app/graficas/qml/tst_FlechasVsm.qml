@@ -352,7 +352,7 @@ Item {
             waitForRendering(a);
         }
 
-        // A theme change recolours every part at once.
+        // A theme change recolours every part of an arrow already drawn.
         function test_tema_data() {
             return [
                 { tag: "empuje", fabrica: fabricaEmpuje, partes: ["puntaFlecha"], franja: true },
@@ -362,18 +362,22 @@ Item {
         }
 
         function test_tema(fila) {
+            const a = createTemporaryObject(fila.fabrica, raiz);
             for (const tema of Tema.nombres) {
                 Tema.nombre = tema;
-                const a = createTemporaryObject(fila.fabrica, raiz);
                 for (const nombre of fila.partes) {
                     const camino = findChild(a, nombre).data[0];
                     const color = camino.fillColor === Qt.rgba(0, 0, 0, 0) || String(camino.fillColor) === "#00000000"
                                   ? camino.strokeColor : camino.fillColor;
                     compare(color, Tema.texto, tema + " " + nombre);
                 }
-                if (fila.franja)
-                    compare(findChild(a, "franja_0").color, Tema.texto);
+                if (fila.franja) {
+                    for (let i = 0; i < franjas(a); ++i)
+                        compare(findChild(a, "franja_" + i).color, Tema.texto, tema + " franja_" + i);
+                    compare(findChild(a, "contornoFlecha").border.color, Tema.texto, tema + " contorno");
+                }
             }
+            Tema.nombre = "negro";
         }
 
         function test_tamanosImplicitos_data() {

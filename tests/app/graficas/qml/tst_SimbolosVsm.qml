@@ -284,7 +284,8 @@ Item {
                 { tag: "corto", nombre: "MRP", w: 260, h: 160, tam: 20, cortado: false },
                 { tag: "tres renglones a 20: se achica", nombre: "Planeación de la producción semanal (MRP)", w: 260, h: 160, tam: -1, cortado: false },
                 { tag: "no cabe ni a 16: se corta", nombre: "Planeación y control de la producción de la planta norte con el sistema de pedidos y su programa semanal de entregas", w: 260, h: 160, tam: 16, cortado: true },
-                { tag: "a escala 1.6", nombre: "Planeación de la producción semanal (MRP)", w: 416, h: 256, tam: -1, cortado: false }
+                { tag: "a escala 1.6", nombre: "Planeación de la producción semanal (MRP)", w: 416, h: 256, tam: -1, cortado: false },
+                { tag: "una palabra más ancha que la caja: se achica", nombre: "Electroplanificaciónmaestra", w: 260, h: 160, tam: -1, cortado: false }
             ];
         }
 
@@ -308,6 +309,8 @@ Item {
             compare(n.wrapMode, Text.WordWrap);
             verify(n.lineCount <= 2);
             compare(n.truncated, fila.cortado);
+            if (!fila.cortado)
+                verify(n.contentWidth <= n.width);
             compare(n.textFormat, Text.PlainText);
             compare(n.color, Tema.textoFuerte);
             verify(n.font.bold);
