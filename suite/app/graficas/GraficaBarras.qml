@@ -297,7 +297,7 @@ Item {
         textFormat: Text.PlainText
         color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
         font.family: Tema.letra
-        font.pixelSize: Math.round(Tema.tamTitulo3 * raiz.escala)
+        font.pixelSize: raiz.tamTitulo
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -312,7 +312,7 @@ Item {
         textFormat: Text.PlainText
         color: Tema.textoTenue
         font.family: Tema.letra
-        font.pixelSize: Math.round(Tema.tamTitulo3 * raiz.escala)
+        font.pixelSize: raiz.tamTitulo
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         maximumLineCount: 1
