@@ -468,8 +468,10 @@ Item {
                             clip: true
                             visible: barra.height > 0
 
+                            // Not while the bars are hidden: a glide nobody
+                            // sees would keep the window drawing.
                             Behavior on height {
-                                enabled: celda.animable
+                                enabled: celda.animable && raiz.hayBarras
                                 NumberAnimation {
                                     duration: 250
                                     easing.type: Easing.OutCubic

@@ -493,6 +493,22 @@ Item {
             verify(findChild(g, "avisoBarras").visible);
         }
 
+        // The hidden vertical bars of a horizontal chart take a new record's
+        // heights at once: no glide runs where nothing shows.
+        function test_horizontalSinDeslizar() {
+            const g = barras({ vista: Object.assign(RB.unaSerieDos([10, 20, 30], [5, 5, 5]), { orientacion: "horizontal" }) });
+            waitForRendering(g);
+            // Past the turn the bars were made in.
+            wait(50);
+            const b = findChild(g, "barra_0_0");
+            verify(b);
+            const inicio = b.height;
+            g.vista = Object.assign(RB.unaSerieDos([25, 20, 30], [5, 5, 5]), { orientacion: "horizontal" });
+            const meta = g.altoUtil * 25 / 30;
+            verify(meta > inicio + 20);
+            fuzzyCompare(b.height, meta, 1e-9);
+        }
+
         // What the bar block itself sends with nothing connected.
         function test_delBloque() {
             const g = barras({ vista: entorno.vistaDeBloque("barras", { orientacion: "horizontal" }) });
