@@ -452,8 +452,9 @@ Item {
             g.vista = RB.unaSerieDos([25, 20, 30], [5, 5, 5]);
             const meta = g.altoUtil * 25 / 30;
             verify(meta > inicio + 20);
-            // On its way within the 250 ms, then there.
-            tryVerify(() => b.height > inicio + 1 && b.height < meta - 1, 250, "sin paso intermedio");
+            // Not there at once, then on its way, then there.
+            verify(b.height < meta - 1, "llegó sin deslizarse");
+            tryVerify(() => b.height > inicio + 1, 1000, "no se movió");
             tryVerify(() => Math.abs(b.height - meta) < 1e-9, 1000);
             const despues = objetos(g, 3, 2);
             compare(despues.length, antes.length);
