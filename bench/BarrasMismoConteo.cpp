@@ -1,5 +1,6 @@
 // Sixty records with the same counts, one after another, into a bar chart of
-// 50 categories × 3 series and into one of 5 × 3: a record that keeps the
+// 50 categories × 3 series and into one of 5 × 3, first upright and then in
+// horizontal rows: a record that keeps the
 // counts only moves bindings, so the cost should follow the number of bars
 // (ten times as many) and stay within a ratio of 12, and no item may be made
 // anew. Each record is followed by a read of every value label's drawn width,
@@ -40,7 +41,7 @@ constexpr int kSeriesBarras = 3;
 
 // Records as the bar block writes them: the same categories and series each
 // time, new values.
-QJSValue registrosBarras(QQmlEngine *motor, int categorias)
+QJSValue registrosBarras(QQmlEngine *motor, int categorias, const QString &orientacion)
 {
     QJSValue lista = motor->newArray(kRegistrosBarras);
     for (int r = 0; r < kRegistrosBarras; ++r) {
@@ -61,6 +62,8 @@ QJSValue registrosBarras(QQmlEngine *motor, int categorias)
         registro.setProperty(u"tipo"_s, u"barras"_s);
         registro.setProperty(u"categorias"_s, nombres);
         registro.setProperty(u"series"_s, series);
+        if (!orientacion.isEmpty())
+            registro.setProperty(u"orientacion"_s, orientacion);
         lista.setProperty(quint32(r), registro);
     }
     return lista;
@@ -102,19 +105,23 @@ void juntarBarras(QQuickItem *item, const QStringList &prefijos, QList<QQuickIte
         juntarBarras(hijo, prefijos, piezas);
 }
 
-// Every bar, value label and name of the chart.
-QList<QQuickItem *> piezasBarras(QObject *grafica)
+// Every bar, value label and name of the chart, or every row, bar and
+// figure of its horizontal form.
+QList<QQuickItem *> piezasBarras(QObject *grafica, bool horizontal)
 {
     QList<QQuickItem *> piezas;
-    juntarBarras(qobject_cast<QQuickItem *>(grafica), {u"barra_"_s, u"valor_"_s, u"categoria_"_s}, &piezas);
+    juntarBarras(qobject_cast<QQuickItem *>(grafica),
+                 horizontal ? QStringList{u"fila_"_s, u"barraFila_"_s, u"valorFila_"_s}
+                            : QStringList{u"barra_"_s, u"valor_"_s, u"categoria_"_s},
+                 &piezas);
     std::sort(piezas.begin(), piezas.end());
     return piezas;
 }
 
-QList<QQuickItem *> etiquetasBarras(QObject *grafica)
+QList<QQuickItem *> etiquetasBarras(QObject *grafica, bool horizontal)
 {
     QList<QQuickItem *> etiquetas;
-    juntarBarras(qobject_cast<QQuickItem *>(grafica), {u"valor_"_s}, &etiquetas);
+    juntarBarras(qobject_cast<QQuickItem *>(grafica), {horizontal ? u"valorFila_"_s : u"valor_"_s}, &etiquetas);
     return etiquetas;
 }
 
@@ -159,8 +166,11 @@ int main(int argc, char *argv[])
     componente.setData("import QtQuick\nimport UlmaveraSuite\n"
                        "Item {\n"
                        "  property alias grande: g\n  property alias chica: c\n"
+                       "  property alias grandeH: gh\n  property alias chicaH: ch\n"
                        "  GraficaBarras { id: g; width: 1280; height: 720 }\n"
                        "  GraficaBarras { id: c; width: 1280; height: 720 }\n"
+                       "  GraficaBarras { id: gh; width: 1280; height: 720 }\n"
+                       "  GraficaBarras { id: ch; width: 1280; height: 720 }\n"
                        "}\n",
                        QUrl());
     std::unique_ptr<QObject> raiz(componente.create());
@@ -168,37 +178,44 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(componente.errorString()));
         return 1;
     }
-    auto *grande = raiz->property("grande").value<QObject *>();
-    auto *chica = raiz->property("chica").value<QObject *>();
-    const QJSValue listaGrande = registrosBarras(&motor, 50);
-    const QJSValue listaChica = registrosBarras(&motor, 5);
-    grande->setProperty("vista", QVariant::fromValue(listaGrande.property(0)));
-    chica->setProperty("vista", QVariant::fromValue(listaChica.property(0)));
-    // The turn the bars were made in ends: from here on they animate.
-    QCoreApplication::processEvents();
+    bool fallo = false;
+    for (const bool horizontal : {false, true}) {
+        auto *grande = raiz->property(horizontal ? "grandeH" : "grande").value<QObject *>();
+        auto *chica = raiz->property(horizontal ? "chicaH" : "chica").value<QObject *>();
+        const QString orientacion = horizontal ? u"horizontal"_s : QString();
+        const QJSValue listaGrande = registrosBarras(&motor, 50, orientacion);
+        const QJSValue listaChica = registrosBarras(&motor, 5, orientacion);
+        grande->setProperty("vista", QVariant::fromValue(listaGrande.property(0)));
+        chica->setProperty("vista", QVariant::fromValue(listaChica.property(0)));
+        // The turn the bars were made in ends: from here on they animate.
+        QCoreApplication::processEvents();
 
-    const QList<QQuickItem *> piezasGrande = piezasBarras(grande);
-    const QList<QQuickItem *> piezasChica = piezasBarras(chica);
-    const QList<QQuickItem *> etiquetasGrande = etiquetasBarras(grande);
-    const QList<QQuickItem *> etiquetasChica = etiquetasBarras(chica);
-    bool sinDibujo = etiquetasGrande.size() != 150 || etiquetasChica.size() != 15;
-    pasarBarras(grande, listaGrande, etiquetasGrande, &reloj, &sinDibujo);
-    pasarBarras(chica, listaChica, etiquetasChica, &reloj, &sinDibujo);
+        const QList<QQuickItem *> piezasGrande = piezasBarras(grande, horizontal);
+        const QList<QQuickItem *> piezasChica = piezasBarras(chica, horizontal);
+        const QList<QQuickItem *> etiquetasGrande = etiquetasBarras(grande, horizontal);
+        const QList<QQuickItem *> etiquetasChica = etiquetasBarras(chica, horizontal);
+        bool sinDibujo = etiquetasGrande.size() != 150 || etiquetasChica.size() != 15;
+        pasarBarras(grande, listaGrande, etiquetasGrande, &reloj, &sinDibujo);
+        pasarBarras(chica, listaChica, etiquetasChica, &reloj, &sinDibujo);
 
-    double mejorGrande = 1e300;
-    double mejorChica = 1e300;
-    for (int vuelta = 0; vuelta < 25; ++vuelta) {
-        motor.collectGarbage();
-        mejorGrande = std::min(mejorGrande, pasarBarras(grande, listaGrande, etiquetasGrande, &reloj, &sinDibujo));
-        motor.collectGarbage();
-        mejorChica = std::min(mejorChica, pasarBarras(chica, listaChica, etiquetasChica, &reloj, &sinDibujo));
+        double mejorGrande = 1e300;
+        double mejorChica = 1e300;
+        for (int vuelta = 0; vuelta < 25; ++vuelta) {
+            motor.collectGarbage();
+            mejorGrande = std::min(mejorGrande, pasarBarras(grande, listaGrande, etiquetasGrande, &reloj, &sinDibujo));
+            motor.collectGarbage();
+            mejorChica = std::min(mejorChica, pasarBarras(chica, listaChica, etiquetasChica, &reloj, &sinDibujo));
+        }
+        const bool rehechas = piezasBarras(grande, horizontal) != piezasGrande
+                              || piezasBarras(chica, horizontal) != piezasChica;
+        std::printf("%s\n", horizontal ? "filas horizontales" : "barras verticales");
+        std::printf("%-10s %8s %12s %14s\n", "gráfica", "barras", "ms/60", "us/registro");
+        std::printf("%-10s %8d %12.3f %14.3f\n", "50 × 3", 150, mejorGrande, mejorGrande * 1000.0 / kRegistrosBarras);
+        std::printf("%-10s %8d %12.3f %14.3f\n", "5 × 3", 15, mejorChica, mejorChica * 1000.0 / kRegistrosBarras);
+        std::printf("razón 50 × 3 / 5 × 3: %.3f (tope 12)\n", mejorGrande / mejorChica);
+        std::printf("piezas hechas de nuevo: %s\n", rehechas ? "sí" : "ninguna");
+        fallo = fallo || rehechas || sinDibujo;
     }
-    const bool rehechas = piezasBarras(grande) != piezasGrande || piezasBarras(chica) != piezasChica;
-    std::printf("%-10s %8s %12s %14s\n", "gráfica", "barras", "ms/60", "us/registro");
-    std::printf("%-10s %8d %12.3f %14.3f\n", "50 × 3", 150, mejorGrande, mejorGrande * 1000.0 / kRegistrosBarras);
-    std::printf("%-10s %8d %12.3f %14.3f\n", "5 × 3", 15, mejorChica, mejorChica * 1000.0 / kRegistrosBarras);
-    std::printf("razón 50 × 3 / 5 × 3: %.3f (tope 12)\n", mejorGrande / mejorChica);
-    std::printf("piezas hechas de nuevo: %s\n", rehechas ? "sí" : "ninguna");
     // A failed run must not pass for a figure.
-    return rehechas || sinDibujo ? 1 : 0;
+    return fallo ? 1 : 0;
 }

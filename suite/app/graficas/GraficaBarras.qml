@@ -135,7 +135,20 @@ Item {
     readonly property int tamFilaH: Math.max(Tema.tamMinimo, Math.min(Tema.tamTexto, Math.floor(raiz.altoFilaH * 0.6)))
     readonly property real altoBarraH: Math.max(6, Math.min(26, Math.floor((raiz.altoFilaH * 0.72) / Math.max(1, raiz.nSeries))))
     readonly property real anchoNombresH: Math.min(Math.ceil(raiz.anchoMayor(medidasNombreH)) + 1, Math.floor(raiz.anchoUtilH * 0.38))
-    readonly property real anchoCifrasH: Math.ceil(raiz.anchoMayor(medidasCifraH)) + 1
+    readonly property real anchoCifrasH: Math.ceil(medidaCifrasH.implicitWidth) + 1
+    // Every figure on a line of its own, so that one text measures the widest
+    // in a single layout per record: a text per figure would move the width,
+    // and everything hung on it, once per figure.
+    readonly property string textoCifrasH: {
+        if (!raiz.horizontal)
+            return "";
+        const lineas = [];
+        for (let i = 0; i < raiz.nCategorias; ++i) {
+            for (let j = 0; j < raiz.nSeries; ++j)
+                lineas.push(raiz.textoCifra(i, j));
+        }
+        return lineas.join("\n");
+    }
     // What does not fit comes out of the bars: names are capped, figures not.
     readonly property real largoMaximoH: Math.max(0, raiz.anchoUtilH - raiz.anchoNombresH - 2 * raiz.separacionH - raiz.anchoCifrasH)
 
@@ -297,7 +310,7 @@ Item {
         textFormat: Text.PlainText
         color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
         font.family: Tema.letra
-        font.pixelSize: Math.round(Tema.tamTitulo3 * raiz.escala)
+        font.pixelSize: raiz.tamTitulo
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -312,7 +325,7 @@ Item {
         textFormat: Text.PlainText
         color: Tema.textoTenue
         font.family: Tema.letra
-        font.pixelSize: Math.round(Tema.tamTitulo3 * raiz.escala)
+        font.pixelSize: raiz.tamTitulo
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         maximumLineCount: 1
@@ -468,8 +481,10 @@ Item {
                             clip: true
                             visible: barra.height > 0
 
+                            // Not while the bars are hidden: a glide nobody
+                            // sees would keep the window drawing.
                             Behavior on height {
-                                enabled: celda.animable
+                                enabled: celda.animable && raiz.hayBarras
                                 NumberAnimation {
                                     duration: 250
                                     easing.type: Easing.OutCubic
@@ -530,19 +545,14 @@ Item {
         }
     }
 
-    Repeater {
-        id: medidasCifraH
-        model: raiz.horizontal ? raiz.nCategorias * raiz.nSeries : 0
-
-        delegate: Text {
-            required property int index
-            visible: false
-            text: raiz.nSeries > 0 ? raiz.textoCifra(Math.floor(index / raiz.nSeries), index % raiz.nSeries) : ""
-            textFormat: Text.PlainText
-            font.family: Tema.letra
-            font.pixelSize: raiz.tamFilaH
-            font.weight: Font.DemiBold
-        }
+    Text {
+        id: medidaCifrasH
+        visible: false
+        text: raiz.textoCifrasH
+        textFormat: Text.PlainText
+        font.family: Tema.letra
+        font.pixelSize: raiz.tamFilaH
+        font.weight: Font.DemiBold
     }
 
     Item {

@@ -1,8 +1,9 @@
 .pragma library
+.import "registros.js" as R
 
 // Bar records as the bar block shapes them, for the bar chart's own tests.
 
-var marcado = "<img src=\"http://127.0.0.1:9/fuga.png\"><b>negrita</b> & <i>más</i>";
+var marcado = R.marcado;
 
 // One series of the given values, one category per value.
 function unaSerie(categorias, valores) {

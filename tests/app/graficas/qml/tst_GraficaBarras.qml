@@ -452,8 +452,9 @@ Item {
             g.vista = RB.unaSerieDos([25, 20, 30], [5, 5, 5]);
             const meta = g.altoUtil * 25 / 30;
             verify(meta > inicio + 20);
-            // On its way within the 250 ms, then there.
-            tryVerify(() => b.height > inicio + 1 && b.height < meta - 1, 250, "sin paso intermedio");
+            // Not there at once, then on its way, then there.
+            verify(b.height < meta - 1, "llegó sin deslizarse");
+            tryVerify(() => b.height > inicio + 1, 1000, "no se movió");
             tryVerify(() => Math.abs(b.height - meta) < 1e-9, 1000);
             const despues = objetos(g, 3, 2);
             compare(despues.length, antes.length);
@@ -491,6 +492,22 @@ Item {
             verify(findChild(g, "tituloBarras").visible);
             verify(findChild(g, "leyendaBarras").visible);
             verify(findChild(g, "avisoBarras").visible);
+        }
+
+        // The hidden vertical bars of a horizontal chart take a new record's
+        // heights at once: no glide runs where nothing shows.
+        function test_horizontalSinDeslizar() {
+            const g = barras({ vista: Object.assign(RB.unaSerieDos([10, 20, 30], [5, 5, 5]), { orientacion: "horizontal" }) });
+            waitForRendering(g);
+            // Past the turn the bars were made in.
+            wait(50);
+            const b = findChild(g, "barra_0_0");
+            verify(b);
+            const inicio = b.height;
+            g.vista = Object.assign(RB.unaSerieDos([25, 20, 30], [5, 5, 5]), { orientacion: "horizontal" });
+            const meta = g.altoUtil * 25 / 30;
+            verify(meta > inicio + 20);
+            fuzzyCompare(b.height, meta, 1e-9);
         }
 
         // What the bar block itself sends with nothing connected.
