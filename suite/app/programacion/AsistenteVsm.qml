@@ -590,6 +590,9 @@ DialogoUlmavera {
                 objectName: "botonCancelarVsm"
                 text: "Cancelar"
                 onClicked: raiz.close()
+                // Taken here: left to the body, it would create or move on.
+                Keys.onReturnPressed: raiz.close()
+                Keys.onEnterPressed: raiz.close()
             }
             Item {
                 Layout.fillWidth: true
@@ -599,6 +602,8 @@ DialogoUlmavera {
                 enabled: raiz.paso > 1
                 text: "Atrás"
                 onClicked: raiz.atras()
+                Keys.onReturnPressed: raiz.atras()
+                Keys.onEnterPressed: raiz.atras()
             }
             BotonHerramienta {
                 id: botonSiguiente

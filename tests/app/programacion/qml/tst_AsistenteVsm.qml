@@ -390,6 +390,36 @@ Item {
             }
         }
 
+        // Return on "Cancelar" or "Atrás" does what the button says, never
+        // the step's action.
+        function test_returnEnBotones_data() {
+            return [
+                { tag: "Cancelar en el paso 3", boton: "botonCancelarVsm", desde: 3, cerrado: true },
+                { tag: "Cancelar en el paso 2", boton: "botonCancelarVsm", desde: 2, cerrado: true },
+                { tag: "Atrás en el paso 3", boton: "botonAtras", desde: 3, paso: 2 },
+                { tag: "Atrás en el paso 2", boton: "botonAtras", desde: 2, paso: 1 }
+            ];
+        }
+        function test_returnEnBotones(fila) {
+            const m = modeloCon();
+            const a = abierto(m);
+            hastaPaso3(a, "VSM", [corto(1)]);
+            if (fila.desde === 2)
+                a.atras();
+            compare(a.paso, fila.desde);
+            const boton = en(a, fila.boton);
+            boton.forceActiveFocus();
+            tryVerify(() => boton.activeFocus);
+            keyClick(Qt.Key_Return);
+            compare(m.llamadasA("crearVsm"), []);
+            if (fila.cerrado) {
+                tryVerify(() => !a.visible);
+            } else {
+                verify(a.opened);
+                compare(a.paso, fila.paso);
+            }
+        }
+
         function test_returnSinNombre_data() {
             return [{ tag: "vacío", nombre: "" }, { tag: "blancos", nombre: "   " }];
         }
