@@ -326,7 +326,9 @@ DialogoUlmavera {
                         text: "No hay tablas de estación. Puedes usar una de Otras tablas."
                     }
                     Repeater {
-                        model: raiz.conEstacion
+                        // Built while the wizard is open only: the list can be
+                        // long and changes with every refresh of the tables.
+                        model: raiz.visible ? raiz.conEstacion : []
 
                         RenglonTabla {
                             required property int index
@@ -365,7 +367,7 @@ DialogoUlmavera {
                         }
                     }
                     Repeater {
-                        model: raiz.otras
+                        model: raiz.visible ? raiz.otras : []
 
                         RenglonTabla {
                             required property int index

@@ -124,6 +124,26 @@ Item {
             compare(a.elegidas, fila.queda);
         }
 
+        // The candidate rows exist only while the wizard is open, whatever
+        // the model lists meanwhile.
+        function test_filasSoloAbierto() {
+            const m = modeloCon();
+            const a = createTemporaryObject(fabricaAsistente, raiz, { modelo: m });
+            verify(a);
+            verify(en(a, "casilla_" + corto(1)) === null);
+            verify(en(a, "casilla_public.avisos") === null);
+            m.estaciones = estacionesPrueba().concat([practica(4, "Empaque")]);
+            verify(en(a, "casilla_" + corto(4)) === null);
+            a.open();
+            tryVerify(() => a.opened);
+            verify(en(a, "casilla_" + corto(1)) !== null);
+            verify(en(a, "casilla_" + corto(4)) !== null);
+            verify(en(a, "casilla_public.avisos") !== null);
+            a.close();
+            tryVerify(() => !a.visible);
+            tryVerify(() => en(a, "casilla_" + corto(1)) === null && en(a, "casilla_public.avisos") === null);
+        }
+
         function test_moverEnLosBordes() {
             const a = abierto(modeloCon());
             a.alternar(corto(1));
