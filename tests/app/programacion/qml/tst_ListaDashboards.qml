@@ -105,6 +105,9 @@ Item {
             verify(etiqueta);
             compare(etiqueta.text, fila.texto);
             compare(etiqueta.color, Tema[fila.color]);
+            // The colour follows the theme.
+            Tema.nombre = "blanco";
+            compare(etiqueta.color, Tema[fila.color]);
         }
 
         function test_filasEnOrdenDelModelo() {
