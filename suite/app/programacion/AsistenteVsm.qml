@@ -51,15 +51,26 @@ DialogoUlmavera {
         "Revisa las columnas de cada estación."]
     readonly property string ninguna: "(ninguna)"
 
+    // Looked up by many bindings and once per table marked: one pass per
+    // list of tables, not one per question. The first entry of a name wins.
+    readonly property var porTabla: {
+        // No prototype: a table may be called anything.
+        const mapa = Object.create(null);
+        for (let i = 0; i < raiz.estaciones.length; ++i) {
+            const e = raiz.estaciones[i];
+            if (!e)
+                continue;
+            const clave = String(e.tabla);
+            if (!(clave in mapa))
+                mapa[clave] = e;
+        }
+        return mapa;
+    }
+
     signal creado
 
     function infoDe(tabla: string): var {
-        for (let i = 0; i < raiz.estaciones.length; ++i) {
-            const e = raiz.estaciones[i];
-            if (e && String(e.tabla) === tabla)
-                return e;
-        }
-        return null;
+        return tabla in raiz.porTabla ? raiz.porTabla[tabla] : null;
     }
     function ordenDe(tabla: string): int {
         const info = raiz.infoDe(tabla);

@@ -144,6 +144,23 @@ Item {
             tryVerify(() => en(a, "casilla_" + corto(1)) === null && en(a, "casilla_public.avisos") === null);
         }
 
+        // A table may bear a name every object has: it is found only when listed.
+        function test_tablaConNombreDeObjeto_data() {
+            return [{ tag: "constructor" }, { tag: "__proto__" }, { tag: "toString" }];
+        }
+        function test_tablaConNombreDeObjeto(fila) {
+            const m = modeloCon();
+            const a = abierto(m);
+            compare(a.infoDe(fila.tag), null);
+            compare(a.tituloDe(fila.tag), fila.tag);
+            compare(a.ordenDe(fila.tag), -1);
+            m.estaciones = estacionesPrueba().concat([{ tabla: fila.tag, titulo: "Prensa", estacion: "Prensa",
+                                                       orden: 7, columnas: [] }]);
+            compare(a.tituloDe(fila.tag), "Prensa");
+            compare(a.ordenDe(fila.tag), 7);
+            compare(a.infoDe(corto(2)).titulo, "Doblado");
+        }
+
         function test_moverEnLosBordes() {
             const a = abierto(modeloCon());
             a.alternar(corto(1));
