@@ -709,8 +709,7 @@ DialogoUlmavera {
         required property var modelData
         required property var asistente
         readonly property string tabla: String(renglon.modelData.tabla ?? "")
-        readonly property string mostrado: String(renglon.modelData.titulo ?? "") !== ""
-                                           ? String(renglon.modelData.titulo) : renglon.tabla
+        readonly property string mostrado: renglon.asistente ? renglon.asistente.tituloDe(renglon.tabla) : renglon.tabla
         readonly property alias casilla: caja
 
         spacing: Tema.rejilla * 3
