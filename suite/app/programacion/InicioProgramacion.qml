@@ -101,11 +101,12 @@ RowLayout {
         property string explicacion: ""
         property bool primario: false
         property bool aviso: false
-        readonly property real margen: Tema.rejilla * 10
+        // What the button adds around its title.
+        readonly property real extra: boton.leftPadding + boton.rightPadding + 2
         // The title stays on one line: it gets smaller, down to the smallest
         // letter, before it is cut.
         readonly property int tamTitulo: {
-            const libre = boton.width - boton.margen - 2;
+            const libre = boton.width - boton.extra;
             const grande = Math.ceil(medidaGrande.advanceWidth);
             if (grande <= libre || grande <= 0)
                 return Tema.tamTitulo3;
@@ -114,15 +115,14 @@ RowLayout {
 
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Layout.preferredWidth: Math.ceil(medidaGrande.advanceWidth) + boton.margen + 2
-        Layout.minimumWidth: Math.ceil(medidaChica.advanceWidth) + boton.margen + 2
+        Layout.minimumWidth: Math.ceil(medidaChica.advanceWidth) + boton.extra
         Layout.preferredHeight: Math.max(124, boton.implicitHeight)
 
         leftPadding: Tema.rejilla * 5
         rightPadding: Tema.rejilla * 5
         topPadding: Tema.rejilla * 5
         bottomPadding: Tema.rejilla * 5
-        implicitWidth: Math.ceil(medidaGrande.advanceWidth) + boton.margen + 2
+        implicitWidth: Math.ceil(medidaGrande.advanceWidth) + boton.extra
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
