@@ -51,15 +51,26 @@ DialogoUlmavera {
         "Revisa las columnas de cada estación."]
     readonly property string ninguna: "(ninguna)"
 
+    // Looked up by many bindings and once per table marked: one pass per
+    // list of tables, not one per question. The first entry of a name wins.
+    readonly property var porTabla: {
+        // No prototype: a table may be called anything.
+        const mapa = Object.create(null);
+        for (let i = 0; i < raiz.estaciones.length; ++i) {
+            const e = raiz.estaciones[i];
+            if (!e)
+                continue;
+            const clave = String(e.tabla);
+            if (!(clave in mapa))
+                mapa[clave] = e;
+        }
+        return mapa;
+    }
+
     signal creado
 
     function infoDe(tabla: string): var {
-        for (let i = 0; i < raiz.estaciones.length; ++i) {
-            const e = raiz.estaciones[i];
-            if (e && String(e.tabla) === tabla)
-                return e;
-        }
-        return null;
+        return tabla in raiz.porTabla ? raiz.porTabla[tabla] : null;
     }
     function ordenDe(tabla: string): int {
         const info = raiz.infoDe(tabla);
@@ -326,7 +337,9 @@ DialogoUlmavera {
                         text: "No hay tablas de estación. Puedes usar una de Otras tablas."
                     }
                     Repeater {
-                        model: raiz.conEstacion
+                        // Built while the wizard is open only: the list can be
+                        // long and changes with every refresh of the tables.
+                        model: raiz.visible ? raiz.conEstacion : []
 
                         RenglonTabla {
                             required property int index
@@ -365,7 +378,7 @@ DialogoUlmavera {
                         }
                     }
                     Repeater {
-                        model: raiz.otras
+                        model: raiz.visible ? raiz.otras : []
 
                         RenglonTabla {
                             required property int index
@@ -590,6 +603,9 @@ DialogoUlmavera {
                 objectName: "botonCancelarVsm"
                 text: "Cancelar"
                 onClicked: raiz.close()
+                // Taken here: left to the body, it would create or move on.
+                Keys.onReturnPressed: raiz.close()
+                Keys.onEnterPressed: raiz.close()
             }
             Item {
                 Layout.fillWidth: true
@@ -599,6 +615,8 @@ DialogoUlmavera {
                 enabled: raiz.paso > 1
                 text: "Atrás"
                 onClicked: raiz.atras()
+                Keys.onReturnPressed: raiz.atras()
+                Keys.onEnterPressed: raiz.atras()
             }
             BotonHerramienta {
                 id: botonSiguiente
@@ -691,8 +709,7 @@ DialogoUlmavera {
         required property var modelData
         required property var asistente
         readonly property string tabla: String(renglon.modelData.tabla ?? "")
-        readonly property string mostrado: String(renglon.modelData.titulo ?? "") !== ""
-                                           ? String(renglon.modelData.titulo) : renglon.tabla
+        readonly property string mostrado: renglon.asistente ? renglon.asistente.tituloDe(renglon.tabla) : renglon.tabla
         readonly property alias casilla: caja
 
         spacing: Tema.rejilla * 3

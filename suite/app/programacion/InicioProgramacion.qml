@@ -33,12 +33,16 @@ RowLayout {
         return raiz.hayEstaciones ? "Elige tus estaciones y queda armado." : raiz.faltaEstaciones;
     }
     readonly property bool avisoVsm: !raiz.listoParaVsm && (raiz.cargadas || !raiz.conBase || raiz.tablasFallaron)
-    readonly property var plantillas: {
+    // The templates offered, kept as the same array while they stay the same:
+    // a new one would rebuild their buttons and drop a button's focus at every
+    // refresh of the dashboards.
+    readonly property var plantillas: memoriaPlantillas.vigentes
+    readonly property var ofrecidas: {
         if (!raiz.conModelo || !raiz.modelo.plantillasPractica)
             return [];
         // A dashboard made or deleted changes what is offered.
         void raiz.modelo.dashboards;
-        const ofrecidas = [];
+        const lista = [];
         const todas = raiz.modelo.plantillasPractica;
         for (let i = 0; i < todas.length; ++i) {
             const p = todas[i];
@@ -46,15 +50,26 @@ RowLayout {
                 continue;
             const nombre = String(p.nombre ?? "");
             if (raiz.modelo.hayDashboard(nombre) || p.disponible === true)
-                ofrecidas.push({ nombre: nombre, explicacion: String(p.explicacion ?? "") });
+                lista.push({ nombre: nombre, explicacion: String(p.explicacion ?? "") });
         }
-        return ofrecidas;
+        return lista;
     }
+    onOfrecidasChanged: raiz.renovarPlantillas()
+    Component.onCompleted: raiz.renovarPlantillas()
 
     signal nuevoVsm
     signal enBlanco
     signal abrirPlantilla(string nombre)
 
+    function renovarPlantillas(): void {
+        const nuevas = raiz.ofrecidas;
+        const vigentes = memoriaPlantillas.vigentes;
+        const iguales = nuevas.length === vigentes.length
+                        && nuevas.every((p, i) => p.nombre === vigentes[i].nombre
+                                                  && p.explicacion === vigentes[i].explicacion);
+        if (!iguales)
+            memoriaPlantillas.vigentes = nuevas;
+    }
     function pulsarVsm(): void {
         if (raiz.listoParaVsm)
             raiz.nuevoVsm();
@@ -63,6 +78,11 @@ RowLayout {
     }
 
     spacing: Tema.rejilla * 4
+
+    QtObject {
+        id: memoriaPlantillas
+        property var vigentes: []
+    }
 
     BotonGrande {
         objectName: "botonNuevoVsm"
@@ -101,11 +121,12 @@ RowLayout {
         property string explicacion: ""
         property bool primario: false
         property bool aviso: false
-        readonly property real margen: Tema.rejilla * 10
+        // What the button adds around its title.
+        readonly property real extra: boton.leftPadding + boton.rightPadding + 2
         // The title stays on one line: it gets smaller, down to the smallest
         // letter, before it is cut.
         readonly property int tamTitulo: {
-            const libre = boton.width - boton.margen - 2;
+            const libre = boton.width - boton.extra;
             const grande = Math.ceil(medidaGrande.advanceWidth);
             if (grande <= libre || grande <= 0)
                 return Tema.tamTitulo3;
@@ -114,15 +135,14 @@ RowLayout {
 
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Layout.preferredWidth: Math.ceil(medidaGrande.advanceWidth) + boton.margen + 2
-        Layout.minimumWidth: Math.ceil(medidaChica.advanceWidth) + boton.margen + 2
+        Layout.minimumWidth: Math.ceil(medidaChica.advanceWidth) + boton.extra
         Layout.preferredHeight: Math.max(124, boton.implicitHeight)
 
         leftPadding: Tema.rejilla * 5
         rightPadding: Tema.rejilla * 5
         topPadding: Tema.rejilla * 5
         bottomPadding: Tema.rejilla * 5
-        implicitWidth: Math.ceil(medidaGrande.advanceWidth) + boton.margen + 2
+        implicitWidth: Math.ceil(medidaGrande.advanceWidth) + boton.extra
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus

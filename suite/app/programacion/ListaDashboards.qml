@@ -24,15 +24,15 @@ Rectangle {
 
     signal vsmCreado
 
-    function etiquetaDe(d: var): string {
+    // What the row says of its publication, and in which colour.
+    function etiquetaDe(d: var): var {
         const publicado = Number(d.publicadoVersion ?? 0) > 0;
         const pendiente = publicado && d.publicadoDeBorrador !== undefined && d.publicadoDeBorrador !== null
                           && Number(d.publicadoDeBorrador) !== Number(d.borradorVersion);
-        return pendiente ? "Cambios sin publicar" : publicado ? "Publicado" : "Sin publicar";
-    }
-    function colorEtiqueta(etiqueta: string): color {
-        return etiqueta === "Cambios sin publicar" ? Tema.ambar : etiqueta === "Publicado" ? Tema.textoFuerte
-                                                                                           : Tema.textoTenue;
+        if (pendiente)
+            return { texto: "Cambios sin publicar", color: Tema.ambar };
+        return publicado ? { texto: "Publicado", color: Tema.textoFuerte }
+                         : { texto: "Sin publicar", color: Tema.textoTenue };
     }
     function abrir(id: var): void {
         if (raiz.conModelo)
@@ -125,7 +125,7 @@ Rectangle {
                     id: fila
                     required property var modelData
                     readonly property string nombre: String(fila.modelData.nombre ?? "")
-                    readonly property string etiqueta: raiz.etiquetaDe(fila.modelData)
+                    readonly property var etiqueta: raiz.etiquetaDe(fila.modelData)
 
                     objectName: "dashboardEditable_" + fila.modelData.id
                     width: columna.width
@@ -183,8 +183,8 @@ Rectangle {
                         }
                         Text {
                             objectName: "estadoFilaDashboard"
-                            text: fila.etiqueta
-                            color: raiz.colorEtiqueta(fila.etiqueta)
+                            text: fila.etiqueta.texto
+                            color: fila.etiqueta.color
                             font.family: Tema.letra
                             font.pixelSize: Tema.tamMinimo
                         }

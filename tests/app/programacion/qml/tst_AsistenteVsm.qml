@@ -124,6 +124,43 @@ Item {
             compare(a.elegidas, fila.queda);
         }
 
+        // The candidate rows exist only while the wizard is open, whatever
+        // the model lists meanwhile.
+        function test_filasSoloAbierto() {
+            const m = modeloCon();
+            const a = createTemporaryObject(fabricaAsistente, raiz, { modelo: m });
+            verify(a);
+            verify(en(a, "casilla_" + corto(1)) === null);
+            verify(en(a, "casilla_public.avisos") === null);
+            m.estaciones = estacionesPrueba().concat([practica(4, "Empaque")]);
+            verify(en(a, "casilla_" + corto(4)) === null);
+            a.open();
+            tryVerify(() => a.opened);
+            verify(en(a, "casilla_" + corto(1)) !== null);
+            verify(en(a, "casilla_" + corto(4)) !== null);
+            verify(en(a, "casilla_public.avisos") !== null);
+            a.close();
+            tryVerify(() => !a.visible);
+            tryVerify(() => en(a, "casilla_" + corto(1)) === null && en(a, "casilla_public.avisos") === null);
+        }
+
+        // A table may bear a name every object has: it is found only when listed.
+        function test_tablaConNombreDeObjeto_data() {
+            return [{ tag: "constructor" }, { tag: "__proto__" }, { tag: "toString" }];
+        }
+        function test_tablaConNombreDeObjeto(fila) {
+            const m = modeloCon();
+            const a = abierto(m);
+            compare(a.infoDe(fila.tag), null);
+            compare(a.tituloDe(fila.tag), fila.tag);
+            compare(a.ordenDe(fila.tag), -1);
+            m.estaciones = estacionesPrueba().concat([{ tabla: fila.tag, titulo: "Prensa", estacion: "Prensa",
+                                                       orden: 7, columnas: [] }]);
+            compare(a.tituloDe(fila.tag), "Prensa");
+            compare(a.ordenDe(fila.tag), 7);
+            compare(a.infoDe(corto(2)).titulo, "Doblado");
+        }
+
         function test_moverEnLosBordes() {
             const a = abierto(modeloCon());
             a.alternar(corto(1));
@@ -387,6 +424,36 @@ Item {
                 keyClick(Qt.Key_Return);
                 compare(m.llamadasA("crearVsm").length, 1);
                 tryVerify(() => !a.visible);
+            }
+        }
+
+        // Return on "Cancelar" or "Atrás" does what the button says, never
+        // the step's action.
+        function test_returnEnBotones_data() {
+            return [
+                { tag: "Cancelar en el paso 3", boton: "botonCancelarVsm", desde: 3, cerrado: true },
+                { tag: "Cancelar en el paso 2", boton: "botonCancelarVsm", desde: 2, cerrado: true },
+                { tag: "Atrás en el paso 3", boton: "botonAtras", desde: 3, paso: 2 },
+                { tag: "Atrás en el paso 2", boton: "botonAtras", desde: 2, paso: 1 }
+            ];
+        }
+        function test_returnEnBotones(fila) {
+            const m = modeloCon();
+            const a = abierto(m);
+            hastaPaso3(a, "VSM", [corto(1)]);
+            if (fila.desde === 2)
+                a.atras();
+            compare(a.paso, fila.desde);
+            const boton = en(a, fila.boton);
+            boton.forceActiveFocus();
+            tryVerify(() => boton.activeFocus);
+            keyClick(Qt.Key_Return);
+            compare(m.llamadasA("crearVsm"), []);
+            if (fila.cerrado) {
+                tryVerify(() => !a.visible);
+            } else {
+                verify(a.opened);
+                compare(a.paso, fila.paso);
             }
         }
 

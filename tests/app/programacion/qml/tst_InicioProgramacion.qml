@@ -209,6 +209,31 @@ Item {
             compare(i.plantillas, []);
         }
 
+        // A refresh of the dashboards that offers the same templates keeps
+        // their buttons, and the focus on one of them.
+        function test_focoSobreviveAlRefresco() {
+            const m = modeloCon({ dashboards: [{ id: 3, nombre: "Turno" }],
+                                  plantillasPractica: [{ nombre: "Línea de práctica", explicacion: "Ya armada.",
+                                                         disponible: true },
+                                                       { nombre: "Overall", disponible: true }] });
+            const i = inicioCon(m);
+            const b = buscar(i, "botonAbrirPlantilla_1");
+            verify(b);
+            b.forceActiveFocus();
+            verify(b.activeFocus);
+            const antes = i.plantillas;
+            m.dashboards = [{ id: 3, nombre: "Turno" }, { id: 4, nombre: "Nuevo" }];
+            m.dashboards = [{ id: 4, nombre: "Nuevo" }];
+            verify(i.plantillas === antes);
+            compare(buscar(i, "botonAbrirPlantilla_1"), b);
+            verify(b.activeFocus);
+            compare(b.background.border.color, Tema.cian);
+            // A change of what is offered still shows.
+            m.plantillasPractica = [{ nombre: "Overall", disponible: true }];
+            compare(i.plantillas.map(p => p.nombre), ["Overall"]);
+            tryVerify(() => buscar(i, "botonAbrirPlantilla_1") === null);
+        }
+
         function test_cuatroBotonesIgualDeAltos() {
             const m = modeloCon({ tablasCargadas: true, estaciones: [caso.estacion], plantillasPractica: [
                 { nombre: "Línea de práctica", explicacion: "La línea de práctica ya armada, con datos que cambian solos.",

@@ -105,6 +105,9 @@ Item {
             verify(etiqueta);
             compare(etiqueta.text, fila.texto);
             compare(etiqueta.color, Tema[fila.color]);
+            // The colour follows the theme.
+            Tema.nombre = "blanco";
+            compare(etiqueta.color, Tema[fila.color]);
         }
 
         function test_filasEnOrdenDelModelo() {
@@ -159,11 +162,28 @@ Item {
             compare(m.llamadas.length, 1);
         }
 
+        // Tab goes from the last start button to the first row, which shows
+        // its focus ring; Return on it opens the dashboard.
         function test_tabulador() {
-            const l = listaCon(modeloCon([entrada(4, "Turno", 1)]));
+            const m = modeloCon([entrada(4, "Turno", 1), entrada(5, "Otro", 1)]);
+            m.plantillasPractica = [{ nombre: "Overall", disponible: true }];
+            const l = listaCon(m);
             const f = buscar(l, "dashboardEditable_4");
             verify(f.activeFocusOnTab);
             compare(f.Accessible.role, Accessible.Button);
+            const aro = buscar(f, "aroFocoFila");
+            verify(!aro.visible);
+            const ultimo = buscar(l, "botonAbrirPlantilla");
+            verify(ultimo);
+            ultimo.forceActiveFocus();
+            verify(ultimo.activeFocus);
+            keyClick(Qt.Key_Tab);
+            tryVerify(() => f.activeFocus);
+            verify(aro.visible);
+            compare(aro.border.color, Tema.cian);
+            m.olvidarLlamadas();
+            keyClick(Qt.Key_Return);
+            compare(m.llamadasA("abrir"), [[4]]);
         }
 
         function test_refrescarAlMostrarse() {
