@@ -72,8 +72,11 @@ Item {
     }
     function descartarCambios(): void {
         dialogo.close();
-        raiz.modelo.descartar();
-        raiz.modelo.cerrar();
+        const m = raiz.modelo;
+        if (!m)
+            return;
+        m.descartar();
+        m.cerrar();
     }
     // Closing at once would drop the edits unseen when the save fails (a
     // conflict, a lost connection, a refusal): the dashboard stays open
@@ -106,6 +109,15 @@ Item {
 
     implicitWidth: fila.implicitWidth
     implicitHeight: Tema.altoHerramientas
+
+    // The model released or replaced: the question and any awaited save
+    // were about a dashboard that is no longer here.
+    onModeloChanged: {
+        raiz.esperandoGuardado = false;
+        espera.stop();
+        raiz.errorGuardado = "";
+        dialogo.close();
+    }
 
     Connections {
         target: raiz.esperandoGuardado ? raiz.modelo : null

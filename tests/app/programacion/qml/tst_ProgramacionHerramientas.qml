@@ -322,6 +322,46 @@ Item {
             verify(!botonDe(d, "errorCambiosDashboard").visible);
         }
 
+        // The model released or replaced while its save is awaited: the
+        // wait ends there, no late "no answer" and nothing asked of the new one.
+        function test_modeloSeVa_data() {
+            return [
+                { tag: "soltado", otro: false },
+                { tag: "reemplazado", otro: true }
+            ];
+        }
+        function test_modeloSeVa(fila) {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            mouseClick(botonDe(d, "botonGuardarCambios"));
+            tryCompare(d, "visible", false);
+            verify(a.b.esperandoGuardado);
+            const otro = fila.otro ? createTemporaryObject(fabricaModelo, caso) : null;
+            if (otro)
+                otro.hayCambios = true;
+            a.b.modelo = otro;
+            verify(!a.b.esperandoGuardado);
+            verify(!a.b.esperaGuardado.running);
+            a.m.hayCambios = false;
+            a.m.emitirAviso("Sin conexión. No se guardó.", false);
+            verify(!d.visible);
+            compare(metodos(a.m), ["guardar"]);
+            if (otro)
+                compare(metodos(otro), []);
+        }
+        // The question open when the model goes: it closes, and its answers
+        // reach no model.
+        function test_dialogoSinModelo() {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            a.b.modelo = null;
+            tryCompare(d, "visible", false);
+            a.b.descartarCambios();
+            a.b.guardarCambios();
+            compare(metodos(a.m), []);
+            verify(!a.b.esperandoGuardado);
+        }
+
         function test_soloLectura() {
             const a = armar({ editable: false, hayCambios: true });
             verify(!buscar(a.b, "botonGuardarDashboard").enabled);
