@@ -100,6 +100,20 @@ Item {
         if (raiz.modelo)
             raiz.modelo.cerrar();
     }
+    // Saved, but edits made while the save was on its way are still
+    // unsaved: no change of hayCambios will come, so the question comes
+    // back now (the dashboard stays open) instead of a false "no answer".
+    // While the model still has a save of these edits on its way, its own
+    // outcome decides.
+    function guardadoConCambios(): void {
+        const m = raiz.modelo;
+        if (!m || m.hayCambios !== true || m.ocupado === true)
+            return;
+        raiz.esperandoGuardado = false;
+        espera.stop();
+        raiz.errorGuardado = "";
+        dialogo.open();
+    }
     function fallaGuardado(motivo: string): void {
         raiz.esperandoGuardado = false;
         espera.stop();
@@ -130,6 +144,8 @@ Item {
         function onAviso(texto: string, bien: bool): void {
             if (!bien)
                 raiz.fallaGuardado(texto);
+            else
+                raiz.guardadoConCambios();
         }
     }
     Timer {

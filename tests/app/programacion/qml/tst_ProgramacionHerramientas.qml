@@ -295,7 +295,9 @@ Item {
             const d = abrirDialogo(a);
             mouseClick(botonDe(d, "botonGuardarCambios"));
             tryCompare(d, "visible", false);
-            // A success notice alone does not release it.
+            // A success notice while a save of these edits is still on its
+            // way does not release it.
+            a.m.ocupado = true;
             a.m.emitirAviso("Guardado.", true);
             verify(a.b.esperandoGuardado);
             const espera = a.b.esperaGuardado;
@@ -360,6 +362,33 @@ Item {
             a.b.guardarCambios();
             compare(metodos(a.m), []);
             verify(!a.b.esperandoGuardado);
+        }
+
+        // Saved, but an edit made meanwhile is still unsaved: the question
+        // again without an error, the dashboard open; a save of those edits
+        // still on its way is waited for first.
+        function test_guardadoConCambiosNuevos() {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            mouseClick(botonDe(d, "botonGuardarCambios"));
+            tryCompare(d, "visible", false);
+            a.m.ocupado = true;
+            a.m.emitirAviso("Guardado.", true);
+            verify(a.b.esperandoGuardado);
+            verify(a.b.esperaGuardado.running);
+            a.m.ocupado = false;
+            a.m.emitirAviso("Guardado.", true);
+            verify(!a.b.esperandoGuardado);
+            verify(!a.b.esperaGuardado.running);
+            tryCompare(d, "opened", true);
+            verify(!botonDe(d, "errorCambiosDashboard").visible);
+            compare(metodos(a.m), ["guardar"]);
+            // Saved again, nothing left: it closes.
+            mouseClick(botonDe(d, "botonGuardarCambios"));
+            tryCompare(d, "visible", false);
+            verify(a.b.esperandoGuardado);
+            a.m.hayCambios = false;
+            compare(metodos(a.m), ["guardar", "guardar", "cerrar"]);
         }
 
         function test_soloLectura() {
