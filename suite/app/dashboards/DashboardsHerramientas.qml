@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -19,9 +18,7 @@ Item {
 
     signal elegirBase(string id)
 
-    readonly property var listaBases: raiz.bases !== null && typeof raiz.bases === "object"
-                                      && typeof raiz.bases.length === "number" ? raiz.bases : []
-    readonly property bool conSelector: raiz.listaBases.length > 1
+    readonly property bool conSelector: selector.varias
 
     function texto(x): string {
         return x === null || x === undefined ? "" : String(x);
@@ -57,73 +54,13 @@ Item {
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamMinimo
             }
-            Row {
+            SelectorBases {
                 id: selector
-                objectName: "selectorBaseDashboards"
+                prefijo: "Dashboards"
                 visible: raiz.conSelector
-                spacing: Tema.rejilla
-
-                // Counted, not the list itself: the session hands an equal new
-                // list at every change, and the buttons (and the focus on
-                // them) must stay put.
-                Repeater {
-                    model: raiz.conSelector ? raiz.listaBases.length : 0
-
-                    Item {
-                        id: opcion
-
-                        required property int index
-                        readonly property var datos: {
-                            const e = raiz.listaBases[opcion.index];
-                            return e !== null && typeof e === "object" ? e : ({});
-                        }
-                        readonly property string idBase: raiz.texto(opcion.datos.id)
-                        readonly property string motivo: raiz.texto(opcion.datos.motivo)
-                        property alias aviso: motivoBase
-
-                        objectName: "opcionBaseDashboards_" + opcion.idBase
-                        implicitWidth: boton.implicitWidth
-                        implicitHeight: boton.implicitHeight
-                        width: implicitWidth
-                        height: implicitHeight
-
-                        BotonHerramienta {
-                            id: boton
-                            objectName: "selectorBaseDashboards_" + opcion.idBase
-                            anchors.fill: parent
-                            text: raiz.texto(opcion.datos.nombre)
-                            enabled: opcion.datos.disponible === true
-                            estado: raiz.base === opcion.idBase ? "elegido" : "normal"
-                            Accessible.description: opcion.motivo
-                            onClicked: {
-                                if (raiz.base !== opcion.idBase)
-                                    raiz.elegirBase(opcion.idBase);
-                            }
-                        }
-                        // On the box: a disabled button takes no hover, and
-                        // the disabled base is the one that must say why.
-                        HoverHandler {
-                            id: encima
-                        }
-                        ToolTip {
-                            id: motivoBase
-                            objectName: "motivoBaseDashboards_" + opcion.idBase
-                            palette: Tema.paleta
-                            font.family: Tema.letra
-                            font.pixelSize: Tema.tamMinimo
-                            text: opcion.motivo
-                            visible: encima.hovered && opcion.motivo !== ""
-
-                            contentItem: Text {
-                                text: motivoBase.text
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font: motivoBase.font
-                                color: motivoBase.palette.toolTipText
-                            }
-                        }
-                    }
-                }
+                bases: raiz.bases
+                base: raiz.base
+                onElegirBase: id => raiz.elegirBase(id)
             }
             Text {
                 id: nombreBase

@@ -20,9 +20,7 @@ Item {
 
     signal elegirBase(string id)
 
-    readonly property var listaBases: raiz.bases !== null && typeof raiz.bases === "object"
-                                      && typeof raiz.bases.length === "number" ? raiz.bases : []
-    readonly property bool conSelector: raiz.listaBases.length > 1
+    readonly property bool conSelector: selector.varias
     readonly property bool puedeSubir: raiz.modelo ? raiz.modelo.puedeSubir === true : false
     readonly property bool hayAbierto: {
         if (!raiz.modelo)
@@ -80,74 +78,14 @@ Item {
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamMinimo
             }
-            Row {
+            SelectorBases {
                 id: selector
-                objectName: "selectorBaseManuales"
+                prefijo: "Manuales"
                 visible: raiz.conSelector
-                spacing: Tema.rejilla
-
-                // Counted, not the list itself: the session hands an equal new
-                // list at every change, and the buttons (and the focus on
-                // them) must stay put.
-                Repeater {
-                    model: raiz.conSelector ? raiz.listaBases.length : 0
-
-                    Item {
-                        id: opcion
-
-                        required property int index
-                        readonly property var datos: {
-                            const e = raiz.listaBases[opcion.index];
-                            return e !== null && typeof e === "object" ? e : ({});
-                        }
-                        readonly property string idBase: raiz.texto(opcion.datos.id)
-                        readonly property string motivo: raiz.texto(opcion.datos.motivo)
-                        property alias aviso: motivoBase
-
-                        objectName: "opcionBaseManuales_" + opcion.idBase
-                        implicitWidth: boton.implicitWidth
-                        implicitHeight: boton.implicitHeight
-                        width: implicitWidth
-                        height: implicitHeight
-
-                        BotonHerramienta {
-                            id: boton
-                            objectName: "selectorBaseManuales_" + opcion.idBase
-                            anchors.fill: parent
-                            text: raiz.texto(opcion.datos.nombre)
-                            enabled: opcion.datos.disponible === true && !raiz.transfiriendo
-                            estado: raiz.base === opcion.idBase ? "elegido" : "normal"
-                            Accessible.description: opcion.motivo
-                            onClicked: {
-                                if (raiz.base !== opcion.idBase)
-                                    raiz.elegirBase(opcion.idBase);
-                            }
-                        }
-                        // On the box: a disabled button takes no hover, and
-                        // the disabled base is the one that must say why.
-                        HoverHandler {
-                            id: encima
-                        }
-                        ToolTip {
-                            id: motivoBase
-                            objectName: "motivoBaseManuales_" + opcion.idBase
-                            palette: Tema.paleta
-                            font.family: Tema.letra
-                            font.pixelSize: Tema.tamMinimo
-                            text: opcion.motivo
-                            visible: encima.hovered && opcion.motivo !== ""
-
-                            // The reason comes from the base: shown as it stands, never as markup.
-                            contentItem: Text {
-                                text: motivoBase.text
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font: motivoBase.font
-                                color: motivoBase.palette.toolTipText
-                            }
-                        }
-                    }
-                }
+                bases: raiz.bases
+                base: raiz.base
+                bloqueado: raiz.transfiriendo
+                onElegirBase: id => raiz.elegirBase(id)
             }
             Text {
                 id: nombreBase

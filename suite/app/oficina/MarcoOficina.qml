@@ -231,6 +231,18 @@ MarcoA {
         espera.stop();
     }
 
+    // Saved, with edits made meanwhile still unsaved (and none on their
+    // way): the question again, the action still held.
+    function guardadoConCambios(): void {
+        const e = oficina.editor;
+        if (!e || !e.hayCambios || e.ocupado === true)
+            return;
+        oficina.esperandoGuardado = false;
+        espera.stop();
+        oficina.errorGuardado = "";
+        oficina.abrirPreguntaEditor();
+    }
+
     function fallaGuardado(texto: string): void {
         oficina.esperandoGuardado = false;
         espera.stop();
@@ -358,6 +370,8 @@ MarcoA {
         function onAviso(texto: string, bien: bool): void {
             if (!bien)
                 oficina.fallaGuardado(texto);
+            else
+                oficina.guardadoConCambios();
         }
     }
 

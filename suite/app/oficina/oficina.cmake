@@ -32,4 +32,5 @@ qt_target_qml_sources(ulmavera_suite
         oficina/DialogoCambiosLienzo.qml
         oficina/MarcoOficina.qml
         oficina/SeccionPendiente.qml
+        oficina/SelectorBases.qml
 )

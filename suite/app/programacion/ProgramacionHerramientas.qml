@@ -19,9 +19,7 @@ Item {
 
     signal elegirBase(string id)
 
-    readonly property var listaBases: raiz.bases !== null && typeof raiz.bases === "object"
-                                      && typeof raiz.bases.length === "number" ? raiz.bases : []
-    readonly property bool conSelector: raiz.listaBases.length >= 2
+    readonly property bool conSelector: selector.varias
     readonly property int anchoMaximoNombre: 360
     readonly property int anchoMinimoNombre: 160
     readonly property bool abierto: raiz.modelo !== null && raiz.modelo !== undefined && Number(raiz.modelo.abiertoId) !== 0
@@ -72,8 +70,11 @@ Item {
     }
     function descartarCambios(): void {
         dialogo.close();
-        raiz.modelo.descartar();
-        raiz.modelo.cerrar();
+        const m = raiz.modelo;
+        if (!m)
+            return;
+        m.descartar();
+        m.cerrar();
     }
     // Closing at once would drop the edits unseen when the save fails (a
     // conflict, a lost connection, a refusal): the dashboard stays open
@@ -97,6 +98,20 @@ Item {
         if (raiz.modelo)
             raiz.modelo.cerrar();
     }
+    // Saved, but edits made while the save was on its way are still
+    // unsaved: no change of hayCambios will come, so the question comes
+    // back now (the dashboard stays open) instead of a false "no answer".
+    // While the model still has a save of these edits on its way, its own
+    // outcome decides.
+    function guardadoConCambios(): void {
+        const m = raiz.modelo;
+        if (!m || m.hayCambios !== true || m.ocupado === true)
+            return;
+        raiz.esperandoGuardado = false;
+        espera.stop();
+        raiz.errorGuardado = "";
+        dialogo.open();
+    }
     function fallaGuardado(motivo: string): void {
         raiz.esperandoGuardado = false;
         espera.stop();
@@ -106,6 +121,15 @@ Item {
 
     implicitWidth: fila.implicitWidth
     implicitHeight: Tema.altoHerramientas
+
+    // The model released or replaced: the question and any awaited save
+    // were about a dashboard that is no longer here.
+    onModeloChanged: {
+        raiz.esperandoGuardado = false;
+        espera.stop();
+        raiz.errorGuardado = "";
+        dialogo.close();
+    }
 
     Connections {
         target: raiz.esperandoGuardado ? raiz.modelo : null
@@ -118,6 +142,8 @@ Item {
         function onAviso(texto: string, bien: bool): void {
             if (!bien)
                 raiz.fallaGuardado(texto);
+            else
+                raiz.guardadoConCambios();
         }
     }
     Timer {
@@ -173,75 +199,14 @@ Item {
             }
         }
 
-        Row {
+        SelectorBases {
             id: selector
-            objectName: "selectorBaseProgramacion"
+            prefijo: "Programacion"
             Layout.alignment: Qt.AlignVCenter
             visible: raiz.conSelector
-            spacing: Tema.rejilla
-
-            // Counted, not the list itself: the session hands an equal new
-            // list at every change, and the buttons (and the focus on them)
-            // must stay put.
-            Repeater {
-                model: raiz.conSelector ? raiz.listaBases.length : 0
-
-                Item {
-                    id: opcion
-
-                    required property int index
-                    readonly property var datos: {
-                        const e = raiz.listaBases[opcion.index];
-                        return e !== null && typeof e === "object" ? e : ({});
-                    }
-                    readonly property string idBase: raiz.texto(opcion.datos.id)
-                    readonly property string motivo: raiz.texto(opcion.datos.motivo)
-                    readonly property alias encima: encima
-                    property alias aviso: motivoBase
-
-                    objectName: "opcionBaseProgramacion_" + opcion.idBase
-                    implicitWidth: boton.implicitWidth
-                    implicitHeight: boton.implicitHeight
-                    width: implicitWidth
-                    height: implicitHeight
-
-                    BotonHerramienta {
-                        id: boton
-                        objectName: "selectorBaseProgramacion_" + opcion.idBase
-                        anchors.fill: parent
-                        text: raiz.texto(opcion.datos.nombre)
-                        enabled: opcion.datos.disponible === true
-                        estado: raiz.base === opcion.idBase ? "elegido" : "normal"
-                        Accessible.description: opcion.motivo
-                        onClicked: {
-                            if (raiz.base !== opcion.idBase)
-                                raiz.elegirBase(opcion.idBase);
-                        }
-                    }
-                    // On the box: a disabled button takes no hover, and the
-                    // disabled base is the one that must say why.
-                    HoverHandler {
-                        id: encima
-                    }
-                    ToolTip {
-                        id: motivoBase
-                        objectName: "motivoBaseProgramacion_" + opcion.idBase
-                        palette: Tema.paleta
-                        font.family: Tema.letra
-                        font.pixelSize: Tema.tamMinimo
-                        text: opcion.motivo
-                        visible: encima.hovered && opcion.motivo !== ""
-
-                        contentItem: Text {
-                            text: motivoBase.text
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font: motivoBase.font
-                            color: motivoBase.palette.toolTipText
-                        }
-                    }
-                }
-            }
+            bases: raiz.bases
+            base: raiz.base
+            onElegirBase: id => raiz.elegirBase(id)
         }
 
         Text {

@@ -26,6 +26,8 @@ class ModeloTableroPrueba : public QObject
     Q_PROPERTY(QString nombre READ nombre NOTIFY abiertoChanged)
     Q_PROPERTY(bool editable MEMBER m_editable NOTIFY editableChanged)
     Q_PROPERTY(bool hayCambios MEMBER m_hayCambios NOTIFY hayCambiosChanged)
+    // True: another request (a save still queued) is on its way.
+    Q_PROPERTY(bool ocupado MEMBER m_ocupado NOTIFY ocupadoChanged)
     Q_PROPERTY(QString estado MEMBER m_estado NOTIFY estadoChanged)
     Q_PROPERTY(QString mensaje MEMBER m_mensaje NOTIFY estadoChanged)
     Q_PROPERTY(QString nombreBase MEMBER m_nombreBase NOTIFY estadoChanged)
@@ -100,6 +102,7 @@ Q_SIGNALS:
     void abiertoChanged();
     void editableChanged();
     void hayCambiosChanged();
+    void ocupadoChanged();
     void estadoChanged();
     void llamadasChanged();
     void respuestasChanged();
@@ -120,6 +123,7 @@ private:
     QString m_nombre;
     bool m_editable = true;
     bool m_hayCambios = false;
+    bool m_ocupado = false;
     QString m_estado = QStringLiteral("ok");
     QString m_mensaje;
     QString m_nombreBase = QStringLiteral("Producción · servidor");

@@ -21,6 +21,7 @@ Item {
         id: fabricaEditor
         QtObject {
             property bool hayCambios: true
+            property bool ocupado: false
             property int guardados: 0
             property int descartados: 0
             signal aviso(string texto, bool bien)
@@ -345,6 +346,35 @@ Item {
             compare(corrio, 0);
             // The same action is still held: now it is discarded.
             enVentana("botonDescartarCambiosEditor").clicked();
+            compare(corrio, 1);
+        }
+
+        // Saved with edits made meanwhile still unsaved: the question again,
+        // without an error, the action still held; none while another save
+        // is on its way.
+        function test_guardadoConCambiosNuevos() {
+            const m = marco();
+            const e = conEditor(m);
+            let corrio = 0;
+            m.conAvisoDeCambios(function () { corrio++; }, true);
+            tryCompare(m.preguntaEditor, "opened", true);
+            enVentana("botonGuardarCambiosEditor").clicked();
+            tryCompare(m.preguntaEditor, "visible", false);
+            e.ocupado = true;
+            e.aviso("Guardado.", true);
+            verify(m.esperandoGuardado);
+            verify(m.esperaGuardado.running);
+            e.ocupado = false;
+            e.aviso("Guardado.", true);
+            verify(!m.esperandoGuardado);
+            verify(!m.esperaGuardado.running);
+            tryCompare(m.preguntaEditor, "opened", true);
+            compare(m.errorGuardado, "");
+            verify(!enVentana("errorCambiosEditor").visible);
+            compare(corrio, 0);
+            enVentana("botonGuardarCambiosEditor").clicked();
+            compare(e.guardados, 2);
+            e.hayCambios = false;
             compare(corrio, 1);
         }
 

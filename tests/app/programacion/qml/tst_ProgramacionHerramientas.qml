@@ -295,7 +295,9 @@ Item {
             const d = abrirDialogo(a);
             mouseClick(botonDe(d, "botonGuardarCambios"));
             tryCompare(d, "visible", false);
-            // A success notice alone does not release it.
+            // A success notice while a save of these edits is still on its
+            // way does not release it.
+            a.m.ocupado = true;
             a.m.emitirAviso("Guardado.", true);
             verify(a.b.esperandoGuardado);
             const espera = a.b.esperaGuardado;
@@ -320,6 +322,73 @@ Item {
             a.m.hayCambios = true;
             abrirDialogo(a);
             verify(!botonDe(d, "errorCambiosDashboard").visible);
+        }
+
+        // The model released or replaced while its save is awaited: the
+        // wait ends there, no late "no answer" and nothing asked of the new one.
+        function test_modeloSeVa_data() {
+            return [
+                { tag: "soltado", otro: false },
+                { tag: "reemplazado", otro: true }
+            ];
+        }
+        function test_modeloSeVa(fila) {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            mouseClick(botonDe(d, "botonGuardarCambios"));
+            tryCompare(d, "visible", false);
+            verify(a.b.esperandoGuardado);
+            const otro = fila.otro ? createTemporaryObject(fabricaModelo, caso) : null;
+            if (otro)
+                otro.hayCambios = true;
+            a.b.modelo = otro;
+            verify(!a.b.esperandoGuardado);
+            verify(!a.b.esperaGuardado.running);
+            a.m.hayCambios = false;
+            a.m.emitirAviso("Sin conexión. No se guardó.", false);
+            verify(!d.visible);
+            compare(metodos(a.m), ["guardar"]);
+            if (otro)
+                compare(metodos(otro), []);
+        }
+        // The question open when the model goes: it closes, and its answers
+        // reach no model.
+        function test_dialogoSinModelo() {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            a.b.modelo = null;
+            tryCompare(d, "visible", false);
+            a.b.descartarCambios();
+            a.b.guardarCambios();
+            compare(metodos(a.m), []);
+            verify(!a.b.esperandoGuardado);
+        }
+
+        // Saved, but an edit made meanwhile is still unsaved: the question
+        // again without an error, the dashboard open; a save of those edits
+        // still on its way is waited for first.
+        function test_guardadoConCambiosNuevos() {
+            const a = armar({ hayCambios: true });
+            const d = abrirDialogo(a);
+            mouseClick(botonDe(d, "botonGuardarCambios"));
+            tryCompare(d, "visible", false);
+            a.m.ocupado = true;
+            a.m.emitirAviso("Guardado.", true);
+            verify(a.b.esperandoGuardado);
+            verify(a.b.esperaGuardado.running);
+            a.m.ocupado = false;
+            a.m.emitirAviso("Guardado.", true);
+            verify(!a.b.esperandoGuardado);
+            verify(!a.b.esperaGuardado.running);
+            tryCompare(d, "opened", true);
+            verify(!botonDe(d, "errorCambiosDashboard").visible);
+            compare(metodos(a.m), ["guardar"]);
+            // Saved again, nothing left: it closes.
+            mouseClick(botonDe(d, "botonGuardarCambios"));
+            tryCompare(d, "visible", false);
+            verify(a.b.esperandoGuardado);
+            a.m.hayCambios = false;
+            compare(metodos(a.m), ["guardar", "guardar", "cerrar"]);
         }
 
         function test_soloLectura() {
