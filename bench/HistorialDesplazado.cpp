@@ -14,6 +14,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(UlmaveraSuitePlugin)
@@ -31,18 +32,21 @@ import UlmaveraSuite
 Item {
     width: 900; height: 700
     property alias historial: vista
-    property int pedidas: 0
+    // Mutated, never reassigned: counting must not loop the row's binding.
+    property var contador: ({ n: 0 })
     QtObject {
         id: modelo
         property int version: 0
         property int total: 0
         function historialTotalDe(id) { return total; }
         function filaDe(id, i) {
-            pedidas += 1;
+            contador.n += 1;
             return { n: i + 1, hora: new Date(2026, 10, 16, 8, 0, i % 60), estacion: "E" + (i % 6), tipo: i % 7 ? "buena" : "rechazo" };
         }
     }
     property alias modelo: modelo
+    function reiniciar() { contador.n = 0; }
+    function pedidas() { return contador.n; }
     HistorialSimulacion { id: vista; anchors.fill: parent; modelo: modelo }
 }
 )";
@@ -72,18 +76,22 @@ double porCuadro(QQmlEngine &motor, int total, int *pedidas)
     QMetaObject::invokeMethod(objeto->property("historial").value<QObject *>(), "abrir", Q_ARG(QString, u"v1"_s));
     auto *lista = objeto->property("historial").value<QObject *>()->findChild<QQuickItem *>(u"listaHistorial"_s);
     ventana.grabWindow();
-    objeto->setProperty("pedidas", 0);
+    QMetaObject::invokeMethod(objeto.get(), "reiniciar");
     QList<double> tiempos;
     const qreal paso = 22 * 12;  // twelve rows a frame
     for (int i = 0; i < 200; ++i) {
         QElapsedTimer reloj;
         reloj.start();
-        const qreal y = lista->property("contentY").toReal() + paso;
-        lista->setProperty("contentY", i % 2 ? y : y + 22 * total / 400.0);
+        // Both lists keep moving: past the end the scroll starts again from the top.
+        const qreal fondo = std::max<qreal>(1, 22.0 * total - lista->height());
+        const qreal y = lista->property("contentY").toReal() + paso + (i % 2 ? 0 : 22.0 * total / 400.0);
+        lista->setProperty("contentY", std::fmod(y, fondo));
         ventana.grabWindow();
         tiempos.append(double(reloj.nsecsElapsed()) / 1e6);
     }
-    *pedidas = objeto->property("pedidas").toInt();
+    QVariant cuenta;
+    QMetaObject::invokeMethod(objeto.get(), "pedidas", Q_RETURN_ARG(QVariant, cuenta));
+    *pedidas = cuenta.toInt();
     return medianaHistorial(tiempos);
 }
 
