@@ -72,6 +72,28 @@ Item {
             compare(findChild(sin, "simulaciones").currentIndex, -1);
         }
 
+        // A simulation's name is shown as written, in the box and in its
+        // drop-down, and a picture it names is never fetched.
+        function test_nombreConMarcas() {
+            const marcado = "<img src='http://ejemplo.invalid/s.png'><b>S</b>";
+            const antes = entorno.pedidos;
+            const m = createTemporaryObject(fabricaModelo, caso, { simulaciones: [{ id: 1, nombre: marcado }], nombre: marcado });
+            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
+            const lista = findChild(b, "simulaciones");
+            compare(lista.currentIndex, 0);
+            compare(lista.contentItem.text, marcado);
+            lista.popup.open();
+            tryCompare(lista.popup, "opened", true);
+            const opcion = lista.popup.contentItem.itemAtIndex(0);
+            verify(opcion);
+            compare(opcion.contentItem.text, marcado);
+            compare(opcion.contentItem.textFormat, Text.PlainText);
+            waitForRendering(opcion);
+            lista.popup.close();
+            tryCompare(lista.popup, "visible", false);
+            compare(entorno.pedidos, antes);
+        }
+
         function test_barraAngosta() {
             const m = createTemporaryObject(fabricaModelo, caso, { mensaje: "Elige las horas Desde y Hasta antes de empezar" });
             const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
