@@ -94,6 +94,25 @@ Item {
             compare(entorno.pedidos, antes);
         }
 
+        // In a 1400 px window every control of the bar lies inside it, and a
+        // whole time fits its field without scrolling.
+        function test_barra1400() {
+            const m = createTemporaryObject(fabricaModelo, caso, { mensaje: "Elige las horas Desde y Hasta antes de empezar" });
+            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m, width: 1400 - 16 });
+            waitForRendering(b);
+            for (const nombre of ["simulaciones", "nuevaSimulacion", "guardarSimulacion", "deshacerSimulacion",
+                                  "intervaloSimulacion", "desdeSimulacion", "hastaSimulacion", "mensajeSimulacion",
+                                  "empezarSimulacion", "otraCorrida"]) {
+                const c = findChild(b, nombre);
+                verify(c.x >= 0, nombre);
+                verify(c.x + c.width <= b.width + 0.5, nombre + " se sale de la barra");
+            }
+            for (const nombre of ["desdeSimulacion", "hastaSimulacion"]) {
+                const campo = findChild(b, nombre);
+                verify(campo.contentWidth <= campo.width - campo.leftPadding - campo.rightPadding, nombre);
+            }
+        }
+
         function test_barraAngosta() {
             const m = createTemporaryObject(fabricaModelo, caso, { mensaje: "Elige las horas Desde y Hasta antes de empezar" });
             const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
