@@ -19,30 +19,30 @@ Item {
 
     signal alternarLineaPractica()
 
-    Loader {
+    // Not a Loader: in this Qt a Loader refuses to build a bound inline
+    // component here, and the canvas would never show.
+    Item {
         id: lienzo
         objectName: "cargaLienzoLaboratorio"
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: panel.visible ? panel.left : parent.right
-        active: raiz.hayModelo
+        visible: raiz.hayModelo
 
-        sourceComponent: Item {
-            LienzoContenido {
-                id: contenido
-                anchors.fill: parent
-                estado: raiz.estado
-                lienzo: raiz.modelo
-                laboratorio: true
-                onHistorialPedido: (idNodo) => historial.abrir(idNodo)
-            }
-            HistorialSimulacion {
-                id: historial
-                anchors.fill: parent
-                anchors.margins: Tema.espacio5
-                modelo: raiz.modelo
-            }
+        LienzoContenido {
+            id: contenido
+            anchors.fill: parent
+            estado: raiz.estado
+            lienzo: raiz.modelo
+            laboratorio: true
+            onHistorialPedido: (idNodo) => historial.abrir(idNodo)
+        }
+        HistorialSimulacion {
+            id: historial
+            anchors.fill: parent
+            anchors.margins: Tema.espacio5
+            modelo: raiz.modelo
         }
     }
 

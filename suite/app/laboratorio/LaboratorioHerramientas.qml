@@ -31,6 +31,15 @@ RowLayout {
 
     spacing: Tema.espacio2
 
+    // Everything at the combos' small letter, so that the whole bar fits a
+    // 1400 px window with room left for the message.
+    TextMetrics {
+        id: medidaHora
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamMinimo
+        text: "2026-11-16 08:00"
+    }
+
     ComboBox {
         id: lista
         objectName: "simulaciones"
@@ -51,18 +60,21 @@ RowLayout {
         onActivated: (i) => raiz.modelo.abrir(raiz.simulaciones[i].id)
     }
     BotonHerramienta {
+        font.pixelSize: Tema.tamMinimo
         objectName: "nuevaSimulacion"
         text: "+ Nueva simulación"
         enabled: raiz.libre
         onClicked: raiz.abrirNueva()
     }
     BotonHerramienta {
+        font.pixelSize: Tema.tamMinimo
         objectName: "guardarSimulacion"
         text: "Guardar"
         enabled: raiz.hayModelo && raiz.modelo.hayCambios === true
         onClicked: raiz.modelo.guardar()
     }
     BotonHerramienta {
+        font.pixelSize: Tema.tamMinimo
         objectName: "deshacerSimulacion"
         text: "Deshacer"
         enabled: raiz.libre
@@ -83,7 +95,10 @@ RowLayout {
     }
     CampoUlmavera {
         objectName: "desdeSimulacion"
-        Layout.preferredWidth: Tema.rejilla * 40
+        // As wide as a whole time needs, at the bar's small letter.
+        Layout.preferredWidth: Math.ceil(medidaHora.advanceWidth) + leftPadding + rightPadding + Tema.rejilla
+        Layout.minimumWidth: Layout.preferredWidth
+        font.pixelSize: Tema.tamMinimo
         placeholderText: "Desde"
         text: raiz.hayModelo ? raiz.modelo.desdeTexto : ""
         enabled: raiz.libre
@@ -94,7 +109,10 @@ RowLayout {
     }
     CampoUlmavera {
         objectName: "hastaSimulacion"
-        Layout.preferredWidth: Tema.rejilla * 40
+        // As wide as a whole time needs, at the bar's small letter.
+        Layout.preferredWidth: Math.ceil(medidaHora.advanceWidth) + leftPadding + rightPadding + Tema.rejilla
+        Layout.minimumWidth: Layout.preferredWidth
+        font.pixelSize: Tema.tamMinimo
         placeholderText: "Hasta"
         text: raiz.hayModelo ? raiz.modelo.hastaTexto : ""
         enabled: raiz.libre
@@ -118,6 +136,7 @@ RowLayout {
         font.pixelSize: Tema.tamMinimo
     }
     BotonHerramienta {
+        font.pixelSize: Tema.tamMinimo
         objectName: "empezarSimulacion"
         tipo: "primario"
         text: raiz.corriendo ? "Detener" : "Empezar simulación"
@@ -130,6 +149,7 @@ RowLayout {
         }
     }
     BotonHerramienta {
+        font.pixelSize: Tema.tamMinimo
         objectName: "otraCorrida"
         text: "Otra corrida"
         enabled: raiz.libre

@@ -38,12 +38,13 @@ Rectangle {
     }
     readonly property bool porHoras: tabla.hayModelo && tabla.modelo.intervalo === "horas"
     readonly property var datos: {
-        if (!tabla.hayModelo)
+        // A model without histories (the plans' canvas) has no rows to give.
+        if (!tabla.hayModelo || typeof tabla.modelo.filasDe !== "function")
             return [];
         // Read again when a run ends, the mode or the count change, or the nodes do.
         void tabla.modelo.version;
         void tabla.modelo.nodos;
-        return tabla.modelo.filasDe(tabla.idNodo, tabla.filas);
+        return tabla.modelo.filasDe(tabla.idNodo, tabla.filas) || [];
     }
 
     signal historialPedido(string idNodo)

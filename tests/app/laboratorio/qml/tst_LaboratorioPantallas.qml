@@ -72,6 +72,47 @@ Item {
             compare(findChild(sin, "simulaciones").currentIndex, -1);
         }
 
+        // A simulation's name is shown as written, in the box and in its
+        // drop-down, and a picture it names is never fetched.
+        function test_nombreConMarcas() {
+            const marcado = "<img src='http://ejemplo.invalid/s.png'><b>S</b>";
+            const antes = entorno.pedidos;
+            const m = createTemporaryObject(fabricaModelo, caso, { simulaciones: [{ id: 1, nombre: marcado }], nombre: marcado });
+            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
+            const lista = findChild(b, "simulaciones");
+            compare(lista.currentIndex, 0);
+            compare(lista.contentItem.text, marcado);
+            lista.popup.open();
+            tryCompare(lista.popup, "opened", true);
+            const opcion = lista.popup.contentItem.itemAtIndex(0);
+            verify(opcion);
+            compare(opcion.contentItem.text, marcado);
+            compare(opcion.contentItem.textFormat, Text.PlainText);
+            waitForRendering(opcion);
+            lista.popup.close();
+            tryCompare(lista.popup, "visible", false);
+            compare(entorno.pedidos, antes);
+        }
+
+        // In a 1400 px window every control of the bar lies inside it, and a
+        // whole time fits its field without scrolling.
+        function test_barra1400() {
+            const m = createTemporaryObject(fabricaModelo, caso, { mensaje: "Elige las horas Desde y Hasta antes de empezar" });
+            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m, width: 1400 - 16 });
+            waitForRendering(b);
+            for (const nombre of ["simulaciones", "nuevaSimulacion", "guardarSimulacion", "deshacerSimulacion",
+                                  "intervaloSimulacion", "desdeSimulacion", "hastaSimulacion", "mensajeSimulacion",
+                                  "empezarSimulacion", "otraCorrida"]) {
+                const c = findChild(b, nombre);
+                verify(c.x >= 0, nombre);
+                verify(c.x + c.width <= b.width + 0.5, nombre + " se sale de la barra");
+            }
+            for (const nombre of ["desdeSimulacion", "hastaSimulacion"]) {
+                const campo = findChild(b, nombre);
+                verify(campo.contentWidth <= campo.width - campo.leftPadding - campo.rightPadding, nombre);
+            }
+        }
+
         function test_barraAngosta() {
             const m = createTemporaryObject(fabricaModelo, caso, { mensaje: "Elige las horas Desde y Hasta antes de empezar" });
             const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });

@@ -540,8 +540,9 @@ Item {
                   { laboratorio: dato.laboratorio });
             espiaHistorial.clear();
             espiaHistorial.target = contenido;
-            const tabla = findChild(contenido, "tablaVista_n1");
-            verify(!findChild(contenido, "tablaVista_n2"));
+            const extra = findChild(contenido, "extra_n1");
+            const tabla = extra && extra.item && extra.item.objectName === "tablaVista" ? extra.item : null;
+            verify(!findChild(contenido, "extra_n2").item);
             if (!dato.laboratorio) {
                 verify(!tabla);
                 return;
