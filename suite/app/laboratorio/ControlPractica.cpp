@@ -49,6 +49,8 @@ ControlPractica::ControlPractica(const ConexionBd &conexion, const QString &cont
     connect(m_simulador, &SimuladorPractica::error, this, &ControlPractica::alError, Qt::QueuedConnection);
     connect(m_simulador, &SimuladorPractica::reiniciado, this, &ControlPractica::alReiniciado,
             Qt::QueuedConnection);
+    connect(this, &ControlPractica::reconexionPedida, m_simulador, &SimuladorPractica::servidorReiniciado,
+            Qt::QueuedConnection);
 }
 
 ControlPractica::~ControlPractica()

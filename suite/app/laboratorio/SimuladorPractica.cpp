@@ -555,6 +555,20 @@ void SimuladorPractica::pausar()
     emitirEstado();
 }
 
+void SimuladorPractica::servidorReiniciado()
+{
+    if (m_temporizador)
+        m_temporizador->stop();
+    const bool estabaLista = m_lista;
+    m_corriendo = false;
+    m_lista = false;
+    cerrarConexion();
+    // A line that was not ready already says why.
+    if (estabaLista)
+        Q_EMIT error(u"La base local se reinició y la línea de práctica se pausó."_s);
+    emitirEstado();
+}
+
 void SimuladorPractica::guardarAjuste(const QString &columna, const QVariant &valor)
 {
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));

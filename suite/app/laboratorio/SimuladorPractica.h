@@ -62,6 +62,9 @@ public Q_SLOTS:
     void fijarSiguenKanban(bool siguen);
     void pararMaquina(const QString &estacion, int minutosSimulados);
     void reiniciar();
+    // The local server restarted: the connection is gone with it, so the line
+    // stops, is no longer ready and waits for a new preparation.
+    void servidorReiniciado();
 
 private:
     void alTemporizador();
