@@ -644,7 +644,6 @@ void SimuladorPractica::reiniciar()
         Q_EMIT reiniciado(false);
         return;
     }
-    const DatosLinea copia = *m_linea;
     QString errorReinicio;
     if (reiniciarTablas(&errorReinicio)) {
         QString errorPaso;
@@ -652,7 +651,6 @@ void SimuladorPractica::reiniciar()
             Q_EMIT error(textoReinicioFallido(errorPaso));
         Q_EMIT reiniciado(true);
     } else {
-        *m_linea = copia;
         Q_EMIT error(textoReinicioFallido(errorReinicio));
         Q_EMIT reiniciado(false);
     }
