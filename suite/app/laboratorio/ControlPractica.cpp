@@ -18,19 +18,6 @@ namespace {
 // connection is still being removed.
 std::atomic<int> s_contadorConexionesPractica{0};
 
-bool mismasMaquinasPractica(const QVariantList &a, const QVariantList &b)
-{
-    if (a.isSharedWith(b))
-        return true;
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a.at(i) != b.at(i))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ControlPractica::ControlPractica(const ConexionBd &conexion, const QString &contrasena, QObject *parent,
@@ -179,7 +166,7 @@ void ControlPractica::alEstado(bool lista, bool corriendo, const QDateTime &relo
     // A NaN is never equal to itself: it always counts as a change.
     const bool cambiaDemanda = !(demanda == m_demanda);
     const bool cambiaKanban = siguenKanban != m_siguenKanban;
-    const bool cambianMaquinas = !mismasMaquinasPractica(maquinas, m_maquinas);
+    const bool cambianMaquinas = maquinas != m_maquinas;
     m_lista = lista;
     m_corriendo = corriendo;
     m_relojTexto = relojTexto;
