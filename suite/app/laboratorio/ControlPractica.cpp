@@ -117,7 +117,7 @@ void ControlPractica::fijarDemanda(double piezasPorHora)
         m_ordenPendiente = false;
         ponerMensaje(std::isfinite(piezasPorHora) && piezasPorHora > 100000
                          ? u"La demanda es demasiado grande."_s
-                         : u"La demanda debe ser mayor que cero."_s);
+                         : SimuladorPractica::textoDemandaNoValida());
         return;
     }
     enviar([piezasPorHora](SimuladorPractica *s) { s->fijarDemanda(piezasPorHora); });

@@ -449,6 +449,11 @@ QString SimuladorPractica::nombreDashboard()
     return u"Línea de práctica"_s;
 }
 
+QString SimuladorPractica::textoDemandaNoValida()
+{
+    return u"La demanda debe ser mayor que cero."_s;
+}
+
 void SimuladorPractica::olvidarPreparadas()
 {
     m_insertar.clear();
@@ -590,7 +595,7 @@ void SimuladorPractica::fijarDemanda(double piezasPorHora)
     if (!lineaLista())
         return;
     if (!std::isfinite(piezasPorHora) || piezasPorHora <= 0) {
-        Q_EMIT error(u"La demanda debe ser mayor que cero."_s);
+        Q_EMIT error(textoDemandaNoValida());
         emitirEstado();
         return;
     }
