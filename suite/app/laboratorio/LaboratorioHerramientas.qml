@@ -13,8 +13,6 @@ RowLayout {
     id: raiz
 
     property var modelo: null
-    // The Laboratorio's canvas state; the bar has no use for it.
-    property var estado: null
     readonly property bool hayModelo: raiz.modelo !== null && raiz.modelo !== undefined
     readonly property bool corriendo: raiz.hayModelo && raiz.modelo.corriendo === true
     readonly property bool libre: raiz.hayModelo && !raiz.corriendo

@@ -451,15 +451,7 @@ MarcoA {
     Component {
         id: barraLaboratorio
         LaboratorioHerramientas {
-            id: herramientasLab
-            readonly property var marco: {
-                let p = herramientasLab.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
             modelo: Sesion.simulacion
-            estado: herramientasLab.marco ? herramientasLab.marco.estadoLaboratorio : null
         }
     }
     Component {
