@@ -427,9 +427,9 @@ MarcoA {
                         p = p.parent;
                     return p;
                 }
-                estado: contenidoLab.marco.estadoLaboratorio
+                estado: contenidoLab.marco ? contenidoLab.marco.estadoLaboratorio : null
                 practica: Sesion.practica
-                lineaPracticaAbierta: contenidoLab.marco.lineaPracticaAbierta
+                lineaPracticaAbierta: contenidoLab.marco ? contenidoLab.marco.lineaPracticaAbierta : false
                 onAlternarLineaPractica: contenidoLab.marco.lineaPracticaAbierta = !contenidoLab.marco.lineaPracticaAbierta
             }
         }
@@ -445,7 +445,7 @@ MarcoA {
                 return p;
             }
             lienzo: Sesion.simulacion
-            estado: paletaLab.marco.estadoLaboratorio
+            estado: paletaLab.marco ? paletaLab.marco.estadoLaboratorio : null
         }
     }
     Component {
