@@ -20,11 +20,9 @@ RowLayout {
 
     // A popup cannot live in a loader here: the dialog is made when asked
     // for and destroys itself once closed.
-    property DialogoNuevaSimulacion dialogoNueva: null
-
     function abrirNueva(): void {
-        raiz.dialogoNueva = fabricaNueva.createObject(raiz, { modelo: raiz.modelo });
-        raiz.dialogoNueva.abrir();
+        const dialogo = fabricaNueva.createObject(raiz, { modelo: raiz.modelo }) as DialogoNuevaSimulacion;
+        dialogo.abrir();
     }
 
     spacing: Tema.espacio2
