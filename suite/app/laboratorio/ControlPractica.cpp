@@ -18,19 +18,6 @@ namespace {
 // connection is still being removed.
 std::atomic<int> s_contadorConexionesPractica{0};
 
-bool mismasMaquinasPractica(const QVariantList &a, const QVariantList &b)
-{
-    if (a.isSharedWith(b))
-        return true;
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a.at(i) != b.at(i))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 ControlPractica::ControlPractica(const ConexionBd &conexion, const QString &contrasena, QObject *parent,
@@ -48,6 +35,8 @@ ControlPractica::ControlPractica(const ConexionBd &conexion, const QString &cont
     connect(m_simulador, &SimuladorPractica::estado, this, &ControlPractica::alEstado, Qt::QueuedConnection);
     connect(m_simulador, &SimuladorPractica::error, this, &ControlPractica::alError, Qt::QueuedConnection);
     connect(m_simulador, &SimuladorPractica::reiniciado, this, &ControlPractica::alReiniciado,
+            Qt::QueuedConnection);
+    connect(this, &ControlPractica::reconexionPedida, m_simulador, &SimuladorPractica::servidorReiniciado,
             Qt::QueuedConnection);
 }
 
@@ -128,7 +117,7 @@ void ControlPractica::fijarDemanda(double piezasPorHora)
         m_ordenPendiente = false;
         ponerMensaje(std::isfinite(piezasPorHora) && piezasPorHora > 100000
                          ? u"La demanda es demasiado grande."_s
-                         : u"La demanda debe ser mayor que cero."_s);
+                         : SimuladorPractica::textoDemandaNoValida());
         return;
     }
     enviar([piezasPorHora](SimuladorPractica *s) { s->fijarDemanda(piezasPorHora); });
@@ -177,7 +166,7 @@ void ControlPractica::alEstado(bool lista, bool corriendo, const QDateTime &relo
     // A NaN is never equal to itself: it always counts as a change.
     const bool cambiaDemanda = !(demanda == m_demanda);
     const bool cambiaKanban = siguenKanban != m_siguenKanban;
-    const bool cambianMaquinas = !mismasMaquinasPractica(maquinas, m_maquinas);
+    const bool cambianMaquinas = maquinas != m_maquinas;
     m_lista = lista;
     m_corriendo = corriendo;
     m_relojTexto = relojTexto;

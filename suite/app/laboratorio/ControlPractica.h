@@ -59,12 +59,13 @@ public:
     // Stops the line for good: returns once its thread has ended, so that its
     // connection to the local base is closed before the server stops.
     void detener();
-    // The name of the worker's connection, for the session's list of them.
+    // The name of the worker's connection. The session knows the workers'
+    // connections by their prefix; this is for the tests.
     QString nombreConexion() const { return m_nombreConexion; }
 
-    // The local server restarted under the worker. The worker needs nothing
-    // more: its next tick fails, its probe finds the connection gone and the
-    // line waits for "Reintentar".
+    // The local server restarted under the worker: its connection is dead
+    // even while the line is paused, so the worker drops it and the line
+    // waits for "Reintentar".
     void reconectar() { Q_EMIT reconexionPedida(); }
 
 Q_SIGNALS:

@@ -13,8 +13,6 @@ RowLayout {
     id: raiz
 
     property var modelo: null
-    // The Laboratorio's canvas state; the bar has no use for it.
-    property var estado: null
     readonly property bool hayModelo: raiz.modelo !== null && raiz.modelo !== undefined
     readonly property bool corriendo: raiz.hayModelo && raiz.modelo.corriendo === true
     readonly property bool libre: raiz.hayModelo && !raiz.corriendo
@@ -22,11 +20,9 @@ RowLayout {
 
     // A popup cannot live in a loader here: the dialog is made when asked
     // for and destroys itself once closed.
-    property DialogoNuevaSimulacion dialogoNueva: null
-
     function abrirNueva(): void {
-        raiz.dialogoNueva = fabricaNueva.createObject(raiz, { modelo: raiz.modelo });
-        raiz.dialogoNueva.abrir();
+        const dialogo = fabricaNueva.createObject(raiz, { modelo: raiz.modelo }) as DialogoNuevaSimulacion;
+        dialogo.abrir();
     }
 
     spacing: Tema.espacio2

@@ -449,6 +449,11 @@ QString SimuladorPractica::nombreDashboard()
     return u"Línea de práctica"_s;
 }
 
+QString SimuladorPractica::textoDemandaNoValida()
+{
+    return u"La demanda debe ser mayor que cero."_s;
+}
+
 void SimuladorPractica::olvidarPreparadas()
 {
     m_insertar.clear();
@@ -555,6 +560,20 @@ void SimuladorPractica::pausar()
     emitirEstado();
 }
 
+void SimuladorPractica::servidorReiniciado()
+{
+    if (m_temporizador)
+        m_temporizador->stop();
+    const bool estabaLista = m_lista;
+    m_corriendo = false;
+    m_lista = false;
+    cerrarConexion();
+    // A line that was not ready already says why.
+    if (estabaLista)
+        Q_EMIT error(u"La base local se reinició y la línea de práctica se pausó."_s);
+    emitirEstado();
+}
+
 void SimuladorPractica::guardarAjuste(const QString &columna, const QVariant &valor)
 {
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
@@ -576,7 +595,7 @@ void SimuladorPractica::fijarDemanda(double piezasPorHora)
     if (!lineaLista())
         return;
     if (!std::isfinite(piezasPorHora) || piezasPorHora <= 0) {
-        Q_EMIT error(u"La demanda debe ser mayor que cero."_s);
+        Q_EMIT error(textoDemandaNoValida());
         emitirEstado();
         return;
     }
@@ -630,7 +649,6 @@ void SimuladorPractica::reiniciar()
         Q_EMIT reiniciado(false);
         return;
     }
-    const DatosLinea copia = *m_linea;
     QString errorReinicio;
     if (reiniciarTablas(&errorReinicio)) {
         QString errorPaso;
@@ -638,7 +656,6 @@ void SimuladorPractica::reiniciar()
             Q_EMIT error(textoReinicioFallido(errorPaso));
         Q_EMIT reiniciado(true);
     } else {
-        *m_linea = copia;
         Q_EMIT error(textoReinicioFallido(errorReinicio));
         Q_EMIT reiniciado(false);
     }

@@ -47,6 +47,9 @@ public:
     static constexpr double kSegundosMaximosPorPaso = 86400;
     // The name of the dashboard the line makes for itself.
     static QString nombreDashboard();
+    // What a demand that is not a positive number gets, from the control and
+    // from the worker alike.
+    static QString textoDemandaNoValida();
 
 Q_SIGNALS:
     void estado(bool lista, bool corriendo, const QDateTime &reloj, int velocidad, double demanda,
@@ -62,6 +65,9 @@ public Q_SLOTS:
     void fijarSiguenKanban(bool siguen);
     void pararMaquina(const QString &estacion, int minutosSimulados);
     void reiniciar();
+    // The local server restarted: the connection is gone with it, so the line
+    // stops, is no longer ready and waits for a new preparation.
+    void servidorReiniciado();
 
 private:
     void alTemporizador();

@@ -41,9 +41,9 @@ Rectangle {
         // A model without histories (the plans' canvas) has no rows to give.
         if (!tabla.hayModelo || typeof tabla.modelo.filasDe !== "function")
             return [];
-        // Read again when a run ends, the mode or the count change, or the nodes do.
+        // Read again when a run ends or the mode changes (the version), or
+        // the count of rows does.
         void tabla.modelo.version;
-        void tabla.modelo.nodos;
         return tabla.modelo.filasDe(tabla.idNodo, tabla.filas) || [];
     }
 

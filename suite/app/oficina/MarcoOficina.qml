@@ -441,9 +441,9 @@ MarcoA {
                         p = p.parent;
                     return p;
                 }
-                estado: contenidoLab.marco.estadoLaboratorio
+                estado: contenidoLab.marco ? contenidoLab.marco.estadoLaboratorio : null
                 practica: Sesion.practica
-                lineaPracticaAbierta: contenidoLab.marco.lineaPracticaAbierta
+                lineaPracticaAbierta: contenidoLab.marco ? contenidoLab.marco.lineaPracticaAbierta : false
                 onAlternarLineaPractica: contenidoLab.marco.lineaPracticaAbierta = !contenidoLab.marco.lineaPracticaAbierta
             }
         }
@@ -459,21 +459,13 @@ MarcoA {
                 return p;
             }
             lienzo: Sesion.simulacion
-            estado: paletaLab.marco.estadoLaboratorio
+            estado: paletaLab.marco ? paletaLab.marco.estadoLaboratorio : null
         }
     }
     Component {
         id: barraLaboratorio
         LaboratorioHerramientas {
-            id: herramientasLab
-            readonly property var marco: {
-                let p = herramientasLab.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
             modelo: Sesion.simulacion
-            estado: herramientasLab.marco ? herramientasLab.marco.estadoLaboratorio : null
         }
     }
     Component {

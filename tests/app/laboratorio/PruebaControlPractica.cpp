@@ -254,6 +254,21 @@ private Q_SLOTS:
         QVERIFY(c->lista());
     }
 
+    // The session's word that the local server restarted reaches the worker,
+    // which reports the line not ready even where the control took it as ready.
+    void reconectar()
+    {
+        auto c = control();
+        c->iniciarHilo();
+        QTRY_VERIFY(!c->mensaje().isEmpty());
+        reportarLista(*c);
+        // Nothing late from the failed preparation takes it back.
+        QTest::qWait(100);
+        QVERIFY(c->lista());
+        c->reconectar();
+        QTRY_VERIFY(!c->lista());
+    }
+
     void detenerSinIniciar()
     {
         auto c = control();

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void sinConexion();
     void velocidadTope();
     void conexionPerdida();
+    void servidorReiniciado_data();
+    void servidorReiniciado();
     void reiniciarCorriendo();
 
 private:
@@ -486,6 +488,55 @@ void PruebaLineaPractica::conexionPerdida()
     s->iniciar();
     QTRY_VERIFY(ultimoReporte(estados).reloj > guardado);
     s->pausar();
+}
+
+void PruebaLineaPractica::servidorReiniciado_data()
+{
+    QTest::addColumn<bool>("corriendo");
+    QTest::newRow("en pausa") << false;
+    QTest::newRow("corriendo") << true;
+}
+
+// The server restarting kills the connection under a line that may not tick
+// again: the line lets it go at once instead of failing order after order.
+void PruebaLineaPractica::servidorReiniciado()
+{
+    QFETCH(bool, corriendo);
+    auto s = preparado();
+    QVERIFY(s);
+    if (corriendo)
+        s->iniciar();
+    int pid = 0;
+    {
+        QSqlQuery q(QSqlDatabase::database(conexion(*s), false));
+        QVERIFY(q.exec(u"SELECT pg_backend_pid()"_s) && q.next());
+        pid = q.value(0).toInt();
+    }
+    QVERIFY(valor(u"SELECT pg_terminate_backend(?)"_s, {pid}).toBool());
+    QSignalSpy estados(s.get(), &SimuladorPractica::estado);
+    QSignalSpy errores(s.get(), &SimuladorPractica::error);
+    s->servidorReiniciado();
+    QCOMPARE(errores.size(), 1);
+    QCOMPARE(errores.constFirst().constFirst().toString(),
+             u"La base local se reinició y la línea de práctica se pausó."_s);
+    QCOMPARE(estados.size(), 1);
+    QVERIFY(!ultimoReporte(estados).lista);
+    QVERIFY(!ultimoReporte(estados).corriendo);
+    QVERIFY(!temporizador(*s)->isActive());
+    QVERIFY(!QSqlDatabase::database(conexion(*s), false).isOpen());
+
+    // Orders wait for the new preparation; a second restart adds nothing.
+    s->fijarDemanda(80);
+    QCOMPARE(errores.constLast().constFirst().toString(), u"La línea de práctica todavía no está lista."_s);
+    s->servidorReiniciado();
+    QCOMPARE(errores.size(), 2);
+    QVERIFY(!ultimoReporte(estados).lista);
+    s->preparar();
+    QCOMPARE(errores.size(), 2);
+    QVERIFY(ultimoReporte(estados).lista);
+    s->fijarDemanda(80);
+    QCOMPARE(errores.size(), 2);
+    QCOMPARE(valor(u"SELECT demanda_pzas_hora FROM practica.demanda"_s).toDouble(), 80.0);
 }
 
 void PruebaLineaPractica::reiniciarCorriendo()

@@ -62,6 +62,22 @@ Item {
             compare(m.llamadas, [[fila.corriendo ? "detener" : "empezar"]]);
         }
 
+        // The dialog is made for each request and gone once closed.
+        function test_nuevaSimulacion() {
+            const m = createTemporaryObject(fabricaModelo, caso);
+            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
+            for (const nombre of ["Línea A", "Línea B"]) {
+                mouseClick(findChild(b, "nuevaSimulacion"));
+                const d = findChild(b, "dialogoNuevaSimulacion");
+                verify(d);
+                tryVerify(() => d.opened);
+                findChild(d, "nombreSimulacion").text = nombre;
+                d.accept();
+                tryVerify(() => findChild(b, "dialogoNuevaSimulacion") === null);
+            }
+            compare(m.llamadas, [["nueva", "Línea A"], ["nueva", "Línea B"]]);
+        }
+
         function test_listaSinNombre() {
             const m = createTemporaryObject(fabricaModelo, caso, { nombre: "Otra" });
             const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
