@@ -313,9 +313,10 @@ void PruebaSimuladorPractica::candado()
     auto segundo = simulador();
     QVERIFY(segundo);
     QCOMPARE(segundo->prepararEsquema(), u"Ya hay una línea de práctica corriendo en esta base."_s);
-    // Closing the connection lets it go.
+    // Closing the connection lets it go, once the server has ended that
+    // backend, a moment after the client hung up.
     s.reset();
-    QCOMPARE(segundo->prepararEsquema(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(segundo->prepararEsquema(), QString(), 10000);
 }
 
 void PruebaSimuladorPractica::reinicio_data()
