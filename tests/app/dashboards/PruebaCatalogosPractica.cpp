@@ -197,12 +197,10 @@ void PruebaCatalogosPractica::sinPlantillaSoloEstados()
                               tablaMapa(u"practica.demanda"_s, kColumnasDemanda, true)};
     QCOMPARE(catalogosDePractica(tablas, PlantillaLinea()),
              (QVariantMap{{u"estados"_s, u"practica.estado"_s}, {u"maquinas"_s, QString()}, {u"demanda"_s, QString()}}));
-    if (QFile::exists(u":/plantillas/linea-practica.json"_s))
-        QSKIP("El programa ya trae la plantilla de la línea");
-    QVERIFY(plantillaLinea().titulo.isEmpty());
-    QCOMPARE(catalogosDePractica(tablas), catalogosDePractica(tablas, PlantillaLinea()));
-    const QVariantList estaciones =
-        estacionesDe({tablaMapa(u"practica.cortadora"_s, {}, true, u"cortadora"_s)}, catalogosDePractica({}));
+    // With no template a practice table has no place in the line and keeps its own name.
+    const PlantillaLinea vacia;
+    const QVariantList estaciones = estacionesDe({tablaMapa(u"practica.cortadora"_s, {}, true, u"cortadora"_s)},
+                                                 catalogosDePractica({}, vacia), vacia);
     QCOMPARE(estaciones.at(0).toMap().value(u"orden"_s).toInt(), -1);
     QCOMPARE(estaciones.at(0).toMap().value(u"titulo"_s).toString(), u"cortadora"_s);
 }

@@ -1012,7 +1012,11 @@ void PruebaModeloTablero::cambiosSinPublicar()
     QFETCH(bool, cerrar);
     QFETCH(bool, esperado);
     ModeloDePrueba p(vista);
-    QSignalSpy cambio(p.m.get(), &ModeloTablero::cambiosSinPublicarChanged);
+    // What the property says at each signal: every signal announces a real
+    // change, so the values alternate from the starting false.
+    QList<bool> anunciados;
+    QObject::connect(p.m.get(), &ModeloTablero::cambiosSinPublicarChanged, p.m.get(),
+                     [&] { anunciados.append(p.m->cambiosSinPublicar()); });
     p.m->alBorradorPublicado(1, origen);
     p.abrir(1, conMarco(), u"Prensa"_s, 3, publicado);
     if (editar)
@@ -1020,7 +1024,12 @@ void PruebaModeloTablero::cambiosSinPublicar()
     if (cerrar)
         p.m->cerrar();
     QCOMPARE(p.m->cambiosSinPublicar(), esperado);
-    QCOMPARE(cambio.count() % 2, esperado ? 1 : 0);
+    bool antes = false;
+    for (const bool valor : std::as_const(anunciados)) {
+        QVERIFY2(valor != antes, "una señal sin cambio");
+        antes = valor;
+    }
+    QCOMPARE(antes, esperado);
 }
 
 // A conflict keeps the edits on screen and drops what waited for the save.

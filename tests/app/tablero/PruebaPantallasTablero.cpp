@@ -328,12 +328,19 @@ void PruebaPantallasTablero::temas()
             QTRY_VERIFY(!m_dialogo->property("visible").toBool());
         }
     }
+    // A grab right after the switch already shows the new theme's background.
+    QSet<QRgb> fondos;
     for (const QString &tema : {u"negro"_s, u"blanco"_s, u"vainilla"_s, u"gris"_s}) {
         QVERIFY(QMetaObject::invokeMethod(m_ventana, "ponerTema", Q_ARG(QString, tema)));
         const QImage imagen = m_ventana->grabWindow();
+        QVERIFY(!imagen.isNull());
+        const QRgb esquina = imagen.pixel(1, imagen.height() - 2);
+        QCOMPARE(QColor(esquina), m_ventana->color());
+        fondos.insert(esquina);
         if (!carpeta.isEmpty())
             QVERIFY(imagen.save(u"%1/tablero-tarjetas-%2.png"_s.arg(carpeta, tema)));
     }
+    QCOMPARE(fondos.size(), 4);
 }
 
 QTEST_MAIN(PruebaPantallasTablero)

@@ -121,9 +121,12 @@ private Q_SLOTS:
         QCOMPARE(ids, (QStringList{u"piezasCiclo"_s, u"colTs"_s, u"colBuenas"_s, u"colMalas"_s, u"colEstado"_s,
                                    u"colEstacion"_s, u"colCodigo"_s, u"colNombre"_s, u"colClase"_s,
                                    u"claseOperacion"_s}));
-        QCOMPARE(&tablero::paramsProceso(), &tablero::paramsProceso());
-        QCOMPARE(tablero::paramsMaquina().size(), 9);
-        QCOMPARE(tablero::paramsProceso().at(1).id, tablero::paramsMaquina().at(0).id);
+        // The process block offers its cycle size, then the machine's columns in the machine's order.
+        QStringList maquina;
+        for (const tablero::ParamDef &p : tablero::paramsMaquina())
+            maquina.append(p.id);
+        QCOMPARE(maquina.size(), 9);
+        QCOMPARE(ids.mid(1), maquina);
         QCOMPARE(tablero::defectoParam(d->params, u"piezasCiclo"_s), QVariant(5));
         QCOMPARE(tablero::defectoParam(d->params, u"colEstado"_s).toString(), u"estado_plc"_s);
         QVERIFY(!tablero::defectoParam(d->params, u"nada"_s).isValid());

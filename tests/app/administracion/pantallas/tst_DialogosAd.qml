@@ -142,7 +142,9 @@ Rectangle {
             tryCompare(d, "visible", false);
             compare(d.clave, "");
             compare(findChild(d.contentItem, "claveUnaVez").text, "");
-            verify(alOcultar === "" || alOcultar === "sin señal");
+            // What a handler of the hiding sees a moment later is already empty.
+            tryVerify(function () { return alOcultar !== "sin señal"; });
+            compare(alOcultar, "");
         }
 
         function test_nota_vacia() {

@@ -137,8 +137,8 @@ Item {
             compare(t.anchoDe(1), t.anchosNaturales[1]);
         }
 
-        // The spreading of widths itself, with the natural widths the Part
-        // gives as examples.
+        // The spreading of widths itself, on worked examples of natural
+        // widths: one that fits, ones that shrink text columns, one too narrow.
         function test_repartir_data() {
             return [
                 { tag: "cabe en 800", naturales: [300, 100], numericas: [false, true], disponible: 800, anchos: [600, 200] },

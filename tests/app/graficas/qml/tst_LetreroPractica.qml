@@ -69,14 +69,32 @@ Item {
             return Tema.nombres.map(n => ({ tag: n, tema: n }));
         }
 
+        function canal(v) {
+            return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+        }
+        function contraste(a, b) {
+            const la = 0.2126 * canal(a.r) + 0.7152 * canal(a.g) + 0.0722 * canal(a.b);
+            const lb = 0.2126 * canal(b.r) + 0.7152 * canal(b.g) + 0.0722 * canal(b.b);
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05);
+        }
+
+        // The words and the dot stand out from the pill as it is drawn in each
+        // theme: 18 px bold is normal text (4.5:1), the dot a graphic (3:1).
         function test_colores(fila) {
-            const l = createTemporaryObject(fabricaLetrero, raiz);
             Tema.nombre = fila.tema;
-            compare(l.color, Tema.ambarFondo);
-            compare(l.border.color, Tema.ambar);
-            compare(findChild(l, "letreroPracticaPunto").color, Tema.ambar);
-            compare(findChild(l, "letreroPracticaTexto").color, Tema.ambar);
-            compare(findChild(l, "letreroPracticaPunto").width, 10);
+            const l = createTemporaryObject(fabricaLetrero, raiz);
+            const texto = findChild(l, "letreroPracticaTexto");
+            const punto = findChild(l, "letreroPracticaPunto");
+            waitForRendering(l);
+            const imagen = grabImage(l);
+            const fondo = imagen.pixel(8, Math.round(l.height / 2));
+            const centro = punto.mapToItem(l, punto.width / 2, punto.height / 2);
+            const dibujado = imagen.pixel(Math.round(centro.x), Math.round(centro.y));
+            const rTexto = contraste(texto.color, fondo);
+            verify(rTexto >= 4.5, `texto ${texto.color} sobre ${fondo}: ${rTexto.toFixed(2)}`);
+            const rPunto = contraste(dibujado, fondo);
+            verify(rPunto >= 3, `punto ${dibujado} sobre ${fondo}: ${rPunto.toFixed(2)}`);
+            compare(punto.width, 10);
         }
 
         // The caller names it and shows it; the banner accepts a record and a

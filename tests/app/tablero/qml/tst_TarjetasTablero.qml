@@ -156,10 +156,15 @@ Rectangle {
             verify(!letrero.visible);
             compare(letrero.height, 0);
             compare(findChild(t, "areaTarjetas").y, 0);
-            compare(t.conCapitan, Sesion.capitan !== null);
+            // The administrator works the board as a captain once it runs.
+            verify(Sesion.capitan !== null);
+            verify(t.conCapitan);
+            // The plan in production assigns nobody: the plant has its tables
+            // but no assignment, which is not the same as no data.
+            verify(!Sesion.tablero.sinDatos);
             const vacio = findChild(t, "tarjetasVacias");
             verify(vacio.visible);
-            compare(vacio.text, Sesion.tablero.sinDatos ? "Sin datos" : "No hay asignaciones activas");
+            compare(vacio.text, "No hay asignaciones activas");
         }
     }
 }
