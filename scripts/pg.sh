@@ -15,6 +15,13 @@
 #                                for a server whose data may be lost, as the
 #                                tests': it runs without fsync and full-page
 #                                writes, which is faster and not crash-safe
+#   pg.sh [--desechable] tomar|tomar-tls DIR
+#   pg.sh soltar DIR             for the tests' fixture: several runs in one build
+#                                folder share one server. tomar starts it anew
+#                                when no live run holds it (and joins it
+#                                otherwise); soltar lets go, and the last run
+#                                to let go removes it. A run is the process that
+#                                called the script (ctest), or ULMAVERA_PG_TITULAR
 # conexion.env holds PGHOST, PGPORT, PGUSER and PGPASSWORD of its superuser;
 # the password is random per server and the file is readable by its owner only.
 # As root the data lives under /var/lib/ulmavera-pg, because the server's user
@@ -101,7 +108,8 @@ iniciar() {
   [ -n "$puerto" ] || puerto="$(puerto_libre)"
   local opciones="-p $puerto"
   [ "$DESECHABLE" = 0 ] || opciones+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-  como "$bin/pg_ctl" -D "$srv/datos" -l "$srv/servidor.log" -o "$opciones" -w -t 60 start >/dev/null \
+  # 9>&-: the server must not inherit the lock of tomar / soltar.
+  como "$bin/pg_ctl" -D "$srv/datos" -l "$srv/servidor.log" -o "$opciones" -w -t 60 start >/dev/null 9>&- \
     || { cat "$srv/servidor.log" >&2; exit 1; }
   {
     echo "PGHOST=127.0.0.1"
@@ -127,6 +135,57 @@ borrar() {
   rm -rf "$(carpeta_servidor "$dir")" "$dir"
 }
 
+# The runs that hold DIR's server, one process id a line, without the ones
+# that ended without letting go (a run killed halfway).
+titulares_vivos() {
+  local pid
+  [ -f "$1/titulares" ] || return 0
+  while read -r pid; do
+    [ -n "$pid" ] && [ -d "/proc/$pid" ] && echo "$pid"
+  done < "$1/titulares"
+  return 0
+}
+
+servidor_vivo() {
+  local srv; srv="$(carpeta_servidor "$1")"
+  [ -f "$1/conexion.env" ] && [ -f "$srv/datos/postmaster.pid" ] &&
+    como "$bin/pg_ctl" -D "$srv/datos" status >/dev/null 2>&1
+}
+
+# Under a lock beside DIR, which borrar leaves in place.
+con_cerrojo() {
+  local dir="$1"; shift
+  mkdir -p "$(dirname "$dir")"
+  exec 9>"$dir.cerrojo"
+  flock -w 300 9 || { echo "Otra corrida de pruebas no suelta $dir" >&2; exit 1; }
+  "$@"
+}
+
+tomar() {
+  local dir="$1" tls="$2" titular="${ULMAVERA_PG_TITULAR:-$PPID}" vivos=""
+  [ ! -d "$dir" ] || { dir="$(cd "$dir" && pwd)"; vivos="$(titulares_vivos "$dir")"; }
+  if [ -n "$vivos" ] && servidor_vivo "$dir"; then
+    echo "PostgreSQL 17 compartido con la corrida $(echo "$vivos" | paste -sd, -)"
+  else
+    vivos=""
+    borrar "$dir"
+    TLS="$tls" iniciar "$dir" ""
+    dir="$(cd "$dir" && pwd)"
+  fi
+  { [ -z "$vivos" ] || echo "$vivos"; echo "$titular"; } > "$dir/titulares"
+}
+
+soltar() {
+  local dir="$1" titular="${ULMAVERA_PG_TITULAR:-$PPID}" quedan
+  [ -d "$dir" ] || return 0
+  quedan="$(titulares_vivos "$dir" | grep -vx "$titular" || true)"
+  if [ -n "$quedan" ]; then
+    echo "$quedan" > "$dir/titulares"
+  else
+    borrar "$dir"
+  fi
+}
+
 DESECHABLE=0
 if [ "${1:-}" = --desechable ]; then DESECHABLE=1; shift; fi
 
@@ -135,5 +194,8 @@ case "${1:-}" in
   iniciar-tls) TLS=1 iniciar "$2" "${3:-}" ;;
   detener) detener "$2" ;;
   borrar)  borrar "$2" ;;
-  *) echo "uso: pg.sh [--desechable] iniciar|iniciar-tls|detener|borrar DIR [PUERTO]" >&2; exit 2 ;;
+  tomar) con_cerrojo "$2" tomar "$2" 0 ;;
+  tomar-tls) con_cerrojo "$2" tomar "$2" 1 ;;
+  soltar) con_cerrojo "$2" soltar "$2" ;;
+  *) echo "uso: pg.sh [--desechable] iniciar|iniciar-tls|detener|borrar|tomar|tomar-tls|soltar DIR [PUERTO]" >&2; exit 2 ;;
 esac
