@@ -1,9 +1,12 @@
 #include "CapturaPantalla.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -25,12 +28,27 @@ Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 namespace {
 
 constexpr qint64 kEsperaMaxima = 3600000;
+// How long a step that waits for an item or a condition waits at most.
+constexpr qint64 kEsperaCondicion = 30000;
 
 void pausar(qint64 ms)
 {
     QEventLoop bucle;
     QTimer::singleShot(std::chrono::milliseconds(ms), &bucle, &QEventLoop::quit);
     bucle.exec();
+}
+
+template <typename Condicion>
+bool esperarHasta(Condicion cumplida)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!cumplida()) {
+        if (reloj.elapsed() >= kEsperaCondicion)
+            return false;
+        pausar(50);
+    }
+    return true;
 }
 
 void faltaObjeto(const QString &nombre)
@@ -113,6 +131,48 @@ void arrastrar(QQuickWindow *ventana, const QString &valor, Qt::MouseButton boto
     QCoreApplication::processEvents();
 }
 
+// Key events go to the window, which hands them to the item with the focus,
+// as typed keys do.
+void enviarTecla(QQuickWindow *ventana, int tecla, Qt::KeyboardModifiers modificadores, const QString &texto)
+{
+    QKeyEvent pulsada(QEvent::KeyPress, tecla, modificadores, texto);
+    QCoreApplication::sendEvent(ventana, &pulsada);
+    QKeyEvent soltada(QEvent::KeyRelease, tecla, modificadores, texto);
+    QCoreApplication::sendEvent(ventana, &soltada);
+    QCoreApplication::processEvents();
+}
+
+void teclear(QQuickWindow *ventana, const QList<TeclaCaptura> &teclas)
+{
+    for (const TeclaCaptura &t : teclas) {
+        if (t.tecla == Qt::Key_unknown)
+            qWarning().noquote() << u"captura: tecla desconocida \"%1\""_s.arg(t.texto);
+        else
+            enviarTecla(ventana, t.tecla, t.modificadores, t.texto);
+    }
+}
+
+QQmlContext *contextoDe(QQmlApplicationEngine *motor, QQuickWindow *ventana)
+{
+    QQmlContext *contexto = QQmlEngine::contextForObject(ventana);
+    return contexto ? contexto : motor->rootContext();
+}
+
+void esperarCondicion(QQmlApplicationEngine *motor, QQuickWindow *ventana, const QString &codigo)
+{
+    QQmlExpression expresion(contextoDe(motor, ventana), ventana, codigo);
+    bool fallo = false;
+    const bool cumplida = esperarHasta([&] {
+        const bool si = expresion.evaluate().toBool();
+        fallo = expresion.hasError();
+        return si || fallo;
+    });
+    if (fallo)
+        qWarning().noquote() << u"captura:"_s << expresion.error().description();
+    else if (!cumplida)
+        qWarning().noquote() << u"captura: no se cumplió \"%1\" en %2 ms"_s.arg(codigo.trimmed()).arg(kEsperaCondicion);
+}
+
 void jugarPaso(QQmlApplicationEngine *motor, QQuickWindow *ventana, const PasoCaptura &paso)
 {
     QQuickItem *raiz = ventana->contentItem();
@@ -127,9 +187,19 @@ void jugarPaso(QQmlApplicationEngine *motor, QQuickWindow *ventana, const PasoCa
             enviarRaton(ventana, QEvent::MouseMove, centro(item), Qt::NoButton, Qt::NoButton);
         else
             faltaObjeto(valor);
+    } else if (clave == u"esperarObjeto") {
+        const bool aparecio = esperarHasta([&] {
+            QQuickItem *item = buscarObjeto(ventana->contentItem(), valor);
+            return item && item->isVisible();
+        });
+        if (!aparecio)
+            qWarning().noquote() << u"captura: no apareció \"%1\" en %2 ms"_s.arg(valor).arg(kEsperaCondicion);
+    } else if (clave == u"esperarQue") {
+        esperarCondicion(motor, ventana, paso.crudo);
+    } else if (clave == u"teclas") {
+        teclear(ventana, teclasDePaso(paso.crudo));
     } else if (clave == u"js") {
-        QQmlContext *contexto = QQmlEngine::contextForObject(ventana);
-        QQmlExpression expresion(contexto ? contexto : motor->rootContext(), ventana, paso.crudo);
+        QQmlExpression expresion(contextoDe(motor, ventana), ventana, paso.crudo);
         expresion.evaluate();
         if (expresion.hasError())
             qWarning().noquote() << u"captura:"_s << expresion.error().description();
@@ -178,6 +248,35 @@ QList<PasoCaptura> pasosCaptura(const QString &pasos)
     return lista;
 }
 
+QList<TeclaCaptura> teclasDePaso(const QString &texto)
+{
+    QList<TeclaCaptura> teclas;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        const qsizetype cierre = c == u'{' ? texto.indexOf(u'}', i + 1) : -1;
+        if (cierre > i + 1) {
+            const QString nombre = texto.mid(i + 1, cierre - i - 1);
+            const QKeySequence secuencia = QKeySequence::fromString(nombre, QKeySequence::PortableText);
+            TeclaCaptura t;
+            t.texto = nombre;
+            if (secuencia.count() == 1 && secuencia[0].key() != Qt::Key_unknown) {
+                t.tecla = secuencia[0].key();
+                t.modificadores = secuencia[0].keyboardModifiers();
+            }
+            teclas.append(t);
+            i = cierre;
+            continue;
+        }
+        // A typed character: its text does the typing; Qt's code of a
+        // character's key is the code of its upper case.
+        TeclaCaptura t;
+        t.texto = QString(c);
+        t.tecla = c.toUpper().unicode();
+        teclas.append(t);
+    }
+    return teclas;
+}
+
 qint64 milisegundosDe(const QString &valor)
 {
     bool ok = false;
@@ -199,7 +298,7 @@ qint64 momentoCaptura(const QString &pasos)
 {
     bool conPuntero = false;
     for (const QString &clave : {u"hover="_s, u"clic="_s, u"clicDerecho="_s, u"arrastrar="_s, u"arrastrarDerecho="_s,
-                                 u"js="_s, u"dobleClic="_s})
+                                 u"js="_s, u"dobleClic="_s, u"teclas="_s, u"esperarObjeto="_s, u"esperarQue="_s})
         conPuntero = conPuntero || pasos.contains(clave);
     return (conPuntero ? 5000 : 2500) + esperaTotal(pasos);
 }
@@ -238,8 +337,16 @@ QVariant valorDePaso(const QString &valor)
 void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, const QString &pasos)
 {
     const QList<PasoCaptura> lista = pasosCaptura(pasos);
-    // Set by the grab: steps still pending in a pause stop there.
-    auto capturada = std::make_shared<bool>(false);
+    // The grab happens at the planned moment, or when the steps end if they
+    // run past it (a step that waits for a result takes as long as it takes).
+    struct Estado
+    {
+        bool capturada = false;
+        bool pasosTerminados = false;
+        bool momentoLlegado = false;
+    };
+    auto estado = std::make_shared<Estado>();
+    estado->pasosTerminados = lista.isEmpty();
 
     if (QQuickWindow *ventana = ventanaRaiz(motor)) {
         // The start-up benchmark measures up to this line.
@@ -248,6 +355,21 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
             Qt::SingleShotConnection);
         ventana->update();
     }
+
+    auto capturar = [motor, rutaPng, estado] {
+        if (estado->capturada)
+            return;
+        estado->capturada = true;
+        QQuickWindow *ventana = ventanaRaiz(motor);
+        if (!ventana) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        const QImage imagen = ventana->grabWindow();
+        if (imagen.isNull() || !imagen.save(rutaPng))
+            qWarning().noquote() << u"No se pudo guardar la captura en %1"_s.arg(rutaPng);
+        QCoreApplication::exit(0);
+    };
 
     QTimer::singleShot(300, motor, [motor, lista] {
         QQuickWindow *ventana = ventanaRaiz(motor);
@@ -258,28 +380,21 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
                 cambiarTamano(ventana, paso.valor);
         }
     });
-    QTimer::singleShot(800, motor, [motor, lista, capturada] {
-        if (!ventanaRaiz(motor) || lista.isEmpty())
-            return;
+    QTimer::singleShot(800, motor, [motor, lista, estado, capturar] {
         for (const PasoCaptura &paso : lista) {
             pausar(200);
-            // The grab may have ended everything during the pause.
             QQuickWindow *ventana = ventanaRaiz(motor);
-            if (!ventana || *capturada)
-                return;
+            if (!ventana || estado->capturada)
+                break;
             jugarPaso(motor, ventana, paso);
         }
+        estado->pasosTerminados = true;
+        if (estado->momentoLlegado)
+            capturar();
     });
-    QTimer::singleShot(std::chrono::milliseconds(momentoCaptura(pasos)), motor, [motor, rutaPng, capturada] {
-        *capturada = true;
-        QQuickWindow *ventana = ventanaRaiz(motor);
-        if (!ventana) {
-            QCoreApplication::exit(1);
-            return;
-        }
-        const QImage imagen = ventana->grabWindow();
-        if (imagen.isNull() || !imagen.save(rutaPng))
-            qWarning().noquote() << u"No se pudo guardar la captura en %1"_s.arg(rutaPng);
-        QCoreApplication::exit(0);
+    QTimer::singleShot(std::chrono::milliseconds(momentoCaptura(pasos)), motor, [estado, capturar] {
+        estado->momentoLlegado = true;
+        if (estado->pasosTerminados)
+            capturar();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <Qt>
 
 class QObject;
 class QQmlApplicationEngine;
@@ -21,8 +22,20 @@ struct PasoCaptura
     QString crudo;
 };
 
+// One key of a "teclas" step: a typed character, or a key named between
+// braces as key sequences name them ("{Return}", "{Ctrl+A}"); Qt::Key_unknown
+// for a name that is no key.
+struct TeclaCaptura
+{
+    int tecla = Qt::Key_unknown;
+    Qt::KeyboardModifiers modificadores;
+    QString texto;
+};
+
 // The steps of a steps text: the pieces between ";", empty pieces skipped.
 QList<PasoCaptura> pasosCaptura(const QString &pasos);
+// The keys of a "teclas" step, in order.
+QList<TeclaCaptura> teclasDePaso(const QString &texto);
 // A value read as decimal milliseconds, 0 when it does not read, within 0..3600000.
 qint64 milisegundosDe(const QString &valor);
 // The sum of every "esperar" step, capped at 3600000.

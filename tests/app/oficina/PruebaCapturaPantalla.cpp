@@ -3,7 +3,10 @@
 #include "CapturaPantalla.h"
 
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +101,79 @@ private Q_SLOTS:
         const QVariant leido = valorDePaso(texto);
         QCOMPARE(leido.metaType(), valor.metaType());
         QCOMPARE(leido, valor);
+    }
+
+    void teclas_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QList<int>>("teclas");
+        QTest::addColumn<QStringList>("textos");
+        QTest::addRow("letras y cifras") << u"a1"_s << QList<int>{Qt::Key_A, Qt::Key_1} << QStringList{u"a"_s, u"1"_s};
+        QTest::addRow("acento y espacio") << u"ñ ,"_s << QList<int>{Qt::Key_Ntilde, Qt::Key_Space, Qt::Key_Comma}
+                                          << QStringList{u"ñ"_s, u" "_s, u","_s};
+        QTest::addRow("nombradas") << u"{Return}{Escape}{Tab}"_s
+                                   << QList<int>{Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab}
+                                   << QStringList{u"Return"_s, u"Escape"_s, u"Tab"_s};
+        QTest::addRow("desconocida") << u"{Nada}x"_s << QList<int>{Qt::Key_unknown, Qt::Key_X}
+                                     << QStringList{u"Nada"_s, u"x"_s};
+        QTest::addRow("llave sin cerrar") << u"{a"_s << QList<int>{Qt::Key_BraceLeft, Qt::Key_A}
+                                          << QStringList{u"{"_s, u"a"_s};
+        QTest::addRow("llaves vacías") << u"{}"_s << QList<int>{Qt::Key_BraceLeft, Qt::Key_BraceRight}
+                                       << QStringList{u"{"_s, u"}"_s};
+        QTest::addRow("vacío") << QString() << QList<int>{} << QStringList{};
+    }
+    void teclas()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QList<int>, teclas);
+        QFETCH(QStringList, textos);
+        QList<int> t;
+        QStringList x;
+        for (const TeclaCaptura &tecla : teclasDePaso(texto)) {
+            t.append(tecla.tecla);
+            x.append(tecla.texto);
+        }
+        QCOMPARE(t, teclas);
+        QCOMPARE(x, textos);
+        const QList<TeclaCaptura> conModificador = teclasDePaso(u"{Ctrl+A}"_s);
+        QCOMPARE(conModificador.size(), 1);
+        QCOMPARE(conModificador.first().tecla, int(Qt::Key_A));
+        QCOMPARE(conModificador.first().modificadores, Qt::ControlModifier);
+    }
+
+    // A step waits for an item that shows late and for a condition, keys go to
+    // the focused field, and the grab waits for the steps past its planned
+    // moment instead of cutting them.
+    void pasosQueEsperan()
+    {
+        QQmlApplicationEngine motor;
+        motor.loadData(R"(
+            import QtQuick
+            Window {
+                width: 300; height: 200; visible: true
+                property alias campo: campo
+                TextInput { id: campo; objectName: "campo"; width: 200; height: 30; focus: true }
+                Rectangle { objectName: "tarde"; visible: aparece.ran; width: 10; height: 10 }
+                Timer { id: aparece; property bool ran: false; interval: 6000; running: true; onTriggered: ran = true }
+            })");
+        QQuickWindow *ventana = ventanaRaiz(&motor);
+        QVERIFY(ventana);
+        QVERIFY(QTest::qWaitForWindowExposed(ventana));
+        ventana->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(ventana));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"c.png"_s);
+        const QString pasos = u"esperarObjeto=tarde;teclas=ab{Backspace}c;esperarQue=campo.text === \"ac\""_s;
+        QCOMPARE(momentoCaptura(pasos), qint64(5000));
+        QElapsedTimer reloj;
+        reloj.start();
+        capturarPantalla(&motor, png, pasos);
+        QEventLoop bucle;
+        QTimer::singleShot(40000, &bucle, [&bucle] { bucle.exit(2); });
+        QCOMPARE(bucle.exec(), 0);
+        QVERIFY(reloj.elapsed() >= 6000);
+        QVERIFY(QFile::exists(png));
+        QCOMPARE(ventana->property("campo").value<QObject *>()->property("text").toString(), u"ac"_s);
     }
 
     // Depth first, pre-order, the starting item included.
