@@ -1,5 +1,8 @@
 #include "EntornoQml.h"
 
+#include "RevisionPantalla.h"
+
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -14,4 +17,5 @@ EntornoQml::EntornoQml()
 void EntornoQml::qmlEngineAvailable(QQmlEngine *motor)
 {
     motor->addImportPath(u"qrc:/qt/qml"_s);
+    motor->rootContext()->setContextProperty(u"revision"_s, new RevisionPantalla(motor));
 }

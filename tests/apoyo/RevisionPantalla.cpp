@@ -1,0 +1,270 @@
+#include "RevisionPantalla.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QMetaObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Items whose look breaks a rule on purpose, by object name, with the reason.
+// The one place where such exceptions live.
+struct Excepcion
+{
+    QString nombre;
+    QString regla;  // "corte", "encima" or "contraste"
+    QString porque;
+};
+
+const QList<Excepcion> &excepciones()
+{
+    static const QList<Excepcion> lista{};
+    return lista;
+}
+
+bool exento(const QString &nombre, QStringView regla)
+{
+    const QList<Excepcion> &lista = excepciones();
+    return !nombre.isEmpty() && std::any_of(lista.cbegin(), lista.cend(), [&](const Excepcion &e) {
+        return nombre == e.nombre && regla == e.regla;
+    });
+}
+
+enum class Clase { Ninguna, Texto, Campo };
+
+Clase claseDe(const QObject *objeto)
+{
+    for (const QMetaObject *m = objeto->metaObject(); m; m = m->superClass()) {
+        const QByteArrayView nombre(m->className());
+        if (nombre == "QQuickText")
+            return Clase::Texto;
+        if (nombre == "QQuickTextInput" || nombre == "QQuickTextEdit")
+            return Clase::Campo;
+        if (nombre == "QQuickItem")
+            return Clase::Ninguna;
+    }
+    return Clase::Ninguna;
+}
+
+bool esDesplazable(const QQuickItem *item)
+{
+    for (const QMetaObject *m = item->metaObject(); m; m = m->superClass()) {
+        if (QByteArrayView(m->className()) == "QQuickFlickable")
+            return true;
+    }
+    return false;
+}
+
+struct TextoVisto
+{
+    QQuickItem *item = nullptr;
+    Clase clase = Clase::Ninguna;
+    QRectF pintado;  // where its glyphs are, in scene coordinates
+    QRectF visible;  // the part that shows through its clipping parents
+    qreal opacidad = 1;
+};
+
+struct Recorrido
+{
+    QRectF ventana;
+    QList<TextoVisto> textos;
+    QStringList problemas;
+};
+
+QString describir(const QQuickItem *item)
+{
+    QString texto = item->property("text").toString().simplified();
+    if (texto.size() > 40)
+        texto = texto.left(39) + u'…';
+    const QString nombre = item->objectName().isEmpty() ? QString() : u" (%1)"_s.arg(item->objectName());
+    return u"«%1»%2"_s.arg(texto, nombre);
+}
+
+QString describirRect(const QRectF &r)
+{
+    return u"%1,%2 %3×%4"_s.arg(qRound(r.x())).arg(qRound(r.y())).arg(qRound(r.width())).arg(qRound(r.height()));
+}
+
+// A text with no elide and no wrapping that is wider than its box spills out
+// of it; one that elides or wraps does what its item asks.
+void revisarCaja(const TextoVisto &t, Recorrido &r)
+{
+    if (t.clase != Clase::Texto || exento(t.item->objectName(), u"corte"))
+        return;
+    const int elide = t.item->property("elide").toInt();
+    const int ajuste = t.item->property("wrapMode").toInt();
+    constexpr int kElideNone = 3;
+    if (elide != kElideNone || ajuste != 0)
+        return;
+    const qreal ancho = t.item->property("contentWidth").toReal();
+    if (ancho > t.item->width() + 1)
+        r.problemas.append(u"%1 no cabe en su caja: %2 px de texto en %3 px"_s.arg(describir(t.item))
+                               .arg(qRound(ancho))
+                               .arg(qRound(t.item->width())));
+}
+
+void recorrer(QQuickItem *item, qreal opacidad, const QList<QPair<QRectF, bool>> &recortes, Recorrido &r)
+{
+    if (!item->isVisible())
+        return;
+    opacidad *= item->opacity();
+    if (opacidad < 0.02)
+        return;
+    QList<QPair<QRectF, bool>> propios = recortes;
+    const Clase clase = claseDe(item);
+    if (clase != Clase::Ninguna && !item->property("text").toString().trimmed().isEmpty()) {
+        TextoVisto t{item, clase, item->mapRectToScene(item->boundingRect()), {}, opacidad};
+        QRectF visible = t.pintado & r.ventana;
+        if (item->clip())
+            visible &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        bool cortado = false;
+        QString quien;
+        for (const auto &[rect, desplazable] : recortes) {
+            const QRectF dentro = visible & rect;
+            if (!desplazable && dentro.isValid() && (dentro.width() < visible.width() - 1 ||
+                                                     dentro.height() < visible.height() - 1)) {
+                cortado = true;
+                quien = describirRect(rect);
+            }
+            visible = dentro;
+        }
+        if (visible.width() >= 3 && visible.height() >= 3) {
+            t.visible = visible;
+            r.textos.append(t);
+            if (cortado && !exento(item->objectName(), u"corte"))
+                r.problemas.append(u"%1 queda cortado por un padre que recorta (%2)"_s.arg(describir(item), quien));
+            revisarCaja(t, r);
+        }
+    }
+    if (item->clip())
+        propios.append({item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), esDesplazable(item)});
+    for (QQuickItem *hijo : item->childItems())
+        recorrer(hijo, opacidad, propios, r);
+}
+
+void revisarEncimas(Recorrido &r)
+{
+    for (qsizetype i = 0; i < r.textos.size(); ++i) {
+        for (qsizetype j = i + 1; j < r.textos.size(); ++j) {
+            const TextoVisto &a = r.textos.at(i);
+            const TextoVisto &b = r.textos.at(j);
+            const QRectF comun = a.visible & b.visible;
+            if (comun.width() <= 2 || comun.height() <= 2)
+                continue;
+            if (exento(a.item->objectName(), u"encima") || exento(b.item->objectName(), u"encima"))
+                continue;
+            r.problemas.append(u"%1 se encima con %2"_s.arg(describir(a.item), describir(b.item)));
+        }
+    }
+}
+
+double canal(double v)
+{
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double luminancia(const QColor &c)
+{
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+}
+
+double contraste(const QColor &a, const QColor &b)
+{
+    const double la = luminancia(a);
+    const double lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int distancia(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// What is behind a text: the commonest colour of its box that is not close to
+// the text's own colour (the glyphs and their smoothed edges).
+std::optional<QColor> fondoDe(const QImage &imagen, const QRect &caja, QRgb tinta)
+{
+    QHash<QRgb, int> cuenta;
+    for (int y = caja.top(); y <= caja.bottom(); ++y) {
+        for (int x = caja.left(); x <= caja.right(); ++x) {
+            const QRgb p = imagen.pixel(x, y) | 0xff000000u;
+            if (distancia(p, tinta) > 60)
+                ++cuenta[p];
+        }
+    }
+    if (cuenta.isEmpty())
+        return std::nullopt;
+    const auto mayor = std::max_element(cuenta.cbegin(), cuenta.cend());
+    return QColor(mayor.key());
+}
+
+bool esGrande(const QFont &letra)
+{
+    const qreal px = letra.pixelSize() > 0 ? letra.pixelSize() : letra.pointSizeF() * 96.0 / 72.0;
+    return px >= 24 || (letra.bold() && px >= 18.66);
+}
+
+void revisarContraste(const QImage &imagen, const QList<QColor> &apagados, Recorrido &r)
+{
+    for (const TextoVisto &t : std::as_const(r.textos)) {
+        if (!t.item->isEnabled() || exento(t.item->objectName(), u"contraste"))
+            continue;
+        const QColor color = t.item->property("color").value<QColor>();
+        if (std::any_of(apagados.cbegin(), apagados.cend(), [&](const QColor &c) { return c.rgb() == color.rgb(); }))
+            continue;
+        const QRect caja = t.visible.toAlignedRect() & imagen.rect();
+        const std::optional<QColor> fondo = fondoDe(imagen, caja, color.rgb());
+        if (!fondo)
+            continue;
+        const double alfa = color.alphaF() * t.opacidad;
+        const QColor tinta = QColor::fromRgbF(float(alfa * color.redF() + (1 - alfa) * fondo->redF()),
+                                              float(alfa * color.greenF() + (1 - alfa) * fondo->greenF()),
+                                              float(alfa * color.blueF() + (1 - alfa) * fondo->blueF()));
+        const double minimo = esGrande(t.item->property("font").value<QFont>()) ? 3.0 : 4.5;
+        const double razon = contraste(tinta, *fondo);
+        if (razon < minimo)
+            r.problemas.append(u"%1 se lee mal: %2 sobre %3, %4:1 (mínimo %5:1)"_s.arg(describir(t.item),
+                                                                                     tinta.name(), fondo->name())
+                                   .arg(razon, 0, 'f', 2)
+                                   .arg(minimo, 0, 'f', 1));
+    }
+}
+
+}  // namespace
+
+QString RevisionPantalla::capturas() const
+{
+    return qEnvironmentVariable("ULMAVERA_CAPTURAS");
+}
+
+QStringList RevisionPantalla::revisar(QQuickItem *raiz, const QVariantMap &opciones)
+{
+    if (!raiz || !raiz->window())
+        return {u"No hay pantalla que revisar"_s};
+    QQuickWindow *ventana = raiz->window();
+    const QImage imagen = ventana->grabWindow().convertToFormat(QImage::Format_RGB32);
+    if (imagen.isNull())
+        return {u"No se pudo dibujar la pantalla"_s};
+    Recorrido r;
+    r.ventana = QRectF(0, 0, imagen.width(), imagen.height()) & raiz->mapRectToScene(raiz->boundingRect());
+    QList<QColor> apagados;
+    for (const QVariant &c : opciones.value(u"apagados"_s).toList())
+        apagados.append(c.value<QColor>());
+    recorrer(raiz, 1.0, {}, r);
+    revisarEncimas(r);
+    revisarContraste(imagen, apagados, r);
+    const QString nombre = opciones.value(u"nombre"_s).toString();
+    if (!capturas().isEmpty() && !nombre.isEmpty())
+        imagen.copy(r.ventana.toAlignedRect()).save(QDir(capturas()).filePath(nombre + u".png"_s));
+    return r.problemas;
+}
