@@ -12,7 +12,8 @@ Item {
     id: barra
 
     required property EstadoLienzo estado
-    readonly property var lienzo: Sesion.lienzo
+    // The plan's model, from whoever shows the bar; null while none is open.
+    required property var lienzo
 
     implicitWidth: fila.implicitWidth
     implicitHeight: fila.implicitHeight

@@ -58,6 +58,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             estado: raiz.estado
+            lienzo: raiz.lienzo
         }
         // The programme's name comes from the base: two plain texts instead
         // of one styled text, so that no name is ever read as markup.

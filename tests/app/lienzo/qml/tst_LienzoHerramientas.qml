@@ -26,9 +26,26 @@ Item {
         }
     }
 
+    // A stand-in for the whole model the bar drives.
+    component LienzoFalso: ModeloFalso {
+        property bool hayCambios: false
+        property string mensaje: ""
+        property string aplicadaEn: ""
+        property var llamadas: []
+
+        function guardar(): void { llamadas = llamadas.concat(["guardar"]); }
+        function deshacer(): void { llamadas = llamadas.concat(["deshacer"]); }
+        function acomodar(): void { llamadas = llamadas.concat(["acomodar"]); }
+        function borrarVarios(ids: var): void { llamadas = llamadas.concat(["borrar " + ids.join(",")]); }
+    }
+
     Component {
         id: fabricaModelo
         ModeloFalso {}
+    }
+    Component {
+        id: fabricaLienzo
+        LienzoFalso {}
     }
     Component {
         id: fabricaBoton
@@ -111,9 +128,39 @@ Item {
             compare(modelo.aplicados, 1);
         }
 
+        function test_barra_con_modelo() {
+            const estado = createTemporaryObject(fabricaEstado, raiz);
+            const modelo = createTemporaryObject(fabricaLienzo, raiz, { aplicadaEn: "Aplicada a las 07:00" });
+            const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado, lienzo: modelo });
+            espiaEncuadrar.target = estado;
+            const guardar = findChild(barra, "guardarLienzo");
+            const textoEstado = findChild(barra, "estadoLienzo");
+            verify(!guardar.enabled);
+            compare(textoEstado.text, "Aplicada a las 07:00");
+            modelo.hayCambios = true;
+            verify(guardar.enabled);
+            mouseClick(guardar);
+            mouseClick(findChild(barra, "deshacerLienzo"));
+            estado.elegirTodos(["n1", "n3"]);
+            mouseClick(findChild(barra, "borrarLienzo"));
+            compare(modelo.llamadas, ["guardar", "deshacer", "borrar n1,n3"]);
+            // The model's message wins over the applied time, and stays plain text.
+            modelo.mensaje = "<b>Guardado</b>";
+            compare(textoEstado.text, "<b>Guardado</b>");
+            compare(textoEstado.textFormat, Text.PlainText);
+            mouseClick(findChild(barra, "acomodarLienzo"));
+            const dialogo = findChild(barra, "confirmarAcomodo");
+            tryCompare(dialogo, "opened", true);
+            mouseClick(findChild(dialogo.contentItem, "acomodarSi"));
+            tryCompare(dialogo, "visible", false);
+            compare(modelo.llamadas[modelo.llamadas.length - 1], "acomodar");
+            compare(espiaEncuadrar.count, 1);
+            compare(findChild(barra, "aplicarProduccion").text, "Aplicar a producción");
+        }
+
         function test_barra_sin_modelo() {
             const estado = createTemporaryObject(fabricaEstado, raiz);
-            const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado });
+            const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado, lienzo: null });
             espiaEncuadrar.target = estado;
             verify(!findChild(barra, "guardarLienzo").enabled);
             verify(!findChild(barra, "deshacerLienzo").enabled);
@@ -127,7 +174,7 @@ Item {
 
         function test_borrar_sigue_la_seleccion() {
             const estado = createTemporaryObject(fabricaEstado, raiz);
-            const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado });
+            const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado, lienzo: null });
             const borrar = findChild(barra, "borrarLienzo");
             verify(!borrar.enabled);
             estado.elegirTodos(["a", "b", "c"]);

@@ -28,6 +28,9 @@ Item {
             property bool guardaBien: true
             property int guardados: 0
             property var abiertas: []
+            property string mensaje: ""
+            property string aplicadaEn: ""
+            property string errorTv: ""
             function guardar() {
                 guardados++;
                 if (guardaBien)
