@@ -19,24 +19,40 @@ namespace {
 
 // Items whose look breaks a rule on purpose, by object name, with the reason.
 // The one place where such exceptions live.
+// A name ending in "*" stands for every name that starts with what is before it.
 struct Excepcion
 {
     QString nombre;
-    QString regla;  // "corte", "encima" or "contraste"
+    QString regla;  // "caja" (spills out of its box), "corte", "encima" or "contraste"
     QString porque;
 };
 
 const QList<Excepcion> &excepciones()
 {
-    static const QList<Excepcion> lista{};
+    static const QList<Excepcion> lista{
+        {u"numeroTarjeta"_s, u"caja"_s,
+         u"A card's number is never cut nor wrapped: still too wide at the least size, it runs on past its width."_s},
+        {u"numeroTarjeta"_s, u"encima"_s, u"The number that runs on past its width runs over the unit."_s},
+        {u"valor_*"_s, u"encima"_s,
+         u"A bar's value label takes its natural width, free to overhang its bar: in a crowded group it meets its "
+         u"neighbour's."_s},
+        {u"valorFila_*"_s, u"encima"_s,
+         u"With two or more series in the lowest rows (26 px) each series' figure sits at its bar, taller than the "
+         u"bar: the figures of one row meet."_s},
+    };
     return lista;
+}
+
+bool coincide(const QString &nombre, const QString &patron)
+{
+    return patron.endsWith(u'*') ? nombre.startsWith(QStringView(patron).chopped(1)) : nombre == patron;
 }
 
 bool exento(const QString &nombre, QStringView regla)
 {
     const QList<Excepcion> &lista = excepciones();
     return !nombre.isEmpty() && std::any_of(lista.cbegin(), lista.cend(), [&](const Excepcion &e) {
-        return nombre == e.nombre && regla == e.regla;
+        return regla == e.regla && coincide(nombre, e.nombre);
     });
 }
 
@@ -56,13 +72,23 @@ Clase claseDe(const QObject *objeto)
     return Clase::Ninguna;
 }
 
-bool esDesplazable(const QQuickItem *item)
+bool esFlickable(const QQuickItem *item)
 {
     for (const QMetaObject *m = item->metaObject(); m; m = m->superClass()) {
         if (QByteArrayView(m->className()) == "QQuickFlickable")
             return true;
     }
     return false;
+}
+
+// A view whose content is larger than itself: what it shows at its edges is
+// cut by scrolling, as it should be.
+bool esDesplazable(const QQuickItem *item)
+{
+    if (!esFlickable(item))
+        return false;
+    return item->property("contentWidth").toReal() > item->width() + 1 ||
+           item->property("contentHeight").toReal() > item->height() + 1;
 }
 
 struct TextoVisto
@@ -99,7 +125,7 @@ QString describirRect(const QRectF &r)
 // of it; one that elides or wraps does what its item asks.
 void revisarCaja(const TextoVisto &t, Recorrido &r)
 {
-    if (t.clase != Clase::Texto || exento(t.item->objectName(), u"corte"))
+    if (t.clase != Clase::Texto || exento(t.item->objectName(), u"caja"))
         return;
     const int elide = t.item->property("elide").toInt();
     const int ajuste = t.item->property("wrapMode").toInt();
@@ -113,14 +139,15 @@ void revisarCaja(const TextoVisto &t, Recorrido &r)
                                .arg(qRound(t.item->width())));
 }
 
-void recorrer(QQuickItem *item, qreal opacidad, const QList<QPair<QRectF, bool>> &recortes, Recorrido &r)
+// `recortes`: the clipping parents, each with whether scrolling may cut at
+// its edges (it is a view that scrolls, or holds one).
+void recorrer(QQuickItem *item, qreal opacidad, QList<QPair<QRectF, bool>> recortes, Recorrido &r)
 {
     if (!item->isVisible())
         return;
     opacidad *= item->opacity();
     if (opacidad < 0.02)
         return;
-    QList<QPair<QRectF, bool>> propios = recortes;
     const Clase clase = claseDe(item);
     if (clase != Clase::Ninguna && !item->property("text").toString().trimmed().isEmpty()) {
         TextoVisto t{item, clase, item->mapRectToScene(item->boundingRect()), {}, opacidad};
@@ -146,10 +173,15 @@ void recorrer(QQuickItem *item, qreal opacidad, const QList<QPair<QRectF, bool>>
             revisarCaja(t, r);
         }
     }
+    const bool desplaza = esDesplazable(item);
+    if (desplaza) {
+        for (auto &recorte : recortes)
+            recorte.second = true;
+    }
     if (item->clip())
-        propios.append({item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), esDesplazable(item)});
+        recortes.append({item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), esFlickable(item)});
     for (QQuickItem *hijo : item->childItems())
-        recorrer(hijo, opacidad, propios, r);
+        recorrer(hijo, opacidad, recortes, r);
 }
 
 void revisarEncimas(Recorrido &r)

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 import "registros.js" as Registros
 
 // The drawings as a viewer page shows them, each on a card, in the four
@@ -77,15 +78,15 @@ Item {
             failOnWarning(/.?/);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(pagina);
-                grabImage(pagina).save(entorno.capturas + "/graficas_" + tema + ".png");
-            }
+        function cleanup() {
             Tema.nombre = "negro";
+        }
+
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
+            Revision.revisar(caso, revision, Tema, pagina, "graficas", fila.tema);
         }
     }
 }

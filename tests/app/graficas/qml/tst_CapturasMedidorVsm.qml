@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 import "registros.js" as Registros
 import "procesos.js" as Procesos
 
@@ -78,17 +79,18 @@ Item {
             failOnWarning(/.?/);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                // The process stripe moves to the new theme's colour over
-                // 250 ms; the grab itself renders the page.
-                wait(300);
-                grabImage(pagina).save(entorno.capturas + "/medidor_vsm_" + tema + ".png");
-            }
+        function cleanup() {
             Tema.nombre = "negro";
+        }
+
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
+            // A theme change animates some colours: let them arrive.
+            Tema.nombre = fila.tema;
+            wait(300);
+            Revision.revisar(caso, revision, Tema, pagina, "medidor_vsm", fila.tema);
         }
     }
 }

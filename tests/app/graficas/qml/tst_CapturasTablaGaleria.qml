@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 import "registros.js" as Registros
 import "registrosTabla.js" as RegistrosTabla
 import "registrosGaleria.js" as RegistrosGaleria
@@ -69,15 +70,15 @@ Item {
             failOnWarning(/.?/);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(pagina);
-                grabImage(pagina).save(entorno.capturas + "/tabla_galeria_" + tema + ".png");
-            }
+        function cleanup() {
             Tema.nombre = "negro";
+        }
+
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
+            Revision.revisar(caso, revision, Tema, pagina, "tabla_galeria", fila.tema);
         }
     }
 }

@@ -4,10 +4,12 @@ import UlmaveraSuite
 import Ulmavera.Comun
 import "registros.js" as Registros
 import "registrosVsm.js" as RegistrosVsm
+import "../../../apoyo/revision.js" as Revision
 
 // A value-stream page as the viewer lays it out (symbols straight on the page,
-// arrows under them) and a sheet of the symbols' odd cases, in the four
-// themes; pictures only when ULMAVERA_CAPTURAS names a folder.
+// arrows under them), a sheet of the symbols' odd cases and the largest
+// timeline a page gives, in the four themes: texts fit, do not overlap and
+// read well (pictures kept when ULMAVERA_CAPTURAS names a folder).
 Item {
     id: raiz
     width: 1400
@@ -175,47 +177,36 @@ Item {
             failOnWarning(/.?/);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
-            for (const [item, nombre] of [[pagina, "vsm"], [hoja, "vsm_casos"]]) {
-                pagina.visible = item === pagina;
-                hoja.visible = item === hoja;
-                for (const tema of Tema.nombres) {
-                    Tema.nombre = tema;
-                    waitForRendering(item);
-                    grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-                }
-            }
+        function cleanup() {
             Tema.nombre = "negro";
             pagina.visible = true;
             hoja.visible = false;
         }
 
-        // The largest timeline a page gives, in pictures only.
-        function test_capturaGrande() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
-            const l = createTemporaryObject(grande, raiz);
-            // Wider than the test window: grabbed on its own, not from the window.
-            for (const tema of ["negro", "vainilla"]) {
-                Tema.nombre = tema;
-                let hecha = false;
-                l.grabToImage(r => {
-                    r.saveToFile(entorno.capturas + "/vsm_linea1920_" + tema + ".png");
-                    hecha = true;
-                });
-                tryVerify(() => hecha, 5000);
+        function test_pantalla_data() {
+            const filas = [];
+            for (const que of ["vsm", "vsm_casos", "vsm_linea1920"]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: que + " " + fila.tema, que: que, tema: fila.tema });
             }
-            Tema.nombre = "negro";
+            return filas;
+        }
+        function test_pantalla(fila) {
+            pagina.visible = fila.que === "vsm";
+            hoja.visible = fila.que === "vsm_casos";
+            // Wider than the test window: in a window of its own.
+            const item = fila.que === "vsm" ? pagina : fila.que === "vsm_casos" ? hoja
+                       : createTemporaryObject(grande, raiz).contentItem;
+            Revision.revisar(caso, revision, Tema, item, fila.que, fila.tema);
         }
     }
 
     Component {
         id: grande
-        Rectangle {
+        Window {
             width: 1920
             height: 384
+            visible: true
             color: Tema.fondo
             VsmLineaTiempo {
                 anchors.fill: parent
