@@ -27,6 +27,9 @@ struct Excepcion
     QString porque;
 };
 
+const QString kCabeceraLinea = u"A line card's header and data box are filled with the theme's grey and written in "
+                               u"its ordinary text colour, as the board's design fixes them."_s;
+
 const QList<Excepcion> &excepciones()
 {
     static const QList<Excepcion> lista{
@@ -39,6 +42,10 @@ const QList<Excepcion> &excepciones()
         {u"valorFila_*"_s, u"encima"_s,
          u"With two or more series in the lowest rows (26 px) each series' figure sits at its bar, taller than the "
          u"bar: the figures of one row meet."_s},
+        {u"tituloLinea"_s, u"contraste"_s, kCabeceraLinea},
+        {u"turnoLinea"_s, u"contraste"_s, kCabeceraLinea},
+        {u"ordenLinea"_s, u"contraste"_s, kCabeceraLinea},
+        {u"piezaLinea"_s, u"contraste"_s, kCabeceraLinea},
     };
     return lista;
 }
@@ -98,6 +105,9 @@ struct TextoVisto
     QRectF pintado;  // where its glyphs are, in scene coordinates
     QRectF visible;  // the part that shows through its clipping parents
     qreal opacidad = 1;
+    // Drawn through a parent at 70 % opacity or less: dimmed on purpose, as a
+    // card without data is, and held to the contrast of disabled text (none).
+    bool atenuado = false;
 };
 
 struct Recorrido
@@ -141,7 +151,7 @@ void revisarCaja(const TextoVisto &t, Recorrido &r)
 
 // `recortes`: the clipping parents, each with whether scrolling may cut at
 // its edges (it is a view that scrolls, or holds one).
-void recorrer(QQuickItem *item, qreal opacidad, QList<QPair<QRectF, bool>> recortes, Recorrido &r)
+void recorrer(QQuickItem *item, qreal opacidad, bool atenuado, QList<QPair<QRectF, bool>> recortes, Recorrido &r)
 {
     if (!item->isVisible())
         return;
@@ -150,7 +160,7 @@ void recorrer(QQuickItem *item, qreal opacidad, QList<QPair<QRectF, bool>> recor
         return;
     const Clase clase = claseDe(item);
     if (clase != Clase::Ninguna && !item->property("text").toString().trimmed().isEmpty()) {
-        TextoVisto t{item, clase, item->mapRectToScene(item->boundingRect()), {}, opacidad};
+        TextoVisto t{item, clase, item->mapRectToScene(item->boundingRect()), {}, opacidad, atenuado};
         QRectF visible = t.pintado & r.ventana;
         if (item->clip())
             visible &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -181,7 +191,7 @@ void recorrer(QQuickItem *item, qreal opacidad, QList<QPair<QRectF, bool>> recor
     if (item->clip())
         recortes.append({item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), esFlickable(item)});
     for (QQuickItem *hijo : item->childItems())
-        recorrer(hijo, opacidad, recortes, r);
+        recorrer(hijo, opacidad, atenuado || item->opacity() <= 0.7, recortes, r);
 }
 
 void revisarEncimas(Recorrido &r)
@@ -249,7 +259,7 @@ bool esGrande(const QFont &letra)
 void revisarContraste(const QImage &imagen, const QList<QColor> &apagados, Recorrido &r)
 {
     for (const TextoVisto &t : std::as_const(r.textos)) {
-        if (!t.item->isEnabled() || exento(t.item->objectName(), u"contraste"))
+        if (!t.item->isEnabled() || t.atenuado || exento(t.item->objectName(), u"contraste"))
             continue;
         const QColor color = t.item->property("color").value<QColor>();
         if (std::any_of(apagados.cbegin(), apagados.cend(), [&](const QColor &c) { return c.rgb() == color.rgb(); }))
@@ -292,7 +302,7 @@ QStringList RevisionPantalla::revisar(QQuickItem *raiz, const QVariantMap &opcio
     QList<QColor> apagados;
     for (const QVariant &c : opciones.value(u"apagados"_s).toList())
         apagados.append(c.value<QColor>());
-    recorrer(raiz, 1.0, {}, r);
+    recorrer(raiz, 1.0, false, {}, r);
     revisarEncimas(r);
     revisarContraste(imagen, apagados, r);
     const QString nombre = opciones.value(u"nombre"_s).toString();

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The board's folders: what each card says, the keyboard way in, and the
 // dimmed list that opens nothing while the base cannot be read.
@@ -43,13 +44,8 @@ Rectangle {
         }
 
         function capturar(pantalla, nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(pantalla);
-                grabImage(pantalla).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, pantalla, nombre, tema);
             Tema.nombre = "negro";
         }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 Rectangle {
     id: lienzo
@@ -29,13 +30,8 @@ Rectangle {
 
         // With ULMAVERA_CAPTURAS set, the screen as it stands in each theme.
         function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(lienzo);
-                grabImage(lienzo).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, lienzo, nombre, tema);
             Tema.nombre = "negro";
         }
 

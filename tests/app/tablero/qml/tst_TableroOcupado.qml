@@ -3,6 +3,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // A busy board as the shop floor sees it: every state of a line card, a
 // station on a request, a request still without operator and the actions
@@ -132,16 +133,11 @@ Rectangle {
             compare(vistas, lienzo.filas.length);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(lienzo);
-                const imagen = grabImage(lienzo);
-                // Throws when the file cannot be written.
-                imagen.save(entorno.capturas + "/tablero_ocupado_" + tema + ".png");
-            }
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
+            Revision.revisar(caso, revision, Tema, lienzo, "tablero_ocupado", fila.tema);
         }
     }
 }

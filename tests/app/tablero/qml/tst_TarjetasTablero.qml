@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The cards of a shift folder: the square of cards at each width, the sign of
 // a shift that is not running, what the captain's dialog is handed and the
@@ -31,13 +32,8 @@ Rectangle {
         }
 
         function capturar(pantalla, nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(pantalla);
-                grabImage(pantalla).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, pantalla, nombre, tema);
             Tema.nombre = "negro";
         }
 
