@@ -101,8 +101,6 @@ EntornoGraficas::~EntornoGraficas() = default;
 
 int EntornoGraficas::pedidos() { return g_pedidosGraficas.load(); }
 
-QString EntornoGraficas::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 QVariantMap EntornoGraficas::vistaDeBloque(const QString &tipo, const QVariantMap &params) const
 {
     tablero::Documento documento;

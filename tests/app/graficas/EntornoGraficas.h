@@ -20,16 +20,12 @@ class EntornoGraficas : public EntornoQml
     Q_PROPERTY(int pedidos READ pedidos)
     // How many of the program's embedded fonts were loaded.
     Q_PROPERTY(int letras MEMBER m_letras CONSTANT)
-    // The folder named by ULMAVERA_CAPTURAS, where the drawings' pictures go;
-    // empty when no pictures are asked for.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoGraficas();
     ~EntornoGraficas() override;
 
     static int pedidos();
-    static QString capturas();
 
     // The view record the dashboard engine gives one block of kind `tipo`
     // with the parameters `params` and nothing connected to it.

@@ -121,8 +121,6 @@ bool EntornoTablero::cortarBase(bool cortar)
     return true;
 }
 
-QString EntornoTablero::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 void EntornoTablero::cleanupTestCase()
 {
     if (m_sesion)

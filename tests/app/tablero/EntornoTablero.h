@@ -26,16 +26,12 @@ class EntornoTablero : public EntornoQml
     // A board model outside the session, for a state the session never
     // reaches with a folder open (no company connection configured).
     Q_PROPERTY(TableroModel *modeloSuelto READ modeloSuelto CONSTANT)
-    // The folder named by ULMAVERA_CAPTURAS, where the screens' pictures go;
-    // empty when no pictures are asked for.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoTablero();
     ~EntornoTablero() override;
 
     TableroModel *modeloSuelto() const { return m_suelto.get(); }
-    static QString capturas();
 
     // Logs the session in to the plant (once) and reads the board's folder
     // list; false (with the reason in the log) when it could not.
