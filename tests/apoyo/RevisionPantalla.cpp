@@ -42,6 +42,9 @@ const QList<Excepcion> &excepciones()
         {u"valorFila_*"_s, u"encima"_s,
          u"With two or more series in the lowest rows (26 px) each series' figure sits at its bar, taller than the "
          u"bar: the figures of one row meet."_s},
+        {u"maximoKanban"_s, u"corte"_s,
+         u"A page scales a block's box, not its drawing: the symbol keeps its least type size and its box clips "
+         u"what does not fit."_s},
         {u"tituloLinea"_s, u"contraste"_s, kCabeceraLinea},
         {u"turnoLinea"_s, u"contraste"_s, kCabeceraLinea},
         {u"ordenLinea"_s, u"contraste"_s, kCabeceraLinea},

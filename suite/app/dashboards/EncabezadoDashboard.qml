@@ -108,7 +108,10 @@ Item {
         baselineOffset: baseDato.baselineOffset
         width: Math.max(0, raiz.limiteTexto - detalles.x)
         height: filaDetalles.height
-        implicitWidth: filaDetalles.implicitWidth
+        // From the natural widths: the base's name may give way, the line's
+        // natural length does not.
+        implicitWidth: baseDato.implicitWidth + (datoHora.visible
+            ? punto.implicitWidth + datoHora.implicitWidth + 2 * filaDetalles.spacing : 0)
         clip: true
 
         Row {
@@ -118,6 +121,13 @@ Item {
             Text {
                 id: baseDato
                 objectName: "nombreBase"
+                // The base's name gives way first, so that the data time stays
+                // whole on a narrow screen; only when even that does not fit
+                // does the clip cut the line.
+                width: Math.min(baseDato.implicitWidth, Math.max(
+                    Tema.rejilla * 10, detalles.width - (datoHora.visible
+                        ? punto.implicitWidth + datoHora.implicitWidth + 2 * filaDetalles.spacing : 0)))
+                elide: Text.ElideRight
                 text: raiz.texto(raiz.modelo ? raiz.modelo.nombreBase : undefined)
                 textFormat: Text.PlainText
                 color: Tema.texto
@@ -125,6 +135,7 @@ Item {
                 font.pixelSize: Tema.tamTexto
             }
             Text {
+                id: punto
                 visible: raiz.horaDato !== ""
                 text: "·"
                 color: Tema.textoTenue
@@ -132,6 +143,7 @@ Item {
                 font.pixelSize: Tema.tamTexto
             }
             Row {
+                id: datoHora
                 visible: raiz.horaDato !== ""
 
                 Text {

@@ -2,11 +2,13 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 Item {
     id: raiz
-    width: 1280
-    height: 800
+    // Room for the whole screen at 1920 × 1080; most cases draw it at 1280 × 800.
+    width: 1920
+    height: 1080
 
     readonly property string marcado: "<b>x</b><img src=\"http://127.0.0.1:9/x.png\">"
 
@@ -268,11 +270,9 @@ Item {
             }
         }
 
-        // The screen in the four themes: a published two-page dashboard with
-        // a value-stream map, then the list with a failing base.
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        // A published two-page dashboard with a value-stream map, and the
+        // list with a failing base.
+        function pantallasDeMuestra() {
             const filas = [
                 { nodoId: "marco1", tipo: "marco", titulo: "Flujo", x: 0, y: 0, w: 1920, h: 1080 },
                 { nodoId: "prov", tipo: "proveedor", titulo: "Acero Norte", x: 40, y: 60, w: 220, h: 200 },
@@ -321,22 +321,34 @@ Item {
             const fallando = vista({ dashboards: lista, abiertoId: 0, estado: "sin_conexion",
                                      mensaje: "Sin conexión con la base. Se reintenta en 8 s." });
             fallando.visible = false;
-            tryCompare(findChild(v, "paginaDashboard"), "mediciones", 1);
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                v.visible = true;
-                fallando.visible = false;
-                v.paginaElegida = 0;
-                waitForRendering(v);
-                grabImage(v).save(entorno.capturas + "/dashboards_" + tema + ".png");
-                v.paginaElegida = 1;
-                waitForRendering(v);
-                grabImage(v).save(entorno.capturas + "/dashboards_pagina2_" + tema + ".png");
-                v.visible = false;
-                fallando.visible = true;
-                waitForRendering(fallando);
-                grabImage(fallando).save(entorno.capturas + "/dashboards_sin_base_" + tema + ".png");
+            return { v: v, fallando: fallando };
+        }
+
+        // The screen at the plant PC's size and at full HD, in the four
+        // themes: texts fit, do not overlap and read well.
+        function test_pantalla_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
             }
+            return filas;
+        }
+        function test_pantalla(fila) {
+            const p = pantallasDeMuestra();
+            for (const item of [p.v, p.fallando]) {
+                item.width = fila.ancho;
+                item.height = fila.alto;
+            }
+            const tam = "_" + fila.ancho + "x" + fila.alto;
+            tryCompare(findChild(p.v, "paginaDashboard"), "mediciones", 1);
+            p.v.paginaElegida = 0;
+            Revision.revisar(caso, revision, Tema, p.v, "dashboards" + tam, fila.tema);
+            p.v.paginaElegida = 1;
+            Revision.revisar(caso, revision, Tema, p.v, "dashboards_pagina2" + tam, fila.tema);
+            p.v.visible = false;
+            p.fallando.visible = true;
+            Revision.revisar(caso, revision, Tema, p.fallando, "dashboards_sin_base" + tam, fila.tema);
         }
     }
 }
