@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 Item {
     id: raiz
@@ -404,9 +405,17 @@ Item {
             verify(!hijo(d, "maquinasSugeridas").visible);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("ULMAVERA_CAPTURAS no está puesta");
+        // The dialog empty, with a file and an error, and uploading, in the
+        // four themes: texts fit, do not overlap and read well.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
+            Tema.nombre = fila.tema;
             const limpio = dialogo({ maquinas: ["Torno", "Prensa hidráulica", "Cortadora 1", "<b>Horno</b>"] });
             const fallo = "El archivo no es un PDF: «Manual de corte.PDF» no empieza por %PDF-.";
             const lleno = listo({ maquinas: ["Torno", "Prensa hidráulica"] });
@@ -414,31 +423,25 @@ Item {
             lleno.maquina = "Torno";
             lleno.error = fallo;
             lleno.close();
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                limpio.open();
-                tryCompare(limpio, "opened", true);
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/manuales_subir_" + tema + ".png");
-                limpio.close();
-                tryCompare(limpio, "visible", false);
-                lleno.open();
-                tryCompare(lleno, "opened", true);
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/manuales_subir_error_" + tema + ".png");
-                lleno.subir();
-                lleno.modelo.ocupado = true;
-                lleno.modelo.accion = "subiendo";
-                lleno.modelo.avance = 0.426;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/manuales_subir_avance_" + tema + ".png");
-                lleno.modelo.ocupado = false;
-                lleno.modelo.accion = "";
-                lleno.modelo.resultadoSubida(false, fallo);
-                lleno.close();
-                tryCompare(lleno, "visible", false);
-            }
-            Tema.nombre = "negro";
+            tryCompare(lleno, "visible", false);
+            limpio.open();
+            tryCompare(limpio, "opened", true);
+            Revision.revisar(caso, revision, Tema, limpio.contentItem.parent, "manuales_subir", fila.tema);
+            limpio.close();
+            tryCompare(limpio, "visible", false);
+            lleno.open();
+            tryCompare(lleno, "opened", true);
+            Revision.revisar(caso, revision, Tema, lleno.contentItem.parent, "manuales_subir_error", fila.tema);
+            lleno.subir();
+            lleno.modelo.ocupado = true;
+            lleno.modelo.accion = "subiendo";
+            lleno.modelo.avance = 0.426;
+            Revision.revisar(caso, revision, Tema, lleno.contentItem.parent, "manuales_subir_avance", fila.tema);
+            lleno.modelo.ocupado = false;
+            lleno.modelo.accion = "";
+            lleno.modelo.resultadoSubida(false, fallo);
+            lleno.close();
+            tryCompare(lleno, "visible", false);
         }
     }
 }

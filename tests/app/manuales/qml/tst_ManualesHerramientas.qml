@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 Item {
     id: raiz
@@ -346,9 +347,16 @@ Item {
             compare(b.modelo.llamadas, []);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("ULMAVERA_CAPTURAS no está puesta");
+        // The bar busy and at rest, and the delete question, in the four
+        // themes: texts fit, do not overlap and read well.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const b = barra({ ocupado: true, accion: "subiendo", avance: 0.426, puedeSubir: true, abiertoId: 7,
                               archivoAbierto: "file:///tmp/a.pdf", tituloAbierto: "Manual de <b>corte</b>" },
                             { bases: [raiz.local, Object.assign({}, raiz.empresa, { disponible: false,
@@ -358,18 +366,13 @@ Item {
                                    tituloAbierto: "Manual de <b>corte</b> de la prensa hidráulica grande" },
                                  { bases: [raiz.empresa], base: "empresa", y: 100 });
             b.width = Qt.binding(() => b.implicitWidth);
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/manuales_barra_" + tema + ".png");
-                mouseClick(findChild(quieta, "borrarManual"));
-                tryCompare(quieta.dialogoBorrar, "opened", true);
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/manuales_borrar_" + tema + ".png");
-                quieta.dialogoBorrar.close();
-                tryCompare(quieta.dialogoBorrar, "visible", false);
-            }
-            Tema.nombre = "negro";
+            Revision.revisar(caso, revision, Tema, b, "manuales_barra", fila.tema);
+            Revision.revisar(caso, revision, Tema, quieta, "manuales_barra_quieta", fila.tema);
+            mouseClick(findChild(quieta, "borrarManual"));
+            tryCompare(quieta.dialogoBorrar, "opened", true);
+            Revision.revisar(caso, revision, Tema, quieta.dialogoBorrar.contentItem.parent, "manuales_borrar", fila.tema);
+            quieta.dialogoBorrar.close();
+            tryCompare(quieta.dialogoBorrar, "visible", false);
         }
     }
 }

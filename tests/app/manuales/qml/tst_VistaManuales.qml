@@ -2,11 +2,13 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 Item {
     id: raiz
-    width: 1200
-    height: 700
+    // Room for the whole screen at 1920 × 1080; most cases draw it at 1200 × 700.
+    width: 1920
+    height: 1080
 
     // A stand-in for the manuals model, with the members the screen reads.
     component ModeloFalso: QtObject {
@@ -276,9 +278,22 @@ Item {
 
         // The screen in the four themes: a list with an open manual and a
         // notice, and a blocked base with no manuals.
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        // A list with an open manual and a notice, and a blocked base with no
+        // manuals, at 1280 × 760 and 1920 × 1080 in the four themes: texts
+        // fit, do not overlap and read well.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+
+        function test_pantalla_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
+            }
+            return filas;
+        }
+        function test_pantalla(fila) {
             const lista = [
                 raiz.entrada(3, "Guía rápida de arranque", "Corte láser"),
                 raiz.entrada(4, "Mantenimiento preventivo del resonador y de la mesa de corte, con tablas de lubricación", "Corte láser"),
@@ -291,21 +306,18 @@ Item {
                               tituloAbierto: lista[1].titulo, nombreBase: "Producción · servidor" });
             const bloqueada = vista({ manuales: [], estado: "sin_conexion", mensaje: "Sin conexión. Se reintenta.",
                                       nombreBase: "Laboratorio · local" });
-            bloqueada.visible = false;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                v.visible = true;
-                bloqueada.visible = false;
-                v.modelo.aviso("No se pudo abrir el manual. Intenta de nuevo.", false);
-                waitForRendering(v);
-                grabImage(v).save(entorno.capturas + "/manuales_" + tema + ".png");
-                v.visible = false;
-                bloqueada.visible = true;
-                bloqueada.filtro = "torno";
-                waitForRendering(bloqueada);
-                grabImage(bloqueada).save(entorno.capturas + "/manuales_sin_base_" + tema + ".png");
+            const tam = "_" + fila.ancho + "x" + fila.alto;
+            for (const item of [v, bloqueada]) {
+                item.width = fila.ancho;
+                item.height = fila.alto;
             }
-            Tema.nombre = "negro";
+            bloqueada.visible = false;
+            v.modelo.aviso("No se pudo abrir el manual. Intenta de nuevo.", false);
+            Revision.revisar(caso, revision, Tema, v, "manuales" + tam, fila.tema);
+            v.visible = false;
+            bloqueada.visible = true;
+            bloqueada.filtro = "torno";
+            Revision.revisar(caso, revision, Tema, bloqueada, "manuales_sin_base" + tam, fila.tema);
         }
     }
 }
