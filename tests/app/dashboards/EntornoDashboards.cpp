@@ -35,8 +35,6 @@ EntornoDashboards::EntornoDashboards() = default;
 
 EntornoDashboards::~EntornoDashboards() = default;
 
-QString EntornoDashboards::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 QObject *EntornoDashboards::nodos(const QVariantList &filas)
 {
     auto *modelo = new ModeloNodosTablero(this);

@@ -16,15 +16,10 @@ class QQmlEngine;
 class EntornoDashboards : public EntornoQml
 {
     Q_OBJECT
-    // The folder named by ULMAVERA_CAPTURAS, where the screens' pictures go;
-    // empty when it is not set.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoDashboards();
     ~EntornoDashboards() override;
-
-    static QString capturas();
 
     // A row list from maps {nodoId, tipo, titulo, x, y, w, h, vista, error}.
     Q_INVOKABLE QObject *nodos(const QVariantList &filas);

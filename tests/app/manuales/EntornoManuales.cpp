@@ -18,8 +18,6 @@ QVariantList EntornoManuales::abiertas() const
     return lista;
 }
 
-QString EntornoManuales::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 void EntornoManuales::olvidar()
 {
     m_abiertas.clear();

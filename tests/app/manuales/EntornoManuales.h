@@ -16,16 +16,12 @@ class EntornoManuales : public EntornoQml
 {
     Q_OBJECT
     Q_PROPERTY(QVariantList abiertas READ abiertas NOTIFY abiertasChanged)
-    // The folder named by ULMAVERA_CAPTURAS, where the screens' pictures go;
-    // empty when it is not set.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoManuales();
     ~EntornoManuales() override;
 
     QVariantList abiertas() const;
-    static QString capturas();
     Q_INVOKABLE void olvidar();
 
 public Q_SLOTS:
