@@ -30,6 +30,9 @@ Rectangle {
     readonly property int anchoMinimo: 40
     property int columnaMenu: -1
     property int filaMenu: -1
+    // The key of the row whose menu is open: a live refresh may slide the
+    // rows under the menu, and the menu acts on the row that was clicked.
+    property var claveMenu: undefined
     property int filaFoto: -1
     property int columnaFoto: -1
 
@@ -73,6 +76,8 @@ Rectangle {
 
     // Widths set by the header's grip; the view's width provider reads them.
     property var anchos: ({})
+    // The table and its columns the widths and the range were made for.
+    property string firmaColumnas: ""
     // A structure change committed while the structure dialog was open.
     property bool estructuraCambio: false
     property bool estructuraAbierta: false
@@ -84,6 +89,7 @@ Rectangle {
     readonly property alias dialogoEstructura: dialogoEstructura
     readonly property alias dialogoColumna: dialogoColumna
     readonly property alias dialogoClave: dialogoClave
+    readonly property alias preguntaCambios: preguntaCambios
     readonly property alias dialogoFoto: dialogoFoto
     readonly property alias portapapeles: portapapeles
     readonly property alias refresco: refrescoEnVivo
@@ -241,12 +247,72 @@ Rectangle {
             tablaHoja.positionViewAtRow(ultima, TableView.Contain);
     }
 
+    // A committed structure change reads the table again: unsaved edits are
+    // asked about before the dialog opens.
     function abrirEstructura(modo: string): void {
         if (!pantalla.hayHoja())
             return;
-        pantalla.estructuraCambio = false;
-        pantalla.estructuraAbierta = true;
-        dialogoEstructura.abrir(modo, pantalla.hoja.tabla, pantalla.columna(pantalla.columnaMenu).nombre ?? "");
+        const tabla = pantalla.hoja.tabla;
+        const columna = pantalla.columna(pantalla.columnaMenu).nombre ?? "";
+        preguntaCambios.conAviso(function () {
+            pantalla.estructuraCambio = false;
+            pantalla.estructuraAbierta = true;
+            dialogoEstructura.abrir(modo, tabla, columna);
+        });
+    }
+
+    function abrirAgregarColumna(): void {
+        preguntaCambios.conAviso(function () {
+            dialogoColumna.open();
+        });
+    }
+
+    function abrirMenuRenglon(fila: int, item: Item, x: real, y: real): void {
+        pantalla.filaMenu = fila;
+        pantalla.claveMenu = pantalla.hayHoja() ? pantalla.hoja.clavePrimaria(fila) : undefined;
+        menuRenglon.popup(item, x, y);
+    }
+
+    // The row the menu was opened on: where it was, while it still holds
+    // that key, else wherever its key is now; -1 when it is gone. A row
+    // without a key yet is new, and no refresh runs while one is pending.
+    function filaDelMenu(): int {
+        if (!pantalla.hayHoja())
+            return -1;
+        const clave = pantalla.claveMenu;
+        if (clave === undefined || clave === null || clave === "")
+            return pantalla.filaMenu;
+        const ahi = pantalla.hoja.clavePrimaria(pantalla.filaMenu);
+        if (ahi !== undefined && ahi !== null && String(ahi) === String(clave)
+                && pantalla.filaMenu < pantalla.hoja.rowCount())
+            return pantalla.filaMenu;
+        return pantalla.hoja.filaDeClave(clave);
+    }
+
+    function quitarRenglonMenu(): void {
+        const fila = pantalla.filaDelMenu();
+        if (fila >= 0)
+            pantalla.hoja.quitarRenglon(fila);
+    }
+
+    // Another table, or columns added, dropped or renamed: the widths and the
+    // range were made for columns that are no longer where they were.
+    function revisarColumnas(): void {
+        const hoja = pantalla.hoja;
+        const columnas = hoja ? Array.from(hoja.columnas ?? []) : [];
+        const firma = hoja ? hoja.tabla + "\n" + columnas.map(c => c.nombre + ":" + c.tipo).join("\n") : "";
+        if (firma === pantalla.firmaColumnas)
+            return;
+        pantalla.firmaColumnas = firma;
+        pantalla.anchos = ({});
+        pantalla.anclaFila = -1;
+        pantalla.anclaColumna = -1;
+        pantalla.finFila = -1;
+        pantalla.finColumna = -1;
+        pantalla.columnaMenu = -1;
+        pantalla.filaMenu = -1;
+        pantalla.claveMenu = undefined;
+        tablaHoja.forceLayout();
     }
 
     function abrirClave(fila: int): void {
@@ -772,10 +838,8 @@ Rectangle {
                         TapHandler {
                             id: toqueDerecho
                             acceptedButtons: Qt.RightButton
-                            onTapped: {
-                                pantalla.filaMenu = celda.row;
-                                menuRenglon.popup(celda, toqueDerecho.point.position.x, toqueDerecho.point.position.y);
-                            }
+                            onTapped: pantalla.abrirMenuRenglon(celda.row, celda, toqueDerecho.point.position.x,
+                                                                toqueDerecho.point.position.y)
                         }
                     }
                 }
@@ -926,9 +990,18 @@ Rectangle {
         function onRowsRemoved(): void {
             pantalla.contarFilas();
         }
+        function onTablaChanged(): void {
+            pantalla.revisarColumnas();
+        }
     }
-    onHojaChanged: pantalla.contarFilas()
-    Component.onCompleted: pantalla.contarFilas()
+    onHojaChanged: {
+        pantalla.contarFilas();
+        pantalla.revisarColumnas();
+    }
+    Component.onCompleted: {
+        pantalla.contarFilas();
+        pantalla.revisarColumnas();
+    }
 
     Timer {
         id: refrescoEnVivo
@@ -967,7 +1040,7 @@ Rectangle {
             objectName: "menuAgregarColumna"
             text: "Agregar columna…"
             enabled: pantalla.puedeCambiar
-            onTriggered: dialogoColumna.open()
+            onTriggered: pantalla.abrirAgregarColumna()
         }
         MenuItem {
             objectName: "menuOrdenar"
@@ -1013,7 +1086,7 @@ Rectangle {
             objectName: "menuQuitarRenglon"
             text: "Quitar renglón"
             enabled: pantalla.hayHoja() && !pantalla.hoja.soloLectura
-            onTriggered: pantalla.hoja.quitarRenglon(pantalla.filaMenu)
+            onTriggered: pantalla.quitarRenglonMenu()
         }
     }
 
@@ -1059,6 +1132,11 @@ Rectangle {
 
     DialogoClaveCapitan {
         id: dialogoClave
+        hoja: pantalla.hoja
+    }
+
+    DialogoCambiosHoja {
+        id: preguntaCambios
         hoja: pantalla.hoja
     }
 }
