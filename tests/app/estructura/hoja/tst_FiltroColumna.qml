@@ -335,6 +335,26 @@ Rectangle {
             waitForRendering(raiz);
             grabImage(raiz).save(entorno.capturas + "/filtroHora_vainilla.png");
             Tema.nombre = "negro";
+            // The longest refusal of a typed number, under the fields.
+            f.close();
+            tryCompare(f, "visible", false);
+            const real = entorno.hojaReal("prueba.todo");
+            verify(real !== null, entorno.error);
+            const g = createTemporaryObject(fabricaFiltro, raiz);
+            g.abrir(real, 3, real.columnas[3]);
+            tryCompare(g, "opened", true);
+            const campoG = nombre => buscar(g.contentItem, nombre);
+            elegirTipo(g, campoG, "mayor");
+            campoG("numeroFiltro").text = "1,000";
+            mouseClick(campoG("aplicarFiltro"));
+            compare(real.mensaje, "flotante: «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles.");
+            verify(g.opened);
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                waitForRendering(raiz);
+                grabImage(raiz).save(entorno.capturas + "/filtroNumeroRechazado_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
         }
     }
 }
