@@ -309,6 +309,11 @@ void TrabajadorManuales::reconectar()
 {
     quitarConexion();
     m_revisado = false;
+    // Not left to the next request or to a back-off of up to 30 s: a blocked
+    // or waiting worker meets the new server now.
+    m_reintento->stop();
+    m_intentos = 0;
+    iniciar();
 }
 
 void TrabajadorManuales::listar()

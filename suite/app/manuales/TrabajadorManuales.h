@@ -47,7 +47,7 @@ public Q_SLOTS:
     void subir(const QString &rutaArchivo, const QString &titulo, const QString &maquina);
     void borrar(qlonglong id);
     // The server under the connection restarted: drop it here, on the
-    // connection's own thread; the next request opens and probes again.
+    // connection's own thread, and open and probe a new one at once.
     void reconectar();
 
 Q_SIGNALS:

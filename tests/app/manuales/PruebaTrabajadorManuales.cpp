@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -188,6 +189,8 @@ private Q_SLOTS:
     void cuentaRechazada();
     void sinConexion();
     void conexionTerminada();
+    void reconectarYa_data();
+    void reconectarYa();
 
 private:
     ConexionBd como(const QString &quien) const
@@ -766,6 +769,55 @@ void PruebaTrabajadorManuales::conexionTerminada()
     a->listar();
     QVERIFY(a->esperarResultados(3));
     QCOMPARE(a->ultimo().nombre, u"lista"_s);
+}
+
+// The server restarted under a worker resting without a right or in its
+// longest back-off: the worker connects and probes again at once.
+void PruebaTrabajadorManuales::reconectarYa_data()
+{
+    QTest::addColumn<bool>("sinPermiso");
+    QTest::addRow("sin permiso") << true;
+    QTest::addRow("espera de 30 s") << false;
+}
+
+void PruebaTrabajadorManuales::reconectarYa()
+{
+    QFETCH(bool, sinPermiso);
+    // Connections to the base are refused from the server's own database.
+    const QString servidor = u"servidor_"_s + m_base->nombre();
+    QString error;
+    QVERIFY2(m_base->conexionServidor().abrir(servidor, &error, m_base->claveSuperusuario()), qPrintable(error));
+    QSqlDatabase su = QSqlDatabase::database(servidor, false);
+    const QString admitir = u"ALTER DATABASE %1 ALLOW_CONNECTIONS %2"_s.arg(citarIdentificador(m_base->nombre()));
+    const QString iconos = u"SELECT ulmavera.fijar_iconos('tablero %1', string_to_array(?, ','))"_s.arg(
+        m_base->sufijo());
+    auto fijarIconos = [&](const QString &lista) {
+        QSqlDatabase admin = m_empresa->abrirComo(m_cuentas.value(u"admin"_s));
+        return BaseEmpresa::consultar(admin, iconos, {lista}).ok;
+    };
+    // Whatever happens below, the next cases find the base as it was.
+    const auto deshacer = qScopeGuard([&] {
+        QSqlQuery(su).exec(admitir.arg(u"true"_s));
+        fijarIconos(u"tablero"_s);
+    });
+    auto a = arnes(sinPermiso ? u"tablero"_s : u"lector"_s);
+    if (!sinPermiso)
+        QVERIFY(QSqlQuery(su).exec(admitir.arg(u"false"_s)));
+    for (int i = 0; i < 5; ++i)
+        a->iniciarYEsperar();
+    QTRY_VERIFY(!a->de(u"estado"_s).isEmpty());
+    QCOMPARE(a->de(u"estado"_s).constLast().args.at(0).toString(),
+             sinPermiso ? u"sin_permiso"_s : u"sin_conexion"_s);
+    if (!sinPermiso)
+        QCOMPARE(a->ultimoRetraso(), 30000);
+    // The base is back, or the right is given.
+    QVERIFY(sinPermiso ? fijarIconos(u"tablero,manuales"_s) : QSqlQuery(su).exec(admitir.arg(u"true"_s)));
+    a->registro.clear();
+    auto *t = a->trabajador;
+    QMetaObject::invokeMethod(t, [t] { t->reconectar(); }, Qt::BlockingQueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(a->de(u"estado"_s).size(), 1, 5000);
+    QCOMPARE(a->de(u"estado"_s)[0].args, (QVariantList{u"ok"_s, QString()}));
+    QVERIFY(a->resultados().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(PruebaTrabajadorManuales)
