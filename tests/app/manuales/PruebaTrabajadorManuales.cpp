@@ -4,11 +4,13 @@
 #include "manuales/TrabajadorManuales.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,6 +193,8 @@ private Q_SLOTS:
     void conexionTerminada();
     void reconectarYa_data();
     void reconectarYa();
+    void temporalesViejos_data();
+    void temporalesViejos();
 
 private:
     ConexionBd como(const QString &quien) const
@@ -818,6 +822,39 @@ void PruebaTrabajadorManuales::reconectarYa()
     QTRY_COMPARE_WITH_TIMEOUT(a->de(u"estado"_s).size(), 1, 5000);
     QCOMPARE(a->de(u"estado"_s)[0].args, (QVariantList{u"ok"_s, QString()}));
     QVERIFY(a->resultados().isEmpty());
+}
+
+// What a download killed with its process leaves beside the manuals goes when
+// a worker starts; what may be another program's live download, a manual, or
+// a file of another kind stays.
+void PruebaTrabajadorManuales::temporalesViejos_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<int>("edadS");
+    QTest::addColumn<bool>("queda");
+    const QString huella = huellaDe("manual"_ba);
+    QTest::addRow("temporal viejo") << huella + u".pdf.AbCdEf"_s << 3600 << false;
+    QTest::addRow("temporal reciente") << huella + u".pdf.GhIjKl"_s << 5 << true;
+    QTest::addRow("el manual mismo") << huella + u".pdf"_s << 3600 << true;
+    QTest::addRow("otro nombre") << u"notas.pdf.AbCdEf"_s << 3600 << true;
+    QTest::addRow("huella en mayúsculas") << huella.toUpper() + u".pdf.AbCdEf"_s << 3600 << true;
+}
+
+void PruebaTrabajadorManuales::temporalesViejos()
+{
+    QFETCH(QString, nombre);
+    QFETCH(int, edadS);
+    QFETCH(bool, queda);
+    QVERIFY(QDir().mkpath(m_cache->path()));
+    const QString ruta = QDir(m_cache->path()).filePath(nombre);
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.write(pdf(100)) == 100 && f.flush());
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-edadS), QFileDevice::FileModificationTime));
+    }
+    auto a = arnes(u"lector"_s);
+    a->iniciarYEsperar();
+    QCOMPARE(QFileInfo::exists(ruta), queda);
 }
 
 QTEST_GUILESS_MAIN(PruebaTrabajadorManuales)

@@ -25,6 +25,9 @@ Item {
         function abrir(id): void {
             pedidos = pedidos.concat([id]);
         }
+        function abrirConSistema(): void {
+            pedidos = pedidos.concat(["sistema"]);
+        }
     }
 
     Component {
@@ -193,6 +196,17 @@ Item {
             }
         }
 
+        // The viewer's button goes to the model, which checks the cached copy
+        // before the system gets it; the screen opens nothing by itself.
+        function test_abrirConSistemaPasaPorElModelo() {
+            const v = vista({ manuales: [entrada(2, "Torno", "")], abiertoId: 2, tituloAbierto: "Torno",
+                              archivoAbierto: "file:///tmp/cache/" + "ab".repeat(32) + ".pdf" });
+            waitForRendering(v);
+            mouseClick(findChild(v, "abrirConSistemaVisor"));
+            compare(v.modelo.pedidos, ["sistema"]);
+            compare(entorno.abiertas.length, 0);
+        }
+
         function test_sinModelo() {
             const v = createTemporaryObject(fabricaVista, raiz);
             verify(findChild(v, "sinManuales").visible);
@@ -296,7 +310,7 @@ Item {
                 Tema.nombre = tema;
                 v.visible = true;
                 bloqueada.visible = false;
-                v.modelo.aviso("No se pudo abrir el manual. Intenta de nuevo.", false);
+                v.modelo.aviso("El sistema no pudo abrir el manual. Revisa que esta PC tenga un programa para ver PDF.", false);
                 waitForRendering(v);
                 grabImage(v).save(entorno.capturas + "/manuales_" + tema + ".png");
                 v.visible = false;
