@@ -166,6 +166,9 @@ Rectangle {
             a.estado.personaId = fila.despues;
             compare(combo.displayText, fila.deptoDespues);
             compare(combo.currentIndex, combo.model.indexOf(fila.deptoDespues));
+            // The pictures of the other screens show the directory as it was.
+            if (fila.confirma)
+                verify(entorno.cuentas.cambiarDepartamento(fila.persona, "Producción"));
         }
 
         // Typed for "Dar cuenta", stored for the other two.
