@@ -146,6 +146,12 @@ bool vaAntes(const QVariantList &a, const QVariantList &b, int idxOrden, int idx
     return llaveDe(a, idxLlave) < llaveDe(b, idxLlave);
 }
 
+bool tieneImagenes(const QList<ColumnaLeida> &columnas)
+{
+    return std::any_of(columnas.cbegin(), columnas.cend(),
+                       [](const ColumnaLeida &c) { return c.tipoBase == u"bytea"_s; });
+}
+
 qint64 bytesDeImagenes(const QList<QVariantList> &renglones, const QList<ColumnaLeida> &columnas)
 {
     QList<int> imagenes;
@@ -511,7 +517,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, const TablaP
     if (!completa) {
         d.presupuesto -= entrada.bytesImagen;
         if (d.presupuesto < 0)
-            error = textoDemasiadosRenglones();
+            error = textoDemasiadasImagenes();
         if (error.isEmpty() && entrada.conLlave) {
             const Incremento inc = leerNuevos(db, t, plan, fin, d.maxRenglones, &entrada, &d.presupuesto);
             completa = !inc.posible;
@@ -669,26 +675,60 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     if (!hora.isValid())
         hora = horaServidor;
 
-    d->presupuesto = d->presupuestoImagenes;
-    QHash<QString, std::shared_ptr<Tabla>> leidas;
-    bool primera = true;
-    for (const TablaPedida &t : std::as_const(pedidas)) {
+    // The tables with picture columns share the budget: each may take an
+    // equal part, and what the smaller ones leave is shared again among those
+    // that did not fit. Which table fails then depends on the tables, never on
+    // the order the dashboard names them in.
+    QList<int> porLeer;
+    qsizetype conImagenes = 0;
+    for (int i = 0; i < pedidas.size(); ++i) {
+        const TablaPedida &t = pedidas.at(i);
         if (!t.error.isEmpty()) {
             foto->errores.insert(t.nombre, t.error);
             d->cache.remove(t.nombre);
             continue;
         }
-        if (!primera)
-            entreTablas();
-        primera = false;
-        TablaLeida leida;
-        if (!conPuntoDeGuardado(db, [&] { leida = leerTabla(*d, db, t, local, hora, corrida); }, &texto))
-            return abandonar(texto);
-        if (leida.tabla) {
-            leidas.insert(t.nombre, leida.tabla);
-        } else {
-            foto->errores.insert(t.nombre, leida.error);
-            d->cache.remove(t.nombre);
+        porLeer.append(i);
+        if (tieneImagenes(t.columnas))
+            ++conImagenes;
+    }
+    qint64 parte = d->presupuestoImagenes / std::max<qsizetype>(1, conImagenes);
+    qint64 gastado = 0;
+    QHash<QString, std::shared_ptr<Tabla>> leidas;
+    bool primera = true;
+    while (!porLeer.isEmpty()) {
+        QList<int> sinLugar;
+        for (const int i : std::as_const(porLeer)) {
+            const TablaPedida &t = pedidas.at(i);
+            if (!primera)
+                entreTablas();
+            primera = false;
+            d->presupuesto = parte;
+            TablaLeida leida;
+            if (!conPuntoDeGuardado(db, [&] { leida = leerTabla(*d, db, t, local, hora, corrida); }, &texto))
+                return abandonar(texto);
+            if (leida.tabla) {
+                leidas.insert(t.nombre, leida.tabla);
+                gastado += parte - d->presupuesto;
+            } else if (leida.error == textoDemasiadasImagenes()) {
+                sinLugar.append(i);
+            } else {
+                foto->errores.insert(t.nombre, leida.error);
+                d->cache.remove(t.nombre);
+            }
+        }
+        porLeer.clear();
+        if (sinLugar.isEmpty())
+            break;
+        const qint64 nueva = (d->presupuestoImagenes - gastado) / sinLugar.size();
+        if (nueva > parte) {
+            parte = nueva;
+            porLeer = sinLugar;
+            continue;
+        }
+        for (const int i : std::as_const(sinLugar)) {
+            foto->errores.insert(pedidas.at(i).nombre, textoDemasiadasImagenes());
+            d->cache.remove(pedidas.at(i).nombre);
         }
     }
     catalogo.tabla.finish();

@@ -11,7 +11,8 @@
 class LectorIncremental : public LectorFotos
 {
 public:
-    // 256 MiB: what the image cells of one read may take in memory.
+    // 256 MiB: what the image cells of one read may take in memory, shared
+    // fairly by the tables with pictures.
     static constexpr qint64 kPresupuestoImagenes = 256LL * 1024 * 1024;
     static constexpr int kMaximoTablas = 64;
 

@@ -62,6 +62,12 @@ QString textoDemasiadosRenglones()
     return u"Esta tabla tiene demasiados renglones. Elige un periodo más corto."_s;
 }
 
+QString textoDemasiadasImagenes()
+{
+    return u"Las imágenes de esta tabla ocupan demasiada memoria. Usa imágenes más pequeñas, menos renglones con "
+           u"imagen o menos tablas con imágenes en este dashboard."_s;
+}
+
 bool fallar(QString *error, const QString &texto)
 {
     if (error)
@@ -270,7 +276,7 @@ QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantL
             if (*presupuesto < 0) {
                 q.finish();
                 ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, nullptr);
-                return textoDemasiadosRenglones();
+                return textoDemasiadasImagenes();
             }
         }
         renglones->append(std::move(renglon));

@@ -74,6 +74,8 @@ inline constexpr int kMaximoImagen = 524288;
 inline constexpr int kTiempoSentenciaMs = 5000;
 
 QString textoDemasiadosRenglones();
+// The pictures of a table would pass what image cells may take in one read.
+QString textoDemasiadasImagenes();
 
 // One read-only repeatable-read transaction, each statement bounded in time.
 bool empezarLectura(QSqlDatabase &db, QString *error);
@@ -96,7 +98,7 @@ QStringList expresionesDeColumnas(const QList<ColumnaLeida> &columnas);
 // Rows beyond `limite` are counted in `total`, not decoded. `presupuesto`,
 // when given, is what image cells may still take in memory (bytes) in this
 // read: it is spent as cells are decoded, and running past it ends the query
-// with the too-many-rows text.
+// with the too-many-pictures text.
 QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
                            const QList<ColumnaLeida> &columnas, int limite, QList<QVariantList> *renglones,
                            qint64 *total, qint64 *presupuesto = nullptr);

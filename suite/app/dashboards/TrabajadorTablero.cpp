@@ -322,6 +322,11 @@ void TrabajadorTablero::soltarConexion()
 {
     quitarConexion();
     permisoRevisado = false;
+    // A worker resting (no right, a missing step, a long back-off) would
+    // otherwise wait for its next request or timer to meet the new server.
+    pasoEspera = 0;
+    temporizador->stop();
+    vuelta();
 }
 
 // ---------------------------------------------------------------------------

@@ -81,8 +81,8 @@ public Q_SLOTS:
     void fijarSeleccion(const QString &nodoId, const QVariantList &llaves);
     void olvidarSelecciones();
     // The server under the connection went away (the local one restarted):
-    // drop the connection here, on its own thread; the next cycle or request
-    // opens a new one and probes it again.
+    // drop the connection here, on its own thread, and open and probe a new
+    // one at once, whatever wait the worker was resting in.
     void soltarConexion();
 
 private Q_SLOTS:

@@ -135,7 +135,8 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             text: "Abrir con el programa del sistema"
             visible: raiz.hayAbierto
-            onClicked: Qt.openUrlExternally(raiz.modelo.archivoAbierto)
+            // The model checks the cached copy before the system gets it.
+            onClicked: raiz.modelo.abrirConSistema()
         }
 
         Item {

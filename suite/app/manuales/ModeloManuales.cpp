@@ -3,6 +3,7 @@
 #include "TrabajadorManuales.h"
 
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
@@ -102,6 +103,7 @@ void ModeloManuales::detener()
     const QList<PeticionManual> sacadas = std::exchange(m_pendientes, {});
     m_abriendoId = 0;
     m_abriendoNumero = 0;
+    m_entregarId = 0;
     if (estabaOcupado != ocupado())
         Q_EMIT ocupadoChanged();
     fijarAvance(0.0, QString());
@@ -149,22 +151,42 @@ void ModeloManuales::refrescar()
     pedir(Listar, 0, [](TrabajadorManuales *t) { t->listar(); });
 }
 
-void ModeloManuales::abrir(qlonglong id)
+QString ModeloManuales::huellaDe(qint64 id) const
 {
-    if (id <= 0 || !m_iniciado || !m_trabajador)
-        return;
     QString sha256;
-    for (const QVariant &entrada : std::as_const(m_manuales)) {
+    for (const QVariant &entrada : m_manuales) {
         const QVariantMap m = entrada.toMap();
         if (m.value(u"id"_s).toLongLong() == id)
             sha256 = m.value(u"sha256"_s).toString();
     }
+    return sha256;
+}
+
+// The open manual's file may have been removed or changed on disk since it
+// arrived (a cleaned cache, a damaged disk): it is read again before it is
+// trusted. Manuals are at most 50 MB, so this is a short read.
+bool ModeloManuales::abiertoIntacto(const QString &sha256) const
+{
+    return !m_archivoAbierto.isEmpty() && TrabajadorManuales::copiaIntacta(m_archivoAbierto.toLocalFile(), sha256);
+}
+
+void ModeloManuales::abrir(qlonglong id)
+{
+    if (id <= 0 || !m_iniciado || !m_trabajador)
+        return;
+    const QString sha256 = huellaDe(id);
     if (sha256.isEmpty()) {
         Q_EMIT aviso(u"Ese manual ya no existe."_s, false);
         return;
     }
-    if ((id == m_abiertoId && !m_archivoAbierto.isEmpty()) || id == m_abriendoId)
+    if (id == m_abriendoId || (id == m_abiertoId && abiertoIntacto(sha256)))
         return;
+    m_entregarId = 0;
+    pedirApertura(id, sha256);
+}
+
+void ModeloManuales::pedirApertura(qint64 id, const QString &sha256)
+{
     // An earlier open still waiting is no longer wanted: its download stops
     // at its next part, and its "cancelled" answer is not shown.
     const bool abriendo = std::any_of(m_pendientes.cbegin(), m_pendientes.cend(),
@@ -175,6 +197,35 @@ void ModeloManuales::abrir(qlonglong id)
         m_abriendoId = id;
         m_abriendoNumero = m_peticiones;
     }
+}
+
+void ModeloManuales::abrirConSistema()
+{
+    const qint64 id = m_abiertoId;
+    if (id == 0 || m_archivoAbierto.isEmpty())
+        return;
+    const QString sha256 = huellaDe(id);
+    if (abiertoIntacto(sha256)) {
+        entregar();
+        return;
+    }
+    if (sha256.isEmpty() || !m_iniciado || !m_trabajador) {
+        Q_EMIT aviso(u"La copia de este manual en esta PC falta o está dañada. Vuelve a abrirlo desde la lista."_s,
+                     false);
+        return;
+    }
+    if (id != m_abriendoId) {
+        Q_EMIT aviso(u"La copia de este manual en esta PC faltaba o estaba dañada: se baja de nuevo."_s, true);
+        pedirApertura(id, sha256);
+    }
+    m_entregarId = id;
+}
+
+void ModeloManuales::entregar()
+{
+    if (!QDesktopServices::openUrl(m_archivoAbierto))
+        Q_EMIT aviso(u"El sistema no pudo abrir el manual. Revisa que esta PC tenga un programa para ver PDF."_s,
+                     false);
 }
 
 void ModeloManuales::subir(const QUrl &archivo, const QString &titulo, const QString &maquina)
@@ -270,6 +321,10 @@ void ModeloManuales::alAbrir(qlonglong id, const QString &ruta)
     m_abiertoId = id;
     m_archivoAbierto = QUrl::fromLocalFile(ruta);
     Q_EMIT abiertoChanged();
+    if (m_entregarId == id) {
+        m_entregarId = 0;
+        entregar();
+    }
 }
 
 void ModeloManuales::alSubir(qlonglong id)
@@ -321,6 +376,7 @@ void ModeloManuales::alFallo(const QString &texto)
         if (peticion.numero == m_abriendoNumero) {
             m_abriendoId = 0;
             m_abriendoNumero = 0;
+            m_entregarId = 0;
             Q_EMIT aviso(texto, cancelado);
         } else if (!cancelado) {
             Q_EMIT aviso(texto, false);
@@ -384,6 +440,7 @@ void ModeloManuales::cerrarAbierto()
 {
     m_abriendoId = 0;
     m_abriendoNumero = 0;
+    m_entregarId = 0;
     if (m_abiertoId == 0 && m_archivoAbierto.isEmpty())
         return;
     m_abiertoId = 0;

@@ -69,6 +69,10 @@ public:
     Q_INVOKABLE void subir(const QUrl &archivo, const QString &titulo, const QString &maquina);
     Q_INVOKABLE void borrar(qlonglong id);
     Q_INVOKABLE void cancelar();
+    // Hands the open manual to the system's PDF program, once its cached copy
+    // is checked: a copy gone or damaged is downloaded again and handed over
+    // when it arrives; a system that cannot open it is told through `aviso`.
+    Q_INVOKABLE void abrirConSistema();
 
     // The local server restarted under the worker: only the worker's own
     // thread may close its connection, so it is asked through a signal; its
@@ -111,6 +115,11 @@ private:
     void fijarAvance(double avance, const QString &accion);
     void cerrarAbierto();
     void vaciar();
+    // The listed SHA-256 of a manual; empty when the list does not hold it.
+    QString huellaDe(qint64 id) const;
+    bool abiertoIntacto(const QString &sha256) const;
+    void pedirApertura(qint64 id, const QString &sha256);
+    void entregar();
     // The manual being opened, or else the open one; 0 for none.
     qint64 actual() const { return m_abriendoId != 0 ? m_abriendoId : m_abiertoId; }
 
@@ -133,6 +142,8 @@ private:
     qint64 m_abriendoNumero = 0;
     qint64 m_subidoParaAbrir = 0;
     qint64 m_actualAlSubir = 0;
+    // The manual to hand to the system's program as soon as it arrives.
+    qint64 m_entregarId = 0;
     QString m_estado;
     QString m_mensaje;
 };

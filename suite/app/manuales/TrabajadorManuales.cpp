@@ -3,6 +3,7 @@
 #include "ConexionPg.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -105,6 +106,24 @@ void TrabajadorManuales::cancelarAperturasHasta(quint64 numero)
 {
     quint64 actual = m_aperturasCanceladasHasta.load();
     while (numero > actual && !m_aperturasCanceladasHasta.compare_exchange_weak(actual, numero)) {
+    }
+}
+
+bool TrabajadorManuales::copiaIntacta(const QString &ruta, const QString &sha256)
+{
+    return !sha256.isEmpty() && QFileInfo::exists(ruta) && huellaDeArchivo(ruta) == sha256;
+}
+
+// Only names a save of this worker makes: the manual's name followed by a
+// dot and the temporary's random letters.
+void TrabajadorManuales::quitarTemporalesViejos()
+{
+    static const QRegularExpression kTemporal(u"^[0-9a-f]{64}\\.pdf\\.[A-Za-z0-9]{6}\\z"_s);
+    const QDateTime limite = QDateTime::currentDateTimeUtc().addSecs(-kTemporalViejoS);
+    const QFileInfoList archivos = QDir(m_carpetaCache).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &archivo : archivos) {
+        if (kTemporal.match(archivo.fileName()).hasMatch() && archivo.lastModified().toUTC() < limite)
+            QFile::remove(archivo.filePath());
     }
 }
 
@@ -301,6 +320,10 @@ QString TrabajadorManuales::traducirError(const QSqlError &error, const Textos &
 
 void TrabajadorManuales::iniciar()
 {
+    if (!m_cacheRevisada) {
+        m_cacheRevisada = true;
+        quitarTemporalesViejos();
+    }
     if (asegurarConexion() && !m_revisado)
         revisarPermiso();
 }
@@ -309,6 +332,11 @@ void TrabajadorManuales::reconectar()
 {
     quitarConexion();
     m_revisado = false;
+    // Not left to the next request or to a back-off of up to 30 s: a blocked
+    // or waiting worker meets the new server now.
+    m_reintento->stop();
+    m_intentos = 0;
+    iniciar();
 }
 
 void TrabajadorManuales::listar()
@@ -358,7 +386,7 @@ void TrabajadorManuales::abrir(qlonglong id, const QString &sha256)
     const QString ruta = QDir(m_carpetaCache).filePath(sha256 + u".pdf"_s);
     if (QFileInfo::exists(ruta)) {
         // A cached manual opens without the base.
-        if (huellaDeArchivo(ruta) == sha256) {
+        if (copiaIntacta(ruta, sha256)) {
             Q_EMIT abierto(id, ruta);
             return;
         }

@@ -33,6 +33,12 @@ public:
     void cancelarHasta(quint64 numero);
     void cancelarAperturasHasta(quint64 numero);
     static QString textoCancelado();
+    // Whether the cached file at `ruta` is there and holds the content whose
+    // SHA-256 is `sha256`; a file that cannot be read is not.
+    static bool copiaIntacta(const QString &ruta, const QString &sha256);
+    // A download killed with its process leaves the save's temporary beside
+    // the manual; one untouched for this long belongs to no live download.
+    static constexpr int kTemporalViejoS = 600;
 
     // Only for tests: another statement time-out, and the retry timer run at
     // `escalaRetrasos` times the delay (the nominal delay stays readable
@@ -47,7 +53,7 @@ public Q_SLOTS:
     void subir(const QString &rutaArchivo, const QString &titulo, const QString &maquina);
     void borrar(qlonglong id);
     // The server under the connection restarted: drop it here, on the
-    // connection's own thread; the next request opens and probes again.
+    // connection's own thread, and open and probe a new one at once.
     void reconectar();
 
 Q_SIGNALS:
@@ -87,6 +93,7 @@ private:
     bool leerParte(qlonglong id, qint64 desde, int cuantos, QByteArray *datos, QSqlError *error);
     bool enviarParte(const QString &idSubida, int numero, const QByteArray &datos, QSqlError *error);
     bool cancelada(quint64 numero) const { return m_canceladasHasta.load() >= numero; }
+    void quitarTemporalesViejos();
 
     ConexionBd m_conexion;
     QString m_contrasena;
@@ -106,4 +113,5 @@ private:
     int m_esperaSentenciaMs = 5000;
     double m_escalaRetrasos = 1.0;
     int m_ultimoRetrasoMs = 0;
+    bool m_cacheRevisada = false;
 };

@@ -278,6 +278,10 @@ Rectangle {
             height: derecha.height - y
             visible: raiz.archivo !== ""
             fuente: raiz.archivo
+            onAbrirConSistema: {
+                if (raiz.modelo)
+                    raiz.modelo.abrirConSistema();
+            }
         }
 
         Text {

@@ -16,8 +16,10 @@ QImage decodificar(const QByteArray &bytes)
         return {};
     QImageReader lector(&entrada);
     lector.setDecideFormatFromContent(true);
+    // A vector picture costs what its drawing costs, which no size in its
+    // header bounds.
     const QByteArray formato = lector.format();
-    if (formato != "png" && formato != "jpeg")
+    if (formato.isEmpty() || formato.startsWith("svg"))
         return {};
     const QSize tamano = lector.size();
     if (!tamano.isValid() || tamano.isEmpty()
@@ -43,9 +45,12 @@ void FotoProvider::guardar(int trabajadorId, const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     const QImage imagen = decodificar(bytes);
-    if (imagen.isNull())
-        return;
     const QMutexLocker candado(&m_candado);
+    if (imagen.isNull()) {
+        m_ilegibles.insert(trabajadorId);
+        return;
+    }
+    m_ilegibles.remove(trabajadorId);
     m_imagenes.insert(trabajadorId, imagen);
 }
 
@@ -53,6 +58,12 @@ bool FotoProvider::tiene(int trabajadorId) const
 {
     const QMutexLocker candado(&m_candado);
     return m_imagenes.contains(trabajadorId);
+}
+
+bool FotoProvider::conocida(int trabajadorId) const
+{
+    const QMutexLocker candado(&m_candado);
+    return m_imagenes.contains(trabajadorId) || m_ilegibles.contains(trabajadorId);
 }
 
 QImage FotoProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QSet>
 #include <QQuickImageProvider>
 
 // The workers' photos, decoded once and handed to QML as "image://fotos/<id>".
@@ -14,11 +15,15 @@ public:
     FotoProvider();
     ~FotoProvider() override;
 
-    // Decodes and keeps a worker's photo. Only PNG and JPEG, the kinds the
-    // workers' sheet stores, and only pictures whose decoded size stays within
-    // kMaxPixeles: the bytes come from the base, not from this program.
+    // Decodes and keeps a worker's photo, in any raster format this Qt reads
+    // (the first picture of an animation or of a multi-page file), and only
+    // when its decoded size stays within kMaxPixeles: the bytes come from the
+    // base, not from this program. Bytes that do not decode are remembered,
+    // so the reader does not fetch them again on every read.
     void guardar(int trabajadorId, const QByteArray &bytes);
     bool tiene(int trabajadorId) const;
+    // Held, or known not to decode: either way not worth fetching again.
+    bool conocida(int trabajadorId) const;
 
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 
@@ -28,4 +33,5 @@ public:
 private:
     mutable QMutex m_candado;
     QHash<int, QImage> m_imagenes;
+    QSet<int> m_ilegibles;
 };

@@ -363,14 +363,14 @@ QList<FilaTablero> LectorTablero::consultar(bool *ok, QString *error, bool *rech
     return exito(filas);
 }
 
-// A worker's photo is fetched once; one that is missing or does not decode is
-// asked for again on the next read.
+// A worker's photo is fetched once, also one that does not decode; a missing
+// one is asked for again on the next read.
 void LectorTablero::leerFotos(QSqlDatabase &db, QList<FilaTablero> &filas)
 {
     QList<int> faltan;
     QSet<int> vistos;
     for (const FilaTablero &f : std::as_const(filas)) {
-        if (f.trabajadorId != 0 && !vistos.contains(f.trabajadorId) && !m_fotos->tiene(f.trabajadorId))
+        if (f.trabajadorId != 0 && !vistos.contains(f.trabajadorId) && !m_fotos->conocida(f.trabajadorId))
             faltan.append(f.trabajadorId);
         vistos.insert(f.trabajadorId);
     }

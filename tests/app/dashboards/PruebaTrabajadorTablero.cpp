@@ -421,6 +421,8 @@ private Q_SLOTS:
     void listas();
     void tablas();
     void soltarConexion();
+    void soltarConexionReintentaYa_data();
+    void soltarConexionReintentaYa();
     void contrasenaBorrada();
     void documentoEvaluado();
     void documentoVacioOlvida();
@@ -799,16 +801,66 @@ void PruebaTrabajadorTablero::soltarConexion()
     const QString nombre = u"prueba_trabajador_%1"_s.arg(s_contador);
     h.en([&] { h.w->listar(); });
     QVERIFY(QSqlDatabase::contains(nombre));
-    const int sesiones = e.valor(u"SELECT count(*) FROM pg_stat_activity WHERE usename = ?"_s, {e.edita}).toInt();
-    QCOMPARE(sesiones, 1);
+    const QString sesiones = u"SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE usename = ?"_s;
+    const QString antes = e.valor(sesiones, {e.edita}).toString();
+    QVERIFY(!antes.isEmpty() && !antes.contains(u','));
+    h.vaciar();
+    // The old backend goes and a new one is opened and probed at once.
     h.en([&] { h.w->soltarConexion(); });
-    QVERIFY(!QSqlDatabase::contains(nombre));
+    QVERIFY(QSqlDatabase::contains(nombre));
+    QTRY_VERIFY(e.valor(sesiones, {e.edita}).toString() != antes);
+    QVERIFY(!e.valor(sesiones, {e.edita}).toString().contains(u','));
+    QCOMPARE(h.leerRegistro(), QStringList());
     h.vaciar();
     h.en([&] { h.w->listar(); });
     // A new connection, probed again; the state did not change, so it is not told.
     QVERIFY(QSqlDatabase::contains(nombre));
     QCOMPARE(h.leerRegistro(), (QStringList{u"listaLista"_s}));
     QCOMPARE(h.listas->at(0).at(0).toList().size(), 1);
+}
+
+// A worker resting without a right or in its longest back-off meets the
+// restarted server at once, not at its next request or timer.
+void PruebaTrabajadorTablero::soltarConexionReintentaYa_data()
+{
+    QTest::addColumn<QString>("reposo");
+    QTest::addRow("sin permiso") << u"sin_permiso"_s;
+    QTest::addRow("espera de 30 s") << u"sin_conexion"_s;
+}
+
+void PruebaTrabajadorTablero::soltarConexionReintentaYa()
+{
+    QFETCH(QString, reposo);
+    Escena e;
+    PREPARAR(e);
+    const QString rol = u"%1 TO %2"_s.arg(citarIdentificador(e.deptoEdita), citarIdentificador(e.edita));
+    const bool sinPermiso = reposo == u"sin_permiso";
+    Hilo h(e.conexion(e.edita), e.base.claveRoles(), false);
+    if (sinPermiso) {
+        // The right goes while connected; the next request hears the refusal.
+        h.en([&] { h.w->listar(); });
+        QVERIFY(e.base.ejecutar(u"REVOKE "_s + QString(rol).replace(u" TO "_s, u" FROM "_s)));
+        h.en([&] { h.w->guardar(7, documento(u"x"_s), 1); });
+        h.esperaYParar();
+    } else {
+        QVERIFY(e.pararServidor(e.edita));
+        for (int i = 0; i < 5; ++i)
+            h.vuelta();
+    }
+    // Left resting as a real worker would: the timer runs its wait, if any.
+    h.en([&] { h.w->iniciar(); });
+    QCOMPARE(h.estados->constLast().at(0).toString(), reposo);
+    int sigue = -1;
+    h.en([&] { sigue = h.w->temporizadorRefresco()->isActive() ? h.w->temporizadorRefresco()->interval() : -1; });
+    QCOMPARE(sigue, sinPermiso ? -1 : 30000);
+
+    QVERIFY(sinPermiso ? e.base.ejecutar(u"GRANT "_s + rol) : e.volver());
+    h.vaciar();
+    h.en([&] { h.w->soltarConexion(); });
+    QCOMPARE(h.leerRegistro(), (QStringList{u"estado"_s}));
+    QCOMPARE(h.estados->at(0).at(0).toString(), u"ok"_s);
+    // Back to the normal refresh interval.
+    QCOMPARE(h.esperaYParar(), 600000);
 }
 
 void PruebaTrabajadorTablero::contrasenaBorrada()

@@ -4,6 +4,7 @@
 #include "manuales/TrabajadorManuales.h"
 
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
@@ -165,6 +166,21 @@ QVariantMap entrada(qlonglong id, const QString &titulo, const QString &maquina 
 
 }  // namespace
 
+// Stands in for the system's program: the file URLs QDesktopServices hands
+// over while it is the handler.
+class Sistema : public QObject
+{
+    Q_OBJECT
+
+public:
+    Sistema() { QDesktopServices::setUrlHandler(u"file"_s, this, "abrir"); }
+    ~Sistema() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void abrir(const QUrl &url) { urls.append(url); }
+};
+
 // The manuals model with its real worker against a company base on the test
 // server, with real non-superuser accounts; where the order of answers is the
 // point, the worker's thread is held and the answers are given in its place.
@@ -198,6 +214,9 @@ private Q_SLOTS:
     void cancelarSubida();
     void detenerConSubidas();
     void detenerAntesDeIniciar();
+    void copiaDelAbierto_data();
+    void copiaDelAbierto();
+    void sistemaNoAbre();
 
 private:
     std::unique_ptr<ModeloManuales> modelo(const QString &quien, bool iniciar = true)
@@ -791,6 +810,91 @@ void PruebaModeloManuales::detenerAntesDeIniciar()
     QVERIFY(!m->ocupado());
     QVERIFY(!m->visorDisponible());
     QCOMPARE(m->nombreBase(), u"Producción · servidor"_s);
+}
+
+// The open manual's cached copy, left intact, changed or removed on disk, and
+// the manual asked for again from the list or for the system's program: a
+// copy that is not intact is downloaded again, and only the system's button
+// hands the file over, always a checked one.
+void PruebaModeloManuales::copiaDelAbierto_data()
+{
+    QTest::addColumn<QString>("dano");
+    QTest::addColumn<bool>("alSistema");
+    for (const bool alSistema : {false, true}) {
+        const QString via = alSistema ? u"al sistema"_s : u"desde la lista"_s;
+        for (const QString &dano : {u"intacta"_s, u"cambiada"_s, u"borrada"_s})
+            QTest::addRow("%s, %s", qPrintable(dano), qPrintable(via)) << dano << alSistema;
+    }
+}
+
+void PruebaModeloManuales::copiaDelAbierto()
+{
+    QFETCH(QString, dano);
+    QFETCH(bool, alSistema);
+    const qlonglong a = guardar(u"Manual A"_s);
+    QVERIFY(a > 0);
+    auto m = modelo(u"lector"_s);
+    Registro r(m.get());
+    asentar(m.get(), &r);
+    m->abrir(a);
+    QTRY_COMPARE_WITH_TIMEOUT(m->abiertoId(), a, kEspera);
+    asentar(m.get(), &r);
+    const QString ruta = m->archivoAbierto().toLocalFile();
+    const QByteArray bueno = pdf(3000);
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bueno);
+    }
+    if (dano == u"cambiada") {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(pdf(3000, 'z')) == 3000);
+    } else if (dano == u"borrada") {
+        QVERIFY(QFile::remove(ruta));
+    }
+
+    Sistema sistema;
+    r.eventos.clear();
+    if (alSistema)
+        m->abrirConSistema();
+    else
+        m->abrir(a);
+    const bool bajaDeNuevo = dano != u"intacta";
+    QCOMPARE(m->ocupado(), bajaDeNuevo);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->ocupado(), kEspera);
+    asentar(m.get(), &r);
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bueno);
+    QCOMPARE(m->abiertoId(), a);
+    QCOMPARE(m->archivoAbierto(), QUrl::fromLocalFile(ruta));
+    QCOMPARE(sistema.urls, alSistema ? QList<QUrl>{QUrl::fromLocalFile(ruta)} : QList<QUrl>{});
+    const QStringList avisos = r.de(u"aviso"_s);
+    if (alSistema && bajaDeNuevo)
+        QCOMPARE(avisos, QStringList{u"aviso:La copia de este manual en esta PC faltaba o estaba dañada: se baja de "
+                                     u"nuevo.:1"_s});
+    else
+        QCOMPARE(avisos, QStringList{});
+    if (!bajaDeNuevo)
+        QCOMPARE(r.cuantos(u"ocupado"_s), 0);
+}
+
+// A system that cannot open the file is told, not ignored.
+void PruebaModeloManuales::sistemaNoAbre()
+{
+    const qlonglong a = guardar(u"Manual A"_s);
+    auto m = modelo(u"lector"_s);
+    Registro r(m.get());
+    asentar(m.get(), &r);
+    m->abrir(a);
+    QTRY_COMPARE_WITH_TIMEOUT(m->abiertoId(), a, kEspera);
+    asentar(m.get(), &r);
+    r.eventos.clear();
+    // Without a window system here, as with no program for PDF files there.
+    QTest::ignoreMessage(QtWarningMsg, "QDesktopServices::openUrl: Application is not a GUI application");
+    m->abrirConSistema();
+    QCOMPARE(r.de(u"aviso"_s), QStringList{u"aviso:El sistema no pudo abrir el manual. Revisa que esta PC tenga un "
+                                           u"programa para ver PDF.:0"_s});
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloManuales)

@@ -4,10 +4,13 @@
 #include "manuales/TrabajadorManuales.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,6 +191,10 @@ private Q_SLOTS:
     void cuentaRechazada();
     void sinConexion();
     void conexionTerminada();
+    void reconectarYa_data();
+    void reconectarYa();
+    void temporalesViejos_data();
+    void temporalesViejos();
 
 private:
     ConexionBd como(const QString &quien) const
@@ -766,6 +773,88 @@ void PruebaTrabajadorManuales::conexionTerminada()
     a->listar();
     QVERIFY(a->esperarResultados(3));
     QCOMPARE(a->ultimo().nombre, u"lista"_s);
+}
+
+// The server restarted under a worker resting without a right or in its
+// longest back-off: the worker connects and probes again at once.
+void PruebaTrabajadorManuales::reconectarYa_data()
+{
+    QTest::addColumn<bool>("sinPermiso");
+    QTest::addRow("sin permiso") << true;
+    QTest::addRow("espera de 30 s") << false;
+}
+
+void PruebaTrabajadorManuales::reconectarYa()
+{
+    QFETCH(bool, sinPermiso);
+    // Connections to the base are refused from the server's own database.
+    const QString servidor = u"servidor_"_s + m_base->nombre();
+    QString error;
+    QVERIFY2(m_base->conexionServidor().abrir(servidor, &error, m_base->claveSuperusuario()), qPrintable(error));
+    QSqlDatabase su = QSqlDatabase::database(servidor, false);
+    const QString admitir = u"ALTER DATABASE %1 ALLOW_CONNECTIONS %2"_s.arg(citarIdentificador(m_base->nombre()));
+    const QString iconos = u"SELECT ulmavera.fijar_iconos('tablero %1', string_to_array(?, ','))"_s.arg(
+        m_base->sufijo());
+    auto fijarIconos = [&](const QString &lista) {
+        QSqlDatabase admin = m_empresa->abrirComo(m_cuentas.value(u"admin"_s));
+        return BaseEmpresa::consultar(admin, iconos, {lista}).ok;
+    };
+    // Whatever happens below, the next cases find the base as it was.
+    const auto deshacer = qScopeGuard([&] {
+        QSqlQuery(su).exec(admitir.arg(u"true"_s));
+        fijarIconos(u"tablero"_s);
+    });
+    auto a = arnes(sinPermiso ? u"tablero"_s : u"lector"_s);
+    if (!sinPermiso)
+        QVERIFY(QSqlQuery(su).exec(admitir.arg(u"false"_s)));
+    for (int i = 0; i < 5; ++i)
+        a->iniciarYEsperar();
+    QTRY_VERIFY(!a->de(u"estado"_s).isEmpty());
+    QCOMPARE(a->de(u"estado"_s).constLast().args.at(0).toString(),
+             sinPermiso ? u"sin_permiso"_s : u"sin_conexion"_s);
+    if (!sinPermiso)
+        QCOMPARE(a->ultimoRetraso(), 30000);
+    // The base is back, or the right is given.
+    QVERIFY(sinPermiso ? fijarIconos(u"tablero,manuales"_s) : QSqlQuery(su).exec(admitir.arg(u"true"_s)));
+    a->registro.clear();
+    auto *t = a->trabajador;
+    QMetaObject::invokeMethod(t, [t] { t->reconectar(); }, Qt::BlockingQueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(a->de(u"estado"_s).size(), 1, 5000);
+    QCOMPARE(a->de(u"estado"_s)[0].args, (QVariantList{u"ok"_s, QString()}));
+    QVERIFY(a->resultados().isEmpty());
+}
+
+// What a download killed with its process leaves beside the manuals goes when
+// a worker starts; what may be another program's live download, a manual, or
+// a file of another kind stays.
+void PruebaTrabajadorManuales::temporalesViejos_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<int>("edadS");
+    QTest::addColumn<bool>("queda");
+    const QString huella = huellaDe("manual"_ba);
+    QTest::addRow("temporal viejo") << huella + u".pdf.AbCdEf"_s << 3600 << false;
+    QTest::addRow("temporal reciente") << huella + u".pdf.GhIjKl"_s << 5 << true;
+    QTest::addRow("el manual mismo") << huella + u".pdf"_s << 3600 << true;
+    QTest::addRow("otro nombre") << u"notas.pdf.AbCdEf"_s << 3600 << true;
+    QTest::addRow("huella en mayúsculas") << huella.toUpper() + u".pdf.AbCdEf"_s << 3600 << true;
+}
+
+void PruebaTrabajadorManuales::temporalesViejos()
+{
+    QFETCH(QString, nombre);
+    QFETCH(int, edadS);
+    QFETCH(bool, queda);
+    QVERIFY(QDir().mkpath(m_cache->path()));
+    const QString ruta = QDir(m_cache->path()).filePath(nombre);
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.write(pdf(100)) == 100 && f.flush());
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-edadS), QFileDevice::FileModificationTime));
+    }
+    auto a = arnes(u"lector"_s);
+    a->iniciarYEsperar();
+    QCOMPARE(QFileInfo::exists(ruta), queda);
 }
 
 QTEST_GUILESS_MAIN(PruebaTrabajadorManuales)

@@ -17,8 +17,11 @@ private Q_SLOTS:
     void idQueNoEsNumero();
     void tamanoPedido_data();
     void tamanoPedido();
+    void formatos_data();
+    void formatos();
     void bytesRechazados_data();
     void bytesRechazados();
+    void ilegibleRecordada();
     void enElLimite();
     void reemplaza();
 };
@@ -58,6 +61,29 @@ QByteArray pngQueDice(quint32 ancho, quint32 alto)
     qToBigEndian(alto, bytes.data() + 20);
     qToBigEndian(crc32(bytes.constData() + 12, 17), bytes.data() + 29);
     return bytes;
+}
+
+// A BMP whose header claims ancho × alto.
+QByteArray bmpQueDice(qint32 ancho, qint32 alto)
+{
+    QByteArray bytes = imagen(2, 2, "BMP");
+    qToLittleEndian(ancho, bytes.data() + 18);
+    qToLittleEndian(alto, bytes.data() + 22);
+    return bytes;
+}
+
+// One white pixel; Qt reads GIF but does not write it.
+QByteArray gifDeUnPunto()
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00"
+                      "\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                      43);
+}
+
+QByteArray svg()
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+           "<rect width=\"20\" height=\"10\" fill=\"red\"/></svg>"_ba;
 }
 
 QByteArray grisGrande(int ancho, int alto)
@@ -116,16 +142,42 @@ void PruebaFotoProvider::tamanoPedido()
     QCOMPARE(fotos.requestImage(u"7"_s, nullptr, pedido).size(), devuelto);
 }
 
+// Every raster format this Qt reads shows, whatever the workers' sheet was
+// given.
+void PruebaFotoProvider::formatos_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("tamano");
+    QTest::addRow("BMP") << imagen(4, 3, "BMP") << QSize(4, 3);
+    QTest::addRow("GIF") << gifDeUnPunto() << QSize(1, 1);
+    QTest::addRow("WebP") << imagen(8, 6, "WEBP") << QSize(8, 6);
+    QTest::addRow("TIFF") << imagen(5, 7, "TIFF") << QSize(5, 7);
+    QTest::addRow("PPM") << imagen(3, 2, "PPM") << QSize(3, 2);
+    QTest::addRow("ICO") << imagen(16, 16, "ICO") << QSize(16, 16);
+    QTest::addRow("XPM, un texto que Qt sabe leer") << imagen(4, 4, "XPM") << QSize(4, 4);
+}
+
+void PruebaFotoProvider::formatos()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, tamano);
+    QVERIFY(!bytes.isEmpty());
+    FotoProvider fotos;
+    fotos.guardar(3, bytes);
+    QVERIFY(fotos.tiene(3));
+    QCOMPARE(fotos.requestImage(u"3"_s, nullptr, {}).size(), tamano);
+}
+
 void PruebaFotoProvider::bytesRechazados_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addRow("vacío") << QByteArray();
     QTest::addRow("texto") << "no es una foto"_ba;
     QTest::addRow("PNG cortado") << imagen(40, 40, "PNG").left(40);
-    QTest::addRow("BMP") << imagen(4, 4, "BMP");
-    QTest::addRow("XPM, un texto que Qt sabe leer") << imagen(4, 4, "XPM");
     QTest::addRow("PNG que dice 50000 × 50000") << pngQueDice(50000, 50000);
+    QTest::addRow("BMP que dice 50000 × 50000") << bmpQueDice(50000, 50000);
     QTest::addRow("PNG de 4097 × 4096") << grisGrande(4097, 4096);
+    QTest::addRow("SVG, un dibujo sin tope de costo") << svg();
 }
 
 void PruebaFotoProvider::bytesRechazados()
@@ -135,6 +187,22 @@ void PruebaFotoProvider::bytesRechazados()
     fotos.guardar(3, bytes);
     QVERIFY(!fotos.tiene(3));
     QVERIFY(fotos.requestImage(u"3"_s, nullptr, {}).isNull());
+    // Bytes that were there but do not decode are not fetched again;
+    // nothing at all may still become a photo.
+    QCOMPARE(fotos.conocida(3), !bytes.isEmpty());
+}
+
+// A photo that did not decode stays known until a good one replaces it.
+void PruebaFotoProvider::ilegibleRecordada()
+{
+    FotoProvider fotos;
+    fotos.guardar(4, "basura"_ba);
+    QVERIFY(fotos.conocida(4));
+    QVERIFY(!fotos.tiene(4));
+    QVERIFY(!fotos.conocida(5));
+    fotos.guardar(4, imagen(6, 4, "PNG"));
+    QVERIFY(fotos.tiene(4) && fotos.conocida(4));
+    QCOMPARE(fotos.requestImage(u"4"_s, nullptr, {}).size(), QSize(6, 4));
 }
 
 void PruebaFotoProvider::enElLimite()

@@ -393,6 +393,17 @@ void PruebaLectorTablero::fotos()
     QVERIFY(fotos.tiene(3) && !fotos.tiene(4));
     QSize tamano;
     QCOMPARE(fotos.requestImage(u"3"_s, &tamano, {}).size(), QSize(40, 30));
+
+    // The photo that did not decode is not fetched again on the next read:
+    // a good one put in the base meanwhile is not seen until the next login.
+    QVERIFY(q.prepare(u"UPDATE scada.trabajador SET foto = ? WHERE id = ?"_s));
+    q.addBindValue(png(20, 10));
+    q.addBindValue(4);
+    QVERIFY(q.exec());
+    l.leer();
+    QVERIFY2(l.ok, qPrintable(l.error));
+    QVERIFY(!fotos.tiene(4));
+    QVERIFY(!l.filas.at(1).tieneFoto);
 }
 
 void PruebaLectorTablero::fallos_data()

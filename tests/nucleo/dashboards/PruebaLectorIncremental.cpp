@@ -15,6 +15,8 @@ namespace {
 
 const QString kMuchos = u"Esta tabla tiene demasiados renglones. Elige un periodo más corto."_s;
 const QString kTardo = u"La tabla tardó demasiado en leerse."_s;
+const QString kImagenes = u"Las imágenes de esta tabla ocupan demasiada memoria. Usa imágenes más pequeñas, menos "
+                          u"renglones con imagen o menos tablas con imágenes en este dashboard."_s;
 
 // A fresh base with schema lab, and a reader login that may read what the
 // superuser creates there; the reader runs as that login, as the worker does.
@@ -134,6 +136,8 @@ private Q_SLOTS:
     void vistaQueDivideEntreCero();
     void imagenesEnLaBase();
     void presupuestoDeImagenes();
+    void imagenesSinOrden_data();
+    void imagenesSinOrden();
     void ventanaDeHoras();
     void relojDePractica();
 };
@@ -448,7 +452,7 @@ void PruebaLectorIncremental::imagenesEnLaBase()
 }
 
 // Pictures of one read may take only so much memory: beyond it the table
-// fails as an oversized one and the other tables still come.
+// fails, saying its pictures are the cause, and the other tables still come.
 void PruebaLectorIncremental::presupuestoDeImagenes()
 {
     QCOMPARE(LectorIncremental::kPresupuestoImagenes, 256LL * 1024 * 1024);
@@ -466,16 +470,63 @@ void PruebaLectorIncremental::presupuestoDeImagenes()
     LectorIncremental lector(100000, 600000, 30000, 2'000'000);
     Foto foto;
     QVERIFY(leer(lector, e.db, {u"lab.fotos"_s, u"lab.pocas"_s, u"lab.n"_s}, &foto));
-    QCOMPARE(foto.errores.value(u"lab.fotos"_s), kMuchos);
+    QCOMPARE(foto.errores.value(u"lab.fotos"_s), kImagenes);
     QCOMPARE(foto.tablas.value(u"lab.pocas"_s)->renglones.size(), 1);
     QVERIFY(foto.tablas.contains(u"lab.n"_s));
     // Kept pictures count as much as fresh ones in the next read.
     QVERIFY(e.base.ejecutar(u"DELETE FROM lab.fotos WHERE n = 3"_s));
     QVERIFY(leer(lector, e.db, {u"lab.pocas"_s, u"lab.fotos"_s}, &foto));
     QCOMPARE(foto.tablas.value(u"lab.pocas"_s)->renglones.size(), 1);
-    QCOMPARE(foto.errores.value(u"lab.fotos"_s), kMuchos);
+    QCOMPARE(foto.errores.value(u"lab.fotos"_s), kImagenes);
     QVERIFY(leer(lector, e.db, {u"lab.fotos"_s}, &foto));
     QCOMPARE(foto.tablas.value(u"lab.fotos"_s)->renglones.size(), 2);
+}
+
+// Which picture table fails depends on the tables alone, not on the order the
+// dashboard names them in: each gets an equal part of the budget, and what a
+// smaller one leaves goes to the others. One picture is about 800 kB of text.
+void PruebaLectorIncremental::imagenesSinOrden_data()
+{
+    QTest::addColumn<QStringList>("tablas");
+    QTest::addColumn<qint64>("presupuesto");
+    QTest::addColumn<QStringList>("fallan");
+    QTest::addRow("dos que no caben juntas") << QStringList{u"lab.dos"_s, u"lab.otras_dos"_s, u"lab.n"_s}
+                                             << qint64(2'000'000) << QStringList{u"lab.dos"_s, u"lab.otras_dos"_s};
+    QTest::addRow("la chica cabe, la grande no") << QStringList{u"lab.una"_s, u"lab.dos"_s, u"lab.n"_s}
+                                                 << qint64(2'000'000) << QStringList{u"lab.dos"_s};
+    QTest::addRow("lo que deja la chica alcanza a la grande")
+        << QStringList{u"lab.una"_s, u"lab.dos"_s} << qint64(2'500'000) << QStringList{};
+}
+
+void PruebaLectorIncremental::imagenesSinOrden()
+{
+    QFETCH(QStringList, tablas);
+    QFETCH(qint64, presupuesto);
+    QFETCH(QStringList, fallan);
+    Entorno e;
+    QVERIFY(e.preparar(u"CREATE TABLE lab.una (n int, foto bytea); CREATE TABLE lab.dos (n int, foto bytea); "
+                       u"CREATE TABLE lab.otras_dos (n int, foto bytea); "
+                       u"CREATE TABLE lab.n (x int); INSERT INTO lab.n VALUES (1)"_s));
+    QSqlQuery q(e.base.superusuario());
+    for (const auto &[tabla, cuantas] : {std::pair{u"lab.una"_s, 1}, std::pair{u"lab.dos"_s, 2},
+                                         std::pair{u"lab.otras_dos"_s, 2}}) {
+        QVERIFY(q.prepare(u"INSERT INTO %1 SELECT n, ? FROM generate_series(1, %2) n"_s.arg(tabla).arg(cuantas)));
+        q.addBindValue(png(300000));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+    for (const bool alReves : {false, true}) {
+        QStringList orden = tablas;
+        if (alReves)
+            std::reverse(orden.begin(), orden.end());
+        LectorIncremental lector(100000, 600000, 30000, presupuesto);
+        Foto foto;
+        QVERIFY(leer(lector, e.db, orden, &foto));
+        for (const QString &t : tablas) {
+            const bool falla = fallan.contains(t);
+            QVERIFY2(foto.tablas.contains(t) != falla, qPrintable(orden.join(u' ') + u": "_s + t));
+            QCOMPARE(foto.errores.value(t), falla ? kImagenes : QString());
+        }
+    }
 }
 
 // Last hours of a kept table: a shorter window only cuts what is kept, a

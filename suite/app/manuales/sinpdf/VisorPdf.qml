@@ -5,7 +5,8 @@ import Ulmavera.Comun
 
 // Where the open manual is shown. The program carries no PDF renderer, so this
 // viewer draws no pages: it keeps a page viewer's members with fixed values
-// and hands the file to the system's own PDF program.
+// and asks, through `abrirConSistema`, for the file to go to the system's own
+// PDF program (whoever made the viewer checks the file and hands it over).
 Rectangle {
     id: raiz
     objectName: "visorPdf"
@@ -18,6 +19,8 @@ Rectangle {
     readonly property int resultados: 0
     readonly property bool conError: false
     property string textoBuscado: ""
+
+    signal abrirConSistema
 
     function acercar(): void {
     }
@@ -55,9 +58,7 @@ Rectangle {
             tipo: "primario"
             text: "Abrir con el programa del sistema"
             enabled: String(raiz.fuente) !== ""
-            // The cache file itself, unchanged: the system opens it with the
-            // program registered for PDF files.
-            onClicked: Qt.openUrlExternally(raiz.fuente)
+            onClicked: raiz.abrirConSistema()
         }
     }
 }

@@ -138,6 +138,39 @@ Rectangle {
             compare(entorno.consultar("SELECT departamento FROM scada.trabajador WHERE id = 6"), "Producción");
         }
 
+        // After a pick the box still follows the base: the next person shows
+        // their own department, and so does a confirmed change.
+        function test_combo_sigue_a_la_base_data() {
+            return [
+                { tag: "otra persona tras cancelar", persona: 6, confirma: false, despues: 4,
+                  deptoDespues: "Sistemas" },
+                { tag: "otra persona tras un cambio confirmado", persona: 1, confirma: true, despues: 7,
+                  deptoDespues: "Producción" }
+            ];
+        }
+        function test_combo_sigue_a_la_base(fila) {
+            const a = armar(fila.persona);
+            const combo = hallar(a.o, "comboDepartamento");
+            const i = combo.model.indexOf("Sistemas");
+            verify(i >= 0);
+            combo.currentIndex = i;
+            combo.activated(i);
+            tryCompare(a.o.confirmacion, "opened", true);
+            const boton = fila.confirma ? "aceptarConfirmarAd" : "cancelarConfirmarAd";
+            mouseClick(findChild(a.o.confirmacion.contentItem, boton));
+            tryCompare(a.o.confirmacion, "visible", false);
+            const guardado = fila.confirma ? "Sistemas" : "Producción";
+            compare(entorno.consultar("SELECT departamento FROM scada.trabajador WHERE id = " + fila.persona), guardado);
+            tryCompare(combo, "currentIndex", combo.model.indexOf(guardado));
+            compare(combo.displayText, guardado);
+            a.estado.personaId = fila.despues;
+            compare(combo.displayText, fila.deptoDespues);
+            compare(combo.currentIndex, combo.model.indexOf(fila.deptoDespues));
+            // The pictures of the other screens show the directory as it was.
+            if (fila.confirma)
+                verify(entorno.cuentas.cambiarDepartamento(fila.persona, "Producción"));
+        }
+
         // Typed for "Dar cuenta", stored for the other two.
         function test_usuario_en_la_confirmacion_data() {
             return [

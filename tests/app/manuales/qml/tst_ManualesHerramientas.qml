@@ -41,6 +41,9 @@ Item {
         function cancelar(): void {
             llamadas = llamadas.concat(["cancelar"]);
         }
+        function abrirConSistema(): void {
+            llamadas = llamadas.concat(["abrirConSistema"]);
+        }
         function subir(archivo, titulo, maquina): void {
             llamadas = llamadas.concat(["subir:" + titulo]);
         }
@@ -273,9 +276,10 @@ Item {
             waitForRendering(b);
             mouseClick(findChild(b, "actualizarManuales"));
             compare(b.modelo.llamadas, ["refrescar"]);
+            // The model checks the cached copy and hands it over itself.
             mouseClick(findChild(b, "abrirConSistema"));
-            tryCompare(entorno.abiertas, "length", 1);
-            compare(String(entorno.abiertas[0]), "file:///tmp/cache/ab.pdf");
+            compare(b.modelo.llamadas, ["refrescar", "abrirConSistema"]);
+            compare(entorno.abiertas.length, 0);
         }
 
         function test_subirAbreLimpio() {

@@ -16,6 +16,13 @@ Item {
         }
     }
 
+    Component {
+        id: fabricaEspia
+        SignalSpy {
+            signalName: "abrirConSistema"
+        }
+    }
+
     TestCase {
         id: caso
         name: "VisorPdf"
@@ -28,6 +35,7 @@ Item {
 
         function test_sinFuente() {
             const v = createTemporaryObject(fabrica, raiz);
+            const espia = createTemporaryObject(fabricaEspia, caso, { target: v });
             const texto = findChild(v, "sinVisorPdf");
             const boton = findChild(v, "abrirConSistemaVisor");
             compare(texto.text, "Esta instalación no trae el visor de PDF.");
@@ -35,22 +43,25 @@ Item {
             verify(texto.visible);
             verify(!boton.enabled);
             mouseClick(boton);
+            compare(espia.count, 0);
             compare(entorno.abiertas.length, 0);
         }
 
-        function test_clicPasaLaFuente() {
+        // Each click asks for the file to go to the system's program; the
+        // viewer hands nothing over itself, so an unchecked copy never goes.
+        function test_clicPideAbrirConSistema() {
             const fuente = "file:///tmp/cache/manuales/" + "ab".repeat(32) + ".pdf";
             const v = createTemporaryObject(fabrica, raiz, { fuente: fuente });
+            const espia = createTemporaryObject(fabricaEspia, caso, { target: v });
             const boton = findChild(v, "abrirConSistemaVisor");
             verify(boton.enabled);
             compare(boton.tipo, "primario");
             compare(boton.text, "Abrir con el programa del sistema");
             mouseClick(boton);
-            compare(entorno.abiertas.length, 1);
-            compare(entorno.abiertas[0].toString(), fuente);
+            compare(espia.count, 1);
             mouseClick(boton);
-            compare(entorno.abiertas.length, 2);
-            compare(entorno.abiertas[1].toString(), fuente);
+            compare(espia.count, 2);
+            compare(entorno.abiertas.length, 0);
         }
 
         function test_miembrosFijos() {

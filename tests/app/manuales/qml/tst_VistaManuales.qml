@@ -27,6 +27,9 @@ Item {
         function abrir(id): void {
             pedidos = pedidos.concat([id]);
         }
+        function abrirConSistema(): void {
+            pedidos = pedidos.concat(["sistema"]);
+        }
     }
 
     Component {
@@ -195,6 +198,17 @@ Item {
             }
         }
 
+        // The viewer's button goes to the model, which checks the cached copy
+        // before the system gets it; the screen opens nothing by itself.
+        function test_abrirConSistemaPasaPorElModelo() {
+            const v = vista({ manuales: [entrada(2, "Torno", "")], abiertoId: 2, tituloAbierto: "Torno",
+                              archivoAbierto: "file:///tmp/cache/" + "ab".repeat(32) + ".pdf" });
+            waitForRendering(v);
+            mouseClick(findChild(v, "abrirConSistemaVisor"));
+            compare(v.modelo.pedidos, ["sistema"]);
+            compare(entorno.abiertas.length, 0);
+        }
+
         function test_sinModelo() {
             const v = createTemporaryObject(fabricaVista, raiz);
             verify(findChild(v, "sinManuales").visible);
@@ -312,7 +326,8 @@ Item {
                 item.height = fila.alto;
             }
             bloqueada.visible = false;
-            v.modelo.aviso("No se pudo abrir el manual. Intenta de nuevo.", false);
+            // The longest notice the screen shows.
+            v.modelo.aviso("El sistema no pudo abrir el manual. Revisa que esta PC tenga un programa para ver PDF.", false);
             Revision.revisar(caso, revision, Tema, v, "manuales" + tam, fila.tema);
             v.visible = false;
             bloqueada.visible = true;
