@@ -1,7 +1,8 @@
-# Bd: connections to PostgreSQL, the identifier and permission guards, the
+# Bd: connections to PostgreSQL, a password kept in memory and wiped, the identifier and permission guards, the
 # statement that carries a secret, the SCRAM verifier and provisional
 # passwords, and the schema steps of the company base.
 target_sources(ulmavera_suite PRIVATE
+    bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
     bd/ConexionBd.h bd/ConexionBd.cpp
     bd/ConexionPg.h bd/ConexionPg.cpp
     bd/ConsultaSecreta.h bd/ConsultaSecreta.cpp

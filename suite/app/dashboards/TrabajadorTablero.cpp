@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::atomic<TrabajadorTablero::VigiaContrasena> s_vigia{nullptr};
 std::atomic<TrabajadorTablero::VigiaEvaluacion> s_vigiaEvaluacion{nullptr};
 
 const QString kClaseOk = u"ok"_s;
@@ -106,34 +105,18 @@ TrabajadorTablero::~TrabajadorTablero()
     // The driver holds a reference to the password until its connection goes,
     // so the characters are only ours to wipe after that.
     quitarConexion();
-    if (!contrasena.isEmpty()) {
-        QChar *datos = contrasena.data();
-        std::fill(datos, datos + contrasena.size(), QChar(0));
-        if (const VigiaContrasena vigia = s_vigia.load())
-            vigia(datos, contrasena.size());
-    }
+    contrasena.borrar();
     delete lector;
 }
 
 void TrabajadorTablero::setContrasena(const QString &nueva)
 {
-    if (!contrasena.isEmpty() && contrasena.isDetached()) {
-        QChar *datos = contrasena.data();
-        std::fill(datos, datos + contrasena.size(), QChar(0));
-    }
-    // Built from the characters, never by assignment, which would share the
-    // caller's buffer.
-    contrasena = QString(nueva.constData(), nueva.size());
+    contrasena.fijar(nueva);
 }
 
 QString TrabajadorTablero::textoListaFallida()
 {
     return u"No se pudo leer la lista. Intenta de nuevo."_s;
-}
-
-void TrabajadorTablero::fijarVigiaContrasena(VigiaContrasena vigia)
-{
-    s_vigia.store(vigia);
 }
 
 void TrabajadorTablero::fijarVigiaEvaluacion(VigiaEvaluacion vigia)
@@ -170,7 +153,7 @@ bool TrabajadorTablero::asegurarConexion()
     if (QSqlDatabase::contains(nombreConexion) && QSqlDatabase::database(nombreConexion, false).isOpen())
         return true;
     QString error;
-    if (bd.abrir(nombreConexion, &error, contrasena)) {
+    if (bd.abrir(nombreConexion, &error, contrasena.texto())) {
         QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
         if (q.exec(u"SET statement_timeout = %1"_s.arg(kEsperaSentenciaMs)))
             return true;

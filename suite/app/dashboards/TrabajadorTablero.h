@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
+
 #include "ConexionBd.h"
 #include "dashboards/Documento.h"
 #include "dashboards/Foto.h"
@@ -42,10 +44,6 @@ public:
 
     static QString textoListaFallida();
 
-    // For tests only: called by the destructor with the password's characters
-    // once they have been wiped, just before they are released.
-    using VigiaContrasena = void (*)(const QChar *datos, qsizetype largo);
-    static void fijarVigiaContrasena(VigiaContrasena vigia);
     // For tests only: called on the worker's thread with the selections each
     // evaluation is given, just before it runs.
     using VigiaEvaluacion = void (*)(const QHash<QString, QVariantList> &selecciones);
@@ -114,7 +112,7 @@ private:
     static constexpr std::array<int, 5> esperasMs{1000, 2000, 5000, 10000, 30000};
 
     ConexionBd bd;
-    QString contrasena;
+    ClaveEnMemoria contrasena;
     QString nombreConexion;
     bool local;
     int modoVista;

@@ -86,13 +86,15 @@ TrabajadorManuales::TrabajadorManuales(const ConexionBd &conexion, const QString
 TrabajadorManuales::~TrabajadorManuales()
 {
     m_reintento->stop();
+    // The driver holds a reference to the password until its connection goes,
+    // so the characters are only ours to wipe after that.
     quitarConexion();
-    m_contrasena.fill(QChar(0));
+    m_contrasena.borrar();
 }
 
 void TrabajadorManuales::setContrasena(const QString &contrasena)
 {
-    m_contrasena = QString(contrasena.constData(), contrasena.size());
+    m_contrasena.fijar(contrasena);
 }
 
 void TrabajadorManuales::cancelarHasta(quint64 numero)
@@ -153,7 +155,7 @@ bool TrabajadorManuales::asegurarConexion()
     if (conexionAbierta())
         return true;
     QString error;
-    if (m_conexion.abrir(m_nombreConexion, &error, m_contrasena)) {
+    if (m_conexion.abrir(m_nombreConexion, &error, m_contrasena.texto())) {
         QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
         if (q.exec(u"SET statement_timeout = %1"_s.arg(m_esperaSentenciaMs)))
             return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 
 #include <QObject>
@@ -96,7 +97,7 @@ private:
     void quitarTemporalesViejos();
 
     ConexionBd m_conexion;
-    QString m_contrasena;
+    ClaveEnMemoria m_contrasena;
     QString m_nombreConexion;
     QString m_carpetaCache;
     QTimer *m_reintento;

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ClaveEnMemoria.h"
 #include "NombresSql.h"
 #include "dashboards/ModeloTablero.h"
 #include "dashboards/catalogosPractica.h"
@@ -746,7 +747,7 @@ void PruebaModeloTablero::contrasenaBorrada()
     QFETCH(bool, iniciar);
     s_vecesVigia = 0;
     s_claveBorrada.clear();
-    TrabajadorTablero::fijarVigiaContrasena(vigiaClave);
+    ClaveEnMemoria::fijarVigia(vigiaClave);
     QString clave = u"secreto"_s;
     {
         ModeloTablero m(conexionSinServidor(), clave, false, false, kBaseProduccion);
@@ -755,7 +756,7 @@ void PruebaModeloTablero::contrasenaBorrada()
         // Changing the caller's text touches nothing the worker holds.
         clave[0] = u'S';
     }
-    TrabajadorTablero::fijarVigiaContrasena(nullptr);
+    ClaveEnMemoria::fijarVigia(nullptr);
     QCOMPARE(s_vecesVigia, 1);
     QCOMPARE(s_claveBorrada, QString(7, QChar(0)));
     QCOMPARE(clave, u"Secreto"_s);

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ClaveEnMemoria.h"
 #include "NombresSql.h"
 #include "dashboards/TrabajadorTablero.h"
 
@@ -867,7 +868,7 @@ void PruebaTrabajadorTablero::contrasenaBorrada()
 {
     Escena e;
     PREPARAR(e);
-    TrabajadorTablero::fijarVigiaContrasena(vigia);
+    ClaveEnMemoria::fijarVigia(vigia);
     // A text of the caller's own, so that any sharing shows in its count.
     const QString clave(e.base.claveRoles().constData(), e.base.claveRoles().size());
     QVERIFY(clave.isDetached());
@@ -880,7 +881,7 @@ void PruebaTrabajadorTablero::contrasenaBorrada()
         QCOMPARE(h.listas->size(), 1);
         h.terminar();
     }
-    TrabajadorTablero::fijarVigiaContrasena(nullptr);
+    ClaveEnMemoria::fijarVigia(nullptr);
     QVERIFY(s_vigiaLlamado);
     QCOMPARE(s_contrasenaBorrada.size(), clave.size());
     QCOMPARE(s_contrasenaBorrada, QString(clave.size(), QChar(0)));

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ClaveEnMemoria.h"
 #include "NombresSql.h"
 #include "manuales/TrabajadorManuales.h"
 
@@ -21,6 +22,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Written by the wipe's hook: what the password's memory held.
+QString s_contrasenaBorrada;
+bool s_vigiaLlamado = false;
+
+void vigia(const QChar *datos, qsizetype largo)
+{
+    s_vigiaLlamado = true;
+    s_contrasenaBorrada = QString(datos, largo);
+}
 
 constexpr int kEspera = 60000;
 constexpr qint64 kLimite = 700000;
@@ -195,6 +206,7 @@ private Q_SLOTS:
     void reconectarYa();
     void temporalesViejos_data();
     void temporalesViejos();
+    void contrasenaBorrada();
 
 private:
     ConexionBd como(const QString &quien) const
@@ -855,6 +867,28 @@ void PruebaTrabajadorManuales::temporalesViejos()
     auto a = arnes(u"lector"_s);
     a->iniciarYEsperar();
     QCOMPARE(QFileInfo::exists(ruta), queda);
+}
+
+// The worker's copy of the password is zeros once the worker is gone, after
+// an open connection held it too; the caller's text stays its own.
+void PruebaTrabajadorManuales::contrasenaBorrada()
+{
+    ClaveEnMemoria::fijarVigia(vigia);
+    const QString origen = m_base->claveRoles();
+    const QString clave(origen.constData(), origen.size());
+    QVERIFY(clave.isDetached());
+    s_vigiaLlamado = false;
+    {
+        Arnes a(como(u"admin"_s), clave, m_cache->path());
+        QVERIFY(clave.isDetached());
+        a.listar();
+        QVERIFY(a.esperarResultados(1));
+        QCOMPARE(a.ultimo().nombre, u"lista"_s);
+    }
+    ClaveEnMemoria::fijarVigia(nullptr);
+    QVERIFY(s_vigiaLlamado);
+    QCOMPARE(s_contrasenaBorrada, QString(clave.size(), QChar(0)));
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_GUILESS_MAIN(PruebaTrabajadorManuales)

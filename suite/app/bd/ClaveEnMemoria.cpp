@@ -1,0 +1,39 @@
+#include "ClaveEnMemoria.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<ClaveEnMemoria::Vigia> s_vigia{nullptr};
+
+}  // namespace
+
+ClaveEnMemoria::~ClaveEnMemoria()
+{
+    borrar();
+}
+
+void ClaveEnMemoria::fijar(const QString &clave)
+{
+    borrar();
+    // Built from the characters, never by assignment, which would share the
+    // caller's buffer.
+    m_texto = QString(clave.constData(), clave.size());
+}
+
+void ClaveEnMemoria::borrar()
+{
+    if (!m_texto.isEmpty() && m_texto.isDetached()) {
+        QChar *datos = m_texto.data();
+        std::fill(datos, datos + m_texto.size(), QChar(0));
+        if (const Vigia vigia = s_vigia.load())
+            vigia(datos, m_texto.size());
+    }
+    m_texto.clear();
+}
+
+void ClaveEnMemoria::fijarVigia(Vigia vigia)
+{
+    s_vigia.store(vigia);
+}

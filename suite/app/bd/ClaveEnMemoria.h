@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// A password an object keeps for as long as it lives: a copy with a buffer of
+// its own (never the caller's), overwritten with zeros when it is replaced or
+// let go.
+class ClaveEnMemoria
+{
+public:
+    ClaveEnMemoria() = default;
+    ~ClaveEnMemoria();
+    ClaveEnMemoria(const ClaveEnMemoria &) = delete;
+    ClaveEnMemoria &operator=(const ClaveEnMemoria &) = delete;
+
+    void fijar(const QString &clave);
+    // Zeros over the characters when this copy is the only holder of its
+    // buffer; the driver holds a reference to a connection's password until
+    // the connection is removed, so call this after removing it.
+    void borrar();
+    const QString &texto() const { return m_texto; }
+    bool isEmpty() const { return m_texto.isEmpty(); }
+
+    // Only for tests: sees the characters' memory right after they are wiped.
+    using Vigia = void (*)(const QChar *datos, qsizetype largo);
+    static void fijarVigia(Vigia vigia);
+
+private:
+    QString m_texto;
+};
