@@ -213,6 +213,27 @@ Rectangle {
             capturar("hojaTodo");
         }
 
+        // A double click on a photo cell opens the chooser; a file accepted
+        // there becomes the cell's pending picture, drawn from its data.
+        function test_fotoElegida() {
+            const { p, hoja } = abrir("prueba.todo");
+            const archivo = entorno.archivo("elegida.png");
+            // A real PNG to choose: the picture of another cell (the save throws when it fails).
+            grabImage(celda(p, 0, 1)).save(decodeURIComponent(String(archivo).replace("file://", "")));
+            const foto = celda(p, 0, 7);
+            const antes = foto.imagen;
+            entorno.dobleClic(foto, 20, 15);
+            const dialogo = p.dialogoFoto;
+            tryCompare(dialogo, "visible", true);
+            // The chooser hands over its file and says so, as when a person
+            // picks one and presses its button.
+            dialogo.selectedFile = archivo;
+            dialogo.accepted();
+            tryVerify(() => hoja.hayCambios);
+            tryVerify(() => celda(p, 0, 7).imagen.startsWith("data:image/png;base64,") && celda(p, 0, 7).imagen !== antes);
+            verify(celda(p, 0, 7).pendiente);
+        }
+
         function test_menuEncabezado_data() {
             return [
                 { tag: "sin permiso", puede: false, info: true },
