@@ -88,7 +88,7 @@ Window {
         objectName: "trabajoLocal"
         anchors.fill: parent
         visible: Sesion.trabajoLocal !== ""
-        color: Qt.rgba(Tema.fondo.r, Tema.fondo.g, Tema.fondo.b, 0.7)
+        color: Qt.rgba(Tema.fondo.r, Tema.fondo.g, Tema.fondo.b, 0.85)
 
         Rectangle {
             anchors.centerIn: parent

@@ -36,21 +36,51 @@ Dialog {
     modal: true
     palette: Tema.paleta
     title: "Nueva simulación"
+    padding: Tema.espacio4
     onClosed: raiz.destroy()
 
-    // "Crear" is not the accepting button: accepting would close the dialog
-    // before the model could refuse the name.
-    footer: DialogButtonBox {
-        Button {
-            objectName: "crearSimulacion"
-            text: "Crear"
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            onClicked: raiz.crear()
-        }
-        Button {
-            objectName: "cancelarSimulacion"
-            text: "Cancelar"
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+    background: Rectangle {
+        color: Tema.panel
+        radius: Tema.radioGrande
+        border.width: Tema.bordeFuerte
+        border.color: Tema.gris
+    }
+    header: Label {
+        text: raiz.title
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Tema.textoFuerte
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamTitulo3
+        font.bold: true
+        topPadding: Tema.espacio4
+        leftPadding: Tema.espacio4
+        rightPadding: Tema.espacio4
+    }
+    // "Crear" does not accept the dialog: accepting would close it before
+    // the model could refuse the name.
+    footer: Item {
+        implicitWidth: botones.implicitWidth + 2 * Tema.espacio4
+        implicitHeight: botones.implicitHeight + Tema.espacio4
+
+        Row {
+            id: botones
+            anchors.right: parent.right
+            anchors.rightMargin: Tema.espacio4
+            anchors.top: parent.top
+            spacing: Tema.espacio2
+
+            BotonHerramienta {
+                objectName: "crearSimulacion"
+                text: "Crear"
+                tipo: "primario"
+                onClicked: raiz.crear()
+            }
+            BotonHerramienta {
+                objectName: "cancelarSimulacion"
+                text: "Cancelar"
+                onClicked: raiz.reject()
+            }
         }
     }
 
