@@ -367,10 +367,9 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
         }
         archivoClave.close();
         const int codigo = correr(m_programas.initdb,
-                                          {u"-D"_s, datos(), u"-U"_s, usuario,
-                                           u"--pwfile=%1"_s.arg(archivoClave.fileName()),
-                                           u"--auth=scram-sha-256"_s, u"--encoding=UTF8"_s},
-                                          &salida, kEsperaInitdbMs);
+                                  {u"-D"_s, datos(), u"-U"_s, usuario, u"--pwfile=%1"_s.arg(archivoClave.fileName()),
+                                   u"--auth=scram-sha-256"_s, u"--encoding=UTF8"_s},
+                                  &salida, kEsperaInitdbMs);
         if (codigo != 0) {
             const QString registro = guardarRegistro(u"initdb"_s, salida);
             ponerErrorBaseLocal(error, registro.isEmpty()
@@ -478,9 +477,9 @@ bool BaseLocal::encender(QString *error, bool *encendido)
     }
     QString salida;
     const int codigo = correr(m_programas.pgCtl,
-                                      {u"-D"_s, datos(), u"-o"_s, u"-p %1"_s.arg(m_puerto), u"-l"_s, registro, u"-w"_s,
-                                       u"-t"_s, u"15"_s, u"start"_s},
-                                      &salida, kEsperaEncenderPgMs);
+                              {u"-D"_s, datos(), u"-o"_s, u"-p %1"_s.arg(m_puerto), u"-l"_s, registro, u"-w"_s, u"-t"_s,
+                               u"15"_s, u"start"_s},
+                              &salida, kEsperaEncenderPgMs);
     if (codigo == 0) {
         if (encendido)
             *encendido = true;
@@ -506,9 +505,8 @@ void BaseLocal::apagar()
 {
     if (!existe() || m_programas.pgCtl.isEmpty())
         return;
-    correr(m_programas.pgCtl,
-                   {u"-D"_s, datos(), u"-m"_s, u"fast"_s, u"-w"_s, u"-t"_s, u"30"_s, u"stop"_s}, nullptr,
-                   kEsperaApagarPgMs);
+    correr(m_programas.pgCtl, {u"-D"_s, datos(), u"-m"_s, u"fast"_s, u"-w"_s, u"-t"_s, u"30"_s, u"stop"_s}, nullptr,
+           kEsperaApagarPgMs);
 }
 
 bool BaseLocal::corriendo() const
