@@ -19,7 +19,18 @@ if [ "${ULMAVERA_DEMO_LLAVERO:-}" != privado ]; then
 fi
 
 ./demo/preparar.sh .demo
-export ULMAVERA_LAB_DIR="$PWD/.demo/laboratorio"
+lab="$PWD/.demo/laboratorio"
+# As root the Laboratorio's server runs as ulmavera-pg (see scripts/pg.sh),
+# which may not be able to enter this checkout.
+if [ "$(id -u)" -eq 0 ]; then
+  lab="/var/lib/ulmavera-pg/$(printf '%s' "$lab" | sha1sum | cut -c1-16)/laboratorio"
+fi
+# A throwaway keyring takes the local base's password with it: the base made
+# with it could not be entered again, so it goes too and the Suite makes a new one.
+if [ "${ULMAVERA_DEMO_LLAVERO:-}" = privado ]; then
+  rm -rf "$lab" "$lab-postgres.log"
+fi
+export ULMAVERA_LAB_DIR="$lab"
 args=(--config "$PWD/.demo/zelmora.ini")
 if sin_pantalla; then
   export QT_QPA_PLATFORM=offscreen

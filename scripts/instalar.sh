@@ -35,3 +35,9 @@ if ((${#faltan[@]})); then
 fi
 
 ./scripts/instalar-postgres.sh
+
+# As root the Suite and the scripts run the PostgreSQL servers as this
+# unprivileged user (the programs refuse root); made as scripts/pg.sh makes it.
+if [ "$(id -u)" -eq 0 ] && ! id ulmavera-pg >/dev/null 2>&1; then
+  useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin ulmavera-pg
+fi

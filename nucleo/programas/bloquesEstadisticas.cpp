@@ -62,9 +62,12 @@ DefBloque horaTerminaOrden()
 std::optional<qint64> metaDeOrden(const QVariant &valor)
 {
     bool ok = false;
-    const double meta = std::trunc(valor.toDouble(&ok));
-    if (!ok || !(meta >= 1))
+    const double numero = valor.toDouble(&ok);
+    if (!ok || !(numero > 0))
         return std::nullopt;
+    // A goal under one piece cuts to 0, which no count reaches: the block then
+    // shows that the order does not end in the range, so nothing goes silent.
+    const double meta = std::trunc(numero);
     // More pieces than a run can ever make: the order just does not end.
     if (meta >= 9.0e18)
         return std::numeric_limits<qint64>::max();

@@ -1,5 +1,7 @@
 #include "Arranque.h"
 
+#include "laboratorio/BaseLocal.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
@@ -9,6 +11,8 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTranslator>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +78,10 @@ QString directorioLab()
 {
     if (qEnvironmentVariableIsSet("ULMAVERA_LAB_DIR"))
         return qEnvironmentVariable("ULMAVERA_LAB_DIR");
+    // As root the server runs as its own unprivileged user, who cannot enter
+    // root's home: its base lives where that user's servers live.
+    if (geteuid() == 0)
+        return u"/var/lib/%1/laboratorio"_s.arg(BaseLocal::usuarioServidor);
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/Ulmavera/laboratorio"_s;
 }
 

@@ -82,6 +82,46 @@ Window {
         anchors.top: avisoEntrada.bottom
         anchors.bottom: parent.bottom
     }
+    // While the local server's programs run (creating, starting, restarting
+    // it) the window keeps drawing but takes no input: this says why.
+    Rectangle {
+        objectName: "trabajoLocal"
+        anchors.fill: parent
+        visible: Sesion.trabajoLocal !== ""
+        color: Qt.rgba(Tema.fondo.r, Tema.fondo.g, Tema.fondo.b, 0.85)
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: filaTrabajo.implicitWidth + 2 * Tema.espacio4
+            height: filaTrabajo.implicitHeight + 2 * Tema.espacio4
+            radius: Tema.radioGrande
+            color: Tema.panel
+            border.width: Tema.borde
+            border.color: Tema.violeta
+
+            Row {
+                id: filaTrabajo
+                anchors.centerIn: parent
+                spacing: Tema.espacio3
+
+                BusyIndicator {
+                    anchors.verticalCenter: parent.verticalCenter
+                    running: Sesion.trabajoLocal !== ""
+                    implicitWidth: 40
+                    implicitHeight: 40
+                }
+                Text {
+                    objectName: "trabajoLocalTexto"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Sesion.trabajoLocal
+                    textFormat: Text.PlainText
+                    color: Tema.textoFuerte
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamTexto
+                }
+            }
+        }
+    }
     Component {
         id: fabricaCuentaLocal
         DialogoCuentaLocal {}

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 // The program's start-up, run as a real process. With the debug lines of
@@ -149,6 +151,27 @@ private Q_SLOTS:
         const int leido = ::puertoLab();
         qunsetenv("ULMAVERA_LAB_PUERTO");
         QCOMPARE(leido, puerto);
+    }
+
+    // As root the server's user cannot enter root's home: the base's default
+    // folder is one that user can reach. A folder given is kept as given.
+    void directorioLab()
+    {
+        const bool habia = qEnvironmentVariableIsSet("ULMAVERA_LAB_DIR");
+        const QByteArray antes = qgetenv("ULMAVERA_LAB_DIR");
+        qunsetenv("ULMAVERA_LAB_DIR");
+        const QString porDefecto = ::directorioLab();
+        qputenv("ULMAVERA_LAB_DIR", "/tmp/otra lab");
+        const QString dado = ::directorioLab();
+        if (habia)
+            qputenv("ULMAVERA_LAB_DIR", antes);
+        else
+            qunsetenv("ULMAVERA_LAB_DIR");
+        if (geteuid() == 0)
+            QCOMPARE(porDefecto, u"/var/lib/ulmavera-pg/laboratorio"_s);
+        else
+            QVERIFY2(porDefecto.endsWith(u"/Ulmavera/laboratorio"_s), qPrintable(porDefecto));
+        QCOMPARE(dado, u"/tmp/otra lab"_s);
     }
 
     void ayuda()

@@ -19,6 +19,11 @@
 #include <algorithm>
 #include <optional>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -76,6 +81,41 @@ const QRegularExpression &patronListenAddresses()
     static const QRegularExpression patron(u"^[ \t]*listen_addresses[ \t]*=[^\r\n]*"_s,
                                            QRegularExpression::MultilineOption);
     return patron;
+}
+
+std::optional<CuentaServidor> buscarCuenta(const QString &nombre)
+{
+    const QByteArray n = nombre.toLocal8Bit();
+    passwd registro{};
+    passwd *hallado = nullptr;
+    char memoria[4096];
+    if (getpwnam_r(n.constData(), &registro, memoria, sizeof memoria, &hallado) != 0 || !hallado)
+        return std::nullopt;
+    return CuentaServidor{true, hallado->pw_uid, hallado->pw_gid};
+}
+
+// Can that user reach `ruta`: search permission on every folder above it.
+bool alcanzablePor(const QString &ruta, const CuentaServidor &cuenta)
+{
+    QString carpeta = QFileInfo(ruta).absolutePath();
+    while (true) {
+        struct stat datos{};
+        if (::stat(QFile::encodeName(carpeta).constData(), &datos) != 0)
+            return false;
+        const mode_t falta = datos.st_uid == cuenta.uid   ? S_IXUSR
+                             : datos.st_gid == cuenta.gid ? S_IXGRP
+                                                          : S_IXOTH;
+        if (!(datos.st_mode & falta))
+            return false;
+        if (carpeta == u"/"_s)
+            return true;
+        carpeta = QFileInfo(carpeta).absolutePath();
+    }
+}
+
+bool entregar(const QString &ruta, const CuentaServidor &cuenta)
+{
+    return ::chown(QFile::encodeName(ruta).constData(), cuenta.uid, cuenta.gid) == 0;
 }
 
 }  // namespace
@@ -137,10 +177,37 @@ QString BaseLocal::registroServidor() const
     return padre() + u'/' + QFileInfo(datos()).fileName() + u"-postgres.log"_s;
 }
 
-int BaseLocal::correrPrograma(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs)
+CuentaServidor BaseLocal::cuentaServidor()
+{
+    if (geteuid() != 0)
+        return {};
+    if (const std::optional<CuentaServidor> cuenta = buscarCuenta(usuarioServidor))
+        return *cuenta;
+    // Made as scripts/pg.sh makes it: a system user with no home and no shell.
+    correrPrograma(u"useradd"_s,
+                   {u"--system"_s, u"--no-create-home"_s, u"--home-dir"_s, u"/nonexistent"_s, u"--shell"_s,
+                    u"/usr/sbin/nologin"_s, usuarioServidor},
+                   nullptr, 30000);
+    return buscarCuenta(usuarioServidor).value_or(CuentaServidor{});
+}
+
+int BaseLocal::correrPrograma(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs,
+                              const CuentaServidor &cuenta)
 {
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::MergedChannels);
+    if (cuenta.usar) {
+        const uid_t uid = cuenta.uid;
+        const gid_t gid = cuenta.gid;
+        // Dropped in the child before exec, so that the process is the program
+        // itself (a time-out kills it, not a go-between) and no shell is involved.
+        proceso.setChildProcessModifier([uid, gid] {
+            if (::setgroups(1, &gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(127);
+        });
+        // The caller's folder (root's home, say) may be closed to that user.
+        proceso.setWorkingDirectory(u"/"_s);
+    }
     proceso.start(programa, argumentos, QIODevice::ReadWrite);
     if (!proceso.waitForStarted(kEsperaArranqueProgramaMs)) {
         ponerErrorBaseLocal(salida, u"No se pudo lanzar %1."_s.arg(programa));
@@ -156,6 +223,39 @@ int BaseLocal::correrPrograma(const QString &programa, const QStringList &argume
     if (salida)
         *salida = QString::fromUtf8(proceso.readAll()).trimmed();
     return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+}
+
+int BaseLocal::correr(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs) const
+{
+    const CuentaServidor cuenta = cuentaServidor();
+    // Through the real path: a link under a folder that user cannot enter
+    // (a build under /root) would hide a program it may run.
+    const QString real = cuenta.usar ? QFileInfo(programa).canonicalFilePath() : QString();
+    return correrPrograma(real.isEmpty() ? programa : real, argumentos, salida, esperaMs, cuenta);
+}
+
+// As root the data folder and the server's log belong to the server's user,
+// who must be able to reach them.
+bool BaseLocal::prepararCarpetaServidor(const CuentaServidor &cuenta, QString *error) const
+{
+    if (!cuenta.usar)
+        return true;
+    if (!alcanzablePor(datos(), cuenta)) {
+        ponerErrorBaseLocal(error, u"El usuario %1, con el que corre la base del Laboratorio, no puede entrar en %2. "
+                                   "Elige otra carpeta para la base con ULMAVERA_LAB_DIR."_s
+                                       .arg(usuarioServidor, QDir::toNativeSeparators(padre())));
+        return false;
+    }
+    if (!QFileInfo(datos()).isDir() && !QDir().mkdir(datos())) {
+        ponerErrorBaseLocal(error, u"No se pudo crear la carpeta %1."_s.arg(datos()));
+        return false;
+    }
+    if (!entregar(datos(), cuenta) || !QFile::setPermissions(datos(), QFile::ReadOwner | QFile::WriteOwner
+                                                                          | QFile::ExeOwner)) {
+        ponerErrorBaseLocal(error, u"No se pudo dar la carpeta %1 al usuario %2."_s.arg(datos(), usuarioServidor));
+        return false;
+    }
+    return true;
 }
 
 void BaseLocal::abrirConexionTemporal(ConexionTemporal &conexion, const ConexionBd &bd, const QString &base,
@@ -245,6 +345,12 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
         ponerErrorBaseLocal(error, u"No se pudo crear la carpeta %1."_s.arg(datos()));
         return false;
     }
+    const CuentaServidor cuenta = cuentaServidor();
+    if (!prepararCarpetaServidor(cuenta, error)) {
+        if (!carpetaPrevia && QFileInfo(datos()).isDir())
+            QDir().rmdir(datos());
+        return false;
+    }
 
     QString salida;
     {
@@ -252,16 +358,18 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
         // command line; the file goes when this block ends.
         QTemporaryFile archivoClave;
         const QByteArray bytes = contrasena.toUtf8() + '\n';
-        if (!archivoClave.open() || archivoClave.write(bytes) != bytes.size() || !archivoClave.flush()) {
+        // As root only the server's user may read it, as initdb runs as that user.
+        if (!archivoClave.open() || archivoClave.write(bytes) != bytes.size() || !archivoClave.flush()
+            || (cuenta.usar && ::fchown(archivoClave.handle(), cuenta.uid, cuenta.gid) != 0)) {
             ponerErrorBaseLocal(error, u"No se pudo escribir el archivo temporal de la contraseña."_s);
+            borrarLoCreado(carpetaPrevia);
             return false;
         }
         archivoClave.close();
-        const int codigo = correrPrograma(m_programas.initdb,
-                                          {u"-D"_s, datos(), u"-U"_s, usuario,
-                                           u"--pwfile=%1"_s.arg(archivoClave.fileName()),
-                                           u"--auth=scram-sha-256"_s, u"--encoding=UTF8"_s},
-                                          &salida, kEsperaInitdbMs);
+        const int codigo = correr(m_programas.initdb,
+                                  {u"-D"_s, datos(), u"-U"_s, usuario, u"--pwfile=%1"_s.arg(archivoClave.fileName()),
+                                   u"--auth=scram-sha-256"_s, u"--encoding=UTF8"_s},
+                                  &salida, kEsperaInitdbMs);
         if (codigo != 0) {
             const QString registro = guardarRegistro(u"initdb"_s, salida);
             ponerErrorBaseLocal(error, registro.isEmpty()
@@ -272,18 +380,26 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
         }
     }
 
-    QFile conf(datos() + u"/postgresql.conf"_s);
-    if (conf.open(QIODevice::Append | QIODevice::Text))
-        conf.write("\nlisten_addresses = 'localhost'\nunix_socket_directories = ''\n");
-    conf.close();
-    copiarAviso();
-
     const auto fallar = [&](const QString &texto) {
         apagar();
         borrarLoCreado(carpetaPrevia);
         ponerErrorBaseLocal(error, texto);
         return false;
     };
+    // Without these lines the server would also listen on a Unix socket and
+    // take whatever initdb chose: a base that starts half set up is a failure.
+    {
+        QFile conf(datos() + u"/postgresql.conf"_s);
+        const QByteArray lineas = "\nlisten_addresses = 'localhost'\nunix_socket_directories = ''\n";
+        const bool abierto = conf.open(QIODevice::Append | QIODevice::Text);
+        const bool escrito = abierto && conf.write(lineas) == lineas.size() && conf.flush();
+        const QString motivo = conf.errorString();
+        conf.close();
+        if (!escrito || conf.error() != QFileDevice::NoError)
+            return fallar(u"No se pudo escribir la configuración de la base nueva en %1: %2"_s.arg(
+                QDir::toNativeSeparators(conf.fileName()), motivo));
+    }
+    copiarAviso();
     QString errorEncender;
     if (!encender(&errorEncender))
         return fallar(errorEncender);
@@ -318,8 +434,10 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
     return true;
 }
 
-bool BaseLocal::encender(QString *error)
+bool BaseLocal::encender(QString *error, bool *encendido)
 {
+    if (encendido)
+        *encendido = false;
     if (!disponible(error))
         return false;
     if (!existe()) {
@@ -328,7 +446,7 @@ bool BaseLocal::encender(QString *error)
     }
     if (!rutaDatosAdmitida(error))
         return false;
-    const int estado = correrPrograma(m_programas.pgCtl, {u"-D"_s, datos(), u"status"_s}, nullptr, kEsperaEstadoPgMs);
+    const int estado = correr(m_programas.pgCtl, {u"-D"_s, datos(), u"status"_s}, nullptr, kEsperaEstadoPgMs);
     if (estado == 0)
         return true;
     // 3: no server runs on this folder, so its lock file is left from a crash.
@@ -350,13 +468,23 @@ bool BaseLocal::encender(QString *error)
 
     const QString registro = registroServidor();
     const qint64 tamanoPrevio = QFileInfo(registro).size();
+    // pg_ctl opens the log as the server's user, beside a folder of root's.
+    if (const CuentaServidor cuenta = cuentaServidor(); cuenta.usar) {
+        QFile log(registro);
+        if (log.open(QIODevice::Append))
+            log.close();
+        entregar(registro, cuenta);
+    }
     QString salida;
-    const int codigo = correrPrograma(m_programas.pgCtl,
-                                      {u"-D"_s, datos(), u"-o"_s, u"-p %1"_s.arg(m_puerto), u"-l"_s, registro, u"-w"_s,
-                                       u"-t"_s, u"15"_s, u"start"_s},
-                                      &salida, kEsperaEncenderPgMs);
-    if (codigo == 0)
+    const int codigo = correr(m_programas.pgCtl,
+                              {u"-D"_s, datos(), u"-o"_s, u"-p %1"_s.arg(m_puerto), u"-l"_s, registro, u"-w"_s, u"-t"_s,
+                               u"15"_s, u"start"_s},
+                              &salida, kEsperaEncenderPgMs);
+    if (codigo == 0) {
+        if (encendido)
+            *encendido = true;
         return true;
+    }
 
     QString trozo;
     QFile log(registro);
@@ -377,16 +505,15 @@ void BaseLocal::apagar()
 {
     if (!existe() || m_programas.pgCtl.isEmpty())
         return;
-    correrPrograma(m_programas.pgCtl,
-                   {u"-D"_s, datos(), u"-m"_s, u"fast"_s, u"-w"_s, u"-t"_s, u"30"_s, u"stop"_s}, nullptr,
-                   kEsperaApagarPgMs);
+    correr(m_programas.pgCtl, {u"-D"_s, datos(), u"-m"_s, u"fast"_s, u"-w"_s, u"-t"_s, u"30"_s, u"stop"_s}, nullptr,
+           kEsperaApagarPgMs);
 }
 
 bool BaseLocal::corriendo() const
 {
     if (!existe() || m_programas.pgCtl.isEmpty())
         return false;
-    return correrPrograma(m_programas.pgCtl, {u"-D"_s, datos(), u"status"_s}, nullptr, kEsperaEstadoPgMs) == 0;
+    return correr(m_programas.pgCtl, {u"-D"_s, datos(), u"status"_s}, nullptr, kEsperaEstadoPgMs) == 0;
 }
 
 bool BaseLocal::ponerAlDia(const QString &usuario, const QString &contrasena, QString *error)

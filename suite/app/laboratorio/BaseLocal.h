@@ -32,6 +32,15 @@ struct ConexionTemporal
     void liberar();
 };
 
+// Who runs the PostgreSQL programs. They refuse root: as root they run as an
+// unprivileged user instead (`usar`), the one the project's scripts make.
+struct CuentaServidor
+{
+    bool usar = false;
+    uint uid = 0;
+    uint gid = 0;
+};
+
 // The private PostgreSQL server of this PC: its programs, data folder and port.
 // Everything runs on the caller's thread, through the PostgreSQL programs and
 // connections of its own.
@@ -48,7 +57,9 @@ public:
     bool disponible(QString *error) const;
     bool existe() const;
     bool crear(const QString &usuario, const QString &contrasena, QString *error);
-    bool encender(QString *error);
+    // `encendido`, when given, tells whether this call started the server
+    // (false when it was already running or could not be started).
+    bool encender(QString *error, bool *encendido = nullptr);
     void apagar();
     bool corriendo() const;
     bool ponerAlDia(const QString &usuario, const QString &contrasena, QString *error);
@@ -76,7 +87,13 @@ public:
     // into `salida` (when given): its exit code, or -1 when it could not start,
     // crashed or ran out of time. Exposed for the tests.
     static int correrPrograma(const QString &programa, const QStringList &argumentos, QString *salida,
-                              int esperaMs);
+                              int esperaMs, const CuentaServidor &cuenta = {});
+
+    // The unprivileged user of the server while the Suite runs as root.
+    inline static const QString usuarioServidor = QStringLiteral("ulmavera-pg");
+    // As root: that user, made when missing; `usar` false when not root or
+    // when it cannot be made (the programs then refuse, with their own words).
+    static CuentaServidor cuentaServidor();
 
 private:
     QString padre() const;
@@ -88,6 +105,8 @@ private:
     bool rutaDatosAdmitida(QString *error) const;
     void borrarLoCreado(bool carpetaPrevia) const;
     bool escribirConfiguraciones(const QByteArray &conf, const QByteArray &hba) const;
+    int correr(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs) const;
+    bool prepararCarpetaServidor(const CuentaServidor &cuenta, QString *error) const;
 
     int m_puerto;
     ProgramasPostgres m_programas;

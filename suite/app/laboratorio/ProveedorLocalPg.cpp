@@ -2,7 +2,12 @@
 
 #include "BaseLocal.h"
 
+#include <QEventLoop>
 #include <QSqlDatabase>
+#include <QThread>
+
+#include <memory>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -22,12 +27,22 @@ QString ProveedorLocalPg::motivo() const
 
 bool ProveedorLocalPg::existe() const { return m_base->existe(); }
 
-bool ProveedorLocalPg::crear(const QString &usuario, const QString &contrasena, QString *error)
-{
-    return m_base->crear(usuario, contrasena, error);
-}
-
 namespace {
+
+// initdb and pg_ctl take from seconds to more than a minute: they run on a
+// thread of their own while this one keeps turning its event loop, so the
+// window goes on drawing. Input waits until the work ends, so that nothing
+// the user does can start a second operation on the server meanwhile; the
+// caller still gets its answer when the call returns, in the same order.
+void enHiloAparte(const std::function<void()> &trabajo)
+{
+    const std::unique_ptr<QThread> hilo(QThread::create(trabajo));
+    QEventLoop espera;
+    QObject::connect(hilo.get(), &QThread::finished, &espera, &QEventLoop::quit);
+    hilo->start();
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+    hilo->wait();
+}
 
 const QString kNombreEntradaLocal = QStringLiteral("local_entrada");
 
@@ -50,6 +65,16 @@ void ponerTextoProveedorPg(QString *destino, const QString &texto)
 
 }  // namespace
 
+bool ProveedorLocalPg::crear(const QString &usuario, const QString &contrasena, QString *error)
+{
+    QString texto;
+    bool hecho = false;
+    enHiloAparte([&] { hecho = m_base->crear(usuario, contrasena, &texto); });
+    if (!hecho)
+        ponerTextoProveedorPg(error, texto);
+    return hecho;
+}
+
 // The login only proves that the server takes this account and password:
 // every model opens its own connection afterwards.
 bool ProveedorLocalPg::entrar(const QString &usuario, const QString &contrasena, QString *error)
@@ -58,34 +83,59 @@ bool ProveedorLocalPg::entrar(const QString &usuario, const QString &contrasena,
         ponerTextoProveedorPg(error, u"La base del Laboratorio todavía no existe"_s);
         return false;
     }
-    if (!m_base->encender(error))
-        return false;
-    ConexionBd bd = m_base->conexion();
-    bd.usuario = usuario;
     // The opener reuses an open connection of the same name unchecked: one
-    // left behind must not stand for this password.
+    // left behind must not stand for this password. Dropped here, on the
+    // thread that may have opened it.
     soltarEntradaLocal();
-    QString errorAbrir;
-    const bool abierta = bd.abrir(kNombreEntradaLocal, &errorAbrir, contrasena);
-    soltarEntradaLocal();
-    if (abierta)
-        return true;
-    m_base->apagar();
-    ponerTextoProveedorPg(error, esFalloDeAutenticacion(errorAbrir)
-                                     ? u"Contraseña incorrecta"_s
-                                     : u"No se pudo entrar a la base del Laboratorio: %1"_s.arg(errorAbrir));
-    return false;
+    QString texto;
+    bool hecho = false;
+    enHiloAparte([&] {
+        bool encendido = false;
+        if (!m_base->encender(&texto, &encendido))
+            return;
+        ConexionBd bd = m_base->conexion();
+        bd.usuario = usuario;
+        QString errorAbrir;
+        hecho = bd.abrir(kNombreEntradaLocal, &errorAbrir, contrasena);
+        soltarEntradaLocal();
+        if (hecho)
+            return;
+        // A server that was already running may be serving the collectors
+        // opened to it: one mistyped login must not cut them off.
+        if (encendido)
+            m_base->apagar();
+        texto = esFalloDeAutenticacion(errorAbrir) ? u"Contraseña incorrecta"_s
+                                                   : u"No se pudo entrar a la base del Laboratorio: %1"_s.arg(errorAbrir);
+    });
+    if (!hecho)
+        ponerTextoProveedorPg(error, texto);
+    return hecho;
 }
 
 bool ProveedorLocalPg::ponerAlDia(const QString &usuario, const QString &contrasena, QString *error)
 {
-    return m_base->ponerAlDia(usuario, contrasena, error);
+    QString texto;
+    bool hecho = false;
+    enHiloAparte([&] { hecho = m_base->ponerAlDia(usuario, contrasena, &texto); });
+    if (!hecho)
+        ponerTextoProveedorPg(error, texto);
+    return hecho;
 }
 
-bool ProveedorLocalPg::red(bool abrir, QString *mensaje) { return m_base->red(abrir, mensaje); }
+bool ProveedorLocalPg::red(bool abrir, QString *mensaje)
+{
+    QString texto;
+    bool hecho = false;
+    enHiloAparte([&] { hecho = m_base->red(abrir, &texto); });
+    ponerTextoProveedorPg(mensaje, texto);
+    return hecho;
+}
 
 bool ProveedorLocalPg::escuchaEnRed() const { return m_base->escuchaEnRed(); }
 
-void ProveedorLocalPg::apagar() { m_base->apagar(); }
+void ProveedorLocalPg::apagar()
+{
+    enHiloAparte([this] { m_base->apagar(); });
+}
 
 ConexionBd ProveedorLocalPg::conexion() const { return m_base->conexion(); }

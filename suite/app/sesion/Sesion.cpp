@@ -187,10 +187,30 @@ void Sesion::borrarLuego(const QList<QObject *> &objetos)
         objeto->deleteLater();
 }
 
+Sesion::OcupacionLocal::OcupacionLocal(Sesion *sesion, const QString &texto)
+    : m_sesion(sesion), m_antes(sesion->m_trabajoLocal)
+{
+    m_sesion->fijarTrabajoLocal(texto);
+}
+
+Sesion::OcupacionLocal::~OcupacionLocal() { m_sesion->fijarTrabajoLocal(m_antes); }
+
+void Sesion::fijarTrabajoLocal(const QString &texto)
+{
+    if (texto == m_trabajoLocal)
+        return;
+    m_trabajoLocal = texto;
+    Q_EMIT trabajoLocalChanged();
+}
+
 void Sesion::fijarPiPuedeConectarse(bool si)
 {
     QString mensaje;
-    m_proveedorLocal->red(si, &mensaje);
+    {
+        const OcupacionLocal ocupada(this, si ? u"Abriendo la base del Laboratorio a la red…"_s
+                                              : u"Cerrando la base del Laboratorio a la red…"_s);
+        m_proveedorLocal->red(si, &mensaje);
+    }
     cerrarConexionesLocales();
     m_avisoRed = mensaje;
     Q_EMIT redLocalChanged();

@@ -77,6 +77,9 @@ class Sesion : public QObject
     Q_PROPERTY(QString errorCambio READ errorCambio NOTIFY autenticadoChanged)
     Q_PROPERTY(QVariantMap datosEmpresa READ datosEmpresa NOTIFY autenticadoChanged)
     Q_PROPERTY(QString baseE READ baseE NOTIFY baseEChanged)
+    // What the local server's programs are doing now (they run off the GUI
+    // thread, which keeps drawing); empty when they rest.
+    Q_PROPERTY(QString trabajoLocal READ trabajoLocal NOTIFY trabajoLocalChanged)
     Q_PROPERTY(bool puedeCambiarEstructura READ puedeCambiarEstructura NOTIFY baseEChanged)
     Q_PROPERTY(bool puedeCrearTablas READ puedeCrearTablas NOTIFY baseEChanged)
     Q_PROPERTY(QString destinoProduccion READ destinoProduccion NOTIFY autenticadoChanged)
@@ -199,6 +202,8 @@ public:
     QString baseManuales() const;
     QVariantList basesDisponibles() const;
 
+    QString trabajoLocal() const { return m_trabajoLocal; }
+
     // State the screens do not read, for the program and its tests.
     AlmacenClaves *almacen() const { return m_almacen.get(); }
     ProveedorLocal *proveedorLocal() const { return m_proveedorLocal.get(); }
@@ -254,6 +259,7 @@ Q_SIGNALS:
     void autenticadoChanged();
     void temaChanged();
     void redLocalChanged();
+    void trabajoLocalChanged();
     void errorEntradaChanged();
     void abiertosChanged();
     void carpetasTableroChanged();
@@ -405,6 +411,22 @@ private:
     std::unique_ptr<AlmacenClaves> m_almacen;
     VigilanteSesion *m_vigilante = nullptr;
     std::unique_ptr<ProveedorLocal> m_proveedorLocal;
+    QString m_trabajoLocal;
+
+    // Names the work of the local server on screen for as long as it lasts.
+    class OcupacionLocal
+    {
+    public:
+        OcupacionLocal(Sesion *sesion, const QString &texto);
+        ~OcupacionLocal();
+        OcupacionLocal(const OcupacionLocal &) = delete;
+        OcupacionLocal &operator=(const OcupacionLocal &) = delete;
+
+    private:
+        Sesion *m_sesion;
+        QString m_antes;
+    };
+    void fijarTrabajoLocal(const QString &texto);
 
     static inline QPointer<Sesion> s_instancia;
 };

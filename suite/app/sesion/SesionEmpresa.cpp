@@ -309,7 +309,12 @@ void Sesion::ponerAlDiaLocal(const QString &usuario, const QString &contrasena)
         return;
     m_localPuestoAlDia = true;
     QString error;
-    if (m_proveedorLocal->ponerAlDia(usuario, contrasena, &error))
+    bool puesta = false;
+    {
+        const OcupacionLocal ocupada(this, u"Poniendo al día la base del Laboratorio…"_s);
+        puesta = m_proveedorLocal->ponerAlDia(usuario, contrasena, &error);
+    }
+    if (puesta)
         return;
     m_avisoCapas = u"No se pudo poner al día tu base local: "_s + error;
     qWarning().noquote() << m_avisoCapas;

@@ -168,7 +168,12 @@ void Sesion::arrancarLocal()
     if (hayAlmacen && !usuario.isEmpty())
         contrasena = m_almacen->leer(claveLocal(), nullptr).value_or(QString());
     QString error;
-    if (!contrasena.isEmpty() && m_proveedorLocal->entrar(usuario, contrasena, &error)) {
+    bool entro = false;
+    if (!contrasena.isEmpty()) {
+        const OcupacionLocal ocupada(this, u"Encendiendo la base del Laboratorio…"_s);
+        entro = m_proveedorLocal->entrar(usuario, contrasena, &error);
+    }
+    if (entro) {
         m_usuarioLocal = m_usuario = usuario;
         m_contrasenaLocal = contrasena;
         m_hayLocal = true;
@@ -195,12 +200,25 @@ void Sesion::crearBaseLocal()
     if (!m_almacen->guardar(claveLocal(), contrasena, &error)) {
         m_avisoLlavero = textoSinLlavero();
         qWarning().noquote() << u"No se pudo guardar la contraseña local en el llavero:"_s << error;
-    } else if (!m_proveedorLocal->crear(usuario, contrasena, &error)) {
+        borrarContrasena(contrasena);
+        return;
+    }
+    bool creada = false;
+    {
+        const OcupacionLocal ocupada(this, u"Creando la base del Laboratorio…"_s);
+        creada = m_proveedorLocal->crear(usuario, contrasena, &error);
+    }
+    if (!creada) {
         m_almacen->borrar(claveLocal(), nullptr);
         m_avisoEntrada = error;
     } else {
         guardarUsuarioLocal(m_rutaIni, usuario);
-        if (!m_proveedorLocal->entrar(usuario, contrasena, &error)) {
+        bool entro = false;
+        {
+            const OcupacionLocal ocupada(this, u"Encendiendo la base del Laboratorio…"_s);
+            entro = m_proveedorLocal->entrar(usuario, contrasena, &error);
+        }
+        if (!entro) {
             m_avisoEntrada = error;
         } else {
             m_usuarioLocal = m_usuario = usuario;
@@ -304,7 +322,10 @@ bool Sesion::entrar(const QString &usuario, const QString &contrasena, const QSt
     QString avisoLocalTexto;
     if (!cuenta.capitan && m_proveedorLocal->disponible() && m_proveedorLocal->existe()) {
         QString error;
-        localBien = m_proveedorLocal->entrar(local, contrasena, &error);
+        {
+            const OcupacionLocal ocupada(this, u"Encendiendo la base del Laboratorio…"_s);
+            localBien = m_proveedorLocal->entrar(local, contrasena, &error);
+        }
         if (!localBien && cuenta.exito)
             avisoLocalTexto = error == u"Contraseña incorrecta" ? u"La base del Laboratorio pidió otra contraseña"_s
                                                                   : error;
@@ -368,7 +389,12 @@ bool Sesion::crearLocal(const QString &usuario, const QString &contrasena)
         return false;
     }
     QString error;
-    if (!m_proveedorLocal->crear(usuario.trimmed(), contrasena, &error)) {
+    bool creada = false;
+    {
+        const OcupacionLocal ocupada(this, u"Creando la base del Laboratorio…"_s);
+        creada = m_proveedorLocal->crear(usuario.trimmed(), contrasena, &error);
+    }
+    if (!creada) {
         fijarErrorEntrada(error);
         return false;
     }
@@ -388,7 +414,12 @@ bool Sesion::fijarCuentaLocal(const QString &usuario, const QString &contrasena)
         return false;
     }
     QString error;
-    if (!m_proveedorLocal->entrar(local, contrasena, &error)) {
+    bool entro = false;
+    {
+        const OcupacionLocal ocupada(this, u"Encendiendo la base del Laboratorio…"_s);
+        entro = m_proveedorLocal->entrar(local, contrasena, &error);
+    }
+    if (!entro) {
         fijarErrorEntrada(error);
         return false;
     }

@@ -417,7 +417,10 @@ void Sesion::salir()
     m_historial->vaciar();
     cerrarConexion(u"sesion_ajuste"_s);
     cerrarConexion(u"sesion_entrada"_s);
-    m_proveedorLocal->apagar();
+    {
+        const OcupacionLocal ocupada(this, u"Apagando la base del Laboratorio…"_s);
+        m_proveedorLocal->apagar();
+    }
     borrarContrasena(m_contrasenaLocal);
     borrarContrasena(m_contrasenaEmpresa);
     m_usuarioLocal.clear();

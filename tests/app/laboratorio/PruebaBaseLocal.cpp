@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +97,10 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        // As root the base runs the fakes as the server's user, who must be
+        // able to write down its calls here.
+        if (geteuid() == 0)
+            QVERIFY(QProcess::execute(u"chown"_s, {u"ulmavera-pg:"_s, m_dir->path()}) == 0);
     }
 
     void buscarYDisponible_data()

@@ -8,8 +8,11 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -119,6 +122,10 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        // As root the base runs the fakes as the server's user, who must be
+        // able to reach them and write what they note here.
+        if (geteuid() == 0)
+            QVERIFY(QProcess::execute(u"chown"_s, {u"ulmavera-pg:"_s, m_dir->path()}) == 0);
     }
 
     void bloque()

@@ -8,6 +8,7 @@
 #include "laboratorio/ProveedorLocalPg.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -17,7 +18,10 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -50,9 +54,10 @@ private:
 };
 
 // The local server made, started and stopped by the real PostgreSQL 17
-// programs. They refuse root: as root they run as the unprivileged user of
-// scripts/pg.sh, through wrappers in a bin folder of the test's own, which
-// can also spoil the new cluster to make a later step of crear fail.
+// programs. They refuse root: as root the base runs them as the unprivileged
+// user of scripts/pg.sh. Most cases go through wrappers in a bin folder of the
+// test's own, which can also spoil the new cluster to make a later step of
+// crear fail.
 class PruebaBaseLocalServidor : public QObject
 {
     Q_OBJECT
@@ -98,17 +103,12 @@ class PruebaBaseLocalServidor : public QObject
     {
         const QString bin = ruta(u"pg/bin"_s);
         QDir().mkpath(bin);
-        const QString como = esRoot() ? u"como() { runuser -u %1 -- \"$@\"; }\n"_s.arg(usuarioPg())
-                                      : u"como() { \"$@\"; }\n"_s;
+        // The base already runs them as the server's user.
+        const QString como = u"como() { \"$@\"; }\n"_s;
         const QString real = programasReales();
-        // The password file is the caller's, readable by its owner only.
-        const QString entregarClave =
-            esRoot() ? u"for a in \"$@\"; do case \"$a\" in --pwfile=*) chown %1 \"${a#--pwfile=}\";; esac; done\n"_s
-                           .arg(usuarioPg())
-                     : QString();
         // A throwaway cluster: nothing is synced to disk, as with the fixture's
         // server (pg.sh --desechable), which keeps the test quick on a busy machine.
-        guion(bin + u"/initdb"_s, como + entregarClave
+        guion(bin + u"/initdb"_s, como
                                       + u"como '%1/initdb' --no-sync \"$@\" || exit $?\nD=\"$2\"\n"_s.arg(real)
                                       + trasInitdb);
         // A start fails once while the file "fallar_arranque" is there.
@@ -280,6 +280,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
 
         QTest::addRow("10 encender") << QString() << true << u"El puerto %1 está ocupado"_s;
+        // The settings lines appended after initdb: a disk that is full, a
+        // file that cannot be opened.
+        QTest::addRow("8 disco lleno") << u"ln -sf /dev/full \"$D/postgresql.conf\""_s << false
+                                       << u"No se pudo escribir la configuración de la base nueva en "_s;
+        QTest::addRow("8 no se abre") << u"rm \"$D/postgresql.conf\" && mkdir \"$D/postgresql.conf\""_s << false
+                                      << u"No se pudo escribir la configuración de la base nueva en "_s;
         QTest::addRow("11 conectar a postgres")
             << u"como sed -i '1i host postgres all all reject' \"$D/pg_hba.conf\""_s << false
             << u"No se pudo conectar a la base nueva: "_s;
@@ -470,6 +476,17 @@ private Q_SLOTS:
         ConexionBd bd = proveedor.conexion();
         bd.usuario = u"ana_lab"_s;
         QVERIFY(bd.abrir(entrada, nullptr, clave));
+        // Running before the call, it may serve the collectors: a wrong
+        // password leaves it running.
+        QVERIFY(!proveedor.entrar(u"ana_lab"_s, u"otra"_s, &error));
+        QCOMPARE(error, u"Contraseña incorrecta"_s);
+        QVERIFY(base->corriendo());
+        QVERIFY(!QSqlDatabase::contains(entrada));
+        QVERIFY(consultar(bd, clave, u"SELECT 1"_s).ok);
+
+        // Started by the call itself: stopped again.
+        proveedor.apagar();
+        QVERIFY(!base->corriendo());
         QVERIFY(!proveedor.entrar(u"ana_lab"_s, u"otra"_s, &error));
         QCOMPARE(error, u"Contraseña incorrecta"_s);
         QVERIFY(!base->corriendo());
@@ -515,22 +532,100 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The programs refuse root: as root, crear fails with initdb's own words
-    // in its failure log, and nothing is left of the data folder.
-    void comoRootRehusa()
+    // As root the real programs run as the server's user: the data folder,
+    // the running server and its log are that user's, and the base works.
+    void comoRoot()
     {
         if (!esRoot())
             QSKIP("solo como root");
         const QString datos = ruta(u"lab/laboratorio"_s);
-        BaseLocal base(datos, puertoLibre(), BaseLocal::buscarProgramas(programasReales()));
-        QVERIFY(base.disponible(nullptr));
+        const quint16 puerto = puertoLibre();
+        auto *base = new BaseLocal(datos, puerto, BaseLocal::buscarProgramas(programasReales()));
+        ProveedorLocalPg proveedor(base);
+        QVERIFY(proveedor.disponible());
+        const QString clave = u"clave"_s;
+        QString error;
+        QVERIFY2(proveedor.crear(u"ana_lab"_s, clave, &error), conDetalle(error).constData());
+        QCOMPARE(QFileInfo(datos).owner(), usuarioPg());
+        QCOMPARE(QFileInfo(datos + u"/PG_VERSION"_s).owner(), usuarioPg());
+        QVERIFY(!base->corriendo());
+        QVERIFY2(proveedor.entrar(u"ana_lab"_s, clave, &error), conDetalle(error).constData());
+        QCOMPARE(QFileInfo(datos + u"/postmaster.pid"_s).owner(), usuarioPg());
+        QCOMPARE(QFileInfo(base->registroServidor()).owner(), usuarioPg());
+        ConexionBd bd = proveedor.conexion();
+        bd.usuario = u"ana_lab"_s;
+        const Consulta r = consultar(bd, clave, u"SELECT count(*) FROM lab.simulacion"_s);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY2(proveedor.red(true, &error), qPrintable(error));
+        QCOMPARE(escuchaServidor(bd, clave), u"*"_s);
+        proveedor.apagar();
+        QVERIFY(!base->corriendo());
+        QVERIFY(puertoSinServidor(puerto));
+    }
+
+    // As root, a data folder the server's user cannot reach is refused with
+    // a plain reason before initdb, and nothing is made inside it.
+    void comoRootCarpetaCerrada()
+    {
+        if (!esRoot())
+            QSKIP("solo como root");
+        const QString cerrada = ruta(u"cerrada"_s);
+        QVERIFY(QDir().mkpath(cerrada));
+        QVERIFY(QFile::setPermissions(cerrada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        BaseLocal base(cerrada + u"/lab/laboratorio"_s, puertoLibre(), envoltorios());
         QString error;
         QVERIFY(!base.crear(u"ana_lab"_s, u"clave"_s, &error));
-        const QString prefijo = u"No se pudo crear la base del Laboratorio. Detalle en: "_s;
-        QVERIFY2(error.startsWith(prefijo), qPrintable(error));
-        const QString registro = QString::fromUtf8(leer(error.mid(prefijo.size())));
-        QVERIFY2(registro.contains(u"root"_s), qPrintable(registro));
-        QVERIFY(!QFileInfo::exists(datos));
+        QVERIFY2(error.startsWith(u"El usuario ulmavera-pg, con el que corre la base del Laboratorio, no puede entrar"_s),
+                 qPrintable(error));
+        QVERIFY(!QFileInfo::exists(cerrada + u"/lab/laboratorio"_s));
+    }
+
+    // The programs run off the GUI thread: while the base is made, started
+    // and restarted to open it to the network, this thread's timer goes on
+    // firing, never more than 200 ms apart.
+    void laVentanaSigueViva()
+    {
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        auto *base = new BaseLocal(datos, puertoLibre(), envoltorios());
+        ProveedorLocalPg proveedor(base);
+        const QString clave = u"clave"_s;
+        QElapsedTimer reloj;
+        qint64 ultimo = 0;
+        qint64 hueco = 0;
+        int latidos = 0;
+        QTimer latido;
+        latido.setInterval(10);
+        connect(&latido, &QTimer::timeout, this, [&] {
+            const qint64 ahora = reloj.elapsed();
+            hueco = std::max(hueco, ahora - ultimo);
+            ultimo = ahora;
+            ++latidos;
+        });
+        const auto medir = [&](const char *que, const std::function<bool()> &trabajo) {
+            latidos = 0;
+            hueco = 0;
+            reloj.start();
+            ultimo = 0;
+            latido.start();
+            const bool hecho = trabajo();
+            const qint64 total = reloj.elapsed();
+            latido.stop();
+            hueco = std::max(hueco, total - ultimo);
+            qInfo("%s: %lld ms, %d latidos, hueco mayor %lld ms", que, total, latidos, hueco);
+            return hecho && hueco < 200 && latidos > 0;
+        };
+        QString error;
+        QVERIFY2(medir("crear", [&] { return proveedor.crear(u"ana_lab"_s, clave, &error); }),
+                 conDetalle(error).constData());
+        QVERIFY2(medir("entrar", [&] { return proveedor.entrar(u"ana_lab"_s, clave, &error); }),
+                 conDetalle(error).constData());
+        QVERIFY2(medir("red", [&] { return proveedor.red(true, &error); }), conDetalle(error).constData());
+        QVERIFY(base->corriendo());
+        QVERIFY(medir("apagar", [&] {
+            proveedor.apagar();
+            return true;
+        }));
+        QVERIFY(!base->corriendo());
     }
 };
 

@@ -59,6 +59,8 @@ void EntornoOficina::nuevaSesion()
     Sesion::setInstancia(m_sesion.get());
 }
 
+void EntornoOficina::fijarEsperaRed(int ms) { m_proveedor->fijarEsperaRed(ms); }
+
 void EntornoOficina::qmlEngineAvailable(QQmlEngine *motor)
 {
     EntornoQml::qmlEngineAvailable(motor);

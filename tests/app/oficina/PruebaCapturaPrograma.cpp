@@ -4,7 +4,8 @@
 // published dashboard and its second page) and leaves a picture of the last
 // one; on the demo plant it opens the TV board and a
 // captain moves an operator, and a plan made in Asignaciones is applied to the
-// running shift and shows on the board. The same run checks the
+// running shift and shows on the board; the Laboratorio makes its local base
+// at start, runs a simulation and the practice line. The same run checks the
 // AddressSanitizer build of the program when ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
@@ -20,8 +21,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -601,8 +605,153 @@ private Q_SLOTS:
         QCOMPARE(imagen.size(), QSize(1280, 760));
     }
 
+    // The Laboratorio on a PC with no local base yet (as root too: the
+    // server then runs as its own user): the start makes the base; a new
+    // simulation with a generator, a table view and a good-pieces block runs
+    // and its result is read on screen; the practice line gets ready, starts
+    // and pauses; the base keeps the simulation and the line's history rows.
+    void laboratorioDeUnaPunta()
+    {
+        // Four times slower with the sanitizer, this run would not fit the
+        // test's limit next to the others; the plain build plays it whole.
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA"))
+            QSKIP("el Laboratorio se recorre con el programa normal");
+        QTemporaryDir dir;
+        // The server's user must reach the base's folder inside this one.
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                      | QFile::ExeGroup | QFile::ExeOther));
+        quint16 puerto = 0;
+        {
+            QTcpServer libre;
+            QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+            puerto = libre.serverPort();
+        }
+        const QString nombre = u"Recorrido del laboratorio"_s;
+        // The blocks and cables of the simulation, and the checks of what the
+        // screens show: scripts without semicolons, as the steps split there.
+        const QString bloques = uR"(js=(function () {
+            const m = Sesion.simulacion
+            if (!m || m.nombre !== "%1")
+                throw new Error("no se abrió la simulación nueva: " + (m ? m.mensaje : "sin modelo"))
+            const g = m.agregarNodo("generadorPiezas", 0, 0)
+            m.fijarParam(g, "estacion", "E1")
+            m.fijarParam(g, "cada", 60)
+            m.fijarParam(g, "variacion", 0)
+            m.fijarParam(g, "rechazos", 0)
+            const v = m.agregarNodo("vistaTabla", 320, 0)
+            const c = m.agregarNodo("piezasBuenas", 640, 0)
+            const fallos = [m.conectar(g, "piezas", v, "piezas"), m.conectar(v, "piezas", c, "piezas")]
+            if (fallos.join("") !== "")
+                throw new Error(fallos.join(" | "))
+            if (!m.setDesdeTexto("2026-11-16 08:00") || !m.setHastaTexto("2026-11-16 10:00"))
+                throw new Error("rango rehusado: " + m.mensaje)
+        })())"_s.arg(nombre);
+        const QString resultado = uR"(js=(function () {
+            const m = Sesion.simulacion
+            const hecho = /^(\d+) piezas simuladas$/.exec(m.mensaje)
+            if (!hecho || Number(hecho[1]) < 100)
+                throw new Error("la simulación no terminó: " + m.mensaje)
+            const id = tipo => m.nodos.find(n => n.tipo === tipo).id
+            const vista = id("vistaTabla")
+            if (m.historialTotalDe(vista) !== Number(hecho[1]) || m.filasDe(vista, 3).length !== 3)
+                throw new Error("la vista de tabla no tiene las piezas: " + m.historialTotalDe(vista))
+            const texto = m.resultados[id("piezasBuenas")].texto
+            if (texto !== "E1: " + hecho[1])
+                throw new Error("piezas buenas: " + texto)
+        })())"_s;
+        const QString lineaLista = uR"(js=(function () {
+            const p = Sesion.practica
+            if (!p || !p.lista)
+                throw new Error("la línea de práctica no se preparó: " + (p ? p.mensaje : "sin control"))
+        })())"_s;
+        const QString lineaCorre = uR"(js=(function () {
+            if (!Sesion.practica.corriendo || Sesion.practica.relojTexto <= "06:01")
+                throw new Error("la línea no corre: " + Sesion.practica.relojTexto + " " + Sesion.practica.mensaje)
+        })())"_s;
+        const QString lineaPausada = uR"(js=(function () {
+            if (Sesion.practica.corriendo || !Sesion.practica.lista)
+                throw new Error("la línea no se pausó: " + Sesion.practica.mensaje)
+        })())"_s;
+        const QStringList pasos{
+            // Wide enough for the whole tool bar and the practice panel
+            // beside the canvas.
+            u"tamano=1600x900"_s,
+            u"js=(function () { if (!Sesion.hayLocal) throw new Error(\"sin base local: \" + Sesion.avisoEntrada) })()"_s,
+            u"marco.iconoActivo=laboratorio"_s,
+            u"esperar=1000"_s,
+            u"clic=nuevaSimulacion"_s,
+            u"esperar=300"_s,
+            u"nombreSimulacion.text=%1"_s.arg(nombre),
+            u"clic=crearSimulacion"_s,
+            u"esperar=500"_s,
+            bloques,
+            u"esperar=100"_s,
+            u"clic=guardarSimulacion"_s,
+            u"esperar=300"_s,
+            // The run's button sits at the bar's end: focus brings it into view.
+            u"empezarSimulacion.focus=true"_s,
+            u"esperar=100"_s,
+            u"clic=empezarSimulacion"_s,
+            u"esperar=3000"_s,
+            resultado,
+            // The practice line prepared itself since the section opened.
+            u"clic=botonLineaPractica"_s,
+            u"esperar=5000"_s,
+            lineaLista,
+            u"clic=botonIniciarPractica"_s,
+            u"esperar=5000"_s,
+            lineaCorre,
+            u"clic=botonIniciarPractica"_s,
+            u"esperar=1500"_s,
+            lineaPausada,
+        };
+        const QString png = dir.filePath(u"laboratorio.png"_s);
+        const QString log = correr(pasos, png, dir, {{u"ULMAVERA_LAB_PUERTO"_s, QString::number(puerto)}});
+        // Kept before the verdict: a failed run is what the picture is for.
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_laboratorio.png"_s);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(QImage(png).size(), QSize(1600, 900));
+        QVERIFY2(!log.contains(u"No se pudo"_s), qPrintable(log));
+
+        // The base itself, read by the server in single-user mode once the
+        // program (which stops it at the end) is gone.
+        const QString datos = dir.filePath(u"lab"_s);
+        QVERIFY2(QFileInfo::exists(datos + u"/PG_VERSION"_s), qPrintable(log));
+        QCOMPARE(leerBaseLocal(datos, u"SELECT count(*) AS n FROM lab.simulacion WHERE nombre = '%1' AND "
+                                      "jsonb_array_length(grafo->'nodos') = 3"_s.arg(nombre)),
+                 1);
+        for (const QString &tabla : {u"cortadora"_s, u"abocardadora"_s, u"dobladora"_s, u"inserciones"_s,
+                                     u"pruebas_fuga"_s, u"ensamble_final"_s})
+            QVERIFY2(leerBaseLocal(datos, u"SELECT count(*) AS n FROM practica.%1"_s.arg(tabla)) > 0, qPrintable(tabla));
+    }
 
 private:
+    // One number from the stopped local base: the server in single-user mode
+    // answers the query, as the server's own user when this runs as root.
+    static int leerBaseLocal(const QString &datos, const QString &sql)
+    {
+        const QString postgres = QFileInfo(QFileInfo(QStringLiteral(ULMAVERA_PROGRAMA)).absolutePath()
+                                           + u"/../postgres/bin/postgres"_s)
+                                     .canonicalFilePath();
+        const QStringList argumentos{u"--single"_s, u"-D"_s, datos, u"ulmavera_lab"_s};
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        if (geteuid() == 0)
+            p.start(u"runuser"_s, QStringList{u"-u"_s, u"ulmavera-pg"_s, u"--"_s, postgres} + argumentos);
+        else
+            p.start(postgres, argumentos);
+        p.write(sql.toUtf8() + '\n');
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000))
+            return -1;
+        const QString salida = QString::fromUtf8(p.readAll());
+        const QRegularExpressionMatch m = QRegularExpression(u"\\bn = \"(\\d+)\""_s).match(salida);
+        if (!m.hasMatch())
+            qWarning().noquote() << salida;
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+
     // The sanitizer build runs unoptimised with its QML from source: each
     // pause is four times longer there, so that steps land where they should.
     static QStringList pasosLentos(QStringList pasos)
@@ -616,7 +765,8 @@ private:
 
     // Runs the program with the steps and returns what it logged, after
     // checking that it ended well and that no step or QML file complained.
-    QString correr(QStringList pasos, const QString &png, const QTemporaryDir &dir)
+    QString correr(QStringList pasos, const QString &png, const QTemporaryDir &dir,
+                   const QHash<QString, QString> &entorno = {})
     {
         // The picture is taken a fixed time after the pauses the steps name,
         // which leaves out the 200 ms the player waits before each step: a
@@ -627,6 +777,8 @@ private:
         env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
         env.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
         env.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s));
+        for (auto it = entorno.cbegin(); it != entorno.cend(); ++it)
+            env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         const bool otro = !qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA");
         const QString programa = otro ? qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA")

@@ -2,9 +2,11 @@
 
 #include "ProveedorLocal.h"
 
+#include <QEventLoop>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 // A local base driven by a table: whether the programs are there, whether the
 // base exists, and which accounts it takes. It records what the session asked.
@@ -22,9 +24,13 @@ public:
         QString errorEntrar = QStringLiteral("Contraseña incorrecta");
         bool alDia = true;
         QString errorAlDia = QStringLiteral("falta el paso 2");
+        // As the real server's restart: this long, the event loop turning.
+        int esperaRedMs = 0;
     };
 
     explicit ProveedorLocalPrueba(Tabla tabla) : m_tabla(std::move(tabla)) {}
+
+    void fijarEsperaRed(int ms) { m_tabla.esperaRedMs = ms; }
 
     // An account the base accepts.
     void aceptar(const QString &usuario, const QString &contrasena) { m_cuentas.insert(usuario, contrasena); }
@@ -61,6 +67,11 @@ public:
     }
     bool red(bool abrir, QString *mensaje) override
     {
+        if (m_tabla.esperaRedMs > 0) {
+            QEventLoop espera;
+            QTimer::singleShot(m_tabla.esperaRedMs, &espera, &QEventLoop::quit);
+            espera.exec(QEventLoop::ExcludeUserInputEvents);
+        }
         m_red = abrir;
         *mensaje = abrir ? QStringLiteral("Abierta a la red") : QStringLiteral("Solo esta PC");
         return true;

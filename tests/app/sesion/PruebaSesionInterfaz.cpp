@@ -56,6 +56,7 @@ const Propiedad kPropiedades[] = {
     {"baseE", "QString", "baseEChanged"},
     {"puedeCambiarEstructura", "bool", "baseEChanged"},
     {"puedeCrearTablas", "bool", "baseEChanged"},
+    {"trabajoLocal", "QString", "trabajoLocalChanged"},
     {"destinoProduccion", "QString", "autenticadoChanged"},
     {"ultimoUsuario", "QString", ""},
     {"iconos", "QVariantList", "autenticadoChanged"},
@@ -99,7 +100,7 @@ const Propiedad kPropiedades[] = {
 const char *const kSenales[] = {"avisosChanged()",         "autenticadoChanged()",     "temaChanged()",
                                 "redLocalChanged()",       "errorEntradaChanged()",    "abiertosChanged()",
                                 "carpetasTableroChanged()", "carpetaTableroChanged()", "turnosDeEjemploChanged()",
-                                "baseEChanged()",          "basesChanged()"};
+                                "baseEChanged()",          "basesChanged()",           "trabajoLocalChanged()"};
 
 const char *const kInvocables[] = {
     "entrar(QString,QString,QString)",
@@ -191,8 +192,8 @@ void PruebaSesionInterfaz::propiedades()
             QCOMPARE(mp.notifySignal().name(), QByteArray(p.senal));
         QVERIFY2(mp.isWritable() == (qstrcmp(p.nombre, "tema") == 0), p.nombre);
     }
-    QCOMPARE(esperadas.size(), 65);
-    QCOMPARE(m_meta->propertyCount() - m_meta->propertyOffset(), 65);
+    QCOMPARE(esperadas.size(), 66);
+    QCOMPARE(m_meta->propertyCount() - m_meta->propertyOffset(), 66);
 }
 
 void PruebaSesionInterfaz::senales()

@@ -139,9 +139,9 @@ void PruebaEstadisticas::metas_data()
     QTest::addRow("negativa") << QVariant(-3) << sinMeta;
     QTest::addRow("no es número") << QVariant(u"muchas"_s) << sinMeta;
     QTest::addRow("nula") << QVariant(QMetaType::fromType<double>()) << sinMeta;
-    // Cut to 0, such a goal would never be met and nothing would say why.
-    QTest::addRow("0.5") << QVariant(0.5) << sinMeta;
-    QTest::addRow("0.999") << QVariant(0.999) << sinMeta;
+    // Above 0 but under one piece: cut to 0, a goal no station reaches.
+    QTest::addRow("0.5") << QVariant(0.5) << qint64(0);
+    QTest::addRow("0.999") << QVariant(0.999) << qint64(0);
     QTest::addRow("nan") << QVariant(u"nan"_s) << sinMeta;
     // Beyond what a run can make: the order simply does not end in the range.
     QTest::addRow("enorme") << QVariant(1e30) << std::numeric_limits<qint64>::max();
@@ -162,6 +162,9 @@ void PruebaEstadisticas::metas()
     }
     QVERIFY2(r.bien, qPrintable(r.error));
     QCOMPARE(r.estados.value(u"h"_s).value(u"meta"_s), QVariant(esperada));
+    // Two good pieces of A reach a goal of 2 or less only when it is not 0.
+    const QString hora = horaTerminaTexto(r.estados.value(u"h"_s), u"A"_s);
+    QCOMPARE(hora == u"No termina en el rango"_s, esperada == 0 || esperada > 2);
 }
 
 void PruebaEstadisticas::erroresDeOrden_data()

@@ -17,6 +17,7 @@ QtObject {
     property var filas: []
     property int total: 0
     property var llamadas: []
+    property bool aceptaNueva: true
     // The reads the views make from their bindings: pushed, never reassigned,
     // so that recording them does not loop the binding that reads.
     property var lecturas: []
@@ -27,7 +28,7 @@ QtObject {
         llamadas = copia;
     }
     function abrir(id) { anotar(["abrir", id]); return true; }
-    function nueva(n) { anotar(["nueva", n]); return true; }
+    function nueva(n) { anotar(["nueva", n]); return aceptaNueva; }
     function guardar() { anotar(["guardar"]); }
     function deshacer() { anotar(["deshacer"]); }
     function setDesdeTexto(t) { anotar(["desde", t]); return true; }

@@ -74,5 +74,31 @@ Rectangle {
             }
             Tema.nombre = "negro";
         }
+
+        // The new-simulation dialog after the model refused the name: the
+        // name as typed and the model's reason under it.
+        function test_capturaNuevaRehusada() {
+            if (entorno.capturas === "")
+                skip("sin ULMAVERA_CAPTURAS");
+            const antes = modelo.mensaje;
+            modelo.aceptaNueva = false;
+            modelo.mensaje = "Ya existe una simulación con el nombre «Línea de corte, turno de la mañana»";
+            barra.abrirNueva();
+            const dialogo = findChild(barra, "dialogoNuevaSimulacion");
+            tryVerify(() => dialogo.opened);
+            findChild(dialogo, "nombreSimulacion").text = "Línea de corte, turno de la mañana";
+            mouseClick(findChild(dialogo, "crearSimulacion"));
+            verify(dialogo.opened);
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(raiz.parent).save(entorno.capturas + "/nueva_simulacion_rehusada_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+            dialogo.close();
+            tryVerify(() => findChild(barra, "dialogoNuevaSimulacion") === null);
+            modelo.aceptaNueva = true;
+            modelo.mensaje = antes;
+        }
     }
 }

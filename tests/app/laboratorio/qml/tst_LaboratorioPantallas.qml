@@ -72,9 +72,42 @@ Item {
                 verify(d);
                 tryVerify(() => d.opened);
                 findChild(d, "nombreSimulacion").text = nombre;
-                d.accept();
+                mouseClick(findChild(d, "crearSimulacion"));
                 tryVerify(() => findChild(b, "dialogoNuevaSimulacion") === null);
             }
+            compare(m.llamadas, [["nueva", "Línea A"], ["nueva", "Línea B"]]);
+        }
+
+        // A name the model refuses leaves the dialog open with the model's
+        // reason and the name as typed; Enter tries again.
+        function test_nuevaSimulacionRehusada_data() {
+            return [{ tag: "botón", conEnter: false }, { tag: "Enter", conEnter: true }];
+        }
+        function test_nuevaSimulacionRehusada(fila) {
+            const m = createTemporaryObject(fabricaModelo, caso, { aceptaNueva: false, mensaje: "Ya existe una simulación «Línea A»" });
+            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
+            mouseClick(findChild(b, "nuevaSimulacion"));
+            const d = findChild(b, "dialogoNuevaSimulacion");
+            tryVerify(() => d.opened);
+            const campo = findChild(d, "nombreSimulacion");
+            campo.text = "Línea A";
+            if (fila.conEnter) {
+                campo.forceActiveFocus();
+                keyClick(Qt.Key_Return);
+            } else {
+                mouseClick(findChild(d, "crearSimulacion"));
+            }
+            compare(m.llamadas, [["nueva", "Línea A"]]);
+            verify(d.opened);
+            compare(campo.text, "Línea A");
+            const aviso = findChild(d, "avisoNuevaSimulacion");
+            verify(aviso.visible);
+            compare(aviso.text, "Ya existe una simulación «Línea A»");
+            compare(aviso.textFormat, Text.PlainText);
+            m.aceptaNueva = true;
+            campo.text = "Línea B";
+            mouseClick(findChild(d, "crearSimulacion"));
+            tryVerify(() => findChild(b, "dialogoNuevaSimulacion") === null);
             compare(m.llamadas, [["nueva", "Línea A"], ["nueva", "Línea B"]]);
         }
 

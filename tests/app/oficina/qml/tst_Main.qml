@@ -137,4 +137,36 @@ TestCase {
         Sesion.tema = "negro";
         compare(Tema.nombre, "negro");
     }
+
+    // While the local server restarts off the GUI thread, the window goes
+    // on drawing and says what it waits for; afterwards the notice is gone.
+    function test_trabajoLocal_data() {
+        return [{ tag: "negro" }, { tag: "blanco" }, { tag: "vainilla" }, { tag: "gris" }];
+    }
+    function test_trabajoLocal(fila) {
+        const v = createTemporaryObject(fabrica, caso);
+        Sesion.tema = fila.tag;
+        const aviso = buscar(v.contentItem, "trabajoLocal");
+        verify(!aviso.visible);
+        entorno.fijarEsperaRed(400);
+        const vistos = [];
+        const latido = createTemporaryQmlObject("import QtQuick; Timer { interval: 50; repeat: true }", caso);
+        latido.triggered.connect(() => {
+            if (!aviso.visible)
+                return;
+            vistos.push(buscar(v.contentItem, "trabajoLocalTexto").text);
+            if (vistos.length === 2 && entorno.capturas() !== "")
+                grabImage(v.contentItem).save(entorno.capturas() + "/trabajo_local_" + fila.tag + ".png");
+        });
+        latido.start();
+        Sesion.fijarPiPuedeConectarse(true);
+        latido.stop();
+        entorno.fijarEsperaRed(0);
+        Sesion.fijarPiPuedeConectarse(false);
+        Sesion.tema = "negro";
+        verify(vistos.length >= 3, "la ventana no siguió viva: " + vistos.length);
+        compare(vistos[0], "Abriendo la base del Laboratorio a la red…");
+        verify(!aviso.visible);
+        compare(Sesion.trabajoLocal, "");
+    }
 }
