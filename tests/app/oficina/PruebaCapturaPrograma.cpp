@@ -692,17 +692,17 @@ private Q_SLOTS:
             u"empezarSimulacion.focus=true"_s,
             u"esperar=100"_s,
             u"clic=empezarSimulacion"_s,
-            u"esperar=3000"_s,
+            uR"(esperarQue=/ piezas simuladas$/.test(Sesion.simulacion.mensaje))"_s,
             resultado,
             // The practice line prepared itself since the section opened.
             u"clic=botonLineaPractica"_s,
-            u"esperar=5000"_s,
+            u"esperarQue=!!Sesion.practica && Sesion.practica.lista"_s,
             lineaLista,
             u"clic=botonIniciarPractica"_s,
-            u"esperar=5000"_s,
+            u"esperarQue=Sesion.practica.corriendo && Sesion.practica.relojTexto > \"06:01\""_s,
             lineaCorre,
             u"clic=botonIniciarPractica"_s,
-            u"esperar=1500"_s,
+            u"esperarQue=!Sesion.practica.corriendo"_s,
             lineaPausada,
         };
         const QString png = dir.filePath(u"laboratorio.png"_s);

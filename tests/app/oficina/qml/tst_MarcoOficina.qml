@@ -36,6 +36,9 @@ Item {
             property bool guardaBien: true
             property int planeacionId: 7
             property var abiertas: []
+            property string mensaje: ""
+            property string aplicadaEn: ""
+            property string errorTv: ""
             function guardar() { if (guardaBien) hayCambios = false; return guardaBien; }
             function abrirPlaneacion(id) { abiertas = abiertas.concat([id]); hayCambios = false; return true; }
         }
@@ -53,6 +56,8 @@ Item {
             property string turno: ""
             property string planeacionNombre: ""
             property string mensaje: ""
+            property string aplicadaEn: ""
+            property string errorTv: ""
             property bool abreBien: true
             property var abiertas: []
             property var planeaciones: [{ id: 7, nombre: "Abierta", tipo: "turno", turno: "A", enProduccion: false, publicada: false },
