@@ -7,15 +7,21 @@ import Ulmavera.Comun
 // What one department (or Raspberry) may do with one table. After every
 // change of the model each cell asks it once for everything it shows (the
 // letters held, which can be clicked, pending, per-column rights) and its
-// letters read their bits: a click asks thousands of cells again.
+// letters read their bits. The cell is a slot of the columns in view: the
+// role it shows changes as the grid scrolls sideways.
 Rectangle {
     id: raiz
 
     required property var pestana
     // Held as script values: read at every refresh, they are not copied.
     required property var tabla
+    // The slot among the role columns in view.
+    required property int index
+    readonly property int columna: raiz.pestana.enRanura(raiz.index, raiz.pestana.primeraColumna,
+                                                         raiz.pestana.columnasVistas)
     // One entry of the model's roles: rol, nombre, tipo.
-    required property var modelData
+    readonly property var modelData: raiz.columna < raiz.pestana.listaRoles.length
+                                     ? raiz.pestana.listaRoles[raiz.columna] : ({})
     // The department that owns the table; empty when none does.
     property string duena: ""
 
@@ -30,6 +36,7 @@ Rectangle {
     readonly property bool porColumna: (raiz.estado & ModeloPermisos.CeldaPorColumna) !== 0
 
     objectName: "celda_" + raiz.tabla + "_" + raiz.rol
+    x: raiz.pestana.anchoTabla + raiz.columna * raiz.pestana.anchoCelda
     width: raiz.pestana.anchoCelda
     height: raiz.pestana.altoCelda
     color: Tema.panel

@@ -4,16 +4,19 @@ import QtQuick
 import UlmaveraSuite
 import Ulmavera.Comun
 
-// One table of the permission grid: its name, what every role holds on it
-// as a whole, and the letters PUBLIC holds, which no department can lose.
-Row {
+// One row slot of the permission grid: the table in view that falls to it,
+// its name, what every role in view holds on it as a whole, and the letters
+// PUBLIC holds, which no department can lose.
+Item {
     id: raiz
 
     required property var pestana
-    // The table key, "esquema.tabla".
-    required property string modelData
+    // The slot; the table it shows changes as the grid scrolls.
+    required property int index
 
-    readonly property string tabla: raiz.modelData
+    readonly property int fila: raiz.pestana.enRanura(raiz.index, raiz.pestana.primeraFila, raiz.pestana.filasVistas)
+    // The table key, "esquema.tabla".
+    readonly property string tabla: raiz.fila < raiz.pestana.listaTablas.length ? raiz.pestana.listaTablas[raiz.fila] : ""
     readonly property var permisos: raiz.pestana.permisos
     readonly property bool abierta: raiz.pestana.estado && raiz.pestana.estado.tablaColumnas === raiz.tabla
     readonly property string publico: raiz.pestana.version >= 0 && raiz.permisos ? raiz.permisos.publico(raiz.tabla) : ""
@@ -22,6 +25,17 @@ Row {
     function alternarColumnas(): void {
         if (raiz.pestana.estado)
             raiz.pestana.estado.tablaColumnas = raiz.abierta ? "" : raiz.tabla;
+    }
+
+    y: raiz.pestana.altoCabecera + raiz.fila * raiz.pestana.altoCelda
+    width: raiz.pestana.anchoTabla + raiz.pestana.listaRoles.length * raiz.pestana.anchoCelda
+    height: raiz.pestana.altoCelda
+
+    Connections {
+        target: raiz.pestana
+        function onPrimeraColumnaChanged(): void {
+            raiz.pestana.apilar(celdas, c => c.columna);
+        }
     }
 
     Rectangle {
@@ -82,7 +96,8 @@ Row {
         }
     }
     Repeater {
-        model: raiz.pestana.listaRoles
+        id: celdas
+        model: raiz.pestana.columnasVistas
         delegate: CeldaPermisosAd {
             pestana: raiz.pestana
             tabla: raiz.tabla
