@@ -59,6 +59,7 @@ Item {
                 { tag: "archivo con ruta", props: { archivo: "../marca/ulmavera-chico-tinta" }, dibujo: false, chica: false },
                 { tag: "ruta dentro del juego", props: { archivo: "fondo-oscuro/01-tablero" }, dibujo: false, chica: false },
                 { tag: "con extensión", props: { archivo: "01-tablero.svg" }, dibujo: false, chica: false },
+                { tag: "salto de línea al final", props: { archivo: "01-tablero\n" }, dibujo: false, chica: false },
                 { tag: "dirección entera", props: { archivo: "qrc:/qt/qml/Ulmavera/Comun/iconos/fondo-oscuro/01-tablero" },
                   dibujo: false, chica: false },
                 { tag: "dibujo que ningún módulo nombra", props: { archivo: "hoja-datos" }, dibujo: true, chica: true }

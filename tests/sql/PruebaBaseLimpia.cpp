@@ -246,6 +246,11 @@ void PruebaBaseLimpia::crearTablaDepartamento_data()
                                 << u"Usa minúsculas, números y _"_s;
     QTest::addRow("llave con espacio") << u"Sistemas"_s << u"piezas"_s << u"mi id"_s << u"entero"_s << u"P0001"_s
                                        << u"Usa minúsculas, números y _"_s;
+    // The server's $ ends the whole text: a final line feed is part of the name.
+    QTest::addRow("salto de línea al final") << u"Sistemas"_s << u"piezas\n"_s << u"id"_s << u"entero"_s << u"P0001"_s
+                                             << u"Usa minúsculas, números y _"_s;
+    QTest::addRow("llave con salto de línea al final") << u"Sistemas"_s << u"piezas"_s << u"id\n"_s << u"entero"_s
+                                                       << u"P0001"_s << u"Usa minúsculas, números y _"_s;
     QTest::addRow("ya existe") << u"Sistemas"_s << u"existente"_s << u"id"_s << u"entero"_s << u"P0001"_s
                                << u"Ya hay una tabla existente"_s;
     QTest::addRow("departamento sin crea_tablas") << u"Producción"_s << u"piezas"_s << u"id"_s << u"entero"_s

@@ -28,7 +28,7 @@ const QString kMantenimiento = u"mantenimiento"_s;
 // The same rule the server applies to scada.trabajador.usuario and dar_cuenta.
 const QRegularExpression &reglaUsuario()
 {
-    static const QRegularExpression regla(u"^[a-z][a-z0-9_.]{0,62}$"_s);
+    static const QRegularExpression regla(QRegularExpression::anchoredPattern(u"[a-z][a-z0-9_.]{0,62}"_s));
     return regla;
 }
 

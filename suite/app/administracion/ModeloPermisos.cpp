@@ -62,7 +62,7 @@ QStringList ordenadosSinRepetir(QStringList ids)
 
 QString citarParte(const QString &parte)
 {
-    static const QRegularExpression simple(u"^[a-z_][a-z0-9_]*$"_s);
+    static const QRegularExpression simple(QRegularExpression::anchoredPattern(u"[a-z_][a-z0-9_]*"_s));
     if (simple.match(parte).hasMatch())
         return parte;
     QString citada = parte;

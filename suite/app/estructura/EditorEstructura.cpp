@@ -72,7 +72,7 @@ EditorEstructura::~EditorEstructura() = default;
 
 bool EditorEstructura::nombreValido(const QString &nombre)
 {
-    static const QRegularExpression regla(u"^[a-z_][a-z0-9_]{0,62}$"_s);
+    static const QRegularExpression regla(QRegularExpression::anchoredPattern(u"[a-z_][a-z0-9_]{0,62}"_s));
     return regla.match(nombre).hasMatch();
 }
 

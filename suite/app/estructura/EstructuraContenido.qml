@@ -40,7 +40,22 @@ Item {
     readonly property alias fondo: fondo
     readonly property alias formulario: formulario
     readonly property alias dialogo: dialogo
+    readonly property alias preguntaHoja: preguntaHoja
     readonly property bool puedeCambiarMenu: raiz.puedeCambiar(raiz.tablaMenu)
+
+    // Opening a table reads it anew: the sheet's unsaved edits are asked
+    // about first. The table they belong to is shown as it was left.
+    function abrirHoja(clave: string): void {
+        const hoja = raiz.sesion.hoja;
+        if (hoja && hoja.hayCambios === true && hoja.tabla === clave) {
+            raiz.estado.vista = "hoja";
+            return;
+        }
+        preguntaHoja.conAviso(function () {
+            raiz.estado.vista = "hoja";
+            raiz.sesion.abrirHoja(clave);
+        });
+    }
 
     function tablaPorClave(clave: string): var {
         return raiz.indice[clave];
@@ -334,10 +349,7 @@ Item {
                         onXChanged: nodo.seguir()
                         onYChanged: nodo.seguir()
                         onSoltado: raiz.modelo.guardarPosicion(nodo.modelData.clave, nodo.x, nodo.y)
-                        onDobleClic: {
-                            raiz.estado.vista = "hoja";
-                            raiz.sesion.abrirHoja(nodo.modelData.clave);
-                        }
+                        onDobleClic: raiz.abrirHoja(nodo.modelData.clave)
                         onMenuTabla: {
                             raiz.tablaMenu = nodo.modelData.clave;
                             menuDeTabla.popup();
@@ -440,6 +452,11 @@ Item {
     DialogoEstructura {
         id: dialogo
         tablas: raiz.tablas
+    }
+
+    DialogoCambiosHoja {
+        id: preguntaHoja
+        hoja: raiz.sesion.hoja ?? null
     }
 
     BordeBase {

@@ -30,6 +30,9 @@ Rectangle {
     readonly property int anchoMinimo: 40
     property int columnaMenu: -1
     property int filaMenu: -1
+    // The key of the row whose menu is open: a live refresh may slide the
+    // rows under the menu, and the menu acts on the row that was clicked.
+    property var claveMenu: undefined
     property int filaFoto: -1
     property int columnaFoto: -1
 
@@ -43,15 +46,15 @@ Rectangle {
     property bool enEdicion: false
     readonly property bool hayRango: pantalla.anclaFila >= 0
 
-    readonly property bool conHoja: pantalla.hoja !== null && pantalla.hoja !== undefined
-    readonly property bool conCambios: pantalla.conHoja && pantalla.hoja.hayCambios === true
-    readonly property bool soloLectura: !pantalla.conHoja || pantalla.hoja.soloLectura === true
-    readonly property bool esTrabajador: pantalla.conHoja && pantalla.hoja.tabla === "scada.trabajador"
+    readonly property bool conHoja: pantalla.hayHoja()
+    readonly property bool conCambios: pantalla.hayHoja() && pantalla.hoja.hayCambios === true
+    readonly property bool soloLectura: !pantalla.hayHoja() || pantalla.hoja.soloLectura === true
+    readonly property bool esTrabajador: pantalla.hayHoja() && pantalla.hoja.tabla === "scada.trabajador"
     readonly property int anchoNumeros: pantalla.esTrabajador ? 150 : 40
-    readonly property bool hayFiltros: pantalla.conHoja && Object.keys(pantalla.hoja.filtros ?? {}).length > 0
+    readonly property bool hayFiltros: pantalla.hayHoja() && Object.keys(pantalla.hoja.filtros ?? {}).length > 0
     readonly property var entradaTabla: {
         const tablas = pantalla.estructura ? Array.from(pantalla.estructura.tablas ?? []) : [];
-        const clave = pantalla.conHoja ? pantalla.hoja.tabla : "";
+        const clave = pantalla.hayHoja() ? pantalla.hoja.tabla : "";
         return tablas.find(t => t.clave === clave) ?? null;
     }
     readonly property bool puedeCambiar: pantalla.puedeCambiarEstructura
@@ -59,12 +62,22 @@ Rectangle {
     // The loaded rows, new ones included, as the model announces them.
     property int filas: 0
 
+    // Every guard asks the sheet itself, never a property bound to it: while
+    // the session hands over another sheet (or none), the bindings and
+    // handlers that follow hoja run in no fixed order, and one on conHoja may
+    // still answer for the sheet that was there before.
+    function hayHoja(): bool {
+        return pantalla.hoja !== null && pantalla.hoja !== undefined;
+    }
+
     function contarFilas(): void {
-        pantalla.filas = pantalla.conHoja ? pantalla.hoja.rowCount() : 0;
+        pantalla.filas = pantalla.hayHoja() ? pantalla.hoja.rowCount() : 0;
     }
 
     // Widths set by the header's grip; the view's width provider reads them.
     property var anchos: ({})
+    // The table and its columns the widths and the range were made for.
+    property string firmaColumnas: ""
     // A structure change committed while the structure dialog was open.
     property bool estructuraCambio: false
     property bool estructuraAbierta: false
@@ -76,13 +89,14 @@ Rectangle {
     readonly property alias dialogoEstructura: dialogoEstructura
     readonly property alias dialogoColumna: dialogoColumna
     readonly property alias dialogoClave: dialogoClave
+    readonly property alias preguntaCambios: preguntaCambios
     readonly property alias dialogoFoto: dialogoFoto
     readonly property alias portapapeles: portapapeles
     readonly property alias refresco: refrescoEnVivo
 
     // Every use of a column goes through here: a missing one has no name nor kind.
     function columna(i: int): var {
-        if (!pantalla.conHoja)
+        if (!pantalla.hayHoja())
             return {};
         const lista = pantalla.hoja.columnas ?? [];
         return i >= 0 && i < lista.length ? lista[i] : {};
@@ -102,7 +116,7 @@ Rectangle {
     }
 
     function filtrada(c: int): bool {
-        return pantalla.conHoja && (pantalla.hoja.filtros ?? {})[String(c)] !== undefined;
+        return pantalla.hayHoja() && (pantalla.hoja.filtros ?? {})[String(c)] !== undefined;
     }
 
     function anchoColumna(c: int): real {
@@ -117,7 +131,7 @@ Rectangle {
     }
 
     readonly property string textoCuantos: {
-        if (!pantalla.conHoja)
+        if (!pantalla.hayHoja())
             return "";
         const cargados = pantalla.hoja.cargados;
         const total = pantalla.hoja.total;
@@ -170,7 +184,7 @@ Rectangle {
 
     // A table that may not be exported may not be copied either.
     function copiarRango(): void {
-        if (!pantalla.hayRango || !pantalla.conHoja || !pantalla.hoja.puedeExportar)
+        if (!pantalla.hayRango || !pantalla.hayHoja() || !pantalla.hoja.puedeExportar)
             return;
         const texto = pantalla.hoja.copiarRango(pantalla.anclaFila, pantalla.anclaColumna,
                                                 pantalla.finFila, pantalla.finColumna);
@@ -183,7 +197,7 @@ Rectangle {
     }
 
     function pegar(): void {
-        if (!pantalla.hayRango || !pantalla.conHoja || pantalla.hoja.soloLectura)
+        if (!pantalla.hayRango || !pantalla.hayHoja() || pantalla.hoja.soloLectura)
             return;
         portapapeles.text = "";
         portapapeles.paste();
@@ -198,7 +212,7 @@ Rectangle {
     // A collector's table gets rows while it is open: read it again, keep
     // the range on its anchor's row by key, and return to where the view was.
     function refrescar(): void {
-        if (!pantalla.conHoja || pantalla.hoja.hayCambios || pantalla.enEdicion)
+        if (!pantalla.hayHoja() || pantalla.hoja.hayCambios || pantalla.enEdicion)
             return;
         const clave = pantalla.hayRango ? pantalla.hoja.clavePrimaria(pantalla.anclaFila) : undefined;
         const y = tablaHoja.contentY;
@@ -224,7 +238,7 @@ Rectangle {
     }
 
     function agregarRenglon(): void {
-        if (!pantalla.conHoja)
+        if (!pantalla.hayHoja())
             return;
         pantalla.hoja.agregarRenglon();
         tablaHoja.forceLayout();
@@ -233,12 +247,72 @@ Rectangle {
             tablaHoja.positionViewAtRow(ultima, TableView.Contain);
     }
 
+    // A committed structure change reads the table again: unsaved edits are
+    // asked about before the dialog opens.
     function abrirEstructura(modo: string): void {
-        if (!pantalla.conHoja)
+        if (!pantalla.hayHoja())
             return;
-        pantalla.estructuraCambio = false;
-        pantalla.estructuraAbierta = true;
-        dialogoEstructura.abrir(modo, pantalla.hoja.tabla, pantalla.columna(pantalla.columnaMenu).nombre ?? "");
+        const tabla = pantalla.hoja.tabla;
+        const columna = pantalla.columna(pantalla.columnaMenu).nombre ?? "";
+        preguntaCambios.conAviso(function () {
+            pantalla.estructuraCambio = false;
+            pantalla.estructuraAbierta = true;
+            dialogoEstructura.abrir(modo, tabla, columna);
+        });
+    }
+
+    function abrirAgregarColumna(): void {
+        preguntaCambios.conAviso(function () {
+            dialogoColumna.open();
+        });
+    }
+
+    function abrirMenuRenglon(fila: int, item: Item, x: real, y: real): void {
+        pantalla.filaMenu = fila;
+        pantalla.claveMenu = pantalla.hayHoja() ? pantalla.hoja.clavePrimaria(fila) : undefined;
+        menuRenglon.popup(item, x, y);
+    }
+
+    // The row the menu was opened on: where it was, while it still holds
+    // that key, else wherever its key is now; -1 when it is gone. A row
+    // without a key yet is new, and no refresh runs while one is pending.
+    function filaDelMenu(): int {
+        if (!pantalla.hayHoja())
+            return -1;
+        const clave = pantalla.claveMenu;
+        if (clave === undefined || clave === null || clave === "")
+            return pantalla.filaMenu;
+        const ahi = pantalla.hoja.clavePrimaria(pantalla.filaMenu);
+        if (ahi !== undefined && ahi !== null && String(ahi) === String(clave)
+                && pantalla.filaMenu < pantalla.hoja.rowCount())
+            return pantalla.filaMenu;
+        return pantalla.hoja.filaDeClave(clave);
+    }
+
+    function quitarRenglonMenu(): void {
+        const fila = pantalla.filaDelMenu();
+        if (fila >= 0)
+            pantalla.hoja.quitarRenglon(fila);
+    }
+
+    // Another table, or columns added, dropped or renamed: the widths and the
+    // range were made for columns that are no longer where they were.
+    function revisarColumnas(): void {
+        const hoja = pantalla.hoja;
+        const columnas = hoja ? Array.from(hoja.columnas ?? []) : [];
+        const firma = hoja ? hoja.tabla + "\n" + columnas.map(c => c.nombre + ":" + c.tipo).join("\n") : "";
+        if (firma === pantalla.firmaColumnas)
+            return;
+        pantalla.firmaColumnas = firma;
+        pantalla.anchos = ({});
+        pantalla.anclaFila = -1;
+        pantalla.anclaColumna = -1;
+        pantalla.finFila = -1;
+        pantalla.finColumna = -1;
+        pantalla.columnaMenu = -1;
+        pantalla.filaMenu = -1;
+        pantalla.claveMenu = undefined;
+        tablaHoja.forceLayout();
     }
 
     function abrirClave(fila: int): void {
@@ -311,7 +385,7 @@ Rectangle {
                     id: textoTabla
                     objectName: "nombreTablaHoja"
                     anchors.centerIn: parent
-                    text: pantalla.conHoja ? pantalla.rotuloDe(pantalla.hoja.tabla) : ""
+                    text: pantalla.hayHoja() ? pantalla.rotuloDe(pantalla.hoja.tabla) : ""
                     textFormat: Text.PlainText
                     color: Tema.textoFuerte
                     font.family: Tema.letra
@@ -324,7 +398,7 @@ Rectangle {
                 Layout.preferredHeight: Tema.altoBoton
                 leftPadding: Tema.espacio2
                 verticalAlignment: Text.AlignVCenter
-                visible: pantalla.conHoja && pantalla.hoja.soloLectura === true
+                visible: pantalla.hayHoja() && pantalla.hoja.soloLectura === true
                 text: "Solo lectura"
                 textFormat: Text.PlainText
                 color: Tema.textoTenue
@@ -339,7 +413,7 @@ Rectangle {
                 objectName: "cuantosHoja"
                 Layout.preferredHeight: Tema.altoBoton
                 verticalAlignment: Text.AlignVCenter
-                visible: pantalla.conHoja && pantalla.hoja.total > pantalla.hoja.cargados && !pantalla.conCambios
+                visible: pantalla.hayHoja() && pantalla.hoja.total > pantalla.hoja.cargados && !pantalla.conCambios
                 text: pantalla.textoCuantos
                 textFormat: Text.PlainText
                 color: Tema.ambar
@@ -503,7 +577,8 @@ Rectangle {
 
                         required property int row
                         readonly property bool capitan: {
-                            if (!pantalla.esTrabajador || pantalla.conCambios)
+                            if (!pantalla.hayHoja() || pantalla.hoja.tabla !== "scada.trabajador"
+                                    || pantalla.hoja.hayCambios === true)
                                 return false;
                             // Asked again when the table or its rows are read anew.
                             return pantalla.hoja.total >= 0 && pantalla.hoja.tabla !== ""
@@ -608,7 +683,7 @@ Rectangle {
                     ScrollBar.horizontal: ScrollBar {}
 
                     onAtYEndChanged: {
-                        if (tablaHoja.atYEnd && pantalla.conHoja && pantalla.hoja.hayMas && !pantalla.hoja.cargando)
+                        if (tablaHoja.atYEnd && pantalla.hayHoja() && pantalla.hoja.hayMas && !pantalla.hoja.cargando)
                             pantalla.hoja.cargarMas();
                     }
                     onColumnWidthProviderChanged: tablaHoja.forceLayout()
@@ -763,10 +838,8 @@ Rectangle {
                         TapHandler {
                             id: toqueDerecho
                             acceptedButtons: Qt.RightButton
-                            onTapped: {
-                                pantalla.filaMenu = celda.row;
-                                menuRenglon.popup(celda, toqueDerecho.point.position.x, toqueDerecho.point.position.y);
-                            }
+                            onTapped: pantalla.abrirMenuRenglon(celda.row, celda, toqueDerecho.point.position.x,
+                                                                toqueDerecho.point.position.y)
                         }
                     }
                 }
@@ -782,7 +855,7 @@ Rectangle {
                     objectName: "renglonNuevo"
                     width: rejilla.anchoDatos
                     height: 30
-                    visible: pantalla.conHoja && !pantalla.hoja.soloLectura
+                    visible: pantalla.hayHoja() && !pantalla.hoja.soloLectura
                     color: "transparent"
                     border.width: Tema.borde
                     border.color: Tema.bordeSuave
@@ -831,7 +904,7 @@ Rectangle {
                     objectName: "cargandoHoja"
                     width: rejilla.anchoDatos
                     height: visible ? 36 : 0
-                    visible: pantalla.conHoja && (pantalla.hoja.cargando === true || pantalla.hoja.hayMas === true)
+                    visible: pantalla.hayHoja() && (pantalla.hoja.cargando === true || pantalla.hoja.hayMas === true)
 
                     BusyIndicator {
                         id: indicador
@@ -866,11 +939,11 @@ Rectangle {
             objectName: "mensajeHoja"
             Layout.fillWidth: true
             visible: text !== ""
-            text: pantalla.conHoja ? pantalla.hoja.mensaje : ""
+            text: pantalla.hayHoja() ? pantalla.hoja.mensaje : ""
             // The base's own words may quote what someone typed.
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: pantalla.conHoja && pantalla.hoja.mensajeEsError ? Tema.ambar : Tema.textoTenue
+            color: pantalla.hayHoja() && pantalla.hoja.mensajeEsError ? Tema.ambar : Tema.textoTenue
             font.family: Tema.letra
             font.pixelSize: Tema.tamAtajo
         }
@@ -887,7 +960,7 @@ Rectangle {
     Shortcut {
         sequences: [StandardKey.Copy]
         context: Qt.WindowShortcut
-        enabled: pantalla.visible && pantalla.hayRango && !pantalla.enEdicion && pantalla.conHoja
+        enabled: pantalla.visible && pantalla.hayRango && !pantalla.enEdicion && pantalla.hayHoja()
                  && pantalla.hoja.puedeExportar === true
         onActivated: pantalla.copiarRango()
     }
@@ -917,16 +990,25 @@ Rectangle {
         function onRowsRemoved(): void {
             pantalla.contarFilas();
         }
+        function onTablaChanged(): void {
+            pantalla.revisarColumnas();
+        }
     }
-    onHojaChanged: pantalla.contarFilas()
-    Component.onCompleted: pantalla.contarFilas()
+    onHojaChanged: {
+        pantalla.contarFilas();
+        pantalla.revisarColumnas();
+    }
+    Component.onCompleted: {
+        pantalla.contarFilas();
+        pantalla.revisarColumnas();
+    }
 
     Timer {
         id: refrescoEnVivo
         objectName: "refrescoEnVivo"
         interval: 5000
         repeat: true
-        running: pantalla.visible && pantalla.conHoja && pantalla.hoja.enVivo === true
+        running: pantalla.visible && pantalla.hayHoja() && pantalla.hoja.enVivo === true
         onTriggered: pantalla.refrescar()
     }
 
@@ -958,13 +1040,13 @@ Rectangle {
             objectName: "menuAgregarColumna"
             text: "Agregar columna…"
             enabled: pantalla.puedeCambiar
-            onTriggered: dialogoColumna.open()
+            onTriggered: pantalla.abrirAgregarColumna()
         }
         MenuItem {
             objectName: "menuOrdenar"
             text: "Ordenar A → Z"
             onTriggered: {
-                if (pantalla.conHoja)
+                if (pantalla.hayHoja())
                     pantalla.hoja.ordenarPor(pantalla.columnaMenu);
             }
         }
@@ -1003,8 +1085,8 @@ Rectangle {
         MenuItem {
             objectName: "menuQuitarRenglon"
             text: "Quitar renglón"
-            enabled: pantalla.conHoja && !pantalla.hoja.soloLectura
-            onTriggered: pantalla.hoja.quitarRenglon(pantalla.filaMenu)
+            enabled: pantalla.hayHoja() && !pantalla.hoja.soloLectura
+            onTriggered: pantalla.quitarRenglonMenu()
         }
     }
 
@@ -1015,7 +1097,7 @@ Rectangle {
         // sheet and its unsaved edits as they were.
         onClosed: {
             pantalla.estructuraAbierta = false;
-            if (pantalla.estructuraCambio && pantalla.conHoja) {
+            if (pantalla.estructuraCambio && pantalla.hayHoja()) {
                 pantalla.estructuraCambio = false;
                 pantalla.hoja.abrir(pantalla.hoja.tabla);
             }
@@ -1043,13 +1125,18 @@ Rectangle {
         nameFilters: ["Fotos (*.jpg *.jpeg *.png)"]
         fileMode: FileDialog.OpenFile
         onAccepted: {
-            if (pantalla.conHoja)
+            if (pantalla.hayHoja())
                 pantalla.hoja.fijarFoto(pantalla.filaFoto, pantalla.columnaFoto, dialogoFoto.selectedFile);
         }
     }
 
     DialogoClaveCapitan {
         id: dialogoClave
+        hoja: pantalla.hoja
+    }
+
+    DialogoCambiosHoja {
+        id: preguntaCambios
         hoja: pantalla.hoja
     }
 }

@@ -3,6 +3,7 @@
 #include "Permisos.h"
 #include "filtrosHoja.h"
 
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QMimeDatabase>
 #include <QSqlError>
@@ -194,11 +195,37 @@ QString ModeloHoja::textoCelda(const ColumnaHoja &columna, const QVariant &valor
         const QTime hora = valor.toTime();
         return hora.isValid() ? hora.toString(u"HH:mm"_s) : valor.toString().left(5);
     }
-    if (tipo == u"fechahora")
-        return valor.toDateTime().toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s);
+    if (tipo == u"fechahora") {
+        // A column without zone holds a wall-clock time: shown as it is.
+        const QDateTime momento = valor.toDateTime();
+        return (columna.tipoBase == u"timestamp" ? momento : momento.toLocalTime()).toString(u"yyyy-MM-dd HH:mm"_s);
+    }
     if (tipo == u"flotante")
         return QString::number(valor.toDouble(), 'g', 12);
     return valor.toString();
+}
+
+QVariant ModeloHoja::valorDeBase(const ColumnaHoja &columna, const QVariant &valor)
+{
+    if (valor.isNull() || columna.tipoBase != u"timestamp")
+        return valor;
+    // The driver reads a time without zone as a local time of this PC; its
+    // fields are the wall-clock time the column holds.
+    const QDateTime momento = valor.toDateTime();
+    return QDateTime(momento.date(), momento.time(), Qt::UTC);
+}
+
+QVariant ModeloHoja::valorParaBase(const ColumnaHoja &columna, const QVariant &valor)
+{
+    if (valor.isNull() || columna.tipo != u"fechahora")
+        return valor;
+    // As text the server reads the value itself, whatever its TimeZone
+    // setting: the driver would send every date-time as an instant, which a
+    // column without zone turns into the server's wall-clock time.
+    const QDateTime momento = valor.toDateTime();
+    if (columna.tipoBase == u"timestamp")
+        return momento.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
+    return momento.toUTC().toString(Qt::ISODateWithMs);
 }
 
 int ModeloHoja::anchoTexto(int columna, const QFont &fuente) const
@@ -540,6 +567,9 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
     }
     if (!sql.isEmpty()) {
         filas.setForwardOnly(true);
+        // A numeric value as the decimal text the base holds: a double would
+        // round it, and a save would write the rounded number back.
+        filas.setNumericalPrecisionPolicy(QSql::HighPrecision);
         bool bien = filas.prepare(sql);
         for (const QVariant &v : std::as_const(valoresFilas))
             filas.addBindValue(v);
@@ -556,7 +586,7 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
             FilaHoja fila;
             fila.valores.reserve(n);
             for (int i = 0; i < n; ++i)
-                fila.valores.append(filas.value(i));
+                fila.valores.append(valorDeBase(def.columnas.at(i), filas.value(i)));
             fila.originales = fila.valores;
             lectura->filas.append(std::move(fila));
             if (porCtid) {
@@ -743,8 +773,14 @@ void ModeloHoja::ordenarPor(int columna)
     }
     m_ordenColumna = columna;
     beginResetModel();
-    std::stable_sort(m_filas.begin(), m_filas.end(), [columna](const FilaHoja &a, const FilaHoja &b) {
-        return QVariant::compare(a.valores.value(columna), b.valores.value(columna)) == QPartialOrdering::Less;
+    // A numeric column holds decimal texts: ordered by their number, not their letters.
+    const bool porNumero = m_columnas.at(columna).tipo == u"flotante";
+    std::stable_sort(m_filas.begin(), m_filas.end(), [columna, porNumero](const FilaHoja &a, const FilaHoja &b) {
+        const QVariant &x = a.valores.value(columna);
+        const QVariant &y = b.valores.value(columna);
+        if (porNumero && !x.isNull() && !y.isNull())
+            return x.toDouble() < y.toDouble();
+        return QVariant::compare(x, y) == QPartialOrdering::Less;
     });
     endResetModel();
 }

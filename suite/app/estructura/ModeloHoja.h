@@ -157,6 +157,13 @@ public:
 
     // The text a cell shows for a value of the column.
     static QString textoCelda(const ColumnaHoja &columna, const QVariant &valor);
+    // A value as the sheet holds it, from the value the driver read: a time
+    // without zone becomes its wall-clock time (a UTC date-time), a numeric
+    // stays the decimal text it was read as.
+    static QVariant valorDeBase(const ColumnaHoja &columna, const QVariant &valor);
+    // A held value as it is bound in a statement: date-times as text the
+    // server reads in the column's own terms.
+    static QVariant valorParaBase(const ColumnaHoja &columna, const QVariant &valor);
 
 Q_SIGNALS:
     void tablaChanged();

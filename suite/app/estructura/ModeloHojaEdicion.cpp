@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QTime>
 
@@ -17,6 +18,56 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kFilaBorrada = u"Esta fila ya no existe: alguien la borró."_s;
+
+// A typed date and time. The text is the wall-clock time of this PC; only a
+// text that names its offset ("Z", "+01:00") is an instant. For a column
+// without zone the result is that wall-clock time, held as a UTC date-time
+// so that no zone moves it on its way to the base.
+std::optional<QDateTime> fechaHoraDe(const QString &texto, bool sinZona)
+{
+    QDate dia;
+    QTime hora;
+    if (texto.size() >= 16 && (texto.at(10) == u' ' || texto.at(10) == u'T')) {
+        dia = QDate::fromString(texto.left(10), u"yyyy-MM-dd"_s);
+        const QString resto = texto.mid(11);
+        for (const QString &forma : {u"HH:mm"_s, u"HH:mm:ss"_s, u"HH:mm:ss.zzz"_s}) {
+            hora = QTime::fromString(resto, forma);
+            if (hora.isValid())
+                break;
+        }
+    }
+    if (!dia.isValid() || !hora.isValid()) {
+        const QDateTime iso = QDateTime::fromString(texto, Qt::ISODate);
+        if (!iso.isValid())
+            return std::nullopt;
+        if (iso.timeSpec() != Qt::LocalTime) {
+            const QDateTime local = iso.toLocalTime();
+            return sinZona ? QDateTime(local.date(), local.time(), Qt::UTC) : iso;
+        }
+        dia = iso.date();
+        hora = iso.time();
+    }
+    if (sinZona)
+        return QDateTime(dia, hora, Qt::UTC);
+    // A local time the clock skips (the hour of a change to summer time) is
+    // no time of this PC.
+    const QDateTime local(dia, hora);
+    if (!local.isValid() || local.time() != hora)
+        return std::nullopt;
+    return local;
+}
+
+// A typed number for a numeric column, kept as the decimal text it is, so
+// that no double rounds it on its way to the base.
+std::optional<QString> decimalDe(const QString &texto)
+{
+    static const QRegularExpression decimal(
+        QRegularExpression::anchoredPattern(u"[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"_s));
+    const QString punto = QString(texto).replace(u',', u'.');
+    if (!decimal.match(punto).hasMatch())
+        return std::nullopt;
+    return punto;
+}
 
 // The value a typed text stands for in a column of that kind; nothing, with
 // the column's message, when it does not fit.
@@ -30,6 +81,12 @@ std::optional<QVariant> convertir(const ColumnaHoja &columna, const QString &tex
         if (bien)
             return QVariant(n);
         *error = u"%1 es un número entero"_s.arg(nombre);
+        return std::nullopt;
+    }
+    if (tipo == u"flotante" && columna.tipoBase == u"numeric") {
+        if (const std::optional<QString> decimal = decimalDe(texto))
+            return QVariant(*decimal);
+        *error = u"%1 es un número"_s.arg(nombre);
         return std::nullopt;
     }
     if (tipo == u"flotante") {
@@ -60,11 +117,8 @@ std::optional<QVariant> convertir(const ColumnaHoja &columna, const QString &tex
         return std::nullopt;
     }
     if (tipo == u"fechahora") {
-        QDateTime momento = QDateTime::fromString(texto, u"yyyy-MM-dd HH:mm"_s);
-        if (!momento.isValid())
-            momento = QDateTime::fromString(texto, Qt::ISODate);
-        if (momento.isValid())
-            return QVariant(momento);
+        if (const std::optional<QDateTime> momento = fechaHoraDe(texto, columna.tipoBase == u"timestamp"))
+            return QVariant(*momento);
         *error = u"%1 es una fecha y hora, como 2026-11-05 06:00"_s.arg(nombre);
         return std::nullopt;
     }
@@ -116,8 +170,14 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
         return false;
     }
     const QString limpio = texto.trimmed();
-    QVariant valor;
-    if (!limpio.isEmpty()) {
+    FilaHoja &f = m_filas[fila];
+    // A text left as the cell shows it keeps the value behind it: the shown
+    // text drops seconds and digits that the value still has.
+    const QVariant actual = f.valores.value(columna);
+    const QString mostrado = textoCelda(c, actual);
+    const bool sinCambio = !limpio.isEmpty() && (texto == mostrado || limpio == mostrado);
+    QVariant valor = sinCambio ? actual : QVariant();
+    if (!limpio.isEmpty() && !sinCambio) {
         QString error;
         const std::optional<QVariant> convertido = convertir(c, limpio, &error);
         if (!convertido) {
@@ -127,7 +187,6 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
         valor = *convertido;
     }
 
-    FilaHoja &f = m_filas[fila];
     f.valores[columna] = valor;
     f.conError = false;
     if (!f.nueva) {
@@ -354,7 +413,7 @@ std::optional<ModeloHoja::FalloGuardado> ModeloHoja::escribirPendientes(QSqlData
     for (const QVariant &clave : std::as_const(m_borradas)) {
         // A row someone else removed already is gone as asked.
         if (const auto error = ejecutar(u"DELETE FROM "_s + tablaCitada + u" WHERE "_s + claveCitada + u" = ?"_s,
-                                        {clave}, nullptr))
+                                        {valorParaBase(m_columnas.at(m_indiceClave), clave)}, nullptr))
             return FalloGuardado{mensajeSql(error->codigo, error->texto, true, clave), -1};
     }
 
@@ -371,7 +430,7 @@ std::optional<ModeloHoja::FalloGuardado> ModeloHoja::escribirPendientes(QSqlData
                     continue;
                 nombres.append(citarIdentificador(m_columnas.at(c).nombre));
                 marcas.append(u"?"_s);
-                valores.append(v);
+                valores.append(valorParaBase(m_columnas.at(c), v));
             }
             if (nombres.isEmpty())
                 sql = u"INSERT INTO "_s + tablaCitada + u" DEFAULT VALUES"_s;
@@ -386,9 +445,10 @@ std::optional<ModeloHoja::FalloGuardado> ModeloHoja::escribirPendientes(QSqlData
                 partes.append(citarIdentificador(m_columnas.at(c).nombre) + u" = ?"_s);
                 const QVariant &v = f.valores.at(c);
                 // A NULL keeps the type the column was read with.
-                valores.append(v.isNull() ? QVariant(f.originales.value(c).metaType()) : v);
+                valores.append(v.isNull() ? QVariant(f.originales.value(c).metaType())
+                                          : valorParaBase(m_columnas.at(c), v));
             }
-            valores.append(f.originales.value(m_indiceClave));
+            valores.append(valorParaBase(m_columnas.at(m_indiceClave), f.originales.value(m_indiceClave)));
             sql = u"UPDATE "_s + tablaCitada + u" SET "_s + partes.join(u", "_s) + u" WHERE "_s + claveCitada
                   + u" = ?"_s;
         } else {

@@ -54,9 +54,11 @@ qt_target_qml_sources(ulmavera_suite
         estructura/FiltroColumna.qml
         estructura/BotonExportar.qml
 )
-# The sheet screen of one table and its captain's password dialog.
+# The sheet screen of one table, its captain's password dialog and the
+# question about its unsaved changes (the diagram asks it too).
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         estructura/DialogoClaveCapitan.qml
+        estructura/DialogoCambiosHoja.qml
         estructura/HojaContenido.qml
 )

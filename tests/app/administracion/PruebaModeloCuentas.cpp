@@ -274,6 +274,7 @@ void PruebaModeloCuentas::usuarioRechazado_data()
     QTest::addRow("guion") << u"ana-r"_s;
     QTest::addRow("blanco") << u"ana r"_s;
     QTest::addRow("blanco al final") << u"ana "_s;
+    QTest::addRow("salto de línea al final") << u"ana\n"_s;
     QTest::addRow("vacío") << QString();
     QTest::addRow("acento") << u"josé"_s;
 }

@@ -391,6 +391,7 @@ void PruebaModeloPermisos::citarTabla_data()
     QTest::addRow("empieza con cifra") << u"scada.1orden"_s << u"scada.\"1orden\""_s;
     QTest::addRow("sin punto") << u"orden"_s << u"orden"_s;
     QTest::addRow("sin punto y con blanco") << u"una orden"_s << u"\"una orden\""_s;
+    QTest::addRow("salto de línea al final") << u"scada.orden\n"_s << u"scada.\"orden\n\""_s;
 }
 
 void PruebaModeloPermisos::citarTabla()

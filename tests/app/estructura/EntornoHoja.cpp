@@ -48,6 +48,8 @@ INSERT INTO prueba.muchos SELECT i, i % 2 FROM generate_series(1, 2500) i;
 -- A collector's table, which gets rows while its sheet is open.
 CREATE TABLE pi.prensa (id int PRIMARY KEY, valor int);
 INSERT INTO pi.prensa SELECT i, i FROM generate_series(1, 60) i;
+-- One with more rows than a sheet holds: new rows slide the oldest out.
+CREATE TABLE pi.horno (id int PRIMARY KEY, valor int);
 INSERT INTO scada.trabajador (id, nombre, rol) VALUES (1, 'Ana', 'capitan'), (2, 'Beto', 'operador'), (3, 'Carla', 'capitan');
 )"_s;
 

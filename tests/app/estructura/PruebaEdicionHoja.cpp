@@ -36,7 +36,12 @@ CREATE TABLE ed.del_depto (id int PRIMARY KEY);
 ALTER TABLE ed.del_depto OWNER TO depto_produccion;
 CREATE TABLE ed.del_dueno (id int PRIMARY KEY);
 ALTER TABLE ed.del_dueno OWNER TO scada_owner;
-GRANT SELECT, INSERT, UPDATE, DELETE ON ed.tipos, ed.padre, ed.hijo, ed.serie, ed.personal TO PUBLIC;
+CREATE TABLE ed.zonas (id int PRIMARY KEY, sin timestamp, con timestamptz);
+CREATE TABLE ed.exactos (id int PRIMARY KEY, nota text, h time, x float8, d numeric, sin timestamp, con timestamptz,
+    n int4, b bool);
+CREATE TABLE ed.momentos (cuando timestamp PRIMARY KEY, nota text);
+GRANT SELECT, INSERT, UPDATE, DELETE ON ed.tipos, ed.padre, ed.hijo, ed.serie, ed.personal, ed.zonas, ed.exactos,
+    ed.momentos TO PUBLIC;
 GRANT USAGE ON SEQUENCE ed.serie_id_seq TO PUBLIC;
 GRANT SELECT, INSERT ON ed.sin_update TO PUBLIC;
 GRANT SELECT ON ed.del_dueno TO PUBLIC;
@@ -54,6 +59,11 @@ INSERT INTO ed.tipos (id, t, n, x, b, h, ts, foto, foto_tipo, j, m) VALUES
     (1, E'al\tfa', 5, 0.1, true, '06:00:30', '2025-01-01 00:00+00', '\x89504e47', 'image/png', '{"k": 1}', 7),
     (2, E'be\nta', NULL, NULL, false, NULL, NULL, NULL, NULL, NULL, NULL);
 INSERT INTO ed.sin_update VALUES (1, 'a');
+TRUNCATE ed.zonas, ed.exactos, ed.momentos;
+INSERT INTO ed.zonas VALUES (1, NULL, NULL);
+INSERT INTO ed.exactos VALUES (1, 'a', '06:00:30', 3.14159265358979, 1234567890123.456789, '2026-03-02 07:00:45.5',
+    '2026-03-02 13:00:45.25+00', 7, true);
+INSERT INTO ed.momentos VALUES ('2022-04-03 02:30', 'salto'), ('2026-03-02 07:00', 'marzo');
 INSERT INTO ed.personal VALUES (1, 'Ana', 'capitan');
 INSERT INTO scada.turno VALUES ('Mañana', '06:00', '14:00'), ('Tarde', '14:00', '22:00'), ('Noche', '22:00', '06:00');
 INSERT INTO scada.ajuste VALUES ('turnos_revisados', 'false') ON CONFLICT (clave) DO UPDATE SET valor = 'false';
@@ -101,6 +111,13 @@ private Q_SLOTS:
     void renglones();
     void ordenDelGuardado();
     void deshacer();
+    void zonas_data();
+    void zonas();
+    void llaveSinZona();
+    void sinCambio_data();
+    void sinCambio();
+    void pegarLoCopiado();
+    void numericoExacto();
     void fallos_data();
     void fallos();
     void corregirYGuardar();
@@ -145,6 +162,8 @@ void PruebaEdicionHoja::initTestCase()
     m_admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
     QVERIFY(!m_admin.isEmpty());
     QVERIFY(m_base.ejecutar(kTablas));
+    // The sheet's sessions run in UTC, whatever zone the server was set up in.
+    QVERIFY(m_base.ejecutar(u"ALTER DATABASE %1 SET TimeZone = 'UTC'"_s.arg(citarIdentificador(m_base.nombre()))));
 }
 
 void PruebaEdicionHoja::init()
@@ -314,9 +333,9 @@ void PruebaEdicionHoja::seguimiento()
     QVERIFY(!h->index(0, t).data(ModeloHoja::RolPendiente).toBool());
     QVERIFY(!h->hayCambios());
 
-    // 7 typed into an int4 column is a 64-bit integer: written again.
+    // 7 typed over the 7 the cell shows is the value as read, untouched.
     QVERIFY(h->fijar(0, m, u"7"_s));
-    QVERIFY(h->hayCambios());
+    QVERIFY(!h->hayCambios());
     QVERIFY(h->fijar(0, m, u"8"_s));
     // An empty entry over a NULL read with its column's type.
     QVERIFY(h->fijar(1, x, QString()));
@@ -413,6 +432,139 @@ void PruebaEdicionHoja::deshacer()
     QVERIFY(!h->hayCambios());
     QCOMPARE(h->rowCount(), 3);
     QCOMPARE(h->index(0, 1).data().toString(), u"uno"_s);
+}
+
+// This PC is in Mexico City (the test's TZ) and the server's sessions in UTC:
+// what is typed is the PC's wall-clock time, for a column with zone the
+// instant of it. Read back with plain SQL, which no zone of the PC touches.
+void PruebaEdicionHoja::zonas_data()
+{
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("guardado");  // sin::text, or con in UTC
+    QTest::addColumn<QString>("mostrado");
+    QTest::addRow("sin zona") << u"sin"_s << u"2026-03-02 07:00"_s << u"2026-03-02 07:00:00"_s
+                              << u"2026-03-02 07:00"_s;
+    QTest::addRow("con zona") << u"con"_s << u"2026-03-02 07:00"_s << u"2026-03-02 13:00:00"_s
+                              << u"2026-03-02 07:00"_s;
+    QTest::addRow("sin zona, ISO con segundos") << u"sin"_s << u"2026-03-02T07:00:45"_s << u"2026-03-02 07:00:45"_s
+                                                << u"2026-03-02 07:00"_s;
+    QTest::addRow("sin zona, día del horario de verano")
+        << u"sin"_s << u"2022-04-03 10:00"_s << u"2022-04-03 10:00:00"_s << u"2022-04-03 10:00"_s;
+    QTest::addRow("con zona, día del horario de verano")
+        << u"con"_s << u"2022-04-03 10:00"_s << u"2022-04-03 15:00:00"_s << u"2022-04-03 10:00"_s;
+    QTest::addRow("sin zona, hora que el reloj de la PC salta")
+        << u"sin"_s << u"2022-04-03 02:30"_s << u"2022-04-03 02:30:00"_s << u"2022-04-03 02:30"_s;
+    QTest::addRow("con zona y desfase escrito") << u"con"_s << u"2026-03-02T07:00Z"_s << u"2026-03-02 07:00:00"_s
+                                                << u"2026-03-02 01:00"_s;
+}
+
+void PruebaEdicionHoja::zonas()
+{
+    QFETCH(QString, columna);
+    QFETCH(QString, texto);
+    QFETCH(QString, guardado);
+    QFETCH(QString, mostrado);
+    auto h = abrir(u"ed.zonas"_s);
+    QVERIFY(h);
+    const int c = indiceDe(*h, columna);
+    QVERIFY2(h->fijar(0, c, texto), qPrintable(h->mensaje()));
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    const QString leido = columna == u"sin"
+                              ? valor(u"SELECT sin::text FROM ed.zonas WHERE id = 1"_s).toString()
+                              : valor(u"SELECT (con AT TIME ZONE 'UTC')::text FROM ed.zonas WHERE id = 1"_s).toString();
+    QCOMPARE(leido, guardado);
+    QCOMPARE(h->index(0, c).data().toString(), mostrado);
+    // Return on the text read back changes nothing.
+    QVERIFY(h->fijar(0, c, mostrado));
+    QVERIFY(!h->hayCambios());
+}
+
+// A key without zone names its row by its wall-clock time, also one that the
+// PC's own clock skips.
+void PruebaEdicionHoja::llaveSinZona()
+{
+    auto h = abrir(u"ed.momentos"_s);
+    QVERIFY(h);
+    QCOMPARE(h->rowCount(), 2);
+    QCOMPARE(h->index(0, 0).data().toString(), u"2022-04-03 02:30"_s);
+    QVERIFY(h->fijar(0, 1, u"cambiada"_s));
+    h->quitarRenglon(1);
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QCOMPARE(volcado(u"ed.momentos"_s), u"(\"2022-04-03 02:30:00\",cambiada)"_s);
+}
+
+// Return on a cell whose text was not changed keeps the value behind it,
+// whatever the text leaves out; a save of another edit writes nothing else.
+void PruebaEdicionHoja::sinCambio_data()
+{
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("sql");  // the stored value as text
+    QTest::addColumn<QString>("esperado");
+    QTest::addRow("hora con segundos") << u"h"_s << u"h::text"_s << u"06:00:30"_s;
+    QTest::addRow("doble") << u"x"_s << u"x::text"_s << u"3.14159265358979"_s;
+    QTest::addRow("numérico") << u"d"_s << u"d::text"_s << u"1234567890123.456789"_s;
+    QTest::addRow("sin zona con segundos") << u"sin"_s << u"sin::text"_s << u"2026-03-02 07:00:45.5"_s;
+    QTest::addRow("con zona con segundos")
+        << u"con"_s << u"(con AT TIME ZONE 'UTC')::text"_s << u"2026-03-02 13:00:45.25"_s;
+    QTest::addRow("entero de 32 bits") << u"n"_s << u"n::text"_s << u"7"_s;
+    QTest::addRow("sí o no") << u"b"_s << u"b::text"_s << u"true"_s;
+}
+
+void PruebaEdicionHoja::sinCambio()
+{
+    QFETCH(QString, columna);
+    QFETCH(QString, sql);
+    QFETCH(QString, esperado);
+    auto h = abrir(u"ed.exactos"_s);
+    QVERIFY(h);
+    const int c = indiceDe(*h, columna);
+    const QVariant antes = h->index(0, c).data(ModeloHoja::RolValor);
+    const QString texto = h->index(0, c).data().toString();
+    QVERIFY(h->fijar(0, c, texto));
+    QCOMPARE(h->index(0, c).data(ModeloHoja::RolValor), antes);
+    QVERIFY(!h->index(0, c).data(ModeloHoja::RolPendiente).toBool());
+    QVERIFY(!h->hayCambios());
+    // The same with spaces around, as a pasted cell may bring.
+    QVERIFY(h->fijar(0, c, u" "_s + texto + u" "_s));
+    QVERIFY(!h->hayCambios());
+    QVERIFY(h->fijar(0, indiceDe(*h, u"nota"_s), u"b"_s));
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QCOMPARE(valor(u"SELECT %1 FROM ed.exactos WHERE id = 1"_s.arg(sql)).toString(), esperado);
+}
+
+// A range copied and pasted back as it was leaves every cell as it is.
+void PruebaEdicionHoja::pegarLoCopiado()
+{
+    auto h = abrir(u"ed.exactos"_s, Gancho::Admin);
+    QVERIFY(h);
+    const QString antes = volcado(u"ed.exactos"_s);
+    const int ultima = h->columnCount() - 1;
+    const QString texto = h->copiarRango(0, 1, 0, ultima);
+    QVERIFY(!texto.isEmpty());
+    const QVariantMap r = h->pegarTexto(0, 1, texto);
+    QCOMPARE(r.value(u"celdas"_s).toInt(), ultima);
+    QVERIFY(!h->hayCambios());
+    QVERIFY(h->guardar());
+    QCOMPARE(volcado(u"ed.exactos"_s), antes);
+}
+
+// A typed numeric reaches the server as the decimal typed, digit for digit.
+void PruebaEdicionHoja::numericoExacto()
+{
+    auto h = abrir(u"ed.exactos"_s);
+    QVERIFY(h);
+    const int d = indiceDe(*h, u"d"_s);
+    QVERIFY(h->fijar(0, d, u"98765432109876.123456789"_s));
+    QVERIFY(h->hayCambios());
+    h->agregarRenglon();
+    QVERIFY(h->fijar(1, 0, u"2"_s));
+    QVERIFY(h->fijar(1, d, u"0,1"_s));
+    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QCOMPARE(valor(u"SELECT string_agg(d::text, ' ' ORDER BY id) FROM ed.exactos"_s).toString(),
+             u"98765432109876.123456789 0.1"_s);
+    // Shown as any number, with 12 significant digits.
+    QCOMPARE(h->index(0, d).data().toString(), u"9.87654321099e+13"_s);
 }
 
 // A failing statement rolls the whole save back and leaves every pending

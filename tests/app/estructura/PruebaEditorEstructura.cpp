@@ -308,6 +308,12 @@ void PruebaEditorEstructura::nombresRechazados_data()
         << u"desconectar"_s << u"pruebas.libre"_s << QString(64, u'a') << reglas;
     QTest::addRow("destino con punto y coma") << u"conectar"_s << u"pruebas.libre;"_s << u"a"_s << reglas;
     QTest::addRow("llave con espacio") << u"crearTabla"_s << u"pruebas.nueva"_s << u"mi id"_s << reglas;
+    // A final line feed, as a pasted name brings it, is not the end of the name.
+    QTest::addRow("tabla nueva con salto al final") << u"crearTabla"_s << u"pruebas.pedidos\n"_s << u"id"_s << reglas;
+    QTest::addRow("llave con salto al final") << u"crearTabla"_s << u"pruebas.pedidos"_s << u"id\n"_s << reglas;
+    QTest::addRow("nombre nuevo con salto al final")
+        << u"renombrarColumna"_s << u"pruebas.libre"_s << u"pedidos\n"_s << reglas;
+    QTest::addRow("esquema con salto al final") << u"quitarTabla"_s << u"pruebas\n.libre"_s << QString() << reglas;
     QTest::addRow("tipo de llave desconocido") << u"crearTabla"_s << u"pruebas.nueva"_s << u"id"_s
                                                << u"Elige el tipo de la llave: entero, serial o texto"_s;
 }

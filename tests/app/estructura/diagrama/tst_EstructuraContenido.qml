@@ -60,9 +60,36 @@ Rectangle {
         property bool puedeCrearTablas: true
         property string baseE: "produccion"
         property var hojas: []
+        property var hoja: null
         function abrirHoja(clave: string): void {
             hojas = hojas.concat([clave]);
         }
+    }
+    // The sheet with its unsaved edits, as far as the question uses it.
+    component HojaFalsa: QtObject {
+        property string tabla: "scada.otra"
+        property bool hayCambios: true
+        property bool guardaBien: true
+        property string mensaje: ""
+        property int guardados: 0
+        property int deshechos: 0
+        function guardar(): bool {
+            guardados += 1;
+            if (!guardaBien) {
+                mensaje = "Un valor apunta a algo que no existe (1)";
+                return false;
+            }
+            hayCambios = false;
+            return true;
+        }
+        function deshacer(): void {
+            deshechos += 1;
+            hayCambios = false;
+        }
+    }
+    Component {
+        id: fabricaHoja
+        HojaFalsa {}
     }
 
     Component {
@@ -498,6 +525,52 @@ Rectangle {
             entorno.dobleClic(nodo, 100, 40);
             compare(e.sesion.hojas, ["scada.pieza"]);
             compare(estado.vista, "hoja");
+        }
+
+        // Opening a table reads it anew: the sheet's unsaved edits are asked
+        // about first, and only a successful save or a discard goes on.
+        function test_abrirConCambios_data() {
+            return [
+                { tag: "sin cambios", cambios: false, tabla: "scada.otra", boton: "", abre: ["scada.pieza"], vista: "hoja", pregunta: false },
+                { tag: "cancelar", cambios: true, tabla: "scada.otra", boton: "botonCancelarCambiosHoja", abre: [], vista: "nodos", pregunta: false },
+                { tag: "descartar", cambios: true, tabla: "scada.otra", boton: "botonDescartarCambiosHoja", abre: ["scada.pieza"], vista: "hoja", pregunta: false, deshechos: 1 },
+                { tag: "guardar", cambios: true, tabla: "scada.otra", boton: "botonGuardarCambiosHoja", abre: ["scada.pieza"], vista: "hoja", pregunta: false, guardados: 1 },
+                { tag: "guardar falla", cambios: true, falla: true, tabla: "scada.otra", boton: "botonGuardarCambiosHoja", abre: [], vista: "nodos", pregunta: true, guardados: 1 },
+                { tag: "la misma tabla", cambios: true, tabla: "scada.pieza", boton: "", abre: [], vista: "hoja", pregunta: false }
+            ];
+        }
+        function test_abrirConCambios(fila) {
+            const hoja = createTemporaryObject(fabricaHoja, caso, { tabla: fila.tabla, hayCambios: fila.cambios,
+                                                                   guardaBien: fila.falla !== true });
+            const e = pantalla({ sesion: { hoja: hoja } });
+            e.estado.vista = "nodos";
+            e.p.abrirHoja("scada.pieza");
+            const pregunta = e.p.preguntaHoja;
+            if (fila.boton !== "") {
+                tryCompare(pregunta, "opened", true);
+                buscar(pregunta.contentItem, fila.boton).clicked();
+            }
+            compare(e.sesion.hojas, fila.abre);
+            compare(e.estado.vista, fila.vista);
+            compare(hoja.guardados, fila.guardados ?? 0);
+            compare(hoja.deshechos, fila.deshechos ?? 0);
+            if (fila.pregunta) {
+                verify(pregunta.visible);
+                const error = buscar(pregunta.contentItem, "errorCambiosHoja");
+                verify(error.visible);
+                compare(error.text, "No se guardó: Un valor apunta a algo que no existe (1)");
+                if (entorno.capturas !== "") {
+                    // The question lies on the window's overlay, outside this screen.
+                    for (const tema of Tema.nombres) {
+                        Tema.nombre = tema;
+                        waitForRendering(raiz);
+                        grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/preguntaCambiosHoja_" + tema + ".png");
+                    }
+                    Tema.nombre = "negro";
+                }
+                buscar(pregunta.contentItem, "botonCancelarCambiosHoja").clicked();
+            }
+            tryCompare(pregunta, "visible", false);
         }
 
         // A refused password on a refresh keeps the diagram; the message goes

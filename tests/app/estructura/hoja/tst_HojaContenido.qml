@@ -40,6 +40,10 @@ Rectangle {
         EstructuraFalsa {}
     }
     Component {
+        id: fabricaEspia
+        SignalSpy {}
+    }
+    Component {
         id: fabricaPantalla
         HojaContenido {
             anchors.fill: parent
@@ -83,6 +87,19 @@ Rectangle {
                 grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
             }
             Tema.nombre = "negro";
+        }
+        function buscar(item, nombre) {
+            if (!item)
+                return null;
+            if (item.objectName === nombre)
+                return item;
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const r = buscar(hijos[i], nombre);
+                if (r)
+                    return r;
+            }
+            return null;
         }
         function alPortapapeles(p, texto) {
             p.portapapeles.text = texto;
@@ -230,8 +247,8 @@ Rectangle {
         function test_dialogoEstructura(fila) {
             const editor = createTemporaryObject(fabricaEditor, caso);
             const { p, hoja } = abrir("prueba.todo", { puedeCambiarEstructura: true });
+            const leida = createTemporaryObject(fabricaEspia, caso, { target: hoja, signalName: "tablaChanged" });
             p.dialogoEstructura.editor = editor;
-            verify(hoja.fijar(0, 1, "editado"));
             p.columnaMenu = 1;
             p.abrirEstructura("renombrar");
             tryCompare(p.dialogoEstructura, "opened", true);
@@ -240,8 +257,110 @@ Rectangle {
                 editor.estructuraCambiada();
             p.dialogoEstructura.close();
             tryCompare(p.dialogoEstructura, "visible", false);
-            compare(hoja.hayCambios, !fila.cambia);
-            tryVerify(() => celda(p, 0, 1).texto === (fila.cambia ? "uno" : "editado"));
+            compare(leida.count, fila.cambia ? 1 : 0);
+        }
+
+        // Unsaved edits are asked about before anything that reads the table
+        // again opens: the structure dialog and "Agregar columna…". Guardar
+        // goes on only once the base took the edits.
+        function test_preguntaCambios_data() {
+            return [
+                { tag: "estructura, cancelar", accion: "estructura", boton: "botonCancelarCambiosHoja", abre: false, cambios: true, base: "uno" },
+                { tag: "estructura, descartar", accion: "estructura", boton: "botonDescartarCambiosHoja", abre: true, cambios: false, base: "uno" },
+                { tag: "estructura, guardar", accion: "estructura", boton: "botonGuardarCambiosHoja", abre: true, cambios: false, base: "editado" },
+                { tag: "columna, cancelar", accion: "columna", boton: "botonCancelarCambiosHoja", abre: false, cambios: true, base: "uno" },
+                { tag: "columna, guardar", accion: "columna", boton: "botonGuardarCambiosHoja", abre: true, cambios: false, base: "editado" },
+                { tag: "columna, guardar falla", accion: "columna", boton: "botonGuardarCambiosHoja", falla: true, abre: false, cambios: true, base: "uno" }
+            ];
+        }
+        function test_preguntaCambios(fila) {
+            entorno.consultar("UPDATE prueba.todo SET texto = 'uno' WHERE id = 1; SELECT 1");
+            const { p, hoja } = abrir("prueba.todo", { puedeCambiarEstructura: true });
+            verify(hoja.fijar(0, 1, "editado"));
+            // A mark that points nowhere: the base refuses the save.
+            if (fila.falla)
+                verify(hoja.fijar(0, 10, "99"));
+            p.columnaMenu = 1;
+            mouseClick(findChild(p, "encabezado_1"), 40, 20, Qt.RightButton);
+            tryCompare(p.menuEncabezado, "opened", true);
+            const item = fila.accion === "columna" ? "menuAgregarColumna" : "menuRenombrar";
+            let elegido = null;
+            for (let i = 0; i < p.menuEncabezado.count; ++i)
+                if (p.menuEncabezado.itemAt(i).objectName === item)
+                    elegido = p.menuEncabezado.itemAt(i);
+            elegido.triggered();
+            p.menuEncabezado.close();
+            const pregunta = p.preguntaCambios;
+            tryCompare(pregunta, "opened", true);
+            const dialogo = fila.accion === "columna" ? p.dialogoColumna : p.dialogoEstructura;
+            verify(!dialogo.visible);
+            buscar(pregunta.contentItem, fila.boton).clicked();
+            compare(hoja.hayCambios, fila.cambios);
+            compare(entorno.consultar("SELECT texto FROM prueba.todo WHERE id = 1"), fila.base);
+            if (fila.falla) {
+                verify(pregunta.visible);
+                compare(buscar(pregunta.contentItem, "errorCambiosHoja").text,
+                        "No se guardó: Un valor apunta a algo que no existe (1)");
+                buscar(pregunta.contentItem, "botonCancelarCambiosHoja").clicked();
+            }
+            tryCompare(pregunta, "visible", false);
+            if (fila.abre) {
+                tryCompare(dialogo, "opened", true);
+                dialogo.close();
+                tryCompare(dialogo, "visible", false);
+            } else {
+                verify(!dialogo.visible);
+            }
+            entorno.consultar("UPDATE prueba.todo SET texto = 'uno' WHERE id = 1; SELECT 1");
+        }
+
+        // The row menu acts on the row that was clicked, by its key, though a
+        // live refresh slid the rows while it was open.
+        function test_quitarTrasRefresco_data() {
+            return [
+                { tag: "el renglón sigue cargado", fila: 10, queda: true },
+                { tag: "el renglón salió de los cargados", fila: 2, queda: false }
+            ];
+        }
+        function test_quitarTrasRefresco(fila) {
+            entorno.consultar("TRUNCATE pi.horno; INSERT INTO pi.horno SELECT i, i FROM generate_series(1, 2010) i; SELECT 1");
+            const { p, hoja } = abrir("pi.horno");
+            compare(hoja.rowCount(), 2000);
+            const clave = hoja.clavePrimaria(fila.fila);
+            compare(clave, 11 + fila.fila);
+            mouseClick(celda(p, fila.fila, 1), 20, 15, Qt.RightButton);
+            tryCompare(p.menuRenglon, "opened", true);
+            compare(p.filaMenu, fila.fila);
+            entorno.consultar("INSERT INTO pi.horno SELECT i, i FROM generate_series(2011, 2015) i; SELECT 1");
+            p.refrescar();
+            compare(hoja.clavePrimaria(0), 16);
+            p.menuRenglon.itemAt(0).triggered();
+            p.menuRenglon.close();
+            compare(hoja.hayCambios, fila.queda);
+            verify(hoja.guardar(), hoja.mensaje);
+            compare(entorno.consultar("SELECT count(*) FROM pi.horno WHERE id = " + clave), fila.queda ? "0" : "1");
+            compare(entorno.consultar("SELECT count(*) FROM pi.horno"), fila.queda ? "2014" : "2015");
+        }
+
+        // A column dropped (or another table read) takes the widths and the
+        // range with it; reading the same columns again keeps them.
+        function test_columnasCambian() {
+            entorno.consultar("DROP TABLE IF EXISTS prueba.anchas; "
+                              + "CREATE TABLE prueba.anchas (id int PRIMARY KEY, a text, b text, c text); "
+                              + "INSERT INTO prueba.anchas VALUES (1, 'a', 'b', 'c'); SELECT 1");
+            const { p, hoja } = abrir("prueba.anchas");
+            p.tabla.setColumnWidth(3, 300);
+            p.tabla.forceLayout();
+            p.elegir(0, 3, false);
+            hoja.deshacer();
+            compare(p.tabla.columnWidth(3), 300);
+            verify(p.hayRango);
+            entorno.consultar("ALTER TABLE prueba.anchas DROP COLUMN b; SELECT 1");
+            verify(hoja.abrir(hoja.tabla));
+            compare(hoja.columnCount(), 3);
+            compare(Object.keys(p.anchos).length, 0);
+            verify(!p.hayRango);
+            compare(p.tabla.columnWidth(2), 120);
         }
 
         // --- captains ---
@@ -558,6 +677,16 @@ Rectangle {
             p.refrescar();
             mouseClick(findChild(p, "volverNodos"));
             compare(estado.vista, "nodos");
+        }
+
+        // The session hands the screen another sheet, or none, while it is shown.
+        function test_hojaCambia() {
+            const { p, hoja } = abrir("prueba.todo");
+            compare(p.filas, 3);
+            p.hoja = null;
+            compare(p.filas, 0);
+            p.hoja = hoja;
+            compare(p.filas, 3);
         }
 
         function test_volverConTeclado() {
