@@ -14,6 +14,7 @@ Rectangle {
         property string tabla: "scada.maquina"
         property bool hayCambios: false
         property bool soloLectura: false
+        property bool guardando: false
         property var pedidos: []
         function agregarRenglon(): void {
             pedidos = pedidos.concat(["agregarRenglon"]);
@@ -89,6 +90,11 @@ Rectangle {
                        nodosHoja: true, vistaHoja: false, produccion: true, local: true } },
                 { tag: "solo lectura con cambios", hoja: { soloLectura: true, hayCambios: true },
                   r: { renglonHoja: false, guardarHoja: true, deshacerHoja: true, actualizarHoja: false,
+                       nodosHoja: true, vistaHoja: false, produccion: false, local: false } },
+                // The save runs apart from the window: the bar says so and
+                // offers nothing that would touch the rows being written.
+                { tag: "guardando", hoja: { hayCambios: true, guardando: true },
+                  r: { renglonHoja: false, guardarHoja: false, deshacerHoja: false, actualizarHoja: false,
                        nodosHoja: true, vistaHoja: false, produccion: false, local: false } }
             ];
         }
@@ -99,6 +105,7 @@ Rectangle {
             compare(findChild(b, "selectorBaseE").bloqueado, !!hoja && hoja.hayCambios);
             // "Guardar" is filled only while it can be pressed.
             compare(findChild(b, "guardarHoja").lleno, fila.r.guardarHoja);
+            compare(findChild(b, "guardarHoja").text, !!hoja && hoja.guardando ? "Guardando…" : "Guardar");
             // "Nodos" always goes back to the diagram.
             mouseClick(findChild(b, "nodosHoja"));
             compare(estado.vista, "nodos");
