@@ -15,6 +15,8 @@ Rectangle {
     required property var pestana
     // Held as script values: read at every refresh, they are not copied.
     required property var tabla
+    // The table's row in the grid.
+    property int fila: -1
     // The slot among the role columns in view.
     required property int index
     readonly property int columna: raiz.pestana.enRanura(raiz.index, raiz.pestana.primeraColumna,
@@ -56,6 +58,12 @@ Rectangle {
         font.pixelSize: Tema.tamAtajo
         font.bold: true
     }
+    function enfocar(letra: int): void {
+        const l = repetidorLetras.itemAt(letra);
+        if (l)
+            l.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     // One handler for the five letters: the letter under the tap takes it.
     TapHandler {
         id: toque
@@ -73,6 +81,7 @@ Rectangle {
         visible: !raiz.esDuena
 
         Repeater {
+            id: repetidorLetras
             model: raiz.esDuena ? [] : raiz.pestana.letras
             delegate: LetraPermisoAd {
                 id: letra
@@ -83,6 +92,9 @@ Rectangle {
                 disponible: (raiz.estado & (1 << (ModeloPermisos.BitsLetras + letra.index))) !== 0
                 tiene: (raiz.estado & (1 << letra.index)) !== 0
                 onPulsada: raiz.permisos.alternar(raiz.tabla, raiz.rol, letra.letra.permiso)
+                Keys.onTabPressed: event => event.accepted = raiz.pestana.tabular(raiz.fila, raiz.columna, letra.index, true)
+                Keys.onBacktabPressed: event => event.accepted = raiz.pestana.tabular(raiz.fila, raiz.columna, letra.index,
+                                                                                        false)
             }
         }
     }

@@ -22,6 +22,21 @@ Item {
     readonly property string publico: raiz.pestana.version >= 0 && raiz.permisos ? raiz.permisos.publico(raiz.tabla) : ""
     readonly property string duena: raiz.pestana.version >= 0 && raiz.permisos ? raiz.permisos.duena(raiz.tabla) : ""
 
+    // Keyboard focus on the name (columna -1) or on a letter of a cell in view.
+    function enfocar(columna: int, letra: int): void {
+        if (columna < 0) {
+            rotulo.forceActiveFocus(Qt.TabFocusReason);
+            return;
+        }
+        for (let i = 0; i < celdas.count; ++i) {
+            const c = celdas.itemAt(i) as CeldaPermisosAd;
+            if (c && c.columna === columna) {
+                c.enfocar(letra);
+                return;
+            }
+        }
+    }
+
     function alternarColumnas(): void {
         if (raiz.pestana.estado)
             raiz.pestana.estado.tablaColumnas = raiz.abierta ? "" : raiz.tabla;
@@ -30,13 +45,6 @@ Item {
     y: raiz.pestana.altoCabecera + raiz.fila * raiz.pestana.altoCelda
     width: raiz.pestana.anchoTabla + raiz.pestana.listaRoles.length * raiz.pestana.anchoCelda
     height: raiz.pestana.altoCelda
-
-    Connections {
-        target: raiz.pestana
-        function onPrimeraColumnaChanged(): void {
-            raiz.pestana.apilar(celdas, c => c.columna);
-        }
-    }
 
     Rectangle {
         width: raiz.pestana.anchoTabla
@@ -68,6 +76,8 @@ Item {
                 Keys.onReturnPressed: raiz.alternarColumnas()
                 Keys.onEnterPressed: raiz.alternarColumnas()
                 Keys.onSpacePressed: raiz.alternarColumnas()
+                Keys.onTabPressed: event => event.accepted = raiz.pestana.tabular(raiz.fila, -1, -1, true)
+                Keys.onBacktabPressed: event => event.accepted = raiz.pestana.tabular(raiz.fila, -1, -1, false)
 
                 TapHandler {
                     onTapped: raiz.alternarColumnas()
@@ -101,6 +111,7 @@ Item {
         delegate: CeldaPermisosAd {
             pestana: raiz.pestana
             tabla: raiz.tabla
+            fila: raiz.fila
             duena: raiz.duena
         }
     }

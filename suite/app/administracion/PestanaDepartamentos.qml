@@ -60,18 +60,74 @@ Rectangle {
     function enRanura(ranura: int, primera: int, ranuras: int): int {
         return primera + ((ranura - primera) % ranuras + ranuras) % ranuras;
     }
-    // Keyboard focus moves in the order of the items: the slots are put back
-    // in the order they are seen whenever the view moves.
-    function apilar(repetidor: Repeater, indice: var): void {
-        const ranuras = [];
-        for (let i = 0; i < repetidor.count; ++i) {
-            const r = repetidor.itemAt(i);
-            if (r)
-                ranuras.push(r);
+    // Tab walks the grid as it reads: a table's name, then the letters that
+    // can change, cell by cell, then the next table. The slots in view are
+    // not in that order once the grid scrolled, and most cells are not made
+    // at all, so the next place is worked out here and brought into view.
+    // False when the grid ends there, for Tab to leave it.
+    function tabular(fila: int, columna: int, letra: int, adelante: bool): bool {
+        const roles = raiz.listaRoles.length;
+        let f = fila, c = columna, l = letra;
+        for (;;) {
+            if (adelante) {
+                if (c < 0) {
+                    c = 0;
+                    l = 0;
+                } else if (++l >= raiz.letras.length) {
+                    ++c;
+                    l = 0;
+                }
+                if (c >= roles) {
+                    if (++f >= raiz.listaTablas.length)
+                        return false;
+                    c = -1;
+                }
+            } else {
+                if (c < 0) {
+                    if (--f < 0)
+                        return false;
+                    c = roles - 1;
+                    l = raiz.letras.length - 1;
+                } else if (--l < 0) {
+                    --c;
+                    l = raiz.letras.length - 1;
+                }
+            }
+            if (c < 0 || raiz.disponibleEn(f, c, l))
+                break;
         }
-        ranuras.sort((a, b) => indice(a) - indice(b));
-        for (let i = 1; i < ranuras.length; ++i)
-            ranuras[i].stackAfter(ranuras[i - 1]);
+        raiz.enfocar(f, c, l);
+        return true;
+    }
+    function disponibleEn(fila: int, columna: int, letra: int): bool {
+        if (!raiz.permisos)
+            return false;
+        const tabla = raiz.listaTablas[fila];
+        const r = raiz.listaRoles[columna];
+        const duena = raiz.permisos.duena(tabla);
+        if (duena !== "" && duena === String(r.nombre))
+            return false;
+        return (raiz.permisos.estadoCelda(tabla, r.rol) & (1 << (ModeloPermisos.BitsLetras + letra))) !== 0;
+    }
+    function enfocar(fila: int, columna: int, letra: int): void {
+        const y = raiz.altoCabecera + fila * raiz.altoCelda;
+        if (y < area.contentY)
+            area.contentY = y;
+        else if (y + raiz.altoCelda > area.contentY + area.height)
+            area.contentY = Math.min(area.contentHeight - area.height, y + raiz.altoCelda - area.height);
+        const x = columna < 0 ? 0 : raiz.anchoTabla + columna * raiz.anchoCelda;
+        const ancho = columna < 0 ? raiz.anchoTabla : raiz.anchoCelda;
+        if (x < area.contentX)
+            area.contentX = x;
+        else if (x + ancho > area.contentX + area.width)
+            area.contentX = Math.min(area.contentWidth - area.width, x + ancho - area.width);
+        for (let i = 0; i < filas.count; ++i) {
+            const r = filas.itemAt(i) as FilaPermisosAd;
+            if (r && r.fila === fila) {
+                r.enfocar(columna, letra);
+                return;
+            }
+        }
     }
     // A letter reached with Tab beyond the view is brought into it.
     function mostrar(item: Item): void {
@@ -109,7 +165,6 @@ Rectangle {
         raiz.version += 1;
     }
     Component.onCompleted: raiz.tomarListas()
-    onPrimeraFilaChanged: raiz.apilar(filas, f => f.fila)
 
     Connections {
         target: raiz.Window.window
