@@ -98,10 +98,12 @@ Popup {
             return [cajaTurno.currentText, fecha1.text];
         if (filtro.tipo === "entre")
             return [fecha1.text, fecha2.text];
+        // Numbers travel as typed: the sheet reads them with the program's one
+        // reading of numbers, which refuses "1,000" instead of guessing.
         if (filtro.usaB)
-            return [Number(numeroA.text), Number(numeroB.text)];
+            return [numeroA.text, numeroB.text];
         if (filtro.usaA)
-            return [Number(numeroA.text)];
+            return [numeroA.text];
         return [];
     }
 

@@ -3,16 +3,15 @@
 #include "ModeloHoja.h"
 
 #include "Permisos.h"
+#include "numerosEscritos.h"
 #include "turnos.h"
 
 #include <QDateTime>
-#include <QLocale>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
 #include <QTime>
 
-#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -56,16 +55,16 @@ std::optional<QDateTime> fechaHoraDe(const QString &texto, bool sinZona)
     return local;
 }
 
-// A typed number for a numeric column, kept as the decimal text it is, so
-// that no double rounds it on its way to the base.
-std::optional<QString> decimalDe(const QString &texto)
+// Why a typed number was refused: the column's own words and, when the text
+// holds a separator, the reader's reason (a grouping of thousands, a comma
+// that could be either, decimals in a whole number).
+QString motivoNumero(const QString &propio, const QString &texto, const NumeroEscrito &leido)
 {
-    static const QRegularExpression decimal(
-        QRegularExpression::anchoredPattern(u"[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"_s));
-    const QString punto = QString(texto).replace(u',', u'.');
-    if (!decimal.match(punto).hasMatch())
-        return std::nullopt;
-    return punto;
+    const bool separador = texto.contains(u',') || texto.contains(u'.') || texto.contains(u' ')
+                           || texto.contains(QChar(0x00A0));
+    if (!separador || leido.mensaje.isEmpty() || leido.mensaje == propio)
+        return propio;
+    return propio + u". "_s + leido.mensaje;
 }
 
 // The value a typed text stands for in a column of that kind; nothing, with
@@ -75,27 +74,24 @@ std::optional<QVariant> convertir(const ColumnaHoja &columna, const QString &tex
     const QString &tipo = columna.tipo;
     const QString &nombre = columna.nombre;
     if (tipo == u"entero") {
-        bool bien = false;
-        const qlonglong n = texto.toLongLong(&bien, 10);
-        if (bien)
-            return QVariant(n);
-        *error = u"%1 es un número entero"_s.arg(nombre);
-        return std::nullopt;
-    }
-    if (tipo == u"flotante" && columna.tipoBase == u"numeric") {
-        if (const std::optional<QString> decimal = decimalDe(texto))
-            return QVariant(*decimal);
-        *error = u"%1 es un número"_s.arg(nombre);
+        const QString propio = u"%1 es un número entero"_s.arg(nombre);
+        const NumeroEscrito leido = leerEntero(texto, std::numeric_limits<qint64>::min(),
+                                               std::numeric_limits<qint64>::max(), propio);
+        if (leido.valido())
+            return QVariant(qlonglong(leido.entero));
+        *error = motivoNumero(propio, texto, leido);
         return std::nullopt;
     }
     if (tipo == u"flotante") {
-        bool bien = false;
-        const double x = QLocale::c().toDouble(QString(texto).replace(u',', u'.'), &bien);
-        // "inf" and "nan" read as numbers in the C locale; no one means them in a cell.
-        if (bien && std::isfinite(x))
-            return QVariant(x);
-        *error = u"%1 es un número"_s.arg(nombre);
-        return std::nullopt;
+        const QString propio = u"%1 es un número"_s.arg(nombre);
+        const NumeroEscrito leido = leerDecimal(texto, -std::numeric_limits<double>::infinity(),
+                                                std::numeric_limits<double>::infinity(), propio);
+        if (!leido.valido()) {
+            *error = motivoNumero(propio, texto, leido);
+            return std::nullopt;
+        }
+        // A numeric column keeps the decimal as typed, never through a double.
+        return columna.tipoBase == u"numeric" ? QVariant(leido.texto) : QVariant(leido.valor);
     }
     if (tipo == u"sino") {
         const QString t = texto.toLower();

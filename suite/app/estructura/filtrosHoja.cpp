@@ -1,10 +1,10 @@
 #include "filtrosHoja.h"
 
 #include "guardasSql.h"
+#include "numerosEscritos.h"
 
 #include <QHash>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -14,7 +14,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A whole number the user gave, whether QML sent it as a number or as text.
+bool esTexto(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
+}
+
+// A whole number the user gave, whether QML sent it as a number or as the
+// field's text (read as every numeric field of the program reads it).
 std::optional<qlonglong> enteroDe(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -42,10 +48,9 @@ std::optional<qlonglong> enteroDe(const QVariant &v)
     }
     case QMetaType::QString:
     case QMetaType::QByteArray: {
-        bool ok = false;
-        const qlonglong n = v.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return n;
+        const NumeroEscrito leido = leerEntero(v.toString());
+        if (leido.valido())
+            return leido.entero;
         return std::nullopt;
     }
     default:
@@ -69,12 +74,12 @@ std::optional<QString> marcaNumero(const QVariant &v, QVariantList *valores)
         if (!std::isfinite(d))
             return std::nullopt;
         texto = QString::number(d, 'g', QLocale::FloatingPointShortest);
-    } else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray
-               || v.typeId() == QMetaType::ULongLong) {
-        static const QRegularExpression decimal(u"^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"_s);
-        texto = v.toString().trimmed();
-        if (!decimal.match(texto).hasMatch())
+    } else if (esTexto(v) || v.typeId() == QMetaType::ULongLong) {
+        // The decimal as typed, digit for digit; "1,000" is refused, not read as 1.
+        const NumeroEscrito leido = leerDecimal(v.toString());
+        if (!leido.valido())
             return std::nullopt;
+        texto = leido.texto;
     } else {
         return std::nullopt;
     }
@@ -108,8 +113,20 @@ QString sqlFiltro(const ColumnaHoja &columna, const FiltroHoja &filtro, const QS
     int necesarios = -1;
 
     // Each branch checks the count first, then builds; a value of the wrong
-    // sort counts as a missing one.
+    // sort counts as a missing one, unless it is a typed number the reader
+    // refused: then its reason is given.
+    static const QStringList tiposNumero = {u"entre_num"_s, u"mayor"_s, u"menor"_s, u"hora"_s, u"ultimos_dias"_s};
     auto faltan = [&] {
+        for (const QVariant &valor : v) {
+            if (!esTexto(valor) || !tiposNumero.contains(tipo))
+                continue;
+            const NumeroEscrito leido = columna.tipo == u"fechahora" ? leerEntero(valor.toString())
+                                                                     : leerDecimal(valor.toString());
+            if (leido.rechazado()) {
+                *error = u"%1: %2"_s.arg(columna.nombre, leido.mensaje);
+                return QString();
+            }
+        }
         *error = u"Faltan datos para el filtro de %1"_s.arg(columna.nombre);
         return QString();
     };

@@ -243,10 +243,22 @@ void PruebaEdicionHoja::fijar_data()
                                                 << QVariant(std::numeric_limits<qlonglong>::min()) << QString() << true;
     QTest::addRow("entero que no cabe") << u"n"_s << u"9223372036854775808"_s << nulo << u"n es un número entero"_s
                                         << true;
-    QTest::addRow("entero con decimales") << u"n"_s << u"4.5"_s << nulo << u"n es un número entero"_s << true;
+    QTest::addRow("entero con decimales") << u"n"_s << u"4.5"_s << nulo
+                                          << u"n es un número entero. Escribe un número entero, sin decimales."_s << true;
     QTest::addRow("entero vacío") << u"n"_s << u"  "_s << nulo << QString() << true;
     QTest::addRow("flotante con coma") << u"x"_s << u"4,5"_s << QVariant(4.5) << QString() << true;
-    QTest::addRow("flotante con exponente") << u"x"_s << u"1e3"_s << QVariant(1000.0) << QString() << true;
+    // Numbers are read as every numeric field reads them: digits, one sign and
+    // one decimal comma or point; no exponent, no grouping of thousands.
+    QTest::addRow("flotante con exponente") << u"x"_s << u"1e3"_s << nulo << u"x es un número"_s << true;
+    QTest::addRow("flotante con punto de miles") << u"x"_s << u"1.000"_s << nulo
+        << u"x es un número. «1.000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s
+        << true;
+    QTest::addRow("flotante con coma de miles") << u"x"_s << u"1,000"_s << nulo
+        << u"x es un número. «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s
+        << true;
+    QTest::addRow("flotante con coma de decimales") << u"x"_s << u"0,500"_s << QVariant(0.5) << QString() << true;
+    QTest::addRow("entero con miles separados") << u"n"_s << u"1 000"_s << nulo
+        << u"n es un número entero. Escribe el número sin separadores de miles: 1000"_s << true;
     QTest::addRow("flotante infinito") << u"x"_s << u"inf"_s << nulo << u"x es un número"_s << true;
     QTest::addRow("flotante con letras") << u"x"_s << u"cuatro"_s << nulo << u"x es un número"_s << true;
     QTest::addRow("SÍ") << u"b"_s << u"SÍ"_s << QVariant(true) << QString() << false;
@@ -645,6 +657,9 @@ void PruebaEdicionHoja::numericoExacto()
     QVERIFY(h->hayCambios());
     h->agregarRenglon();
     QVERIFY(h->fijar(1, 0, u"2"_s));
+    QVERIFY(!h->fijar(1, d, u"1,000"_s));
+    QCOMPARE(h->mensaje(),
+             u"d es un número. «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s);
     QVERIFY(h->fijar(1, d, u"0,1"_s));
     QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(valor(u"SELECT string_agg(d::text, ' ' ORDER BY id) FROM ed.exactos"_s).toString(),

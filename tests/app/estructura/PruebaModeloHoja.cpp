@@ -535,10 +535,23 @@ void PruebaModeloHoja::filtros_data()
     fila("último mes", u"ts"_s, u"ultimo_mes"_s, {}, {1, 2, 3});
     fila("últimos días", u"reciente"_s, u"ultimos_dias"_s, {3}, {1});
     rechazo("hora con un valor", u"tsl"_s, u"hora"_s, {8}, u"Faltan datos para el filtro de tsl"_s);
-    rechazo("hora sin números", u"tsl"_s, u"hora"_s, {u"x"_s, u"y"_s}, u"Faltan datos para el filtro de tsl"_s);
+    rechazo("hora sin números", u"tsl"_s, u"hora"_s, {u"x"_s, u"y"_s},
+            u"tsl: Escribe un número entero, solo con cifras del 0 al 9."_s);
     rechazo("turno con dos valores", u"ts"_s, u"turno"_s, {u"a"_s, u"b"_s}, u"Faltan datos para el filtro de ts"_s);
     rechazo("mayor sin valor", u"n"_s, u"mayor"_s, {}, u"Faltan datos para el filtro de n"_s);
-    rechazo("mayor que no es número", u"n"_s, u"mayor"_s, {u"abc"_s}, u"Faltan datos para el filtro de n"_s);
+    rechazo("mayor que no es número", u"n"_s, u"mayor"_s, {u"abc"_s},
+            u"n: Escribe un número solo con cifras del 0 al 9 y, si lleva decimales, una coma o un punto."_s);
+    // Typed numbers are read as every numeric field reads them: a lone
+    // separator before three digits is a thousand to some and one to others.
+    fila("flotante entre con coma decimal", u"x"_s, u"entre_num"_s, {u"0,5"_s, u"1,5"_s}, {1, 2});
+    rechazo("entero mayor que 1,000", u"n"_s, u"mayor"_s, {u"1,000"_s},
+            u"n: «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s);
+    rechazo("numeric mayor que 1.000", u"m"_s, u"mayor"_s, {u"1.000"_s},
+            u"m: «1.000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s);
+    rechazo("entre con miles separados", u"x"_s, u"entre_num"_s, {u"0"_s, u"1 000"_s},
+            u"x: Escribe el número sin separadores de miles: 1000"_s);
+    rechazo("últimos días sin escribir", u"reciente"_s, u"ultimos_dias"_s, {u""_s},
+            u"Faltan datos para el filtro de reciente"_s);
     rechazo("últimos días fraccionarios", u"reciente"_s, u"ultimos_dias"_s, {1.5},
             u"Faltan datos para el filtro de reciente"_s);
     rechazo("contiene en imagen", u"img"_s, u"contiene"_s, {u"x"_s}, u"La columna img no se puede filtrar así"_s);

@@ -137,22 +137,22 @@ Rectangle {
 
         function test_valores_data() {
             return [
-                { tag: "hora", col: "fechahora", tipo: "hora", a: "6", b: "14", valores: [6, 14],
+                { tag: "hora", col: "fechahora", tipo: "hora", a: "6", b: "14", valores: ["6", "14"],
                   placeA: "Desde (0–23)", placeB: "Hasta (1–24)", anchoA: 117 },
-                { tag: "hora vacía", col: "fechahora", tipo: "hora", a: "", b: "x", valores: [0, NaN],
+                { tag: "hora vacía", col: "fechahora", tipo: "hora", a: "", b: "x", valores: ["", "x"],
                   placeA: "Desde (0–23)", placeB: "Hasta (1–24)", anchoA: 117 },
                 { tag: "turno", col: "fechahora", tipo: "turno", turno: 1, valores: ["Vespertino"] },
                 { tag: "turno y día", col: "fechahora", tipo: "turno_dia", turno: 2, f1: "2026-03-01",
                   valores: ["Nocturno", "2026-03-01"] },
-                { tag: "últimos días", col: "fechahora", tipo: "ultimos_dias", a: "7", valores: [7],
+                { tag: "últimos días", col: "fechahora", tipo: "ultimos_dias", a: "7", valores: ["7"],
                   placeA: "Días", anchoA: 240 },
                 { tag: "último mes", col: "fechahora", tipo: "ultimo_mes", valores: [] },
                 { tag: "entre fechas", col: "fechahora", tipo: "entre", f1: "2026-01-01", f2: "2026-13-45",
                   valores: ["2026-01-01", "2026-13-45"] },
-                { tag: "entre números", col: "flotante", tipo: "entre_num", a: "1.5", b: "2", valores: [1.5, 2],
+                { tag: "entre números", col: "flotante", tipo: "entre_num", a: "1.5", b: "2", valores: ["1.5", "2"],
                   placeA: "Valor", placeB: "Hasta", anchoA: 117 },
-                { tag: "mayor", col: "entero", tipo: "mayor", a: "10", valores: [10], placeA: "Valor", anchoA: 240 },
-                { tag: "menor", col: "entero", tipo: "menor", a: "-3", valores: [-3], placeA: "Valor", anchoA: 240 },
+                { tag: "mayor", col: "entero", tipo: "mayor", a: "10", valores: ["10"], placeA: "Valor", anchoA: 240 },
+                { tag: "menor", col: "entero", tipo: "menor", a: "-3", valores: ["-3"], placeA: "Valor", anchoA: 240 },
                 { tag: "vacío", col: "entero", tipo: "vacio", valores: [] },
                 { tag: "sí", col: "sino", tipo: "si", valores: [] },
                 { tag: "no", col: "sino", tipo: "no", valores: [] },
@@ -244,13 +244,14 @@ Rectangle {
             compare(campo("numeroFiltro").text, "");
         }
 
-        // Choosing "Últimos días" leaves the field empty: it sends 0 days.
+        // Choosing "Últimos días" leaves the field empty: the empty text goes
+        // to the sheet, which asks for the number instead of reading 0.
         function test_ultimosDiasVacio() {
             const { f, hoja, campo } = abrir("fechahora");
             elegirTipo(f, campo, "ultimos_dias");
             compare(campo("numeroFiltro").text, "");
             mouseClick(campo("aplicarFiltro"));
-            compare(hoja.pedidos[0].valores, [0]);
+            compare(hoja.pedidos[0].valores, [""]);
         }
 
         // Changing the kind only changes which fields show.
@@ -333,6 +334,26 @@ Rectangle {
             Tema.nombre = "vainilla";
             waitForRendering(raiz);
             grabImage(raiz).save(entorno.capturas + "/filtroHora_vainilla.png");
+            Tema.nombre = "negro";
+            // The longest refusal of a typed number, under the fields.
+            f.close();
+            tryCompare(f, "visible", false);
+            const real = entorno.hojaReal("prueba.todo");
+            verify(real !== null, entorno.error);
+            const g = createTemporaryObject(fabricaFiltro, raiz);
+            g.abrir(real, 3, real.columnas[3]);
+            tryCompare(g, "opened", true);
+            const campoG = nombre => buscar(g.contentItem, nombre);
+            elegirTipo(g, campoG, "mayor");
+            campoG("numeroFiltro").text = "1,000";
+            mouseClick(campoG("aplicarFiltro"));
+            compare(real.mensaje, "flotante: «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles.");
+            verify(g.opened);
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                waitForRendering(raiz);
+                grabImage(raiz).save(entorno.capturas + "/filtroNumeroRechazado_" + tema + ".png");
+            }
             Tema.nombre = "negro";
         }
     }

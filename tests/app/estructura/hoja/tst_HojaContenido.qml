@@ -303,6 +303,15 @@ Rectangle {
                 verify(pregunta.visible);
                 compare(buscar(pregunta.contentItem, "errorCambiosHoja").text,
                         "No se guardó: Un valor apunta a algo que no existe (1)");
+                if (entorno.capturas !== "") {
+                    // The question lies on the window's overlay, over the sheet.
+                    for (const tema of Tema.nombres) {
+                        Tema.nombre = tema;
+                        waitForRendering(raiz);
+                        grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/hojaPreguntaCambios_" + tema + ".png");
+                    }
+                    Tema.nombre = "negro";
+                }
                 buscar(pregunta.contentItem, "botonCancelarCambiosHoja").clicked();
             }
             tryCompare(pregunta, "visible", false);
