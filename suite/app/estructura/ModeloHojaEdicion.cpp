@@ -314,12 +314,15 @@ bool ModeloHoja::guardar()
     // thread with its own connection, under the same lock and transaction.
     if (m_hiloGuardado)
         m_hiloGuardado->wait();
-    const PlanGuardado plan = planGuardado();
+    PlanGuardado plan = planGuardado();
     m_guardando = true;
     Q_EMIT guardandoChanged();
     ModeloHoja *yo = this;
-    QThread *hilo = QThread::create([yo, plan] {
+    QThread *hilo = QThread::create([yo, plan = std::move(plan)]() mutable {
         const ResultadoGuardado r = correrGuardado(plan);
+        // The password's copy does not outlive the save.
+        plan.contrasena.fill(QChar(0));
+        plan.contrasena.clear();
         QMetaObject::invokeMethod(yo, [yo, r] { yo->alTerminarGuardado(r); }, Qt::QueuedConnection);
     });
     connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
