@@ -7,7 +7,7 @@ import Ulmavera.Comun
 Rectangle {
     id: raiz
     width: 1200
-    height: 120
+    height: 176
     color: Tema.fondo
 
     component HojaFalsa: QtObject {
@@ -150,6 +150,9 @@ Rectangle {
             const conCambios = createTemporaryObject(fabricaHoja, caso, { hayCambios: true });
             const segunda = barra(conCambios, { destinoProduccion: "planta.local:5432 · ulmavera" }).b;
             segunda.y = 64;
+            const guardando = createTemporaryObject(fabricaHoja, caso, { hayCambios: true, guardando: true });
+            const tercera = barra(guardando, { destinoProduccion: "planta.local:5432 · ulmavera" }).b;
+            tercera.y = 120;
             for (const tema of Tema.nombres) {
                 Tema.nombre = tema;
                 waitForRendering(raiz);
