@@ -26,6 +26,8 @@ RowLayout {
         : raiz.pestana === "personas" ? raiz.personas
         : null
     readonly property bool hayPendiente: !!raiz.pendiente && raiz.pendiente.hayCambios === true
+    // The people sheet saves apart from the window.
+    readonly property bool guardando: !!raiz.pendiente && raiz.pendiente.guardando === true
     // A change of base drops both models: either one's pending work blocks it.
     readonly property bool bloqueado: (!!raiz.permisos && raiz.permisos.hayCambios === true)
                                       || (!!raiz.personas && raiz.personas.hayCambios === true)
@@ -68,15 +70,16 @@ RowLayout {
         objectName: "guardarAd"
         visible: raiz.pestana !== "raspberry"
         tipo: "primario"
-        text: "Guardar"
-        enabled: raiz.hayPendiente
+        text: raiz.guardando ? "Guardando…" : "Guardar"
+        estado: raiz.guardando ? "pendiente" : "normal"
+        enabled: raiz.hayPendiente && !raiz.guardando
         onClicked: raiz.pendiente.guardar()
     }
     BotonHerramienta {
         objectName: "deshacerAd"
         visible: raiz.pestana !== "raspberry"
         text: "Deshacer"
-        enabled: raiz.hayPendiente
+        enabled: raiz.hayPendiente && !raiz.guardando
         onClicked: raiz.pendiente.deshacer()
     }
 

@@ -7,15 +7,23 @@ import Ulmavera.Comun
 // What one department (or Raspberry) may do with one table. After every
 // change of the model each cell asks it once for everything it shows (the
 // letters held, which can be clicked, pending, per-column rights) and its
-// letters read their bits: a click asks thousands of cells again.
+// letters read their bits. The cell is a slot of the columns in view: the
+// role it shows changes as the grid scrolls sideways.
 Rectangle {
     id: raiz
 
     required property var pestana
     // Held as script values: read at every refresh, they are not copied.
     required property var tabla
+    // The table's row in the grid.
+    property int fila: -1
+    // The slot among the role columns in view.
+    required property int index
+    readonly property int columna: raiz.pestana.enRanura(raiz.index, raiz.pestana.primeraColumna,
+                                                         raiz.pestana.columnasVistas)
     // One entry of the model's roles: rol, nombre, tipo.
-    required property var modelData
+    readonly property var modelData: raiz.columna < raiz.pestana.listaRoles.length
+                                     ? raiz.pestana.listaRoles[raiz.columna] : ({})
     // The department that owns the table; empty when none does.
     property string duena: ""
 
@@ -30,6 +38,7 @@ Rectangle {
     readonly property bool porColumna: (raiz.estado & ModeloPermisos.CeldaPorColumna) !== 0
 
     objectName: "celda_" + raiz.tabla + "_" + raiz.rol
+    x: raiz.pestana.anchoTabla + raiz.columna * raiz.pestana.anchoCelda
     width: raiz.pestana.anchoCelda
     height: raiz.pestana.altoCelda
     color: Tema.panel
@@ -49,6 +58,12 @@ Rectangle {
         font.pixelSize: Tema.tamAtajo
         font.bold: true
     }
+    function enfocar(letra: int): void {
+        const l = repetidorLetras.itemAt(letra);
+        if (l)
+            l.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     // One handler for the five letters: the letter under the tap takes it.
     TapHandler {
         id: toque
@@ -66,6 +81,7 @@ Rectangle {
         visible: !raiz.esDuena
 
         Repeater {
+            id: repetidorLetras
             model: raiz.esDuena ? [] : raiz.pestana.letras
             delegate: LetraPermisoAd {
                 id: letra
@@ -76,6 +92,9 @@ Rectangle {
                 disponible: (raiz.estado & (1 << (ModeloPermisos.BitsLetras + letra.index))) !== 0
                 tiene: (raiz.estado & (1 << letra.index)) !== 0
                 onPulsada: raiz.permisos.alternar(raiz.tabla, raiz.rol, letra.letra.permiso)
+                Keys.onTabPressed: event => event.accepted = raiz.pestana.tabular(raiz.fila, raiz.columna, letra.index, true)
+                Keys.onBacktabPressed: event => event.accepted = raiz.pestana.tabular(raiz.fila, raiz.columna, letra.index,
+                                                                                        false)
             }
         }
     }

@@ -4,25 +4,47 @@ import QtQuick
 import UlmaveraSuite
 import Ulmavera.Comun
 
-// One table of the permission grid: its name, what every role holds on it
-// as a whole, and the letters PUBLIC holds, which no department can lose.
-Row {
+// One row slot of the permission grid: the table in view that falls to it,
+// its name, what every role in view holds on it as a whole, and the letters
+// PUBLIC holds, which no department can lose.
+Item {
     id: raiz
 
     required property var pestana
-    // The table key, "esquema.tabla".
-    required property string modelData
+    // The slot; the table it shows changes as the grid scrolls.
+    required property int index
 
-    readonly property string tabla: raiz.modelData
+    readonly property int fila: raiz.pestana.enRanura(raiz.index, raiz.pestana.primeraFila, raiz.pestana.filasVistas)
+    // The table key, "esquema.tabla".
+    readonly property string tabla: raiz.fila < raiz.pestana.listaTablas.length ? raiz.pestana.listaTablas[raiz.fila] : ""
     readonly property var permisos: raiz.pestana.permisos
     readonly property bool abierta: raiz.pestana.estado && raiz.pestana.estado.tablaColumnas === raiz.tabla
     readonly property string publico: raiz.pestana.version >= 0 && raiz.permisos ? raiz.permisos.publico(raiz.tabla) : ""
     readonly property string duena: raiz.pestana.version >= 0 && raiz.permisos ? raiz.permisos.duena(raiz.tabla) : ""
 
+    // Keyboard focus on the name (columna -1) or on a letter of a cell in view.
+    function enfocar(columna: int, letra: int): void {
+        if (columna < 0) {
+            rotulo.forceActiveFocus(Qt.TabFocusReason);
+            return;
+        }
+        for (let i = 0; i < celdas.count; ++i) {
+            const c = celdas.itemAt(i) as CeldaPermisosAd;
+            if (c && c.columna === columna) {
+                c.enfocar(letra);
+                return;
+            }
+        }
+    }
+
     function alternarColumnas(): void {
         if (raiz.pestana.estado)
             raiz.pestana.estado.tablaColumnas = raiz.abierta ? "" : raiz.tabla;
     }
+
+    y: raiz.pestana.altoCabecera + raiz.fila * raiz.pestana.altoCelda
+    width: raiz.pestana.anchoTabla + raiz.pestana.listaRoles.length * raiz.pestana.anchoCelda
+    height: raiz.pestana.altoCelda
 
     Rectangle {
         width: raiz.pestana.anchoTabla
@@ -54,6 +76,8 @@ Row {
                 Keys.onReturnPressed: raiz.alternarColumnas()
                 Keys.onEnterPressed: raiz.alternarColumnas()
                 Keys.onSpacePressed: raiz.alternarColumnas()
+                Keys.onTabPressed: event => event.accepted = raiz.pestana.tabular(raiz.fila, -1, -1, true)
+                Keys.onBacktabPressed: event => event.accepted = raiz.pestana.tabular(raiz.fila, -1, -1, false)
 
                 TapHandler {
                     onTapped: raiz.alternarColumnas()
@@ -82,10 +106,12 @@ Row {
         }
     }
     Repeater {
-        model: raiz.pestana.listaRoles
+        id: celdas
+        model: raiz.pestana.columnasVistas
         delegate: CeldaPermisosAd {
             pestana: raiz.pestana
             tabla: raiz.tabla
+            fila: raiz.fila
             duena: raiz.duena
         }
     }

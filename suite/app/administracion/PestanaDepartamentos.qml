@@ -31,6 +31,15 @@ Rectangle {
     property int anchoTabla: 230
     property int anchoCelda: 150
     property int altoCelda: 46
+    readonly property int altoCabecera: 40
+    // The part of the grid in view, in rows and role columns, plus one for
+    // the one half shown at each edge. The slots are counted on the whole tab,
+    // not on the grid's area, so that opening the columns panel under it
+    // makes no cell again.
+    readonly property int primeraFila: Math.max(0, Math.floor((area.contentY - raiz.altoCabecera) / raiz.altoCelda))
+    readonly property int filasVistas: Math.min(raiz.listaTablas.length, Math.ceil(raiz.height / raiz.altoCelda) + 1)
+    readonly property int primeraColumna: Math.max(0, Math.floor((area.contentX - raiz.anchoTabla) / raiz.anchoCelda))
+    readonly property int columnasVistas: Math.min(raiz.listaRoles.length, Math.ceil(raiz.width / raiz.anchoCelda) + 1)
     // The rows and columns change only when the model's lists do: a click
     // must not rebuild the whole grid.
     property var listaTablas: []
@@ -45,6 +54,100 @@ Rectangle {
         return "";
     }
     readonly property alias rejilla: rejilla
+
+    // The slot that shows a row or column in view: each keeps its index
+    // modulo the slots, so scrolling by one re-binds one slot, not all.
+    function enRanura(ranura: int, primera: int, ranuras: int): int {
+        return primera + ((ranura - primera) % ranuras + ranuras) % ranuras;
+    }
+    // Tab walks the grid as it reads: a table's name, then the letters that
+    // can change, cell by cell, then the next table. The slots in view are
+    // not in that order once the grid scrolled, and most cells are not made
+    // at all, so the next place is worked out here and brought into view.
+    // False when the grid ends there, for Tab to leave it.
+    function tabular(fila: int, columna: int, letra: int, adelante: bool): bool {
+        const roles = raiz.listaRoles.length;
+        let f = fila, c = columna, l = letra;
+        for (;;) {
+            if (adelante) {
+                if (c < 0) {
+                    c = 0;
+                    l = 0;
+                } else if (++l >= raiz.letras.length) {
+                    ++c;
+                    l = 0;
+                }
+                if (c >= roles) {
+                    if (++f >= raiz.listaTablas.length)
+                        return false;
+                    c = -1;
+                }
+            } else {
+                if (c < 0) {
+                    if (--f < 0)
+                        return false;
+                    c = roles - 1;
+                    l = raiz.letras.length - 1;
+                } else if (--l < 0) {
+                    --c;
+                    l = raiz.letras.length - 1;
+                }
+            }
+            if (c < 0 || raiz.disponibleEn(f, c, l))
+                break;
+        }
+        raiz.enfocar(f, c, l);
+        return true;
+    }
+    function disponibleEn(fila: int, columna: int, letra: int): bool {
+        if (!raiz.permisos)
+            return false;
+        const tabla = raiz.listaTablas[fila];
+        const r = raiz.listaRoles[columna];
+        const duena = raiz.permisos.duena(tabla);
+        if (duena !== "" && duena === String(r.nombre))
+            return false;
+        return (raiz.permisos.estadoCelda(tabla, r.rol) & (1 << (ModeloPermisos.BitsLetras + letra))) !== 0;
+    }
+    function enfocar(fila: int, columna: int, letra: int): void {
+        const y = raiz.altoCabecera + fila * raiz.altoCelda;
+        if (y < area.contentY)
+            area.contentY = y;
+        else if (y + raiz.altoCelda > area.contentY + area.height)
+            area.contentY = Math.min(area.contentHeight - area.height, y + raiz.altoCelda - area.height);
+        const x = columna < 0 ? 0 : raiz.anchoTabla + columna * raiz.anchoCelda;
+        const ancho = columna < 0 ? raiz.anchoTabla : raiz.anchoCelda;
+        if (x < area.contentX)
+            area.contentX = x;
+        else if (x + ancho > area.contentX + area.width)
+            area.contentX = Math.min(area.contentWidth - area.width, x + ancho - area.width);
+        for (let i = 0; i < filas.count; ++i) {
+            const r = filas.itemAt(i) as FilaPermisosAd;
+            if (r && r.fila === fila) {
+                r.enfocar(columna, letra);
+                return;
+            }
+        }
+    }
+    // A letter reached with Tab beyond the view is brought into it.
+    function mostrar(item: Item): void {
+        if (!item || !area.contentItem || item === area.contentItem)
+            return;
+        let padre = item.parent;
+        while (padre && padre !== rejilla)
+            padre = padre.parent;
+        if (!padre)
+            return;
+        const p = item.mapToItem(rejilla, 0, 0);
+        if (p.x < area.contentX)
+            area.contentX = Math.max(0, p.x);
+        else if (p.x + item.width > area.contentX + area.width)
+            area.contentX = Math.min(area.contentWidth - area.width, p.x + item.width - area.width);
+        if (p.y < area.contentY)
+            area.contentY = Math.max(0, p.y);
+        else if (p.y + item.height > area.contentY + area.height)
+            area.contentY = Math.min(area.contentHeight - area.height, p.y + item.height - area.height);
+    }
 
     function tomarListas(): void {
         const tablas = raiz.permisos ? Array.from(raiz.permisos.tablas ?? []) : [];
@@ -62,6 +165,15 @@ Rectangle {
         raiz.version += 1;
     }
     Component.onCompleted: raiz.tomarListas()
+
+    Connections {
+        target: raiz.Window.window
+        ignoreUnknownSignals: true
+
+        function onActiveFocusItemChanged(): void {
+            raiz.mostrar(raiz.Window.activeFocusItem);
+        }
+    }
 
     Connections {
         target: raiz.permisos
@@ -100,13 +212,21 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {}
             ScrollBar.horizontal: ScrollBar {}
 
-            Column {
+            // As large as the whole grid, but only the rows and cells in view
+            // are made: a plant base has thousands of cells, and making them
+            // all stopped the window for many seconds. The slots in view are
+            // kept and given other tables and roles as the view moves.
+            Item {
                 id: rejilla
+                width: raiz.anchoTabla + raiz.listaRoles.length * raiz.anchoCelda
+                height: raiz.altoCabecera + raiz.listaTablas.length * raiz.altoCelda
 
                 Row {
+                    height: raiz.altoCabecera
+
                     Rectangle {
                         width: raiz.anchoTabla
-                        height: 40
+                        height: raiz.altoCabecera
                         color: Tema.panel2
                         border.width: Tema.borde
                         border.color: Tema.gris
@@ -130,7 +250,8 @@ Rectangle {
                     }
                 }
                 Repeater {
-                    model: raiz.listaTablas
+                    id: filas
+                    model: raiz.filasVistas
                     delegate: FilaPermisosAd {
                         pestana: raiz
                     }

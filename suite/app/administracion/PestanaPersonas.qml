@@ -84,14 +84,21 @@ Rectangle {
             suma += raiz.anchoColumna(i);
         return suma;
     }
-    function personaDe(idTexto: string): var {
-        if (!raiz.cuentas || idTexto === "")
-            return null;
-        for (const p of Array.from(raiz.cuentas.personas ?? [])) {
-            if (String(p.id) === idTexto)
-                return p;
+    // The directory by employee number, made once per read of the accounts:
+    // three look-ups per row over the whole list grew with the square of the
+    // people.
+    readonly property var porId: {
+        const mapa = new Map();
+        if (raiz.cuentas) {
+            for (const p of Array.from(raiz.cuentas.personas ?? []))
+                mapa.set(String(p.id), p);
         }
-        return null;
+        return mapa;
+    }
+    function personaDe(idTexto: string): var {
+        if (idTexto === "")
+            return null;
+        return raiz.porId.get(idTexto) ?? null;
     }
     function textoCuenta(idTexto: string): string {
         const p = raiz.personaDe(idTexto);

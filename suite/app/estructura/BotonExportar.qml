@@ -22,6 +22,20 @@ Row {
     readonly property alias dialogoGuardar: guardarComo
     readonly property alias avisoCambios: avisoCambios
     readonly property alias avisoDemasiados: avisoDemasiados
+    // The format to export once the save under way ends well; empty when none.
+    property string formatoTrasGuardar: ""
+
+    Connections {
+        target: zona.hoja
+        ignoreUnknownSignals: true
+
+        function onGuardarTerminado(bien: bool): void {
+            const formato = zona.formatoTrasGuardar;
+            zona.formatoTrasGuardar = "";
+            if (bien && formato !== "")
+                zona.pedirRuta(formato);
+        }
+    }
 
     function elegir(formato: string): void {
         if (!zona.hoja)
@@ -183,8 +197,14 @@ Row {
                     text: "Guardar y exportar"
                     onClicked: {
                         avisoCambios.close();
-                        // A failed save stops here; the sheet shows why.
-                        if (zona.hoja.guardar())
+                        // A failed save stops here; the sheet shows why. The
+                        // save runs apart from the window: the file is asked
+                        // for once it has ended well.
+                        if (!zona.hoja.guardar())
+                            return;
+                        if (zona.hoja.guardando === true)
+                            zona.formatoTrasGuardar = avisoCambios.formato;
+                        else
                             zona.pedirRuta(avisoCambios.formato);
                     }
                 }

@@ -15,6 +15,7 @@ DialogoUlmavera {
     property var hoja: null
     property var seguirTrasAviso: null
     property string error: ""
+    property bool esperandoGuardado: false
 
     // Runs `seguir` at once when the sheet has nothing unsaved; otherwise
     // holds it and asks. True when it ran.
@@ -38,11 +39,26 @@ DialogoUlmavera {
             accion();
     }
 
-    // A failed save keeps the question open with the sheet's reason.
+    // A failed save keeps the question open with the sheet's reason. The
+    // save runs apart from the window: the action waits for its end.
     function guardar(): void {
         const h = dialogo.hoja;
         if (h && !h.guardar()) {
             dialogo.error = h.mensaje;
+            return;
+        }
+        if (h && h.guardando === true) {
+            dialogo.esperandoGuardado = true;
+            return;
+        }
+        dialogo.seguirAhora();
+    }
+    function alTerminarGuardado(bien: bool): void {
+        if (!dialogo.esperandoGuardado)
+            return;
+        dialogo.esperandoGuardado = false;
+        if (!bien) {
+            dialogo.error = dialogo.hoja ? dialogo.hoja.mensaje : "";
             return;
         }
         dialogo.seguirAhora();
@@ -55,6 +71,7 @@ DialogoUlmavera {
     }
 
     function cancelar(): void {
+        dialogo.esperandoGuardado = false;
         dialogo.seguirTrasAviso = null;
         dialogo.close();
     }
@@ -65,6 +82,15 @@ DialogoUlmavera {
     aviso: true
     title: "Hay cambios sin guardar"
     closePolicy: Popup.NoAutoClose
+
+    Connections {
+        target: dialogo.hoja
+        ignoreUnknownSignals: true
+
+        function onGuardarTerminado(bien: bool): void {
+            dialogo.alTerminarGuardado(bien);
+        }
+    }
 
     Column {
         spacing: 4 * Tema.rejilla
@@ -107,12 +133,14 @@ DialogoUlmavera {
                     objectName: "botonDescartarCambiosHoja"
                     tipo: "peligro"
                     text: "Descartar"
+                    enabled: !dialogo.esperandoGuardado
                     onClicked: dialogo.descartar()
                 }
                 BotonHerramienta {
                     objectName: "botonGuardarCambiosHoja"
                     tipo: "primario"
-                    text: "Guardar"
+                    text: dialogo.esperandoGuardado ? "Guardando…" : "Guardar"
+                    enabled: !dialogo.esperandoGuardado
                     onClicked: dialogo.guardar()
                 }
             }

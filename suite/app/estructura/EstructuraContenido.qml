@@ -121,8 +121,7 @@ Item {
         raiz.estado.posiciones = nuevas;
         raiz.estado.version += 1;
         if (completo) {
-            for (const clave in nuevas)
-                raiz.modelo.guardarPosicion(clave, nuevas[clave].x, nuevas[clave].y);
+            raiz.modelo.guardarPosiciones(nuevas);
             raiz.estado.reacomodado += 1;
         }
     }

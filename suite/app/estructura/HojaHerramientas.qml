@@ -18,6 +18,8 @@ RowLayout {
 
     readonly property bool hayHoja: barra.hoja !== null && barra.hoja !== undefined
     readonly property bool conCambios: barra.hayHoja && barra.hoja.hayCambios === true
+    // A save runs apart from the window: its rows take no edit meanwhile.
+    readonly property bool guardando: barra.hayHoja && barra.hoja.guardando === true
 
     spacing: Tema.espacio2
 
@@ -29,7 +31,7 @@ RowLayout {
         baseE: barra.baseE
         destinoProduccion: barra.destinoProduccion
         // Another base would open another sheet and drop the pending edits.
-        bloqueado: barra.conCambios
+        bloqueado: barra.conCambios || barra.guardando
         onElegida: cual => Sesion.elegirBaseE(cual)
     }
     BotonHerramienta {
@@ -47,20 +49,21 @@ RowLayout {
     BotonHerramienta {
         objectName: "renglonHoja"
         text: "+ Renglón"
-        enabled: barra.hayHoja && !barra.hoja.soloLectura
+        enabled: barra.hayHoja && !barra.hoja.soloLectura && !barra.guardando
         onClicked: barra.hoja.agregarRenglon()
     }
     BotonHerramienta {
         objectName: "guardarHoja"
         tipo: "primario"
-        text: "Guardar"
-        enabled: barra.conCambios
+        text: barra.guardando ? "Guardando…" : "Guardar"
+        estado: barra.guardando ? "pendiente" : "normal"
+        enabled: barra.conCambios && !barra.guardando
         onClicked: barra.hoja.guardar()
     }
     BotonHerramienta {
         objectName: "deshacerHoja"
         text: "Deshacer"
-        enabled: barra.conCambios
+        enabled: barra.conCambios && !barra.guardando
         onClicked: barra.hoja.deshacer()
     }
     BotonHerramienta {

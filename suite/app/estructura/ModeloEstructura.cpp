@@ -253,10 +253,15 @@ QString ModeloEstructura::grupoPosiciones() const
     return u"%1_%2_%3"_s.arg(bd.host).arg(bd.puerto).arg(bd.base);
 }
 
-QVariantMap ModeloEstructura::posicionesGuardadas() const
+const QVariantMap &ModeloEstructura::posicionesEnMemoria() const
 {
-    QSettings ini(rutaPosiciones(), QSettings::IniFormat);
-    ini.beginGroup(grupoPosiciones());
+    const QString ruta = rutaPosiciones();
+    const QString grupo = grupoPosiciones();
+    const QString de = ruta + u'\n' + grupo;
+    if (de == m_posicionesDe)
+        return m_posiciones;
+    QSettings ini(ruta, QSettings::IniFormat);
+    ini.beginGroup(grupo);
     QVariantMap posiciones;
     for (const QString &clave : ini.childGroups()) {
         bool bienX = false;
@@ -266,13 +271,37 @@ QVariantMap ModeloEstructura::posicionesGuardadas() const
         if (bienX && bienY)
             posiciones.insert(clave, QVariantMap{{u"x"_s, x}, {u"y"_s, y}});
     }
-    return posiciones;
+    m_posiciones = posiciones;
+    m_posicionesDe = de;
+    return m_posiciones;
+}
+
+QVariantMap ModeloEstructura::posicionesGuardadas() const
+{
+    return posicionesEnMemoria();
 }
 
 void ModeloEstructura::guardarPosicion(const QString &clave, double x, double y)
 {
+    guardarPosiciones(QVariantMap{{clave, QVariantMap{{u"x"_s, x}, {u"y"_s, y}}}});
+}
+
+void ModeloEstructura::guardarPosiciones(const QVariantMap &posiciones)
+{
+    posicionesEnMemoria();
+    // One settings object for all: each one writes the whole file when it goes.
     QSettings ini(rutaPosiciones(), QSettings::IniFormat);
     ini.beginGroup(grupoPosiciones());
-    ini.setValue(clave + u"/x"_s, x);
-    ini.setValue(clave + u"/y"_s, y);
+    for (auto it = posiciones.cbegin(); it != posiciones.cend(); ++it) {
+        const QVariantMap p = it.value().toMap();
+        bool bienX = false;
+        bool bienY = false;
+        const double x = p.value(u"x"_s).toDouble(&bienX);
+        const double y = p.value(u"y"_s).toDouble(&bienY);
+        if (!bienX || !bienY)
+            continue;
+        ini.setValue(it.key() + u"/x"_s, x);
+        ini.setValue(it.key() + u"/y"_s, y);
+        m_posiciones.insert(it.key(), QVariantMap{{u"x"_s, x}, {u"y"_s, y}});
+    }
 }

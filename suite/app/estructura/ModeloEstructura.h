@@ -51,6 +51,8 @@ public:
     Q_INVOKABLE void darContrasena(const QString &contrasena);
     Q_INVOKABLE QVariantMap posicionesGuardadas() const;
     Q_INVOKABLE void guardarPosicion(const QString &clave, double x, double y);
+    // Many boxes at once ("Acomodar"): the file is written once.
+    Q_INVOKABLE void guardarPosiciones(const QVariantMap &posiciones);
     Q_INVOKABLE QVariantMap acomodo(double ancho, double altoEncabezado, double altoFila) const;
 
     // The password of every catalogue read, unless one was typed.
@@ -79,6 +81,7 @@ private:
     ConexionBd conexionEfectiva() const;
     QString rutaPosiciones() const;
     QString grupoPosiciones() const;
+    const QVariantMap &posicionesEnMemoria() const;
     void armarListas();
     void terminarMarcas();
     void fijarEstado(bool leyendo, const QString &mensaje, bool pideContrasena);
@@ -97,6 +100,10 @@ private:
     bool m_leyendo = false;
     bool m_pideContrasena = false;
     bool m_pendiente = false;
+    // The positions file as read for one file and group: only this model
+    // writes it while it lives, so each catalogue need not read it again.
+    mutable QString m_posicionesDe;
+    mutable QVariantMap m_posiciones;
 };
 
 // What a new catalogue brings compared with the previous one: keys of new

@@ -8,6 +8,7 @@
 #include <QMimeDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTime>
 
 #include <algorithm>
@@ -54,6 +55,9 @@ ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QO
 
 ModeloHoja::~ModeloHoja()
 {
+    // The thread sends its result to this sheet: it ends first.
+    if (m_hiloGuardado)
+        m_hiloGuardado->wait();
     m_contrasena.fill(QChar(0));
     m_contrasena.clear();
     if (QSqlDatabase::contains(m_nombreConexion)) {
@@ -266,6 +270,8 @@ int ModeloHoja::filaDeClave(const QVariant &clave) const
 
 bool ModeloHoja::abrir(const QString &tabla)
 {
+    if (ocupadaGuardando())
+        return false;
     if (!asegurarConexion())
         return false;
     QSqlDatabase db = bd();
@@ -664,7 +670,7 @@ bool ModeloHoja::canFetchMore(const QModelIndex &parent) const
 
 void ModeloHoja::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent) || !asegurarConexion())
+    if (m_guardando || !canFetchMore(parent) || !asegurarConexion())
         return;
     m_cargando = true;
     Q_EMIT cargaChanged();
@@ -691,6 +697,8 @@ void ModeloHoja::cargarMas()
 
 bool ModeloHoja::recargar()
 {
+    if (ocupadaGuardando())
+        return false;
     if (m_tabla.isEmpty() || hayCambios())
         return false;
     if (!asegurarConexion())
@@ -725,6 +733,8 @@ bool ModeloHoja::recargarNuevos()
 
 bool ModeloHoja::fijarFiltro(int columna, const QString &tipo, const QVariantList &valores)
 {
+    if (ocupadaGuardando())
+        return false;
     if (hayCambios()) {
         fijarMensaje(u"Guarda los cambios antes de filtrar"_s, true);
         return false;
@@ -752,6 +762,8 @@ bool ModeloHoja::fijarFiltro(int columna, const QString &tipo, const QVariantLis
 
 void ModeloHoja::quitarFiltro(int columna)
 {
+    if (ocupadaGuardando())
+        return;
     if (!m_filtros.contains(columna))
         return;
     if (hayCambios()) {
@@ -765,6 +777,8 @@ void ModeloHoja::quitarFiltro(int columna)
 
 void ModeloHoja::ordenarPor(int columna)
 {
+    if (ocupadaGuardando())
+        return;
     if (columna < 0 || columna >= m_columnas.size())
         return;
     if (m_hayMas) {

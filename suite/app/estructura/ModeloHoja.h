@@ -3,6 +3,7 @@
 #include "ColumnaHoja.h"
 #include "ConexionBd.h"
 #include "ConsultaExportar.h"
+#include "correrGuardado.h"
 #include "FilaHoja.h"
 #include "FiltroHoja.h"
 #include "ProveedorContrasena.h"
@@ -11,6 +12,7 @@
 #include <QFont>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -24,6 +26,7 @@
 #include <optional>
 
 class QSqlError;
+class QThread;
 
 // The sheet of one table of a PostgreSQL base: its columns and the rows read
 // so far. Without filters it holds the last 2000 rows by key; with filters the
@@ -48,6 +51,7 @@ class ModeloHoja : public QAbstractTableModel
     Q_PROPERTY(bool hayMas READ hayMas NOTIFY cargaChanged)
     Q_PROPERTY(bool cargando READ cargando NOTIFY cargaChanged)
     Q_PROPERTY(int cargados READ cargados NOTIFY cargaChanged)
+    Q_PROPERTY(bool guardando READ guardando NOTIFY guardandoChanged)
 
 public:
     enum Rol {
@@ -101,6 +105,7 @@ public:
     bool hayMas() const { return m_hayMas; }
     bool cargando() const { return m_cargando; }
     int cargados() const { return int(m_filas.size()); }
+    bool guardando() const { return m_guardando; }
 
     const QList<ColumnaHoja> &columnasHoja() const { return m_columnas; }
     const QList<FilaHoja> &filasHoja() const { return m_filas; }
@@ -133,6 +138,11 @@ public:
     Q_INVOKABLE void agregarRenglon();
     Q_INVOKABLE void quitarRenglon(int fila);
     Q_INVOKABLE void deshacer();
+    // The writing runs on a thread of its own with its own connection, so
+    // that the window keeps drawing; meanwhile guardando is true and the
+    // sheet takes no edit. False when refused at once (the message says
+    // why); true when there was nothing to write or the writing began.
+    // guardarTerminado tells how it ended.
     Q_INVOKABLE bool guardar();
 
     // A JPEG or PNG file of at most 2 MB as the pending value of a photo cell.
@@ -170,13 +180,17 @@ Q_SIGNALS:
     void cambiosChanged();
     void mensajeChanged();
     void guardado(const QString &tabla);
+    void guardandoChanged();
+    void guardarTerminado(bool bien);
     void cargaChanged();
 
-private:
+public:
     // A server error as the sheet shows it: its first line, without the
     // leading "ERROR:".
     static QString textoError(const QString &texto);
     static QString textoError(const QSqlError &error);
+
+private:
 
     // What a read needs of the table: the table is described apart from the
     // members so that a new table's columns are published only together with
@@ -213,15 +227,12 @@ private:
     QHash<QString, QVariantList> leerOpciones(quint32 oid);
     bool leerPuedeExportar(quint32 oid);
     bool hayAjuste() const;
-    // Saving, inside the open transaction: the statements in order, and the
-    // shift check on every stored row once the pending work is in.
-    struct FalloGuardado
-    {
-        QString mensaje;
-        int fila = -1;  // the row whose statement failed, or -1
-    };
-    std::optional<FalloGuardado> escribirPendientes(QSqlDatabase db, std::list<QSqlQuery> &consultas);
-    std::optional<QString> revisarTurnosGuardados(QSqlDatabase db, std::list<QSqlQuery> &consultas);
+    // Saving: the pending work as statements, written on another thread.
+    PlanGuardado planGuardado() const;
+    void alTerminarGuardado(const ResultadoGuardado &r);
+    // While a save runs the rows are the ones being written: every change
+    // waits, with the message saying so.
+    bool ocupadaGuardando();
     bool esTablaTurnos() const { return m_tabla == u"scada.turno"; }
     void anunciarFila(int fila);
 
@@ -248,4 +259,6 @@ private:
     bool m_puedeExportar = false;
     QString m_mensaje;
     bool m_mensajeEsError = false;
+    bool m_guardando = false;
+    QPointer<QThread> m_hiloGuardado;
 };

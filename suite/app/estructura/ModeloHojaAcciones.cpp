@@ -36,6 +36,8 @@ QString tipoNuevaColumna(const QString &tipo)
 
 bool ModeloHoja::fijarFoto(int fila, int columna, const QUrl &archivo)
 {
+    if (ocupadaGuardando())
+        return false;
     if (m_soloLectura || fila < 0 || fila >= m_filas.size() || columna < 0 || columna >= m_columnas.size()
         || m_columnas.at(columna).tipo != u"imagen") {
         fijarMensaje(u"Aquí no va una foto"_s, true);
@@ -118,6 +120,9 @@ QString ModeloHoja::copiarRango(int r0, int c0, int r1, int c1) const
 
 QVariantMap ModeloHoja::pegarTexto(int renglon, int columna, const QString &texto)
 {
+    if (ocupadaGuardando()) {
+        return QVariantMap{{u"celdas"_s, 0}, {u"renglonesNuevos"_s, 0}, {u"errores"_s, QStringList{m_mensaje}}};
+    }
     int celdas = 0;
     int renglonesNuevos = 0;
     QStringList errores;
@@ -174,6 +179,8 @@ QVariantMap ModeloHoja::pegarTexto(int renglon, int columna, const QString &text
 
 bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
 {
+    if (ocupadaGuardando())
+        return false;
     if (!bloqueoEscritura.isEmpty()) {
         fijarMensaje(bloqueoEscritura, true);
         return false;
@@ -266,6 +273,8 @@ bool ModeloHoja::esCapitan(int fila) const
 
 bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
 {
+    if (ocupadaGuardando())
+        return false;
     if (!bloqueoEscritura.isEmpty()) {
         fijarMensaje(bloqueoEscritura, true);
         return false;

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QThread>
 #include <QTime>
 
 #include <limits>
@@ -15,8 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kFilaBorrada = u"Esta fila ya no existe: alguien la borró."_s;
 
 // A typed date and time. The text is the wall-clock time of this PC; only a
 // text that names its offset ("Z", "+01:00") is an instant. For a column
@@ -154,6 +153,8 @@ void ModeloHoja::anunciarFila(int fila)
 
 bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
 {
+    if (ocupadaGuardando())
+        return false;
     if (m_soloLectura) {
         fijarMensaje(textoSoloLectura(), true);
         return false;
@@ -201,6 +202,8 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
 
 void ModeloHoja::agregarRenglon()
 {
+    if (ocupadaGuardando())
+        return;
     if (m_soloLectura) {
         fijarMensaje(textoSoloLectura(), true);
         return;
@@ -223,6 +226,8 @@ void ModeloHoja::agregarRenglon()
 
 void ModeloHoja::quitarRenglon(int fila)
 {
+    if (ocupadaGuardando())
+        return;
     if (m_soloLectura || fila < 0 || fila >= m_filas.size())
         return;
     const FilaHoja &f = m_filas.at(fila);
@@ -237,6 +242,8 @@ void ModeloHoja::quitarRenglon(int fila)
 
 void ModeloHoja::deshacer()
 {
+    if (ocupadaGuardando())
+        return;
     if (!m_tabla.isEmpty())
         abrir(m_tabla);
 }
@@ -281,6 +288,8 @@ std::optional<QList<Turno>> turnosDeFilas(const QList<ColumnaHoja> &columnas, co
 
 bool ModeloHoja::guardar()
 {
+    if (m_guardando)
+        return true;
     if (!bloqueoEscritura.isEmpty()) {
         fijarMensaje(bloqueoEscritura, true);
         return false;
@@ -300,35 +309,50 @@ bool ModeloHoja::guardar()
     }
     if (!asegurarConexion())
         return false;
-    QSqlDatabase db = bd();
-    // The statements outlive the end of the transaction, so that their
-    // prepared statements are released outside it, even after a failure.
-    std::list<QSqlQuery> consultas;
-    if (!db.transaction()) {
-        fijarMensaje(textoError(db.lastError()), true);
-        return false;
-    }
-    for (int i = 0; i < m_filas.size(); ++i) {
-        if (m_filas.at(i).conError) {
-            m_filas[i].conError = false;
-            anunciarFila(i);
-        }
-    }
 
-    std::optional<FalloGuardado> fallo = escribirPendientes(db, consultas);
-    if (!fallo && !db.commit())
-        fallo = FalloGuardado{textoError(db.lastError()), -1};
-    if (fallo) {
-        db.rollback();
-        consultas.clear();
-        if (fallo->fila >= 0 && fallo->fila < m_filas.size()) {
-            m_filas[fallo->fila].conError = true;
-            anunciarFila(fallo->fila);
+    // Ten thousand pasted rows take seconds to write: the statements go to a
+    // thread with its own connection, under the same lock and transaction.
+    if (m_hiloGuardado)
+        m_hiloGuardado->wait();
+    PlanGuardado plan = planGuardado();
+    m_guardando = true;
+    Q_EMIT guardandoChanged();
+    ModeloHoja *yo = this;
+    QThread *hilo = QThread::create([yo, plan = std::move(plan)]() mutable {
+        const ResultadoGuardado r = correrGuardado(plan);
+        // The password's copy does not outlive the save.
+        plan.contrasena.fill(QChar(0));
+        plan.contrasena.clear();
+        QMetaObject::invokeMethod(yo, [yo, r] { yo->alTerminarGuardado(r); }, Qt::QueuedConnection);
+    });
+    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    m_hiloGuardado = hilo;
+    hilo->start();
+    return true;
+}
+
+void ModeloHoja::alTerminarGuardado(const ResultadoGuardado &r)
+{
+    m_guardando = false;
+    Q_EMIT guardandoChanged();
+    if (r.enTransaccion) {
+        for (int i = 0; i < m_filas.size(); ++i) {
+            if (m_filas.at(i).conError) {
+                m_filas[i].conError = false;
+                anunciarFila(i);
+            }
         }
-        fijarMensaje(fallo->mensaje.isEmpty() ? u"No se pudo guardar"_s : fallo->mensaje, true);
-        return false;
     }
-    consultas.clear();
+    if (!r.bien) {
+        if (r.fila >= 0 && r.fila < m_filas.size()) {
+            m_filas[r.fila].conError = true;
+            anunciarFila(r.fila);
+        }
+        const QString mensaje = r.deSentencia ? mensajeSql(r.codigo, r.texto, r.borrando, r.valor) : r.mensaje;
+        fijarMensaje(mensaje.isEmpty() ? u"No se pudo guardar"_s : mensaje, true);
+        Q_EMIT guardarTerminado(false);
+        return;
+    }
 
     const QString tabla = m_tabla;
     if (!abrir(tabla)) {
@@ -347,76 +371,51 @@ bool ModeloHoja::guardar()
         Q_EMIT cambiosChanged();
         fijarMensaje(u"Guardado, pero no se pudo leer la tabla otra vez: %1"_s.arg(error), true);
         Q_EMIT guardado(tabla);
-        return true;
+        Q_EMIT guardarTerminado(true);
+        return;
     }
     fijarMensaje(u"Guardado"_s, false);
     Q_EMIT guardado(tabla);
+    Q_EMIT guardarTerminado(true);
+}
+
+bool ModeloHoja::ocupadaGuardando()
+{
+    if (!m_guardando)
+        return false;
+    fijarMensaje(u"Espera a que termine de guardar"_s, true);
     return true;
 }
 
-std::optional<ModeloHoja::FalloGuardado> ModeloHoja::escribirPendientes(QSqlDatabase db,
-                                                                        std::list<QSqlQuery> &consultas)
+PlanGuardado ModeloHoja::planGuardado() const
 {
-    struct Error
-    {
-        QString codigo, texto;
-    };
-    // Row security off again before each statement: a statement that ran with
-    // it on would silently skip the rows a policy hides.
-    const auto ejecutar = [&](const QString &sql, const QVariantList &valores,
-                              QSqlQuery **hecha) -> std::optional<Error> {
-        QSqlQuery &seguridad = consultas.emplace_back(db);
-        if (!seguridad.exec(u"SET LOCAL row_security = off"_s)) {
-            const QString texto = textoError(seguridad.lastError());
-            return Error{seguridad.lastError().nativeErrorCode(),
-                         texto.isEmpty() ? u"No se pudo apagar la seguridad de renglones"_s : texto};
-        }
-        QSqlQuery &q = consultas.emplace_back(db);
-        bool bien = q.prepare(sql);
-        for (const QVariant &v : valores)
-            q.addBindValue(v);
-        bien = bien && q.exec();
-        if (!bien)
-            return Error{q.lastError().nativeErrorCode(), textoError(q.lastError())};
-        if (hecha)
-            *hecha = &q;
-        return std::nullopt;
-    };
+    PlanGuardado plan;
+    plan.conexion = m_conexion;
+    plan.contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena;
+    plan.nombreConexion = m_nombreConexion + u"_guardar"_s;
+    plan.tablaCitada = m_tablaCitada;
+    plan.enLocal = enLocal;
+    plan.turnos = esTablaTurnos();
+    plan.revisarTurnos = plan.turnos && turnosDeFilas(m_columnas, {}).has_value();
 
-    {
-        QSqlQuery &seguridad = consultas.emplace_back(db);
-        if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
-            return FalloGuardado{textoError(seguridad.lastError()), -1};
-    }
-    if (!enLocal) {
-        // The shift check below reads the whole table: a second save may not
-        // slip its shifts in between, so that table is held against other
-        // writers too.
-        const QString modo = esTablaTurnos() ? u"SHARE ROW EXCLUSIVE"_s : u"ROW EXCLUSIVE"_s;
-        QSqlQuery &bloqueo = consultas.emplace_back(db);
-        if (!bloqueo.exec(u"LOCK TABLE "_s + m_tablaCitada + u" IN "_s + modo + u" MODE"_s)) {
-            return FalloGuardado{
-                mensajeSql(bloqueo.lastError().nativeErrorCode(), textoError(bloqueo.lastError()), false, {}), -1};
-        }
-        const QString reglas = tablaConReglas(db, m_tablaCitada, true);
-        if (!reglas.isEmpty())
-            return FalloGuardado{reglas, -1};
-    }
-
-    const QString tablaCitada = m_tablaCitada;
+    const QString &tablaCitada = m_tablaCitada;
     const QString claveCitada = citarIdentificador(m_columnas.at(m_indiceClave).nombre);
 
+    // A row someone else removed already is gone as asked.
     for (const QVariant &clave : std::as_const(m_borradas)) {
-        // A row someone else removed already is gone as asked.
-        if (const auto error = ejecutar(u"DELETE FROM "_s + tablaCitada + u" WHERE "_s + claveCitada + u" = ?"_s,
-                                        {valorParaBase(m_columnas.at(m_indiceClave), clave)}, nullptr))
-            return FalloGuardado{mensajeSql(error->codigo, error->texto, true, clave), -1};
+        SentenciaGuardado s;
+        s.sql = u"DELETE FROM "_s + tablaCitada + u" WHERE "_s + claveCitada + u" = ?"_s;
+        s.valores = {valorParaBase(m_columnas.at(m_indiceClave), clave)};
+        s.borrando = true;
+        s.valor = clave;
+        plan.sentencias.append(s);
     }
 
     for (int i = 0; i < m_filas.size(); ++i) {
         const FilaHoja &f = m_filas.at(i);
-        QString sql;
-        QVariantList valores;
+        SentenciaGuardado s;
+        s.fila = i;
+        s.valor = f.valores.value(m_indiceClave);
         if (f.nueva) {
             QStringList nombres;
             QStringList marcas;
@@ -426,13 +425,13 @@ std::optional<ModeloHoja::FalloGuardado> ModeloHoja::escribirPendientes(QSqlData
                     continue;
                 nombres.append(citarIdentificador(m_columnas.at(c).nombre));
                 marcas.append(u"?"_s);
-                valores.append(valorParaBase(m_columnas.at(c), v));
+                s.valores.append(valorParaBase(m_columnas.at(c), v));
             }
             if (nombres.isEmpty())
-                sql = u"INSERT INTO "_s + tablaCitada + u" DEFAULT VALUES"_s;
+                s.sql = u"INSERT INTO "_s + tablaCitada + u" DEFAULT VALUES"_s;
             else
-                sql = u"INSERT INTO "_s + tablaCitada + u" ("_s + nombres.join(u", "_s) + u") VALUES ("_s
-                      + marcas.join(u", "_s) + u')';
+                s.sql = u"INSERT INTO "_s + tablaCitada + u" ("_s + nombres.join(u", "_s) + u") VALUES ("_s
+                        + marcas.join(u", "_s) + u')';
         } else if (!f.cambiadas.isEmpty()) {
             QList<int> cambiadas(f.cambiadas.cbegin(), f.cambiadas.cend());
             std::sort(cambiadas.begin(), cambiadas.end());
@@ -441,56 +440,17 @@ std::optional<ModeloHoja::FalloGuardado> ModeloHoja::escribirPendientes(QSqlData
                 partes.append(citarIdentificador(m_columnas.at(c).nombre) + u" = ?"_s);
                 const QVariant &v = f.valores.at(c);
                 // A NULL keeps the type the column was read with.
-                valores.append(v.isNull() ? QVariant(f.originales.value(c).metaType())
-                                          : valorParaBase(m_columnas.at(c), v));
+                s.valores.append(v.isNull() ? QVariant(f.originales.value(c).metaType())
+                                            : valorParaBase(m_columnas.at(c), v));
             }
-            valores.append(valorParaBase(m_columnas.at(m_indiceClave), f.originales.value(m_indiceClave)));
-            sql = u"UPDATE "_s + tablaCitada + u" SET "_s + partes.join(u", "_s) + u" WHERE "_s + claveCitada
-                  + u" = ?"_s;
+            s.valores.append(valorParaBase(m_columnas.at(m_indiceClave), f.originales.value(m_indiceClave)));
+            s.sql = u"UPDATE "_s + tablaCitada + u" SET "_s + partes.join(u", "_s) + u" WHERE "_s + claveCitada
+                    + u" = ?"_s;
+            s.unaFila = true;
         } else {
             continue;
         }
-        QSqlQuery *hecha = nullptr;
-        if (const auto error = ejecutar(sql, valores, &hecha)) {
-            return FalloGuardado{mensajeSql(error->codigo, error->texto, false, f.valores.value(m_indiceClave)),
-                                 i};
-        }
-        // An update that matched nothing would lose the edit without a word:
-        // the row was removed after the sheet read it.
-        if (!f.nueva && hecha->numRowsAffected() != 1)
-            return FalloGuardado{kFilaBorrada, i};
+        plan.sentencias.append(s);
     }
-
-    if (esTablaTurnos()) {
-        if (const auto problema = revisarTurnosGuardados(db, consultas))
-            return FalloGuardado{*problema, -1};
-        if (const auto error = ejecutar(
-                u"UPDATE scada.ajuste SET valor = 'true' WHERE clave = 'turnos_revisados'"_s, {}, nullptr))
-            return FalloGuardado{mensajeSql(error->codigo, error->texto, false, {}), -1};
-    }
-    return std::nullopt;
-}
-
-// The shifts as the table holds them with this save's work in: also the rows
-// the sheet did not load (a filter, a page not read) and those someone else
-// saved meanwhile.
-std::optional<QString> ModeloHoja::revisarTurnosGuardados(QSqlDatabase db, std::list<QSqlQuery> &consultas)
-{
-    if (!turnosDeFilas(m_columnas, {}))
-        return std::nullopt;
-    QSqlQuery &seguridad = consultas.emplace_back(db);
-    if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
-        return textoError(seguridad.lastError());
-    QSqlQuery &q = consultas.emplace_back(db);
-    q.setForwardOnly(true);
-    if (!q.exec(u"SELECT nombre::text, inicio::time, fin::time FROM "_s + m_tablaCitada
-                + u" ORDER BY inicio, nombre"_s))
-        return textoError(q.lastError());
-    QList<Turno> lista;
-    while (q.next())
-        lista.append({q.value(0).toString(), q.value(1).toTime(), q.value(2).toTime()});
-    const QString problema = validarTurnos(lista);
-    if (problema.isEmpty())
-        return std::nullopt;
-    return problema;
+    return plan;
 }

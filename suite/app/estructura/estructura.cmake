@@ -17,6 +17,7 @@ target_sources(ulmavera_suite PRIVATE
     estructura/ModeloHojaEdicion.cpp
     estructura/TablaCat.h
     estructura/correrExportacion.h estructura/correrExportacion.cpp
+    estructura/correrGuardado.h estructura/correrGuardado.cpp
     estructura/filtrosHoja.h estructura/filtrosHoja.cpp
 )
 # The generated QML type registrations include the headers by bare name.

@@ -7,6 +7,7 @@
 #include "guardasSql.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -91,6 +93,20 @@ bool escribirArchivo(const QString &ruta, const QByteArray &inicio, qint64 taman
     return f.write(bytes) == tamano;
 }
 
+// A save runs on a thread of its own: its outcome once it has ended.
+bool guardarYEsperar(ModeloHoja *hoja)
+{
+    QSignalSpy fin(hoja, &ModeloHoja::guardarTerminado);
+    if (!hoja->guardar())
+        return false;
+    if (!hoja->guardando())
+        return fin.isEmpty() || fin.constLast().constFirst().toBool();
+    if (!fin.wait(60000))
+        return false;
+    return fin.constLast().constFirst().toBool();
+}
+bool guardarYEsperar(const std::unique_ptr<ModeloHoja> &hoja) { return guardarYEsperar(hoja.get()); }
+
 const QByteArray kJpeg = QByteArray::fromHex("ffd8ffe000104a46494600010100000100010000");
 const QByteArray kPng = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
 
@@ -110,6 +126,7 @@ private Q_SLOTS:
     void textos();
     void renglones();
     void ordenDelGuardado();
+    void guardarSinDetenerLaVentana();
     void deshacer();
     void zonas_data();
     void zonas();
@@ -323,12 +340,12 @@ void PruebaEdicionHoja::fijarFueraDeLugar()
     QCOMPARE(lectura->mensaje(), lectura->bloqueoEscritura);
     QVERIFY(lectura->mensajeEsError());
     // A save refused by the reason says it; one without work says nothing.
-    QVERIFY(!lectura->guardar());
+    QVERIFY(!guardarYEsperar(lectura));
     auto sinInsert = abrir(u"ed.del_dueno"_s);
     QVERIFY(sinInsert && sinInsert->soloLectura());
     QVERIFY(!sinInsert->fijar(0, 0, u"1"_s));
     QCOMPARE(sinInsert->mensaje(), u"ed.del_dueno es de solo lectura"_s);
-    QVERIFY(sinInsert->guardar());
+    QVERIFY(guardarYEsperar(sinInsert));
 }
 
 // Only what differs from the value as read stays pending, type included.
@@ -352,7 +369,7 @@ void PruebaEdicionHoja::seguimiento()
     // An empty entry over a NULL read with its column's type.
     QVERIFY(h->fijar(1, x, QString()));
     QVERIFY(h->index(1, x).data(ModeloHoja::RolPendiente).toBool());
-    QVERIFY(h->guardar());
+    QVERIFY(guardarYEsperar(h));
     QCOMPARE(valor(u"SELECT m FROM ed.tipos WHERE id = 1"_s).toInt(), 8);
     QVERIFY(valor(u"SELECT x IS NULL FROM ed.tipos WHERE id = 2"_s).toBool());
 }
@@ -394,14 +411,14 @@ void PruebaEdicionHoja::renglones()
     QVERIFY(h->fijar(2, 0, u"30"_s));
     h->quitarRenglon(2);
     QVERIFY(h->hayCambios());
-    QVERIFY(h->guardar());
+    QVERIFY(guardarYEsperar(h));
     QCOMPARE(volcado(u"ed.padre"_s), u"(1,uno) | (2,dos)"_s);
 
     // A new row never edited takes every default.
     auto serie = abrir(u"ed.serie"_s);
     QVERIFY(serie);
     serie->agregarRenglon();
-    QVERIFY(serie->guardar());
+    QVERIFY(guardarYEsperar(serie));
     QCOMPARE(volcado(u"ed.serie"_s), u"(1,nueva)"_s);
     QCOMPARE(serie->rowCount(), 1);
     QCOMPARE(serie->index(0, 0).data(ModeloHoja::RolValor).toInt(), 1);
@@ -419,7 +436,7 @@ void PruebaEdicionHoja::ordenDelGuardado()
     QVERIFY(h->fijar(2, 0, u"3"_s));
     QVERIFY(h->fijar(2, 1, u"otra vez"_s));
     QVERIFY(h->fijar(1, 1, u"DOS"_s));
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(h->mensaje(), u"Guardado"_s);
     QVERIFY(!h->mensajeEsError());
     QCOMPARE(guardado.count(), 1);
@@ -429,8 +446,77 @@ void PruebaEdicionHoja::ordenDelGuardado()
     QCOMPARE(h->rowCount(), 3);
 
     // Nothing pending: true, without a word.
-    QVERIFY(h->guardar());
+    QVERIFY(guardarYEsperar(h));
     QCOMPARE(guardado.count(), 1);
+}
+
+// Thousands of pasted rows written while another session holds the table:
+// the save waits on its own thread, the event loop keeps turning, the sheet
+// takes no edit meanwhile, and the rows are in once the table is free.
+void PruebaEdicionHoja::guardarSinDetenerLaVentana()
+{
+    auto h = abrir(u"ed.padre"_s);
+    QVERIFY(h);
+    QStringList lineas;
+    for (int i = 100; i < 3100; ++i)
+        lineas.append(u"%1\tpegado %1"_s.arg(i));
+    QCOMPARE(h->pegarTexto(3, 0, lineas.join(u'\n')).value(u"renglonesNuevos"_s).toInt(), 3000);
+
+    std::atomic<bool> tomada = false;
+    std::atomic<bool> soltar = false;
+    const ConexionBd servidor = m_base.conexion();
+    const QString clave = m_base.claveSuperusuario();
+    QThread *otro = QThread::create([&] {
+        const QString nombre = u"bloqueo_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            if (servidor.abrir(nombre, nullptr, clave)) {
+                QSqlDatabase db = QSqlDatabase::database(nombre, false);
+                db.transaction();
+                QSqlQuery(db).exec(u"LOCK TABLE ed.padre IN ACCESS EXCLUSIVE MODE"_s);
+                tomada = true;
+                while (!soltar)
+                    QThread::msleep(5);
+                db.commit();
+                db.close();
+            }
+            tomada = true;
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    otro->start();
+    QTRY_VERIFY(tomada);
+
+    QSignalSpy fin(h.get(), &ModeloHoja::guardarTerminado);
+    QSignalSpy ocupada(h.get(), &ModeloHoja::guardandoChanged);
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY(h->guardar());
+    QVERIFY(reloj.elapsed() < 1000);
+    QVERIFY(h->guardando());
+    QCOMPARE(ocupada.count(), 1);
+    // The window's event loop: a 10 ms timer turns while the save waits.
+    int vueltas = 0;
+    QTimer tic;
+    connect(&tic, &QTimer::timeout, this, [&] { ++vueltas; });
+    tic.start(10);
+    QTest::qWait(300);
+    QVERIFY2(vueltas >= 10, qPrintable(QString::number(vueltas)));
+    QVERIFY(h->guardando());
+    QCOMPARE(fin.count(), 0);
+    QVERIFY(!h->fijar(0, 1, u"otro"_s));
+    QCOMPARE(h->mensaje(), u"Espera a que termine de guardar"_s);
+    h->deshacer();
+    QVERIFY(h->hayCambios());
+
+    soltar = true;
+    QVERIFY(fin.wait(60000));
+    QVERIFY(fin.constFirst().constFirst().toBool());
+    otro->wait();
+    delete otro;
+    QVERIFY(!h->guardando());
+    QCOMPARE(h->mensaje(), u"Guardado"_s);
+    QVERIFY(!h->hayCambios());
+    QCOMPARE(valor(u"SELECT count(*) FROM ed.padre"_s).toInt(), 3003);
 }
 
 void PruebaEdicionHoja::deshacer()
@@ -481,7 +567,7 @@ void PruebaEdicionHoja::zonas()
     QVERIFY(h);
     const int c = indiceDe(*h, columna);
     QVERIFY2(h->fijar(0, c, texto), qPrintable(h->mensaje()));
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     const QString leido = columna == u"sin"
                               ? valor(u"SELECT sin::text FROM ed.zonas WHERE id = 1"_s).toString()
                               : valor(u"SELECT (con AT TIME ZONE 'UTC')::text FROM ed.zonas WHERE id = 1"_s).toString();
@@ -502,7 +588,7 @@ void PruebaEdicionHoja::llaveSinZona()
     QCOMPARE(h->index(0, 0).data().toString(), u"2022-04-03 02:30"_s);
     QVERIFY(h->fijar(0, 1, u"cambiada"_s));
     h->quitarRenglon(1);
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(volcado(u"ed.momentos"_s), u"(\"2022-04-03 02:30:00\",cambiada)"_s);
 }
 
@@ -541,7 +627,7 @@ void PruebaEdicionHoja::sinCambio()
     QVERIFY(h->fijar(0, c, u" "_s + texto + u" "_s));
     QVERIFY(!h->hayCambios());
     QVERIFY(h->fijar(0, indiceDe(*h, u"nota"_s), u"b"_s));
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(valor(u"SELECT %1 FROM ed.exactos WHERE id = 1"_s.arg(sql)).toString(), esperado);
 }
 
@@ -557,7 +643,7 @@ void PruebaEdicionHoja::pegarLoCopiado()
     const QVariantMap r = h->pegarTexto(0, 1, texto);
     QCOMPARE(r.value(u"celdas"_s).toInt(), ultima);
     QVERIFY(!h->hayCambios());
-    QVERIFY(h->guardar());
+    QVERIFY(guardarYEsperar(h));
     QCOMPARE(volcado(u"ed.exactos"_s), antes);
 }
 
@@ -575,7 +661,7 @@ void PruebaEdicionHoja::numericoExacto()
     QCOMPARE(h->mensaje(),
              u"d es un número. «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s);
     QVERIFY(h->fijar(1, d, u"0,1"_s));
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(valor(u"SELECT string_agg(d::text, ' ' ORDER BY id) FROM ed.exactos"_s).toString(),
              u"98765432109876.123456789 0.1"_s);
     // Shown as any number, with 12 significant digits.
@@ -628,7 +714,7 @@ void PruebaEdicionHoja::fallos()
     const int filas = h->rowCount();
     QSignalSpy guardado(h.get(), &ModeloHoja::guardado);
 
-    QVERIFY(!h->guardar());
+    QVERIFY(!guardarYEsperar(h));
     QCOMPARE(h->mensaje(), mensaje);
     QVERIFY(h->mensajeEsError());
     QCOMPARE(guardado.count(), 0);
@@ -643,7 +729,7 @@ void PruebaEdicionHoja::fallos()
         QVERIFY(h->index(editada, h->columnCount() - 1).data(ModeloHoja::RolPendiente).toBool());
     }
     // The same save fails the same way: nothing was half written.
-    QVERIFY(!h->guardar());
+    QVERIFY(!guardarYEsperar(h));
     QCOMPARE(h->mensaje(), mensaje);
 }
 
@@ -654,11 +740,11 @@ void PruebaEdicionHoja::corregirYGuardar()
     h->agregarRenglon();
     QVERIFY(h->fijar(3, 0, u"2"_s));
     QVERIFY(h->fijar(0, 1, u"UNO"_s));
-    QVERIFY(!h->guardar());
+    QVERIFY(!guardarYEsperar(h));
     QVERIFY(h->index(3, 0).data(ModeloHoja::RolError).toBool());
     QVERIFY(h->fijar(3, 0, u"4"_s));
     QVERIFY(!h->index(3, 0).data(ModeloHoja::RolError).toBool());
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(volcado(u"ed.padre"_s), u"(1,UNO) | (2,dos) | (3,tres) | (4,)"_s);
 }
 
@@ -671,7 +757,7 @@ void PruebaEdicionHoja::borradoConcurrente()
     QVERIFY(h->fijar(1, 1, u"DOS"_s));
     QVERIFY(h->fijar(2, 1, u"TRES"_s));
     QVERIFY(m_base.ejecutar(u"DELETE FROM ed.padre WHERE id = 3"_s));
-    QVERIFY(!h->guardar());
+    QVERIFY(!guardarYEsperar(h));
     QCOMPARE(h->mensaje(), kFilaBorrada);
     QVERIFY(h->mensajeEsError());
     QVERIFY(h->index(2, 0).data(ModeloHoja::RolError).toBool());
@@ -689,7 +775,7 @@ void PruebaEdicionHoja::borradoYaHecho()
     h->quitarRenglon(2);
     QVERIFY(h->fijar(1, 1, u"DOS"_s));
     QVERIFY(m_base.ejecutar(u"DELETE FROM ed.padre WHERE id = 3"_s));
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(volcado(u"ed.padre"_s), u"(1,uno) | (2,DOS)"_s);
 }
 
@@ -742,7 +828,7 @@ void PruebaEdicionHoja::turnos()
     }
     QVERIFY(h->hayCambios());
     const QString antes = volcado(u"scada.turno"_s);
-    QCOMPARE(h->guardar(), mensaje.isEmpty());
+    QCOMPARE(guardarYEsperar(h), mensaje.isEmpty());
     if (mensaje.isEmpty()) {
         QCOMPARE(valor(u"SELECT valor FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s).toString(), u"true"_s);
         return;
@@ -818,12 +904,12 @@ void PruebaEdicionHoja::guardarFoto()
     // Outside the sheet, a bad index.
     QVERIFY(!h->fijarFoto(5, indiceDe(*h, u"foto"_s), QUrl::fromLocalFile(ruta)));
     QCOMPARE(h->mensaje(), u"Aquí no va una foto"_s);
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(valor(u"SELECT octet_length(foto) || ' ' || foto_tipo FROM ed.tipos WHERE id = 2"_s).toString(),
              u"2097152 image/jpeg"_s);
     // An empty entry clears the photo and keeps its type.
     QVERIFY(h->fijar(1, indiceDe(*h, u"foto"_s), QString()));
-    QVERIFY(h->guardar());
+    QVERIFY(guardarYEsperar(h));
     QCOMPARE(valor(u"SELECT (foto IS NULL) || ' ' || foto_tipo FROM ed.tipos WHERE id = 2"_s).toString(),
              u"true image/jpeg"_s);
 }
@@ -908,7 +994,7 @@ void PruebaEdicionHoja::pegar()
     QCOMPARE(h->mensajeEsError(), !errores.isEmpty());
     if (guardado.isEmpty())
         return;
-    QVERIFY2(h->guardar(), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(volcado(u"ed.padre"_s), guardado);
 }
 

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void acomodo();
     void posiciones_data();
     void posiciones();
+    void posicionesDeUnaVez();
     void conectarConservaTls();
     void conectarEnLocal();
 
@@ -262,9 +263,6 @@ void PruebaModeloEstructura::posiciones()
     QFETCH(QString, base);
     QFETCH(QString, usuario);
     QFETCH(bool, mismas);
-    QVERIFY(m_modelo->posicionesGuardadas().isEmpty());
-    m_modelo->guardarPosicion(u"scada.orden"_s, 12.5, -3);
-    m_modelo->guardarPosicion(u"no.existe"_s, 1, 2);
     {
         // What a hand-edited file may hold is skipped.
         QSettings ini(m_dir.filePath(u"estructura-posiciones.ini"_s), QSettings::IniFormat);
@@ -274,6 +272,9 @@ void PruebaModeloEstructura::posiciones()
         ini.setValue(u"rota.tabla/y"_s, 4);
         ini.setValue(u"media.tabla/x"_s, 4);
     }
+    QVERIFY(m_modelo->posicionesGuardadas().isEmpty());
+    m_modelo->guardarPosicion(u"scada.orden"_s, 12.5, -3);
+    m_modelo->guardarPosicion(u"no.existe"_s, 1, 2);
     const QVariantMap guardadas = m_modelo->posicionesGuardadas();
     QCOMPARE(guardadas.keys(), (QStringList{u"no.existe"_s, u"scada.orden"_s}));
     QCOMPARE(guardadas.value(u"scada.orden"_s).toMap(), (QVariantMap{{u"x"_s, 12.5}, {u"y"_s, -3.0}}));
@@ -288,6 +289,27 @@ void PruebaModeloEstructura::posiciones()
     QCOMPARE(m_modelo->posicionesGuardadas() == guardadas, mismas);
     if (!mismas)
         QVERIFY(m_modelo->posicionesGuardadas().isEmpty());
+}
+
+// "Acomodar" on a plant base: every box in one write, and a catalogue refresh
+// answered from memory instead of the file.
+void PruebaModeloEstructura::posicionesDeUnaVez()
+{
+    QVariantMap todas;
+    for (int i = 0; i < 500; ++i)
+        todas.insert(u"scada.t%1"_s.arg(i), QVariantMap{{u"x"_s, i * 10.0}, {u"y"_s, -i * 0.5}});
+    m_modelo->guardarPosiciones(todas);
+    QCOMPARE(m_modelo->posicionesGuardadas(), todas);
+    ModeloEstructura otro(&m_rutaIni, kMarcasMs);
+    otro.conexionFija = m_modelo->conexionFija;
+    otro.fija = true;
+    QCOMPARE(otro.posicionesGuardadas(), todas);
+
+    QVERIFY(QFile::remove(m_dir.filePath(u"estructura-posiciones.ini"_s)));
+    QCOMPARE(m_modelo->posicionesGuardadas(), todas);
+    // The group follows the connection: another base reads its own.
+    m_modelo->conexionFija.puerto += 1;
+    QVERIFY(m_modelo->posicionesGuardadas().isEmpty());
 }
 
 void PruebaModeloEstructura::conectarConservaTls()

@@ -114,6 +114,12 @@ Rectangle {
             const a = armar();
             verify(cambiarHoja());
             mouseClick(hallar(a.b, "guardarAd"));
+            // The save runs apart from the window, which says so meanwhile.
+            verify(entorno.personas.guardando);
+            compare(hallar(a.b, "guardarAd").text, "Guardando…");
+            verify(!hallar(a.b, "deshacerAd").enabled);
+            tryCompare(entorno.personas, "guardando", false);
+            compare(hallar(a.b, "guardarAd").text, "Guardar");
             compare(entorno.consultar("SELECT nombre FROM scada.trabajador WHERE id = 1"), "Ana María");
             verify(!entorno.personas.hayCambios);
             entorno.consultar("UPDATE scada.trabajador SET nombre = 'Ana' WHERE id = 1 RETURNING 1");
@@ -189,6 +195,7 @@ Rectangle {
             if (fila.cambio) {
                 // Saving the sheet re-reads the accounts: Ana's new name is there.
                 verify(entorno.personas.guardar(), entorno.personas.mensaje);
+                tryCompare(entorno.personas, "guardando", false);
                 const ana = Array.from(entorno.cuentas.personas).filter(p => p.id === 1)[0];
                 compare(ana.nombre, "Ana María");
                 entorno.consultar("UPDATE scada.trabajador SET nombre = 'Ana' WHERE id = 1 RETURNING 1");

@@ -134,6 +134,15 @@ Rectangle {
             estado.tablaColumnas = "scada.orden";
             guardar("departamentos_columnas");
             permisos.deshacer();
+            // Scrolled to the far corner: the rows and cells in view are the
+            // slots made at first, now showing other tables and roles.
+            estado.tablaColumnas = "";
+            const area = findChild(e.contenido, "areaPermisos");
+            area.contentY = Math.max(0, area.contentHeight - area.height);
+            area.contentX = Math.max(0, area.contentWidth - area.width);
+            guardar("departamentos_desplazada");
+            area.contentY = 0;
+            area.contentX = 0;
             // The Raspberry tab with a key shown, then on the local base.
             // Its key is kept only by this case's models: one station per theme.
             const pi = "ATL-" + fila.tema.toUpperCase() + "-" + entorno.sufijo().toUpperCase();

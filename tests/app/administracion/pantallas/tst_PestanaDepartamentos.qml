@@ -43,6 +43,27 @@ Rectangle {
         }
     }
 
+    // A plant-size model: 500 tables and 20 departments, every letter
+    // available, V held everywhere.
+    Component {
+        id: fabricaGrande
+        QtObject {
+            signal cambio
+            property var tablas: Array.from({ length: 500 }, (_, i) => "scada.t" + String(i).padStart(3, "0"))
+            property var roles: Array.from({ length: 20 }, (_, i) => ({ rol: "depto_" + i, nombre: "Depto " + i,
+                                                                        tipo: "depto" }))
+            property string mensaje: ""
+            property bool mensajeEsError: false
+            function rotulo(t) { return t; }
+            function publico(t) { return ""; }
+            function duena(t) { return ""; }
+            function columnas(t, r) { return []; }
+            function estadoCelda(t, r) { return (31 << ModeloPermisos.BitsLetras) | 1; }
+            function alternar(t, r, p) {}
+            function alternarColumna(t, r, c, p) {}
+        }
+    }
+
     TestCase {
         id: caso
         name: "PestanaDepartamentos"
@@ -362,6 +383,69 @@ Rectangle {
             cabecera.forceActiveFocus();
             keyClick(fila.tecla);
             compare(a.estado.departamento, "Sistemas");
+        }
+
+        // Only what is in view is made, and scrolling shows any table; Tab
+        // walks on past the view, which follows it.
+        function test_soloLoQueSeVe() {
+            const modelo = createTemporaryObject(fabricaGrande, caso);
+            const a = armar({ permisos: modelo });
+            const contar = () => {
+                let celdas = 0;
+                const filas = a.t.rejilla.children;
+                for (let i = 0; i < filas.length; ++i) {
+                    const hijos = filas[i].children;
+                    for (let j = 0; j < hijos.length; ++j)
+                        if (String(hijos[j].objectName).startsWith("celda_"))
+                            ++celdas;
+                }
+                return celdas;
+            };
+            const hechas = contar();
+            verify(hechas > 0);
+            verify(hechas <= (Math.ceil(a.t.height / a.t.altoCelda) + 1) * (Math.ceil(a.t.width / a.t.anchoCelda) + 1),
+                   hechas);
+            const area = hallar(a.t, "areaPermisos");
+            compare(area.contentHeight, 40 + 500 * a.t.altoCelda);
+            compare(area.contentWidth, a.t.anchoTabla + 20 * a.t.anchoCelda);
+            area.contentY = area.contentHeight - area.height;
+            area.contentX = area.contentWidth - area.width;
+            waitForRendering(a.t);
+            compare(contar(), hechas);
+            verify(hallar(a.t, "tabla_scada.t499").visible);
+            verify(hallar(a.t, "letra_scada.t499_depto_19_X").visible);
+            compare(findChild(a.t, "tabla_scada.t000"), null);
+            // The far corner of a plant-size grid, for a person to look at.
+            if (entorno.capturas !== "") {
+                for (const tema of Tema.nombres) {
+                    Tema.nombre = tema;
+                    waitForRendering(a.t);
+                    grabImage(a.t).save(entorno.capturas + "/ad_departamentos_planta_" + tema + ".png");
+                }
+                Tema.nombre = "negro";
+            }
+            // From the last letter of a row at the bottom of the view, Tab
+            // goes to the next table's name, scrolled into view.
+            area.contentY = 0;
+            area.contentX = 0;
+            const abajo = Math.floor((area.height - 40) / a.t.altoCelda) - 1;
+            const tabla = "scada.t" + String(abajo).padStart(3, "0");
+            const siguiente = "scada.t" + String(abajo + 1).padStart(3, "0");
+            area.contentX = area.contentWidth - area.width;
+            const x = letra(a.t, tabla, "depto_19", "X");
+            x.forceActiveFocus();
+            keyClick(Qt.Key_Tab);
+            const nombre = hallar(a.t, "tabla_" + siguiente);
+            verify(nombre.activeFocus);
+            compare(area.contentX, 0);
+            const y = nombre.mapToItem(area, 0, 0).y;
+            verify(y >= 0 && y + nombre.height <= area.height, y);
+            // And back.
+            keyClick(Qt.Key_Backtab);
+            verify(letra(a.t, tabla, "depto_19", "X").activeFocus);
+            keyClick(Qt.Key_Tab);
+            keyClick(Qt.Key_Tab);
+            verify(letra(a.t, siguiente, "depto_0", "V").activeFocus);
         }
 
         function test_textoPlano() {

@@ -36,8 +36,15 @@ Rectangle {
             ++acomodos;
             return automatico;
         }
+        property int escrituras: 0
         function guardarPosicion(clave: string, x: real, y: real): void {
+            ++escrituras;
             guardados = guardados.concat([{ clave: clave, x: x, y: y }]);
+        }
+        function guardarPosiciones(posiciones: var): void {
+            ++escrituras;
+            for (const clave in posiciones)
+                guardados = guardados.concat([{ clave: clave, x: posiciones[clave].x, y: posiciones[clave].y }]);
         }
         function conectar(h: string, p: int, b: string, u: string): void {
             conectados = conectados.concat([{ host: h, puerto: p, base: b, usuario: u }]);
@@ -389,6 +396,8 @@ Rectangle {
             estado.acomodarPedido();
             compare(e.modelo.acomodos, 2);
             compare(e.modelo.guardados.length, 4);
+            // The file once for the whole diagram, not once per table.
+            compare(e.modelo.escrituras, 1);
             compare(estado.reacomodado, 1);
             compare(buscar(e.p, "nodo_scada.orden").x, 320);
         }

@@ -316,6 +316,8 @@ Rectangle {
             const dialogo = fila.accion === "columna" ? p.dialogoColumna : p.dialogoEstructura;
             verify(!dialogo.visible);
             buscar(pregunta.contentItem, fila.boton).clicked();
+            // The save runs apart from the window; the question waits for it.
+            tryCompare(hoja, "guardando", false);
             compare(hoja.hayCambios, fila.cambios);
             compare(entorno.consultar("SELECT texto FROM prueba.todo WHERE id = 1"), fila.base);
             if (fila.falla) {
@@ -368,6 +370,7 @@ Rectangle {
             p.menuRenglon.close();
             compare(hoja.hayCambios, fila.queda);
             verify(hoja.guardar(), hoja.mensaje);
+            tryCompare(hoja, "guardando", false);
             compare(entorno.consultar("SELECT count(*) FROM pi.horno WHERE id = " + clave), fila.queda ? "0" : "1");
             compare(entorno.consultar("SELECT count(*) FROM pi.horno"), fila.queda ? "2014" : "2015");
         }

@@ -7,13 +7,14 @@ import Ulmavera.Comun
 Rectangle {
     id: raiz
     width: 1200
-    height: 120
+    height: 176
     color: Tema.fondo
 
     component HojaFalsa: QtObject {
         property string tabla: "scada.maquina"
         property bool hayCambios: false
         property bool soloLectura: false
+        property bool guardando: false
         property var pedidos: []
         function agregarRenglon(): void {
             pedidos = pedidos.concat(["agregarRenglon"]);
@@ -89,6 +90,11 @@ Rectangle {
                        nodosHoja: true, vistaHoja: false, produccion: true, local: true } },
                 { tag: "solo lectura con cambios", hoja: { soloLectura: true, hayCambios: true },
                   r: { renglonHoja: false, guardarHoja: true, deshacerHoja: true, actualizarHoja: false,
+                       nodosHoja: true, vistaHoja: false, produccion: false, local: false } },
+                // The save runs apart from the window: the bar says so and
+                // offers nothing that would touch the rows being written.
+                { tag: "guardando", hoja: { hayCambios: true, guardando: true },
+                  r: { renglonHoja: false, guardarHoja: false, deshacerHoja: false, actualizarHoja: false,
                        nodosHoja: true, vistaHoja: false, produccion: false, local: false } }
             ];
         }
@@ -99,6 +105,7 @@ Rectangle {
             compare(findChild(b, "selectorBaseE").bloqueado, !!hoja && hoja.hayCambios);
             // "Guardar" is filled only while it can be pressed.
             compare(findChild(b, "guardarHoja").lleno, fila.r.guardarHoja);
+            compare(findChild(b, "guardarHoja").text, !!hoja && hoja.guardando ? "Guardando…" : "Guardar");
             // "Nodos" always goes back to the diagram.
             mouseClick(findChild(b, "nodosHoja"));
             compare(estado.vista, "nodos");
@@ -143,6 +150,9 @@ Rectangle {
             const conCambios = createTemporaryObject(fabricaHoja, caso, { hayCambios: true });
             const segunda = barra(conCambios, { destinoProduccion: "planta.local:5432 · ulmavera" }).b;
             segunda.y = 64;
+            const guardando = createTemporaryObject(fabricaHoja, caso, { hayCambios: true, guardando: true });
+            const tercera = barra(guardando, { destinoProduccion: "planta.local:5432 · ulmavera" }).b;
+            tercera.y = 120;
             for (const tema of Tema.nombres) {
                 Tema.nombre = tema;
                 waitForRendering(raiz);
