@@ -60,6 +60,25 @@ Item {
             && marco.x <= v.x + v.width && marco.y <= v.y + v.height;
     }
 
+    // Not a control, so it says what it is; Tab reaches it through the
+    // editor, which walks the blocks even when they are out of view.
+    Accessible.role: Accessible.Button
+    Accessible.name: "Página " + (marco.titulo !== "" ? marco.titulo : "sin nombre")
+    Accessible.description: marco.elegido ? "Elegido" : ""
+    Accessible.focusable: true
+    Accessible.onPressAction: marco.editor?.elegir(marco.nodoId)
+    Keys.onTabPressed: evento => {
+        evento.accepted = true;
+        marco.editor?.tabular(marco.nodoId, (evento.modifiers & Qt.ShiftModifier) === 0);
+    }
+    Keys.onBacktabPressed: evento => {
+        evento.accepted = true;
+        marco.editor?.tabular(marco.nodoId, false);
+    }
+    Keys.onSpacePressed: marco.editor?.elegir(marco.nodoId)
+    Keys.onReturnPressed: marco.editor?.elegir(marco.nodoId)
+    Keys.onEnterPressed: marco.editor?.elegir(marco.nodoId)
+
     Component.onCompleted: marco.editor.registrar(marco.nodoId, marco)
     Component.onDestruction: {
         if (marco.editor)
@@ -188,5 +207,16 @@ Item {
             onSoltado: marco.editor.terminarTamano()
             onCancelado: marco.editor?.cancelarTamano()
         }
+    }
+
+    Rectangle {
+        objectName: "aroFoco_" + marco.nodoId
+        anchors.fill: parent
+        anchors.margins: -Tema.aroFoco
+        visible: marco.activeFocus
+        radius: Tema.radioGrande + Tema.aroFoco
+        color: "transparent"
+        border.width: Tema.aroFoco
+        border.color: Tema.cian
     }
 }
