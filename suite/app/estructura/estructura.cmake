@@ -52,6 +52,7 @@ qt_target_qml_sources(ulmavera_suite
         estructura/HojaHerramientas.qml
         estructura/BordeColumna.qml
         estructura/FiltroColumna.qml
+        estructura/DialogoGuardarArchivo.qml
         estructura/BotonExportar.qml
 )
 # The sheet screen of one table and its captain's password dialog.
