@@ -13,6 +13,17 @@ Item {
 
     required property EstadoLienzo estado
     readonly property var lienzo: Sesion.lienzo
+    // Set by the bar that holds this one when the room is short: the
+    // secondary actions go into "Más ▾" and "Aplicar a producción" stays
+    // on screen.
+    property bool compacto: false
+    // The width the compact form saves, and the whole bar's width without
+    // it, whichever form shows: the holder decides from these.
+    readonly property real ahorro: deshacer.implicitWidth + encuadrar.implicitWidth + acomodar.implicitWidth
+                                   + 2 * fila.spacing - mas.implicitWidth
+    readonly property real anchoCompleto: guardar.implicitWidth + deshacer.implicitWidth + borrar.implicitWidth
+                                          + encuadrar.implicitWidth + acomodar.implicitWidth + aplicar.implicitWidth
+                                          + 6 * fila.spacing
 
     implicitWidth: fila.implicitWidth
     implicitHeight: fila.implicitHeight
@@ -23,18 +34,22 @@ Item {
         spacing: Tema.espacio2
 
         BotonHerramienta {
+            id: guardar
             objectName: "guardarLienzo"
             text: "Guardar"
             enabled: !!barra.lienzo && barra.lienzo.hayCambios
             onClicked: barra.lienzo.guardar()
         }
         BotonHerramienta {
+            id: deshacer
             objectName: "deshacerLienzo"
+            visible: !barra.compacto
             text: "Deshacer"
             enabled: !!barra.lienzo
             onClicked: barra.lienzo.deshacer()
         }
         BotonHerramienta {
+            id: borrar
             objectName: "borrarLienzo"
             text: "Borrar"
             tipo: "peligro"
@@ -46,19 +61,32 @@ Item {
             }
         }
         BotonHerramienta {
+            id: encuadrar
             objectName: "encuadrarLienzo"
+            visible: !barra.compacto
             text: "Encuadrar todo"
             onClicked: barra.estado.encuadrarPedido()
         }
         BotonHerramienta {
+            id: acomodar
             objectName: "acomodarLienzo"
+            visible: !barra.compacto
             text: "Acomodar"
             enabled: !!barra.lienzo
             onClicked: confirmarAcomodo.open()
         }
+        BotonHerramienta {
+            id: mas
+            objectName: "masLienzo"
+            visible: barra.compacto
+            text: "Más ▾"
+            Accessible.name: "Más acciones: deshacer, encuadrar todo, acomodar"
+            onClicked: menuMas.popup(mas, 0, mas.height)
+        }
         Text {
             objectName: "estadoLienzo"
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             Layout.alignment: Qt.AlignVCenter
             text: !barra.lienzo ? "" : barra.lienzo.mensaje !== "" ? barra.lienzo.mensaje : barra.lienzo.aplicadaEn
             textFormat: Text.PlainText
@@ -69,7 +97,32 @@ Item {
             font.pixelSize: Tema.tamAtajo
         }
         BotonAplicar {
+            id: aplicar
             lienzo: barra.lienzo
+        }
+    }
+
+    Menu {
+        id: menuMas
+        objectName: "menuMasLienzo"
+        palette: Tema.paleta
+
+        MenuItem {
+            objectName: "deshacerMenuLienzo"
+            text: "Deshacer"
+            enabled: !!barra.lienzo
+            onTriggered: barra.lienzo.deshacer()
+        }
+        MenuItem {
+            objectName: "encuadrarMenuLienzo"
+            text: "Encuadrar todo"
+            onTriggered: barra.estado.encuadrarPedido()
+        }
+        MenuItem {
+            objectName: "acomodarMenuLienzo"
+            text: "Acomodar"
+            enabled: !!barra.lienzo
+            onTriggered: confirmarAcomodo.open()
         }
     }
 
