@@ -42,6 +42,9 @@ DialogoUlmavera {
         return texto.startsWith("file://") ? decodeURIComponent(texto.substring(7)) : texto;
     }
     function guardar(): void {
+        // Whether the name is taken is known only once the folder is read.
+        if (archivos.status !== FolderListModel.Ready)
+            return;
         if (dialogo.nombre === "") {
             dialogo.error = "Escribe el nombre del archivo.";
             return;
@@ -115,6 +118,10 @@ DialogoUlmavera {
                 anchors.margins: Tema.borde + Tema.espacio1
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+                // Rows are made as they come into view, never ahead on their
+                // own: a folder changed meanwhile would cancel a row that no
+                // longer exists.
+                cacheBuffer: 0
                 ScrollBar.vertical: ScrollBar {}
                 model: FolderListModel {
                     id: archivos
@@ -190,6 +197,7 @@ DialogoUlmavera {
                 objectName: "aceptarGuardar"
                 tipo: "primario"
                 text: "Guardar"
+                enabled: archivos.status === FolderListModel.Ready
                 onClicked: dialogo.guardar()
             }
         }

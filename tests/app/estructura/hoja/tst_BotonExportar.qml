@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.folderlistmodel
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -286,9 +287,15 @@ Rectangle {
             const subir = enVentana("subirCarpetaGuardar");
             verify(subir.enabled);
             const antes = String(dialogo.currentFolder);
+            const lista = enVentana("listaGuardar");
             mouseClick(subir);
             compare(String(dialogo.currentFolder), antes.substring(0, antes.lastIndexOf("/")));
+            // The listing is read on a thread: the folder above (which holds
+            // this one and more) is shown before the next move.
+            tryVerify(() => lista.model.status === FolderListModel.Ready && lista.count > 1);
             dialogo.currentFolder = antes;
+            tryVerify(() => lista.model.status === FolderListModel.Ready && lista.count === 1
+                            && textos(lista, []).indexOf("ya.xlsx") >= 0);
 
             // A name without its ending gets it.
             mouseClick(campo);

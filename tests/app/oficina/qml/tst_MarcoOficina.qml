@@ -547,7 +547,7 @@ Item {
         }
         // At 1280 px, a common plant PC, and wider, each section's main
         // actions show without scrolling the bar.
-        function test_accionesALaVista_data() {
+        function test_barraConSusAcciones_data() {
             const filas = [];
             for (const ancho of [1280, 1920]) {
                 filas.push({ tag: "estructura " + ancho, ancho: ancho, icono: "estructura", asignaciones: false,
@@ -558,7 +558,7 @@ Item {
             }
             return filas;
         }
-        function test_accionesALaVista(fila) {
+        function test_barraConSusAcciones(fila) {
             entrarCon(entorno.usuario);
             lienzo.width = fila.ancho;
             const m = marco();
