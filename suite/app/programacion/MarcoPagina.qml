@@ -209,14 +209,18 @@ Item {
         }
     }
 
+    // The canvas is scaled: the ring is drawn as wide on screen at any
+    // zoom, and reads the zoom only while it shows.
     Rectangle {
+        id: aro
         objectName: "aroFoco_" + marco.nodoId
+        readonly property real ancho: marco.activeFocus ? Tema.aroFoco / Math.max(0.12, marco.editor?.escala ?? 1) : 0
         anchors.fill: parent
-        anchors.margins: -Tema.aroFoco
+        anchors.margins: -aro.ancho
         visible: marco.activeFocus
-        radius: Tema.radioGrande + Tema.aroFoco
+        radius: Tema.radioGrande + aro.ancho
         color: "transparent"
-        border.width: Tema.aroFoco
+        border.width: aro.ancho
         border.color: Tema.cian
     }
 }

@@ -429,14 +429,18 @@ Rectangle {
         font.bold: nodo.claseNota === "formula"
     }
 
+    // The canvas is scaled: the ring is drawn as wide on screen at any
+    // zoom, and reads the zoom only while it shows.
     Rectangle {
+        id: aro
         objectName: "aroFoco_" + nodo.nodoId
+        readonly property real ancho: nodo.activeFocus ? Tema.aroFoco / Math.max(0.12, nodo.editor?.escala ?? 1) : 0
         anchors.fill: parent
-        anchors.margins: -Tema.aroFoco
+        anchors.margins: -aro.ancho
         visible: nodo.activeFocus
-        radius: Tema.radio + Tema.aroFoco
+        radius: Tema.radio + aro.ancho
         color: "transparent"
-        border.width: Tema.aroFoco
+        border.width: aro.ancho
         border.color: Tema.cian
     }
 }

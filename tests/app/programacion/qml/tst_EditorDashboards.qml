@@ -378,6 +378,14 @@ Item {
             keyClick(Qt.Key_Tab);
             verify(buscar(e, "nodo_a").activeFocus);
             verify(!buscar(e, "nodo_lejos").visible);
+            if (entorno.capturas !== "" && fila.tecla === Qt.Key_Space) {
+                for (const tema of Tema.nombres) {
+                    Tema.nombre = tema;
+                    waitForRendering(e);
+                    grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_teclado_" + tema + ".png");
+                }
+                Tema.nombre = "negro";
+            }
             keyClick(Qt.Key_Tab);
             const lejos = buscar(e, "nodo_lejos");
             verify(lejos.visible);
