@@ -100,6 +100,8 @@ RowLayout {
     }
     Text {
         objectName: "leyendoEstructura"
+        // Asks for no room: it fills what is left once the selector and the
+        // search field have their full width.
         Layout.fillWidth: true
         Layout.preferredWidth: 0
         Layout.alignment: Qt.AlignVCenter

@@ -33,8 +33,10 @@ RowLayout {
 
         Layout.fillHeight: true
         Layout.fillWidth: true
-        Layout.minimumWidth: Math.min(produccion.implicitWidth, 120)
-        Layout.maximumWidth: produccion.implicitWidth
+        // Rounded up: a label given exactly its fractional width elides.
+        Layout.minimumWidth: Math.min(Math.ceil(produccion.implicitWidth) + 1, 120)
+        Layout.preferredWidth: Math.ceil(produccion.implicitWidth) + 1
+        Layout.maximumWidth: Math.ceil(produccion.implicitWidth) + 1
         implicitHeight: Tema.altoBoton
         leftPadding: Tema.espacio3
         rightPadding: Tema.espacio3
@@ -74,8 +76,10 @@ RowLayout {
 
         Layout.fillHeight: true
         Layout.fillWidth: true
-        Layout.minimumWidth: Math.min(local.implicitWidth, 120)
-        Layout.maximumWidth: local.implicitWidth
+        // Rounded up: a label given exactly its fractional width elides.
+        Layout.minimumWidth: Math.min(Math.ceil(local.implicitWidth) + 1, 120)
+        Layout.preferredWidth: Math.ceil(local.implicitWidth) + 1
+        Layout.maximumWidth: Math.ceil(local.implicitWidth) + 1
         implicitHeight: Tema.altoBoton
         leftPadding: Tema.espacio3
         rightPadding: Tema.espacio3

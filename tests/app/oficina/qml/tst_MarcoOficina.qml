@@ -579,6 +579,9 @@ Item {
             }
             for (const nombre of fila.nombres)
                 compare(aLaVista(m, nombre), "");
+            // With room to spare the base's label is whole.
+            if (fila.icono === "estructura" && fila.ancho >= 1920)
+                verify(!buscar(m, "baseProduccion").contentItem.truncated);
             lienzo.width = 1280;
         }
 
