@@ -85,12 +85,17 @@ Item {
         }
         Text {
             objectName: "estadoLienzo"
+            // Asks for no room of the bar's: it takes what the buttons leave,
+            // on up to two lines (a server's reason may carry line breaks).
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             Layout.alignment: Qt.AlignVCenter
-            text: !barra.lienzo ? "" : barra.lienzo.mensaje !== "" ? barra.lienzo.mensaje : barra.lienzo.aplicadaEn
+            text: String(!barra.lienzo ? "" : barra.lienzo.mensaje !== "" ? barra.lienzo.mensaje : barra.lienzo.aplicadaEn)
+                  .replace(/\s+/g, " ")
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             color: Tema.textoTenue
             font.family: Tema.letra
