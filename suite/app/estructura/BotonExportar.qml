@@ -1,9 +1,7 @@
 pragma ComponentBehavior: Bound
 
-import QtCore
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -47,7 +45,7 @@ Row {
     }
 
     function pedirRuta(formato: string): void {
-        const carpeta = StandardPaths.writableLocation(StandardPaths.DocumentsLocation);
+        const carpeta = zona.exportador.carpetaParaGuardar();
         guardarComo.formato = formato;
         guardarComo.currentFolder = carpeta;
         guardarComo.selectedFile = String(carpeta) + "/" + zona.exportador.nombreSugeridoHoy(zona.hoja.tabla, formato);
@@ -62,6 +60,8 @@ Row {
     objectName: "zonaExportar"
     spacing: Tema.espacio2
 
+    // A failure's reason is read whole: it wraps, even inside a path, and
+    // never loses its middle.
     Text {
         objectName: "mensajeExportar"
         anchors.verticalCenter: parent.verticalCenter
@@ -70,7 +70,7 @@ Row {
         text: zona.exportador ? zona.exportador.mensaje : ""
         // File names and the base's reasons.
         textFormat: Text.PlainText
-        elide: Text.ElideMiddle
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         color: Tema.textoTenue
         font.family: Tema.letra
         font.pixelSize: Tema.tamAtajo
@@ -118,14 +118,13 @@ Row {
         }
     }
 
-    FileDialog {
+    DialogoGuardarArchivo {
         id: guardarComo
         objectName: "dialogoGuardarExportar"
 
         property string formato: "csv"
 
         title: "Guardar como"
-        fileMode: FileDialog.SaveFile
         nameFilters: [guardarComo.formato === "xlsx" ? "Excel (*.xlsx)" : "CSV (*.csv)"]
         defaultSuffix: guardarComo.formato
         onAccepted: zona.exportador.exportar(zona.hoja, guardarComo.selectedFile, guardarComo.formato)

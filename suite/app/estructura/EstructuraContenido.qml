@@ -27,6 +27,8 @@ Item {
     readonly property bool hayTablas: raiz.tablas.length > 0
     readonly property bool conFormulario: !raiz.hayTablas || !raiz.estado || raiz.estado.cambiandoConexion
     property string tablaMenu: ""
+    // The view is a fit the person has not moved since.
+    property bool vistaAutomatica: false
     property string columnaMenu: ""
     readonly property string avisoAjena: "Solo el administrador o el departamento dueño puede cambiar esta tabla"
     // Tables by key: every cable looks its two ends up here.
@@ -164,10 +166,21 @@ Item {
             return;
         raiz.estado.yaAjustado = true;
         raiz.ajustar();
+        raiz.vistaAutomatica = true;
+    }
+    // The frame settles after the first fit (the side panel and the bar take
+    // their room later): a fit nobody has moved since follows the new size,
+    // or the diagram would stay centred on a screen that is no longer there.
+    function alCambiarTamano(): void {
+        if (raiz.vistaAutomatica && raiz.estado && raiz.hayTablas && fondo.width > 0 && fondo.height > 0)
+            raiz.ajustar();
+        else
+            raiz.ajustarPrimeraVez();
     }
 
     // About the point p of the background, which stays where it is.
     function zoomEn(p: point, acercar: bool): void {
+        raiz.vistaAutomatica = false;
         const antes = lienzo.scale;
         const nueva = Math.max(0.25, Math.min(2, acercar ? antes * 1.1 : antes / 1.1));
         lienzo.x = p.x - (p.x - lienzo.x) * nueva / antes;
@@ -179,9 +192,10 @@ Item {
         if (!raiz.estado)
             return;
         raiz.acomodar(false);
-        if (raiz.hayTablas && fondo.width > 0 && fondo.height > 0)
+        if (raiz.hayTablas && fondo.width > 0 && fondo.height > 0) {
             raiz.ajustar();
-        else
+            raiz.vistaAutomatica = true;
+        } else
             raiz.estado.yaAjustado = false;
     }
 
@@ -227,8 +241,8 @@ Item {
             color: Tema.fondo
             clip: true
 
-            onWidthChanged: raiz.ajustarPrimeraVez()
-            onHeightChanged: raiz.ajustarPrimeraVez()
+            onWidthChanged: raiz.alCambiarTamano()
+            onHeightChanged: raiz.alCambiarTamano()
 
             TapHandler {
                 acceptedButtons: Qt.RightButton
@@ -241,8 +255,10 @@ Item {
                 acceptedButtons: Qt.RightButton | Qt.MiddleButton
                 cursorShape: paneo.active ? Qt.ClosedHandCursor : Qt.ArrowCursor
                 onActiveChanged: {
-                    if (paneo.active)
+                    if (paneo.active) {
+                        raiz.vistaAutomatica = false;
                         paneo.inicio = Qt.point(lienzo.x, lienzo.y);
+                    }
                 }
                 onTranslationChanged: {
                     if (!paneo.active)

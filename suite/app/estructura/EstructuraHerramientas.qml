@@ -31,9 +31,17 @@ RowLayout {
 
     spacing: Tema.espacio2
 
+    // The bar asks only for its shortest form: the selector's labels and
+    // the search field give way first, so that "Acomodar" and "Cambiar
+    // conexión" stay on screen at 1280 px.
     SelectorBaseE {
+        id: selector
         objectName: "selectorBaseE"
         Layout.fillHeight: false
+        Layout.fillWidth: true
+        Layout.minimumWidth: selector.anchoMinimo
+        Layout.preferredWidth: selector.anchoMinimo
+        Layout.maximumWidth: selector.implicitWidth
         hayProduccion: barra.hayProduccion
         hayLocal: barra.hayLocal
         baseE: barra.baseE
@@ -44,7 +52,7 @@ RowLayout {
     ComboBox {
         id: esquema
         objectName: "esquemaEstructura"
-        Layout.preferredWidth: 160
+        Layout.preferredWidth: 140
         font.family: Tema.letra
         font.pixelSize: Tema.tamMinimo
         model: barra.opcionesEsquema
@@ -56,7 +64,10 @@ RowLayout {
 
     TextField {
         objectName: "buscarEstructura"
-        Layout.preferredWidth: 180
+        Layout.fillWidth: true
+        Layout.minimumWidth: 100
+        Layout.preferredWidth: 100
+        Layout.maximumWidth: 180
         font.family: Tema.letra
         font.pixelSize: Tema.tamMinimo
         placeholderText: "Buscar"
@@ -89,7 +100,10 @@ RowLayout {
     }
     Text {
         objectName: "leyendoEstructura"
+        // Asks for no room: it fills what is left once the selector and the
+        // search field have their full width.
         Layout.fillWidth: true
+        Layout.preferredWidth: 0
         Layout.alignment: Qt.AlignVCenter
         text: barra.leyendo ? "Leyendo…" : ""
         textFormat: Text.PlainText

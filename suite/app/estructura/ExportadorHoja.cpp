@@ -4,8 +4,10 @@
 #include "EscritorTabla.h"
 #include "correrExportacion.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +106,14 @@ QString ExportadorHoja::nombreSugerido(const QString &tabla, const QString &form
 QString ExportadorHoja::nombreSugeridoHoy(const QString &tabla, const QString &formato) const
 {
     return nombreSugerido(tabla, formato, QDate::currentDate());
+}
+
+QUrl ExportadorHoja::carpetaParaGuardar() const
+{
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documentos.isEmpty() && QFileInfo(documentos).isDir())
+        return QUrl::fromLocalFile(documentos);
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 void ExportadorHoja::alAvanzar(double fraccion)

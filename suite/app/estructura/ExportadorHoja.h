@@ -38,6 +38,10 @@ public:
     Q_INVOKABLE void cancelar();
     Q_INVOKABLE QString nombreSugerido(const QString &tabla, const QString &formato, const QDate &dia) const;
     Q_INVOKABLE QString nombreSugeridoHoy(const QString &tabla, const QString &formato) const;
+    // Where the save dialog starts: the documents folder, or the home folder
+    // when an account has no documents folder (the chooser cannot open one
+    // that does not exist, and a file proposed inside it cannot be written).
+    Q_INVOKABLE QUrl carpetaParaGuardar() const;
 
 Q_SIGNALS:
     void estadoChanged();

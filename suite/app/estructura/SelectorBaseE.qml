@@ -17,6 +17,12 @@ RowLayout {
 
     signal elegida(string cual)
 
+    // What the pair needs at least: a short bar elides the labels (the
+    // production one names the server, which the options panel also shows)
+    // before the section's actions leave the screen.
+    readonly property real anchoMinimo: produccion.Layout.minimumWidth
+                                        + (local.visible ? local.Layout.minimumWidth + selector.spacing : 0)
+
     spacing: Tema.espacio2
 
     Button {
@@ -26,6 +32,11 @@ RowLayout {
         readonly property bool elegido: selector.baseE === "produccion"
 
         Layout.fillHeight: true
+        Layout.fillWidth: true
+        // Rounded up: a label given exactly its fractional width elides.
+        Layout.minimumWidth: Math.min(Math.ceil(produccion.implicitWidth) + 1, 120)
+        Layout.preferredWidth: Math.ceil(produccion.implicitWidth) + 1
+        Layout.maximumWidth: Math.ceil(produccion.implicitWidth) + 1
         implicitHeight: Tema.altoBoton
         leftPadding: Tema.espacio3
         rightPadding: Tema.espacio3
@@ -48,6 +59,7 @@ RowLayout {
             // The server's name comes from the settings file.
             text: produccion.text
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             font: produccion.font
             color: Tema.textoFuerte
             horizontalAlignment: Text.AlignHCenter
@@ -63,6 +75,11 @@ RowLayout {
         readonly property bool elegido: selector.baseE === "local"
 
         Layout.fillHeight: true
+        Layout.fillWidth: true
+        // Rounded up: a label given exactly its fractional width elides.
+        Layout.minimumWidth: Math.min(Math.ceil(local.implicitWidth) + 1, 120)
+        Layout.preferredWidth: Math.ceil(local.implicitWidth) + 1
+        Layout.maximumWidth: Math.ceil(local.implicitWidth) + 1
         implicitHeight: Tema.altoBoton
         leftPadding: Tema.espacio3
         rightPadding: Tema.espacio3
@@ -84,6 +101,7 @@ RowLayout {
         contentItem: Text {
             text: local.text
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             font: local.font
             color: local.elegido ? Tema.sobreColor : Tema.violeta
             horizontalAlignment: Text.AlignHCenter

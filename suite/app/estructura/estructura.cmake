@@ -53,6 +53,7 @@ qt_target_qml_sources(ulmavera_suite
         estructura/HojaHerramientas.qml
         estructura/BordeColumna.qml
         estructura/FiltroColumna.qml
+        estructura/DialogoGuardarArchivo.qml
         estructura/BotonExportar.qml
 )
 # The sheet screen of one table, its captain's password dialog and the

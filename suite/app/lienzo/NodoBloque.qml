@@ -53,6 +53,18 @@ Item {
     width: bloque.ancho
     height: cuerpo.height
 
+    // Not a control, so it says what it is; with the keyboard it is reached
+    // with Tab and chosen with Space, Return or Enter, like a click on its
+    // title (Supr then deletes it through the canvas).
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "Bloque " + bloque.nodo.titulo
+    Accessible.description: bloque.seleccionado ? "Elegido" : ""
+    Accessible.onPressAction: bloque.elegido(false)
+    Keys.onSpacePressed: bloque.elegido(false)
+    Keys.onReturnPressed: bloque.elegido(false)
+    Keys.onEnterPressed: bloque.elegido(false)
+
     Rectangle {
         id: cuerpo
         objectName: "cuerpo_" + bloque.nodo.id
@@ -304,5 +316,16 @@ Item {
         active: bloque.extra !== null
         sourceComponent: bloque.extra
         onLoaded: item.idNodo = Qt.binding(() => bloque.nodo.id)
+    }
+
+    Rectangle {
+        objectName: "aroFoco_" + bloque.nodo.id
+        anchors.fill: cuerpo
+        anchors.margins: -Tema.aroFoco
+        visible: bloque.activeFocus
+        radius: Tema.radio + Tema.aroFoco
+        color: "transparent"
+        border.width: Tema.aroFoco
+        border.color: Tema.cian
     }
 }

@@ -28,6 +28,15 @@ Item {
         raiz.estado.vista = "carpetas";
     }
 
+    // What the bar needs with every action in view; with less room the
+    // canvas's secondary actions fold into "Más ▾" and the programme's name
+    // elides, so that "Aplicar a producción" never goes behind the arrow.
+    readonly property real anchoCompleto: volver.implicitWidth + barraLienzo.anchoCompleto
+                                          + nombreYTurno.Layout.preferredWidth + 2 * fila.spacing
+    readonly property real anchoMinimo: raiz.vista !== "lienzo" ? fila.implicitWidth
+                                        : raiz.anchoCompleto - barraLienzo.ahorro
+                                          - (nombreYTurno.Layout.preferredWidth - nombreYTurno.Layout.minimumWidth)
+
     implicitWidth: fila.implicitWidth
     implicitHeight: Math.max(fila.implicitHeight, Tema.altoBoton)
 
@@ -37,7 +46,9 @@ Item {
         spacing: Tema.espacio2
 
         BotonHerramienta {
+            id: volver
             objectName: "volverCarpetas"
+            Layout.minimumWidth: implicitWidth
             visible: raiz.vista !== "carpetas"
             text: "← Carpetas"
             onClicked: raiz.aCarpetas()
@@ -54,23 +65,30 @@ Item {
             font.pixelSize: Tema.tamAtajo
         }
         LienzoHerramientas {
+            id: barraLienzo
             visible: raiz.vista === "lienzo"
+            compacto: raiz.vista === "lienzo" && raiz.width > 0 && raiz.width < raiz.anchoCompleto
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumWidth: barraLienzo.implicitWidth
             estado: raiz.estado
             lienzo: raiz.lienzo
         }
         // The programme's name comes from the base: two plain texts instead
         // of one styled text, so that no name is ever read as markup.
         Row {
+            id: nombreYTurno
             objectName: "programacionYTurno"
             visible: raiz.vista === "lienzo" && !!raiz.lienzo
             Layout.alignment: Qt.AlignVCenter
             Layout.maximumWidth: 360
+            Layout.preferredWidth: Math.min(360, nombreProgramacion.implicitWidth + turnoProgramacionBarra.implicitWidth)
+            Layout.minimumWidth: Math.min(Layout.preferredWidth, turnoProgramacionBarra.implicitWidth + 100)
 
             Text {
+                id: nombreProgramacion
                 objectName: "programacionNombre"
-                width: Math.min(implicitWidth, 360 - turnoProgramacionBarra.implicitWidth)
+                width: Math.max(0, Math.min(implicitWidth, nombreYTurno.width - turnoProgramacionBarra.implicitWidth))
                 elide: Text.ElideRight
                 text: (raiz.esOtra ? "Carpeta: " : "Programación: ")
                       + (raiz.lienzo ? String(raiz.lienzo.planeacionNombre) : "") + " · "

@@ -52,6 +52,8 @@ Item {
     }
 
     property string elegido: ""
+    // The canvas shows its focus ring only when the keyboard brought it there.
+    property bool focoPorPuntero: false
     readonly property var bloqueElegido: {
         raizEditor.versionBloques;
         return raizEditor.elegido !== "" ? (raizEditor.bloques[raizEditor.elegido] ?? null) : null;
@@ -139,10 +141,64 @@ Item {
     }
 
     // The focus goes first: the panel's field that loses it stores what was
-    // typed into the block chosen until now, not into the new one.
+    // typed into the block chosen until now, not into the new one. A block
+    // reached with Tab keeps it, so that Tab goes on from there.
     function elegir(id: string): void {
-        lienzo.forceActiveFocus();
+        if (!raizEditor.esBloque(raizEditor.Window.activeFocusItem)) {
+            raizEditor.focoPorPuntero = true;
+            lienzo.forceActiveFocus();
+        }
         raizEditor.elegido = id;
+    }
+    function esBloque(item: var): bool {
+        return !!item && item.nodoId !== undefined && raizEditor.bloques[item.nodoId] === item;
+    }
+
+    // Tab walks the blocks and frames in the node list's order, bringing the
+    // next one into view first: a block out of view is not drawn and could
+    // not take the focus. Past either end it leaves the canvas.
+    function tabular(desde: string, adelante: bool): void {
+        const orden = raizEditor.ordenBloques;
+        if (desde === "") {
+            if (!adelante) {
+                raizEditor.salirDelLienzo(false);
+                return;
+            }
+            // From the canvas itself, the chosen block first.
+            const primero = Math.max(0, orden.indexOf(raizEditor.elegido));
+            if (primero < orden.length)
+                raizEditor.enfocarBloque(orden[primero]);
+            else
+                raizEditor.salirDelLienzo(true);
+            return;
+        }
+        const i = orden.indexOf(desde) + (adelante ? 1 : -1);
+        if (i < 0)
+            lienzo.forceActiveFocus(Qt.BacktabFocusReason);
+        else if (i >= orden.length)
+            raizEditor.salirDelLienzo(true);
+        else
+            raizEditor.enfocarBloque(orden[i]);
+    }
+    function salirDelLienzo(adelante: bool): void {
+        const siguiente = lienzo.nextItemInFocusChain(adelante);
+        if (siguiente && siguiente !== lienzo)
+            siguiente.forceActiveFocus(adelante ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
+    function enfocarBloque(id: string): void {
+        const b = raizEditor.bloques[id];
+        if (!b)
+            return;
+        const v = raizEditor.cajaVista;
+        const dentro = b.x >= v.x && b.y >= v.y && b.x + b.width <= v.x + v.width && b.y + b.height <= v.y + v.height;
+        if (!dentro) {
+            // A frame larger than the view shows its title strip.
+            const s = capa.scale;
+            const cy = b.esMarco ? b.y + Math.min(b.height, v.height) / 2 : b.y + b.height / 2;
+            const cx = b.x + Math.min(b.width, v.width) / 2;
+            raizEditor.ponerCapa(fondo.width / 2 - cx * s, fondo.height / 2 - cy * s, s);
+        }
+        b.forceActiveFocus(Qt.TabFocusReason);
     }
 
     function actualizarCajaVista(): void {
@@ -628,8 +684,32 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             focus: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Pane
+            Accessible.name: "Lienzo del dashboard"
+            Accessible.description: "Tab recorre los bloques; Espacio o Intro elige uno; Supr lo borra."
 
             Keys.onDeletePressed: raizEditor.borrarElegido()
+            // Only the canvas's own Tab: one from the go-to buttons inside
+            // it goes on along the window's chain.
+            Keys.onTabPressed: evento => {
+                evento.accepted = lienzo.activeFocus;
+                if (lienzo.activeFocus)
+                    raizEditor.tabular("", (evento.modifiers & Qt.ShiftModifier) === 0);
+            }
+            Keys.onBacktabPressed: evento => {
+                evento.accepted = lienzo.activeFocus;
+                if (lienzo.activeFocus)
+                    raizEditor.tabular("", false);
+            }
+            Keys.onPressed: evento => {
+                raizEditor.focoPorPuntero = false;
+                evento.accepted = false;
+            }
+            onActiveFocusChanged: {
+                if (!lienzo.activeFocus)
+                    raizEditor.focoPorPuntero = false;
+            }
             onWidthChanged: {
                 if (raizEditor.encuadrePendiente)
                     raizEditor.pedirVistaInicial();
@@ -732,6 +812,7 @@ Item {
                     TapHandler {
                         acceptedButtons: Qt.LeftButton
                         onTapped: (punto) => {
+                            raizEditor.focoPorPuntero = true;
                             lienzo.forceActiveFocus();
                             if (!raizEditor.hayBloqueEn(punto.scenePosition))
                                 raizEditor.elegido = "";
@@ -835,6 +916,17 @@ Item {
                         // qmllint enable unqualified
                     }
                 }
+            }
+
+            // Inside the canvas's edge: outside it would fall on the panels.
+            Rectangle {
+                objectName: "aroLienzo"
+                anchors.fill: parent
+                z: 5
+                visible: lienzo.activeFocus && !raizEditor.focoPorPuntero
+                color: "transparent"
+                border.width: Tema.aroFoco
+                border.color: Tema.cian
             }
 
             Text {

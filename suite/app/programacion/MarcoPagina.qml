@@ -60,6 +60,25 @@ Item {
             && marco.x <= v.x + v.width && marco.y <= v.y + v.height;
     }
 
+    // Not a control, so it says what it is; Tab reaches it through the
+    // editor, which walks the blocks even when they are out of view.
+    Accessible.role: Accessible.Button
+    Accessible.name: "Página " + (marco.titulo !== "" ? marco.titulo : "sin nombre")
+    Accessible.description: marco.elegido ? "Elegido" : ""
+    Accessible.focusable: true
+    Accessible.onPressAction: marco.editor?.elegir(marco.nodoId)
+    Keys.onTabPressed: evento => {
+        evento.accepted = true;
+        marco.editor?.tabular(marco.nodoId, (evento.modifiers & Qt.ShiftModifier) === 0);
+    }
+    Keys.onBacktabPressed: evento => {
+        evento.accepted = true;
+        marco.editor?.tabular(marco.nodoId, false);
+    }
+    Keys.onSpacePressed: marco.editor?.elegir(marco.nodoId)
+    Keys.onReturnPressed: marco.editor?.elegir(marco.nodoId)
+    Keys.onEnterPressed: marco.editor?.elegir(marco.nodoId)
+
     Component.onCompleted: marco.editor.registrar(marco.nodoId, marco)
     Component.onDestruction: {
         if (marco.editor)
@@ -188,5 +207,20 @@ Item {
             onSoltado: marco.editor.terminarTamano()
             onCancelado: marco.editor?.cancelarTamano()
         }
+    }
+
+    // The canvas is scaled: the ring is drawn as wide on screen at any
+    // zoom, and reads the zoom only while it shows.
+    Rectangle {
+        id: aro
+        objectName: "aroFoco_" + marco.nodoId
+        readonly property real ancho: marco.activeFocus ? Tema.aroFoco / Math.max(0.12, marco.editor?.escala ?? 1) : 0
+        anchors.fill: parent
+        anchors.margins: -aro.ancho
+        visible: marco.activeFocus
+        radius: Tema.radioGrande + aro.ancho
+        color: "transparent"
+        border.width: aro.ancho
+        border.color: Tema.cian
     }
 }

@@ -90,6 +90,25 @@ Rectangle {
     border.width: nodo.elegido ? Tema.aroFoco : Tema.borde
     border.color: nodo.elegido ? Tema.cian : nodo.error !== "" || nodo.aMedias ? Tema.ambar : Tema.gris
 
+    // Not a control, so it says what it is; Tab reaches it through the
+    // editor, which walks the blocks even when they are out of view.
+    Accessible.role: Accessible.Button
+    Accessible.name: "Bloque " + nodo.titulo
+    Accessible.description: nodo.elegido ? "Elegido" : ""
+    Accessible.focusable: true
+    Accessible.onPressAction: nodo.editor?.elegir(nodo.nodoId)
+    Keys.onTabPressed: evento => {
+        evento.accepted = true;
+        nodo.editor?.tabular(nodo.nodoId, (evento.modifiers & Qt.ShiftModifier) === 0);
+    }
+    Keys.onBacktabPressed: evento => {
+        evento.accepted = true;
+        nodo.editor?.tabular(nodo.nodoId, false);
+    }
+    Keys.onSpacePressed: nodo.editor?.elegir(nodo.nodoId)
+    Keys.onReturnPressed: nodo.editor?.elegir(nodo.nodoId)
+    Keys.onEnterPressed: nodo.editor?.elegir(nodo.nodoId)
+
     Component.onCompleted: nodo.editor.registrar(nodo.nodoId, nodo)
     Component.onDestruction: {
         if (nodo.editor)
@@ -408,5 +427,20 @@ Rectangle {
         font.family: Tema.letra
         font.pixelSize: nodo.claseNota === "formula" ? Tema.tamTexto : Tema.tamMinimo
         font.bold: nodo.claseNota === "formula"
+    }
+
+    // The canvas is scaled: the ring is drawn as wide on screen at any
+    // zoom, and reads the zoom only while it shows.
+    Rectangle {
+        id: aro
+        objectName: "aroFoco_" + nodo.nodoId
+        readonly property real ancho: nodo.activeFocus ? Tema.aroFoco / Math.max(0.12, nodo.editor?.escala ?? 1) : 0
+        anchors.fill: parent
+        anchors.margins: -aro.ancho
+        visible: nodo.activeFocus
+        radius: Tema.radio + aro.ancho
+        color: "transparent"
+        border.width: aro.ancho
+        border.color: Tema.cian
     }
 }

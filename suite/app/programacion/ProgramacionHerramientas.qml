@@ -21,7 +21,7 @@ Item {
 
     readonly property bool conSelector: selector.varias
     readonly property int anchoMaximoNombre: 360
-    readonly property int anchoMinimoNombre: 160
+    readonly property int anchoMinimoNombre: 120
     readonly property bool abierto: raiz.modelo !== null && raiz.modelo !== undefined && Number(raiz.modelo.abiertoId) !== 0
     readonly property bool puedeEditar: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.editable !== false
     readonly property bool sinPublicar: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.cambiosSinPublicar === true
@@ -35,7 +35,9 @@ Item {
     readonly property real anchoBase: !raiz.conSelector ? nombreBase.implicitWidth : 0
     readonly property real anchoNombre: raiz.abierto ? nombreDashboard.implicitWidth : 0
     readonly property real anchoColumna: Math.max(raiz.anchoBase, Math.min(raiz.anchoMaximoNombre, raiz.anchoNombre))
-    readonly property real anchoColumnaMinimo: Math.max(raiz.anchoBase, Math.min(raiz.anchoMinimoNombre, raiz.anchoNombre))
+    // The dashboard's and the base's names elide before Guardar and Publicar
+    // leave the screen.
+    readonly property real anchoColumnaMinimo: Math.min(raiz.anchoMinimoNombre, Math.max(raiz.anchoBase, raiz.anchoNombre))
     readonly property real anchoMinimo: fila.implicitWidth - Math.max(0, raiz.anchoColumna - raiz.anchoColumnaMinimo)
 
     // A save asked for from the dialog: the list waits for its outcome.
@@ -162,7 +164,10 @@ Item {
             objectName: "botonVolverDashboards"
             Layout.alignment: Qt.AlignVCenter
             visible: raiz.abierto
-            text: "Lista de dashboards"
+            // Short, so that the main actions fit at 1280 px; the reader
+            // hears the whole name.
+            text: "← Lista"
+            Accessible.name: "Lista de dashboards"
             onClicked: raiz.volver()
         }
 
@@ -190,7 +195,9 @@ Item {
             Text {
                 id: nombreBase
                 objectName: "nombreBaseDashboard"
+                width: Math.min(implicitWidth, parent.width)
                 visible: !raiz.conSelector
+                elide: Text.ElideRight
                 text: raiz.modelo ? raiz.texto(raiz.modelo.nombreBase) : ""
                 textFormat: Text.PlainText
                 color: Tema.textoTenue

@@ -124,6 +124,12 @@ QString EntornoHoja::leerArchivo(const QUrl &archivo) const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+bool EntornoHoja::escribirArchivo(const QUrl &archivo, const QString &texto) const
+{
+    QFile f(archivo.toLocalFile());
+    return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) >= 0;
+}
+
 QString EntornoHoja::consultar(const QString &sql)
 {
     QSqlQuery q(m_base->superusuario());

@@ -39,6 +39,7 @@ public:
     // A file in a folder of this run, and what it holds as UTF-8.
     Q_INVOKABLE QUrl archivo(const QString &nombre) const;
     Q_INVOKABLE QString leerArchivo(const QUrl &archivo) const;
+    Q_INVOKABLE bool escribirArchivo(const QUrl &archivo, const QString &texto) const;
     // One statement as superuser: the first value of the first row as text.
     Q_INVOKABLE QString consultar(const QString &sql);
     // A double click as the platform sends one (see EntornoEstructura).

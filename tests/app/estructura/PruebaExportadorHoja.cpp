@@ -10,9 +10,12 @@
 #include "estructura/correrExportacion.h"
 #include "guardasSql.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -59,6 +62,8 @@ private Q_SLOTS:
     void initTestCase();
     void nombreSugerido_data();
     void nombreSugerido();
+    void carpetaParaGuardar_data();
+    void carpetaParaGuardar();
     void terminaAlInstante_data();
     void terminaAlInstante();
     void filtradaConAvance();
@@ -134,6 +139,37 @@ void PruebaExportadorHoja::nombreSugerido()
     ExportadorHoja e;
     QCOMPARE(e.nombreSugerido(tabla, formato, dia), nombre);
     QCOMPARE(e.nombreSugeridoHoy(u"t"_s, u"csv"_s), u"t_%1.csv"_s.arg(QDate::currentDate().toString(u"yyyy-MM-dd"_s)));
+}
+
+// The save dialog starts in the documents folder, and in the home folder
+// when the account has none: a file proposed in a missing folder cannot be
+// written, and the export would fail on its first line.
+void PruebaExportadorHoja::carpetaParaGuardar_data()
+{
+    QTest::addColumn<bool>("conDocumentos");
+    QTest::addRow("con Documents") << true;
+    QTest::addRow("sin Documents") << false;
+}
+
+void PruebaExportadorHoja::carpetaParaGuardar()
+{
+    QFETCH(bool, conDocumentos);
+    QTemporaryDir casa;
+    QVERIFY(casa.isValid());
+    const QByteArray casaAntes = qgetenv("HOME");
+    const QByteArray configAntes = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(casa.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(casa.filePath(u".config"_s)));
+    const auto restaurar = qScopeGuard([&] {
+        qputenv("HOME", casaAntes);
+        qputenv("XDG_CONFIG_HOME", configAntes);
+    });
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY2(documentos.startsWith(casa.path()), qPrintable(documentos));
+    if (conDocumentos)
+        QVERIFY(QDir().mkpath(documentos));
+    ExportadorHoja e;
+    QCOMPARE(e.carpetaParaGuardar(), QUrl::fromLocalFile(conDocumentos ? documentos : casa.path()));
 }
 
 void PruebaExportadorHoja::terminaAlInstante_data()

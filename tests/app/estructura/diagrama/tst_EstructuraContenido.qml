@@ -371,9 +371,17 @@ Rectangle {
             p.height = 520;
             compare(estado.yaAjustado, true);
             compare(p.lienzo.scale, 0.25);
-            p.lienzo.scale = 0.7;
+            // Until the person moves the view, a new size fits again; a
+            // view they zoomed stays as they left it.
+            const x = p.lienzo.x;
             p.width = 800;
-            compare(p.lienzo.scale, 0.7);
+            compare(p.lienzo.scale, 0.25);
+            verify(p.lienzo.x !== x);
+            p.zoomEn(Qt.point(0, 0), true);
+            const escala = p.lienzo.scale;
+            verify(escala > 0.25);
+            p.width = 900;
+            compare(p.lienzo.scale, escala);
         }
 
         // State, then the saved file, then the layout, asked once per pass.

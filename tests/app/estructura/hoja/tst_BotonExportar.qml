@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.folderlistmodel
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -41,6 +42,9 @@ Rectangle {
         function nombreSugeridoHoy(t: string, f: string): string {
             return t + "_2026-01-05." + f;
         }
+        function carpetaParaGuardar(): url {
+            return entorno.archivo("");
+        }
     }
 
     Component {
@@ -73,6 +77,7 @@ Rectangle {
         // The save dialog outlives its control: one left open would cover
         // the next test.
         function cleanup() {
+            Tema.nombre = "negro";
             for (const b of hechos)
                 if (b && b.dialogoGuardar.visible)
                     b.dialogoGuardar.close();
@@ -208,17 +213,107 @@ Rectangle {
             capturar("exportado");
         }
 
-        function test_mensajeLargo() {
-            const largo = "Listo: 1200 renglones en " + "una_tabla_con_un_nombre_muy_largo_".repeat(4) + "fin.csv";
-            const { b } = armar({}, { mensaje: largo });
+        // A message is read whole, a failure's reason above all: it wraps
+        // within its 320 px, even inside a path, and loses nothing.
+        function test_mensajeLargo_data() {
+            return [
+                { tag: "listo", mensaje: "Listo: 1200 renglones en " + "una_tabla_con_un_nombre_muy_largo_".repeat(4) + "fin.csv" },
+                { tag: "fallo", mensaje: "No se pudo exportar: no se puede escribir /home/ana/Documentos/Planta norte/"
+                                         + "scada.maquina_2026-01-05.csv: No existe el archivo o el directorio" }
+            ];
+        }
+        function test_mensajeLargo(fila) {
+            const { b } = armar({}, { mensaje: fila.mensaje });
             const m = findChild(b, "mensajeExportar");
             compare(m.width, 320);
-            compare(m.elide, Text.ElideMiddle);
+            compare(m.text, fila.mensaje);
+            compare(m.elide, Text.ElideNone);
+            verify(m.wrapMode !== Text.NoWrap);
+            verify(!m.truncated);
+            verify(m.lineCount > 1);
             compare(m.textFormat, Text.PlainText);
-            verify(m.truncated);
             compare(m.color, Tema.textoTenue);
             compare(m.font.pixelSize, Tema.tamAtajo);
-            capturar("mensajeLargo");
+            capturar("mensajeLargo_" + fila.tag);
+        }
+
+        // Every text of an item and its children, popups' included.
+        function textos(item, lista) {
+            if (!item)
+                return lista;
+            if (item.visible !== false && typeof item.text === "string" && item.text !== "")
+                lista.push(item.text);
+            const hijos = item.children || [];
+            for (let i = 0; i < hijos.length; ++i)
+                textos(hijos[i], lista);
+            if (item.contentItem && item.contentItem !== item)
+                textos(item.contentItem, lista);
+            return lista;
+        }
+        // The save dialog in Spanish, in every theme: "Guardar", never "Abrir",
+        // "File name" or "Filter"; the folder readable; the name typed gets
+        // its ending; a file already there is replaced only at the second
+        // "Guardar".
+        function test_dialogoGuardar_data() {
+            return Tema.nombres.map(n => ({ tag: n }));
+        }
+        function test_dialogoGuardar(fila) {
+            Tema.nombre = fila.tag;
+            const { b, exportador } = armar();
+            verify(entorno.escribirArchivo(entorno.archivo("ya.xlsx"), "x"));
+            b.elegir("xlsx");
+            const dialogo = b.dialogoGuardar;
+            tryCompare(dialogo, "opened", true);
+            compare(String(dialogo.currentFolder), String(entorno.archivo("")));
+            const vistos = textos(dialogo.header, textos(dialogo.contentItem, []));
+            verify(vistos.indexOf("Guardar como") >= 0, vistos);
+            verify(vistos.indexOf("Guardar") >= 0, vistos);
+            verify(vistos.indexOf("Nombre del archivo") >= 0, vistos);
+            for (const t of vistos)
+                verify(!/Abrir|Open|File name|Filter|Cancel$/.test(t), t);
+            const carpeta = enVentana("carpetaGuardar");
+            compare(carpeta.color, Tema.textoFuerte);
+            verify(carpeta.text.length > 0);
+            const campo = enVentana("nombreGuardar");
+            compare(campo.text, "scada.maquina_2026-01-05.xlsx");
+            verify(campo.activeFocus);
+            tryVerify(() => textos(enVentana("listaGuardar"), []).indexOf("ya.xlsx") >= 0);
+            if (entorno.capturas !== "") {
+                waitForRendering(dialogo.contentItem);
+                grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/dialogoGuardar_" + fila.tag + ".png");
+            }
+
+            // Up one folder and back into it.
+            const subir = enVentana("subirCarpetaGuardar");
+            verify(subir.enabled);
+            const antes = String(dialogo.currentFolder);
+            const lista = enVentana("listaGuardar");
+            mouseClick(subir);
+            compare(String(dialogo.currentFolder), antes.substring(0, antes.lastIndexOf("/")));
+            // The listing is read on a thread: the folder above (which holds
+            // this one and more) is shown before the next move.
+            tryVerify(() => lista.model.status === FolderListModel.Ready && lista.count > 1);
+            dialogo.currentFolder = antes;
+            tryVerify(() => lista.model.status === FolderListModel.Ready && lista.count === 1
+                            && textos(lista, []).indexOf("ya.xlsx") >= 0);
+
+            // A name without its ending gets it.
+            mouseClick(campo);
+            campo.selectAll();
+            keyClick(Qt.Key_Delete);
+            keyClick("y");
+            keyClick("a");
+            mouseClick(enVentana("aceptarGuardar"));
+            // Taken: said, and nothing exported yet.
+            verify(dialogo.opened);
+            compare(enVentana("errorGuardar").text,
+                    "Ya existe «ya.xlsx» en esta carpeta. Presiona Guardar otra vez para reemplazarlo.");
+            compare(exportador.pedidos.length, 0);
+            mouseClick(enVentana("aceptarGuardar"));
+            tryCompare(dialogo, "visible", false);
+            compare(exportador.pedidos.length, 1);
+            compare(exportador.pedidos[0].destino, String(entorno.archivo("ya.xlsx")));
+            compare(exportador.pedidos[0].formato, "xlsx");
         }
 
         function test_cambiosSinGuardar_data() {

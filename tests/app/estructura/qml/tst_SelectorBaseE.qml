@@ -112,9 +112,10 @@ Rectangle {
             compare(l.contentItem.color, Tema[fila.lTexto]);
             compare(l.contentItem.opacity, 1);
             // Only the row's own buttons take room: without the local one the
-            // row is the production button alone.
+            // row is the production button alone (its width rounded up, so
+            // that its label is not elided for a fraction of a pixel).
             if (!fila.localVisible)
-                compare(s.implicitWidth, p.implicitWidth);
+                compare(s.implicitWidth, Math.ceil(p.implicitWidth) + 1);
 
             mouseClick(p);
             if (l.visible)

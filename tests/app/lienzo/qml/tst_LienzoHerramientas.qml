@@ -172,6 +172,34 @@ Item {
             compare(findChild(barra, "aplicarProduccion").text, "Aplicar a producción");
         }
 
+        // Short of room, Deshacer, Encuadrar todo and Acomodar fold into
+        // "Más ▾", which still does each; the bar says what it needs whole
+        // and what folding saves, whichever form shows.
+        function test_compacta() {
+            const estado = createTemporaryObject(fabricaEstado, raiz);
+            const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado, lienzo: null });
+            espiaEncuadrar.target = estado;
+            const entera = barra.implicitWidth;
+            // The layout rounds each button up to a whole pixel.
+            fuzzyCompare(barra.anchoCompleto, entera, 7);
+            verify(!findChild(barra, "masLienzo").visible);
+            barra.compacto = true;
+            fuzzyCompare(barra.anchoCompleto, entera, 7);
+            tryVerify(() => Math.abs(barra.implicitWidth - (entera - barra.ahorro)) <= 4);
+            verify(barra.ahorro > 200);
+            for (const nombre of ["deshacerLienzo", "encuadrarLienzo", "acomodarLienzo"])
+                verify(!findChild(barra, nombre).visible, nombre);
+            const mas = findChild(barra, "masLienzo");
+            verify(mas.visible);
+            mouseClick(mas);
+            const menu = findChild(barra, "menuMasLienzo");
+            tryCompare(menu, "opened", true);
+            compare(menu.count, 3);
+            compare([0, 1, 2].map(i => menu.itemAt(i).text), ["Deshacer", "Encuadrar todo", "Acomodar"]);
+            mouseClick(menu.itemAt(1));
+            compare(espiaEncuadrar.count, 1);
+        }
+
         function test_borrar_sigue_la_seleccion() {
             const estado = createTemporaryObject(fabricaEstado, raiz);
             const barra = createTemporaryObject(fabricaBarra, raiz, { estado: estado, lienzo: null });

@@ -276,6 +276,31 @@ Item {
             compare(espiaElegido.signalArguments[1][0], true);
         }
 
+        // By keyboard alone: Tab reaches the block, which says what it is,
+        // and Space, Return or Enter choose it as a click on its title does.
+        function test_teclado_data() {
+            return [
+                { tag: "espacio", tecla: Qt.Key_Space },
+                { tag: "intro", tecla: Qt.Key_Return },
+                { tag: "intro del teclado numérico", tecla: Qt.Key_Enter }
+            ];
+        }
+        function test_teclado(dato) {
+            const bloque = crear({ titulo: "Estaciones" }, undefined, {});
+            compare(bloque.Accessible.role, Accessible.Button);
+            compare(bloque.Accessible.name, "Bloque Estaciones");
+            raiz.forceActiveFocus();
+            for (let i = 0; i < 10 && !bloque.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(bloque.activeFocus);
+            verify(findChild(bloque, "aroFoco_n1").visible);
+            keyClick(dato.tecla);
+            compare(espiaElegido.count, 1);
+            compare(espiaElegido.signalArguments[0][0], false);
+            bloque.Accessible.pressAction();
+            compare(espiaElegido.count, 2);
+        }
+
         function test_mover_por_la_agarradera() {
             const bloque = crear({}, undefined, {});
             const agarradera = findChild(bloque, "agarradera_n1");

@@ -535,6 +535,109 @@ Item {
             m.vistaEstructura = "nodos";
         }
 
+        // Whether an item of the tool bar is wholly in view while the bar
+        // has not been scrolled: within the lane, clear of its arrows.
+        function aLaVista(m, nombre) {
+            const item = buscar(m, nombre);
+            if (!item || !item.visible)
+                return nombre + " no está";
+            const carril = buscar(m, "carrilHerramientas");
+            if (carril.contentX > 0.5)
+                return "la barra se desplazó";
+            const despues = buscar(m, "herramientasDespues");
+            const derecha = carril.width - (despues.visible ? despues.width : 0);
+            const p = item.mapToItem(carril, 0, 0);
+            return p.x >= 0 && p.x + item.width <= derecha + 0.5 ? ""
+                 : nombre + " queda en " + p.x + "…" + (p.x + item.width) + " de " + derecha;
+        }
+        // At 1280 px, a common plant PC, and wider, each section's main
+        // actions show without scrolling the bar.
+        function test_barraConSusAcciones_data() {
+            const filas = [];
+            for (const ancho of [1280, 1920]) {
+                filas.push({ tag: "estructura " + ancho, ancho: ancho, icono: "estructura", asignaciones: false,
+                             nombres: ["acomodarEstructura", "cambiarConexion", "ajustarEstructura"] });
+                // At 1280 the canvas's secondary actions fold into "Más ▾".
+                filas.push({ tag: "asignaciones " + ancho, ancho: ancho, icono: "logistica", asignaciones: true,
+                             nombres: ["aplicarProduccion", "guardarLienzo", ancho < 1920 ? "masLienzo" : "acomodarLienzo"] });
+            }
+            return filas;
+        }
+        function test_barraConSusAcciones(fila) {
+            entrarCon(entorno.usuario);
+            lienzo.width = fila.ancho;
+            const m = marco();
+            if (fila.asignaciones) {
+                m.seccionLogistica = "asignaciones";
+                m.vistaLienzo = "lienzo";
+            }
+            m.iconoActivo = fila.icono;
+            tryVerify(() => buscar(m, fila.nombres[0]) !== null, 10000);
+            waitForRendering(m);
+            if (entorno.capturas !== "") {
+                for (const tema of Tema.nombres) {
+                    Tema.nombre = tema;
+                    waitForRendering(m);
+                    grabImage(m).save(entorno.capturas + "/barra_" + fila.tag.replace(" ", "_") + "_" + tema + ".png");
+                }
+                Tema.nombre = "negro";
+            }
+            for (const nombre of fila.nombres)
+                compare(aLaVista(m, nombre), "");
+            // With room to spare the base's label is whole.
+            if (fila.icono === "estructura" && fila.ancho >= 1920)
+                verify(!buscar(m, "baseProduccion").contentItem.truncated);
+            lienzo.width = 1280;
+        }
+
+        // The diagram's first fit, in the frame as it settles at 1280 × 760
+        // and wider: every table inside the visible background.
+        function test_diagramaCabeAlAbrir_data() {
+            return [{ tag: "1280", ancho: 1280, alto: 760 }, { tag: "1920", ancho: 1920, alto: 1080 }];
+        }
+        function test_diagramaCabeAlAbrir(fila) {
+            entrarCon(entorno.usuario);
+            lienzo.width = fila.ancho;
+            lienzo.height = fila.alto;
+            const m = marco();
+            m.estadoEstructura.reiniciar();
+            m.iconoActivo = "estructura";
+            tryVerify(() => Sesion.estructura !== null && Sesion.estructura.tablas.length > 0, 10000);
+            tryVerify(() => buscar(m, "fondoEstructura") !== null && buscar(m, "fondoEstructura").visible, 10000);
+            const fondo = buscar(m, "fondoEstructura");
+            const capa = buscar(m, "lienzoEstructura");
+            waitForRendering(m);
+            wait(50);
+            if (entorno.capturas !== "") {
+                for (const tema of Tema.nombres) {
+                    Tema.nombre = tema;
+                    waitForRendering(m);
+                    grabImage(m).save(entorno.capturas + "/diagrama_" + fila.tag + "_" + tema + ".png");
+                }
+                Tema.nombre = "negro";
+            }
+            let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+            for (const t of Sesion.estructura.tablas) {
+                const nodo = buscar(capa, "nodo_" + t.clave);
+                if (!nodo || !nodo.visible)
+                    continue;
+                const a = nodo.mapToItem(fondo, 0, 0);
+                const b = nodo.mapToItem(fondo, nodo.width, nodo.height);
+                verify(a.x >= 0 && a.y >= 0 && b.x <= fondo.width && b.y <= fondo.height,
+                       t.clave + ": " + a.x + "," + a.y + " → " + b.x + "," + b.y + " en " + fondo.width + " × " + fondo.height);
+                x0 = Math.min(x0, a.x);
+                y0 = Math.min(y0, a.y);
+                x1 = Math.max(x1, b.x);
+                y1 = Math.max(y1, b.y);
+            }
+            verify(x0 < Infinity);
+            // Centred in the background as it is now, not as it was.
+            fuzzyCompare(x0, fondo.width - x1, 2);
+            fuzzyCompare(y0, fondo.height - y1, 2);
+            lienzo.width = 1280;
+            lienzo.height = 760;
+        }
+
         function test_conmutarAAsignacionesPregunta() {
             const m = marco();
             m.iconoActivo = "logistica";

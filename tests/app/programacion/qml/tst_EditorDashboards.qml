@@ -343,6 +343,96 @@ Item {
             }
         }
 
+        // The canvas by keyboard alone: Tab from the palette reaches the
+        // canvas, then walks frames and blocks in the node list's order,
+        // bringing one out of view into it; Space, Return or Enter chooses
+        // the focused one and Supr deletes it; Shift+Tab from the first goes
+        // back to the canvas, Tab past the last leaves it.
+        function test_teclado_data() {
+            return [
+                { tag: "espacio", tecla: Qt.Key_Space },
+                { tag: "intro", tecla: Qt.Key_Return },
+                { tag: "intro del teclado numérico", tecla: Qt.Key_Enter }
+            ];
+        }
+        function test_teclado(fila) {
+            const m = modelo();
+            m.catalogo = [{ id: "tabla", nombre: "Tabla", categoria: "Datos", esMarco: false }];
+            const e = editorCon(m);
+            // The first frame fills the view; "lejos" is out of it.
+            abrir(e, m, 1, [marco("m", 0, 0, 1920, 1080), bloque("a", 100, 200), bloque("lejos", 9000, 0)]);
+            const lienzo = fondo(e).parent;
+            const boton = buscar(e, "paleta_tabla");
+            tryVerify(() => boton !== null && boton.visible);
+            boton.forceActiveFocus();
+            for (let i = 0; i < 40 && !lienzo.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(lienzo.activeFocus);
+            verify(buscar(e, "aroLienzo").visible);
+            compare(e.elegido, "");
+
+            keyClick(Qt.Key_Tab);
+            const marcoM = buscar(e, "nodo_m");
+            verify(marcoM.activeFocus);
+            verify(buscar(e, "aroFoco_m").visible);
+            keyClick(Qt.Key_Tab);
+            verify(buscar(e, "nodo_a").activeFocus);
+            verify(!buscar(e, "nodo_lejos").visible);
+            if (entorno.capturas !== "" && fila.tecla === Qt.Key_Space) {
+                for (const tema of Tema.nombres) {
+                    Tema.nombre = tema;
+                    waitForRendering(e);
+                    grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_teclado_" + tema + ".png");
+                }
+                Tema.nombre = "negro";
+            }
+            keyClick(Qt.Key_Tab);
+            const lejos = buscar(e, "nodo_lejos");
+            verify(lejos.visible);
+            verify(lejos.activeFocus);
+            verify(e.enVista(lejos.x, lejos.y, lejos.width, lejos.height));
+
+            keyClick(fila.tecla);
+            compare(e.elegido, "lejos");
+            verify(lejos.activeFocus);
+            keyClick(Qt.Key_Delete);
+            compare(m.llamadasA("borrar"), [["lejos"]]);
+            compare(e.elegido, "");
+            verify(lienzo.activeFocus);
+
+            // Back and forth across the ends.
+            keyClick(Qt.Key_Tab);
+            verify(marcoM.activeFocus);
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier);
+            verify(lienzo.activeFocus);
+            keyClick(Qt.Key_Tab);
+            keyClick(Qt.Key_Tab);
+            keyClick(Qt.Key_Return);
+            compare(e.elegido, "a");
+            // Past the last block, the buttons over the canvas; their Tab
+            // goes on along the window, not back into the blocks.
+            keyClick(Qt.Key_Tab);
+            verify(buscar(e, "botonIrA_m").activeFocus);
+            keyClick(Qt.Key_Tab);
+            verify(buscar(e, "botonVerTodo").activeFocus);
+        }
+
+        // Blocks and frames are not controls: they say what they are.
+        function test_accesibles() {
+            const m = modelo();
+            const e = editorCon(m);
+            abrir(e, m, 1, [marco("m", 0, 0, 900, 500), bloque("a", 100, 100, 240, 100, { titulo: "Lecturas" })]);
+            const b = buscar(e, "nodo_a");
+            compare(b.Accessible.role, Accessible.Button);
+            compare(b.Accessible.name, "Bloque Lecturas");
+            const f = buscar(e, "nodo_m");
+            compare(f.Accessible.role, Accessible.Button);
+            compare(f.Accessible.name, "Página Página m");
+            b.Accessible.pressAction();
+            compare(e.elegido, "a");
+            compare(b.Accessible.description, "Elegido");
+        }
+
         // Another delegate registered under the same id: removing the old one
         // leaves the new one, but the choice of that id goes.
         function test_quitarReemplazado() {

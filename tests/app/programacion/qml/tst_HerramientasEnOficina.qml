@@ -48,6 +48,50 @@ Item {
             failOnWarning(/\.qml|QML/);
         }
 
+        // At 1280 px, a common plant PC, and wider, Guardar and Publicar show
+        // without scrolling the bar, even under a long dashboard name.
+        function test_publicarALaVista_data() {
+            return [{ tag: "1280", ancho: 1280 }, { tag: "1920", ancho: 1920 }];
+        }
+        function test_publicarALaVista(fila) {
+            raiz.width = fila.ancho;
+            const m = createTemporaryObject(fabrica, raiz);
+            m.iconoActivo = "logistica";
+            tryVerify(() => Sesion.editorTablero !== null && buscar(m, "programacionHerramientas") !== null, 10000);
+            const modelo = Sesion.editorTablero;
+            tryCompare(modelo, "estado", "ok", 10000);
+            const nombre = "Tablero de la línea de ensamble norte, turno matutino " + Date.now();
+            modelo.crear(nombre);
+            tryVerify(() => Number(modelo.abiertoId) !== 0, 10000);
+            verify(modelo.agregar("tarjeta", 100, 100) !== "");
+            const barra = buscar(m, "programacionHerramientas");
+            tryCompare(buscar(barra, "botonGuardarDashboard"), "estado", "pendiente");
+            waitForRendering(m);
+            if (entorno.capturas !== "") {
+                for (const tema of Tema.nombres) {
+                    Tema.nombre = tema;
+                    waitForRendering(m);
+                    grabImage(m).save(entorno.capturas + "/barra_programacion_" + fila.tag + "_" + tema + ".png");
+                }
+                Tema.nombre = "negro";
+            }
+            const carril = buscar(m, "carrilHerramientas");
+            compare(carril.contentX, 0);
+            const despues = buscar(m, "herramientasDespues");
+            const derecha = carril.width - (despues.visible ? despues.width : 0);
+            for (const nombreBoton of ["botonGuardarDashboard", "botonPublicarDashboard", "botonVolverDashboards"]) {
+                const boton = buscar(barra, nombreBoton);
+                verify(boton.visible, nombreBoton);
+                const p = boton.mapToItem(carril, 0, 0);
+                verify(p.x >= 0 && p.x + boton.width <= derecha + 0.5,
+                       nombreBoton + " en " + p.x + "…" + (p.x + boton.width) + " de " + derecha);
+            }
+            modelo.descartar();
+            modelo.cerrar();
+            tryVerify(() => Number(modelo.abiertoId) === 0, 10000);
+            raiz.width = 1400;
+        }
+
         function test_guardarPublicarYConflicto() {
             const m = createTemporaryObject(fabrica, raiz);
             m.iconoActivo = "logistica";

@@ -126,8 +126,9 @@ Item {
             compare(hora.font.family, Tema.letraMono);
         }
 
-        // A long name asks for 360 and gives up width down to 160 (or the
-        // base name's width); a short one gives up nothing.
+        // A long name asks for 360; squeezed, the dashboard's name and the
+        // base's name both give way down to 120, so that Guardar and
+        // Publicar stay on screen.
         function test_anchoMinimo_data() {
             return [
                 { tag: "nombre largo", nombre: "Tablero de producción de la línea de prensas y hornos del turno de noche, versión dos" },
@@ -140,21 +141,15 @@ Item {
             const anchoBase = buscar(a.b, "nombreBaseDashboard").implicitWidth;
             verify(anchoBase > 100 && anchoBase < 360);
             const pedido = Math.max(anchoBase, Math.min(360, anchoNombre));
-            const minimo = Math.max(anchoBase, Math.min(160, anchoNombre));
+            const minimo = Math.min(120, Math.max(anchoBase, anchoNombre));
             compare(a.b.anchoMinimo, a.b.implicitWidth - (pedido - minimo));
-            if (anchoNombre > 360) {
-                verify(a.b.anchoMinimo < a.b.implicitWidth);
+            if (anchoNombre > 360)
                 compare(buscar(a.b, "nombresDashboard").width, 360);
-                // Squeezed: the name is cut to its floor, the base line stays whole.
-                a.b.width = a.b.anchoMinimo;
-                waitForRendering(a.b);
-                fuzzyCompare(buscar(a.b, "nombresDashboard").width, minimo, 1);
-                verify(buscar(a.b, "nombreDashboard").truncated);
-                verify(!buscar(a.b, "nombreBaseDashboard").truncated);
-            } else {
-                compare(a.b.anchoMinimo, a.b.implicitWidth);
-                verify(!buscar(a.b, "nombreDashboard").truncated);
-            }
+            a.b.width = a.b.anchoMinimo;
+            waitForRendering(a.b);
+            fuzzyCompare(buscar(a.b, "nombresDashboard").width, minimo, 1);
+            compare(buscar(a.b, "nombreDashboard").truncated, anchoNombre > minimo + 1);
+            compare(buscar(a.b, "nombreBaseDashboard").truncated, anchoBase > minimo + 1);
         }
 
         function test_bases_data() {
