@@ -58,8 +58,6 @@ public:
     Q_INVOKABLE bool marcarProvisional();
     // Opening the local base to the network takes this long from now on.
     Q_INVOKABLE void fijarEsperaRed(int ms);
-    // The folder for pictures to look at (ULMAVERA_CAPTURAS), or empty.
-    Q_INVOKABLE static QString capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *motor);

@@ -155,8 +155,8 @@ TestCase {
             if (!aviso.visible)
                 return;
             vistos.push(buscar(v.contentItem, "trabajoLocalTexto").text);
-            if (vistos.length === 2 && entorno.capturas() !== "")
-                grabImage(v.contentItem).save(entorno.capturas() + "/trabajo_local_" + fila.tag + ".png");
+            if (vistos.length === 2 && entorno.capturas !== "")
+                grabImage(v.contentItem).save(entorno.capturas + "/trabajo_local_" + fila.tag + ".png");
         });
         latido.start();
         Sesion.fijarPiPuedeConectarse(true);
