@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <limits>
+
+// A number as a person typed it in a field. The number kept is exactly the one
+// the text means, or the text is refused with the words to show under the
+// field: "1,000" is never read as 1, nor "12abc" as 12.
+//
+// What is accepted: surrounding spaces, one leading "-" or "+", the digits 0 to
+// 9 and, in a decimal field, one "," or "." as the decimal separator. Thousands
+// separators are refused everywhere, since one reader's grouping is another's
+// decimal point; a decimal field refuses a lone separator followed by exactly
+// three digits ("1,000", "2.500") because it means a thousand to some and one
+// to others.
+struct NumeroEscrito
+{
+    enum class Estado { Vacio, Valido, Rechazado };
+
+    Estado estado = Estado::Vacio;
+    // When valid: the number, finite and never -0.
+    double valor = 0;
+    // When valid from leerEntero: the number itself.
+    qint64 entero = 0;
+    // When valid: the number as plain decimal text, point as the separator, no
+    // sign for zero, no leading zeros, the decimals as typed ("-12.50", "0.5",
+    // "1000"), for a column that keeps decimals exactly.
+    QString texto;
+    // When refused: why, in Spanish, for the line under the field.
+    QString mensaje;
+
+    bool valido() const { return estado == Estado::Valido; }
+    bool vacio() const { return estado == Estado::Vacio; }
+    bool rechazado() const { return estado == Estado::Rechazado; }
+};
+
+// A whole number from `minimo` to `maximo` (both included). Outside them the
+// text is refused with `fueraDeRango`, or with a message naming the limits
+// when that is empty.
+NumeroEscrito leerEntero(QStringView texto, qint64 minimo = std::numeric_limits<qint64>::min(),
+                         qint64 maximo = std::numeric_limits<qint64>::max(), const QString &fueraDeRango = {});
+
+// A decimal number from `minimo` to `maximo` (both included; infinite for no
+// limit), with a decimal comma or point. Outside them, or too large for a
+// double, the text is refused with `fueraDeRango` or a message of its own.
+NumeroEscrito leerDecimal(QStringView texto, double minimo = -std::numeric_limits<double>::infinity(),
+                          double maximo = std::numeric_limits<double>::infinity(),
+                          const QString &fueraDeRango = {});
