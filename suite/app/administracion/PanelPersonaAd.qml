@@ -41,10 +41,9 @@ Flickable {
     }
 
     function pedirDepartamento(elegido: string): void {
-        // The box shows what the base has until the base changes: the pick
-        // moved the index, so the binding is set again (a plain value here
-        // would leave the box on this person's department for good).
+        // The box shows what the base has until the base changes.
         combo.currentIndex = Qt.binding(() => raiz.departamentos.indexOf(raiz.departamento()));
+        combo.currentIndex = raiz.departamentos.indexOf(raiz.departamento());
         const p = raiz.persona;
         if (!p || elegido === raiz.departamento())
             return;
