@@ -255,6 +255,8 @@ Rectangle {
             mouseClick(buscar(e.p, "conectarEstructura"));
             compare(e.modelo.conectados.length, 0);
             compare(estado.cambiandoConexion, true);
+            if (fila.texto === "1,000")
+                capturar("puerto_estructura_rechazado");
         }
         function test_puerto(fila) {
             const estado = createTemporaryObject(fabricaEstado, caso, { cambiandoConexion: true });

@@ -118,6 +118,18 @@ Item {
             compare(nombres(c), ["iniciar", "iniciar"]);
         }
 
+        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
+        function capturar(item, nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function test_demanda() {
             const c = control();
             const p = panel(c);
@@ -172,6 +184,8 @@ Item {
             verify(campo.error);
             verify(parte(p, "avisoDemanda").visible);
             compare(parte(p, "avisoDemanda").text, fila.aviso);
+            if (fila.texto === "1,000")
+                capturar(p, "demanda_ambigua");
             keyClick(Qt.Key_Return);
             campo.focus = false;
             compare(c.llamadas, []);

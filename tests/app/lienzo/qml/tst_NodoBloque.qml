@@ -236,6 +236,18 @@ Item {
             compare(findChild(bloque, "param_n1_linea").displayText, dato.texto);
         }
 
+        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
+        function capturar(item, nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function test_campo_numerico() {
             const bloque = crear({ parametros: [raiz.parametroNumero], params: { meta: 5 } }, undefined, {});
             const campo = findChild(bloque, "param_n1_meta");
@@ -277,6 +289,8 @@ Item {
                 compare(modelo.fijados, []);
                 compare(campo.ToolTip.visible, lectura.estado === "rechazado");
                 compare(campo.ToolTip.text, lectura.mensaje);
+                if (fila.texto === "1,000")
+                    capturar(raiz, "parametro_bloque_rechazado");
             }
         }
 

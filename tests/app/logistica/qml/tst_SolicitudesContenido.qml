@@ -62,6 +62,18 @@ Item {
             Sesion.solicitudes.actualizar();
         }
 
+        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
+        function capturar(item, nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function initTestCase() {
             compare(entorno.error, "");
         }
@@ -144,6 +156,8 @@ Item {
                 compare(Sesion.solicitudes.mensaje, antes);
                 compare(lista.length, 0);
                 compare(cantidad.text, fila.texto);
+                if (fila.texto === "1,000")
+                    capturar(lienzo, "solicitud_cantidad_rechazada");
                 return;
             }
             verify(!debajo.visible);
@@ -277,6 +291,8 @@ Item {
                 compare(buscar(contenido, "mensajeEditarCantidad").texto, lectura.mensaje);
                 compare(Sesion.solicitudes.mensaje, antes);
                 compare(descripcion.text, "Tapa · 10 piezas · Línea 1");
+                if (fila.texto === "1,000")
+                    capturar(lienzo, "editar_solicitud_cantidad_rechazada");
                 dialogo.reject();
                 tryCompare(dialogo, "visible", false);
                 return;

@@ -372,6 +372,18 @@ Item {
             compare(a.m.llamadasA("fijarParam").length, 0);
         }
 
+        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
+        function capturar(item, nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function test_numero_data() {
             const cifras = "Escribe un número solo con cifras del 0 al 9 y, si lleva decimales, una coma o un punto.";
             return [
@@ -409,6 +421,8 @@ Item {
             compare(campo.error, fila.aviso !== undefined);
             if (fila.aviso !== undefined) {
                 compare(aviso.texto, fila.aviso);
+                if (fila.escrito === "1,000")
+                    capturar(a.p, "parametro_tablero_rechazado");
                 keyClick(Qt.Key_Backspace);
                 verify(!aviso.visible, "la siguiente tecla quita el aviso");
             }
