@@ -68,7 +68,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         height: 26
         text: control.valorTexto
-        color: campo.avisar ? Tema.rojo : Tema.textoFuerte
+        color: campo.avisar ? Tema.rojo : campo.enabled ? Tema.textoFuerte : Tema.textoApagado
         font.pixelSize: Tema.tamLetraIcono
         topPadding: 0
         bottomPadding: 0
