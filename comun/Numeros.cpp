@@ -9,10 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QVariantMap comoMapa(const NumeroEscrito &n)
+QVariant comoMapa(const NumeroEscrito &n)
 {
     const QString estado = n.valido() ? u"valido"_s : n.vacio() ? u"vacio"_s : u"rechazado"_s;
-    return {{u"estado"_s, estado}, {u"valor"_s, n.valor}, {u"texto"_s, n.texto}, {u"mensaje"_s, n.mensaje}};
+    return QVariantMap{{u"estado"_s, estado}, {u"valor"_s, n.valor}, {u"texto"_s, n.texto}, {u"mensaje"_s, n.mensaje}};
 }
 
 // QML numbers are doubles: a limit past what 64 bits hold means no limit.
@@ -26,12 +26,12 @@ qint64 limiteEntero(double v, bool minimo)
 
 } // namespace
 
-QVariantMap Numeros::entero(const QString &texto, double minimo, double maximo, const QString &fueraDeRango) const
+QVariant Numeros::entero(const QString &texto, double minimo, double maximo, const QString &fueraDeRango) const
 {
     return comoMapa(leerEntero(texto, limiteEntero(minimo, true), limiteEntero(maximo, false), fueraDeRango));
 }
 
-QVariantMap Numeros::decimal(const QString &texto, double minimo, double maximo, const QString &fueraDeRango) const
+QVariant Numeros::decimal(const QString &texto, double minimo, double maximo, const QString &fueraDeRango) const
 {
     const double inf = std::numeric_limits<double>::infinity();
     return comoMapa(leerDecimal(texto, std::isnan(minimo) ? -inf : minimo, std::isnan(maximo) ? inf : maximo,

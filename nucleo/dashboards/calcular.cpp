@@ -73,8 +73,11 @@ Operando operandoDe(const Tabla &tabla, const QJsonValue &valor, QString *error)
         o.constante = *n;
         return o;
     }
-    if (error)
-        *error = textoSinColumna(texto);
+    // Without letters it was meant as a number: say why it is none.
+    if (error) {
+        const QString rechazo = numeroRechazado(QJsonValue(texto));
+        *error = rechazo.isEmpty() ? textoSinColumna(texto) : rechazo;
+    }
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "filtrar.h"
 
+#include "numerosEscritos.h"
 #include "piezasBloque.h"
 #include "valores.h"
 
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <variant>
@@ -115,11 +117,23 @@ std::optional<double> numeroDeJson(const QJsonValue &valor)
         return valor.toDouble();
     if (!valor.isString())
         return std::nullopt;
-    bool ok = false;
-    const double d = valor.toString().trimmed().toDouble(&ok);
-    if (!ok || std::isnan(d))
+    // Typed in the panel: "2,5" is 2.5, and "1,000" or "1e3" are no number
+    // rather than one the person did not write.
+    const NumeroEscrito n = leerDecimal(valor.toString());
+    if (!n.valido())
         return std::nullopt;
-    return d;
+    return n.valor;
+}
+
+QString numeroRechazado(const QJsonValue &valor)
+{
+    if (!valor.isString())
+        return {};
+    // A word ("abc", a column's name) is text, not a number written wrong.
+    const QString texto = valor.toString();
+    if (std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetter(); }))
+        return {};
+    return leerDecimal(texto).mensaje;
 }
 
 std::optional<int> compararCelda(const QVariant &celda, TipoColumna tipo, const QJsonValue &valor)
@@ -155,6 +169,12 @@ Resultado evaluarFiltrar(const Contexto &contexto)
             return fallo(u"Filtrar no sabe comparar con \"%1\"."_s.arg(c.op));
         // An absent value reads as null, like the one the editor leaves.
         c.valor = o.contains(u"valor"_s) ? o.value(u"valor"_s) : QJsonValue(QJsonValue::Null);
+        // A number column compared with a text that is no number as written
+        // ("1,000": a thousand or one) would match nothing in silence.
+        if (c.tipo == TipoColumna::numero && c.op != kVacio && c.op != kNoVacio && c.op != kContiene) {
+            if (const QString rechazo = numeroRechazado(c.valor); !rechazo.isEmpty())
+                return fallo(u"Filtrar, columna %1: %2"_s.arg(nombre, rechazo));
+        }
         valores.append(comparandoDe(c.valor));
         condiciones.append(c);
     }

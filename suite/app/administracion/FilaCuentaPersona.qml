@@ -65,7 +65,9 @@ Rectangle {
         Accessible.name: "Mantenimiento"
         // Whatever the base says afterwards: a refused change falls back.
         onClicked: {
-            raiz.pestana.cuentas.fijarMantenimiento(parseInt(raiz.idTexto), mantenimiento.checked);
+            const id = Numeros.entero(raiz.idTexto, -Infinity, Infinity);
+            if (id.estado === "valido")
+                raiz.pestana.cuentas.fijarMantenimiento(id.valor, mantenimiento.checked);
             mantenimiento.checked = Qt.binding(() => raiz.pestana.conMantenimiento(raiz.idTexto));
         }
     }

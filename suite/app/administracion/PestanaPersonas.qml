@@ -112,11 +112,13 @@ Rectangle {
         const p = raiz.personaDe(idTexto);
         return !!p && String(p.usuario ?? "") !== "";
     }
+    // The id as its cell holds it: "12abc" or "1e3" in a row being typed is
+    // no person, never person 12 or 1000.
     function elegir(idTexto: string): void {
-        const n = Number(idTexto);
-        if (idTexto === "" || !Number.isInteger(n) || !raiz.estado)
+        const id = Numeros.entero(idTexto, -Infinity, Infinity);
+        if (id.estado !== "valido" || !raiz.estado)
             return;
-        raiz.estado.personaId = n;
+        raiz.estado.personaId = id.valor;
     }
     function idDeFila(fila: int): string {
         return lista.idDe(fila);

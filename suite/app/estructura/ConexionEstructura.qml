@@ -22,10 +22,15 @@ ColumnLayout {
     readonly property string mensaje: formulario.modelo ? formulario.modelo.mensaje : ""
     readonly property var campos: [servidor, puerto, base, usuario, contrasena]
 
-    // Empty, not a number or 0 all mean the server's usual port.
+    // The port typed, by the one rule of typed numbers. Empty, 0 or a text
+    // without a single digit means the server's usual port; a number written
+    // any other way ("5,432", "70000") is refused, never cut to another port.
+    readonly property var lecturaPuerto: Numeros.entero(puerto.text, 0, 65535, "El puerto va de 1 a 65535.")
+    readonly property bool puertoRechazado: formulario.lecturaPuerto.estado === "rechazado" && /[0-9]/.test(puerto.text)
+
     function puertoDe(texto: string): int {
-        const n = parseInt(texto, 10);
-        return isNaN(n) || n <= 0 ? 5432 : n;
+        const lectura = Numeros.entero(texto, 0, 65535);
+        return lectura.estado === "valido" && lectura.valor > 0 ? lectura.valor : 5432;
     }
 
     function entrar(): void {
@@ -34,6 +39,10 @@ ColumnLayout {
     }
 
     function conectarForm(): void {
+        if (formulario.puertoRechazado) {
+            puerto.forceActiveFocus();
+            return;
+        }
         formulario.estado.cambiandoConexion = false;
         formulario.modelo.conectar(servidor.text, formulario.puertoDe(puerto.text), base.text, usuario.text);
     }
@@ -95,11 +104,13 @@ ColumnLayout {
         placeholderText: "Puerto"
         text: formulario.conexion.puerto !== undefined ? String(formulario.conexion.puerto) : ""
         inputMethodHints: Qt.ImhDigitsOnly
-        validator: IntValidator {
-            bottom: 1
-            top: 65535
-        }
+        error: formulario.puertoRechazado
         onAccepted: formulario.alAceptar(1)
+    }
+    MensajeError {
+        objectName: "errorPuerto"
+        Layout.fillWidth: true
+        texto: formulario.puertoRechazado ? formulario.lecturaPuerto.mensaje : ""
     }
     CampoUlmavera {
         id: base

@@ -75,7 +75,7 @@ Column {
         objectName: "avisoDemanda"
         visible: campo.error
         width: raiz.width
-        text: "La demanda debe ser mayor que cero."
+        text: campo.error ? raiz.panel.avisoDemanda(campo.text) : ""
         wrapMode: Text.Wrap
         color: Tema.rojo
         font.family: Tema.letra

@@ -29,12 +29,15 @@ Rectangle {
     readonly property string textoDemanda: raiz.listo ? String(Number(raiz.control.demanda)) : ""
     readonly property int margen: Tema.rejilla * 5
 
+    // The demand typed, by the one rule of typed numbers: "52,5" is 52.5, and
+    // "1,000" (a thousand or one) is refused rather than read as 1.
     function numeroDemanda(texto: string): real {
-        const limpio = String(texto).trim().replace(",", ".");
-        if (limpio === "")
-            return NaN;
-        const n = Number(limpio);
-        return isFinite(n) && n > 0 ? n : NaN;
+        const lectura = Numeros.decimal(texto, -Infinity, Infinity);
+        return lectura.estado === "valido" && lectura.valor > 0 ? lectura.valor : NaN;
+    }
+    function avisoDemanda(texto: string): string {
+        const lectura = Numeros.decimal(texto, -Infinity, Infinity);
+        return lectura.estado === "rechazado" ? lectura.mensaje : "La demanda debe ser mayor que cero.";
     }
 
     implicitWidth: Tema.rejilla * 120

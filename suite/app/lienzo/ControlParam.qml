@@ -50,7 +50,17 @@ Item {
     }
 
     // Only one of the two editors shows; the list is the only one that asks the model.
+    // A number is read by the one rule of typed numbers: "1,5" and "1.5" are
+    // 1.5, "1,000" is refused as ambiguous, and a refused text is never sent;
+    // its words show beside the field until it is typed again.
     TextField {
+        id: campo
+
+        readonly property bool numero: control.parametro.clase === "numero"
+        readonly property var lectura: Numeros.decimal(campo.text, -Infinity, Infinity)
+        // Set when editing ends on a refused number, cleared by the next key.
+        property bool avisar: false
+
         objectName: control.escrito ? "param_" + control.nodoId + "_" + control.parametro.id : ""
         visible: control.escrito
         anchors.left: etiqueta.right
@@ -58,22 +68,24 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         height: 26
         text: control.valorTexto
+        color: campo.avisar ? Tema.rojo : campo.enabled ? Tema.textoFuerte : Tema.textoApagado
         font.pixelSize: Tema.tamLetraIcono
         topPadding: 0
         bottomPadding: 0
-        validator: control.parametro.clase === "numero" ? validadorNumero : null
+        inputMethodHints: campo.numero ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+        ToolTip.visible: campo.avisar
+        ToolTip.text: campo.avisar ? campo.lectura.mensaje : ""
+        onTextEdited: campo.avisar = false
         onEditingFinished: {
             if (!control.escrito || !control.lienzo)
                 return;
-            if (control.parametro.clase === "numero")
-                control.lienzo.fijarParam(control.nodoId, control.parametro.id, Number(text.replace(",", ".")));
-            else
-                control.lienzo.fijarParam(control.nodoId, control.parametro.id, text);
-        }
-
-        DoubleValidator {
-            id: validadorNumero
-            locale: "C"
+            if (!campo.numero) {
+                control.lienzo.fijarParam(control.nodoId, control.parametro.id, campo.text);
+                return;
+            }
+            campo.avisar = campo.lectura.estado === "rechazado";
+            if (campo.lectura.estado === "valido")
+                control.lienzo.fijarParam(control.nodoId, control.parametro.id, campo.lectura.valor);
         }
     }
 

@@ -4,7 +4,9 @@ import UlmaveraSuite
 import Ulmavera.Comun
 
 // Changes the piece, quantity and line of a pending request. It closes
-// whatever the answer; the outcome shows in the screen's message line.
+// whatever the model answers, and the outcome shows in the screen's message
+// line; a quantity the field refuses keeps it open with the words under the
+// field, and nothing is sent.
 DialogoUlmavera {
     id: dialogo
     objectName: "dialogoEditarSolicitud"
@@ -12,9 +14,17 @@ DialogoUlmavera {
     property var lineas: []
     property var solicitudId: 0
     property int lineaElegida: -1
-    readonly property int cantidad: campoCantidad.text === "" ? 0 : parseInt(campoCantidad.text, 10)
+    readonly property int cantidad: campoCantidad.lectura.estado === "valido" ? campoCantidad.lectura.valor : 0
 
     signal guardar(var id, string pieza, int cantidad, int linea)
+
+    function pedirGuardar(): void {
+        if (campoCantidad.rechazado) {
+            campoCantidad.forceActiveFocus();
+            return;
+        }
+        dialogo.accept();
+    }
 
     function abrir(solicitud: var): void {
         dialogo.solicitudId = solicitud.id;
@@ -46,16 +56,19 @@ DialogoUlmavera {
             width: 260
             placeholderText: "Pieza"
         }
-        CampoUlmavera {
+        CampoNumero {
             id: campoCantidad
             objectName: "editarCantidad"
             width: 260
             placeholderText: "Cantidad"
-            inputMethodHints: Qt.ImhDigitsOnly
-            validator: IntValidator {
-                bottom: 0
-                top: 999999
-            }
+            minimo: 0
+            maximo: 999999
+            fueraDeRango: "La cantidad va de 0 a 999999, sin decimales."
+        }
+        MensajeError {
+            objectName: "mensajeEditarCantidad"
+            width: 260
+            texto: campoCantidad.mensaje
         }
         ComboBox {
             objectName: "editarLinea"
@@ -72,7 +85,7 @@ DialogoUlmavera {
                 objectName: "guardarSolicitud"
                 tipo: "primario"
                 text: "Guardar"
-                onClicked: dialogo.accept()
+                onClicked: dialogo.pedirGuardar()
             }
             BotonHerramienta {
                 objectName: "cancelarEdicion"

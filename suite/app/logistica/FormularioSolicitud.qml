@@ -4,7 +4,9 @@ import UlmaveraSuite
 import Ulmavera.Comun
 
 // The request form: piece, quantity, line and "Mandar a la TV". It keeps what
-// was typed; the screen empties it only when the model took the request.
+// was typed; the screen empties it only when the model took the request. A
+// quantity the field refuses ("1,000", "12abc") is never sent: its words show
+// under the form instead.
 Rectangle {
     id: raiz
 
@@ -12,10 +14,19 @@ Rectangle {
     // The chosen line survives every refresh of the list of lines.
     property int lineaElegida: -1
     readonly property string pieza: campoPieza.text
-    readonly property int cantidad: campoCantidad.text === "" ? 0 : parseInt(campoCantidad.text, 10)
+    // An empty quantity goes as 0, which the model refuses in its own words.
+    readonly property int cantidad: campoCantidad.lectura.estado === "valido" ? campoCantidad.lectura.valor : 0
     readonly property int linea: raiz.lineas.indexOf(raiz.lineaElegida) >= 0 ? raiz.lineaElegida : -1
 
     signal mandar()
+
+    function pedirMandar(): void {
+        if (campoCantidad.rechazado) {
+            campoCantidad.forceActiveFocus();
+            return;
+        }
+        raiz.mandar();
+    }
 
     function vaciar(): void {
         campoPieza.text = "";
@@ -26,12 +37,12 @@ Rectangle {
         campoPieza.forceActiveFocus();
     }
 
-    height: fila.implicitHeight + Tema.espacio5
+    height: cuerpo.implicitHeight + Tema.espacio5
     radius: Tema.radio
     color: Tema.panel2
 
-    Row {
-        id: fila
+    Column {
+        id: cuerpo
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
@@ -39,43 +50,52 @@ Rectangle {
         anchors.rightMargin: Tema.espacio3
         spacing: Tema.espacio2
 
-        CampoUlmavera {
-            id: campoPieza
-            objectName: "campoPieza"
-            width: Math.max(120, fila.width - campoCantidad.width - campoLinea.width - mandarTv.width
-                            - 3 * fila.spacing)
-            placeholderText: "Pieza (p. ej. Brida especial)"
-            onAccepted: raiz.mandar()
-        }
-        CampoUlmavera {
-            id: campoCantidad
-            objectName: "campoCantidad"
-            width: 140
-            placeholderText: "Cantidad"
-            inputMethodHints: Qt.ImhDigitsOnly
-            validator: IntValidator {
-                bottom: 0
-                top: 999999
+        Row {
+            id: fila
+            width: cuerpo.width
+            spacing: Tema.espacio2
+
+            CampoUlmavera {
+                id: campoPieza
+                objectName: "campoPieza"
+                width: Math.max(120, fila.width - campoCantidad.width - campoLinea.width - mandarTv.width
+                                - 3 * fila.spacing)
+                placeholderText: "Pieza (p. ej. Brida especial)"
+                onAccepted: raiz.pedirMandar()
             }
-            onAccepted: raiz.mandar()
+            CampoNumero {
+                id: campoCantidad
+                objectName: "campoCantidad"
+                width: 140
+                placeholderText: "Cantidad"
+                minimo: 0
+                maximo: 999999
+                fueraDeRango: "La cantidad va de 0 a 999999, sin decimales."
+                onAccepted: raiz.pedirMandar()
+            }
+            ComboBox {
+                id: campoLinea
+                objectName: "campoLinea"
+                width: 160
+                height: campoPieza.height
+                model: raiz.lineas
+                currentIndex: raiz.lineas.indexOf(raiz.lineaElegida)
+                displayText: currentIndex < 0 ? "Línea…" : "Línea " + raiz.lineas[currentIndex]
+                onActivated: (indice) => raiz.lineaElegida = raiz.lineas[indice]
+            }
+            Button {
+                id: mandarTv
+                objectName: "mandarTv"
+                height: campoPieza.height
+                highlighted: true
+                text: "Mandar a la TV"
+                onClicked: raiz.pedirMandar()
+            }
         }
-        ComboBox {
-            id: campoLinea
-            objectName: "campoLinea"
-            width: 160
-            height: campoPieza.height
-            model: raiz.lineas
-            currentIndex: raiz.lineas.indexOf(raiz.lineaElegida)
-            displayText: currentIndex < 0 ? "Línea…" : "Línea " + raiz.lineas[currentIndex]
-            onActivated: (indice) => raiz.lineaElegida = raiz.lineas[indice]
-        }
-        Button {
-            id: mandarTv
-            objectName: "mandarTv"
-            height: campoPieza.height
-            highlighted: true
-            text: "Mandar a la TV"
-            onClicked: raiz.mandar()
+        MensajeError {
+            objectName: "mensajeCantidad"
+            width: cuerpo.width
+            texto: campoCantidad.mensaje
         }
     }
 }

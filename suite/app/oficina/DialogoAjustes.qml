@@ -22,12 +22,13 @@ DialogoUlmavera {
         { valor: "exigir", texto: "Exigir (recomendado)" },
         { valor: "verificar", texto: "Verificar el certificado" }
     ]
-    // The port the attempt uses: the field as a whole number, else the default.
-    readonly property int puertoElegido: {
-        const t = puerto.text.trim();
-        const n = /^[0-9]+$/.test(t) ? parseInt(t, 10) : 0;
-        return n > 0 ? n : raiz.puertoPorOmision;
-    }
+    // The port typed, by the one rule of typed numbers. Empty, 0 or a text
+    // without a single digit means the default port; a number written any
+    // other way ("5,432", "70000", "54x") is refused, never cut to another port.
+    readonly property var lecturaPuerto: Numeros.entero(puerto.text, 0, 65535, "El puerto va de 1 a 65535.")
+    readonly property bool puertoRechazado: raiz.lecturaPuerto.estado === "rechazado" && /[0-9]/.test(puerto.text)
+    readonly property int puertoElegido: raiz.lecturaPuerto.estado === "valido" && raiz.lecturaPuerto.valor > 0
+                                         ? raiz.lecturaPuerto.valor : raiz.puertoPorOmision
     readonly property bool muestraError: Sesion.errorEmpresa !== "" && !raiz.conectando
 
     function llenar(): void {
@@ -64,6 +65,10 @@ DialogoUlmavera {
     function conectar(): void {
         if (raiz.conectando || !raiz.datosCompletos)
             return;
+        if (raiz.puertoRechazado) {
+            puerto.forceActiveFocus();
+            return;
+        }
         raiz.antesDeCambiarBase.call(null, function () {
             raiz.conectando = true;
             pausa.restart();
@@ -143,8 +148,14 @@ DialogoUlmavera {
                 enabled: !raiz.conectando
                 placeholderText: String(raiz.puertoPorOmision)
                 inputMethodHints: Qt.ImhDigitsOnly
+                error: raiz.puertoRechazado
                 onAccepted: raiz.alAceptar(1)
             }
+        }
+        MensajeError {
+            objectName: "ajustesErrorPuerto"
+            width: parent.width
+            texto: raiz.puertoRechazado ? raiz.lecturaPuerto.mensaje : ""
         }
         EtiquetaAjuste { texto: "Cifrado" }
         ComboBox {

@@ -446,6 +446,8 @@ Rectangle {
         property var columnas: []
         property var opcionesTabla: []
         property bool puedeEditar: true
+        // A number typed in the field was refused when editing ended.
+        property bool avisarNumero: false
         // Read only for a row edit that finishes after another block was chosen.
         property var modelo: null
 
@@ -515,12 +517,18 @@ Rectangle {
             }
             if (escrito.trim() === "")
                 return;
-            // Four hundred digits pass the validator and read as Infinity,
-            // which no JSON document can hold: only finite numbers go.
-            const n = Number(escrito.replace(",", "."));
-            if (!Number.isFinite(n) || (mismo && escrito === control.textoValor))
+            // The one rule of typed numbers: "1,5" is 1.5; "1,000" (a
+            // thousand or one), a lone sign and four hundred digits are
+            // refused in words under the field and nothing is sent.
+            const lectura = Numeros.decimal(escrito, -Infinity, Infinity);
+            if (lectura.estado !== "valido") {
+                control.avisarNumero = mismo;
                 return;
-            control.fijarEn(id, n);
+            }
+            control.avisarNumero = false;
+            if (mismo && escrito === control.textoValor)
+                return;
+            control.fijarEn(id, lectura.valor);
         }
         function filasCondicion(v: var): var {
             // A value of another type than text stays as the document holds it.
@@ -586,6 +594,13 @@ Rectangle {
             id: soloNumero
             regularExpression: /^-?[0-9]*([.,][0-9]*)?$/
         }
+        // Set when editing ends on a refused number, cleared by the next key.
+        Connections {
+            target: campoParam
+            function onTextEdited(): void {
+                control.avisarNumero = false;
+            }
+        }
 
         Text {
             width: control.width
@@ -609,8 +624,14 @@ Rectangle {
             text: control.textoValor
             validator: control.clase === "numero" ? soloNumero : null
             inputMethodHints: control.clase === "numero" ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+            error: control.avisarNumero
             Accessible.name: control.texto(control.def ? control.def.nombre : undefined)
             onTerminado: (id, escrito, mismo) => control.terminarCampo(id, escrito, mismo)
+        }
+        MensajeError {
+            objectName: campoParam.sirve ? "avisoParam_" + control.idParam : ""
+            width: control.width
+            texto: control.avisarNumero ? Numeros.decimal(campoParam.text, -Infinity, Infinity).mensaje : ""
         }
 
         ComboBox {

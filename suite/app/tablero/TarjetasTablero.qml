@@ -17,10 +17,11 @@ Item {
     readonly property bool conCapitan: Sesion.capitan !== null && raiz.tablero !== null && raiz.tablero.turnoEnCurso
 
     // The model names its lines "Línea %1"; what follows the first "Línea "
-    // is the number, so "Línea 12" is 12 and not 1.
+    // is the number, so "Línea 12" is 12 and not 1. Anything that is not
+    // exactly a whole number there ("12b", "1,000") is no line: 0.
     function numeroLinea(nombre: string): int {
-        const numero = parseInt(nombre.replace("Línea ", ""), 10);
-        return isNaN(numero) ? 0 : numero;
+        const numero = Numeros.entero(nombre.replace("Línea ", ""), -Infinity, Infinity);
+        return numero.estado === "valido" ? numero.valor : 0;
     }
 
     function textoReasignar(lineName: string, processName: string, workerName: string): string {

@@ -726,6 +726,59 @@ private Q_SLOTS:
             QVERIFY2(leerBaseLocal(datos, u"SELECT count(*) AS n FROM practica.%1"_s.arg(tabla)) > 0, qPrintable(tabla));
     }
 
+    // A production request typed with thousands grouping: "1,000" is refused
+    // under the field and nothing reaches the base; typed plainly, the same
+    // request is stored with exactly that quantity.
+    void solicitudCantidadConMiles()
+    {
+        BaseDePrueba base{u"captura_cantidad"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+        // The demo plant: lines with stations, and a shift running now.
+        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
+        const QString cuenta = empresa.crearCuenta(u"cant"_s, {u"ulmavera_administrador"_s});
+        QVERIFY(!cuenta.isEmpty());
+
+        const ConexionBd bd = base.conexion();
+        const QString buscar = u"(function buscar(i) { return i.objectName === \"%1\" ? i"
+                               u" : Array.from(i.children).map(buscar).find(x => x) || null })(contentItem)"_s;
+        // A step that fails the run ("captura: …") when the refusal is not on
+        // screen or a request was sent anyway (no ";": it separates steps).
+        const QString rechazoVisible =
+            u"js=(function (m) { if (!m.visible || m.texto.indexOf(\"sin separadores de miles\") < 0"
+            u" || Sesion.solicitudes.mensaje.indexOf(\"Se mandó\") >= 0) throw new Error(\"cantidad no rechazada: \""
+            u" + m.visible + \" \" + m.texto + \" \" + Sesion.solicitudes.mensaje) })(%1)"_s.arg(
+                buscar.arg(u"mensajeCantidad"_s));
+        QStringList pasos{
+            u"tamano=1280x760"_s,
+            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
+                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            u"marco.iconoActivo=logistica"_s, u"esperar=1500"_s,
+            u"marco.seccionLogistica=asignaciones"_s, u"marco.vistaLienzo=solicitudes"_s, u"esperar=2000"_s,
+            u"campoPieza.text=Brida especial"_s, u"js=%1.activated(0)"_s.arg(buscar.arg(u"campoLinea"_s)),
+            u"campoCantidad.text=1,000"_s, u"clic=mandarTv"_s, u"esperar=300"_s, rechazoVisible,
+            u"campoCantidad.text=1000"_s, u"clic=mandarTv"_s, u"esperar=500"_s,
+        };
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"solicitud.png"_s);
+        const QString log = correr(pasos, png, dir);
+        QVERIFY(!QTest::currentTestFailed());
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_solicitud_cantidad.png"_s);
+
+        QSqlQuery guardadas(base.superusuario());
+        QVERIFY2(guardadas.exec(u"SELECT s.cantidad, o.pieza FROM scada.solicitud s "
+                                "JOIN scada.orden o ON o.orden = s.orden WHERE o.pieza = 'Brida especial' ORDER BY s.id"_s),
+                 qPrintable(guardadas.lastError().text()));
+        QStringList filas;
+        while (guardadas.next())
+            filas << guardadas.value(0).toString() + u'|' + guardadas.value(1).toString();
+        QCOMPARE(filas, QStringList{u"1000|Brida especial"_s});
+    }
+
+
 private:
     // One number from the stopped local base: the server in single-user mode
     // answers the query, as the server's own user when this runs as root.

@@ -146,7 +146,8 @@ private Q_SLOTS:
         QTest::addRow("número abc =") << u"n"_s << u"="_s << QJsonValue(u"abc"_s) << QList<int>{};
         QTest::addRow("número abc ≠") << u"n"_s << u"≠"_s << QJsonValue(u"abc"_s)
                                       << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
-        QTest::addRow("número coma decimal") << u"n"_s << u"<"_s << QJsonValue(u"20,5"_s) << QList<int>{};
+        QTest::addRow("número coma decimal") << u"n"_s << u"<"_s << QJsonValue(u"20,5"_s) << QList<int>{1, 2};
+        QTest::addRow("número punto decimal") << u"n"_s << u"≥"_s << QJsonValue(u"20.5"_s) << QList<int>{4};
         QTest::addRow("número contiene") << u"n"_s << u"contiene"_s << QJsonValue(u"2"_s) << QList<int>{1, 4};
         QTest::addRow("número vacío") << u"n"_s << u"vacío"_s << QJsonValue() << QList<int>{5, 6, 7, 8};
         QTest::addRow("número no vacío") << u"n"_s << u"no vacío"_s << QJsonValue() << QList<int>{1, 2, 3, 4};
@@ -262,8 +263,18 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<double>>("numero");
         QTest::addRow("número") << QJsonValue(2.5) << std::optional(2.5);
         QTest::addRow("texto con blancos") << QJsonValue(u" 12 "_s) << std::optional(12.0);
-        QTest::addRow("exponente") << QJsonValue(u"1e3"_s) << std::optional(1000.0);
-        QTest::addRow("coma") << QJsonValue(u"2,5"_s) << std::optional<double>();
+        QTest::addRow("exponente") << QJsonValue(u"1e3"_s) << std::optional<double>();
+        QTest::addRow("coma decimal") << QJsonValue(u"2,5"_s) << std::optional(2.5);
+        QTest::addRow("punto decimal") << QJsonValue(u"2.5"_s) << std::optional(2.5);
+        QTest::addRow("coma de miles") << QJsonValue(u"1,000"_s) << std::optional<double>();
+        QTest::addRow("punto de miles") << QJsonValue(u"1.000"_s) << std::optional<double>();
+        QTest::addRow("espacio de miles") << QJsonValue(u"1 000"_s) << std::optional<double>();
+        QTest::addRow("menos cero") << QJsonValue(u"-0"_s) << std::optional(0.0);
+        QTest::addRow("letras detrás") << QJsonValue(u"12abc"_s) << std::optional<double>();
+        QTest::addRow("hexadecimal") << QJsonValue(u"0x10"_s) << std::optional<double>();
+        QTest::addRow("infinito") << QJsonValue(u"inf"_s) << std::optional<double>();
+        QTest::addRow("cifra árabe") << QJsonValue(u"\u0663"_s) << std::optional<double>();
+        QTest::addRow("texto vacío") << QJsonValue(u""_s) << std::optional<double>();
         QTest::addRow("nan") << QJsonValue(u"nan"_s) << std::optional<double>();
         QTest::addRow("sí/no") << QJsonValue(true) << std::optional<double>();
         QTest::addRow("null") << QJsonValue() << std::optional<double>();
@@ -293,6 +304,12 @@ private Q_SLOTS:
                                           << u"Filtrar no sabe comparar con \"!=\"."_s;
         QTest::addRow("op Vacío") << QJsonArray{condicion(u"n"_s, u"Vacío"_s, 1)}
                                   << u"Filtrar no sabe comparar con \"Vacío\"."_s;
+        QTest::addRow("número con miles")
+            << QJsonArray{condicion(u"n"_s, u">"_s, u"1,000"_s)}
+            << u"Filtrar, columna n: «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s;
+        QTest::addRow("número con espacio de miles")
+            << QJsonArray{condicion(u"n"_s, u"="_s, u"1 000"_s)}
+            << u"Filtrar, columna n: Escribe el número sin separadores de miles: 1000"_s;
         QTest::addRow("la primera mala decide")
             << QJsonArray{condicion(u"n"_s, u"="_s, 1), condicion(u"n"_s, u"~"_s, 1), condicion(u"x"_s, u"="_s, 1)}
             << u"Filtrar no sabe comparar con \"~\"."_s;

@@ -288,6 +288,24 @@ Rectangle {
             a.t.hoja.deshacer();
         }
 
+        // Only an id that is exactly a whole number chooses a person.
+        function test_elegirPorId_data() {
+            return [
+                { tag: "id", texto: "4", elegida: 4 },
+                { tag: "con blancos", texto: " 4 ", elegida: 4 },
+                { tag: "letras detrás", texto: "4abc", elegida: -1 },
+                { tag: "exponente", texto: "4e0", elegida: -1 },
+                { tag: "decimal", texto: "4.0", elegida: -1 },
+                { tag: "vacío", texto: "", elegida: -1 }
+            ];
+        }
+        function test_elegirPorId(fila) {
+            const a = armar();
+            a.estado.personaId = -1;
+            a.t.elegir(fila.texto);
+            compare(a.estado.personaId, fila.elegida);
+        }
+
         // The administrator's own login was made at a terminal: the box
         // falls back and the reason is the accounts model's.
         function test_mantenimiento_de_admin() {

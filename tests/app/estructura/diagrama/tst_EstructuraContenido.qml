@@ -266,8 +266,31 @@ Rectangle {
                 { tag: "vacío", texto: "", puerto: 5432 },
                 { tag: "cero", texto: "0", puerto: 5432 },
                 { tag: "letras", texto: "abc", puerto: 5432 },
-                { tag: "otro", texto: "6543", puerto: 6543 }
+                { tag: "otro", texto: "6543", puerto: 6543 },
+                { tag: "menos cero", texto: "-0", puerto: 5432 },
+                { tag: "con blancos", texto: " 12 ", puerto: 12 },
+                { tag: "el último", texto: "65535", puerto: 65535 }
             ];
+        }
+
+        // Grouped, decimal, foreign notations and past the last port: refused
+        // under the field, nothing sent, the form still open.
+        function test_puertoRechazado_data() {
+            return ["1,000", "1.000", "1 000", "1,5", "1.5", "12abc", "0x10", "1e3", "999999", "1000000", "65536", "-1"]
+                .map(t => ({ tag: "«" + t + "»", texto: t }));
+        }
+        function test_puertoRechazado(fila) {
+            const estado = createTemporaryObject(fabricaEstado, caso, { cambiandoConexion: true });
+            const e = pantalla({ estado: estado });
+            const puerto = buscar(e.p, "conexionPuerto");
+            puerto.text = fila.texto;
+            verify(puerto.error);
+            verify(buscar(e.p, "errorPuerto").visible);
+            mouseClick(buscar(e.p, "conectarEstructura"));
+            compare(e.modelo.conectados.length, 0);
+            compare(estado.cambiandoConexion, true);
+            if (fila.texto === "1,000")
+                capturar("puerto_estructura_rechazado");
         }
         function test_puerto(fila) {
             const estado = createTemporaryObject(fabricaEstado, caso, { cambiandoConexion: true });

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/entradasNumeros.js" as Entradas
 
 // The practice-line panel over a recording control, under our style.
 Item {
@@ -117,6 +118,18 @@ Item {
             compare(nombres(c), ["iniciar", "iniciar"]);
         }
 
+        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
+        function capturar(item, nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function test_demanda() {
             const c = control();
             const p = panel(c);
@@ -148,7 +161,16 @@ Item {
         }
 
         function test_demandaMala_data() {
-            return [{ tag: "punto", texto: "." }, { tag: "cero", texto: "0" }, { tag: "vacío", texto: "" }];
+            const mayorQueCero = "La demanda debe ser mayor que cero.";
+            return [
+                { tag: "punto", texto: ".", aviso: "Escribe un número solo con cifras del 0 al 9 y, si lleva decimales, una coma o un punto." },
+                { tag: "cero", texto: "0", aviso: mayorQueCero },
+                { tag: "vacío", texto: "", aviso: mayorQueCero },
+                { tag: "mil o uno con coma", texto: "1,000",
+                  aviso: "«1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles." },
+                { tag: "mil o uno con punto", texto: "1.000",
+                  aviso: "«1.000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles." }
+            ];
         }
         function test_demandaMala(fila) {
             const c = control();
@@ -161,10 +183,38 @@ Item {
                 teclear(fila.texto);
             verify(campo.error);
             verify(parte(p, "avisoDemanda").visible);
+            compare(parte(p, "avisoDemanda").text, fila.aviso);
+            if (fila.texto === "1,000")
+                capturar(p, "demanda_ambigua");
+            keyClick(Qt.Key_Return);
             campo.focus = false;
             compare(c.llamadas, []);
             compare(campo.text, "50");
             verify(!parte(p, "avisoDemanda").visible);
+        }
+
+        // The shared table of typed numbers, put in the field as a paste
+        // would: the control gets exactly the demand the text means, once, or
+        // nothing; the line's demand comes back when leaving.
+        function test_demandaEscrita_data() {
+            return Entradas.entradas.concat(["100001", "0,5", "1,0000"]).map(t => ({ tag: "«" + t + "»", texto: t }));
+        }
+        function test_demandaEscrita(fila) {
+            const c = control();
+            const p = panel(c);
+            const campo = parte(p, "campoDemandaPractica");
+            mouseClick(campo);
+            campo.text = fila.texto;
+            const n = p.numeroDemanda(fila.texto);
+            compare(parte(p, "avisoDemanda").visible, isNaN(n));
+            keyClick(Qt.Key_Return);
+            campo.focus = false;
+            const lectura = Numeros.decimal(fila.texto, -Infinity, Infinity);
+            const acepta = campo.validator.regularExpression.test(fila.texto);
+            if (acepta && lectura.estado === "valido" && lectura.valor > 0 && lectura.valor !== 50)
+                compare(c.llamadas, [["fijarDemanda", lectura.valor]]);
+            else
+                compare(c.llamadas, []);
         }
 
         function test_interruptorEsperaAlControl() {

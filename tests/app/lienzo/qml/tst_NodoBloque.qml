@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/entradasNumeros.js" as Entradas
 
 Item {
     id: raiz
@@ -235,24 +236,84 @@ Item {
             compare(findChild(bloque, "param_n1_linea").displayText, dato.texto);
         }
 
+        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
+        function capturar(item, nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function test_campo_numerico() {
             const bloque = crear({ parametros: [raiz.parametroNumero], params: { meta: 5 } }, undefined, {});
             const campo = findChild(bloque, "param_n1_meta");
             compare(campo.text, "5");
             campo.forceActiveFocus();
             campo.selectAll();
-            keyClick(Qt.Key_A);
-            compare(campo.text, "5", "el validador no deja escribir letras");
             keyClick(Qt.Key_Minus);
             compare(campo.text, "-");
             keyClick(Qt.Key_Return);
             compare(modelo.fijados, [], "un número a medias no llega al modelo");
+            verify(campo.ToolTip.visible);
             campo.selectAll();
             keyClick(Qt.Key_2);
+            verify(!campo.ToolTip.visible, "la siguiente tecla quita el aviso");
             keyClick(Qt.Key_Period);
             keyClick(Qt.Key_5);
             keyClick(Qt.Key_Return);
             compare(modelo.fijados, [{ id: "n1", param: "meta", valor: 2.5 }]);
+        }
+
+        // The shared table of typed numbers, and a text too long for a double:
+        // the model gets exactly the number the text means, or nothing, and
+        // the refusal's words show beside the field.
+        function test_numero_escrito_data() {
+            return Entradas.entradas.concat(["9".repeat(400), "-2,5", "1,000,000"])
+                .map(t => ({ tag: "«" + t.slice(0, 12) + "»", texto: t }));
+        }
+        function test_numero_escrito(fila) {
+            const bloque = crear({ parametros: [raiz.parametroNumero], params: { meta: 5 } }, undefined, {});
+            const campo = findChild(bloque, "param_n1_meta");
+            campo.forceActiveFocus();
+            campo.text = fila.texto;
+            keyClick(Qt.Key_Return);
+            const lectura = Numeros.decimal(fila.texto, -Infinity, Infinity);
+            if (lectura.estado === "valido") {
+                compare(modelo.fijados, [{ id: "n1", param: "meta", valor: lectura.valor }]);
+                verify(!campo.ToolTip.visible);
+            } else {
+                compare(modelo.fijados, []);
+                compare(campo.ToolTip.visible, lectura.estado === "rechazado");
+                compare(campo.ToolTip.text, lectura.mensaje);
+                if (fila.texto === "1,000")
+                    capturar(raiz, "parametro_bloque_rechazado");
+            }
+        }
+
+        function test_numero_fijado_data() {
+            return [
+                { tag: "coma decimal", texto: "1,5", valor: 1.5 },
+                { tag: "punto decimal", texto: "1.5", valor: 1.5 },
+                { tag: "menos cero", texto: "-0", valor: 0 },
+                { tag: "coma de miles", texto: "1,000", valor: undefined },
+                { tag: "punto de miles", texto: "1.000", valor: undefined },
+                { tag: "exponente", texto: "1e3", valor: undefined },
+                { tag: "hexadecimal", texto: "0x10", valor: undefined }
+            ];
+        }
+        function test_numero_fijado(fila) {
+            const bloque = crear({ parametros: [raiz.parametroNumero], params: { meta: 5 } }, undefined, {});
+            const campo = findChild(bloque, "param_n1_meta");
+            campo.forceActiveFocus();
+            campo.text = fila.texto;
+            keyClick(Qt.Key_Return);
+            compare(modelo.fijados, fila.valor === undefined ? [] : [{ id: "n1", param: "meta", valor: fila.valor }]);
+            if (fila.valor === 0)
+                verify(1 / modelo.fijados[0].valor > 0, "sin cero negativo");
         }
 
         function test_campo_de_texto() {

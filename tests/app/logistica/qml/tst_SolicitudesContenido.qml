@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/entradasNumeros.js" as Entradas
 
 // The requests screen over the session's real model: the form sends what was
 // typed and empties it only when the model took it, the message line shows
@@ -61,6 +62,18 @@ Item {
             Sesion.solicitudes.actualizar();
         }
 
+        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
+        function capturar(item, nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function initTestCase() {
             compare(entorno.error, "");
         }
@@ -100,7 +113,9 @@ Item {
             compare(Sesion.solicitudes.solicitudes.length, fila.bien ? 1 : 0);
         }
 
-        function test_cantidadSoloCifras() {
+        // What was typed stays as typed: the field refuses it in words, it
+        // does not drop keys.
+        function test_cantidadTecleada() {
             const p = pantalla();
             const cantidad = buscar(p, "campoCantidad");
             cantidad.forceActiveFocus();
@@ -108,7 +123,81 @@ Item {
             keyClick(Qt.Key_4);
             keyClick(Qt.Key_A);
             keyClick(Qt.Key_2);
-            compare(cantidad.text, "42");
+            compare(cantidad.text, "-4a2");
+            verify(cantidad.error);
+            compare(buscar(p, "mensajeCantidad").texto, "Escribe un número entero, solo con cifras del 0 al 9.");
+        }
+
+        // Every text of the shared table, and the values around the field's
+        // limits: a number the text means is stored exactly; any other text is
+        // refused under the field and nothing reaches the model.
+        function test_cantidadEscrita_data() {
+            const filas = Entradas.entradas.concat(["-1", "1000001", "0", "1,000,000"])
+                .map(t => ({ tag: "«" + t + "»", texto: t }));
+            return filas;
+        }
+        function test_cantidadEscrita(fila) {
+            const p = pantalla();
+            const cantidad = buscar(p, "campoCantidad");
+            buscar(p, "campoPieza").text = "Brida";
+            cantidad.text = fila.texto;
+            elegirLinea(p, 2);
+            const antes = Sesion.solicitudes.mensaje;
+            mouseClick(buscar(p, "mandarTv"));
+
+            const lectura = Numeros.entero(fila.texto, 0, 999999, "La cantidad va de 0 a 999999, sin decimales.");
+            const mensaje = buscar(p, "mensajeSolicitudes");
+            const debajo = buscar(p, "mensajeCantidad");
+            const lista = Sesion.solicitudes.solicitudes;
+            if (lectura.estado === "rechazado") {
+                verify(cantidad.error);
+                verify(debajo.visible);
+                verify(debajo.texto.length > 0);
+                compare(Sesion.solicitudes.mensaje, antes);
+                compare(lista.length, 0);
+                compare(cantidad.text, fila.texto);
+                if (fila.texto === "1,000")
+                    capturar(lienzo, "solicitud_cantidad_rechazada");
+                return;
+            }
+            verify(!debajo.visible);
+            if (lectura.valor === 0) {
+                compare(mensaje.text, "La cantidad debe ser mayor que 0");
+                compare(lista.length, 0);
+            } else {
+                compare(lista.length, 1);
+                compare(lista[0].cantidad, lectura.valor);
+            }
+        }
+
+        // The rows that must never be read another way, pinned.
+        function test_cantidadFijada_data() {
+            return [
+                { tag: "coma de miles", texto: "1,000", guardada: -1 },
+                { tag: "punto de miles", texto: "1.000", guardada: -1 },
+                { tag: "espacio de miles", texto: "1 000", guardada: -1 },
+                { tag: "decimal", texto: "1,5", guardada: -1 },
+                { tag: "letras", texto: "12abc", guardada: -1 },
+                { tag: "hexadecimal", texto: "0x10", guardada: -1 },
+                { tag: "exponente", texto: "1e3", guardada: -1 },
+                { tag: "cifra árabe", texto: "\u0663", guardada: -1 },
+                { tag: "pasado el máximo", texto: "1000000", guardada: -1 },
+                { tag: "espacios alrededor", texto: " 12 ", guardada: 12 },
+                { tag: "el máximo", texto: "999999", guardada: 999999 },
+                { tag: "mil sin separar", texto: "1000", guardada: 1000 }
+            ];
+        }
+        function test_cantidadFijada(fila) {
+            const p = pantalla();
+            buscar(p, "campoPieza").text = "Brida";
+            buscar(p, "campoCantidad").text = fila.texto;
+            elegirLinea(p, 2);
+            // Enter in the quantity field sends as the button does.
+            buscar(p, "campoCantidad").accepted();
+            const lista = Sesion.solicitudes.solicitudes;
+            compare(lista.length, fila.guardada < 0 ? 0 : 1);
+            if (fila.guardada >= 0)
+                compare(lista[0].cantidad, fila.guardada);
         }
 
         function test_filas_data() {
@@ -178,6 +267,43 @@ Item {
             verify(Qt.colorEqual(mensaje.color, fila.bien ? Tema.textoFuerte : Tema.ambar));
             compare(buscar(buscar(p, "solicitud_1"), "descripcion").text,
                     fila.bien ? "Tapa grande · 12 piezas · Línea 2" : "Tapa · 10 piezas · Línea 1");
+        }
+
+        function test_editarCantidad_data() {
+            return Entradas.entradas.concat(["1000001", "-1"]).map(t => ({ tag: "«" + t + "»", texto: t }));
+        }
+        function test_editarCantidad(fila) {
+            sembrar("Tapa", 10, "");
+            const p = pantalla();
+            mouseClick(buscar(p, "editarSolicitud_1"));
+            const dialogo = p.dialogoEditar;
+            tryCompare(dialogo, "opened", true);
+            const contenido = dialogo.contentItem;
+            buscar(contenido, "editarCantidad").text = fila.texto;
+            const antes = Sesion.solicitudes.mensaje;
+            mouseClick(buscar(contenido, "guardarSolicitud"));
+
+            const lectura = Numeros.entero(fila.texto, 0, 999999, "La cantidad va de 0 a 999999, sin decimales.");
+            const descripcion = buscar(buscar(p, "solicitud_1"), "descripcion");
+            if (lectura.estado === "rechazado") {
+                verify(dialogo.visible);
+                verify(buscar(contenido, "mensajeEditarCantidad").visible);
+                compare(buscar(contenido, "mensajeEditarCantidad").texto, lectura.mensaje);
+                compare(Sesion.solicitudes.mensaje, antes);
+                compare(descripcion.text, "Tapa · 10 piezas · Línea 1");
+                if (fila.texto === "1,000")
+                    capturar(lienzo, "editar_solicitud_cantidad_rechazada");
+                dialogo.reject();
+                tryCompare(dialogo, "visible", false);
+                return;
+            }
+            tryCompare(dialogo, "visible", false);
+            if (lectura.valor === 0) {
+                compare(buscar(p, "mensajeSolicitudes").text, "La cantidad debe ser mayor que 0");
+                compare(descripcion.text, "Tapa · 10 piezas · Línea 1");
+            } else {
+                compare(descripcion.text, "Tapa · " + lectura.valor + " piezas · Línea 1");
+            }
         }
 
         function test_vacia() {

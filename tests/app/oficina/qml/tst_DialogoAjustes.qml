@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/entradasNumeros.js" as Entradas
 
 // The settings dialog against a real session: what each opening shows, where
 // Enter goes, and what a real connection attempt leaves in the fields.
@@ -60,8 +61,8 @@ TestCase {
             { tag: "vacío", texto: "", puerto: 5432 },
             { tag: "letras", texto: "abc", puerto: 5432 },
             { tag: "cero", texto: "0", puerto: 5432 },
-            { tag: "número y letras", texto: "54x", puerto: 5432 },
-            { tag: "negativo", texto: "-5", puerto: 5432 },
+            { tag: "número y letras", texto: "54x", puerto: 5432, rechazado: true },
+            { tag: "negativo", texto: "-5", puerto: 5432, rechazado: true },
             { tag: "con blancos", texto: " 5433 ", puerto: 5433 },
             { tag: "escrito", texto: "6543", puerto: 6543 }
         ];
@@ -71,7 +72,44 @@ TestCase {
         const p = campo(d, "ajustesPuerto");
         p.text = fila.texto;
         compare(d.puertoElegido, fila.puerto);
+        compare(d.puertoRechazado, fila.rechazado === true);
         compare(p.placeholderText, "5432");
+    }
+
+    // The shared table of typed numbers: each text connects to the port it
+    // means, falls back to 5432 (empty, 0, no digit at all), or is refused
+    // under the field and no attempt starts. A port is never another number.
+    function test_puertoEscrito_data() {
+        const esperado = {
+            "1,000": 0, "1.000": 0, "1 000": 0, "1,5": 0, "1.5": 0, "-0": 5432, "": 5432, " 12 ": 12,
+            "12abc": 0, "0x10": 0, "1e3": 0, "999999": 0, "1000000": 0, "\u0663": 5432, "65535": 65535, "65536": 0
+        };
+        return Entradas.entradas.concat(["65535", "65536"]).map(t => {
+            verify(esperado[t] !== undefined, t);
+            return { tag: "«" + t + "»", texto: t, puerto: esperado[t] };
+        });
+    }
+    function test_puertoEscrito(fila) {
+        const d = abrir();
+        campo(d, "ajustesServidor").text = "planta.local";
+        campo(d, "ajustesBase").text = "base";
+        campo(d, "ajustesUsuario").text = "ana";
+        const p = campo(d, "ajustesPuerto");
+        p.text = fila.texto;
+        const aviso = campo(d, "ajustesErrorPuerto");
+        if (fila.puerto === 0) {
+            verify(d.puertoRechazado);
+            verify(p.error);
+            verify(aviso.visible);
+            verify(aviso.texto !== "");
+            mouseClick(campo(d, "ajustesConectar"));
+            verify(!d.conectando, "no se intenta conectar");
+            verify(p.activeFocus);
+        } else {
+            verify(!d.puertoRechazado);
+            verify(!aviso.visible);
+            compare(d.puertoElegido, fila.puerto);
+        }
     }
 
     // The port read from the field is the one the session is asked for.

@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/entradasNumeros.js" as Entradas
 
 // The properties panel and its parameter controls over the model's recording
 // double, with small stand-ins for the canvas items and the editor: what it
@@ -371,17 +372,37 @@ Item {
             compare(a.m.llamadasA("fijarParam").length, 0);
         }
 
+        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
+        function capturar(item, nombre) {
+            if (entorno.capturas === "")
+                return;
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                wait(30);
+                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+            }
+            Tema.nombre = "negro";
+        }
+
         function test_numero_data() {
+            const cifras = "Escribe un número solo con cifras del 0 al 9 y, si lleva decimales, una coma o un punto.";
             return [
                 { tag: "coma", escrito: "1,5", enviado: [1.5] },
                 { tag: "punto", escrito: "-2.25", enviado: [-2.25] },
-                { tag: "solo menos", escrito: "-", enviado: [] },
-                { tag: "solo punto", escrito: ".", enviado: [] },
-                { tag: "sola coma", escrito: ",", enviado: [] },
+                { tag: "solo menos", escrito: "-", enviado: [], aviso: cifras },
+                { tag: "solo punto", escrito: ".", enviado: [], aviso: cifras },
+                { tag: "sola coma", escrito: ",", enviado: [], aviso: cifras },
                 { tag: "vacío", escrito: "", enviado: [] },
                 { tag: "el guardado", escrito: "8", enviado: [] },
                 { tag: "letras rechazadas", escrito: "1a2", enviado: [12] },
-                { tag: "400 dígitos", escrito: "9".repeat(400), enviado: [] }
+                { tag: "400 dígitos", escrito: "9".repeat(400), enviado: [], aviso: "El número tiene demasiadas cifras." },
+                { tag: "coma de miles", escrito: "1,000", enviado: [],
+                  aviso: "«1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles." },
+                { tag: "punto de miles", escrito: "1.000", enviado: [],
+                  aviso: "«1.000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles." },
+                { tag: "cero coma cinco", escrito: "0,500", enviado: [0.5] },
+                { tag: "menos cero", escrito: "-0", enviado: [0] },
+                { tag: "mil sin separar", escrito: "1000", enviado: [1000] }
             ];
         }
         function test_numero(fila) {
@@ -391,8 +412,38 @@ Item {
             escribir(campo, fila.escrito);
             keyClick(Qt.Key_Return);
             compare(a.m.llamadasA("fijarParam").map(l => l[2]), fila.enviado);
-            for (const l of a.m.llamadasA("fijarParam"))
+            for (const l of a.m.llamadasA("fijarParam")) {
                 compare(typeof l[2], "number");
+                verify(1 / l[2] !== -Infinity, "sin cero negativo");
+            }
+            const aviso = buscar(a.p, "avisoParam_horas");
+            compare(aviso.visible, fila.aviso !== undefined);
+            compare(campo.error, fila.aviso !== undefined);
+            if (fila.aviso !== undefined) {
+                compare(aviso.texto, fila.aviso);
+                if (fila.escrito === "1,000")
+                    capturar(a.p, "parametro_tablero_rechazado");
+                keyClick(Qt.Key_Backspace);
+                verify(!aviso.visible, "la siguiente tecla quita el aviso");
+            }
+        }
+
+        // The shared table of typed numbers, as a paste would leave it: the
+        // model gets exactly the number the text means, or nothing.
+        function test_numeroPegado_data() {
+            return Entradas.entradas.map(t => ({ tag: "«" + t + "»", texto: t }));
+        }
+        function test_numeroPegado(fila) {
+            const a = tablaAbierta();
+            a.b1.params = { periodo: "ultimas", horas: 8 };
+            const campo = buscar(a.p, "campoParam_horas");
+            campo.forceActiveFocus();
+            campo.text = fila.texto;
+            keyClick(Qt.Key_Return);
+            const lectura = Numeros.decimal(fila.texto, -Infinity, Infinity);
+            const enviado = campo.acceptableInput && lectura.estado === "valido" && fila.texto !== "8"
+                ? [lectura.valor] : [];
+            compare(a.m.llamadasA("fijarParam").map(l => l[2]), enviado);
         }
 
         // The id is stored; the text and the chosen entry's help are shown.

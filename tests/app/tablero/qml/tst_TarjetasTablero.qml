@@ -100,7 +100,9 @@ Rectangle {
                 { tag: "Línea 3", nombre: "Línea 3", numero: 3 },
                 { tag: "Línea 12", nombre: "Línea 12", numero: 12 },
                 { tag: "Línea 140", nombre: "Línea 140", numero: 140 },
-                { tag: "sin número", nombre: "Línea ", numero: 0 }
+                { tag: "sin número", nombre: "Línea ", numero: 0 },
+                { tag: "con letras", nombre: "Línea 12b", numero: 0 },
+                { tag: "con miles", nombre: "Línea 1,000", numero: 0 }
             ];
         }
         function test_numeroLinea(d) {
