@@ -45,7 +45,7 @@ ALTER SCHEMA expo OWNER TO scada_owner;
 ALTER TABLE expo.mil OWNER TO scada_owner;
 -- Every kind of the sheet, with the values whose text is hard to read right:
 -- formulas, quotes, rounding into the next second, Madrid's clock changes,
--- what Excel cannot show (from id 100 on), infinities and kinds that do not
+-- what Excel cannot show (from id 100 on: an hour that Madrid skips among them), infinities and kinds that do not
 -- match their type.
 CREATE DOMAIN expo.cantidad AS int;
 CREATE TABLE expo.tipos (id int PRIMARY KEY, t text, v varchar(20), n int8, e int2, f float8, r float4, num numeric,
@@ -55,7 +55,7 @@ INSERT INTO expo.tipos VALUES
   (1, 'hola', 'ñandú', 1, 1, 1.5, 0.1, 1.25, true, '2025-01-01 00:00:01+00', '2025-01-01 00:00:01', '06:00',
    '10:00+02', '2025-01-01', '\x00ff', '{"a": [1, "x,y"]}', '1 day', 7, '{1,2}'),
   (2, '=1+1', '-3', -9223372036854775808, -32768, 1e300, 3.4e38, 12345678901234567890.123, false,
-   '2025-03-30 00:59:59.9996+00', '2025-03-30 02:30:00', '23:59:59.9996', '23:59:59.9996-05', '0999-12-31',
+   '2025-03-30 00:59:59.9996+00', '2025-03-30 03:30:00', '23:59:59.9996', '23:59:59.9996-05', '0999-12-31',
    '', '[]', '-1 mon', -5, '{}'),
   (3, 'a,b', '@x', 9223372036854775807, 32767, 'NaN', 'Infinity', 'NaN', null, '2025-10-26 00:30:00.0004+00',
    '2025-10-26 02:30:00.5', '10:00:05.9996', null, '2024-02-29', null, 'null', null, null, null),
@@ -72,7 +72,9 @@ INSERT INTO expo.tipos VALUES
   (102, 'x', null, null, null, null, null, null, null, '12345-01-01 00:00:00+00', '0500-01-01 00:00:00', null, null,
    null, null, null, null, null, null),
   (103, 'x', null, null, null, null, null, null, null, '1899-12-31 12:00:00+00', null, null, null, null, null, null,
-   null, null, null);
+   null, null, null),
+  (104, 'x', null, null, null, null, null, null, null, null, '2025-03-30 02:30:00', null, null, null, null, null, null,
+   null, null);
 GRANT SELECT ON expo.tipos TO PUBLIC;
 )"_s;
 
@@ -170,26 +172,37 @@ void PruebaExportadorHoja::comoElDriver_data()
 {
     QTest::addColumn<QString>("formato");
     QTest::addColumn<int>("hasta");
-    QTest::addRow("csv, todo") << u"csv"_s << 1000;
-    QTest::addRow("xlsx, lo que Excel muestra") << u"xlsx"_s << 99;
-    QTest::addRow("xlsx, una fecha que Excel no muestra") << u"xlsx"_s << 100;
+    QTest::addColumn<bool>("conZona");
+    QTest::addColumn<int>("escritosSinFallo");  // -1: the whole file
+    // XLSX refuses a time with its zone (the driver gives no time for it) on
+    // either road: its rows leave that column out, to reach the others.
+    QTest::addRow("csv, todo") << u"csv"_s << 1000 << true << -1;
+    QTest::addRow("xlsx, lo que Excel muestra") << u"xlsx"_s << 99 << false << -1;
+    QTest::addRow("xlsx, una fecha que Excel no muestra") << u"xlsx"_s << 100 << false << 6;
+    QTest::addRow("xlsx, una hora con zona") << u"xlsx"_s << 99 << true << 0;
 }
 
 void PruebaExportadorHoja::comoElDriver()
 {
     QFETCH(QString, formato);
     QFETCH(int, hasta);
+    QFETCH(bool, conZona);
+    QFETCH(int, escritosSinFallo);
     const QString nombre = u"expo_driver"_s;
     QString error;
     QVERIFY2(m_base.conexion().abrir(nombre, &error, m_base.claveSuperusuario()), qPrintable(error));
     QSqlDatabase db = QSqlDatabase::database(nombre, false);
-    const QStringList nombres = {u"id"_s, u"t"_s,   u"v"_s,   u"n"_s, u"e"_s,  u"f"_s,  u"r"_s,
+    QStringList nombres = {u"id"_s, u"t"_s,   u"v"_s,   u"n"_s, u"e"_s,  u"f"_s,  u"r"_s,
                                  u"num"_s, u"b"_s,  u"ts"_s,  u"tsn"_s, u"h"_s, u"htz"_s, u"d"_s,
                                  u"by"_s,  u"j"_s,  u"iv"_s,  u"dom"_s, u"arr"_s};
-    const QStringList tipos = {u"entero"_s, u"texto"_s, u"texto"_s, u"entero"_s, u"entero"_s, u"flotante"_s,
+    QStringList tipos = {u"entero"_s, u"texto"_s, u"texto"_s, u"entero"_s, u"entero"_s, u"flotante"_s,
                                u"flotante"_s, u"flotante"_s, u"sino"_s, u"fechahora"_s, u"fechahora"_s,
                                u"hora"_s, u"hora"_s, u"otro"_s, u"imagen"_s, u"json"_s, u"otro"_s, u"otro"_s,
                                u"otro"_s};
+    if (!conZona) {
+        tipos.removeAt(nombres.indexOf(u"htz"_s));
+        nombres.removeAll(u"htz"_s);
+    }
     ConsultaExportar consulta;
     consulta.local = true;
     consulta.tabla = u"expo.tipos"_s;
@@ -198,19 +211,29 @@ void PruebaExportadorHoja::comoElDriver()
     consulta.valores = {hasta};
     for (qsizetype i = 0; i < nombres.size(); ++i)
         consulta.columnas.append({nombres.at(i), tipos.at(i)});
-    // The same columns once more with kinds that do not match their types,
-    // as a domain or a changed column can give.
-    consulta.sql.replace(u" FROM"_s, u", t, ts, b, h, n, f FROM"_s);
-    for (const QString &tipo : {u"entero"_s, u"texto"_s, u"fechahora"_s, u"sino"_s, u"flotante"_s, u"texto"_s})
+    // Columns once more with kinds that do not match their types, as a
+    // domain or a changed column can give (a yes/no as a date-time only in
+    // CSV: XLSX refuses it on either road).
+    QList<std::pair<QString, QString>> cruzadas = {{u"t"_s, u"entero"_s},  {u"ts"_s, u"texto"_s},
+                                                   {u"h"_s, u"sino"_s},    {u"n"_s, u"flotante"_s},
+                                                   {u"f"_s, u"texto"_s}};
+    if (formato == u"csv")
+        cruzadas.append({u"b"_s, u"fechahora"_s});
+    QString otras;
+    for (const auto &[columna, tipo] : cruzadas) {
+        otras += u", "_s + columna;
         consulta.columnas.append({u"x"_s, tipo});
+    }
+    consulta.sql.replace(u" FROM"_s, otras + u" FROM"_s);
 
     CancelacionExportacion cancelacion;
-    const QString rutaPg = m_dir.filePath(u"pg."_s + formato);
+    static int vuelta = 0;
+    const QString rutaPg = m_dir.filePath(u"pg%1.%2"_s.arg(++vuelta).arg(formato));
     const ResultadoExportacion r =
         correrExportacion(db, consulta, rutaPg, formato, 0xFFFFF, cancelacion, {});
 
     // What the writer makes of the driver's values.
-    const QString rutaQt = m_dir.filePath(u"qt."_s + formato);
+    const QString rutaQt = m_dir.filePath(u"qt%1.%2"_s.arg(vuelta).arg(formato));
     std::unique_ptr<EscritorTabla> escritor = crearEscritor(formato);
     QVERIFY(escritor->abrir(rutaQt, consulta.columnas, &error));
     QSqlQuery q(db);
@@ -233,7 +256,9 @@ void PruebaExportadorHoja::comoElDriver()
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(nombre);
 
+    QCOMPARE(bien, escritosSinFallo < 0);
     if (!bien) {
+        QCOMPARE(escritos, qint64(escritosSinFallo));
         QCOMPARE(r.estado, int(Fallo));
         QCOMPARE(r.mensaje, u"No se pudo exportar: "_s + error);
         QCOMPARE(r.escritos, escritos);
