@@ -358,8 +358,11 @@ Item {
             transformOrigin: Item.TopLeft
             layer.enabled: capa.moviendo && capa.extension.width > 0 && capa.extension.height > 0
             layer.sourceRect: capa.extension
+            // Qt.size gives whole numbers here; qmllint sees only its real type.
+            // qmllint disable type
             layer.textureSize: Qt.size(Math.ceil(capa.extension.width * capa.escalaTextura),
                                        Math.ceil(capa.extension.height * capa.escalaTextura))
+            // qmllint enable type
             layer.smooth: true
             onXChanged: capa.moverse()
             onYChanged: capa.moverse()
