@@ -63,7 +63,9 @@ double construir(QQmlEngine &motor, QQuickWindow &ventana, ModeloEstructura &mod
                      "Item { id: caja; width: 1280; height: 760; required property var modelo\n"
                      "  EstadoEstructura { id: estadoBanco }\n"
                      "  EstructuraContenido { anchors.fill: parent; modelo: caja.modelo; estado: estadoBanco } }\n",
-                     QUrl(u"memoria:/pantalla.qml"_s));
+                     // A scheme of its own sent the loader to the network for the
+                     // folder's qmldir, and Qt 6.4 crashed now and then when that failed.
+                     QUrl(u"qrc:/banco/pantalla.qml"_s));
     if (!pantalla.isReady()) {
         QTextStream(stderr) << pantalla.errorString() << Qt::endl;
         return -1;

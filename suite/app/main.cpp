@@ -93,7 +93,9 @@ int main(int argc, char *argv[])
             carga ? (variante.isEmpty() ? u"azar"_s : variante) : u"no"_s);
 
         sesion->arrancar();
+        qCDebug(lcArranque, "sesión arrancada");
         motor.load(QUrl(u"qrc:/qt/qml/UlmaveraSuite/Main.qml"_s));
+        qCDebug(lcArranque, "ventana cargada");
         if (carga)
             QMetaObject::invokeMethod(carga, "terminar");
         if (conCaptura)

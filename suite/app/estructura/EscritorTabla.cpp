@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QTime>
 #include <QTimeZone>
@@ -11,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -53,17 +55,14 @@ bool pareceFormula(const QString &texto)
 // Qt turns each moment into local time through the C library, which reads
 // the zone file again on every call: a million rows paid that a million
 // times. The offset changes only at the zone's transitions, so it is kept for
-// the span between the transitions around the last moment converted. The
-// result carries the local wall clock in UTC fields.
-QDateTime horaLocal(const QDateTime &momento)
+// the span between the transitions around the last moment converted.
+int desfaseLocal(qint64 ms)
 {
     thread_local qint64 desde = 0;
     thread_local qint64 hasta = 0;  // empty span: the first call looks up
     thread_local int desfase = 0;
-    if (!momento.isValid())
-        return {};
-    const qint64 ms = momento.toMSecsSinceEpoch();
     if (ms < desde || ms >= hasta) {
+        const QDateTime momento = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
         desfase = momento.toLocalTime().offsetFromUtc();
         desde = std::numeric_limits<qint64>::min();
         hasta = std::numeric_limits<qint64>::max();
@@ -81,7 +80,46 @@ QDateTime horaLocal(const QDateTime &momento)
         if (zona.offsetFromUtc(momento) != desfase)
             desde = hasta = ms;
     }
-    return QDateTime::fromMSecsSinceEpoch(ms + qint64(desfase) * 1000, QTimeZone::utc());
+    return desfase;
+}
+
+// The local wall clock of a moment, carried in UTC fields.
+QDateTime horaLocal(const QDateTime &momento)
+{
+    if (!momento.isValid())
+        return {};
+    const qint64 ms = momento.toMSecsSinceEpoch();
+    return QDateTime::fromMSecsSinceEpoch(ms + qint64(desfaseLocal(ms)) * 1000, QTimeZone::utc());
+}
+
+// A local wall clock taken apart without a QDateTime, for the rows that come
+// as the server's text.
+struct Reloj
+{
+    int anio, mes, dia, hora, minuto, segundo, ms;
+};
+
+Reloj relojDe(qint64 msLocal)
+{
+    const qint64 msDia = 86400000;
+    qint64 dias = msLocal / msDia;
+    qint64 resto = msLocal % msDia;
+    if (resto < 0) {
+        resto += msDia;
+        --dias;
+    }
+    // Civil date from days since 1970-01-01 (proleptic Gregorian).
+    const qint64 z = dias + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 diaEra = z - era * 146097;
+    const qint64 anioEra = (diaEra - diaEra / 1460 + diaEra / 36524 - diaEra / 146096) / 365;
+    const qint64 diaAnio = diaEra - (365 * anioEra + anioEra / 4 - anioEra / 100);
+    const qint64 mp = (5 * diaAnio + 2) / 153;
+    const int dia = int(diaAnio - (153 * mp + 2) / 5 + 1);
+    const int mes = int(mp < 10 ? mp + 3 : mp - 9);
+    const int anio = int(anioEra + era * 400 + (mes <= 2));
+    const int ms = int(resto);
+    return {anio, mes, dia, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000};
 }
 
 void anadirDigitos(QString &texto, int valor, int cifras)
@@ -169,6 +207,139 @@ void anadirCelda(QString &linea, const QString &texto)
     linea += u'"';
 }
 
+// The sheet's kinds, looked up once per column rather than once per cell.
+enum class Clase { Texto, Entero, Flotante, Sino, FechaHora, Hora, Imagen, Otra };
+
+Clase claseDe(const QString &tipo)
+{
+    static const QHash<QString, Clase> clases{{u"texto"_s, Clase::Texto},         {u"entero"_s, Clase::Entero},
+                                              {u"flotante"_s, Clase::Flotante},   {u"sino"_s, Clase::Sino},
+                                              {u"fechahora"_s, Clase::FechaHora}, {u"hora"_s, Clase::Hora},
+                                              {u"imagen"_s, Clase::Imagen}};
+    return clases.value(tipo, Clase::Otra);
+}
+
+QList<Clase> clasesDe(const QList<ColumnaExportar> &columnas)
+{
+    QList<Clase> clases;
+    clases.reserve(columnas.size());
+    for (const ColumnaExportar &c : columnas)
+        clases.append(claseDe(c.tipo));
+    return clases;
+}
+
+void anadirDigitos(QByteArray &texto, int valor, int cifras)
+{
+    char buffer[4];
+    for (int i = cifras - 1; i >= 0; --i) {
+        buffer[i] = char('0' + valor % 10);
+        valor /= 10;
+    }
+    texto.append(buffer, cifras);
+}
+
+void anadirHora(QByteArray &linea, const Reloj &r)
+{
+    anadirDigitos(linea, r.hora, 2);
+    linea += ':';
+    anadirDigitos(linea, r.minuto, 2);
+    linea += ':';
+    anadirDigitos(linea, r.segundo, 2);
+}
+
+// The same quoting as anadirCelda, on UTF-8 text (the characters that call
+// for quotes are all ASCII), with the apostrophe that disarms a formula.
+void anadirCeldaBytes(QByteArray &linea, QByteArrayView texto, bool desarmar)
+{
+    bool citar = false;
+    for (const char c : texto) {
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') {
+            citar = true;
+            break;
+        }
+    }
+    if (citar)
+        linea += '"';
+    if (desarmar)
+        linea += '\'';
+    if (!citar) {
+        linea += texto;
+        return;
+    }
+    for (const char c : texto) {
+        if (c == '"')
+            linea += '"';
+        linea += c;
+    }
+    linea += '"';
+}
+
+bool pareceFormula(QByteArrayView texto)
+{
+    if (texto.isEmpty())
+        return false;
+    const char c = texto.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// The CSV cell straight from the server's text, the same as textoCsv would
+// write for the value the Qt driver makes of it. False leaves the cell to
+// that slow road, which alone knows the rare shapes (infinity, BC, a time
+// of 24:00, a kind that does not match its type).
+bool anadirCeldaPg(QByteArray &linea, Clase clase, unsigned tipo, const CeldaPg &celda)
+{
+    if (celda.nula || clase == Clase::Imagen)
+        return true;
+    const QByteArrayView texto(celda.texto, celda.largo);
+    switch (clase) {
+    case Clase::Sino:
+        if (tipo != oidPg::kBool)
+            return false;
+        linea += texto.startsWith('t') ? QByteArrayView("S\xC3\xAD") : QByteArrayView("No");
+        return true;
+    case Clase::FechaHora: {
+        const std::optional<qint64> instante = instantePg(celda);
+        if (!instante)
+            return false;
+        const Reloj r = relojDe(*instante + qint64(desfaseLocal(*instante)) * 1000);
+        if (r.anio < 1000 || r.anio > 9999)
+            return false;
+        anadirDigitos(linea, r.anio, 4);
+        linea += '-';
+        anadirDigitos(linea, r.mes, 2);
+        linea += '-';
+        anadirDigitos(linea, r.dia, 2);
+        linea += ' ';
+        anadirHora(linea, r);
+        return true;
+    }
+    case Clase::Hora: {
+        const std::optional<int> ms = tipo == oidPg::kTime ? horaPg(celda) : std::nullopt;
+        if (!ms)
+            return false;
+        anadirHora(linea, relojDe(*ms));
+        return true;
+    }
+    case Clase::Flotante: {
+        const std::optional<double> numero = doblePg(tipo, celda);
+        if (!numero)
+            return false;
+        linea += QString::number(*numero, 'g', 15).toLatin1();
+        return true;
+    }
+    case Clase::Entero:
+    case Clase::Texto:
+    case Clase::Otra:
+        if (!esEnteroPg(tipo) && !esTextoPg(tipo))
+            return false;
+        anadirCeldaBytes(linea, texto, clase != Clase::Entero && pareceFormula(texto));
+        return true;
+    case Clase::Imagen:
+        break;
+    }
+    return true;
+}
+
 class EscritorCsv final : public EscritorTabla
 {
 public:
@@ -179,6 +350,7 @@ public:
         if (!carpetaEscribible(ruta, error))
             return false;
         m_columnas = columnas;
+        m_clases = clasesDe(columnas);
         m_archivo = std::make_unique<QSaveFile>(ruta);
         if (!m_archivo->open(QIODevice::WriteOnly)) {
             *error = u"No se pudo crear el archivo: %1"_s.arg(m_archivo->errorString());
@@ -204,6 +376,30 @@ public:
             anadirCelda(m_linea, textoCsv(m_columnas.at(i), i < fila.size() ? fila.at(i) : QVariant()));
         }
         return escribirTexto(error);
+    }
+
+    bool escribirPg(const FilaPg &fila, QString *error) override
+    {
+        if (!m_archivo)
+            return false;
+        m_bytes.clear();
+        for (qsizetype i = 0; i < m_columnas.size(); ++i) {
+            if (i > 0)
+                m_bytes += ',';
+            const CeldaPg celda = i < fila.n ? fila.celdas[i] : CeldaPg();
+            const unsigned tipo = i < fila.n ? fila.tipos[i] : 0;
+            if (!anadirCeldaPg(m_bytes, m_clases.at(i), tipo, celda)) {
+                m_linea.clear();
+                anadirCelda(m_linea, textoCsv(m_columnas.at(i), valorComoQt(tipo, celda)));
+                m_bytes += m_linea.toUtf8();
+            }
+        }
+        m_bytes += "\r\n";
+        if (m_archivo->write(m_bytes) != m_bytes.size()) {
+            *error = u"No se pudo escribir el archivo: %1"_s.arg(m_archivo->errorString());
+            return false;
+        }
+        return true;
     }
 
     bool cerrar(QString *error) override
@@ -253,7 +449,9 @@ private:
 
     std::unique_ptr<QSaveFile> m_archivo;
     QList<ColumnaExportar> m_columnas;
-    QString m_linea;  // reused: one line at a time
+    QList<Clase> m_clases;
+    QString m_linea;   // reused: one line at a time
+    QByteArray m_bytes;
 };
 
 // What Excel can show as a date: 1900 to 9999, and the day before its epoch.
@@ -276,6 +474,7 @@ public:
         m_temporal = info.absoluteDir().absolutePath() + u"/."_s + info.fileName() + u'.'
                      + QUuid::createUuid().toString(QUuid::Id128) + u".tmp"_s;
         m_columnas = columnas;
+        m_clases = clasesDe(columnas);
         m_carpetaTemporal = QDir::tempPath().toUtf8();
 
         lxw_workbook_options opciones{};
@@ -321,6 +520,27 @@ public:
         for (qsizetype i = 0; i < m_columnas.size(); ++i) {
             const int codigo = escribirCelda(lxw_row_t(m_renglon), int(i), m_columnas.at(i),
                                              i < fila.size() ? fila.at(i) : QVariant());
+            if (codigo != LXW_NO_ERROR)
+                return fallo(codigo, error);
+        }
+        ++m_renglon;
+        return true;
+    }
+
+    bool escribirPg(const FilaPg &fila, QString *error) override
+    {
+        if (!m_libro)
+            return false;
+        if (m_renglon > 0xFFFFF) {
+            *error = u"Excel acepta hasta 1 048 576 renglones"_s;
+            return false;
+        }
+        for (qsizetype i = 0; i < m_columnas.size(); ++i) {
+            const CeldaPg celda = i < fila.n ? fila.celdas[i] : CeldaPg();
+            const unsigned tipo = i < fila.n ? fila.tipos[i] : 0;
+            int codigo = escribirCeldaPg(lxw_row_t(m_renglon), lxw_col_t(i), m_clases.at(i), tipo, celda);
+            if (codigo == kCaminoLento)
+                codigo = escribirCelda(lxw_row_t(m_renglon), int(i), m_columnas.at(i), valorComoQt(tipo, celda));
             if (codigo != LXW_NO_ERROR)
                 return fallo(codigo, error);
         }
@@ -403,6 +623,64 @@ private:
         return worksheet_write_string(m_hoja, renglon, col, texto.toUtf8().constData(), nullptr);
     }
 
+    static constexpr int kCaminoLento = -1;
+
+    // The cell straight from the server's text, as escribirCelda writes the
+    // value the Qt driver makes of it; kCaminoLento leaves it to that.
+    int escribirCeldaPg(lxw_row_t renglon, lxw_col_t col, Clase clase, unsigned tipo, const CeldaPg &celda)
+    {
+        if (celda.nula || clase == Clase::Imagen)
+            return LXW_NO_ERROR;
+        switch (clase) {
+        case Clase::Sino:
+            if (tipo != oidPg::kBool)
+                return kCaminoLento;
+            return worksheet_write_boolean(m_hoja, renglon, col, celda.largo > 0 && celda.texto[0] == 't', nullptr);
+        case Clase::Entero:
+        case Clase::Flotante: {
+            std::optional<double> numero = doblePg(tipo, celda);
+            if (esEnteroPg(tipo)) {
+                double d = 0;
+                const auto [ptr, ec] = std::from_chars(celda.texto, celda.texto + celda.largo, d);
+                if (ec == std::errc() && ptr == celda.texto + celda.largo)
+                    numero = d;
+            }
+            if (!numero || !std::isfinite(*numero))
+                return kCaminoLento;
+            return worksheet_write_number(m_hoja, renglon, col, *numero, nullptr);
+        }
+        case Clase::FechaHora: {
+            const std::optional<qint64> instante = instantePg(celda);
+            if (!instante)
+                return kCaminoLento;
+            const Reloj r = relojDe(*instante + qint64(desfaseLocal(*instante)) * 1000);
+            if (r.anio < 1900 || r.anio > 9999)
+                return kCaminoLento;
+            lxw_datetime dt{r.anio, r.mes, r.dia, r.hora, r.minuto, r.segundo + r.ms / 1000.0};
+            return worksheet_write_datetime(m_hoja, renglon, col, &dt, m_formatoFechaHora);
+        }
+        case Clase::Hora: {
+            const std::optional<int> ms = tipo == oidPg::kTime ? horaPg(celda) : std::nullopt;
+            if (!ms)
+                return kCaminoLento;
+            const Reloj r = relojDe(*ms);
+            lxw_datetime dt{0, 0, 0, r.hora, r.minuto, r.segundo + r.ms / 1000.0};
+            return worksheet_write_datetime(m_hoja, renglon, col, &dt, m_formatoHora);
+        }
+        case Clase::Texto:
+        case Clase::Otra:
+            // The text is cut at 0x7FFF UTF-16 units, never more than its bytes.
+            if (!esTextoPg(tipo) || celda.largo > 0x7FFF)
+                return kCaminoLento;
+            if (celda.largo == 0)
+                return LXW_NO_ERROR;
+            return worksheet_write_string(m_hoja, renglon, col, celda.texto, nullptr);
+        case Clase::Imagen:
+            break;
+        }
+        return LXW_NO_ERROR;
+    }
+
     bool fallo(int codigo, QString *error)
     {
         *error = u"No se pudo escribir el archivo de Excel: %1"_s.arg(
@@ -415,6 +693,7 @@ private:
     QString m_temporal;
     QByteArray m_carpetaTemporal;  // the library keeps a pointer to it
     QList<ColumnaExportar> m_columnas;
+    QList<Clase> m_clases;
     lxw_workbook *m_libro = nullptr;
     lxw_worksheet *m_hoja = nullptr;
     lxw_format *m_formatoEncabezado = nullptr;

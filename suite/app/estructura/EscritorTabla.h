@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CeldaPg.h"
 #include "ColumnaExportar.h"
 
 #include <QList>
@@ -12,12 +13,15 @@
 // the database or of threads; every failure is false with a text for the
 // user. An existing file at the target is replaced only once the whole new
 // file is written, and a writer destroyed before `cerrar` leaves nothing.
+// A row comes either as values or as the server's text (`escribirPg`); both
+// write the same file for the same row.
 class EscritorTabla
 {
 public:
     virtual ~EscritorTabla() = default;
     virtual bool abrir(const QString &ruta, const QList<ColumnaExportar> &columnas, QString *error) = 0;
     virtual bool escribir(const QVariantList &fila, QString *error) = 0;
+    virtual bool escribirPg(const FilaPg &fila, QString *error) = 0;
     virtual bool cerrar(QString *error) = 0;
     virtual void descartar() = 0;
 };

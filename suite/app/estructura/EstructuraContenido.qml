@@ -39,6 +39,11 @@ Item {
         return mapa;
     }
     readonly property alias lienzo: lienzo
+    // The zoom the cables draw their pictures at: it follows a fit at once and
+    // the wheel only once the wheel has rested, so that a run of wheel steps
+    // scales the pictures already made instead of painting every cable again
+    // at every step.
+    property real escalaCables: 1
     readonly property alias fondo: fondo
     readonly property alias formulario: formulario
     readonly property alias dialogo: dialogo
@@ -156,6 +161,8 @@ Item {
         const h = maxY - minY + 48;
         const s = Math.max(0.25, Math.min(1, fondo.width / w, fondo.height / h));
         lienzo.scale = s;
+        zoomQuieto.stop();
+        raiz.escalaCables = s;
         lienzo.x = (fondo.width - (maxX - minX) * s) / 2 - minX * s;
         lienzo.y = (fondo.height - (maxY - minY) * s) / 2 - minY * s;
     }
@@ -186,6 +193,13 @@ Item {
         lienzo.x = p.x - (p.x - lienzo.x) * nueva / antes;
         lienzo.y = p.y - (p.y - lienzo.y) * nueva / antes;
         lienzo.scale = nueva;
+        zoomQuieto.restart();
+    }
+
+    Timer {
+        id: zoomQuieto
+        interval: 200
+        onTriggered: raiz.escalaCables = lienzo.scale
     }
 
     Component.onCompleted: {
@@ -310,7 +324,7 @@ Item {
                         readonly property bool aDerecha: cable.valido && cable.destino.x + 100 >= cable.origen.x + 100
 
                         objectName: "cable_" + cable.modelData.desde + "_" + cable.modelData.columna
-                        escalaDibujo: lienzo.scale
+                        escalaDibujo: raiz.escalaCables
                         visible: cable.valido && raiz.visibleTabla(cable.tOrigen) && raiz.visibleTabla(cable.tDestino)
                         opacity: cable.valido && raiz.coincide(cable.tOrigen) && raiz.coincide(cable.tDestino) ? 1 : 0.2
                         mismoLado: cable.valido && Math.abs(cable.destino.x - cable.origen.x) < 100

@@ -1,6 +1,7 @@
 # Estructura: the catalogue of the tables, structure changes, the sheet of one
 # table and its export.
 target_sources(ulmavera_suite PRIVATE
+    estructura/CeldaPg.h estructura/CeldaPg.cpp
     estructura/ColumnaExportar.h
     estructura/ColumnaHoja.h
     estructura/ConsultaExportar.h

@@ -102,9 +102,14 @@ Item {
         const margen = 2 * raiz.margenEncuadre;
         const s = Math.max(raiz.escalaMinima,
                            Math.min(1.2, fondo.width / (maxX - minX + margen), fondo.height / (maxY - minY + margen)));
+        // One jump, not a move: the blocks keep drawing themselves (the
+        // software renderer of this Qt loses a cable inside a layer when a
+        // popup comes and goes, and a popup may follow a fit at once).
+        capa.fijando = true;
         capa.scale = s;
         capa.x = (fondo.width - (maxX - minX) * s) / 2 - minX * s;
         capa.y = (fondo.height - (maxY - minY) * s) / 2 - minY * s;
+        capa.fijando = false;
         raiz.recentrar();
     }
 
@@ -324,7 +329,50 @@ Item {
         Item {
             id: capa
             objectName: "capaLienzo"
+
+            // While the view pans or zooms, the canvas is drawn from one
+            // picture of itself, made at the scale of that moment, instead of
+            // block by block: a plant PC without a graphics card keeps its
+            // frame rate at 200 blocks. The blocks draw the picture as they
+            // draw the screen, and take every click as before.
+            property bool moviendo: false
+            property bool fijando: false
+            property real escalaFoto: 1
+            readonly property rect extension: capa.childrenRect
+            // The picture's side, in pixels, never larger than this.
+            readonly property real ladoMaximo: 4096
+            readonly property real escalaTextura: Math.min(capa.escalaFoto,
+                                                           capa.ladoMaximo / Math.max(1, capa.extension.width),
+                                                           capa.ladoMaximo / Math.max(1, capa.extension.height))
+
+            function moverse(): void {
+                if (capa.fijando)
+                    return;
+                if (!capa.moviendo) {
+                    capa.escalaFoto = capa.scale;
+                    capa.moviendo = true;
+                }
+                quieto.restart();
+            }
+
             transformOrigin: Item.TopLeft
+            layer.enabled: capa.moviendo && capa.extension.width > 0 && capa.extension.height > 0
+            layer.sourceRect: capa.extension
+            // Qt.size gives whole numbers here; qmllint sees only its real type.
+            // qmllint disable type
+            layer.textureSize: Qt.size(Math.ceil(capa.extension.width * capa.escalaTextura),
+                                       Math.ceil(capa.extension.height * capa.escalaTextura))
+            // qmllint enable type
+            layer.smooth: true
+            onXChanged: capa.moverse()
+            onYChanged: capa.moverse()
+            onScaleChanged: capa.moverse()
+
+            Timer {
+                id: quieto
+                interval: 250
+                onTriggered: capa.moviendo = false
+            }
 
             Repeater {
                 model: raiz.cables

@@ -27,10 +27,12 @@ Rectangle {
     readonly property bool ocupado: raiz.modelo ? raiz.modelo.ocupado === true : false
     readonly property var filas: raiz.renglones(raiz.manuales, buscar.text)
 
-    // Lower-cased texts of the last list searched, made once per list: a
-    // keystroke then lower-cases only what was typed. Changed in place, so
-    // no binding notices it.
-    readonly property var minusculas: ({ fuente: null, textos: [] })
+    // What each entry of the last list gives, made once per list: its
+    // lower-cased texts, its machine and its row, and one header per machine.
+    // A keystroke then lower-cases only what was typed and makes no row
+    // anew, so the collector has no more to do with 5000 entries than the
+    // walk itself. Changed in place, so no binding notices it.
+    readonly property var porEntrada: ({ fuente: null, textos: [], maquinas: [], filas: [], cabeceras: new Map() })
 
     function lista(x): var {
         return x !== null && typeof x === "object" && typeof x.length === "number" ? x : [];
@@ -51,35 +53,39 @@ Rectangle {
         // The texts are joined by NUL, which no text of the base holds
         // (PostgreSQL refuses it in text); a search with one finds nothing.
         const conNul = buscado.indexOf("\u0000") >= 0;
-        let bajas = null;
-        if (buscado !== "") {
-            const cache = raiz.minusculas;
-            if (cache.fuente !== entradas || cache.textos.length !== entradas.length) {
-                const textos = [];
-                for (let i = 0; i < entradas.length; ++i) {
-                    const e = entradas[i] ?? {};
-                    textos.push(comoTexto(e.titulo).toLowerCase() + "\u0000" + comoTexto(e.maquina).toLowerCase()
-                                + "\u0000" + comoTexto(e.nombreArchivo).toLowerCase());
-                }
-                cache.fuente = entradas;
-                cache.textos = textos;
+        const cache = raiz.porEntrada;
+        if (cache.fuente !== entradas || cache.filas.length !== entradas.length) {
+            const textos = [], maquinas = [], filas = [], cabeceras = new Map();
+            for (let i = 0; i < entradas.length; ++i) {
+                const e = entradas[i] ?? {};
+                const maquina = comoTexto(e.maquina);
+                const titulo = comoTexto(e.titulo);
+                const nombreArchivo = comoTexto(e.nombreArchivo);
+                textos.push(titulo.toLowerCase() + "\u0000" + maquina.toLowerCase() + "\u0000"
+                            + nombreArchivo.toLowerCase());
+                maquinas.push(maquina);
+                filas.push({ tipo: "manual", id: e.id, titulo: titulo, nombreArchivo: nombreArchivo });
+                if (!cabeceras.has(maquina))
+                    cabeceras.set(maquina, { tipo: "maquina", texto: maquina !== "" ? maquina : "Sin máquina" });
             }
-            bajas = cache.textos;
+            cache.fuente = entradas;
+            cache.textos = textos;
+            cache.maquinas = maquinas;
+            cache.filas = filas;
+            cache.cabeceras = cabeceras;
         }
+        const bajas = buscado !== "" ? cache.textos : null;
         const salida = [];
         let previa = null;
         for (let i = 0; i < entradas.length; ++i) {
             if (bajas !== null && (conNul || bajas[i].indexOf(buscado) < 0))
                 continue;
-            const e = entradas[i] ?? {};
-            const maquina = comoTexto(e.maquina);
-            const titulo = comoTexto(e.titulo);
-            const nombreArchivo = comoTexto(e.nombreArchivo);
+            const maquina = cache.maquinas[i];
             if (maquina !== previa) {
-                salida.push({ tipo: "maquina", texto: maquina !== "" ? maquina : "Sin máquina" });
+                salida.push(cache.cabeceras.get(maquina));
                 previa = maquina;
             }
-            salida.push({ tipo: "manual", id: e.id, titulo: titulo, nombreArchivo: nombreArchivo });
+            salida.push(cache.filas[i]);
         }
         return salida;
     }

@@ -12,12 +12,18 @@ BotonSimbolo {
     property var antesDeCambiarBase: function (accion) {
         accion();
     }
-    // Made the first time it opens, then kept with the button.
-    property DialogoAjustes dialogo: null
+    // Made the first time it opens, then kept with the button. Its file is
+    // read only then too, not with the window.
+    property var dialogo: null
 
     function abrirDialogo(): void {
         if (!raiz.dialogo) {
-            raiz.dialogo = fabricaDialogo.createObject(raiz) as DialogoAjustes;
+            const fabrica = Qt.createComponent("DialogoAjustes.qml");
+            if (fabrica.status !== Component.Ready) {
+                console.warn(fabrica.errorString());
+                return;
+            }
+            raiz.dialogo = fabrica.createObject(raiz);
             raiz.dialogo.antesDeCambiarBase = raiz.antesDeCambiarBase;
         }
         raiz.dialogo.open();
@@ -32,10 +38,5 @@ BotonSimbolo {
     onAntesDeCambiarBaseChanged: {
         if (raiz.dialogo)
             raiz.dialogo.antesDeCambiarBase = raiz.antesDeCambiarBase;
-    }
-
-    Component {
-        id: fabricaDialogo
-        DialogoAjustes {}
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import UlmaveraSuite
@@ -12,45 +14,56 @@ BotonSimbolo {
     simbolo: "reloj"
     nombre: "Configurar hora"
     tinta: Sesion.reloj.sinBase ? Tema.ambar : Tema.texto
-    abierto: menu.opened
-    onActivado: menu.open()
+    // Made the first time it opens, not with the window, then kept.
+    property Menu menu: null
 
-    Menu {
-        id: menu
-        objectName: "menuHora"
-        x: 0
-        y: raiz.height + 4
-        palette: Tema.paleta
-        // As wide as its longest line: the style's menu would elide them.
-        width: Math.max(enUso.implicitWidth, sinBase.implicitWidth, pc.implicitWidth, base.implicitWidth)
-               + leftPadding + rightPadding
+    abierto: raiz.menu !== null && raiz.menu.opened
+    onActivado: {
+        if (!raiz.menu)
+            raiz.menu = fabricaMenu.createObject(raiz) as Menu;
+        raiz.menu.open();
+    }
 
-        MenuItem {
-            id: enUso
-            objectName: "horaEnUso"
-            enabled: false
-            text: "Hora en uso: " + Sesion.reloj.horaTexto
-        }
-        MenuItem {
-            id: sinBase
-            objectName: "horaSinBase"
-            enabled: false
-            visible: Sesion.reloj.sinBase
-            height: visible ? implicitHeight : 0
-            text: "Sin conexión con la base: se usa la de esta computadora"
-        }
-        MenuSeparator {}
-        MenuItem {
-            id: pc
-            objectName: "horaPc"
-            text: (Sesion.reloj.origen === "pc" ? "● " : "    ") + "Hora de esta computadora"
-            onTriggered: Sesion.configurarHora("pc")
-        }
-        MenuItem {
-            id: base
-            objectName: "horaBase"
-            text: (Sesion.reloj.origen === "base" ? "● " : "    ") + "Hora de la base de datos"
-            onTriggered: Sesion.configurarHora("base")
+    Component {
+        id: fabricaMenu
+
+        Menu {
+            id: menu
+            objectName: "menuHora"
+            x: 0
+            y: raiz.height + 4
+            palette: Tema.paleta
+            // As wide as its longest line: the style's menu would elide them.
+            width: Math.max(enUso.implicitWidth, sinBase.implicitWidth, pc.implicitWidth, base.implicitWidth)
+                   + leftPadding + rightPadding
+
+            MenuItem {
+                id: enUso
+                objectName: "horaEnUso"
+                enabled: false
+                text: "Hora en uso: " + Sesion.reloj.horaTexto
+            }
+            MenuItem {
+                id: sinBase
+                objectName: "horaSinBase"
+                enabled: false
+                visible: Sesion.reloj.sinBase
+                height: visible ? implicitHeight : 0
+                text: "Sin conexión con la base: se usa la de esta computadora"
+            }
+            MenuSeparator {}
+            MenuItem {
+                id: pc
+                objectName: "horaPc"
+                text: (Sesion.reloj.origen === "pc" ? "● " : "    ") + "Hora de esta computadora"
+                onTriggered: Sesion.configurarHora("pc")
+            }
+            MenuItem {
+                id: base
+                objectName: "horaBase"
+                text: (Sesion.reloj.origen === "base" ? "● " : "    ") + "Hora de la base de datos"
+                onTriggered: Sesion.configurarHora("base")
+            }
         }
     }
 }

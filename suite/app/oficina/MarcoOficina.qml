@@ -50,6 +50,7 @@ MarcoA {
     // The models the guard watches: the session's, unless a test hands its own.
     property var editor: Sesion.editorTablero
     property var lienzoModelo: Sesion.lienzo
+    readonly property alias asistenteProgramacion: asistenteProgramacion
 
     // The unsaved-changes guard.
     readonly property bool editorConCambios: oficina.editor !== null && oficina.editor !== undefined
@@ -62,7 +63,6 @@ MarcoA {
     readonly property alias esperaGuardado: espera
     property DialogoCambiosEditor preguntaEditor: null
     property DialogoCambiosLienzo preguntaLienzo: null
-    readonly property alias asistenteProgramacion: asistenteProgramacion
 
     // Which screen each area shows: the first rule that holds.
     readonly property string areaContenido: enAd ? "administracion"
@@ -273,6 +273,25 @@ MarcoA {
         return true;
     }
 
+    // The screens of each section other than the first come from a file of
+    // their own, compiled and made the first time the section is shown: the
+    // first frame needs only the frame and the first section.
+    property var piezas: ({})
+
+    function pieza(seccion: string, nombre: string): Component {
+        let piezas = oficina.piezas[seccion];
+        if (!piezas) {
+            const fabrica = Qt.createComponent("Piezas" + seccion + ".qml");
+            if (fabrica.status !== Component.Ready) {
+                console.warn(fabrica.errorString());
+                return null;
+            }
+            piezas = fabrica.createObject(oficina);
+            oficina.piezas[seccion] = piezas;
+        }
+        return piezas[nombre];
+    }
+
     nombreProducto: "Ulmavera: Suite"
     version: Sesion.version
     iconos: Sesion.iconos
@@ -292,34 +311,32 @@ MarcoA {
         return oficina.lienzoDejaSalir(id);
     }
 
-    contenido: ({
-        administracion: contenido_administracion,
-        manuales: contenido_manuales,
-        laboratorio: contenido_laboratorio,
-        logisticaAviso: avisoLogistica,
-        solicitudes: contenido_solicitudes,
-        carpetas: contenido_carpetas,
-        lienzo: contenido_lienzo,
-        editor: contenido_editor,
-        hoja: contenido_hoja,
-        estructura: contenido_estructura,
-        tarjetas: contenido_tarjetas,
-        dashboards: contenido_dashboards
-    })[oficina.areaContenido]
+    contenido: oficina.areaContenido === "administracion" ? oficina.pieza("Administracion", "contenido")
+        : oficina.areaContenido === "manuales" ? oficina.pieza("Manuales", "contenido")
+        : oficina.areaContenido === "laboratorio" ? oficina.pieza("Laboratorio", "contenido")
+        : oficina.areaContenido === "logisticaAviso" ? avisoLogistica
+        : oficina.areaContenido === "solicitudes" ? oficina.pieza("Asignaciones", "solicitudes")
+        : oficina.areaContenido === "carpetas" ? oficina.pieza("Asignaciones", "carpetas")
+        : oficina.areaContenido === "lienzo" ? oficina.pieza("Asignaciones", "lienzo")
+        : oficina.areaContenido === "editor" ? oficina.pieza("Programacion", "contenido")
+        : oficina.areaContenido === "hoja" ? oficina.pieza("Estructura", "hoja")
+        : oficina.areaContenido === "estructura" ? oficina.pieza("Estructura", "contenido")
+        : oficina.areaContenido === "tarjetas" ? oficina.pieza("Tarjetas", "contenido")
+        : contenido_dashboards
     opciones: oficina.areaOpciones === "ayudaAsignaciones" ? ayudaAsignaciones
-        : oficina.areaOpciones === "tarjetas" ? opcionesTablero
-        : oficina.areaOpciones === "administracion" && Sesion.cuentas ? opcionesAd
-        : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? opcionesLaboratorio
-        : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? opcionesLienzo
-        : oficina.areaOpciones === "estructura" && Sesion.estructura ? opcionesEstructura
+        : oficina.areaOpciones === "tarjetas" ? oficina.pieza("Tarjetas", "opciones")
+        : oficina.areaOpciones === "administracion" && Sesion.cuentas ? oficina.pieza("Administracion", "opciones")
+        : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? oficina.pieza("Laboratorio", "opciones")
+        : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? oficina.pieza("Asignaciones", "opciones")
+        : oficina.areaOpciones === "estructura" && Sesion.estructura ? oficina.pieza("Estructura", "opciones")
         : null
     herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
         : oficina.areaHerramientas === "dashboards" ? barraDashboards
-        : oficina.areaHerramientas === "estructura" && Sesion.estructura ? barraEstructura
-        : oficina.areaHerramientas === "manuales" ? barraManuales
-        : oficina.areaHerramientas === "hoja" ? barraHoja
-        : oficina.areaHerramientas === "administracion" && Sesion.cuentas ? barraAd
-        : oficina.areaHerramientas === "laboratorio" && Sesion.simulacion ? barraLaboratorio
+        : oficina.areaHerramientas === "estructura" && Sesion.estructura ? oficina.pieza("Estructura", "herramientas")
+        : oficina.areaHerramientas === "manuales" ? oficina.pieza("Manuales", "herramientas")
+        : oficina.areaHerramientas === "hoja" ? oficina.pieza("Estructura", "herramientasHoja")
+        : oficina.areaHerramientas === "administracion" && Sesion.cuentas ? oficina.pieza("Administracion", "herramientas")
+        : oficina.areaHerramientas === "laboratorio" && Sesion.simulacion ? oficina.pieza("Laboratorio", "herramientas")
         : null
     herramientasDerecha: derecha
 
@@ -381,304 +398,18 @@ MarcoA {
         onTriggered: oficina.fallaGuardado("No llegó la respuesta de la base.")
     }
 
-    // Administración: the three pieces exist only while the session holds
-    // the section's models for this user; each gets the frame's one state.
-    Component {
-        id: contenido_administracion
-        Loader {
-            active: Sesion.cuentas !== null
-            sourceComponent: AdContenido {
-                id: contenidoAd
-                // Loaded inside the content area: the frame is found by walking up.
-                readonly property var marco: {
-                    let p = contenidoAd.parent;
-                    while (p && p.objectName !== "marco")
-                        p = p.parent;
-                    return p;
-                }
-                estado: contenidoAd.marco ? contenidoAd.marco.estadoAd : null
-            }
-        }
-    }
-    // The options and the tool bar are chosen only while Sesion.cuentas is set.
-    Component {
-        id: opcionesAd
-        AdOpciones {
-            id: panelAd
-            readonly property var marco: {
-                let p = panelAd.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: panelAd.marco ? panelAd.marco.estadoAd : null
-        }
-    }
-    Component {
-        id: barraAd
-        AdHerramientas {
-            id: herramientasAd
-            readonly property var marco: {
-                let p = herramientasAd.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: herramientasAd.marco ? herramientasAd.marco.estadoAd : null
-        }
-    }
-    // Laboratorio: its three pieces exist only while the session holds the
-    // simulations; they share the Laboratorio's own canvas state.
-    Component {
-        id: contenido_laboratorio
-        Loader {
-            active: Sesion.simulacion !== null
-            sourceComponent: LaboratorioContenido {
-                id: contenidoLab
-                readonly property var marco: {
-                    let p = contenidoLab.parent;
-                    while (p && p.objectName !== "marco")
-                        p = p.parent;
-                    return p;
-                }
-                estado: contenidoLab.marco ? contenidoLab.marco.estadoLaboratorio : null
-                practica: Sesion.practica
-                lineaPracticaAbierta: contenidoLab.marco ? contenidoLab.marco.lineaPracticaAbierta : false
-                onAlternarLineaPractica: contenidoLab.marco.lineaPracticaAbierta = !contenidoLab.marco.lineaPracticaAbierta
-            }
-        }
-    }
-    Component {
-        id: opcionesLaboratorio
-        LienzoOpciones {
-            id: paletaLab
-            readonly property var marco: {
-                let p = paletaLab.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            lienzo: Sesion.simulacion
-            estado: paletaLab.marco ? paletaLab.marco.estadoLaboratorio : null
-        }
-    }
-    Component {
-        id: barraLaboratorio
-        LaboratorioHerramientas {
-            modelo: Sesion.simulacion
-        }
-    }
-    Component {
-        id: contenido_solicitudes
-        Item {
-            Loader {
-                anchors.fill: parent
-                active: Sesion.solicitudes !== null
-                sourceComponent: SolicitudesContenido {}
-            }
-            AvisoSeccion {
-                objectName: "solicitudesSinBase"
-                anchors.fill: parent
-                visible: Sesion.solicitudes === null
-                texto: Sesion.estadoEmpresa
-            }
-        }
-    }
-    Component {
-        id: contenido_carpetas
-        Loader {
-            active: Sesion.lienzo !== null
-            sourceComponent: CarpetasContenido {
-                id: carpetasMarco
-                readonly property var marco: {
-                    let p = carpetasMarco.parent;
-                    while (p && p.objectName !== "marco")
-                        p = p.parent;
-                    return p;
-                }
-                estado: carpetasMarco.marco.estadoLienzo
-                lienzo: carpetasMarco.marco.lienzoModelo
-                onPedirNueva: carpetasMarco.marco.asistenteProgramacion.abrirNueva()
-                onAbrir: (programacion) => carpetasMarco.marco.abrirProgramacion(programacion)
-            }
-        }
-    }
-    // The canvas pieces are loaded inside the frame's areas: each finds the
-    // frame by walking up, for the canvas state it shares with the others.
-    Component {
-        id: contenido_lienzo
-        Loader {
-            active: Sesion.lienzo !== null
-            sourceComponent: LienzoContenido {
-                id: lienzoMarco
-                readonly property var marco: {
-                    let p = lienzoMarco.parent;
-                    while (p && p.objectName !== "marco")
-                        p = p.parent;
-                    return p;
-                }
-                estado: lienzoMarco.marco.estadoLienzo
-            }
-        }
-    }
-    Component {
-        id: opcionesLienzo
-        LienzoOpciones {
-            id: paletaMarco
-            readonly property var marco: {
-                let p = paletaMarco.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: paletaMarco.marco.estadoLienzo
-        }
-    }
-    Component {
-        id: herramientasLogistica
-        LogisticaHerramientas {
-            id: barraLogistica
-            readonly property var marco: {
-                let p = barraLogistica.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: barraLogistica.marco.estadoLienzo
-            lienzo: barraLogistica.marco.lienzoModelo
-        }
-    }
-    Component {
-        id: contenido_hoja
-        HojaContenido {
-            id: pantallaHoja
-            // Loaded inside the content area: the frame is found by walking up.
-            readonly property var marco: {
-                let p = pantallaHoja.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: pantallaHoja.marco ? pantallaHoja.marco.estadoEstructura : null
-        }
-    }
-    Component {
-        id: contenido_estructura
-        Item {
-            Loader {
-                anchors.fill: parent
-                active: Sesion.estructura !== null
-                sourceComponent: EstructuraContenido {
-                    id: pantallaEstructura
-                    // Loaded inside the content area: the frame is found by walking up.
-                    readonly property var marco: {
-                        let p = pantallaEstructura.parent;
-                        while (p && p.objectName !== "marco")
-                            p = p.parent;
-                        return p;
-                    }
-                    modelo: Sesion.estructura
-                    estado: pantallaEstructura.marco ? pantallaEstructura.marco.estadoEstructura : null
-                }
-            }
-            AvisoSeccion {
-                objectName: "estructuraSinBase"
-                anchors.fill: parent
-                visible: Sesion.estructura === null
-                texto: Sesion.estadoEmpresa
-            }
-        }
-    }
-    Component {
-        id: opcionesEstructura
-        Loader {
-            active: Sesion.estructura !== null
-            sourceComponent: EstructuraOpciones {
-                modelo: Sesion.estructura
-            }
-        }
-    }
-    Component {
-        id: barraEstructura
-        EstructuraHerramientas {
-            id: herramientasEstructura
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientasEstructura.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            modelo: Sesion.estructura
-            estado: herramientasEstructura.marco ? herramientasEstructura.marco.estadoEstructura : null
-        }
-    }
-    Component {
-        id: barraHoja
-        HojaHerramientas {
-            id: herramientasHoja
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientasHoja.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: herramientasHoja.marco ? herramientasHoja.marco.estadoEstructura : null
-        }
-    }
-    Component {
-        id: contenido_tarjetas
-        TableroView {}
-    }
-    Component {
-        id: opcionesTablero
-        TableroOpciones {
-            tablero: Sesion.tablero
-        }
-    }
-    Component {
-        id: herramientasTablero
-        TableroHerramientas {
-            id: herramientas
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientas.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            tablero: Sesion.tablero
-            onMaximizar: {
-                if (herramientas.marco)
-                    herramientas.marco.tableroMaximizado = true;
-            }
-        }
-    }
-    Component {
-        id: contenido_editor
-        Item {
-            EditorDashboards {
-                anchors.fill: parent
-                visible: Sesion.editorTablero !== null
-                modelo: Sesion.editorTablero
-            }
-            AvisoSeccion {
-                objectName: "programacionSinBase"
-                anchors.fill: parent
-                visible: Sesion.editorTablero === null
-                texto: Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa
-            }
-        }
-    }
     Component {
         id: contenido_dashboards
         Item {
-            VistaDashboards {
+            // Made only once there is a model to show: the first frame, before
+            // any login, needs only the notice.
+            Loader {
                 anchors.fill: parent
-                visible: Sesion.vistaTablero !== null
-                modelo: Sesion.vistaTablero
-                flujoAnimado: Sesion.practica !== null && Sesion.practica.corriendo
+                active: Sesion.vistaTablero !== null
+                sourceComponent: VistaDashboards {
+                    modelo: Sesion.vistaTablero
+                    flujoAnimado: Sesion.practica !== null && Sesion.practica.corriendo
+                }
             }
             AvisoSeccion {
                 objectName: "dashboardsSinBase"
@@ -686,31 +417,6 @@ MarcoA {
                 visible: Sesion.vistaTablero === null
                 texto: Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa
             }
-        }
-    }
-    Component {
-        id: contenido_manuales
-        Item {
-            VistaManuales {
-                anchors.fill: parent
-                visible: Sesion.manuales !== null
-                modelo: Sesion.manuales
-            }
-            AvisoSeccion {
-                objectName: "manualesSinBase"
-                anchors.fill: parent
-                visible: Sesion.manuales === null
-                texto: Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa
-            }
-        }
-    }
-    Component {
-        id: barraManuales
-        ManualesHerramientas {
-            modelo: Sesion.manuales
-            bases: Sesion.basesDisponibles
-            base: Sesion.baseManuales
-            onElegirBase: (id) => Sesion.elegirBaseDashboards(id)
         }
     }
     Component {
@@ -752,19 +458,9 @@ MarcoA {
             actual: marco ? marco.seccionLogistica : ""
             opciones: [{ id: "dashboards", texto: "Dashboards" }, { id: "asignaciones", texto: "Asignaciones" }]
             seccion: marco && marco.enAsignaciones && Sesion.lienzo && Sesion.logisticaAviso === ""
-                     ? herramientasLogistica
-                     : marco && !marco.enAsignaciones ? herramientasEditorDashboards : null
+                     ? oficina.pieza("Asignaciones", "herramientas")
+                     : marco && !marco.enAsignaciones ? oficina.pieza("Programacion", "herramientas") : null
             onElegir: (id) => marco.elegirSeccionLogistica(id)
-        }
-    }
-    // The dashboard editor's own bar, beside the switch.
-    Component {
-        id: herramientasEditorDashboards
-        ProgramacionHerramientas {
-            modelo: Sesion.editorTablero
-            bases: Sesion.basesDisponibles
-            base: Sesion.baseProgramacion
-            onElegirBase: (id) => oficina.elegirBaseProgramacion(id)
         }
     }
     Component {
@@ -774,7 +470,7 @@ MarcoA {
             prefijo: "conmutadorTablero"
             actual: marco ? marco.seccionTablero : ""
             opciones: [{ id: "publicados", texto: "Dashboards" }, { id: "tarjetas", texto: "Tarjetas" }]
-            seccion: marco && marco.enTarjetas ? herramientasTablero : herramientasPublicados
+            seccion: marco && marco.enTarjetas ? oficina.pieza("Tarjetas", "herramientas") : herramientasPublicados
             onElegir: (id) => marco.elegirSeccionTablero(id)
         }
     }
@@ -843,7 +539,7 @@ MarcoA {
             anchors.margins: Tema.espacio2
             anchors.topMargin: 44
             active: oficina.tableroMaximizado
-            sourceComponent: TableroView {}
+            sourceComponent: oficina.tableroMaximizado ? oficina.pieza("Tarjetas", "contenido") : null
         }
         Button {
             objectName: "salirMaximizado"

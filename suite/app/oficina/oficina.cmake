@@ -31,6 +31,13 @@ qt_target_qml_sources(ulmavera_suite
         oficina/DialogoCambiosEditor.qml
         oficina/DialogoCambiosLienzo.qml
         oficina/MarcoOficina.qml
+        oficina/PiezasAdministracion.qml
+        oficina/PiezasAsignaciones.qml
+        oficina/PiezasEstructura.qml
+        oficina/PiezasLaboratorio.qml
+        oficina/PiezasManuales.qml
+        oficina/PiezasProgramacion.qml
+        oficina/PiezasTarjetas.qml
         oficina/SeccionPendiente.qml
         oficina/SelectorBases.qml
 )

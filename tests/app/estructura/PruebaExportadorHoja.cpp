@@ -2,9 +2,12 @@
 // refusals that end at once, a whole filtered table with its progress, the
 // export permission checked on the export's own connection, the XLSX row
 // limit, and cancelling (between rows, inside a running statement, and by
-// destroying the exporter) without leaving or touching any file.
+// destroying the exporter) without leaving or touching any file; and the
+// rows, which travel as the server's text, written exactly as the values the
+// Qt driver makes of them would be.
 #include "BaseEmpresa.h"
 #include "estructura/CancelacionExportacion.h"
+#include "estructura/EscritorTabla.h"
 #include "estructura/ExportadorHoja.h"
 #include "estructura/ModeloHoja.h"
 #include "estructura/correrExportacion.h"
@@ -12,15 +15,19 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <memory>
+
+#include <time.h>
 
 using namespace Qt::StringLiterals;
 
@@ -39,12 +46,57 @@ GRANT SELECT ON ALL TABLES IN SCHEMA expo TO PUBLIC;
 -- The export permission is given only on tables of the company's owner.
 ALTER SCHEMA expo OWNER TO scada_owner;
 ALTER TABLE expo.mil OWNER TO scada_owner;
+-- Every kind of the sheet, with the values whose text is hard to read right:
+-- formulas, quotes, rounding into the next second, Madrid's clock changes,
+-- what Excel cannot show (from id 100 on: an hour that Madrid skips among them), infinities and kinds that do not
+-- match their type.
+CREATE DOMAIN expo.cantidad AS int;
+CREATE TABLE expo.tipos (id int PRIMARY KEY, t text, v varchar(20), n int8, e int2, f float8, r float4, num numeric,
+                         b bool, ts timestamptz, tsn timestamp, h time, htz timetz, d date, by bytea, j jsonb,
+                         iv interval, dom expo.cantidad, arr int[]);
+INSERT INTO expo.tipos VALUES
+  (1, 'hola', 'ñandú', 1, 1, 1.5, 0.1, 1.25, true, '2025-01-01 00:00:01+00', '2025-01-01 00:00:01', '06:00',
+   '10:00+02', '2025-01-01', '\x00ff', '{"a": [1, "x,y"]}', '1 day', 7, '{1,2}'),
+  (2, '=1+1', '-3', -9223372036854775808, -32768, 1e300, 3.4e38, 12345678901234567890.123, false,
+   '2025-03-30 00:59:59.9996+00', '2025-03-30 03:30:00', '23:59:59.9996', '23:59:59.9996-05', '0999-12-31',
+   '', '[]', '-1 mon', -5, '{}'),
+  (3, 'a,b', '@x', 9223372036854775807, 32767, 'NaN', 'Infinity', 'NaN', null, '2025-10-26 00:30:00.0004+00',
+   '2025-10-26 02:30:00.5', '10:00:05.9996', null, '2024-02-29', null, 'null', null, null, null),
+  (4, E'di "hola"\ny adiós', E'\tx', 0, 0, '-Infinity', '-0', '1e-5', true, '2024-02-29 23:59:59.123456+00',
+   '1900-01-01 00:00:00.000001', '00:00:00.0004', '00:00+00', null, null, '"x"', '00:00:01', 0, null),
+  (5, '', '+1', null, null, 4.9e-324, 1.17549435e-38, 0.1, null, '2025-06-15 12:00:00+05:30',
+   '1899-12-31 23:59:59', '24:00:00', null, null, null, null, null, null, null),
+  (6, E'\rx', null, 123, 5, 0.1, 16777217, repeat('9', 45)::numeric, true, '1970-01-01 00:00:00+00',
+   '1969-12-31 23:59:59.999', '12:34:56.7', null, null, null, null, null, null, null),
+  (100, 'x', null, null, null, null, null, 'Infinity', null, 'infinity', null, null, null, null, null, null, null,
+   null, null),
+  (101, 'x', null, null, null, null, null, repeat('1', 400)::numeric, null, '0044-03-15 12:00:00 BC', '-infinity',
+   null, null, null, null, null, null, null, null),
+  (102, 'x', null, null, null, null, null, null, null, '12345-01-01 00:00:00+00', '0500-01-01 00:00:00', null, null,
+   null, null, null, null, null, null),
+  (103, 'x', null, null, null, null, null, null, null, '1899-12-31 12:00:00+00', null, null, null, null, null, null,
+   null, null, null),
+  (104, 'x', null, null, null, null, null, null, null, null, '2025-03-30 02:30:00', null, null, null, null, null, null,
+   null, null);
+GRANT SELECT ON expo.tipos TO PUBLIC;
 )"_s;
 
 QByteArray leer(const QString &ruta)
 {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The sheet of an XLSX file: the rest of the file carries the moment it was
+// written.
+QByteArray hojaXlsx(const QString &ruta)
+{
+    QProcess p;
+    p.start(u"/usr/bin/python3"_s,
+            {u"-c"_s, u"import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read("
+                      "'xl/worksheets/sheet1.xml'))"_s,
+             ruta});
+    return p.waitForFinished(30000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
 }
 
 QStringList contenido(const QString &carpeta)
@@ -60,6 +112,8 @@ class PruebaExportadorHoja : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void comoElDriver_data();
+    void comoElDriver();
     void nombreSugerido_data();
     void nombreSugerido();
     void carpetaParaGuardar_data();
@@ -89,6 +143,10 @@ void PruebaExportadorHoja::initTestCase()
 {
     REQUIERE_BASE(m_base);
     QVERIFY(m_dir.isValid());
+    // A zone with clock changes, so that the local time of every moment is
+    // really computed.
+    qputenv("TZ", "Europe/Madrid");
+    tzset();
     BaseEmpresa empresa(m_base);
     QString error;
     QVERIFY2(empresa.prepararHasta(2, &error), qPrintable(error));
@@ -113,6 +171,114 @@ std::unique_ptr<ModeloHoja> PruebaExportadorHoja::hoja(const QString &cuenta, Ga
     else
         h->contrasenaDepartamento = [clave] { return clave; };
     return h;
+}
+
+void PruebaExportadorHoja::comoElDriver_data()
+{
+    QTest::addColumn<QString>("formato");
+    QTest::addColumn<int>("hasta");
+    QTest::addColumn<bool>("conZona");
+    QTest::addColumn<int>("escritosSinFallo");  // -1: the whole file
+    // XLSX refuses a time with its zone (the driver gives no time for it) on
+    // either road: its rows leave that column out, to reach the others.
+    QTest::addRow("csv, todo") << u"csv"_s << 1000 << true << -1;
+    QTest::addRow("xlsx, lo que Excel muestra") << u"xlsx"_s << 99 << false << -1;
+    QTest::addRow("xlsx, una fecha que Excel no muestra") << u"xlsx"_s << 100 << false << 6;
+    QTest::addRow("xlsx, una hora con zona") << u"xlsx"_s << 99 << true << 0;
+}
+
+void PruebaExportadorHoja::comoElDriver()
+{
+    QFETCH(QString, formato);
+    QFETCH(int, hasta);
+    QFETCH(bool, conZona);
+    QFETCH(int, escritosSinFallo);
+    const QString nombre = u"expo_driver"_s;
+    QString error;
+    QVERIFY2(m_base.conexion().abrir(nombre, &error, m_base.claveSuperusuario()), qPrintable(error));
+    QSqlDatabase db = QSqlDatabase::database(nombre, false);
+    QStringList nombres = {u"id"_s, u"t"_s,   u"v"_s,   u"n"_s, u"e"_s,  u"f"_s,  u"r"_s,
+                                 u"num"_s, u"b"_s,  u"ts"_s,  u"tsn"_s, u"h"_s, u"htz"_s, u"d"_s,
+                                 u"by"_s,  u"j"_s,  u"iv"_s,  u"dom"_s, u"arr"_s};
+    QStringList tipos = {u"entero"_s, u"texto"_s, u"texto"_s, u"entero"_s, u"entero"_s, u"flotante"_s,
+                               u"flotante"_s, u"flotante"_s, u"sino"_s, u"fechahora"_s, u"fechahora"_s,
+                               u"hora"_s, u"hora"_s, u"otro"_s, u"imagen"_s, u"json"_s, u"otro"_s, u"otro"_s,
+                               u"otro"_s};
+    if (!conZona) {
+        tipos.removeAt(nombres.indexOf(u"htz"_s));
+        nombres.removeAll(u"htz"_s);
+    }
+    ConsultaExportar consulta;
+    consulta.local = true;
+    consulta.tabla = u"expo.tipos"_s;
+    consulta.sql = u"SELECT "_s + nombres.join(u", "_s) + u" FROM expo.tipos WHERE id <= ? ORDER BY id"_s;
+    consulta.sqlConteo = u"SELECT count(*) FROM expo.tipos WHERE id <= ?"_s;
+    consulta.valores = {hasta};
+    for (qsizetype i = 0; i < nombres.size(); ++i)
+        consulta.columnas.append({nombres.at(i), tipos.at(i)});
+    // Columns once more with kinds that do not match their types, as a
+    // domain or a changed column can give (a yes/no as a date-time only in
+    // CSV: XLSX refuses it on either road).
+    QList<std::pair<QString, QString>> cruzadas = {{u"t"_s, u"entero"_s},  {u"ts"_s, u"texto"_s},
+                                                   {u"h"_s, u"sino"_s},    {u"n"_s, u"flotante"_s},
+                                                   {u"f"_s, u"texto"_s}};
+    if (formato == u"csv")
+        cruzadas.append({u"b"_s, u"fechahora"_s});
+    QString otras;
+    for (const auto &[columna, tipo] : cruzadas) {
+        otras += u", "_s + columna;
+        consulta.columnas.append({u"x"_s, tipo});
+    }
+    consulta.sql.replace(u" FROM"_s, otras + u" FROM"_s);
+
+    CancelacionExportacion cancelacion;
+    static int vuelta = 0;
+    const QString rutaPg = m_dir.filePath(u"pg%1.%2"_s.arg(++vuelta).arg(formato));
+    const ResultadoExportacion r =
+        correrExportacion(db, consulta, rutaPg, formato, 0xFFFFF, cancelacion, {});
+
+    // What the writer makes of the driver's values.
+    const QString rutaQt = m_dir.filePath(u"qt%1.%2"_s.arg(vuelta).arg(formato));
+    std::unique_ptr<EscritorTabla> escritor = crearEscritor(formato);
+    QVERIFY(escritor->abrir(rutaQt, consulta.columnas, &error));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QVERIFY(q.prepare(consulta.sql));
+    q.addBindValue(hasta);
+    QVERIFY(q.exec());
+    bool bien = true;
+    qint64 escritos = 0;
+    while (bien && q.next()) {
+        QVariantList fila;
+        for (qsizetype i = 0; i < consulta.columnas.size(); ++i)
+            fila.append(q.value(int(i)));
+        bien = escritor->escribir(fila, &error);
+        escritos += bien;
+    }
+    bien = bien && escritor->cerrar(&error);
+    q.finish();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+
+    QCOMPARE(bien, escritosSinFallo < 0);
+    if (!bien) {
+        QCOMPARE(escritos, qint64(escritosSinFallo));
+        QCOMPARE(r.estado, int(Fallo));
+        QCOMPARE(r.mensaje, u"No se pudo exportar: "_s + error);
+        QCOMPARE(r.escritos, escritos);
+        QVERIFY(!QFile::exists(rutaPg));
+        return;
+    }
+    QVERIFY2(r.estado == Listo, qPrintable(r.mensaje));
+    QCOMPARE(r.escritos, escritos);
+    if (formato == u"csv") {
+        QCOMPARE(leer(rutaPg), leer(rutaQt));
+    } else {
+        const QByteArray hoja = hojaXlsx(rutaPg);
+        QVERIFY(!hoja.isEmpty());
+        QCOMPARE(hoja, hojaXlsx(rutaQt));
+    }
 }
 
 void PruebaExportadorHoja::nombreSugerido_data()

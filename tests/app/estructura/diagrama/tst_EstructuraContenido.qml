@@ -112,6 +112,10 @@ Rectangle {
         }
     }
     Component {
+        id: espia
+        SignalSpy {}
+    }
+    Component {
         id: fabricaCaja
         Item {}
     }
@@ -339,6 +343,30 @@ Rectangle {
             compare(lienzo.scale, 0.25);
             fuzzyCompare(enLienzo().x, antes.x, 1e-6);
             fuzzyCompare(enLienzo().y, antes.y, 1e-6);
+        }
+
+        // A run of wheel steps scales the cables' pictures; each cable paints
+        // again once, at the final zoom, when the wheel rests.
+        function test_cablesTrasLaRueda() {
+            const e = pantalla();
+            const fondo = e.p.fondo;
+            const cable = buscar(e.p, "cable_scada.orden_turno_nombre");
+            const dibujo = buscar(cable, "dibujoCable");
+            const pintadas = createTemporaryObject(espia, caso, { target: dibujo, signalName: "painted" });
+            // The first picture, whenever the canvas gets to it.
+            waitForRendering(e.p);
+            wait(300);
+            pintadas.clear();
+            for (let i = 0; i < 5; ++i) {
+                mouseWheel(fondo, 300, 200, 0, 120);
+                wait(50);
+            }
+            compare(pintadas.count, 0);
+            fuzzyCompare(cable.escalaDibujo, e.p.lienzo.scale / Math.pow(1.1, 5), 1e-9);
+            tryCompare(cable, "escalaDibujo", e.p.lienzo.scale);
+            tryVerify(() => pintadas.count === 1);
+            wait(100);
+            compare(pintadas.count, 1);
         }
 
         function test_ajustar_data() {

@@ -266,6 +266,56 @@ Item {
             fuzzyCompare(estado.centroX, (400 - capa.x) / capa.scale, 1e-9);
         }
 
+        // Share of sampled pixels, every 4th in each direction, that differ
+        // by more than a shade between two pictures of the same size.
+        function distintos(a: var, b: var, ancho: int, alto: int): real {
+            let muestras = 0, otros = 0;
+            for (let y = 0; y < alto; y += 4) {
+                for (let x = 0; x < ancho; x += 4) {
+                    const p = a.pixel(x, y), q = b.pixel(x, y);
+                    ++muestras;
+                    if (Math.abs(p.r - q.r) > 0.16 || Math.abs(p.g - q.g) > 0.16 || Math.abs(p.b - q.b) > 0.16)
+                        ++otros;
+                }
+            }
+            return otros / muestras;
+        }
+
+        // While the view pans or zooms, the canvas is drawn from one picture
+        // of itself made at the scale of the moment, and it shows what the
+        // blocks show; a moment after the last move, the blocks draw again.
+        // Fitting the view is no such move.
+        function test_foto_al_moverse_data() {
+            return [{ tag: "paneo", rueda: false }, { tag: "rueda", rueda: true }];
+        }
+
+        function test_foto_al_moverse(dato) {
+            crear([raiz.nodo("n1", 0, 0, {}), raiz.nodo("n2", 320, 140, {})],
+                  [{ desde: "n1", salida: "s", hacia: "n2", entrada: "a" }], {});
+            const capa = contenido.capa;
+            verify(!capa.layer.enabled);
+            const escala = capa.scale;
+            const zona = findChild(contenido, "fondoLienzo");
+            if (dato.rueda) {
+                mouseWheel(zona, 400, 300, 0, 120);
+            } else {
+                mousePress(zona, 700, 500, Qt.RightButton);
+                for (let i = 1; i <= 5; ++i)
+                    mouseMove(zona, 700 - 6 * i, 500 - 3 * i, -1, Qt.RightButton);
+                mouseRelease(zona, 670, 485, Qt.RightButton);
+            }
+            verify(capa.layer.enabled);
+            const extension = capa.childrenRect;
+            fuzzyCompare(capa.layer.textureSize.width, Math.ceil(extension.width * escala), 1);
+            fuzzyCompare(capa.layer.textureSize.height, Math.ceil(extension.height * escala), 1);
+            waitForRendering(contenido);
+            const foto = grabImage(contenido);
+            tryVerify(() => !capa.layer.enabled, 2000);
+            waitForRendering(contenido);
+            if (!dato.rueda)
+                verify(distintos(foto, grabImage(contenido), contenido.width, contenido.height) < 0.01);
+        }
+
         function test_no_editable_data() {
             return [{ tag: "rueda", rueda: true }, { tag: "arrastre derecho", rueda: false }];
         }

@@ -250,17 +250,18 @@ Item {
             compare(buscar(m, "tableroHerramientas"), null);
         }
 
-        // Dashboards: the published dashboards in the content (hidden while
-        // the session has no viewer model, its notice in its place) and their
-        // bar beside the switch; Tarjetas takes both places.
+        // Dashboards: the published dashboards in the content (not even made
+        // while the session has no viewer model, its notice in its place) and
+        // their bar beside the switch; Tarjetas takes both places.
         function test_publicadosEnSusAreas() {
             const m = marco();
             verify(!m.enTarjetas);
             const vista = buscar(m, "vistaDashboards");
-            verify(vista);
-            compare(vista.visible, Sesion.vistaTablero !== null);
-            compare(vista.modelo, Sesion.vistaTablero);
-            compare(vista.flujoAnimado, false);
+            compare(vista !== null, Sesion.vistaTablero !== null);
+            if (vista) {
+                compare(vista.modelo, Sesion.vistaTablero);
+                compare(vista.flujoAnimado, false);
+            }
             verify(!buscar(m, "seccionPendiente"));
             verify(buscar(m, "dashboardsSinBase"));
             const herramientas = buscar(m, "dashboardsHerramientas");
