@@ -59,8 +59,11 @@ Rectangle {
     // The loaded rows, new ones included, as the model announces them.
     property int filas: 0
 
+    // Reads the sheet itself, not conHoja: inside onHojaChanged that binding
+    // may still answer for the sheet that was there before.
     function contarFilas(): void {
-        pantalla.filas = pantalla.conHoja ? pantalla.hoja.rowCount() : 0;
+        const hoja = pantalla.hoja;
+        pantalla.filas = hoja !== null && hoja !== undefined ? hoja.rowCount() : 0;
     }
 
     // Widths set by the header's grip; the view's width provider reads them.

@@ -560,6 +560,16 @@ Rectangle {
             compare(estado.vista, "nodos");
         }
 
+        // The session hands the screen another sheet, or none, while it is shown.
+        function test_hojaCambia() {
+            const { p, hoja } = abrir("prueba.todo");
+            compare(p.filas, 3);
+            p.hoja = null;
+            compare(p.filas, 0);
+            p.hoja = hoja;
+            compare(p.filas, 3);
+        }
+
         function test_volverConTeclado() {
             const { p, estado } = abrir("prueba.vacia");
             const volver = findChild(p, "volverNodos");
