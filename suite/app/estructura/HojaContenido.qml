@@ -43,15 +43,15 @@ Rectangle {
     property bool enEdicion: false
     readonly property bool hayRango: pantalla.anclaFila >= 0
 
-    readonly property bool conHoja: pantalla.hoja !== null && pantalla.hoja !== undefined
-    readonly property bool conCambios: pantalla.conHoja && pantalla.hoja.hayCambios === true
-    readonly property bool soloLectura: !pantalla.conHoja || pantalla.hoja.soloLectura === true
-    readonly property bool esTrabajador: pantalla.conHoja && pantalla.hoja.tabla === "scada.trabajador"
+    readonly property bool conHoja: pantalla.hayHoja()
+    readonly property bool conCambios: pantalla.hayHoja() && pantalla.hoja.hayCambios === true
+    readonly property bool soloLectura: !pantalla.hayHoja() || pantalla.hoja.soloLectura === true
+    readonly property bool esTrabajador: pantalla.hayHoja() && pantalla.hoja.tabla === "scada.trabajador"
     readonly property int anchoNumeros: pantalla.esTrabajador ? 150 : 40
-    readonly property bool hayFiltros: pantalla.conHoja && Object.keys(pantalla.hoja.filtros ?? {}).length > 0
+    readonly property bool hayFiltros: pantalla.hayHoja() && Object.keys(pantalla.hoja.filtros ?? {}).length > 0
     readonly property var entradaTabla: {
         const tablas = pantalla.estructura ? Array.from(pantalla.estructura.tablas ?? []) : [];
-        const clave = pantalla.conHoja ? pantalla.hoja.tabla : "";
+        const clave = pantalla.hayHoja() ? pantalla.hoja.tabla : "";
         return tablas.find(t => t.clave === clave) ?? null;
     }
     readonly property bool puedeCambiar: pantalla.puedeCambiarEstructura
@@ -59,11 +59,16 @@ Rectangle {
     // The loaded rows, new ones included, as the model announces them.
     property int filas: 0
 
-    // Reads the sheet itself, not conHoja: inside onHojaChanged that binding
-    // may still answer for the sheet that was there before.
+    // Every guard asks the sheet itself, never a property bound to it: while
+    // the session hands over another sheet (or none), the bindings and
+    // handlers that follow hoja run in no fixed order, and one on conHoja may
+    // still answer for the sheet that was there before.
+    function hayHoja(): bool {
+        return pantalla.hoja !== null && pantalla.hoja !== undefined;
+    }
+
     function contarFilas(): void {
-        const hoja = pantalla.hoja;
-        pantalla.filas = hoja !== null && hoja !== undefined ? hoja.rowCount() : 0;
+        pantalla.filas = pantalla.hayHoja() ? pantalla.hoja.rowCount() : 0;
     }
 
     // Widths set by the header's grip; the view's width provider reads them.
@@ -85,7 +90,7 @@ Rectangle {
 
     // Every use of a column goes through here: a missing one has no name nor kind.
     function columna(i: int): var {
-        if (!pantalla.conHoja)
+        if (!pantalla.hayHoja())
             return {};
         const lista = pantalla.hoja.columnas ?? [];
         return i >= 0 && i < lista.length ? lista[i] : {};
@@ -105,7 +110,7 @@ Rectangle {
     }
 
     function filtrada(c: int): bool {
-        return pantalla.conHoja && (pantalla.hoja.filtros ?? {})[String(c)] !== undefined;
+        return pantalla.hayHoja() && (pantalla.hoja.filtros ?? {})[String(c)] !== undefined;
     }
 
     function anchoColumna(c: int): real {
@@ -120,7 +125,7 @@ Rectangle {
     }
 
     readonly property string textoCuantos: {
-        if (!pantalla.conHoja)
+        if (!pantalla.hayHoja())
             return "";
         const cargados = pantalla.hoja.cargados;
         const total = pantalla.hoja.total;
@@ -173,7 +178,7 @@ Rectangle {
 
     // A table that may not be exported may not be copied either.
     function copiarRango(): void {
-        if (!pantalla.hayRango || !pantalla.conHoja || !pantalla.hoja.puedeExportar)
+        if (!pantalla.hayRango || !pantalla.hayHoja() || !pantalla.hoja.puedeExportar)
             return;
         const texto = pantalla.hoja.copiarRango(pantalla.anclaFila, pantalla.anclaColumna,
                                                 pantalla.finFila, pantalla.finColumna);
@@ -186,7 +191,7 @@ Rectangle {
     }
 
     function pegar(): void {
-        if (!pantalla.hayRango || !pantalla.conHoja || pantalla.hoja.soloLectura)
+        if (!pantalla.hayRango || !pantalla.hayHoja() || pantalla.hoja.soloLectura)
             return;
         portapapeles.text = "";
         portapapeles.paste();
@@ -201,7 +206,7 @@ Rectangle {
     // A collector's table gets rows while it is open: read it again, keep
     // the range on its anchor's row by key, and return to where the view was.
     function refrescar(): void {
-        if (!pantalla.conHoja || pantalla.hoja.hayCambios || pantalla.enEdicion)
+        if (!pantalla.hayHoja() || pantalla.hoja.hayCambios || pantalla.enEdicion)
             return;
         const clave = pantalla.hayRango ? pantalla.hoja.clavePrimaria(pantalla.anclaFila) : undefined;
         const y = tablaHoja.contentY;
@@ -227,7 +232,7 @@ Rectangle {
     }
 
     function agregarRenglon(): void {
-        if (!pantalla.conHoja)
+        if (!pantalla.hayHoja())
             return;
         pantalla.hoja.agregarRenglon();
         tablaHoja.forceLayout();
@@ -237,7 +242,7 @@ Rectangle {
     }
 
     function abrirEstructura(modo: string): void {
-        if (!pantalla.conHoja)
+        if (!pantalla.hayHoja())
             return;
         pantalla.estructuraCambio = false;
         pantalla.estructuraAbierta = true;
@@ -314,7 +319,7 @@ Rectangle {
                     id: textoTabla
                     objectName: "nombreTablaHoja"
                     anchors.centerIn: parent
-                    text: pantalla.conHoja ? pantalla.rotuloDe(pantalla.hoja.tabla) : ""
+                    text: pantalla.hayHoja() ? pantalla.rotuloDe(pantalla.hoja.tabla) : ""
                     textFormat: Text.PlainText
                     color: Tema.textoFuerte
                     font.family: Tema.letra
@@ -327,7 +332,7 @@ Rectangle {
                 Layout.preferredHeight: Tema.altoBoton
                 leftPadding: Tema.espacio2
                 verticalAlignment: Text.AlignVCenter
-                visible: pantalla.conHoja && pantalla.hoja.soloLectura === true
+                visible: pantalla.hayHoja() && pantalla.hoja.soloLectura === true
                 text: "Solo lectura"
                 textFormat: Text.PlainText
                 color: Tema.textoTenue
@@ -342,7 +347,7 @@ Rectangle {
                 objectName: "cuantosHoja"
                 Layout.preferredHeight: Tema.altoBoton
                 verticalAlignment: Text.AlignVCenter
-                visible: pantalla.conHoja && pantalla.hoja.total > pantalla.hoja.cargados && !pantalla.conCambios
+                visible: pantalla.hayHoja() && pantalla.hoja.total > pantalla.hoja.cargados && !pantalla.conCambios
                 text: pantalla.textoCuantos
                 textFormat: Text.PlainText
                 color: Tema.ambar
@@ -506,7 +511,8 @@ Rectangle {
 
                         required property int row
                         readonly property bool capitan: {
-                            if (!pantalla.esTrabajador || pantalla.conCambios)
+                            if (!pantalla.hayHoja() || pantalla.hoja.tabla !== "scada.trabajador"
+                                    || pantalla.hoja.hayCambios === true)
                                 return false;
                             // Asked again when the table or its rows are read anew.
                             return pantalla.hoja.total >= 0 && pantalla.hoja.tabla !== ""
@@ -611,7 +617,7 @@ Rectangle {
                     ScrollBar.horizontal: ScrollBar {}
 
                     onAtYEndChanged: {
-                        if (tablaHoja.atYEnd && pantalla.conHoja && pantalla.hoja.hayMas && !pantalla.hoja.cargando)
+                        if (tablaHoja.atYEnd && pantalla.hayHoja() && pantalla.hoja.hayMas && !pantalla.hoja.cargando)
                             pantalla.hoja.cargarMas();
                     }
                     onColumnWidthProviderChanged: tablaHoja.forceLayout()
@@ -785,7 +791,7 @@ Rectangle {
                     objectName: "renglonNuevo"
                     width: rejilla.anchoDatos
                     height: 30
-                    visible: pantalla.conHoja && !pantalla.hoja.soloLectura
+                    visible: pantalla.hayHoja() && !pantalla.hoja.soloLectura
                     color: "transparent"
                     border.width: Tema.borde
                     border.color: Tema.bordeSuave
@@ -834,7 +840,7 @@ Rectangle {
                     objectName: "cargandoHoja"
                     width: rejilla.anchoDatos
                     height: visible ? 36 : 0
-                    visible: pantalla.conHoja && (pantalla.hoja.cargando === true || pantalla.hoja.hayMas === true)
+                    visible: pantalla.hayHoja() && (pantalla.hoja.cargando === true || pantalla.hoja.hayMas === true)
 
                     BusyIndicator {
                         id: indicador
@@ -869,11 +875,11 @@ Rectangle {
             objectName: "mensajeHoja"
             Layout.fillWidth: true
             visible: text !== ""
-            text: pantalla.conHoja ? pantalla.hoja.mensaje : ""
+            text: pantalla.hayHoja() ? pantalla.hoja.mensaje : ""
             // The base's own words may quote what someone typed.
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: pantalla.conHoja && pantalla.hoja.mensajeEsError ? Tema.ambar : Tema.textoTenue
+            color: pantalla.hayHoja() && pantalla.hoja.mensajeEsError ? Tema.ambar : Tema.textoTenue
             font.family: Tema.letra
             font.pixelSize: Tema.tamAtajo
         }
@@ -890,7 +896,7 @@ Rectangle {
     Shortcut {
         sequences: [StandardKey.Copy]
         context: Qt.WindowShortcut
-        enabled: pantalla.visible && pantalla.hayRango && !pantalla.enEdicion && pantalla.conHoja
+        enabled: pantalla.visible && pantalla.hayRango && !pantalla.enEdicion && pantalla.hayHoja()
                  && pantalla.hoja.puedeExportar === true
         onActivated: pantalla.copiarRango()
     }
@@ -929,7 +935,7 @@ Rectangle {
         objectName: "refrescoEnVivo"
         interval: 5000
         repeat: true
-        running: pantalla.visible && pantalla.conHoja && pantalla.hoja.enVivo === true
+        running: pantalla.visible && pantalla.hayHoja() && pantalla.hoja.enVivo === true
         onTriggered: pantalla.refrescar()
     }
 
@@ -967,7 +973,7 @@ Rectangle {
             objectName: "menuOrdenar"
             text: "Ordenar A → Z"
             onTriggered: {
-                if (pantalla.conHoja)
+                if (pantalla.hayHoja())
                     pantalla.hoja.ordenarPor(pantalla.columnaMenu);
             }
         }
@@ -1006,7 +1012,7 @@ Rectangle {
         MenuItem {
             objectName: "menuQuitarRenglon"
             text: "Quitar renglón"
-            enabled: pantalla.conHoja && !pantalla.hoja.soloLectura
+            enabled: pantalla.hayHoja() && !pantalla.hoja.soloLectura
             onTriggered: pantalla.hoja.quitarRenglon(pantalla.filaMenu)
         }
     }
@@ -1018,7 +1024,7 @@ Rectangle {
         // sheet and its unsaved edits as they were.
         onClosed: {
             pantalla.estructuraAbierta = false;
-            if (pantalla.estructuraCambio && pantalla.conHoja) {
+            if (pantalla.estructuraCambio && pantalla.hayHoja()) {
                 pantalla.estructuraCambio = false;
                 pantalla.hoja.abrir(pantalla.hoja.tabla);
             }
@@ -1046,7 +1052,7 @@ Rectangle {
         nameFilters: ["Fotos (*.jpg *.jpeg *.png)"]
         fileMode: FileDialog.OpenFile
         onAccepted: {
-            if (pantalla.conHoja)
+            if (pantalla.hayHoja())
                 pantalla.hoja.fijarFoto(pantalla.filaFoto, pantalla.columnaFoto, dialogoFoto.selectedFile);
         }
     }
