@@ -381,6 +381,37 @@ BEGIN
 END
 $funcion$;
 -- @@
+-- The board's readings from the stations' collectors: each sample a Pi writes
+-- into its own table in schema pi (its counters of good and bad pieces since
+-- the PLC started) becomes a row of scada.lectura with the pieces since the
+-- station's previous sample. A counter that went back started again from zero.
+CREATE OR REPLACE FUNCTION scada.lectura_de_colector() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_buenas bigint;
+    v_malas bigint;
+BEGIN
+    EXECUTE format('SELECT piezas_buenas, piezas_malas FROM %I.%I WHERE n < $1 ORDER BY n DESC LIMIT 1',
+                   TG_TABLE_SCHEMA, TG_TABLE_NAME)
+       INTO v_buenas, v_malas
+      USING NEW.n;
+    INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo)
+    VALUES (NEW.estacion_id, NEW.ts,
+            CASE WHEN NEW.piezas_buenas IS NULL THEN NULL
+                 WHEN v_buenas IS NULL OR NEW.piezas_buenas < v_buenas THEN NEW.piezas_buenas
+                 ELSE NEW.piezas_buenas - v_buenas END,
+            CASE WHEN NEW.piezas_malas IS NULL THEN NULL
+                 WHEN v_malas IS NULL OR NEW.piezas_malas < v_malas THEN NEW.piezas_malas
+                 ELSE NEW.piezas_malas - v_malas END,
+            NEW.tipo);
+    RETURN NULL;
+END
+$funcion$;
+-- @@
+REVOKE EXECUTE ON FUNCTION scada.lectura_de_colector() FROM PUBLIC;
+-- @@
 -- Clock and shift answers are no secret: everyone who may connect reads them
 -- (the plant clock of every session, the shift filters of the sheets).
 GRANT EXECUTE ON FUNCTION scada.zona_planta(), scada.hora_planta(), scada.turno_a_la_hora(time),
