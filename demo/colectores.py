@@ -71,6 +71,8 @@ def preparar(dir_demo, base):
     conn = conectar(base)
     # The key's verifier travels as a parameter; a failing call must not log it.
     ejecutar(conn, "SET log_min_error_statement = panic")
+    # A column or trigger made on an earlier run is no news.
+    ejecutar(conn, "SET client_min_messages = warning")
     estaciones = ejecutar(conn, "SELECT id FROM scada.estacion ORDER BY id")
     nuevas = []
     for estacion in estaciones:

@@ -69,14 +69,15 @@ ON CONFLICT DO NOTHING;
 -- process and line, and the shift's operators take the stations in station
 -- order.
 CREATE TEMPORARY TABLE demo_reparto ON COMMIT DROP AS
-SELECT e.id AS estacion, o.orden, w.id AS trabajador, w.turno
+SELECT e.id AS estacion, e.n - 1 AS fila, o.orden, w.id AS trabajador, w.turno
   FROM (SELECT id, linea, proceso, row_number() OVER (ORDER BY id) AS n FROM scada.estacion) e
   JOIN scada.orden o ON o.origen = 'programa' AND o.linea = e.linea AND o.proceso = e.proceso
   JOIN (SELECT id, turno, row_number() OVER (PARTITION BY turno ORDER BY id) AS n
           FROM scada.trabajador WHERE rol = 'operador' AND turno IS NOT NULL) w ON w.n = e.n;
 -- @@
 INSERT INTO scada.asignacion (estacion_id, orden, trabajador_id, turno, inicio, planeacion_id, origen)
-SELECT r.estacion, r.orden, r.trabajador, r.turno, now() - interval '1 day', p.id, 'programacion'
+SELECT r.estacion, r.orden, r.trabajador, r.turno,
+       coalesce(scada.inicio_ultima_vez(r.turno), now() - interval '1 day'), p.id, 'programacion'
   FROM demo_reparto r
   JOIN scada.planeacion p ON p.turno = r.turno AND p.en_produccion
  WHERE NOT EXISTS (SELECT 1 FROM scada.asignacion);
@@ -91,11 +92,16 @@ UPDATE scada.asignacion a
 -- @@
 -- Each applied programme holds the blocks that make its shift's assignments:
 -- per station a pick of the station, the operator and the order feeding an
--- assignment, all of them to the TV block. A programme someone has already
--- drawn on stays as it is.
+-- assignment, all of them to the TV block, one station a row. A programme
+-- someone has already drawn on stays as it is.
 UPDATE scada.planeacion p
-   SET grafo = g.grafo, grafo_aplicado = g.grafo, posiciones = '{}'::jsonb
+   SET grafo = g.grafo, grafo_aplicado = g.grafo, posiciones = g.posiciones
   FROM (SELECT r.turno,
+               jsonb_build_object('tv', jsonb_build_object('x', 800, 'y', (max(r.fila) + 1) * 330 - 60))
+               || jsonb_object_agg(n.nodo ->> 'id', jsonb_build_object(
+                      'x', CASE WHEN n.orden = 4 THEN 400 ELSE 0 END,
+                      'y', r.fila * 660 + CASE WHEN n.orden = 4 THEN 220 ELSE (n.orden - 1) * 220 END))
+                   AS posiciones,
                jsonb_build_object(
                    'formato', 1,
                    'nodos', jsonb_build_array(jsonb_build_object('id', 'tv', 'tipo', 'tv_shop_floor'))
@@ -123,7 +129,8 @@ UPDATE scada.planeacion p
                                            'entrada', 'asignaciones') END AS cable) c
          GROUP BY r.turno) g
  WHERE p.turno = g.turno AND p.en_produccion AND p.tipo = 'turno'
-   AND jsonb_array_length(coalesce(p.grafo -> 'nodos', '[]'::jsonb)) = 0;
+   AND (jsonb_array_length(coalesce(p.grafo -> 'nodos', '[]'::jsonb)) = 0
+        OR (p.grafo = g.grafo AND p.posiciones = '{}'::jsonb));
 -- @@
 DO $bloque$
 DECLARE
