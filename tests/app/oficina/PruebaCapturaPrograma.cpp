@@ -690,6 +690,25 @@ private Q_SLOTS:
             }
         })())"_s.arg(buscar, ids.join(u"\", \""_s));
 
+        // The value-stream map the wizard builds with its suggested choices:
+        // every station's box shows its pieces and its state, some its cycle,
+        // and none misses its columns; in the editor and once published.
+        const QString vsm = uR"(js=(function () {
+            const m = Sesion.%1
+            let ciclos = 0
+            for (const i of [1, 2, 3, 4, 5, 6]) {
+                const p = m.nodo("p" + i)
+                const v = p ? p.vista : null
+                if (!v || (p.error || "") !== "" || v.falta || typeof v.buenas !== "number" || v.estadoCodigo === null
+                        || v.estadoCodigo === undefined)
+                    throw new Error("la caja p" + i + ": " + JSON.stringify(p ? [p.error, v] : null))
+                if (typeof v.cicloSeg === "number")
+                    ++ciclos
+            }
+            if (ciclos === 0)
+                throw new Error("ninguna caja del mapa tiene ciclo")
+        })())"_s;
+
         const ConexionBd bd = base.conexion();
         const QStringList pasos{
             u"tamano=1280x760"_s,
@@ -702,6 +721,22 @@ private Q_SLOTS:
             tablero,
             u"marco.iconoActivo=logistica"_s,
             u"esperar=2500"_s,
+            u"clic=botonNuevoVsm"_s,
+            u"esperar=500"_s,
+            u"campoNombreVsm.text=Flujo de la planta"_s,
+            u"clic=botonSiguiente"_s,
+            u"esperar=300"_s,
+            u"clic=botonTodasEstaciones"_s,
+            u"esperar=200"_s,
+            u"clic=botonSiguiente"_s,
+            u"esperar=500"_s,
+            u"clic=botonCrearVsm"_s,
+            u"esperar=5000"_s,
+            vsm.arg(u"editorTablero"_s),
+            u"js=Sesion.editorTablero.publicar()"_s,
+            u"esperar=1500"_s,
+            u"js=Sesion.editorTablero.cerrar()"_s,
+            u"esperar=300"_s,
             u"marco.seccionLogistica=asignaciones"_s,
             u"esperar=500"_s,
             carpeta,
@@ -726,6 +761,11 @@ private Q_SLOTS:
             u"esperar=1000"_s,
             u"marco.iconoActivo=tablero"_s,
             u"esperar=500"_s,
+            u"clic=conmutadorTablero_publicados"_s,
+            u"esperar=2000"_s,
+            u"js=Sesion.vistaTablero.abrir(Sesion.vistaTablero.dashboards.find(d => d.nombre === \"Flujo de la planta\").id)"_s,
+            u"esperar=4000"_s,
+            vsm.arg(u"vistaTablero"_s),
         };
         const QString png = dir.filePath(u"planta.png"_s);
         const QString log = correr(pasos, png, dir);
