@@ -18,13 +18,15 @@ VALUES ('L1-CORTE', 'Corte láser', 1, 'Corte'),
        ('L2-ENSAMBLE', 'Ensamble final', 2, 'Ensamble')
 ON CONFLICT (id) DO NOTHING;
 -- @@
+-- One order per station's process, each goal beyond the pieces of the hours
+-- of readings below, so that every operator still has pieces to make.
 INSERT INTO scada.orden (orden, pieza, meta, linea, proceso, origen)
-VALUES ('OP-2401', 'Soporte de motor', 400, 1, 'Corte', 'programa'),
-       ('OP-2402', 'Brida de 4 pulgadas', 350, 1, 'Doblez', 'programa'),
-       ('OP-2403', 'Bastidor', 120, 1, 'Soldadura', 'programa'),
-       ('OP-2404', 'Eje de 25 mm', 300, 2, 'Torneado', 'programa'),
-       ('OP-2405', 'Carcasa de bomba', 200, 2, 'Fresado', 'programa'),
-       ('OP-2406', 'Bomba completa', 80, 2, 'Ensamble', 'programa')
+VALUES ('OP-2401', 'Soporte de motor', 2400, 1, 'Corte', 'programa'),
+       ('OP-2402', 'Brida de 4 pulgadas', 2000, 1, 'Doblez', 'programa'),
+       ('OP-2403', 'Bastidor', 1500, 1, 'Soldadura', 'programa'),
+       ('OP-2404', 'Eje de 25 mm', 2200, 2, 'Torneado', 'programa'),
+       ('OP-2405', 'Carcasa de bomba', 1800, 2, 'Fresado', 'programa'),
+       ('OP-2406', 'Bomba completa', 600, 2, 'Ensamble', 'programa')
 ON CONFLICT (orden) DO NOTHING;
 -- @@
 INSERT INTO scada.trabajador (id, nombre, rol, turno, departamento)
@@ -63,15 +65,72 @@ SELECT 'Programa ' || lower(t.nombre), '{"formato":1,"nodos":[],"cables":[]}', '
    AND NOT EXISTS (SELECT 1 FROM scada.planeacion p WHERE p.turno = t.nombre)
 ON CONFLICT DO NOTHING;
 -- @@
--- Each shift's operators at the six stations, in station order.
-INSERT INTO scada.asignacion (estacion_id, orden, trabajador_id, turno, inicio, planeacion_id, origen)
-SELECT e.id, o.orden, w.id, w.turno, now() - interval '1 day', p.id, 'programacion'
-  FROM (SELECT id, row_number() OVER (ORDER BY id) AS n FROM scada.estacion) e
-  JOIN scada.orden o ON o.orden = 'OP-240' || e.n
+-- Who works where in each shift: every station runs the order of its own
+-- process and line, and the shift's operators take the stations in station
+-- order.
+CREATE TEMPORARY TABLE demo_reparto ON COMMIT DROP AS
+SELECT e.id AS estacion, e.n - 1 AS fila, o.orden, w.id AS trabajador, w.turno
+  FROM (SELECT id, linea, proceso, row_number() OVER (ORDER BY id) AS n FROM scada.estacion) e
+  JOIN scada.orden o ON o.origen = 'programa' AND o.linea = e.linea AND o.proceso = e.proceso
   JOIN (SELECT id, turno, row_number() OVER (PARTITION BY turno ORDER BY id) AS n
-          FROM scada.trabajador WHERE rol = 'operador' AND turno IS NOT NULL) w ON w.n = e.n
-  JOIN scada.planeacion p ON p.turno = w.turno AND p.en_produccion
+          FROM scada.trabajador WHERE rol = 'operador' AND turno IS NOT NULL) w ON w.n = e.n;
+-- @@
+INSERT INTO scada.asignacion (estacion_id, orden, trabajador_id, turno, inicio, planeacion_id, origen)
+SELECT r.estacion, r.orden, r.trabajador, r.turno,
+       coalesce(scada.inicio_ultima_vez(r.turno), now() - interval '1 day'), p.id, 'programacion'
+  FROM demo_reparto r
+  JOIN scada.planeacion p ON p.turno = r.turno AND p.en_produccion
  WHERE NOT EXISTS (SELECT 1 FROM scada.asignacion);
+-- @@
+-- Demo bases made before each station had its own order: the programme's
+-- open assignments take the order of their station.
+UPDATE scada.asignacion a
+   SET orden = r.orden
+  FROM demo_reparto r
+ WHERE a.origen = 'programacion' AND a.fin IS NULL AND a.estacion_id = r.estacion AND a.turno = r.turno
+   AND a.orden <> r.orden;
+-- @@
+-- Each applied programme holds the blocks that make its shift's assignments:
+-- per station a pick of the station, the operator and the order feeding an
+-- assignment, all of them to the TV block, one station a row. A programme
+-- someone has already drawn on stays as it is.
+UPDATE scada.planeacion p
+   SET grafo = g.grafo, grafo_aplicado = g.grafo, posiciones = g.posiciones
+  FROM (SELECT r.turno,
+               jsonb_build_object('tv', jsonb_build_object('x', 800, 'y', (max(r.fila) + 1) * 330 - 60))
+               || jsonb_object_agg(n.nodo ->> 'id', jsonb_build_object(
+                      'x', CASE WHEN n.orden = 4 THEN 400 ELSE 0 END,
+                      'y', r.fila * 660 + CASE WHEN n.orden = 4 THEN 220 ELSE (n.orden - 1) * 220 END))
+                   AS posiciones,
+               jsonb_build_object(
+                   'formato', 1,
+                   'nodos', jsonb_build_array(jsonb_build_object('id', 'tv', 'tipo', 'tv_shop_floor'))
+                            || jsonb_agg(n.nodo ORDER BY r.estacion, n.orden),
+                   'cables', jsonb_agg(c.cable ORDER BY r.estacion, n.orden)
+                             FILTER (WHERE c.cable IS NOT NULL)) AS grafo
+          FROM demo_reparto r
+         CROSS JOIN LATERAL (SELECT lower(replace(r.estacion, '-', '_')) AS sufijo) k
+         CROSS JOIN LATERAL (VALUES
+                 (1, jsonb_build_object('id', 'e_' || k.sufijo, 'tipo', 'elegir_tabla', 'params',
+                      jsonb_build_object('tabla', 'scada.estacion', 'columna', 'nombre', 'llave', r.estacion))),
+                 (2, jsonb_build_object('id', 't_' || k.sufijo, 'tipo', 'elegir_tabla', 'params',
+                      jsonb_build_object('tabla', 'scada.trabajador', 'columna', 'nombre',
+                                         'llave', r.trabajador::text))),
+                 (3, jsonb_build_object('id', 'o_' || k.sufijo, 'tipo', 'elegir_tabla', 'params',
+                      jsonb_build_object('tabla', 'scada.orden', 'columna', 'pieza', 'llave', r.orden))),
+                 (4, jsonb_build_object('id', 'a_' || k.sufijo, 'tipo', 'asignacion'))) AS n (orden, nodo)
+          LEFT JOIN LATERAL (VALUES
+                 (1, 'e_', 'estacion'), (2, 't_', 'operador'), (3, 'o_', 'orden')) AS x (orden, desde, entrada)
+                 ON x.orden = n.orden
+         CROSS JOIN LATERAL (SELECT CASE
+                   WHEN x.desde IS NOT NULL THEN jsonb_build_object('desde', x.desde || k.sufijo, 'salida', 'valor',
+                                                                   'hacia', 'a_' || k.sufijo, 'entrada', x.entrada)
+                   ELSE jsonb_build_object('desde', 'a_' || k.sufijo, 'salida', 'valor', 'hacia', 'tv',
+                                           'entrada', 'asignaciones') END AS cable) c
+         GROUP BY r.turno) g
+ WHERE p.turno = g.turno AND p.en_produccion AND p.tipo = 'turno'
+   AND (jsonb_array_length(coalesce(p.grafo -> 'nodos', '[]'::jsonb)) = 0
+        OR (p.grafo = g.grafo AND p.posiciones = '{}'::jsonb));
 -- @@
 DO $bloque$
 DECLARE
@@ -90,8 +149,9 @@ $bloque$;
 -- @@
 -- A reading a minute per station since the last one (at most six hours back).
 -- The welding robot has been stopped for the last twenty minutes: its
--- collector keeps sending, with no pieces. From here on demo/alimentar.sh
--- sends a sample every few seconds (demo/muestras.sql).
+-- collector keeps sending, with no pieces. From here on each station's Pi
+-- sends a sample every few seconds (demo/colectores.py), which its table
+-- passes on to these readings.
 INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo)
 SELECT e.id, m.ts,
        CASE WHEN e.id = 'L1-SOLDADURA' AND m.ts > now() - interval '20 minutes' THEN 0

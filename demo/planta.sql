@@ -12,6 +12,10 @@
 -- 'zona_horaria' of scada.ajuste, or the server's TimeZone). A row 'hora_fija'
 -- in scada.ajuste, holding a wall time such as '2025-03-07 14:05', pins the
 -- plant clock; tests use it to say what "now" is.
+--
+-- Every function puts pg_catalog before scada in its search_path: departments
+-- create their tables in scada, and a table called text or date would
+-- otherwise stand for the built-in type of that name.
 
 -- Captain passwords are stored as salted bcrypt hashes (pgcrypto), in a schema
 -- of their own that only scada_owner may use.
@@ -152,7 +156,7 @@ CREATE TABLE IF NOT EXISTS scada.clave_capitan (
 -- @@
 CREATE OR REPLACE FUNCTION scada.zona_planta() RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 AS $funcion$
     SELECT coalesce((SELECT nullif(btrim(valor), '') FROM scada.ajuste WHERE clave = 'zona_horaria'),
                     current_setting('TimeZone'))
@@ -161,7 +165,7 @@ $funcion$;
 -- The plant's wall time.
 CREATE OR REPLACE FUNCTION scada.hora_planta() RETURNS timestamp
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 AS $funcion$
     SELECT coalesce((SELECT nullif(btrim(valor), '')::timestamp FROM scada.ajuste WHERE clave = 'hora_fija'),
                     now() AT TIME ZONE scada.zona_planta())
@@ -170,7 +174,7 @@ $funcion$;
 -- The shift that a wall time of day falls in, null outside every shift.
 CREATE OR REPLACE FUNCTION scada.turno_a_la_hora(p_hora time) RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 AS $funcion$
     SELECT t.nombre
       FROM scada.turno t
@@ -182,7 +186,7 @@ $funcion$;
 -- @@
 CREATE OR REPLACE FUNCTION scada.turno_actual() RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 AS $funcion$
     SELECT scada.turno_a_la_hora(scada.hora_planta()::time)
 $funcion$;
@@ -193,7 +197,7 @@ $funcion$;
 -- same answer as turno_a_la_hora at the plant's zone.
 CREATE OR REPLACE FUNCTION scada.turno_en(p_instante timestamptz) RETURNS text
 LANGUAGE plpgsql STABLE SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 AS $funcion$
 DECLARE
     v_turno text;
@@ -215,7 +219,7 @@ $funcion$;
 -- now (the running one when it runs); null for an unknown shift.
 CREATE OR REPLACE FUNCTION scada.inicio_ultima_vez(p_turno text) RETURNS timestamptz
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 AS $funcion$
     SELECT (CASE WHEN a.ahora::date + t.inicio <= a.ahora THEN a.ahora::date + t.inicio
                  ELSE a.ahora::date - 1 + t.inicio END) AT TIME ZONE scada.zona_planta()
@@ -225,7 +229,7 @@ $funcion$;
 -- @@
 CREATE OR REPLACE FUNCTION scada.inicio_turno_actual() RETURNS timestamptz
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 AS $funcion$
     SELECT scada.inicio_ultima_vez(scada.turno_actual())
 $funcion$;
@@ -234,7 +238,7 @@ $funcion$;
 -- assigned, until it was cancelled; 0 while it is not assigned.
 CREATE OR REPLACE FUNCTION scada.avance_solicitud(p_solicitud bigint) RETURNS bigint
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 AS $funcion$
     SELECT coalesce((SELECT sum(l.delta_ok)
                        FROM scada.lectura l
@@ -250,7 +254,7 @@ $funcion$;
 -- password, so that a wrong guess tells nothing.
 CREATE OR REPLACE FUNCTION scada.revisar_clave_capitan(p_capitan int, p_contrasena text) RETURNS void
 LANGUAGE plpgsql STABLE SECURITY DEFINER
-SET search_path = scada, cripto, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, cripto, pg_temp
 SET log_min_error_statement = panic
 AS $funcion$
 DECLARE
@@ -268,7 +272,7 @@ $funcion$;
 -- @@
 CREATE OR REPLACE FUNCTION scada.fijar_clave_capitan(p_trabajador int, p_contrasena text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = scada, cripto, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, cripto, pg_temp
 SET log_min_error_statement = panic
 AS $funcion$
 BEGIN
@@ -293,7 +297,7 @@ $funcion$;
 CREATE OR REPLACE FUNCTION scada.capitan_reasignar(p_capitan int, p_contrasena text, p_estacion text,
                                                    p_trabajador int, p_motivo text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 SET log_min_error_statement = panic
 AS $funcion$
 DECLARE
@@ -341,7 +345,7 @@ $funcion$;
 CREATE OR REPLACE FUNCTION scada.capitan_asignar_solicitud(p_capitan int, p_contrasena text, p_solicitud bigint,
                                                            p_estacion text, p_trabajador int) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = scada, pg_catalog, pg_temp
+SET search_path = pg_catalog, scada, pg_temp
 SET log_min_error_statement = panic
 AS $funcion$
 DECLARE
@@ -376,6 +380,37 @@ BEGIN
      WHERE id = p_solicitud;
 END
 $funcion$;
+-- @@
+-- The board's readings from the stations' collectors: each sample a Pi writes
+-- into its own table in schema pi (its counters of good and bad pieces since
+-- the PLC started) becomes a row of scada.lectura with the pieces since the
+-- station's previous sample. A counter that went back started again from zero.
+CREATE OR REPLACE FUNCTION scada.lectura_de_colector() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, scada, pg_temp
+AS $funcion$
+DECLARE
+    v_buenas bigint;
+    v_malas bigint;
+BEGIN
+    EXECUTE format('SELECT piezas_buenas, piezas_malas FROM %I.%I WHERE n < $1 ORDER BY n DESC LIMIT 1',
+                   TG_TABLE_SCHEMA, TG_TABLE_NAME)
+       INTO v_buenas, v_malas
+      USING NEW.n;
+    INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo)
+    VALUES (NEW.estacion_id, NEW.ts,
+            CASE WHEN NEW.piezas_buenas IS NULL THEN NULL
+                 WHEN v_buenas IS NULL OR NEW.piezas_buenas < v_buenas THEN NEW.piezas_buenas
+                 ELSE NEW.piezas_buenas - v_buenas END,
+            CASE WHEN NEW.piezas_malas IS NULL THEN NULL
+                 WHEN v_malas IS NULL OR NEW.piezas_malas < v_malas THEN NEW.piezas_malas
+                 ELSE NEW.piezas_malas - v_malas END,
+            NEW.tipo);
+    RETURN NULL;
+END
+$funcion$;
+-- @@
+REVOKE EXECUTE ON FUNCTION scada.lectura_de_colector() FROM PUBLIC;
 -- @@
 -- Clock and shift answers are no secret: everyone who may connect reads them
 -- (the plant clock of every session, the shift filters of the sheets).

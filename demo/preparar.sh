@@ -92,4 +92,7 @@ llavero="$raiz/build/bin/ulmavera-demo-llavero"
 [ ! -x "$llavero" ] || opciones+=(--llavero "$llavero" "$dir/zelmora.ini")
 [ "${ULMAVERA_DEMO_LLAVERO:-}" != privado ] || opciones+=(--renovar-admin)
 python3 "$raiz/demo/cuentas.py" zelmora "${opciones[@]}"
+# Each station's collector as a plant's Raspberry Pi: its own table, login and
+# key, made by the Suite's own functions.
+python3 "$raiz/demo/colectores.py" preparar "$dir" zelmora
 echo "Base de demostración: zelmora en 127.0.0.1:$PGPORT (ajustes en $dir/zelmora.ini)"

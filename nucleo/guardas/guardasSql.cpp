@@ -6,7 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kConsultaReglas = uR"(SELECT CASE
+// A write through a table reaches its inheritance children and partitions
+// too: their checks, defaults and row triggers run with the writer's rights.
+// So every relation the table reaches is judged, each by its own owner.
+const QString kConsultaReglas = uR"(WITH RECURSIVE alcanzada (oid) AS (
+    SELECT ?::regclass::oid
+  UNION
+    SELECT i.inhrelid FROM pg_inherits i JOIN alcanzada a ON i.inhparent = a.oid
+)
+SELECT bool_or(CASE
   WHEN to_regrole('scada_owner') IS NULL OR c.relowner = to_regrole('scada_owner') THEN false
   WHEN (SELECT r.rolsuper FROM pg_roles r WHERE r.oid = c.relowner) THEN false
   WHEN NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false)
@@ -19,7 +27,7 @@ const QString kConsultaReglas = uR"(SELECT CASE
                   OR EXISTS (SELECT FROM pg_attrdef d WHERE d.adrelid = c.oid)
                   OR EXISTS (SELECT FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c')
                   OR EXISTS (SELECT FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)))
-  END FROM pg_class c WHERE c.oid = ?::regclass)"_s;
+  END) FROM alcanzada a JOIN pg_class c ON c.oid = a.oid)"_s;
 
 }  // namespace
 
@@ -66,9 +74,9 @@ QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
     QSqlQuery q(db);
     if (!q.prepare(kConsultaReglas))
         return textoSinRevisar();
-    q.addBindValue(guardar);
     q.addBindValue(tabla);
-    if (!q.exec() || !q.next())
+    q.addBindValue(guardar);
+    if (!q.exec() || !q.next() || q.value(0).isNull())
         return textoSinRevisar();
     if (!q.value(0).toBool())
         return {};

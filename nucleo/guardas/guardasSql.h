@@ -20,7 +20,8 @@ bool existeTabla(QSqlDatabase db, const QString &tabla);
 bool quitarSeguridadFilas(QSqlDatabase db, bool local);
 
 // Empty when the table (quoted, schema-qualified) may be opened (or saved, with
-// `guardar`) with the user's own account; otherwise the refusal to show.
+// `guardar`) with the user's own account; otherwise the refusal to show. Its
+// inheritance children and partitions are judged with it.
 QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar);
 
 QString textoReglasAbrir();

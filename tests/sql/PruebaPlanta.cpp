@@ -31,6 +31,8 @@ private Q_SLOTS:
     void claveFueraDelRegistro();
     void consultasDelPrograma_data();
     void consultasDelPrograma();
+    void tablasConNombreDeTipo_data();
+    void tablasConNombreDeTipo();
 };
 
 namespace {
@@ -459,6 +461,68 @@ void PruebaPlanta::consultasDelPrograma()
         QVERIFY2(r.ok, qPrintable(r.mensaje));
     else
         QCOMPARE(r.codigo, codigo);
+}
+
+void PruebaPlanta::tablasConNombreDeTipo_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("valores");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("esperado");
+    QTest::addRow("inicio de un turno")
+        << u"SELECT (scada.inicio_ultima_vez('Matutino') AT TIME ZONE 'America/Mexico_City')::text"_s << QStringList()
+        << QString() << u"2025-03-07 06:00:00"_s;
+    QTest::addRow("inicio del turno en curso")
+        << u"SELECT (scada.inicio_turno_actual() AT TIME ZONE 'America/Mexico_City')::text"_s << QStringList()
+        << QString() << u"2025-03-07 06:00:00"_s;
+    QTest::addRow("turno de un instante") << u"SELECT scada.turno_en('2025-03-07 15:00-06')"_s << QStringList()
+                                          << QString() << u"Vespertino"_s;
+    QTest::addRow("turno de la noche") << u"SELECT scada.turno_en('2025-03-08 00:30-06')"_s << QStringList()
+                                       << QString() << u"Nocturno"_s;
+    QTest::addRow("contraseña equivocada")
+        << u"SELECT scada.capitan_reasignar(1, $1, 'E1', 5, 'cansancio')"_s << QStringList{u"otra"_s} << u"28P01"_s
+        << QString();
+    QTest::addRow("reasignar con la contraseña")
+        << u"SELECT scada.capitan_reasignar(1, $1, 'E1', 5, 'cansancio')::text"_s << QStringList{kClave} << QString()
+        << QString();
+}
+
+// A department that may create tables makes them in scada with the names of
+// built-in types; the clock, shift and captain functions keep their answers.
+void PruebaPlanta::tablasConNombreDeTipo()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, valores);
+    QFETCH(QString, codigo);
+    QFETCH(QString, esperado);
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    const QString admin = p.empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+    const QString departamento = u"Taller "_s + p.base.sufijo();
+    const QString rol = u"depto_taller_"_s + p.base.sufijo();
+    p.base.apuntarRol(rol);
+    QSqlDatabase comoAdmin = p.empresa.abrirComo(admin);
+    QVERIFY(BaseEmpresa::consultar(comoAdmin, u"SELECT ulmavera.crear_departamento(?)"_s, {departamento}).ok);
+    QVERIFY(BaseEmpresa::consultar(comoAdmin, u"SELECT ulmavera.fijar_crea_tablas(?, true)"_s, {departamento}).ok);
+    const QString cuenta = p.empresa.crearCuenta(u"taller"_s, {rol});
+    QVERIFY(p.base.ejecutar(u"INSERT INTO scada.trabajador (id, nombre, departamento, usuario) "
+                            "VALUES (9, 'Tomás', '%1', '%2')"_s.arg(departamento, cuenta)));
+    QSqlDatabase depto = p.empresa.abrirComo(cuenta);
+    for (const QString &tipo : {u"text"_s, u"date"_s, u"timestamptz"_s, u"numeric"_s}) {
+        const auto r = BaseEmpresa::consultar(depto, u"SELECT ulmavera.crear_tabla_departamento(?, 'id', 'texto')"_s,
+                                              {tipo});
+        QVERIFY2(r.ok, qPrintable(tipo + u": "_s + r.mensaje));
+    }
+
+    QSqlDatabase db = p.comoCapitan();
+    QVERIFY(db.isOpen());
+    const auto r = BaseEmpresa::consultarSecreto(db, sql, valores);
+    if (!codigo.isEmpty()) {
+        QCOMPARE(r.codigo, codigo);
+        return;
+    }
+    QVERIFY2(r.ok, qPrintable(r.mensaje));
+    QCOMPARE(r.valor.toString(), esperado);
 }
 
 QTEST_GUILESS_MAIN(PruebaPlanta)

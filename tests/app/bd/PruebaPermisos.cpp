@@ -46,6 +46,26 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
         CREATE TABLE d.con_clave_ajena (id int REFERENCES d.referida);
         CREATE TABLE d."Rara""Tabla" (id int);
         CREATE VIEW d.vista AS SELECT id FROM d.simple;
+        CREATE TABLE d.padre_limpio (id int); CREATE TABLE d.hijo_limpio () INHERITS (d.padre_limpio);
+        CREATE TABLE d.padre_revisado (id int); CREATE TABLE d.hijo_revisado (CHECK (id > 0)) INHERITS (d.padre_revisado);
+        CREATE TABLE d.padre_por_defecto (id int); CREATE TABLE d.hijo_por_defecto () INHERITS (d.padre_por_defecto);
+        ALTER TABLE d.hijo_por_defecto ALTER COLUMN id SET DEFAULT 7;
+        CREATE TABLE d.padre_con_regla (id int); CREATE TABLE d.hijo_con_regla () INHERITS (d.padre_con_regla);
+        CREATE RULE r AS ON UPDATE TO d.hijo_con_regla DO INSTEAD NOTHING;
+        CREATE TABLE d.padre_disparado (id int); CREATE TABLE d.hijo_disparado () INHERITS (d.padre_disparado);
+        CREATE TRIGGER t BEFORE UPDATE ON d.hijo_disparado FOR EACH ROW EXECUTE FUNCTION d.nada();
+        CREATE TABLE d.padre_filtrado (id int); CREATE TABLE d.hijo_filtrado () INHERITS (d.padre_filtrado);
+        ALTER TABLE d.hijo_filtrado ENABLE ROW LEVEL SECURITY;
+        CREATE TABLE d.abuelo (id int); CREATE TABLE d.hijo () INHERITS (d.abuelo);
+        CREATE TABLE d.nieto () INHERITS (d.hijo);
+        CREATE TRIGGER t BEFORE UPDATE ON d.nieto FOR EACH ROW EXECUTE FUNCTION d.nada();
+        CREATE TABLE d.particionada (id int) PARTITION BY RANGE (id);
+        CREATE TABLE d.parte PARTITION OF d.particionada FOR VALUES FROM (0) TO (10);
+        ALTER TABLE d.parte ADD CHECK (id >= 0);
+        CREATE TABLE d.en_dos_niveles (id int) PARTITION BY RANGE (id);
+        CREATE TABLE d.nivel PARTITION OF d.en_dos_niveles FOR VALUES FROM (0) TO (10) PARTITION BY RANGE (id);
+        CREATE TABLE d.hoja_del_nivel PARTITION OF d.nivel FOR VALUES FROM (0) TO (5);
+        ALTER TABLE d.hoja_del_nivel ALTER COLUMN id SET DEFAULT 1;
         GRANT SELECT ON ALL TABLES IN SCHEMA d TO PUBLIC;
         RESET ROLE;
         CREATE SCHEMA scada;
@@ -140,6 +160,22 @@ private Q_SLOTS:
         QTest::addRow("admin, regla lee") << u"admin"_s << u"d.con_regla"_s << false << QString();
         QTest::addRow("admin, disparador guarda") << u"admin"_s << u"d.disparada"_s << true << guardar;
         QTest::addRow("admin, clave ajena guarda") << u"admin"_s << u"d.con_clave_ajena"_s << true << QString();
+        // A write through a parent reaches its children and partitions.
+        QTest::addRow("admin, hijo limpio guarda") << u"admin"_s << u"d.padre_limpio"_s << true << QString();
+        QTest::addRow("admin, check del hijo guarda") << u"admin"_s << u"d.padre_revisado"_s << true << guardar;
+        QTest::addRow("admin, check del hijo lee") << u"admin"_s << u"d.padre_revisado"_s << false << QString();
+        QTest::addRow("admin, defecto del hijo guarda") << u"admin"_s << u"d.padre_por_defecto"_s << true << guardar;
+        QTest::addRow("admin, regla del hijo guarda") << u"admin"_s << u"d.padre_con_regla"_s << true << guardar;
+        QTest::addRow("admin, disparador del hijo guarda") << u"admin"_s << u"d.padre_disparado"_s << true << guardar;
+        QTest::addRow("admin, filas del hijo lee") << u"admin"_s << u"d.padre_filtrado"_s << false << abrir;
+        QTest::addRow("admin, disparador del nieto guarda") << u"admin"_s << u"d.abuelo"_s << true << guardar;
+        QTest::addRow("admin, check de la partición guarda") << u"admin"_s << u"d.particionada"_s << true << guardar;
+        QTest::addRow("admin, defecto de la subpartición guarda")
+            << u"admin"_s << u"d.en_dos_niveles"_s << true << guardar;
+        QTest::addRow("miembro, disparador del hijo guarda") << u"miembro"_s << u"d.padre_disparado"_s << true
+                                                             << QString();
+        QTest::addRow("capitán, disparador del hijo guarda") << u"capitan"_s << u"d.padre_disparado"_s << true
+                                                             << guardar;
         QTest::addRow("capitán, filas") << u"capitan"_s << u"d.filas"_s << false << abrir;
         QTest::addRow("capitán, defecto guarda") << u"capitan"_s << u"d.por_defecto"_s << true << guardar;
         QTest::addRow("de scada_owner") << u"admin"_s << u"scada.propia"_s << true << QString();

@@ -779,6 +779,191 @@ private Q_SLOTS:
     }
 
 
+    // The demo plant as ./run.sh makes it: each station's collector is a Pi
+    // made with the Suite's own functions, writing samples and heartbeats
+    // with its own login while the program runs; every section shows the
+    // demo's data, the board and the programmes agree, and no QML file or
+    // step complains.
+    void plantaDeDemostracion()
+    {
+        BaseDePrueba base{u"captura_planta"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+        for (const PasoBase &paso : pasosBase()) {
+            if (paso.numero > 1)
+                QVERIFY2(empresa.correrScript(paso.ruta, &error), qPrintable(error));
+        }
+        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
+        const QString cuenta = empresa.crearCuenta(u"planta"_s, {u"ulmavera_administrador"_s});
+        QVERIFY(!cuenta.isEmpty());
+        QSqlDatabase db = base.superusuario();
+        QSqlQuery estaciones(db);
+        QVERIFY(estaciones.exec(u"SELECT e.id, e.linea, e.proceso, o.pieza FROM scada.asignacion a "
+                                "JOIN scada.estacion e ON e.id = a.estacion_id JOIN scada.orden o ON o.orden = a.orden "
+                                "WHERE a.fin IS NULL AND a.turno = scada.turno_actual() ORDER BY e.id"_s));
+        QStringList ids;
+        QStringList tarjetas;
+        while (estaciones.next()) {
+            ids << estaciones.value(0).toString();
+            base.apuntarRol(rolDePi(ids.last()));
+            tarjetas << u"[\"zonaCapitan_L%1_%2\", \"%3\"]"_s.arg(
+                estaciones.value(1).toString(), estaciones.value(2).toString(), estaciones.value(3).toString());
+        }
+        QCOMPARE(ids.size(), 6);
+        const auto programa = BaseEmpresa::consultar(
+            db, u"SELECT id FROM scada.planeacion WHERE en_produccion AND turno = scada.turno_actual()"_s);
+        QVERIFY2(programa.ok && programa.valor.isValid(), qPrintable(programa.mensaje));
+
+        QTemporaryDir dir;
+        QVERIFY2(colectores({u"preparar"_s, dir.path()}, base), "los colectores no se prepararon");
+        QProcess alimentador;
+        alimentador.setProcessEnvironment(entornoColectores(base));
+        alimentador.start(u"python3"_s, {BaseDePrueba::raizProyecto() + u"/demo/colectores.py"_s, u"alimentar"_s,
+                                         dir.path(), base.nombre(), u"2"_s});
+        QVERIFY(alimentador.waitForStarted());
+
+        // Finds an item by its object name from the window's content.
+        const QString buscar = uR"(function buscar(item, nombre) {
+                if (item.objectName === nombre)
+                    return item
+                for (const hijo of Array.from(item.children || [])) {
+                    const r = buscar(hijo, nombre)
+                    if (r)
+                        return r
+                }
+                return null
+            })"_s;
+        // Each station's card on the board runs the order of its own process.
+        const QString tablero = uR"(js=(function () {
+            %1
+            for (const [zona, pieza] of [%2]) {
+                const z = buscar(contentItem, zona)
+                if (!z || z.parent.partName !== pieza)
+                    throw new Error(zona + " muestra " + (z ? z.parent.partName : "nada") + " y no " + pieza)
+            }
+        })())"_s.arg(buscar, tarjetas.join(u", "_s));
+        // The shift's programme is in production and its canvas holds the
+        // blocks that make the board's assignments, with no error.
+        const QString carpeta = uR"(js=(function () {
+            %1
+            const carpeta = buscar(contentItem, "carpeta_%2")
+            if (!carpeta || carpeta.etiquetaEstado !== "● En producción")
+                throw new Error("el programa del turno no está en producción")
+        })())"_s.arg(buscar, programa.valor.toString());
+        const QString lienzo = uR"(js=(function () {
+            const l = Sesion.lienzo
+            if (l.planeacionId !== %1 || l.nodos.length !== 25 || l.cables.length !== 24 || l.errorTv !== "")
+                throw new Error("el lienzo del programa: " + l.nodos.length + " bloques, " + l.cables.length
+                                + " cables, " + l.errorTv + " " + l.mensaje)
+        })())"_s.arg(programa.valor.toString());
+        // The Raspberry tab: the six stations, live.
+        const QString raspberry = uR"(js=(function () {
+            %1
+            for (const estacion of ["%2"]) {
+                const estado = buscar(contentItem, "estadoPi_" + estacion)
+                if (!estado || estado.text !== "Conectada")
+                    throw new Error("la Pi de " + estacion + ": " + (estado ? estado.text : "no se ve"))
+            }
+        })())"_s.arg(buscar, ids.join(u"\", \""_s));
+
+        // The value-stream map the wizard builds with its suggested choices:
+        // every station's box shows its pieces and its state, some its cycle,
+        // and none misses its columns; in the editor and once published.
+        const QString vsm = uR"(js=(function () {
+            const m = Sesion.%1
+            let ciclos = 0
+            for (const i of [1, 2, 3, 4, 5, 6]) {
+                const p = m.nodo("p" + i)
+                const v = p ? p.vista : null
+                if (!v || (p.error || "") !== "" || v.falta || typeof v.buenas !== "number" || v.estadoCodigo === null
+                        || v.estadoCodigo === undefined)
+                    throw new Error("la caja p" + i + ": " + JSON.stringify(p ? [p.error, v] : null))
+                if (typeof v.cicloSeg === "number")
+                    ++ciclos
+            }
+            if (ciclos === 0)
+                throw new Error("ninguna caja del mapa tiene ciclo")
+        })())"_s;
+
+        const ConexionBd bd = base.conexion();
+        const QStringList pasos{
+            u"tamano=1280x760"_s,
+            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
+                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            u"clic=conmutadorTablero_tarjetas"_s,
+            u"esperar=300"_s,
+            u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
+            u"esperar=2500"_s,
+            tablero,
+            u"marco.iconoActivo=logistica"_s,
+            u"esperar=2500"_s,
+            u"clic=botonNuevoVsm"_s,
+            u"esperar=500"_s,
+            u"campoNombreVsm.text=Flujo de la planta"_s,
+            u"clic=botonSiguiente"_s,
+            u"esperar=300"_s,
+            u"clic=botonTodasEstaciones"_s,
+            u"esperar=200"_s,
+            u"clic=botonSiguiente"_s,
+            u"esperar=500"_s,
+            u"clic=botonCrearVsm"_s,
+            u"esperar=5000"_s,
+            vsm.arg(u"editorTablero"_s),
+            u"js=Sesion.editorTablero.publicar()"_s,
+            u"esperar=1500"_s,
+            u"js=Sesion.editorTablero.cerrar()"_s,
+            u"esperar=300"_s,
+            u"marco.seccionLogistica=asignaciones"_s,
+            u"esperar=500"_s,
+            carpeta,
+            u"dobleClic=carpeta_%1"_s.arg(programa.valor.toString()),
+            u"esperar=1500"_s,
+            lienzo,
+            u"marco.vistaLienzo=carpetas"_s,
+            u"esperar=200"_s,
+            u"marco.iconoActivo=laboratorio"_s,
+            u"esperar=500"_s,
+            u"marco.iconoActivo=estructura"_s,
+            u"esperar=1500"_s,
+            u"js=Sesion.abrirHoja(\"pi.l2_torno\")"_s,
+            u"marco.vistaEstructura=hoja"_s,
+            u"esperar=1000"_s,
+            u"marco.iconoActivo=administracion"_s,
+            u"esperar=500"_s,
+            u"clic=pestana_raspberry"_s,
+            u"esperar=1000"_s,
+            raspberry,
+            u"marco.iconoActivo=manuales"_s,
+            u"esperar=1000"_s,
+            u"marco.iconoActivo=tablero"_s,
+            u"esperar=500"_s,
+            u"clic=conmutadorTablero_publicados"_s,
+            u"esperar=2000"_s,
+            u"js=Sesion.vistaTablero.abrir(Sesion.vistaTablero.dashboards.find(d => d.nombre === \"Flujo de la planta\").id)"_s,
+            u"esperar=4000"_s,
+            vsm.arg(u"vistaTablero"_s),
+        };
+        const QString png = dir.filePath(u"planta.png"_s);
+        const QString log = correr(pasos, png, dir);
+        alimentador.terminate();
+        alimentador.waitForFinished(5000);
+        QVERIFY(!QTest::currentTestFailed());
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_planta.png"_s);
+        QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
+
+        // The Pis wrote their own tables, and the board got their samples.
+        for (const QString &id : std::as_const(ids)) {
+            const QString tabla = id.toLower().replace(u'-', u'_');
+            const auto vivas = BaseEmpresa::consultar(
+                db, u"SELECT count(*) FROM pi.%1 p JOIN scada.lectura l ON l.estacion_id = p.estacion_id "
+                    "AND l.ts_muestra = p.ts WHERE p.ts > now() - interval '5 minutes'"_s.arg(tabla));
+            QVERIFY2(vivas.ok && vivas.valor.toInt() > 0, qPrintable(id + u": "_s + vivas.mensaje));
+        }
+    }
+
 private:
     // One number from the stopped local base: the server in single-user mode
     // answers the query, as the server's own user when this runs as root.
@@ -814,6 +999,31 @@ private:
                 paso = u"esperar=%1"_s.arg(paso.mid(8).toLongLong() * 4);
         }
         return pasos;
+    }
+
+    // The demo's collectors as ./run.sh runs them, on the test's base.
+    static QProcessEnvironment entornoColectores(const BaseDePrueba &base)
+    {
+        const ConexionBd bd = base.conexion();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"PGHOST"_s, bd.host);
+        env.insert(u"PGPORT"_s, QString::number(bd.puerto));
+        env.insert(u"PGUSER"_s, bd.usuario);
+        env.insert(u"PGPASSWORD"_s, base.claveSuperusuario());
+        return env;
+    }
+    static bool colectores(const QStringList &argumentos, const BaseDePrueba &base)
+    {
+        QProcess p;
+        p.setProcessEnvironment(entornoColectores(base));
+        QStringList todos{BaseDePrueba::raizProyecto() + u"/demo/colectores.py"_s};
+        todos << argumentos.at(0) << argumentos.at(1) << base.nombre() << argumentos.mid(2);
+        p.start(u"python3"_s, todos);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            qWarning().noquote() << p.readAllStandardError();
+            return false;
+        }
+        return true;
     }
 
     // Runs the program with the steps and returns what it logged, after
