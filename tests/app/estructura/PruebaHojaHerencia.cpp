@@ -8,6 +8,7 @@
 #include "estructura/ModeloHoja.h"
 #include "guardasSql.h"
 
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -15,6 +16,21 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The save runs on a thread of its own: how it ended, or false when refused at once.
+bool guardarYEsperar(ModeloHoja &hoja)
+{
+    QSignalSpy fin(&hoja, &ModeloHoja::guardarTerminado);
+    if (!hoja.guardar())
+        return false;
+    if (!hoja.guardando())
+        return fin.isEmpty() || fin.constLast().constFirst().toBool();
+    return fin.wait(60000) && fin.constLast().constFirst().toBool();
+}
+
+}  // namespace
 
 class PruebaHojaHerencia : public QObject
 {
@@ -105,7 +121,7 @@ void PruebaHojaHerencia::guardarEnElPadre()
     QVERIFY(hoja->fijar(fila, nota, u"cambiada por el admin"_s));
 
     const QString enElHijo = u"SELECT nota FROM scada.lote_hijo WHERE id = 2"_s;
-    QCOMPARE(hoja->guardar(), guarda);
+    QCOMPARE(guardarYEsperar(*hoja), guarda);
     QCOMPARE(BaseEmpresa::consultar(base.superusuario(), permiso, {rol}).valor.toBool(), false);
     if (guarda) {
         QCOMPARE(BaseEmpresa::consultar(base.superusuario(), enElHijo).valor.toString(), u"cambiada por el admin"_s);

@@ -786,6 +786,10 @@ private Q_SLOTS:
     // step complains.
     void plantaDeDemostracion()
     {
+        // The longest visit of all: with the sanitizer four times slower it
+        // would not fit the test's limit; the plain build plays it whole.
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA"))
+            QSKIP("la planta de demostración se recorre con el programa normal");
         BaseDePrueba base{u"captura_planta"_s};
         REQUIERE_BASE(base);
         BaseEmpresa empresa(base);
