@@ -7,8 +7,8 @@
 // it ends with 1 when any scenario passes 200 ms or does not finish.
 //
 // Needs a PostgreSQL server of the tests and the PostgreSQL programs of the
-// build (build/postgres/bin); as root the Laboratorio's server runs as the
-// user of scripts/pg.sh:
+// build (build/postgres/bin); as root the Suite runs the Laboratorio's server
+// as the user of scripts/pg.sh, which gets the run's folder:
 //   scripts/pg.sh iniciar /tmp/banco-pg
 //   QT_QPA_PLATFORM=offscreen ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_bloqueos
 //   scripts/pg.sh borrar /tmp/banco-pg
@@ -127,37 +127,6 @@ quint16 puertoLibre()
     return s.serverPort();
 }
 
-void guion(const QString &archivo, const QString &cuerpo)
-{
-    QFile f(archivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write((u"#!/bin/sh\n"_s + cuerpo + u'\n').toUtf8());
-    f.close();
-    QFile::setPermissions(archivo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                       | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-}
-
-// The programs refuse root: as root they run as the server user of
-// scripts/pg.sh, through wrappers, and that user gets the Laboratorio folder.
-QString programasLab(const QString &dir)
-{
-    const QString real = QStringLiteral(ULMAVERA_PG_BIN_BANCO);
-    if (geteuid() != 0)
-        return real;
-    const QString bin = dir + u"/pg/bin"_s;
-    QDir().mkpath(bin);
-    const QString como = u"como() { runuser -u ulmavera-pg -- \"$@\"; }\n"_s;
-    guion(bin + u"/initdb"_s, como
-                                  + u"for a in \"$@\"; do case \"$a\" in --pwfile=*) chown ulmavera-pg \"${a#--pwfile=}\";; "
-                                    "esac; done\ncomo '%1/initdb' --no-sync \"$@\""_s.arg(real));
-    guion(bin + u"/pg_ctl"_s, como + u"como '%1/pg_ctl' \"$@\""_s.arg(real));
-    guion(bin + u"/postgres"_s, como + u"como '%1/postgres' \"$@\""_s.arg(real));
-    QFile copyright(dir + u"/pg/COPYRIGHT"_s);
-    if (copyright.open(QIODevice::WriteOnly))
-        copyright.write("PostgreSQL Database Management System\n");
-    return bin;
-}
-
 class Banco
 {
 public:
@@ -225,13 +194,11 @@ private:
     bool m_bien = true;
 };
 
-// The demo plant, the schema up to date, a published dashboard and the plant
-// size: 500 tables with a few grants each, 20 departments, 200 people and an
+// On the plant: the schema up to date, the demo data, a published dashboard
+// and the plant size: 500 tables with a few grants each, 20 departments, 200 people and an
 // empty table for the pasted rows.
 bool prepararBase(BaseDePrueba &base, BaseEmpresa &empresa, const QString &admin, qlonglong *dashboard, QString *error)
 {
-    if (!empresa.prepararPlanta(error))
-        return false;
     for (const PasoBase &paso : pasosBase()) {
         if (paso.numero > 1 && !empresa.correrScript(paso.ruta, error))
             return false;
@@ -320,8 +287,10 @@ int main(int argc, char **argv)
         return 1;
     }
     BaseEmpresa empresa(base);
-    const QString admin = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
     QString error;
+    // The plant first: on a new server the administrators' role comes with it.
+    const bool planta = empresa.prepararPlanta(&error);
+    const QString admin = planta ? empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s}) : QString();
     qlonglong dashboard = 0;
     if (admin.isEmpty() || !prepararBase(base, empresa, admin, &dashboard, &error)) {
         salida << "No se pudo preparar la base: " << error << Qt::endl;
@@ -340,7 +309,7 @@ int main(int argc, char **argv)
         motor.addImportPath(u"qrc:/qt/qml"_s);
         auto *sesion = new Sesion(&configuracion, ini, &motor, &motor);
         Sesion::setInstancia(sesion);
-        auto *local = new BaseLocal(lab, puertoLibre(), BaseLocal::buscarProgramas(programasLab(dir.path())));
+        auto *local = new BaseLocal(lab, puertoLibre(), BaseLocal::buscarProgramas(QStringLiteral(ULMAVERA_PG_BIN_BANCO)));
         sesion->fijarProveedorLocal(new ProveedorLocalPg(local));
         sesion->fijarAlmacen(new AlmacenMemoria);
         motor.load(QUrl(u"qrc:/qt/qml/UlmaveraSuite/Main.qml"_s));
