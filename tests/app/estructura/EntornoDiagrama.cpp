@@ -44,8 +44,6 @@ EntornoDiagrama::EntornoDiagrama() : m_base(std::make_unique<BaseDePrueba>(u"dia
 
 EntornoDiagrama::~EntornoDiagrama() = default;
 
-QString EntornoDiagrama::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 void EntornoDiagrama::qmlEngineAvailable(QQmlEngine *motor)
 {
     EntornoQml::qmlEngineAvailable(motor);

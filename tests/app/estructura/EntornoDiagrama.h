@@ -24,14 +24,12 @@ class EntornoDiagrama : public EntornoQml
     Q_OBJECT
     Q_PROPERTY(QString error MEMBER m_error CONSTANT)
     Q_PROPERTY(ModeloEstructura *modelo READ modelo CONSTANT)
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoDiagrama();
     ~EntornoDiagrama() override;
 
     ModeloEstructura *modelo() const { return m_modelo.get(); }
-    static QString capturas();
 
     // Reads the catalogue and waits for the answer; false when it failed.
     Q_INVOKABLE bool leer();

@@ -16,8 +16,6 @@ EntornoEstructura::EntornoEstructura() = default;
 
 EntornoEstructura::~EntornoEstructura() = default;
 
-QString EntornoEstructura::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 void EntornoEstructura::qmlEngineAvailable(QQmlEngine *motor)
 {
     EntornoQml::qmlEngineAvailable(motor);

@@ -19,15 +19,10 @@ struct Configuracion;
 class EntornoEstructura : public EntornoQml
 {
     Q_OBJECT
-    // The folder named by ULMAVERA_CAPTURAS, where the pieces' pictures go in
-    // each theme; empty when no pictures are asked for.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoEstructura();
     ~EntornoEstructura() override;
-
-    static QString capturas();
 
     // A double click at (x, y) of the item as the platform sends one: two
     // presses and releases close together. Qt Quick Test's own sequence

@@ -76,8 +76,6 @@ EntornoHoja::EntornoHoja() : m_base(std::make_unique<BaseDePrueba>(u"hoja_qml"_s
 
 EntornoHoja::~EntornoHoja() = default;
 
-QString EntornoHoja::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 void EntornoHoja::qmlEngineAvailable(QQmlEngine *motor)
 {
     EntornoQml::qmlEngineAvailable(motor);

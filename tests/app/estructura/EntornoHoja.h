@@ -24,13 +24,10 @@ class EntornoHoja : public EntornoQml
 {
     Q_OBJECT
     Q_PROPERTY(QString error MEMBER m_error CONSTANT)
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoHoja();
     ~EntornoHoja() override;
-
-    static QString capturas();
 
     // A real sheet of `tabla`, opened as the company's administrator, who
     // may export, or as a department's account, which may not; null when it

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The diagram screen: its form, zoom, fit, search and filter, cable ends and
 // menus against a stand-in catalogue that counts what it is asked; drags,
@@ -119,6 +120,14 @@ Rectangle {
         id: fabricaCaja
         Item {}
     }
+    // The whole section at a screen's size, larger than the test window.
+    Component {
+        id: fabricaVentana
+        Window {
+            visible: true
+            color: Tema.fondo
+        }
+    }
     Component {
         id: fabricaOpciones
         EstructuraOpciones {
@@ -148,14 +157,10 @@ Rectangle {
         function enVentana(nombre) {
             return buscar(raiz.Window.window.contentItem, nombre);
         }
-        function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // `item` (a popup: its contentItem.parent) as it stands, checked in every theme.
+        function revisarEnTemas(item, nombre) {
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, item, nombre, tema);
             Tema.nombre = "negro";
         }
 
@@ -203,6 +208,10 @@ Rectangle {
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function test_caras_data() {
@@ -294,7 +303,7 @@ Rectangle {
             compare(e.modelo.conectados.length, 0);
             compare(estado.cambiandoConexion, true);
             if (fila.texto === "1,000")
-                capturar("puerto_estructura_rechazado");
+                revisarEnTemas(raiz, "puerto_estructura_rechazado");
         }
         function test_puerto(fila) {
             const estado = createTemporaryObject(fabricaEstado, caso, { cambiandoConexion: true });
@@ -618,15 +627,7 @@ Rectangle {
                 const error = buscar(pregunta.contentItem, "errorCambiosHoja");
                 verify(error.visible);
                 compare(error.text, "No se guardó: Un valor apunta a algo que no existe (1)");
-                if (entorno.capturas !== "") {
-                    // The question lies on the window's overlay, outside this screen.
-                    for (const tema of Tema.nombres) {
-                        Tema.nombre = tema;
-                        waitForRendering(raiz);
-                        grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/preguntaCambiosHoja_" + tema + ".png");
-                    }
-                    Tema.nombre = "negro";
-                }
+                revisarEnTemas(pregunta.contentItem.parent, "preguntaCambiosHoja");
                 buscar(pregunta.contentItem, "botonCancelarCambiosHoja").clicked();
             }
             tryCompare(pregunta, "visible", false);
@@ -653,20 +654,34 @@ Rectangle {
             verify(entorno.leer());
         }
 
-        function test_capturas() {
+        // The real diagram with a search, then the connection form with a
+        // refused password, at both screen sizes.
+        function test_pantalla_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
+            }
+            return filas;
+        }
+        function test_pantalla(fila) {
             verify(entorno.leer(), entorno.error);
+            const ventana = createTemporaryObject(fabricaVentana, raiz, { width: fila.ancho, height: fila.alto });
+            const medida = { width: fila.ancho, height: fila.alto };
             const estado = createTemporaryObject(fabricaEstado, caso);
-            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            const e = pantalla({ modelo: entorno.modelo, estado: estado, padre: ventana.contentItem });
+            Object.assign(e.p, medida);
             estado.busqueda = "pieza";
-            capturar("estructura_diagrama");
+            const tam = "_" + fila.ancho + "x" + fila.alto;
+            Revision.revisar(caso, revision, Tema, ventana.contentItem, "estructura_diagrama" + tam, fila.tema);
             e.p.visible = false;
             const modelo = createTemporaryObject(fabricaModelo, caso, {
                 pideContrasena: true, mensaje: "Usuario o contraseña incorrectos"
             });
             const estado2 = createTemporaryObject(fabricaEstado, caso, { cambiandoConexion: true });
-            const f = pantalla({ modelo: modelo, estado: estado2 });
-            void f;
-            capturar("estructura_formulario");
+            const f = pantalla({ modelo: modelo, estado: estado2, padre: ventana.contentItem });
+            Object.assign(f.p, medida);
+            Revision.revisar(caso, revision, Tema, ventana.contentItem, "estructura_formulario" + tam, fila.tema);
         }
     }
 }

@@ -4,6 +4,7 @@ import Qt.labs.folderlistmodel
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The export control against stand-ins of the sheet and of the exporter,
 // and one real CSV export of a sheet on the test server.
@@ -112,14 +113,10 @@ Rectangle {
             hechos.push(b);
             return { b: b, hoja: hoja, exportador: exportador };
         }
-        function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // `item` as it stands (a popup: its contentItem.parent), checked in every theme.
+        function revisarEnTemas(item, nombre) {
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, item, nombre, tema);
             Tema.nombre = "negro";
         }
         function test_menu() {
@@ -138,7 +135,7 @@ Rectangle {
             const p = menu.parent.mapToItem(boton, menu.x, menu.y);
             compare(p.x, 0);
             compare(p.y, boton.height);
-            capturar("menuExportar");
+            revisarEnTemas(menu.contentItem.parent, "menuExportar");
             mouseClick(menu.itemAt(0));
             const dialogo = b.dialogoGuardar;
             tryCompare(dialogo, "visible", true);
@@ -201,7 +198,7 @@ Rectangle {
             compare(barra.width, 140);
             // Under 1000 rows no report comes: the bar stays indeterminate.
             verify(barra.indeterminate);
-            capturar("exportando");
+            revisarEnTemas(raiz, "exportando");
             exportador.avance = 0.4;
             verify(!barra.indeterminate);
             compare(barra.value, 0.4);
@@ -210,7 +207,7 @@ Rectangle {
             exportador.mensaje = "Listo: 1200 renglones en scada.maquina_2026-01-05.csv";
             verify(boton.enabled);
             verify(!barra.visible);
-            capturar("exportado");
+            revisarEnTemas(raiz, "exportado");
         }
 
         // A message is read whole, a failure's reason above all: it wraps
@@ -234,7 +231,7 @@ Rectangle {
             compare(m.textFormat, Text.PlainText);
             compare(m.color, Tema.textoTenue);
             compare(m.font.pixelSize, Tema.tamAtajo);
-            capturar("mensajeLargo_" + fila.tag);
+            revisarEnTemas(raiz, "mensajeLargo_" + fila.tag);
         }
 
         // Every text of an item and its children, popups' included.
@@ -278,10 +275,7 @@ Rectangle {
             compare(campo.text, "scada.maquina_2026-01-05.xlsx");
             verify(campo.activeFocus);
             tryVerify(() => textos(enVentana("listaGuardar"), []).indexOf("ya.xlsx") >= 0);
-            if (entorno.capturas !== "") {
-                waitForRendering(dialogo.contentItem);
-                grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/dialogoGuardar_" + fila.tag + ".png");
-            }
+            Revision.revisar(caso, revision, Tema, dialogo.contentItem.parent, "dialogoGuardar", fila.tag);
 
             // Up one folder and back into it.
             const subir = enVentana("subirCarpetaGuardar");
@@ -334,7 +328,7 @@ Rectangle {
             compare(aviso.formato, "xlsx");
             verify(!b.dialogoGuardar.visible);
             if (fila.tag === "guardar y exportar")
-                capturar("avisoCambiosExportar");
+                revisarEnTemas(aviso.contentItem.parent, "avisoCambiosExportar");
             mouseClick(enVentana(fila.boton));
             tryCompare(aviso, "visible", false);
             compare(hoja.guardados, fila.guardados);
@@ -362,7 +356,7 @@ Rectangle {
                                  + ". ¿Exportar como CSV?");
             compare(aviso.width, 360 + aviso.leftPadding + aviso.rightPadding);
             if (fila.renglones === 1200000)
-                capturar("avisoDemasiadosExcel");
+                revisarEnTemas(aviso.contentItem.parent, "avisoDemasiadosExcel");
             mouseClick(enVentana("comoCsvExportar"));
             tryCompare(aviso, "visible", false);
             tryCompare(b.dialogoGuardar, "visible", true);

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The cell shows one state at a time, in a fixed order of precedence.
 Rectangle {
@@ -25,6 +26,10 @@ Rectangle {
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function cianTenue() {
@@ -84,9 +89,10 @@ Rectangle {
             verify(Qt.colorEqual(c.color, Tema.rojoFondo));
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const estados = [{}, { elegida: true }, { pendiente: true }, { conError: true }, { editando: true }];
             for (let i = 0; i < estados.length; ++i) {
                 const props = estados[i];
@@ -94,12 +100,7 @@ Rectangle {
                 props.y = 10 + Math.floor(i / 3) * 50;
                 createTemporaryObject(fabricaCelda, raiz, props);
             }
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/celdaHoja_" + tema + ".png");
-            }
-            Tema.nombre = "negro";
+            Revision.revisar(caso, revision, Tema, raiz, "celdaHoja", fila.tema);
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The column filter popup against a stand-in sheet that records what it is
 // asked and refuses when told to.
@@ -53,6 +54,16 @@ Rectangle {
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // The popup as it stands, checked in every theme.
+        function revisarEnTemas(f, nombre) {
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, f.contentItem.parent, nombre, tema);
+            Tema.nombre = "negro";
         }
 
         function buscar(item, nombre) {
@@ -291,14 +302,7 @@ Rectangle {
             compare(aviso.text, "Guarda los cambios antes de filtrar");
             compare(aviso.textFormat, Text.PlainText);
             compare(aviso.color, Tema.ambar);
-            if (entorno.capturas !== "") {
-                for (const tema of Tema.nombres) {
-                    Tema.nombre = tema;
-                    waitForRendering(raiz);
-                    grabImage(raiz).save(entorno.capturas + "/filtroRechazo_" + tema + ".png");
-                }
-                Tema.nombre = "negro";
-            }
+            revisarEnTemas(f, "filtroRechazo");
         }
 
         // "Quitar" always closes; a refusal shows on the sheet.
@@ -320,21 +324,15 @@ Rectangle {
             compare(hoja.pedidos.length, 0);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const { f, campo } = abrir("fechahora");
             elegirTipo(f, campo, "turno_dia");
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/filtroColumna_" + tema + ".png");
-            }
+            Revision.revisar(caso, revision, Tema, f.contentItem.parent, "filtroColumna", fila.tema);
             elegirTipo(f, campo, "hora");
-            Tema.nombre = "vainilla";
-            waitForRendering(raiz);
-            grabImage(raiz).save(entorno.capturas + "/filtroHora_vainilla.png");
-            Tema.nombre = "negro";
+            Revision.revisar(caso, revision, Tema, f.contentItem.parent, "filtroHora", fila.tema);
             // The longest refusal of a typed number, under the fields.
             f.close();
             tryCompare(f, "visible", false);
@@ -349,12 +347,7 @@ Rectangle {
             mouseClick(campoG("aplicarFiltro"));
             compare(real.mensaje, "flotante: «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles.");
             verify(g.opened);
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/filtroNumeroRechazado_" + tema + ".png");
-            }
-            Tema.nombre = "negro";
+            Revision.revisar(caso, revision, Tema, g.contentItem.parent, "filtroNumeroRechazado", fila.tema);
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The sheet screen over real sheets of the test server: counts, the "+" row,
 // the captain's buttons and dialog, the live refresh, the range, editing and
@@ -58,6 +59,10 @@ Rectangle {
         function init() {
             failOnWarning(/.?/);
         }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
 
         function abrir(tabla, extra, exportar) {
             const hoja = entorno.hojaReal(tabla, exportar ?? true);
@@ -78,14 +83,10 @@ Rectangle {
                       "celda_" + f + "_" + c);
             return item;
         }
-        function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // The screen (or a popup: its contentItem.parent) as it stands, checked in every theme.
+        function revisarEnTemas(nombre, item) {
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, item ?? raiz, nombre, tema);
             Tema.nombre = "negro";
         }
         function buscar(item, nombre) {
@@ -142,7 +143,7 @@ Rectangle {
             verify(p.filtrada(1));
             verify(!p.filtrada(0));
             // The bottom of the view asks for the next page.
-            capturar("hojaFiltrada");
+            revisarEnTemas("hojaFiltrada");
             p.tabla.contentY = p.tabla.contentHeight - p.tabla.height;
             tryVerify(() => hoja.cargados >= 1000);
             if (hoja.cargados < hoja.total)
@@ -210,7 +211,7 @@ Rectangle {
             verify(imagen.asynchronous);
             compare(imagen.sourceSize, Qt.size(24, 24));
             tryCompare(imagen, "status", Image.Ready);
-            capturar("hojaTodo");
+            revisarEnTemas("hojaTodo");
         }
 
         // A double click on a photo cell opens the chooser; a file accepted
@@ -324,15 +325,7 @@ Rectangle {
                 verify(pregunta.visible);
                 compare(buscar(pregunta.contentItem, "errorCambiosHoja").text,
                         "No se guardó: Un valor apunta a algo que no existe (1)");
-                if (entorno.capturas !== "") {
-                    // The question lies on the window's overlay, over the sheet.
-                    for (const tema of Tema.nombres) {
-                        Tema.nombre = tema;
-                        waitForRendering(raiz);
-                        grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/hojaPreguntaCambios_" + tema + ".png");
-                    }
-                    Tema.nombre = "negro";
-                }
+                revisarEnTemas("hojaPreguntaCambios", pregunta.contentItem.parent);
                 buscar(pregunta.contentItem, "botonCancelarCambiosHoja").clicked();
             }
             tryCompare(pregunta, "visible", false);
@@ -407,7 +400,7 @@ Rectangle {
             verify(!boton(1).visible);
             verify(boton(2).visible);
             compare(boton(0).width, 112);
-            capturar("hojaCapitanes");
+            revisarEnTemas("hojaCapitanes");
             verify(hoja.fijar(1, 1, "Roberto"));
             verify(!boton(0).visible);
             verify(!boton(2).visible);
@@ -440,7 +433,7 @@ Rectangle {
             c1.text = fila.a;
             c2.text = fila.b;
             if (fila.tag === "distintas")
-                capturar("dialogoClave");
+                revisarEnTemas("dialogoClave", d.contentItem.parent);
             d.accept();
             tryCompare(d, "visible", fila.abierto);
             compare(d.aviso, fila.aviso);
@@ -546,7 +539,7 @@ Rectangle {
             compare(editor.text, "uno");
             compare(editor.selectedText, "uno");
             verify(editor.activeFocus);
-            capturar("hojaEditando");
+            revisarEnTemas("hojaEditando");
             keyClick(Qt.Key_U);
             keyClick(Qt.Key_Return);
             tryCompare(c, "editando", false);

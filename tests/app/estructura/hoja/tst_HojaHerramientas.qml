@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The sheet's tool bar against a stand-in sheet that records what it is asked.
 Rectangle {
@@ -56,6 +57,10 @@ Rectangle {
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function barra(hoja, extra) {
@@ -142,9 +147,10 @@ Rectangle {
             compare(hoja.pedidos.length, 4);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const hoja = createTemporaryObject(fabricaHoja, caso);
             barra(hoja, { destinoProduccion: "planta.local:5432 · ulmavera" });
             const conCambios = createTemporaryObject(fabricaHoja, caso, { hayCambios: true });
@@ -153,12 +159,7 @@ Rectangle {
             const guardando = createTemporaryObject(fabricaHoja, caso, { hayCambios: true, guardando: true });
             const tercera = barra(guardando, { destinoProduccion: "planta.local:5432 · ulmavera" }).b;
             tercera.y = 120;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/hojaHerramientas_" + tema + ".png");
-            }
-            Tema.nombre = "negro";
+            Revision.revisar(caso, revision, Tema, raiz, "hojaHerramientas", fila.tema);
         }
     }
 }

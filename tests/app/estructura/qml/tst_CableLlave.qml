@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The key cable: its bend, control points and arrowhead as a table of
 // cases, and the picture it really paints offscreen.
@@ -25,15 +26,8 @@ Rectangle {
             failOnWarning(/.?/);
         }
 
-        function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                wait(50);
-                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
             Tema.nombre = "negro";
         }
 
@@ -136,13 +130,14 @@ Rectangle {
             verify(colorCerca(grabImage(raiz).pixel(300, 100), Tema.fondo));
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             createTemporaryObject(fabrica, raiz, { x1: 60, y1: 60, x2: 560, y2: 200, color: Tema.gris });
             createTemporaryObject(fabrica, raiz, { x1: 260, y1: 240, x2: 240, y2: 380, color: Tema.cian, mismoLado: true });
             createTemporaryObject(fabrica, raiz, { x1: 560, y1: 300, x2: 100, y2: 390, salida: -1, color: Tema.ambar });
-            capturar("cableLlave");
+            Revision.revisar(caso, revision, Tema, raiz, "cableLlave", fila.tema);
         }
     }
 }

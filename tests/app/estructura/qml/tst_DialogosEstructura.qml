@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The structure dialog and "Agregar columna" against stand-ins of the editor
 // and of the sheet that record every call and answer from a script.
@@ -112,19 +113,19 @@ Rectangle {
         function enVentana(nombre) {
             return buscar(raiz.Window.window.contentItem, nombre);
         }
-        function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // The open dialog as it stands, checked in every theme.
+        function revisarEnTemas(d, nombre) {
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, d.contentItem.parent, nombre, tema);
             Tema.nombre = "negro";
         }
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function dialogo(respuestas) {
@@ -206,7 +207,7 @@ Rectangle {
             compare(aviso.text, fila.aviso);
             compare(aviso.color, Tema.ambar);
             verify(d.opened);
-            capturar("dialogoEstructura_aviso_" + fila.modo);
+            revisarEnTemas(d, "dialogoEstructura_aviso_" + fila.modo);
             mouseClick(hacer);
             compare(e.llamadas, [fila.llamada.concat([false]), fila.llamada.concat([true])]);
             tryCompare(d, "visible", false);
@@ -305,7 +306,7 @@ Rectangle {
             compare(columna.count, 0);
             tabla.currentIndex = 1;
             columna.currentIndex = 1;
-            capturar("dialogoEstructura_conectar");
+            revisarEnTemas(d, "dialogoEstructura_conectar");
             mouseClick(enVentana("hacerEstructura"));
             compare(e.llamadas, [["conectar", "scada.paro", "linea", "scada.paro", "motivo"]]);
             tryCompare(d, "visible", false);
@@ -325,12 +326,13 @@ Rectangle {
             compare(enVentana("avisoEstructura").text, "Usa minúsculas, números y _");
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const { d } = dialogo();
             abierto(d, "crear", "", "");
-            capturar("dialogoEstructura_crear");
+            Revision.revisar(caso, revision, Tema, d.contentItem.parent, "dialogoEstructura_crear", fila.tema);
         }
 
         // "Agregar columna": the name starts empty each time, the type stays,
@@ -350,7 +352,7 @@ Rectangle {
             compare(tipo.count, 5);
             verify(aviso.visible);
             compare(aviso.text, "Guarda los cambios antes de filtrar");
-            capturar("dialogoColumna");
+            revisarEnTemas(d, "dialogoColumna");
             nombre.text = "Peso";
             tipo.currentIndex = 2;
             mouseClick(enVentana("agregarColumna"));

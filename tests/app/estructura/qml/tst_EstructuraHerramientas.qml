@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The diagram's tool bar and the options panel against a stand-in catalogue
 // model that records what it is asked.
@@ -88,19 +89,12 @@ Rectangle {
         function enVentana(nombre) {
             return buscar(raiz.Window.window.contentItem, nombre);
         }
-        function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
-            Tema.nombre = "negro";
-        }
-
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function barra(extra) {
@@ -210,8 +204,11 @@ Rectangle {
             compare(si.text, "Acomodar");
             compare(si.tipo, "primario");
             compare(enVentana("acomodarNo").text, "Cancelar");
-            if (fila.pedidos === 1)
-                capturar("confirmarAcomodo");
+            if (fila.pedidos === 1) {
+                for (const tema of Tema.nombres)
+                    Revision.revisar(caso, revision, Tema, dialogo.contentItem.parent, "confirmarAcomodo", tema);
+                Tema.nombre = "negro";
+            }
             mouseClick(enVentana(fila.boton));
             tryCompare(dialogo, "visible", false);
             compare(espiaAcomodar.count, fila.pedidos);
@@ -261,14 +258,15 @@ Rectangle {
             verify(conexion.contentWidth <= marco.panel.width);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const { b } = barra({ destinoProduccion: "planta.local:5432 · ulmavera", hayLocal: true });
             const modelo = createTemporaryObject(fabricaModelo, caso, { mensaje: "No se pudo leer la estructura: sin conexión" });
             createTemporaryObject(fabricaPanel, raiz, { modelo: modelo });
             b.modelo.leyendo = true;
-            capturar("estructuraHerramientas");
+            Revision.revisar(caso, revision, Tema, raiz, "estructuraHerramientas", fila.tema);
         }
     }
 }

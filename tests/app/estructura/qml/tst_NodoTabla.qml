@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The table node: its size, its key marks, the look of a new table, the drag
 // that only the handle starts, and its gestures as signals.
@@ -60,14 +61,8 @@ Rectangle {
             return n;
         }
 
-        function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
             Tema.nombre = "negro";
         }
 
@@ -247,16 +242,17 @@ Rectangle {
             compare(espiaTabla.count, 1);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             crear({ titulo: "scada.paro", rotulo: "Paros", columnas: raiz.columnasMuestra });
             createTemporaryObject(fabrica, raiz, { x: 300, titulo: "scada.linea", nueva: true,
                 columnas: [{ nombre: "id", tipo: "integer", pk: true, fk: "", nula: false, cambiada: true }] });
             createTemporaryObject(fabrica, raiz, { x: 540, titulo: "pi.vacia", columnas: [] });
             createTemporaryObject(fabrica, raiz, { x: 300, y: 240, titulo: "scada.<b>x</b>", atenuada: true,
                 columnas: [{ nombre: "un_nombre_de_columna_muy_largo", tipo: "timestamp with time zone", pk: false, fk: "", nula: true, cambiada: false }] });
-            capturar("nodoTabla");
+            Revision.revisar(caso, revision, Tema, raiz, "nodoTabla", fila.tema);
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The base selector's two buttons per state, and the border that marks the
 // local base without ever taking a click.
@@ -52,14 +53,8 @@ Rectangle {
             espia.clear();
         }
 
-        function capturar(nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                waitForRendering(raiz);
-                grabImage(raiz).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
             Tema.nombre = "negro";
         }
 
@@ -130,16 +125,17 @@ Rectangle {
                 compare(espia.signalArguments[i][0], esperadas[i]);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             createTemporaryObject(fabrica, raiz, { hayLocal: true, destinoProduccion: "planta:5432 · ulmavera" });
             createTemporaryObject(fabrica, raiz, { y: 70, hayLocal: true, baseE: "local" });
             createTemporaryObject(fabrica, raiz, { y: 130, hayLocal: true, hayProduccion: false, baseE: "local" });
             createTemporaryObject(fabrica, raiz, { y: 190, hayLocal: true, bloqueado: true });
             const b = createTemporaryObject(fabricaBorde, raiz, { x: 440, y: 70 });
             b.borde.base = "local";
-            capturar("selectorBaseE");
+            Revision.revisar(caso, revision, Tema, raiz, "selectorBaseE", fila.tema);
         }
 
         function test_borde_data() {
