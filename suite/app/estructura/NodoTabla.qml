@@ -96,7 +96,7 @@ Rectangle {
                 color: fila.modelData.cambiada ? Qt.rgba(Tema.cian.r, Tema.cian.g, Tema.cian.b, 0.18) : "transparent"
 
                 Text {
-                    objectName: "nombre"
+                    objectName: "nombreFilaNodo"
                     x: Tema.espacio2
                     width: 78
                     anchors.verticalCenter: parent.verticalCenter
@@ -108,7 +108,7 @@ Rectangle {
                     font.pixelSize: Tema.tamLetraIcono
                 }
                 Text {
-                    objectName: "tipo"
+                    objectName: "tipoFilaNodo"
                     x: 90
                     width: 64
                     anchors.verticalCenter: parent.verticalCenter
@@ -120,7 +120,7 @@ Rectangle {
                     font.pixelSize: Tema.tamLetraIcono
                 }
                 Text {
-                    objectName: "marca"
+                    objectName: "marcaFilaNodo"
                     anchors.right: parent.right
                     anchors.rightMargin: Tema.espacio2
                     anchors.verticalCenter: parent.verticalCenter

@@ -135,7 +135,20 @@ Rectangle {
             const p = menu.parent.mapToItem(boton, menu.x, menu.y);
             compare(p.x, 0);
             compare(p.y, boton.height);
-            revisarEnTemas(menu.contentItem.parent, "menuExportar");
+            // A theme is chosen with every menu closed: the menu opens in it.
+            menu.close();
+            tryCompare(menu, "visible", false);
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                mouseClick(boton);
+                tryCompare(menu, "opened", true);
+                Revision.revisar(caso, revision, Tema, menu.contentItem.parent, "menuExportar", tema);
+                menu.close();
+                tryCompare(menu, "visible", false);
+            }
+            Tema.nombre = "negro";
+            mouseClick(boton);
+            tryCompare(menu, "opened", true);
             mouseClick(menu.itemAt(0));
             const dialogo = b.dialogoGuardar;
             tryCompare(dialogo, "visible", true);

@@ -98,13 +98,13 @@ Rectangle {
             verify(renglon);
             compare(renglon.y, fila.columna * 20);
             compare(renglon.height, 20);
-            const marca = findChild(renglon, "marca");
+            const marca = findChild(renglon, "marcaFilaNodo");
             compare(marca.text, fila.marca);
             compare(marca.color, Tema[fila.color]);
             compare(marca.font.bold, fila.negrita);
             compare(marca.font.pixelSize, Tema.tamLetraIcono);
-            const nombre = findChild(renglon, "nombre");
-            const tipo = findChild(renglon, "tipo");
+            const nombre = findChild(renglon, "nombreFilaNodo");
+            const tipo = findChild(renglon, "tipoFilaNodo");
             compare(nombre.text, c.nombre);
             compare(nombre.x, Tema.espacio2);
             compare(nombre.width, 78);
@@ -153,9 +153,9 @@ Rectangle {
             compare(rotulo.textFormat, Text.PlainText);
             const renglon = findChild(n, "columna_" + fila.titulo + "_" + columnas[0].nombre);
             verify(renglon);
-            for (const nombre of ["nombre", "tipo", "marca"])
+            for (const nombre of ["nombreFilaNodo", "tipoFilaNodo", "marcaFilaNodo"])
                 compare(findChild(renglon, nombre).textFormat, Text.PlainText);
-            compare(findChild(renglon, "nombre").text, columnas[0].nombre);
+            compare(findChild(renglon, "nombreFilaNodo").text, columnas[0].nombre);
         }
 
         function test_elipsis() {
@@ -165,8 +165,8 @@ Rectangle {
             const rotulo = findChild(n, "rotulo_" + n.titulo);
             verify(rotulo.truncated);
             const renglon = findChild(n, "columna_" + n.titulo + "_" + largo);
-            const nombre = findChild(renglon, "nombre");
-            const tipo = findChild(renglon, "tipo");
+            const nombre = findChild(renglon, "nombreFilaNodo");
+            const tipo = findChild(renglon, "tipoFilaNodo");
             verify(nombre.truncated);
             verify(tipo.truncated);
             verify(nombre.x + nombre.width < tipo.x);
