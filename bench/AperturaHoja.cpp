@@ -7,7 +7,7 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_apertura_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
-#include "estructura/ModeloHoja.h"
+#include "hoja/ModeloHoja.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

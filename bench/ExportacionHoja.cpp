@@ -9,8 +9,8 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_exportacion_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
-#include "estructura/CancelacionExportacion.h"
-#include "estructura/correrExportacion.h"
+#include "hoja/CancelacionExportacion.h"
+#include "hoja/correrExportacion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

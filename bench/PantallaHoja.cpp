@@ -12,7 +12,7 @@
 #include "Configuracion.h"
 #include "EntornoQml.h"
 #include "Sesion.h"
-#include "estructura/ModeloHoja.h"
+#include "hoja/ModeloHoja.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "ModeloCuentas.h"
 
-#include "AyudasSesion.h"
+#include "ConexionBd.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
 #include "TextoErrorAd.h"

@@ -1,6 +1,6 @@
 #include "ModeloPermisos.h"
 
-#include "AyudasSesion.h"
+#include "ConexionBd.h"
 #include "LectorEstructura.h"
 #include "TextoErrorAd.h"
 

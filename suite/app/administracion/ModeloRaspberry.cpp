@@ -1,7 +1,7 @@
 #include "ModeloRaspberry.h"
 
 #include "AlmacenClaves.h"
-#include "AyudasSesion.h"
+#include "ConexionBd.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
 #include "TextoErrorAd.h"

@@ -175,3 +175,17 @@ bool esFalloDeAutenticacion(const QSqlError &error)
         return codigo == u"28P01" || codigo == u"28000";
     return esFalloDeAutenticacion(error.text());
 }
+
+void cerrarConexion(const QString &nombre)
+{
+    if (!QSqlDatabase::contains(nombre))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (!db.isValid())
+            return;  // another thread's: only its owner may close it
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+}

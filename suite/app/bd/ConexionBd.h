@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <utility>
+
 class QSqlDatabase;
 class QSqlError;
 
@@ -45,3 +47,22 @@ QString raicesDeConfianza();
 // phrases of a refused login, never bare digits that a port number could carry.
 bool esFalloDeAutenticacion(const QString &textoError);
 bool esFalloDeAutenticacion(const QSqlError &error);
+
+// Closes and forgets a connection of this thread; a name that is not there,
+// or that another thread owns, is left alone.
+void cerrarConexion(const QString &nombre);
+
+// One of the session's own connections, opened and removed within one
+// operation: removed on leaving the scope whatever happened.
+class ConexionPasajera
+{
+public:
+    explicit ConexionPasajera(QString nombre) : m_nombre(std::move(nombre)) {}
+    ~ConexionPasajera() { cerrarConexion(m_nombre); }
+    ConexionPasajera(const ConexionPasajera &) = delete;
+    ConexionPasajera &operator=(const ConexionPasajera &) = delete;
+    const QString &nombre() const { return m_nombre; }
+
+private:
+    QString m_nombre;
+};

@@ -1,6 +1,8 @@
-# Bd: connections to PostgreSQL, a password kept in memory and wiped, the identifier and permission guards, the
-# statement that carries a secret, the SCRAM verifier and provisional
-# passwords, and the schema steps of the company base.
+# Bd: connections to PostgreSQL and what the sections share to reach them (the
+# password provider, the local-base provider interface, a connection closed on
+# leaving a scope), a password kept in memory and wiped, the identifier and
+# permission guards, the statement that carries a secret, the SCRAM verifier and
+# provisional passwords, and the schema steps of the company base.
 target_sources(ulmavera_suite PRIVATE
     bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
     bd/ConexionBd.h bd/ConexionBd.cpp
@@ -10,5 +12,7 @@ target_sources(ulmavera_suite PRIVATE
     bd/NombresSql.h bd/NombresSql.cpp
     bd/PasosBase.h bd/PasosBase.cpp
     bd/Permisos.h bd/Permisos.cpp
+    bd/ProveedorContrasena.h
+    bd/ProveedorLocal.h
 )
 target_include_directories(ulmavera_suite PUBLIC ${CMAKE_CURRENT_LIST_DIR})

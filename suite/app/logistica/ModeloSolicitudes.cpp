@@ -1,6 +1,6 @@
 #include "ModeloSolicitudes.h"
 
-#include "AyudasSesion.h"
+#include "ConexionBd.h"
 
 #include <QDate>
 #include <QSqlDatabase>

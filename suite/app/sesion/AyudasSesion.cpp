@@ -59,16 +59,3 @@ bool guardarEleccionBase(const QString &archivoApariencia, const QString &seccio
     return ini.status() == QSettings::NoError;
 }
 
-void cerrarConexion(const QString &nombre)
-{
-    if (!QSqlDatabase::contains(nombre))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(nombre, false);
-        if (!db.isValid())
-            return;  // another thread's: only its owner may close it
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(nombre);
-}

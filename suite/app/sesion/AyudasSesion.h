@@ -32,22 +32,3 @@ QString rotuloBase(bool local);
 // appearance file: "empresa", "local" or empty.
 QString leerEleccionBase(const QString &archivoApariencia, const QString &seccion);
 bool guardarEleccionBase(const QString &archivoApariencia, const QString &seccion, const QString &texto);
-
-// Closes and forgets a connection of this thread; a name that is not there,
-// or that another thread owns, is left alone.
-void cerrarConexion(const QString &nombre);
-
-// One of the session's own connections, opened and removed within one
-// operation: removed on leaving the scope whatever happened.
-class ConexionPasajera
-{
-public:
-    explicit ConexionPasajera(QString nombre) : m_nombre(std::move(nombre)) {}
-    ~ConexionPasajera() { cerrarConexion(m_nombre); }
-    ConexionPasajera(const ConexionPasajera &) = delete;
-    ConexionPasajera &operator=(const ConexionPasajera &) = delete;
-    const QString &nombre() const { return m_nombre; }
-
-private:
-    QString m_nombre;
-};

@@ -3,6 +3,7 @@
 #include "AlmacenMemoria.h"
 #include "Apariencia.h"
 #include "AyudasSesion.h"
+#include "ConexionBd.h"
 #include "Configuracion.h"
 #include "ProveedorLocalNulo.h"
 

@@ -4,6 +4,7 @@
 
 #include "Apariencia.h"
 #include "AyudasSesion.h"
+#include "ConexionBd.h"
 #include "Configuracion.h"
 #include "Modulos.h"
 

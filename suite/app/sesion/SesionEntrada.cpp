@@ -4,6 +4,7 @@
 
 #include "AlmacenClaves.h"
 #include "AyudasSesion.h"
+#include "ConexionBd.h"
 #include "Configuracion.h"
 #include "ProveedorLocal.h"
 

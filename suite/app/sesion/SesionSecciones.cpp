@@ -3,6 +3,7 @@
 #include "Sesion.h"
 
 #include "AyudasSesion.h"
+#include "ConexionBd.h"
 #include "Configuracion.h"
 #include "CopiaLocal.h"
 #include "ProveedorLocal.h"

@@ -1,11 +1,9 @@
-# Sesion: the session singleton and its parts, the module catalogue, the
-# local-base provider interface with its null provider, and the helpers the
-# session uses to reach and describe a base.
+# Sesion: the session singleton and its parts, the module catalogue, the null
+# local-base provider, and the helpers the session uses to reach and describe a
+# base.
 target_sources(ulmavera_suite PRIVATE
     sesion/AyudasSesion.h sesion/AyudasSesion.cpp
     sesion/Modulos.h sesion/Modulos.cpp
-    sesion/ProveedorContrasena.h
-    sesion/ProveedorLocal.h
     sesion/ProveedorLocalNulo.h sesion/ProveedorLocalNulo.cpp
     sesion/Sesion.h sesion/Sesion.cpp
     sesion/SesionBases.cpp

@@ -9,7 +9,7 @@
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
 #include "administracion/ModeloRaspberry.h"
-#include "estructura/ModeloHoja.h"
+#include "hoja/ModeloHoja.h"
 #include "oficina/HistorialAvisos.h"
 
 #include <QCoreApplication>

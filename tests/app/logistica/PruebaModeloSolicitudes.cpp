@@ -1,4 +1,4 @@
-#include "AyudasSesion.h"
+#include "ConexionBd.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "logistica/ModeloSolicitudes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EntornoQml.h"
-#include "estructura/ModeloHoja.h"
+#include "hoja/ModeloHoja.h"
 
 #include <QObject>
 #include <QString>

@@ -5,7 +5,7 @@
 // run with the administrator's rights. On a company base built by the
 // program's own scripts, with real logins, as the sheet saves under its lock.
 #include "BaseEmpresa.h"
-#include "estructura/ModeloHoja.h"
+#include "hoja/ModeloHoja.h"
 #include "guardasSql.h"
 
 #include <QSignalSpy>

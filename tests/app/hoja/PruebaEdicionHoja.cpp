@@ -3,7 +3,7 @@
 // a row removed by someone else meanwhile, the shift check over the whole
 // table, photos, the clipboard, new columns and captain passwords.
 #include "BaseEmpresa.h"
-#include "estructura/ModeloHoja.h"
+#include "hoja/ModeloHoja.h"
 #include "guardasSql.h"
 
 #include <QAbstractItemModelTester>

@@ -2,8 +2,8 @@
 // rules, option lists, pages by key, every filter, the order, reloading and
 // a table whose names try to take over the statements.
 #include "BaseEmpresa.h"
-#include "estructura/ModeloHoja.h"
-#include "estructura/filtrosHoja.h"
+#include "hoja/ModeloHoja.h"
+#include "hoja/filtrosHoja.h"
 #include "guardasSql.h"
 
 #include <QAbstractItemModelTester>

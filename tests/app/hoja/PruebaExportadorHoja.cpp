@@ -6,11 +6,11 @@
 // rows, which travel as the server's text, written exactly as the values the
 // Qt driver makes of them would be.
 #include "BaseEmpresa.h"
-#include "estructura/CancelacionExportacion.h"
-#include "estructura/EscritorTabla.h"
-#include "estructura/ExportadorHoja.h"
-#include "estructura/ModeloHoja.h"
-#include "estructura/correrExportacion.h"
+#include "hoja/CancelacionExportacion.h"
+#include "hoja/EscritorTabla.h"
+#include "hoja/ExportadorHoja.h"
+#include "hoja/ModeloHoja.h"
+#include "hoja/correrExportacion.h"
 #include "guardasSql.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The CSV and XLSX writers: the CSV file byte by byte, the XLSX file read back
 // by an independent reader (openpyxl under Debian's own Python), the row
 // limit of Excel, and what is left on disk after a discard or a failure.
-#include "estructura/EscritorTabla.h"
+#include "hoja/EscritorTabla.h"
 
 #include <QDateTime>
 #include <QDir>
