@@ -1,5 +1,7 @@
-# Graficas: the drawings of a dashboard's blocks and the value-stream arrows the
-# dashboard pages place.
+# Graficas: the drawings of a dashboard's blocks. The dispatcher picks one by
+# the record's kind (each drawing takes the record and the title): the number
+# card, the page text, the charts and the value-stream symbols; beside them the
+# practice banner and the value-stream arrows the dashboard pages place.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         graficas/GraficaTablero.qml
@@ -7,13 +9,6 @@ qt_target_qml_sources(ulmavera_suite
         graficas/VsmFlechaEmpuje.qml
         graficas/VsmFlechaInfo.qml
         graficas/VsmFlechaRetiro.qml
-)
-
-# The drawings the dispatcher loads by the record's kind: the card and the page
-# text, and for now the bare forms of the other charts and value-stream symbols
-# (each takes the record and the title).
-qt_target_qml_sources(ulmavera_suite
-    QML_FILES
         graficas/GraficaTarjeta.qml
         graficas/GraficaTexto.qml
         graficas/GraficaBarras.qml

@@ -11,9 +11,15 @@ target_sources(ulmavera_suite PRIVATE
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
-# The practice-line panel and its parts.
+# The section's screens (content, mark, tool bar and its dialog), the
+# practice-line panel and its parts, and the simulation history views: the
+# table under a Vista de tabla block and the whole history of one block.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
+        laboratorio/LaboratorioContenido.qml
+        laboratorio/MarcoLaboratorio.qml
+        laboratorio/LaboratorioHerramientas.qml
+        laboratorio/DialogoNuevaSimulacion.qml
         laboratorio/LineaPractica.qml
         laboratorio/EncabezadoPractica.qml
         laboratorio/MarchaPractica.qml
@@ -21,21 +27,8 @@ qt_target_qml_sources(ulmavera_suite
         laboratorio/KanbanPractica.qml
         laboratorio/MaquinasPractica.qml
         laboratorio/DialogoReiniciarPractica.qml
-)
-# The simulation history views: the table under a Vista de tabla block and
-# the whole history of one block.
-qt_target_qml_sources(ulmavera_suite
-    QML_FILES
         laboratorio/TablaVista.qml
         laboratorio/BotonFilasTabla.qml
         laboratorio/FilaTablaVista.qml
         laboratorio/HistorialSimulacion.qml
-)
-# The section's screens: content, mark, tool bar and its dialog.
-qt_target_qml_sources(ulmavera_suite
-    QML_FILES
-        laboratorio/LaboratorioContenido.qml
-        laboratorio/MarcoLaboratorio.qml
-        laboratorio/LaboratorioHerramientas.qml
-        laboratorio/DialogoNuevaSimulacion.qml
 )

@@ -5,7 +5,8 @@ target_sources(ulmavera_suite PRIVATE
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
-# Logística: the requests screen with its form, row and edit dialog.
+# Logística: the requests screen with its form, row and edit dialog; Asignaciones:
+# the folders, the new-folder wizard and the section's tool bar.
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         logistica/SolicitudesContenido.qml
@@ -13,11 +14,6 @@ qt_target_qml_sources(ulmavera_suite
         logistica/FilaSolicitud.qml
         logistica/BotonFila.qml
         logistica/DialogoEditarSolicitud.qml
-)
-
-# Asignaciones: the folders, the new-folder wizard and the section's tool bar.
-qt_target_qml_sources(ulmavera_suite
-    QML_FILES
         logistica/CarpetasContenido.qml
         logistica/AsistenteProgramacion.qml
         logistica/LogisticaHerramientas.qml
