@@ -49,6 +49,10 @@ const QList<Excepcion> &excepciones()
         {u"turnoLinea"_s, u"contraste"_s, kCabeceraLinea},
         {u"ordenLinea"_s, u"contraste"_s, kCabeceraLinea},
         {u"piezaLinea"_s, u"contraste"_s, kCabeceraLinea},
+        // Administración
+        {u"flechaHerramientas"_s, u"encima"_s,
+         u"The tools lane's edge arrows lie over its ends on a panel-coloured ground that hides the tools scrolled "
+         u"under them."_s},
     };
     return lista;
 }
