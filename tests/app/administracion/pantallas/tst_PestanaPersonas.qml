@@ -134,6 +134,22 @@ Rectangle {
             compare(hallar(a.t, "encabezadoPersonas").width, suma);
         }
 
+        // In a tab too narrow for every column the header scrolls sideways
+        // with the table, so each name stays over its cells.
+        function test_encabezado_sigue_a_la_tabla() {
+            const a = armar({ width: 700 });
+            const tabla = a.t.tabla;
+            verify(tabla.contentWidth > tabla.width);
+            const encabezado = hallar(a.t, "encabezadoPersonas");
+            const sub = hallar(a.t, "subEncabezado_nombre");
+            const x0 = sub.mapToItem(a.t, 0, 0).x;
+            tabla.contentX = 100;
+            compare(encabezado.contentX, 100);
+            compare(sub.mapToItem(a.t, 0, 0).x, x0 - 100);
+            const celdaNombre = celda(a.t, 0, columnaDe(a.t, "nombre"));
+            compare(celdaNombre.mapToItem(a.t, 0, 0).x, sub.parent.parent.mapToItem(a.t, 0, 0).x);
+        }
+
         function test_textos_de_cuenta_data() {
             return [
                 { tag: "sin cuenta", id: 1, texto: "sin cuenta", tenue: true, activa: false, marcada: false },
