@@ -119,7 +119,8 @@ T.Button {
         textFormat: Text.PlainText
         font.family: Tema.letraMono
         font.pixelSize: Tema.tamLetraIcono
-        color: Tema.textoTenue
+        // The open square's accent fill leaves textoTenue too faint in the dark themes.
+        color: control.activo ? Tema.texto : Tema.textoTenue
     }
     // Drawn with two rectangles: the family's collector runs without an emoji font.
     Item {

@@ -91,13 +91,29 @@ T.ComboBox {
         }
     }
 
-    // Always a text field, so that an editable box needs nothing else; when it
-    // is not editable the field is disabled and presses reach the combo box.
-    contentItem: T.TextField {
+    // An editable box types into a text field, and the widest-text width is
+    // measured only through one; a box as wide as its widest option needs no
+    // eliding. Any other shows its choice in a text that elides before the
+    // arrow: a field cannot elide, and a long name would run on under the
+    // arrow and over what follows the box.
+    contentItem: control.editable || control.implicitContentWidthPolicy !== T.ComboBox.ContentItemImplicitWidth
+                 ? control.campo : control.rotulo
+
+    readonly property Text rotulo: Text {
+        text: control.displayText
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font: control.font
+        color: control.enabled ? Tema.textoFuerte : Tema.textoApagado
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    readonly property T.TextField campo: T.TextField {
         leftPadding: 0
         rightPadding: 0
         implicitHeight: contentHeight + topPadding + bottomPadding
         text: control.editable ? control.editText : control.displayText
+        // Not editable, the field is disabled and presses reach the combo box.
         enabled: control.editable
         autoScroll: control.editable
         readOnly: control.down

@@ -53,6 +53,7 @@ Item {
             return [
                 { tag: "con dibujo", props: {}, dibujo: true, chica: true },
                 { tag: "dibujo de dos letras", props: { letra: "Lb", archivo: "06-laboratorio" }, dibujo: true, chica: true },
+                { tag: "abierto", props: { activo: true }, dibujo: true, chica: true },
                 { tag: "dibujo sin letra", props: { letra: "" }, dibujo: true, chica: false },
                 { tag: "sin archivo", props: { archivo: "" }, dibujo: false, chica: false },
                 { tag: "archivo que no existe", props: { archivo: "99-no-existe" }, dibujo: false, chica: false },
@@ -78,7 +79,8 @@ Item {
             compare(grande.font.pixelSize, 18);
             verify(grande.font.bold);
             compare(chica.font.pixelSize, 11);
-            compare(chica.color, Tema.textoTenue);
+            // On the open square's accent fill the letter steps up a shade to stay readable.
+            compare(chica.color, fila.props.activo ? Tema.texto : Tema.textoTenue);
             if (fila.dibujo) {
                 compare(imagen.width, 28);
                 compare(imagen.sourceSize.width, 56);

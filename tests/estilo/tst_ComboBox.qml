@@ -133,7 +133,7 @@ Item {
             }
             // While open the box keeps its pressed look.
             compare(combo.background.color, Tema.acentoFondo);
-            compare(combo.contentItem.readOnly, true);
+            compare(combo.campo.readOnly, true);
             combo.popup.close();
         }
 
@@ -195,9 +195,49 @@ Item {
             combo.editText = "Línea 9";
             compare(combo.contentItem.text, "Línea 9");
             const cerrada = createTemporaryObject(fabrica, lienzo);
-            verify(!cerrada.contentItem.enabled);
+            compare(cerrada.contentItem, cerrada.rotulo);
             compare(cerrada.contentItem.text, "Línea 1");
             compare(cerrada.contentItem.color, Tema.textoFuerte);
+            // Made editable later, the box types into its field.
+            cerrada.editable = true;
+            compare(cerrada.contentItem, cerrada.campo);
+            verify(cerrada.contentItem.enabled);
+            cerrada.editText = "Línea 7";
+            compare(cerrada.contentItem.text, "Línea 7");
+            verify(!cerrada.rotulo.visible);
+        }
+
+        // A name longer than the box elides before the arrow instead of
+        // running on under it; an editable box scrolls its field instead, and
+        // one as wide as its widest option measures through the field.
+        function test_nombre_largo_data() {
+            return [
+                { tag: "cerrada", props: {}, elide: true },
+                { tag: "espejo", props: { espejo: true }, elide: true },
+                { tag: "editable", props: { editable: true }, elide: false },
+                { tag: "tan ancha como la más ancha", props: { implicitContentWidthPolicy: ComboBox.WidestText },
+                  elide: false }
+            ];
+        }
+        function test_nombre_largo(fila) {
+            const props = Object.assign({ width: 200, model: ["ATL-VAINILLA-1920-09A7E3F393EA", "B"] }, fila.props);
+            const combo = createTemporaryObject(fabrica, lienzo, props);
+            waitForRendering(combo);
+            const texto = combo.contentItem;
+            compare(texto === combo.rotulo, fila.elide);
+            if (fila.elide) {
+                verify(texto.truncated);
+                compare(texto.textFormat, Text.PlainText);
+                const flecha = combo.indicator;
+                if (fila.props.espejo)
+                    verify(texto.x >= flecha.x + flecha.width, texto.x);
+                else
+                    verify(texto.x + texto.width <= flecha.x, texto.x + texto.width);
+            } else if (fila.props.implicitContentWidthPolicy === ComboBox.WidestText) {
+                verify(combo.implicitWidth > 200);
+            } else {
+                verify(texto.autoScroll);
+            }
         }
 
         function test_texto_sin_formato() {

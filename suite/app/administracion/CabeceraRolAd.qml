@@ -61,7 +61,8 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: raiz.modelData.tipo === "pi" ? "Raspberry" : "departamento"
             textFormat: Text.PlainText
-            color: Tema.textoTenue
+            // On the chosen header's accent background textoTenue reads too faintly.
+            color: raiz.elegido ? Tema.texto : Tema.textoTenue
             font.family: Tema.letra
             font.pixelSize: Tema.tamLetraIcono
         }

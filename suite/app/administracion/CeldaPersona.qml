@@ -76,7 +76,9 @@ Item {
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: raiz.editable ? fondo.colorTexto : Tema.textoTenue
+        // A tinted cell (chosen, pending, failed) leaves textoTenue too faint
+        // in the dark themes: read-only columns step up to texto there.
+        color: raiz.editable ? fondo.colorTexto : fondo.estado === "normal" ? Tema.textoTenue : Tema.texto
         font.family: fondo.familia
         font.pixelSize: Tema.tamAtajo
     }

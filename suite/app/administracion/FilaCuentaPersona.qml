@@ -51,7 +51,9 @@ Rectangle {
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: raiz.textoCuenta === "sin cuenta" ? Tema.textoTenue : Tema.textoFuerte
+        // The dimmer text steps up one shade on the chosen row: the accent
+        // background leaves textoTenue too faint to read in the dark themes.
+        color: raiz.textoCuenta !== "sin cuenta" ? Tema.textoFuerte : raiz.elegida ? Tema.texto : Tema.textoTenue
         font.family: Tema.letra
         font.pixelSize: Tema.tamAtajo
     }

@@ -221,14 +221,20 @@ Rectangle {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
             }
-            Item {
+            // A view of its own that follows the table's sideways scroll: the
+            // names at its edges are cut by scrolling, as the cells below are.
+            Flickable {
                 objectName: "encabezadoPersonas"
                 Layout.preferredWidth: raiz.anchoTabla
                 Layout.preferredHeight: 40
+                interactive: false
+                contentWidth: filaEncabezado.width
+                contentHeight: 40
+                contentX: tabla.contentX
                 clip: true
 
                 Row {
-                    x: -tabla.contentX
+                    id: filaEncabezado
                     Repeater {
                         model: raiz.columnasHoja.length
                         delegate: Rectangle {

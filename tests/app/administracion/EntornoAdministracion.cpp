@@ -91,8 +91,6 @@ EntornoAdministracion::EntornoAdministracion() : m_base(std::make_unique<BaseDeP
 
 EntornoAdministracion::~EntornoAdministracion() = default;
 
-QString EntornoAdministracion::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 QObject *EntornoAdministracion::cuentas() const { return m_cuentas.get(); }
 QObject *EntornoAdministracion::permisos() const { return m_permisos.get(); }
 QObject *EntornoAdministracion::personas() const { return m_personas.get(); }

@@ -29,7 +29,6 @@ class EntornoAdministracion : public EntornoQml
 {
     Q_OBJECT
     Q_PROPERTY(QString error MEMBER m_error CONSTANT)
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
     Q_PROPERTY(QObject *cuentas READ cuentas NOTIFY modelosChanged)
     Q_PROPERTY(QObject *permisos READ permisos NOTIFY modelosChanged)
     Q_PROPERTY(QObject *personas READ personas NOTIFY modelosChanged)
@@ -40,7 +39,6 @@ public:
     EntornoAdministracion();
     ~EntornoAdministracion() override;
 
-    static QString capturas();
     QObject *cuentas() const;
     QObject *permisos() const;
     QObject *personas() const;

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The permission grid with the real permissions model, opened by a real
 // administrator, over a few tables of its own: one owned by a department,
@@ -103,6 +104,10 @@ Rectangle {
                 + "GRANT INSERT (cantidad) ON scada.grilla_columnas TO depto_produccion;"
                 + "GRANT SELECT ON scada.grilla_publica TO PUBLIC;");
             verify(entorno.reiniciar(), entorno.error);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function armar(propiedades) {
@@ -415,15 +420,9 @@ Rectangle {
             verify(hallar(a.t, "tabla_scada.t499").visible);
             verify(hallar(a.t, "letra_scada.t499_depto_19_X").visible);
             compare(findChild(a.t, "tabla_scada.t000"), null);
-            // The far corner of a plant-size grid, for a person to look at.
-            if (entorno.capturas !== "") {
-                for (const tema of Tema.nombres) {
-                    Tema.nombre = tema;
-                    waitForRendering(a.t);
-                    grabImage(a.t).save(entorno.capturas + "/ad_departamentos_planta_" + tema + ".png");
-                }
-                Tema.nombre = "negro";
-            }
+            // The far corner of a plant-size grid reads well in every theme.
+            for (const fila of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, a.t, "ad_departamentos_planta", fila.tema);
             // From the last letter of a row at the bottom of the view, Tab
             // goes to the next table's name, scrolled into view.
             area.contentY = 0;

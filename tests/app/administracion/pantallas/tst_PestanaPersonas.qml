@@ -134,22 +134,43 @@ Rectangle {
             compare(hallar(a.t, "encabezadoPersonas").width, suma);
         }
 
+        // In a tab too narrow for every column the header scrolls sideways
+        // with the table, so each name stays over its cells.
+        function test_encabezado_sigue_a_la_tabla() {
+            const a = armar({ width: 700 });
+            const tabla = a.t.tabla;
+            verify(tabla.contentWidth > tabla.width);
+            const encabezado = hallar(a.t, "encabezadoPersonas");
+            const sub = hallar(a.t, "subEncabezado_nombre");
+            const x0 = sub.mapToItem(a.t, 0, 0).x;
+            tabla.contentX = 100;
+            compare(encabezado.contentX, 100);
+            compare(sub.mapToItem(a.t, 0, 0).x, x0 - 100);
+            const celdaNombre = celda(a.t, 0, columnaDe(a.t, "nombre"));
+            compare(celdaNombre.mapToItem(a.t, 0, 0).x, sub.parent.parent.mapToItem(a.t, 0, 0).x);
+        }
+
         function test_textos_de_cuenta_data() {
             return [
                 { tag: "sin cuenta", id: 1, texto: "sin cuenta", tenue: true, activa: false, marcada: false },
+                // The accent background of the chosen row leaves the dimmest text unreadable.
+                { tag: "sin cuenta, elegida", id: 1, elegida: true, texto: "sin cuenta", color: "texto", activa: false,
+                  marcada: false },
                 { tag: "por estrenar", id: 6, texto: "por estrenar", tenue: false, activa: true, marcada: false },
                 { tag: "con cuenta", id: 7, texto: "oto · Producción", tenue: false, activa: true, marcada: true }
             ];
         }
         function test_textos_de_cuenta(fila) {
             const a = armar();
+            if (fila.elegida)
+                a.estado.personaId = fila.id;
             const cuenta = hallar(a.t, "cuenta_" + fila.id);
             const texto = hallar(cuenta, "textoCuenta");
             const esperado = fila.id === 7
                 ? entorno.consultar("SELECT usuario || ' · ' || departamento FROM scada.trabajador WHERE id = 7")
                 : fila.texto;
             compare(texto.text, esperado);
-            compare(texto.color, fila.tenue ? Tema.textoTenue : Tema.textoFuerte);
+            compare(texto.color, Tema[fila.color ?? (fila.tenue ? "textoTenue" : "textoFuerte")]);
             const caja = hallar(cuenta, "mantenimiento_" + fila.id);
             compare(caja.enabled, fila.activa);
             compare(caja.checked, fila.marcada);
@@ -190,6 +211,10 @@ Rectangle {
             verify(hallar(a.t, "cuenta_" + fila.id).elegida);
             verify(!hallar(a.t, "cuenta_1").elegida);
             verify(!celda(a.t, filaDe(a.t, 1), 0).elegida);
+            // A read-only column steps up a shade on the tinted chosen row, to stay readable.
+            const soloLectura = columnaDe(a.t, "departamento");
+            compare(hallar(celda(a.t, f, soloLectura).parent, "textoCelda").color, Tema.texto);
+            compare(hallar(celda(a.t, filaDe(a.t, 1), soloLectura).parent, "textoCelda").color, Tema.textoTenue);
         }
 
         function test_copiar_rango() {

@@ -300,9 +300,9 @@ Rectangle {
             // A name with markup reads as typed, never rendered.
             tabla.currentIndex = 2;
             compare(tabla.currentText, "<b>x</b><img src=\"http://192.0.2.1/a.png\">");
-            // Shown by the box's text input, which never renders markup.
+            // Shown by the box as plain text, which never renders markup.
             compare(tabla.contentItem.text, tabla.currentText);
-            verify(tabla.contentItem.textFormat === undefined);
+            compare(tabla.contentItem.textFormat, Text.PlainText);
             compare(columna.count, 0);
             tabla.currentIndex = 1;
             columna.currentIndex = 1;

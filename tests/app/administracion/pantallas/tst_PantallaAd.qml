@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import UlmaveraSuite
+import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
+
+// Administración as a whole section in the office frame, at the plant PC's
+// size and at full HD, in the four themes: the people tab with a person
+// chosen, each dialog open, the departments tab with its columns open and
+// scrolled, the Raspberry tab with a key shown and on the local base. Every
+// text fits, stands clear of the others and reads well.
+Item {
+    id: raiz
+    width: 1920
+    height: 1080
+
+    Component {
+        id: fabricaEstado
+        EstadoAd {}
+    }
+    Component {
+        id: fabricaMarco
+        MarcoA {
+            id: marco
+
+            required property EstadoAd estadoAd
+
+            nombreProducto: "Ulmavera Suite"
+            iconos: [{ id: "administracion", letra: "Ad", archivo: "08-administracion", nombre: "Administración" }]
+            iconoActivo: "administracion"
+            herramientas: Component {
+                AdHerramientas {
+                    estado: marco.estadoAd
+                    personas: entorno.personas
+                    permisos: entorno.permisos
+                    adminEmpresa: true
+                    hayLocal: true
+                    hayProduccion: true
+                    baseE: "empresa"
+                    destinoProduccion: "planta.local:5432 · ulmavera"
+                }
+            }
+            opciones: Component {
+                AdOpciones {
+                    objectName: "opcionesAd"
+                    estado: marco.estadoAd
+                    cuentas: entorno.cuentas
+                    permisos: entorno.permisos
+                    iconos: [{ id: "tablero", nombre: "Tablero", disponible: true },
+                             { id: "estructura", nombre: "Estructura de la base", disponible: true }]
+                }
+            }
+            contenido: Component {
+                AdContenido {
+                    estado: marco.estadoAd
+                    personas: entorno.personas
+                    cuentas: entorno.cuentas
+                    permisos: entorno.permisos
+                    raspberry: entorno.raspberry
+                    base: "empresa"
+                }
+            }
+        }
+    }
+
+    TestCase {
+        id: caso
+        name: "PantallaAd"
+        when: windowShown
+
+        // This case's station, taken away after it: its table would otherwise
+        // stay in the permission grid of the cases that come later.
+        property string estacion: ""
+
+        function init() {
+            failOnWarning(/.?/);
+            verify(entorno.reiniciar(), entorno.error);
+        }
+        function cleanup() {
+            Tema.nombre = "negro";
+            if (caso.estacion !== "") {
+                entorno.consultar("DO $$ BEGIN EXECUTE format('DROP TABLE pi.%I', ulmavera.tabla_de_estacion("
+                                  + "ulmavera.normalizar_estacion('" + caso.estacion + "'))); END $$;"
+                                  + "DELETE FROM ulmavera.estacion");
+                caso.estacion = "";
+            }
+        }
+
+        // One station with two columns, its key kept only by this case's
+        // models: one station per row.
+        function crearEstacion(fila) {
+            const pi = "ATL-" + fila.tema.toUpperCase() + "-" + fila.ancho + "-" + entorno.sufijo().toUpperCase();
+            entorno.consultar("DELETE FROM ulmavera.estacion");
+            entorno.apuntarRol("pi_" + pi.toLowerCase().replace(/-/g, "_"));
+            caso.estacion = pi;
+            verify(entorno.raspberry.crearPi(pi), entorno.raspberry.mensaje);
+            verify(entorno.raspberry.agregarColumna(pi, "temperatura", "decimal"), entorno.raspberry.mensaje);
+            verify(entorno.raspberry.agregarColumna(pi, "piezas", "entero"), entorno.raspberry.mensaje);
+            return pi;
+        }
+
+        function test_pantalla_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
+            }
+            return filas;
+        }
+        function test_pantalla(fila) {
+            const estado = createTemporaryObject(fabricaEstado, caso, { personaId: 6 });
+            const m = createTemporaryObject(fabricaMarco, raiz, { estadoAd: estado, width: fila.ancho,
+                                                                 height: fila.alto });
+            const tam = "_" + fila.ancho + "x" + fila.alto;
+            const revisar = (item, nombre) => Revision.revisar(caso, revision, Tema, item, "ad_" + nombre + tam,
+                                                               fila.tema);
+            const opciones = findChild(m, "opcionesAd");
+            const contenido = findChild(m, "contenidoAd");
+            verify(opciones && contenido);
+            revisar(m, "personas");
+            opciones.confirmacion.abrir("¿Dar una contraseña provisional nueva?", [
+                { etiqueta: "Persona", valor: "Fausto" }, { etiqueta: "Usuario", valor: "fausto" },
+                { etiqueta: "Departamento", valor: "Producción" }], "Dar contraseña", null,
+                "La persona se queda en la lista, sin cuenta.");
+            tryCompare(opciones.confirmacion, "opened", true);
+            revisar(opciones.confirmacion.contentItem.parent, "confirmar");
+            opciones.confirmacion.close();
+            tryCompare(opciones.confirmacion, "visible", false);
+            opciones.claveUnaVez.mostrar("Contraseña provisional de Fausto", "Díctala ahora: no se vuelve a mostrar",
+                                         "abcd-efgh-jkmn", "La primera vez que entre, la Suite le pide cambiarla.");
+            tryCompare(opciones.claveUnaVez, "opened", true);
+            revisar(opciones.claveUnaVez.contentItem.parent, "clave");
+            opciones.claveUnaVez.close();
+            tryCompare(opciones.claveUnaVez, "visible", false);
+            estado.personaId = 1;
+            revisar(m, "sincuenta");
+            estado.pestana = "departamentos";
+            revisar(m, "departamentos");
+            // A pending letter, a table's columns open.
+            const permisos = entorno.permisos;
+            permisos.alternar("scada.orden", "depto_sistemas", "DELETE");
+            estado.tablaColumnas = "scada.orden";
+            revisar(m, "departamentos_columnas");
+            permisos.deshacer();
+            // Scrolled to the far corner: the rows and cells in view are the
+            // slots made at first, now showing other tables and roles.
+            estado.tablaColumnas = "";
+            const area = findChild(contenido, "areaPermisos");
+            area.contentY = Math.max(0, area.contentHeight - area.height);
+            area.contentX = Math.max(0, area.contentWidth - area.width);
+            revisar(m, "departamentos_desplazada");
+            area.contentY = 0;
+            area.contentX = 0;
+            // The Raspberry tab with a key shown, then on the local base.
+            const pi = crearEstacion(fila);
+            estado.pestana = "raspberry";
+            waitForRendering(m);
+            const tab = contenido.pestanaCargada;
+            tab.verClave(pi);
+            verify(tab.claveMostrada !== "");
+            revisar(m, "raspberry");
+            contenido.base = "local";
+            revisar(m, "raspberry_local");
+        }
+    }
+}
