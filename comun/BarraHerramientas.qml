@@ -78,6 +78,7 @@ Rectangle {
             }
         }
         contentItem: Text {
+            objectName: "flechaHerramientas"
             text: flecha.sentido > 0 ? "›" : "‹"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -49,6 +49,9 @@ const QList<Excepcion> &excepciones()
         {u"turnoLinea"_s, u"contraste"_s, kCabeceraLinea},
         {u"ordenLinea"_s, u"contraste"_s, kCabeceraLinea},
         {u"piezaLinea"_s, u"contraste"_s, kCabeceraLinea},
+        // Laboratorio, Lienzo, Logística
+        {u"flechaHerramientas"_s, u"encima"_s,
+         u"The tools lane's edge arrow stands on an opaque ground over the tools scrolled under it."_s},
     };
     return lista;
 }
