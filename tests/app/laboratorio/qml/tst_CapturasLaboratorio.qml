@@ -86,6 +86,12 @@ Item {
         function cleanup() {
             Tema.nombre = "negro";
         }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
+        }
 
         function test_pantalla_data() {
             const filas = [];
@@ -105,7 +111,7 @@ Item {
             pantalla.height = fila.alto;
             const tam = "_" + fila.ancho + "x" + fila.alto;
             historial.abrir("v1");
-            Revision.revisar(caso, revision, Tema, pantalla, "laboratorio" + tam, fila.tema);
+            revisar(pantalla, "laboratorio" + tam, fila.tema);
 
             const antes = simulacion.mensaje;
             simulacion.aceptaNueva = false;
@@ -116,8 +122,7 @@ Item {
             findChild(dialogo, "nombreSimulacion").text = "Línea de corte, turno de la mañana";
             mouseClick(findChild(dialogo, "crearSimulacion"));
             verify(dialogo.opened);
-            Revision.revisar(caso, revision, Tema, dialogo.contentItem.parent, "nueva_simulacion_rehusada" + tam,
-                             fila.tema);
+            revisar(dialogo.contentItem.parent, "nueva_simulacion_rehusada" + tam, fila.tema);
             dialogo.close();
             tryVerify(() => findChild(barra, "dialogoNuevaSimulacion") === null);
             simulacion.aceptaNueva = true;
