@@ -60,7 +60,7 @@ const QList<Excepcion> &excepciones()
         {u"marcaFilaNodo"_s, u"contraste"_s,
          u"The key mark takes the design's fixed colours: \"nulo\" in the theme's grey, \"PK\" in amber even "
          u"over a changed row's cyan tint."_s},
-        // Administración
+        // The tool bar of every section
         {u"flechaHerramientas"_s, u"encima"_s,
          u"The tools lane's edge arrows lie over its ends on a panel-coloured ground that hides the tools scrolled "
          u"under them."_s},

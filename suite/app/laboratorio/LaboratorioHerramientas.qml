@@ -123,6 +123,9 @@ RowLayout {
         Layout.preferredWidth: 0
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight
+        // Left with no room at all the text would not elide but run over the
+        // time fields: it stays inside its box.
+        clip: true
         textFormat: Text.PlainText
         text: !raiz.hayModelo ? ""
             : raiz.corriendo ? Math.round(raiz.modelo.progreso * 100) + " %"

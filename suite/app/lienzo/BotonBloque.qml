@@ -14,7 +14,11 @@ Button {
     required property var lienzo
 
     objectName: "bloque_" + bloque.id
-    implicitWidth: contentItem.implicitWidth + Tema.espacio4
+    // The style's own side padding is wider than a palette chip's: the name
+    // gets a box as wide as itself, with a narrow margin on each side.
+    leftPadding: Tema.espacio2
+    rightPadding: Tema.espacio2
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     implicitHeight: Tema.altoBoton
     padding: 0
     focusPolicy: Qt.TabFocus

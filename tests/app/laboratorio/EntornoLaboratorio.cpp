@@ -76,8 +76,6 @@ EntornoLaboratorio::~EntornoLaboratorio() = default;
 
 int EntornoLaboratorio::pedidos() { return g_pedidosLaboratorio.load(); }
 
-QString EntornoLaboratorio::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 void EntornoLaboratorio::qmlEngineAvailable(QQmlEngine *motor)
 {
     EntornoQml::qmlEngineAvailable(motor);

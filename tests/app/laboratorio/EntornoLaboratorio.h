@@ -16,16 +16,12 @@ class EntornoLaboratorio : public EntornoQml
     // Requests the engine tried to send since the start of the program.
     Q_PROPERTY(int pedidos READ pedidos)
     Q_PROPERTY(int letras MEMBER m_letras CONSTANT)
-    // The folder named by ULMAVERA_CAPTURAS, where the screens' pictures go;
-    // empty when no pictures are asked for.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoLaboratorio();
     ~EntornoLaboratorio() override;
 
     static int pedidos();
-    static QString capturas();
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *motor);

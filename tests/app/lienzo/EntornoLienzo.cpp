@@ -13,8 +13,6 @@ EntornoLienzo::EntornoLienzo() = default;
 
 EntornoLienzo::~EntornoLienzo() = default;
 
-QString EntornoLienzo::capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
-
 void EntornoLienzo::qmlEngineAvailable(QQmlEngine *motor)
 {
     EntornoQml::qmlEngineAvailable(motor);

@@ -17,13 +17,9 @@ struct Configuracion;
 class EntornoLienzo : public EntornoQml
 {
     Q_OBJECT
-    // Where test_capturas leaves its pictures (ULMAVERA_CAPTURAS); empty: none.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
-
 public:
     EntornoLienzo();
     ~EntornoLienzo() override;
-    static QString capturas();
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *motor);

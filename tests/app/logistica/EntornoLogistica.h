@@ -20,14 +20,10 @@ class EntornoLogistica : public EntornoQml
 {
     Q_OBJECT
     Q_PROPERTY(QString error MEMBER m_error CONSTANT)
-    // Where the screens' pictures go (ULMAVERA_CAPTURAS); empty: none.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
     EntornoLogistica();
     ~EntornoLogistica() override;
-
-    static QString capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
 
     // Statements run as the plant's superuser; false on error.
     Q_INVOKABLE bool ejecutar(const QString &sql);

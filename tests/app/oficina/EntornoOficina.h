@@ -31,11 +31,8 @@ class EntornoOficina : public EntornoQml
     Q_PROPERTY(QString usuarioLocal READ usuarioLocal CONSTANT)
     Q_PROPERTY(QString claveLocal READ contrasenaLocal CONSTANT)
     Q_PROPERTY(QString error MEMBER m_error CONSTANT)
-    // Where pictures of the screens go, when ULMAVERA_CAPTURAS names a folder.
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
 
 public:
-    static QString capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
     EntornoOficina();
     ~EntornoOficina() override;
 

@@ -2,103 +2,131 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
-// The Laboratorio's screens together as the frame shows them, in the four
-// themes; pictures only when ULMAVERA_CAPTURAS names a folder.
-Rectangle {
+// The Laboratorio's screens together as the frame shows them, at the plant
+// PC's size and at full HD, in the four themes: texts fit, do not overlap and
+// read well.
+Item {
     id: raiz
-    width: 1400
-    height: 860
-    color: Tema.fondo
+    width: 1920
+    height: 1080
 
-    ModeloSimulacionFalso {
-        id: modelo
-        mensaje: "Elige las horas Desde y Hasta"
-        total: 3
-        filas: [
-            { n: 41, hora: new Date(2026, 10, 16, 8, 40, 5), estacion: "CORTE", tipo: "buena" },
-            { n: 42, hora: new Date(2026, 10, 16, 8, 41, 5), estacion: "CORTE", tipo: "rechazo" },
-            { n: 43, hora: new Date(2026, 10, 16, 8, 42, 5), estacion: "<b>CORTE</b>", tipo: "buena" }
-        ]
-    }
-    ControlGrabador {
-        id: control
-        corriendo: true
-        relojTexto: "07:42"
-    }
+    Rectangle {
+        id: pantalla
+        width: 1280
+        height: 760
+        color: Tema.fondo
 
-    LaboratorioHerramientas {
-        id: barra
-        x: 8
-        y: 8
-        width: raiz.width - 16
-        modelo: modelo
-    }
-    LaboratorioContenido {
-        id: contenido
-        y: 70
-        width: raiz.width
-        height: raiz.height - 70
-        modelo: null
-        estado: EstadoLienzo {}
-        practica: control
-        lineaPracticaAbierta: true
-    }
-    TablaVista {
-        x: 40
-        y: 160
-        modelo: modelo
-        idNodo: "v1"
-    }
-    HistorialSimulacion {
-        id: historial
-        x: 420
-        y: 160
-        width: 560
-        height: 300
-        modelo: modelo
+        ModeloSimulacionFalso {
+            id: simulacion
+            mensaje: "Elige las horas Desde y Hasta"
+            total: 3
+            filas: [
+                { n: 41, hora: new Date(2026, 10, 16, 8, 40, 5), estacion: "CORTE", tipo: "buena" },
+                { n: 42, hora: new Date(2026, 10, 16, 8, 41, 5), estacion: "CORTE", tipo: "rechazo" },
+                { n: 43, hora: new Date(2026, 10, 16, 8, 42, 5), estacion: "<b>CORTE</b>", tipo: "buena" }
+            ]
+        }
+        ControlGrabador {
+            id: control
+            corriendo: true
+            relojTexto: "07:42"
+        }
+
+        // The bar in the frame's tools lane, which scrolls once the window is
+        // narrower than the bar.
+        BarraHerramientas {
+            id: carril
+            width: pantalla.width
+            height: Tema.altoHerramientas
+            nombreProducto: "Ulmavera: Laboratorio"
+            version: "1.0"
+            herramientas: Component {
+                LaboratorioHerramientas {
+                    modelo: simulacion
+                }
+            }
+        }
+        LaboratorioContenido {
+            id: contenido
+            y: carril.height
+            width: pantalla.width
+            height: pantalla.height - carril.height
+            modelo: null
+            estado: EstadoLienzo {}
+            practica: control
+            lineaPracticaAbierta: true
+        }
+        TablaVista {
+            x: 40
+            y: 160
+            modelo: simulacion
+            idNodo: "v1"
+        }
+        HistorialSimulacion {
+            id: historial
+            x: 420
+            y: 160
+            width: 560
+            height: 300
+            modelo: simulacion
+        }
     }
 
     TestCase {
+        id: caso
         name: "CapturasLaboratorio"
         when: windowShown
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("sin ULMAVERA_CAPTURAS");
-            historial.abrir("v1");
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                wait(30);
-                grabImage(raiz).save(entorno.capturas + "/laboratorio_" + tema + ".png");
-            }
+        function init() {
+            failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
             Tema.nombre = "negro";
         }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
+        }
 
-        // The new-simulation dialog after the model refused the name: the
-        // name as typed and the model's reason under it.
-        function test_capturaNuevaRehusada() {
-            if (entorno.capturas === "")
-                skip("sin ULMAVERA_CAPTURAS");
-            const antes = modelo.mensaje;
-            modelo.aceptaNueva = false;
-            modelo.mensaje = "Ya existe una simulación con el nombre «Línea de corte, turno de la mañana»";
+        function test_pantalla_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
+            }
+            return filas;
+        }
+        // The bar, the practice line, a view and its history; then the
+        // new-simulation dialog after the model refused the name: the name as
+        // typed and the model's reason under it.
+        function test_pantalla(fila) {
+            const barra = carril.itemHerramientas;
+            verify(barra);
+            pantalla.width = fila.ancho;
+            pantalla.height = fila.alto;
+            const tam = "_" + fila.ancho + "x" + fila.alto;
+            historial.abrir("v1");
+            revisar(pantalla, "laboratorio" + tam, fila.tema);
+
+            const antes = simulacion.mensaje;
+            simulacion.aceptaNueva = false;
+            simulacion.mensaje = "Ya existe una simulación con el nombre «Línea de corte, turno de la mañana»";
             barra.abrirNueva();
             const dialogo = findChild(barra, "dialogoNuevaSimulacion");
             tryVerify(() => dialogo.opened);
             findChild(dialogo, "nombreSimulacion").text = "Línea de corte, turno de la mañana";
             mouseClick(findChild(dialogo, "crearSimulacion"));
             verify(dialogo.opened);
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                wait(30);
-                grabImage(raiz.parent).save(entorno.capturas + "/nueva_simulacion_rehusada_" + tema + ".png");
-            }
-            Tema.nombre = "negro";
+            revisar(dialogo.contentItem.parent, "nueva_simulacion_rehusada" + tam, fila.tema);
             dialogo.close();
             tryVerify(() => findChild(barra, "dialogoNuevaSimulacion") === null);
-            modelo.aceptaNueva = true;
-            modelo.mensaje = antes;
+            simulacion.aceptaNueva = true;
+            simulacion.mensaje = antes;
         }
     }
 }

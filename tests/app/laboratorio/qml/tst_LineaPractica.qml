@@ -4,6 +4,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import "../../../apoyo/entradasNumeros.js" as Entradas
+import "../../../apoyo/revision.js" as Revision
 
 // The practice-line panel over a recording control, under our style.
 Item {
@@ -30,6 +31,16 @@ Item {
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
         }
         function panel(control) {
             const p = createTemporaryObject(fabricaPanel, raiz, { control: control });
@@ -118,15 +129,10 @@ Item {
             compare(nombres(c), ["iniciar", "iniciar"]);
         }
 
-        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
-        function capturar(item, nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                wait(30);
-                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // The refusal as it looks in every theme: its words fit and read well.
+        function revisarEnTemas(item, nombre) {
+            for (const fila of Revision.filasDeTemas(Tema))
+                revisar(item, nombre, fila.tema);
             Tema.nombre = "negro";
         }
 
@@ -185,7 +191,7 @@ Item {
             verify(parte(p, "avisoDemanda").visible);
             compare(parte(p, "avisoDemanda").text, fila.aviso);
             if (fila.texto === "1,000")
-                capturar(p, "demanda_ambigua");
+                revisarEnTemas(p, "demanda_ambigua");
             keyClick(Qt.Key_Return);
             campo.focus = false;
             compare(c.llamadas, []);
@@ -302,9 +308,12 @@ Item {
             compare(parte(p, "nombreMaquina_x").text, "<img src='http://ejemplo.invalid/a.png'><b>A</b>");
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("sin ULMAVERA_CAPTURAS");
+        // A running line with a stopped machine and a message, beside one
+        // that failed to start, in the four themes.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const c = control({ corriendo: true, relojTexto: "07:42", mensaje: "No existe esa máquina.",
                                 maquinas: [
                                     { estacion: "CORTADORA", nombre: "Cortadora", parada: false },
@@ -315,13 +324,9 @@ Item {
                                     { estacion: "ENSAMBLE-FINAL", nombre: "Ensamble final", parada: false }] });
             const p = createTemporaryObject(fabricaPanel, raiz, { control: c, width: 320, height: 1000 });
             const fallida = createTemporaryObject(fabricaPanel, raiz, { control: control({ lista: false, mensaje: "No se pudo conectar con la base local: la conexión fue rechazada" }), x: 340, width: 320, height: 500 });
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                wait(30);
-                grabImage(raiz).save(entorno.capturas + "/linea_practica_" + tema + ".png");
-            }
-            Tema.nombre = "negro";
             verify(p && fallida);
+            revisar(p, "linea_practica", fila.tema);
+            revisar(fallida, "linea_practica_fallida", fila.tema);
         }
     }
 }

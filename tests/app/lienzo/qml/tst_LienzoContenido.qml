@@ -3,11 +3,13 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
+// Room for the whole screen at 1920 × 1080; most cases draw it at 800 × 600.
 Item {
     id: raiz
-    width: 800
-    height: 600
+    width: 1920
+    height: 1080
 
     // A stand-in for the canvas model: the graph it publishes and every call.
     component ModeloFalso: QtObject {
@@ -126,6 +128,12 @@ Item {
                 contenido = null;
                 wait(0);
             }
+        }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
         }
 
         function crear(nodos: var, cables: var, extra: var): var {
@@ -607,29 +615,35 @@ Item {
             return Math.abs(a.r - b.r) < 0.12 && Math.abs(a.g - b.g) < 0.12 && Math.abs(a.b - b.b) < 0.12;
         }
 
-        // The software renderer of this Qt lost a Shapes node inside a layer
-        // when a popup came and went; the cables carry no layer and must keep
-        // painting across popups.
-        // A small plan with a cable, a selected block and the read-only
-        // look, in every theme, for looking at (ULMAVERA_CAPTURAS).
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("Sin ULMAVERA_CAPTURAS no se guardan imágenes");
+        // A small plan with cables, editable and read-only, at the plant PC's
+        // size and at full HD, in the four themes: texts fit, do not overlap
+        // and read well.
+        function test_pantalla_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
+            }
+            return filas;
+        }
+        function test_pantalla(fila) {
+            padre.width = fila.ancho;
+            padre.height = fila.alto;
             const nodos = [raiz.nodo("n1", 0, 0, { parametros: [{ id: "m", nombre: "Meta", clase: "numero" }] }),
                            raiz.nodo("n2", 360, 80, {}), raiz.nodo("n3", 360, 320, {})];
             crear(nodos, [{ desde: "n1", salida: "s", hacia: "n2", entrada: "b" },
-                          { desde: "n2", salida: "s", hacia: "n3", entrada: "a" }], {});
+                          { desde: "n2", salida: "s", hacia: "n3", entrada: "a" }],
+                  { width: fila.ancho, height: fila.alto });
+            const tam = "_" + fila.ancho + "x" + fila.alto;
             for (const editable of [true, false]) {
                 modelo.editable = editable;
-                for (const tema of Tema.nombres) {
-                    Tema.nombre = tema;
-                    waitForRendering(contenido);
-                    grabImage(padre).save(entorno.capturas + "/lienzo" + (editable ? "" : "_solo_lectura") + "_" + tema + ".png");
-                }
+                revisar(contenido, "lienzo" + (editable ? "" : "_solo_lectura") + tam, fila.tema);
             }
-            Tema.nombre = "negro";
         }
 
+        // The software renderer of this Qt lost a Shapes node inside a layer
+        // when a popup came and went; the cables carry no layer and must keep
+        // painting across popups.
         function test_cables_tras_ventanas_emergentes() {
             const lista = { id: "linea", nombre: "Línea", clase: "linea", dependeDe: "" };
             const nodos = [raiz.nodo("n1", 0, 0, { parametros: [lista] }), raiz.nodo("n2", 400, 100, {})];

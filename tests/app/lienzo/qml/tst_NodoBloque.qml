@@ -4,6 +4,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import "../../../apoyo/entradasNumeros.js" as Entradas
+import "../../../apoyo/revision.js" as Revision
 
 Item {
     id: raiz
@@ -99,6 +100,7 @@ Item {
     }
 
     TestCase {
+        id: caso
         name: "NodoBloque"
         when: windowShown
 
@@ -107,6 +109,16 @@ Item {
         function init() {
             failOnWarning(/.?/);
             modelo = createTemporaryObject(fabricaModelo, raiz);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
         }
 
         function crear(campos: var, resultado: var, extra: var): var {
@@ -236,14 +248,13 @@ Item {
             compare(findChild(bloque, "param_n1_linea").displayText, dato.texto);
         }
 
-        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
-        function capturar(item, nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                wait(30);
-                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+        // The refusal as it looks in every theme: its words fit, do not
+        // overlap and read well. A popup is looked at on its own, apart from
+        // the screen it covers.
+        function revisarEnTemas(items, nombre) {
+            for (const fila of Revision.filasDeTemas(Tema)) {
+                for (let i = 0; i < items.length; ++i)
+                    revisar(items[i], nombre + (i > 0 ? "_" + i : ""), fila.tema);
             }
             Tema.nombre = "negro";
         }
@@ -290,7 +301,7 @@ Item {
                 compare(campo.ToolTip.visible, lectura.estado === "rechazado");
                 compare(campo.ToolTip.text, lectura.mensaje);
                 if (fila.texto === "1,000")
-                    capturar(raiz, "parametro_bloque_rechazado");
+                    revisarEnTemas([raiz, campo.ToolTip.toolTip.contentItem.parent], "parametro_bloque_rechazado");
             }
         }
 

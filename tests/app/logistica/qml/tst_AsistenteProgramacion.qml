@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The new-folder wizard over a stand-in canvas model that records what it was
 // asked: the path and numbering of the steps for each kind, what it checks
@@ -88,6 +89,16 @@ Item {
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
         }
 
         function test_pasos_data() {
@@ -239,28 +250,26 @@ Item {
             compare(espiaCreada.count, 0);
         }
 
-        function test_capturas_data() {
-            return [{ tag: "negro" }, { tag: "blanco" }, { tag: "vainilla" }, { tag: "gris" }];
+        // The wizard's first and second steps and the shift-only step, in the
+        // four themes: texts fit, do not overlap and read well.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
         }
-        function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("sin ULMAVERA_CAPTURAS");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
+            // Set before the wizard opens: a dialog takes its palette then.
+            Tema.nombre = fila.tema;
             const a = asistente();
             abrir(a);
-            waitForRendering(raiz);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_1_" + fila.tag + ".png");
+            const dibujo = a.contentItem.parent;
+            revisar(dibujo, "asistente_1", fila.tema);
             pulsar(a, "siguienteAsistente");
             pulsar(a, "siguienteAsistente");
-            waitForRendering(raiz);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_2_" + fila.tag + ".png");
+            revisar(dibujo, "asistente_2", fila.tema);
             a.close();
             tryCompare(a, "opened", false);
             a.abrirSoloTurno();
             tryCompare(a, "opened", true);
-            waitForRendering(raiz);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_turno_" + fila.tag + ".png");
-            Tema.nombre = "negro";
+            revisar(dibujo, "asistente_turno", fila.tema);
         }
     }
 }

@@ -2,17 +2,21 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The folders of Asignaciones over a stand-in canvas model: what each card
 // says, the order of the flow, what a double click, a key or the tile asks
 // for, and the whole screen dimmed and closed while the model is read-only.
 Item {
     id: raiz
-    width: 1180
-    height: 640
+    // Room for the whole screen at 1920 × 1080; most cases draw it at 1180 × 640.
+    width: 1920
+    height: 1080
 
     Rectangle {
-        anchors.fill: parent
+        id: marco
+        width: 1180
+        height: 640
         color: Tema.fondo
     }
 
@@ -67,7 +71,7 @@ Item {
         function pantalla(planes, cambios) {
             const modelo = createTemporaryObject(fabricaModelo, caso, Object.assign({ planeaciones: planes }, cambios || {}));
             const estado = createTemporaryObject(fabricaEstado, caso);
-            const p = createTemporaryObject(fabrica, raiz, { estado: estado, lienzo: modelo });
+            const p = createTemporaryObject(fabrica, marco, { estado: estado, lienzo: modelo });
             verify(p);
             espiaAbrir.clear();
             espiaAbrir.target = p;
@@ -90,6 +94,18 @@ Item {
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme or size.
+        function cleanup() {
+            Tema.nombre = "negro";
+            marco.width = 1180;
+            marco.height = 640;
+        }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
         }
 
         function test_texto_de_tarjeta_data() {
@@ -214,23 +230,24 @@ Item {
             compare(espiaNueva.count, 1);
         }
 
-        // The screens' pictures in the four themes, for a person to look at.
-        function test_capturas_data() {
-            return [{ tag: "negro" }, { tag: "blanco" }, { tag: "vainilla" }, { tag: "gris" }];
+        // The folders at the plant PC's size and at full HD, in the four
+        // themes: texts fit, do not overlap and read well.
+        function test_pantalla_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
+            }
+            return filas;
         }
-        function test_capturas(fila) {
-            const destino = entorno.capturas;
-            if (destino === "")
-                skip("sin ULMAVERA_CAPTURAS");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
+            marco.width = fila.ancho;
+            marco.height = fila.alto;
             const p = pantalla([registro(1, "Turno A normal", "turno", "Matutino", true, false),
                                 registro(2, "Plan sin turno de hace tiempo con nombre largo", "turno", "", false, false),
                                 registro(3, "Tablero de calidad", "otra", "", false, true)]);
             buscar(p, "carpeta_1").forceActiveFocus(Qt.TabFocusReason);
-            waitForRendering(p);
-            const imagen = grabImage(raiz);
-            imagen.save(destino + "/carpetas_" + fila.tag + ".png");
-            Tema.nombre = "negro";
+            revisar(marco, "carpetas_" + fila.ancho + "x" + fila.alto, fila.tema);
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The tool bar of Asignaciones over a stand-in canvas model: what it shows in
 // each view, the open programme and its shift, and the exit dialog's three
@@ -85,6 +86,16 @@ Item {
         function init() {
             failOnWarning(/.?/);
         }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
+        }
 
         function test_por_vista_data() {
             return [
@@ -160,23 +171,22 @@ Item {
             compare(b.lienzo.abiertas, fila.abiertas);
         }
 
-        function test_capturas_data() {
-            return [{ tag: "negro" }, { tag: "blanco" }, { tag: "vainilla" }, { tag: "gris" }];
+        // The bar over the folders, and over the canvas with the exit dialog
+        // open, in the four themes: texts fit, do not overlap and read well.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
         }
-        function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("sin ULMAVERA_CAPTURAS");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
+            // Set before the dialog opens: the dialog takes its palette then.
+            Tema.nombre = fila.tema;
             barra("carpetas");
             const dos = barra("lienzo", { hayCambios: true });
             dos.y = 100;
-            waitForRendering(raiz);
+            revisar(raiz, "herramientas", fila.tema);
             mouseClick(buscar(dos, "volverCarpetas"));
             tryCompare(dos.dialogoSalida, "opened", true);
-            waitForRendering(raiz);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/herramientas_" + fila.tag + ".png");
+            revisar(dos.dialogoSalida.contentItem.parent, "herramientas_salida", fila.tema);
             dos.dialogoSalida.close();
-            Tema.nombre = "negro";
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import "../../../apoyo/entradasNumeros.js" as Entradas
+import "../../../apoyo/revision.js" as Revision
 
 // The requests screen over the session's real model: the form sends what was
 // typed and empties it only when the model took it, the message line shows
@@ -62,20 +63,29 @@ Item {
             Sesion.solicitudes.actualizar();
         }
 
-        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
-        function capturar(item, nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                wait(30);
-                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
+        // The refusal as it looks in every theme: its words fit, do not
+        // overlap and read well. A popup is looked at on its own, apart from
+        // the screen it covers.
+        function revisarEnTemas(items, nombre) {
+            for (const fila of Revision.filasDeTemas(Tema)) {
+                for (let i = 0; i < items.length; ++i)
+                    revisar(items[i], nombre + (i > 0 ? "_" + i : ""), fila.tema);
             }
             Tema.nombre = "negro";
         }
 
         function initTestCase() {
             compare(entorno.error, "");
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
         }
         function init() {
             failOnWarning(/.?/);
@@ -157,7 +167,7 @@ Item {
                 compare(lista.length, 0);
                 compare(cantidad.text, fila.texto);
                 if (fila.texto === "1,000")
-                    capturar(lienzo, "solicitud_cantidad_rechazada");
+                    revisarEnTemas([lienzo], "solicitud_cantidad_rechazada");
                 return;
             }
             verify(!debajo.visible);
@@ -292,7 +302,7 @@ Item {
                 compare(Sesion.solicitudes.mensaje, antes);
                 compare(descripcion.text, "Tapa · 10 piezas · Línea 1");
                 if (fila.texto === "1,000")
-                    capturar(lienzo, "editar_solicitud_cantidad_rechazada");
+                    revisarEnTemas([dialogo.contentItem.parent], "editar_solicitud_cantidad_rechazada");
                 dialogo.reject();
                 tryCompare(dialogo, "visible", false);
                 return;

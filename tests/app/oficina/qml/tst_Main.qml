@@ -150,13 +150,17 @@ TestCase {
         verify(!aviso.visible);
         entorno.fijarEsperaRed(400);
         const vistos = [];
+        // The window with the notice, looked at while it waits: its texts
+        // fit, do not overlap and read well.
+        let problemas = null;
         const latido = createTemporaryQmlObject("import QtQuick; Timer { interval: 50; repeat: true }", caso);
         latido.triggered.connect(() => {
             if (!aviso.visible)
                 return;
             vistos.push(buscar(v.contentItem, "trabajoLocalTexto").text);
-            if (vistos.length === 2 && entorno.capturas !== "")
-                grabImage(v.contentItem).save(entorno.capturas + "/trabajo_local_" + fila.tag + ".png");
+            if (vistos.length === 2)
+                problemas = revision.revisar(v.contentItem, { apagados: [Tema.textoApagado],
+                                                              nombre: "trabajo_local_" + fila.tag });
         });
         latido.start();
         Sesion.fijarPiPuedeConectarse(true);
@@ -165,6 +169,7 @@ TestCase {
         Sesion.fijarPiPuedeConectarse(false);
         Sesion.tema = "negro";
         verify(vistos.length >= 3, "la ventana no siguió viva: " + vistos.length);
+        verify(problemas !== null && problemas.length === 0, problemas ? "\n" + problemas.join("\n") : "sin revisar");
         compare(vistos[0], "Abriendo la base del Laboratorio a la red…");
         verify(!aviso.visible);
         compare(Sesion.trabajoLocal, "");

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The office frame: which screen each area shows per state, the section
 // switches, and the unsaved-changes guard driven by a stand-in editor and
@@ -112,6 +113,30 @@ Item {
         function init() {
             failOnWarning(/\.qml|QML/);
             entorno.olvidarAjustes();
+        }
+        // A failed check must not leave the next test in another theme or size.
+        function cleanup() {
+            Tema.nombre = "negro";
+            lienzo.width = 1280;
+            lienzo.height = 760;
+        }
+        // Draws `item` in `tema` and checks it. A frame is asked for first: with
+        // nothing else changing, the wait for one would run its whole timeout.
+        function revisar(item, nombre, tema) {
+            item.Window.window.update();
+            Revision.revisar(caso, revision, Tema, item, nombre, tema);
+        }
+        // The frame as it is now in the four themes: texts fit, do not
+        // overlap and read well. Without its content, the frame's own parts
+        // only: the section's screen has its own check among its tests.
+        function revisarEnTemas(m, nombre, conContenido) {
+            const partes = conContenido ? [m]
+                         : ["barraHerramientas", "barraIconos", "panelOpciones"].map(n => findChild(m, n));
+            for (const fila of Revision.filasDeTemas(Tema)) {
+                for (let i = 0; i < partes.length; ++i)
+                    revisar(partes[i], nombre + (conContenido ? "" : "_" + partes[i].objectName), fila.tema);
+            }
+            Tema.nombre = "negro";
         }
 
         function test_areas_data() {
@@ -575,14 +600,7 @@ Item {
             m.iconoActivo = fila.icono;
             tryVerify(() => buscar(m, fila.nombres[0]) !== null, 10000);
             waitForRendering(m);
-            if (entorno.capturas !== "") {
-                for (const tema of Tema.nombres) {
-                    Tema.nombre = tema;
-                    waitForRendering(m);
-                    grabImage(m).save(entorno.capturas + "/barra_" + fila.tag.replace(" ", "_") + "_" + tema + ".png");
-                }
-                Tema.nombre = "negro";
-            }
+            revisarEnTemas(m, "barra_" + fila.tag.replace(" ", "_"), fila.asignaciones);
             for (const nombre of fila.nombres)
                 compare(aLaVista(m, nombre), "");
             // With room to spare the base's label is whole.
@@ -609,14 +627,7 @@ Item {
             const capa = buscar(m, "lienzoEstructura");
             waitForRendering(m);
             wait(50);
-            if (entorno.capturas !== "") {
-                for (const tema of Tema.nombres) {
-                    Tema.nombre = tema;
-                    waitForRendering(m);
-                    grabImage(m).save(entorno.capturas + "/diagrama_" + fila.tag + "_" + tema + ".png");
-                }
-                Tema.nombre = "negro";
-            }
+            revisarEnTemas(m, "diagrama_" + fila.tag, false);
             let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
             for (const t of Sesion.estructura.tablas) {
                 const nodo = buscar(capa, "nodo_" + t.clave);
