@@ -328,3 +328,9 @@ QStringList RevisionPantalla::revisar(QQuickItem *raiz, const QVariantMap &opcio
         imagen.copy(r.ventana.toAlignedRect()).save(QDir(capturas()).filePath(nombre + u".png"_s));
     return r.problemas;
 }
+
+void RevisionPantalla::pedirCuadro(QQuickItem *item) const
+{
+    if (item && item->window())
+        item->window()->update();
+}

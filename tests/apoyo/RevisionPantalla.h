@@ -27,4 +27,8 @@ public:
     // from the contrast check; "nombre", the picture's file name when
     // pictures are kept.
     Q_INVOKABLE QStringList revisar(QQuickItem *raiz, const QVariantMap &opciones = {});
+
+    // Asks the window of `item` for a frame: with nothing else changing, a
+    // wait for one would otherwise run its whole timeout.
+    Q_INVOKABLE void pedirCuadro(QQuickItem *item) const;
 };

@@ -11,6 +11,7 @@ function filasDeTemas(Tema) {
 // is kept as `nombre`_`tema`.png when ULMAVERA_CAPTURAS names a folder.
 function revisar(caso, revision, Tema, item, nombre, tema) {
     Tema.nombre = tema;
+    revision.pedirCuadro(item);
     caso.waitForRendering(item);
     const problemas = revision.revisar(item, { apagados: [Tema.textoApagado], nombre: nombre + "_" + tema });
     caso.verify(problemas.length === 0, "\n" + problemas.join("\n"));

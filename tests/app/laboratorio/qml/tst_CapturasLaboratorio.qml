@@ -86,12 +86,6 @@ Item {
         function cleanup() {
             Tema.nombre = "negro";
         }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
-        }
 
         function test_pantalla_data() {
             const filas = [];
@@ -111,7 +105,7 @@ Item {
             pantalla.height = fila.alto;
             const tam = "_" + fila.ancho + "x" + fila.alto;
             historial.abrir("v1");
-            revisar(pantalla, "laboratorio" + tam, fila.tema);
+            Revision.revisar(caso, revision, Tema, pantalla, "laboratorio" + tam, fila.tema);
 
             const antes = simulacion.mensaje;
             simulacion.aceptaNueva = false;
@@ -122,7 +116,7 @@ Item {
             findChild(dialogo, "nombreSimulacion").text = "Línea de corte, turno de la mañana";
             mouseClick(findChild(dialogo, "crearSimulacion"));
             verify(dialogo.opened);
-            revisar(dialogo.contentItem.parent, "nueva_simulacion_rehusada" + tam, fila.tema);
+            Revision.revisar(caso, revision, Tema, dialogo.contentItem.parent, "nueva_simulacion_rehusada" + tam, fila.tema);
             dialogo.close();
             tryVerify(() => findChild(barra, "dialogoNuevaSimulacion") === null);
             simulacion.aceptaNueva = true;

@@ -36,12 +36,6 @@ Item {
         function cleanup() {
             Tema.nombre = "negro";
         }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
-        }
         function panel(control) {
             const p = createTemporaryObject(fabricaPanel, raiz, { control: control });
             verify(p);
@@ -132,7 +126,7 @@ Item {
         // The refusal as it looks in every theme: its words fit and read well.
         function revisarEnTemas(item, nombre) {
             for (const fila of Revision.filasDeTemas(Tema))
-                revisar(item, nombre, fila.tema);
+                Revision.revisar(caso, revision, Tema, item, nombre, fila.tema);
             Tema.nombre = "negro";
         }
 
@@ -325,8 +319,8 @@ Item {
             const p = createTemporaryObject(fabricaPanel, raiz, { control: c, width: 320, height: 1000 });
             const fallida = createTemporaryObject(fabricaPanel, raiz, { control: control({ lista: false, mensaje: "No se pudo conectar con la base local: la conexión fue rechazada" }), x: 340, width: 320, height: 500 });
             verify(p && fallida);
-            revisar(p, "linea_practica", fila.tema);
-            revisar(fallida, "linea_practica_fallida", fila.tema);
+            Revision.revisar(caso, revision, Tema, p, "linea_practica", fila.tema);
+            Revision.revisar(caso, revision, Tema, fallida, "linea_practica_fallida", fila.tema);
         }
     }
 }

@@ -129,12 +129,6 @@ Item {
                 wait(0);
             }
         }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
-        }
 
         function crear(nodos: var, cables: var, extra: var): var {
             modelo = createTemporaryObject(fabricaModelo, raiz, { nodos: nodos, cables: cables });
@@ -637,7 +631,7 @@ Item {
             const tam = "_" + fila.ancho + "x" + fila.alto;
             for (const editable of [true, false]) {
                 modelo.editable = editable;
-                revisar(contenido, "lienzo" + (editable ? "" : "_solo_lectura") + tam, fila.tema);
+                Revision.revisar(caso, revision, Tema, contenido, "lienzo" + (editable ? "" : "_solo_lectura") + tam, fila.tema);
             }
         }
 

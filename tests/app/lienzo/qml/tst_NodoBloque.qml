@@ -114,12 +114,6 @@ Item {
         function cleanup() {
             Tema.nombre = "negro";
         }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
-        }
 
         function crear(campos: var, resultado: var, extra: var): var {
             const propiedades = { nodo: raiz.nodo(campos), resultado: resultado, lienzo: modelo };
@@ -254,7 +248,7 @@ Item {
         function revisarEnTemas(items, nombre) {
             for (const fila of Revision.filasDeTemas(Tema)) {
                 for (let i = 0; i < items.length; ++i)
-                    revisar(items[i], nombre + (i > 0 ? "_" + i : ""), fila.tema);
+                    Revision.revisar(caso, revision, Tema, items[i], nombre + (i > 0 ? "_" + i : ""), fila.tema);
             }
             Tema.nombre = "negro";
         }

@@ -94,12 +94,6 @@ Item {
         function cleanup() {
             Tema.nombre = "negro";
         }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
-        }
 
         function test_pasos_data() {
             return [
@@ -261,15 +255,15 @@ Item {
             const a = asistente();
             abrir(a);
             const dibujo = a.contentItem.parent;
-            revisar(dibujo, "asistente_1", fila.tema);
+            Revision.revisar(caso, revision, Tema, dibujo, "asistente_1", fila.tema);
             pulsar(a, "siguienteAsistente");
             pulsar(a, "siguienteAsistente");
-            revisar(dibujo, "asistente_2", fila.tema);
+            Revision.revisar(caso, revision, Tema, dibujo, "asistente_2", fila.tema);
             a.close();
             tryCompare(a, "opened", false);
             a.abrirSoloTurno();
             tryCompare(a, "opened", true);
-            revisar(dibujo, "asistente_turno", fila.tema);
+            Revision.revisar(caso, revision, Tema, dibujo, "asistente_turno", fila.tema);
         }
     }
 }

@@ -101,12 +101,6 @@ Item {
             marco.width = 1180;
             marco.height = 640;
         }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
-        }
 
         function test_texto_de_tarjeta_data() {
             return [
@@ -247,7 +241,7 @@ Item {
                                 registro(2, "Plan sin turno de hace tiempo con nombre largo", "turno", "", false, false),
                                 registro(3, "Tablero de calidad", "otra", "", false, true)]);
             buscar(p, "carpeta_1").forceActiveFocus(Qt.TabFocusReason);
-            revisar(marco, "carpetas_" + fila.ancho + "x" + fila.alto, fila.tema);
+            Revision.revisar(caso, revision, Tema, marco, "carpetas_" + fila.ancho + "x" + fila.alto, fila.tema);
         }
     }
 }

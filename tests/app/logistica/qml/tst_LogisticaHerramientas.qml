@@ -90,12 +90,6 @@ Item {
         function cleanup() {
             Tema.nombre = "negro";
         }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
-        }
 
         function test_por_vista_data() {
             return [
@@ -182,10 +176,10 @@ Item {
             barra("carpetas");
             const dos = barra("lienzo", { hayCambios: true });
             dos.y = 100;
-            revisar(raiz, "herramientas", fila.tema);
+            Revision.revisar(caso, revision, Tema, raiz, "herramientas", fila.tema);
             mouseClick(buscar(dos, "volverCarpetas"));
             tryCompare(dos.dialogoSalida, "opened", true);
-            revisar(dos.dialogoSalida.contentItem.parent, "herramientas_salida", fila.tema);
+            Revision.revisar(caso, revision, Tema, dos.dialogoSalida.contentItem.parent, "herramientas_salida", fila.tema);
             dos.dialogoSalida.close();
         }
     }

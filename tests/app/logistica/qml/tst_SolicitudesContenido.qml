@@ -69,7 +69,7 @@ Item {
         function revisarEnTemas(items, nombre) {
             for (const fila of Revision.filasDeTemas(Tema)) {
                 for (let i = 0; i < items.length; ++i)
-                    revisar(items[i], nombre + (i > 0 ? "_" + i : ""), fila.tema);
+                    Revision.revisar(caso, revision, Tema, items[i], nombre + (i > 0 ? "_" + i : ""), fila.tema);
             }
             Tema.nombre = "negro";
         }
@@ -80,12 +80,6 @@ Item {
         // A failed check must not leave the next test in another theme.
         function cleanup() {
             Tema.nombre = "negro";
-        }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
         }
         function init() {
             failOnWarning(/.?/);

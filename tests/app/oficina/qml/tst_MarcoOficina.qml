@@ -120,22 +120,11 @@ Item {
             lienzo.width = 1280;
             lienzo.height = 760;
         }
-        // Draws `item` in `tema` and checks it. A frame is asked for first: with
-        // nothing else changing, the wait for one would run its whole timeout.
-        function revisar(item, nombre, tema) {
-            item.Window.window.update();
-            Revision.revisar(caso, revision, Tema, item, nombre, tema);
-        }
-        // The frame as it is now in the four themes: texts fit, do not
-        // overlap and read well. Without its content, the frame's own parts
-        // only: the section's screen has its own check among its tests.
-        function revisarEnTemas(m, nombre, conContenido) {
-            const partes = conContenido ? [m]
-                         : ["barraHerramientas", "barraIconos", "panelOpciones"].map(n => findChild(m, n));
-            for (const fila of Revision.filasDeTemas(Tema)) {
-                for (let i = 0; i < partes.length; ++i)
-                    revisar(partes[i], nombre + (conContenido ? "" : "_" + partes[i].objectName), fila.tema);
-            }
+        // The whole frame as it is now in the four themes: texts fit, do not
+        // overlap and read well.
+        function revisarEnTemas(m, nombre) {
+            for (const fila of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, m, nombre, fila.tema);
             Tema.nombre = "negro";
         }
 
@@ -600,7 +589,7 @@ Item {
             m.iconoActivo = fila.icono;
             tryVerify(() => buscar(m, fila.nombres[0]) !== null, 10000);
             waitForRendering(m);
-            revisarEnTemas(m, "barra_" + fila.tag.replace(" ", "_"), fila.asignaciones);
+            revisarEnTemas(m, "barra_" + fila.tag.replace(" ", "_"));
             for (const nombre of fila.nombres)
                 compare(aLaVista(m, nombre), "");
             // With room to spare the base's label is whole.
@@ -627,7 +616,7 @@ Item {
             const capa = buscar(m, "lienzoEstructura");
             waitForRendering(m);
             wait(50);
-            revisarEnTemas(m, "diagrama_" + fila.tag, false);
+            revisarEnTemas(m, "diagrama_" + fila.tag);
             let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
             for (const t of Sesion.estructura.tablas) {
                 const nodo = buscar(capa, "nodo_" + t.clave);
