@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <variant>

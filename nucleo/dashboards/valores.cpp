@@ -1,7 +1,6 @@
 #include "valores.h"
 
 #include "numerosEscritos.h"
-#include "piezasBloque.h"
 
 #include <QHash>
 #include <QLocale>

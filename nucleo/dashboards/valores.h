@@ -3,12 +3,10 @@
 #include "Contexto.h"
 #include "Incremento.h"
 #include "IntervaloRenglon.h"
-#include "PinDef.h"
 #include "Tabla.h"
 #include "Valor.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
