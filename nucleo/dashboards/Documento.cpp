@@ -24,19 +24,6 @@ bool dentroDe(const Nodo &n, const Nodo &marco)
     return n.x >= marco.x && n.y >= marco.y && n.x + n.w <= marco.x + marco.w && n.y + n.h <= marco.y + marco.h;
 }
 
-QString tipoDeEntrada(const Documento &documento, const QString &nodo, const QString &pin)
-{
-    const Nodo *n = documento.nodo(nodo);
-    const DefBloque *def = n ? buscarBloque(n->tipo) : nullptr;
-    if (!def)
-        return {};
-    for (const PinDef &p : def->entradas) {
-        if (p.id == pin)
-            return p.tipo;
-    }
-    return {};
-}
-
 } // namespace
 
 const Nodo *Documento::nodo(const QString &id) const
@@ -83,7 +70,8 @@ bool Documento::hayCamino(const QString &inicio, const QString &meta) const
         visitados.insert(id);
         for (qsizetype i : salen.value(id)) {
             const Cable &c = cables.at(i);
-            if (tipoDeEntrada(*this, c.a, c.pinA) != u"info"_s)
+            const PinDef *entrada = entradaDeNodo(*this, c.a, c.pinA);
+            if (!entrada || entrada->tipo != u"info"_s)
                 pila.append(c.a);
         }
     }

@@ -48,11 +48,6 @@ bool tipoNumerico(const QString &funcion)
     return funcion == u"suma"_s || funcion == u"conteo"_s || funcion == u"promedio"_s;
 }
 
-QVariant celdaDe(const Tabla &tabla, qsizetype fila, int columna)
-{
-    return columna < 0 ? QVariant() : tabla.renglones.at(fila).value(columna);
-}
-
 // The row picked by minimo (signo -1) or maximo (signo 1); -1 when none takes part.
 qsizetype elegirExtremo(const Tabla &tabla, int columna, const QList<double> &numeros,
                         const QList<qsizetype> &filas, int signo)
@@ -72,7 +67,7 @@ qsizetype elegirExtremo(const Tabla &tabla, int columna, const QList<double> &nu
                 numeroElegido = n;
             }
         } else {
-            const QVariant celda = celdaDe(tabla, fila, columna);
+            const QVariant celda = celdaOVacia(tabla.renglones.at(fila), columna);
             if (esVacio(celda))
                 continue;
             if (elegida < 0) {
@@ -167,7 +162,7 @@ QVariant reducirGrupo(const QString &funcion, const Tabla &tabla, int columna, c
         return QVariant::fromValue(qint64(filas.size()));
     if (funcion == u"primero"_s) {
         for (const qsizetype fila : filas) {
-            const QVariant celda = celdaDe(tabla, fila, columna);
+            const QVariant celda = celdaOVacia(tabla.renglones.at(fila), columna);
             if (!esVacio(celda))
                 return celda;
         }
@@ -175,7 +170,7 @@ QVariant reducirGrupo(const QString &funcion, const Tabla &tabla, int columna, c
     }
     if (funcion == u"ultimo"_s) {
         for (auto fila = filas.crbegin(); fila != filas.crend(); ++fila) {
-            const QVariant celda = celdaDe(tabla, *fila, columna);
+            const QVariant celda = celdaOVacia(tabla.renglones.at(*fila), columna);
             if (!esVacio(celda))
                 return celda;
         }
@@ -197,7 +192,7 @@ QVariant reducirGrupo(const QString &funcion, const Tabla &tabla, int columna, c
     }
     if (funcion == u"minimo"_s || funcion == u"maximo"_s) {
         const qsizetype fila = elegirExtremo(tabla, columna, numeros, filas, funcion == u"minimo"_s ? -1 : 1);
-        return fila < 0 ? QVariant() : celdaDe(tabla, fila, columna);
+        return fila < 0 ? QVariant() : celdaOVacia(tabla.renglones.at(fila), columna);
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "barras.h"
 
+#include "piezasBloque.h"
 #include "valores.h"
 
 #include <QVariantList>
@@ -20,13 +21,6 @@ namespace {
 constexpr qsizetype kMaximoCategorias = 50;
 
 const QString kTipo = u"barras"_s;
-
-Resultado soloVista(const QString &clave, const QString &texto)
-{
-    Resultado r;
-    r.vista = QVariantMap{{u"tipo"_s, kTipo}, {clave, texto}};
-    return r;
-}
 
 } // namespace
 
@@ -58,20 +52,20 @@ Resultado evaluarBarras(const Contexto &contexto)
 {
     const QList<ColumnaDeTabla> xs = columnasDeEntrada(contexto, u"x"_s);
     if (xs.isEmpty())
-        return soloVista(u"falta"_s, u"Falta conectar el Eje X"_s);
+        return vistaSimple(kTipo, u"falta"_s, u"Falta conectar el Eje X"_s);
     const QList<ColumnaDeTabla> ys = columnasDeEntrada(contexto, u"y"_s);
     if (ys.isEmpty())
-        return soloVista(u"falta"_s, u"Falta conectar el Eje Y"_s);
+        return vistaSimple(kTipo, u"falta"_s, u"Falta conectar el Eje Y"_s);
     const ColumnaDeTabla &x = xs.first();
     // By name and not by pointer: the same block's table may arrive as two
     // copies, and then its rows still pair by position.
     for (const ColumnaDeTabla &y : ys) {
         if (y.tabla->nombre != x.tabla->nombre)
-            return soloVista(u"error"_s,
+            return vistaSimple(kTipo, u"error"_s,
                              u"Estas columnas vienen de bloques distintos. Primero únelas, por ejemplo con Combinar."_s);
     }
     if (x.tabla->faltaElegir)
-        return soloVista(u"falta"_s, u"Elige una opción"_s);
+        return vistaSimple(kTipo, u"falta"_s, u"Elige una opción"_s);
 
     const qsizetype total = x.tabla->renglones.size();
     const qsizetype n = std::min(total, kMaximoCategorias);

@@ -190,12 +190,8 @@ Resultado evaluarCombinar(const Contexto &contexto)
 QList<PinDef> salidasCombinar(const QJsonObject &, const QJsonArray &esquema)
 {
     QList<PinDef> pines = salidasDeEsquema(esquema);
-    const QString id = u"col:"_s + kOrigen;
-    for (const PinDef &p : pines) {
-        if (p.id == id)
-            return pines;
-    }
-    pines.append(pinColumna(kOrigen));
+    if (!buscarPin(pines, u"col:"_s + kOrigen))
+        pines.append(pinColumna(kOrigen));
     return pines;
 }
 

@@ -1,6 +1,5 @@
 #include "calcular.h"
 
-#include "filtrar.h"
 #include "piezasBloque.h"
 #include "valores.h"
 

@@ -1,6 +1,8 @@
 #include "catalogo.h"
 
+#include "Documento.h"
 #include "familias.h"
+#include "piezasBloque.h"
 
 namespace tablero {
 
@@ -33,6 +35,13 @@ const DefBloque *buscarBloque(const QString &tipo)
             return &def;
     }
     return nullptr;
+}
+
+const PinDef *entradaDeNodo(const Documento &documento, const QString &nodo, const QString &pin)
+{
+    const Nodo *n = documento.nodo(nodo);
+    const DefBloque *def = n ? buscarBloque(n->tipo) : nullptr;
+    return def ? buscarPin(def->entradas, pin) : nullptr;
 }
 
 } // namespace tablero

@@ -21,14 +21,6 @@ namespace tablero {
 
 namespace {
 
-const QVariant &compararCeldaDe(const QVariantList &renglon, int columna)
-{
-    static const QVariant vacia;
-    if (columna < 0 || columna >= renglon.size())
-        return vacia;
-    return renglon.at(columna);
-}
-
 QString compararColumnaResultado(const QString &modo)
 {
     return modo == u"duracion"_s ? u"duracion_seg"_s : u"cambio"_s;
@@ -172,7 +164,7 @@ Resultado evaluarComparar(const Contexto &contexto)
             conHora.reserve(posiciones.size());
             horas.reserve(posiciones.size());
             for (int p : posiciones) {
-                const QDateTime hora = compararCeldaDe(renglones.at(p), columnaOrden).toDateTime();
+                const QDateTime hora = celdaOVacia(renglones.at(p), columnaOrden).toDateTime();
                 if (!hora.isValid())
                     continue;
                 conHora.append(p);
@@ -181,7 +173,7 @@ Resultado evaluarComparar(const Contexto &contexto)
             }
             std::optional<QDateTime> inicioPrevio;
             if (previo) {
-                const QDateTime hora = compararCeldaDe(*previo, columnaOrden).toDateTime();
+                const QDateTime hora = celdaOVacia(*previo, columnaOrden).toDateTime();
                 if (hora.isValid())
                     inicioPrevio = hora;
             }
@@ -196,11 +188,11 @@ Resultado evaluarComparar(const Contexto &contexto)
         QList<double> lecturas;
         lecturas.reserve(posiciones.size());
         for (int p : posiciones) {
-            const std::optional<double> n = numeroDe(compararCeldaDe(renglones.at(p), columnaTotal));
+            const std::optional<double> n = numeroDe(celdaOVacia(renglones.at(p), columnaTotal));
             lecturas.append(n ? *n : std::numeric_limits<double>::quiet_NaN());
         }
         const std::optional<double> lecturaPrevia =
-            previo ? numeroDe(compararCeldaDe(*previo, columnaTotal)) : std::optional<double>();
+            previo ? numeroDe(celdaOVacia(*previo, columnaTotal)) : std::optional<double>();
         const QList<Incremento> incrementos = incrementosDeContador(lecturas, lecturaPrevia);
         for (qsizetype i = 0; i < posiciones.size(); ++i) {
             QVariantList &renglon = salida->renglones[posiciones.at(i)];

@@ -19,17 +19,6 @@ namespace {
 const QString kCirculo = u"Esa conexión formaría un círculo sin fin."_s;
 const QString kFaltaDato = u"Falta un dato de un bloque anterior."_s;
 
-const PinDef *entradaDe(const DefBloque *definicion, const QString &pin)
-{
-    if (!definicion)
-        return nullptr;
-    for (const PinDef &p : definicion->entradas) {
-        if (p.id == pin)
-            return &p;
-    }
-    return nullptr;
-}
-
 // The cables that order the blocks and carry values. An "info" cable only
 // draws the arrow of a value-stream map: counting it would turn the usual
 // loop customer → control → supplier → process → customer into a cycle.
@@ -59,7 +48,8 @@ Grafo armarGrafo(const Documento &documento)
         const Cable &c = documento.cables.at(i);
         if (!g.indice.contains(c.de) || !g.indice.contains(c.a))
             continue;
-        const PinDef *entrada = entradaDe(definiciones.value(c.a), c.pinA);
+        const DefBloque *destino = definiciones.value(c.a);
+        const PinDef *entrada = destino ? buscarPin(destino->entradas, c.pinA) : nullptr;
         if (entrada && entrada->tipo == u"info"_s)
             continue;
         ++g.esperando[c.a];
@@ -181,7 +171,7 @@ Resultado evaluarNodo(const Nodo &nodo, const Documento &documento, const QList<
         if (!fuente->error.isEmpty()) {
             // A flow keeps going through a failed block: the value-stream map
             // still draws its arrows and the flow pass reports the gap.
-            const PinDef *entrada = entradaDe(def, c.pinA);
+            const PinDef *entrada = buscarPin(def->entradas, c.pinA);
             if (!entrada || (entrada->tipo != u"flujo"_s && entrada->tipo != u"info"_s))
                 return falloDeBloque(def, kFaltaDato);
         }
@@ -200,11 +190,7 @@ Resultado evaluarNodo(const Nodo &nodo, const Documento &documento, const QList<
 
 Resultado falloDeBloque(const DefBloque *definicion, const QString &mensaje)
 {
-    Resultado r;
-    r.error = mensaje;
-    if (definicion && definicion->visual)
-        r.vista = QVariantMap{{u"tipo"_s, definicion->tipo}, {u"error"_s, mensaje}};
-    return r;
+    return definicion && definicion->visual ? vistaDeError(definicion->tipo, mensaje) : fallo(mensaje);
 }
 
 Valor valorDeSalida(const Resultado &resultado, const QString &pin, QString &error)

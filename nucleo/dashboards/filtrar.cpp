@@ -1,6 +1,5 @@
 #include "filtrar.h"
 
-#include "numerosEscritos.h"
 #include "piezasBloque.h"
 #include "valores.h"
 
@@ -9,7 +8,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <variant>
@@ -109,31 +107,6 @@ bool cumple(const QVariant &celda, const Condicion &condicion, const Comparando 
 QStringList comparaciones()
 {
     return {u"="_s, u"≠"_s, u">"_s, u"≥"_s, u"<"_s, u"≤"_s, u"contiene"_s, u"vacío"_s, u"no vacío"_s};
-}
-
-std::optional<double> numeroDeJson(const QJsonValue &valor)
-{
-    if (valor.isDouble())
-        return valor.toDouble();
-    if (!valor.isString())
-        return std::nullopt;
-    // Typed in the panel: "2,5" is 2.5, and "1,000" or "1e3" are no number
-    // rather than one the person did not write.
-    const NumeroEscrito n = leerDecimal(valor.toString());
-    if (!n.valido())
-        return std::nullopt;
-    return n.valor;
-}
-
-QString numeroRechazado(const QJsonValue &valor)
-{
-    if (!valor.isString())
-        return {};
-    // A word ("abc", a column's name) is text, not a number written wrong.
-    const QString texto = valor.toString();
-    if (std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetter(); }))
-        return {};
-    return leerDecimal(texto).mensaje;
 }
 
 std::optional<int> compararCelda(const QVariant &celda, TipoColumna tipo, const QJsonValue &valor)

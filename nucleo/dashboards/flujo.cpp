@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -123,10 +124,13 @@ private:
     QHash<QString, QList<std::optional<QString>>> m_hallados;
 };
 
+// Only the record and the error: this pass runs after the evaluation, whose
+// outputs are the block's and stay as it left them.
 void fallarInventario(Resultado &inventario, const QString &texto)
 {
-    inventario.error = texto;
-    inventario.vista = QVariantMap{{u"tipo"_s, u"inventario"_s}, {u"error"_s, texto}};
+    Resultado fallido = vistaDeError(u"inventario"_s, texto);
+    fallido.salidas = std::move(inventario.salidas);
+    inventario = std::move(fallido);
 }
 
 // "ESPERA" wins: one full inventory is enough to stop the process before it.

@@ -26,14 +26,9 @@ struct Grupo
     QList<qsizetype> renglones;
 };
 
-QVariant celdaDe(const Tabla &t, qsizetype renglon, int columna)
-{
-    return columna < 0 ? QVariant() : t.renglones.at(renglon).value(columna);
-}
-
 QString textoDe(const Tabla &t, qsizetype renglon, int columna)
 {
-    return columna < 0 ? QString() : t.renglones.at(renglon).value(columna).toString();
+    return celdaOVacia(t.renglones.at(renglon), columna).toString();
 }
 
 } // namespace
@@ -105,7 +100,7 @@ Resultado evaluarGaleria(const Contexto &contexto)
         grupos[*it].renglones.append(i);
         // The snapshot leaves an empty text where a stored picture could not
         // be shown, and nothing where there is none: only the first counts.
-        const QVariant imagen = celdaDe(t, i, colImagen);
+        const QVariant imagen = celdaOVacia(t.renglones.at(i), colImagen);
         if (imagen.isValid() && imagen.typeId() == QMetaType::QString && imagen.toString().isEmpty())
             ++fotosFallidas;
     }
@@ -135,7 +130,7 @@ Resultado evaluarGaleria(const Contexto &contexto)
         }
         if (!elegido && colPredeterminada >= 0) {
             for (qsizetype i : g.renglones) {
-                if (esVerdadero(celdaDe(t, i, colPredeterminada))) {
+                if (esVerdadero(celdaOVacia(t.renglones.at(i), colPredeterminada))) {
                     elegido = i;
                     break;
                 }
@@ -145,7 +140,8 @@ Resultado evaluarGaleria(const Contexto &contexto)
         QVariantList opciones;
         opciones.reserve(g.renglones.size());
         for (qsizetype i : g.renglones) {
-            const std::optional<double> valor = colValor < 0 ? std::nullopt : numeroDe(celdaDe(t, i, colValor));
+            const std::optional<double> valor =
+                colValor < 0 ? std::nullopt : numeroDe(celdaOVacia(t.renglones.at(i), colValor));
             opciones.append(QVariantMap{{u"llave"_s, textoDe(t, i, colLlave)},
                                         {u"titulo"_s, textoDe(t, i, colTitulo)},
                                         {u"detalle"_s, textoDe(t, i, colDetalle)},
@@ -155,7 +151,7 @@ Resultado evaluarGaleria(const Contexto &contexto)
         }
         // The key as the table holds it, so that a number stays a number.
         if (elegido)
-            llaves.append(celdaDe(t, *elegido, colLlave));
+            llaves.append(celdaOVacia(t.renglones.at(*elegido), colLlave));
         else
             sinElegir.append(g.nombre);
         listaGrupos.append(QVariantMap{{u"nombre"_s, g.nombre}, {u"opciones"_s, opciones}});

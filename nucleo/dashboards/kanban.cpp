@@ -1,5 +1,6 @@
 #include "kanban.h"
 
+#include "piezasBloque.h"
 #include "valores.h"
 
 #include <QVariant>
@@ -40,14 +41,6 @@ QList<PinDef> salidasKanban(const QJsonObject &, const QJsonArray &)
     return pines;
 }
 
-Resultado falloKanban()
-{
-    Resultado r;
-    r.error = kFaltan;
-    r.vista = QVariantMap{{u"tipo"_s, u"kanban"_s}, {u"error"_s, kFaltan}};
-    return r;
-}
-
 Resultado evaluarKanban(const Contexto &contexto)
 {
     const QJsonValue parametroModo = contexto.params.value(u"reducir"_s);
@@ -63,7 +56,7 @@ Resultado evaluarKanban(const Contexto &contexto)
         const std::optional<double> valor =
             llegados.isEmpty() ? numeroParam(contexto.params, id, 0) : reducir(&llegados.first(), modo);
         if (!valor || !std::isfinite(*valor) || *valor < 0)
-            return falloKanban();
+            return vistaDeError(u"kanban"_s, kFaltan);
         x[size_t(i)] = *valor;
     }
     const double demanda = x[0];
@@ -71,7 +64,7 @@ Resultado evaluarKanban(const Contexto &contexto)
     const double margen = x[2];
     const double contenedor = x[3];
     if (contenedor < 1)
-        return falloKanban();
+        return vistaDeError(u"kanban"_s, kFaltan);
 
     const double a = reposicion * demanda;
     const double b = a * (margen + 1);
@@ -85,7 +78,7 @@ Resultado evaluarKanban(const Contexto &contexto)
         tarjetas = 0;
     const double maximo = tarjetas * contenedor;
     if (!std::isfinite(maximo))
-        return falloKanban();
+        return vistaDeError(u"kanban"_s, kFaltan);
 
     // One pass, so that a "%" in a figure is never taken for a placeholder.
     const QString formula = u"%1 %2 × %3 = %4 %5"_s.arg(cifra(tarjetas), tarjetas == 1 ? u"tarjeta"_s : u"tarjetas"_s,

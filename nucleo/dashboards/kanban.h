@@ -21,7 +21,5 @@ const QList<std::pair<QString, QString>> &datosKanban();
 // "tarjetas" and "maximo", whatever the node holds.
 QList<PinDef> salidasKanban(const QJsonObject &params, const QJsonArray &esquema);
 Resultado evaluarKanban(const Contexto &contexto);
-// The one failure of the block, as the node's error and on its view.
-Resultado falloKanban();
 
 } // namespace tablero

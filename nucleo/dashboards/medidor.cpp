@@ -33,16 +33,6 @@ const QList<ParamDef> &paramsMedidor()
     return lista;
 }
 
-Resultado avisoMedidor(const QString &clave, const QString &texto)
-{
-    Resultado r;
-    r.vista.insert(u"tipo"_s, u"medidor"_s);
-    r.vista.insert(clave, texto);
-    if (clave == u"error"_s)
-        r.error = texto;
-    return r;
-}
-
 Resultado evaluarMedidor(const Contexto &contexto)
 {
     // The scale first: a gauge that cannot be drawn says so even before
@@ -50,15 +40,15 @@ Resultado evaluarMedidor(const Contexto &contexto)
     const std::optional<double> minimo = numeroParam(contexto.params, u"minimo"_s, 0);
     const std::optional<double> maximo = numeroParam(contexto.params, u"maximo"_s, 100);
     if (!minimo || !maximo || !std::isfinite(*minimo) || !std::isfinite(*maximo) || !(*minimo < *maximo))
-        return avisoMedidor(u"error"_s, u"El máximo debe ser mayor que el mínimo."_s);
+        return vistaDeError(u"medidor"_s, u"El máximo debe ser mayor que el mínimo."_s);
 
     const QList<Valor> valores = contexto.entradas.value(u"valor"_s);
     if (valores.isEmpty())
-        return avisoMedidor(u"falta"_s, u"Falta conectar un valor"_s);
+        return vistaSimple(u"medidor"_s, u"falta"_s, u"Falta conectar un valor"_s);
     const Valor &primero = valores.first();
     if (const auto *columna = std::get_if<ColumnaDeTabla>(&primero); columna && columna->tabla
         && columna->tabla->faltaElegir)
-        return avisoMedidor(u"falta"_s, u"Elige una opción"_s);
+        return vistaSimple(u"medidor"_s, u"falta"_s, u"Elige una opción"_s);
 
     // A reducer saved empty stays empty: a single number still shows, a
     // column gives nothing.
@@ -66,7 +56,7 @@ Resultado evaluarMedidor(const Contexto &contexto)
     const QString modo = guardado.isString() ? guardado.toString() : modosReducir().first();
     const std::optional<double> numero = reducir(&primero, modo);
     if (!numero || !std::isfinite(*numero))
-        return avisoMedidor(u"falta"_s, u"Sin datos"_s);
+        return vistaSimple(u"medidor"_s, u"falta"_s, u"Sin datos"_s);
 
     // No goal, or one that gives no finite number: no mark, and a null.
     QVariant meta = QVariant::fromValue(nullptr);

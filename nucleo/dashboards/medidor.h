@@ -12,10 +12,6 @@ namespace tablero {
 
 // minimo, maximo, reducir, decimales and unidad; built once.
 const QList<ParamDef> &paramsMedidor();
-// A gauge with only a message: {tipo "medidor", clave: texto}. Only "error"
-// makes the block fail; the other keys are states the gauge waits in.
-Resultado avisoMedidor(const QString &clave, const QString &texto);
-
 Resultado evaluarMedidor(const Contexto &contexto);
 
 } // namespace tablero

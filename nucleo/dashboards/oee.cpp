@@ -22,18 +22,10 @@ namespace {
 
 constexpr double kOeeNan = std::numeric_limits<double>::quiet_NaN();
 
-const QVariant &oeeCelda(const QVariantList &renglon, int columna)
-{
-    static const QVariant vacia;
-    if (columna < 0 || columna >= renglon.size())
-        return vacia;
-    return renglon.at(columna);
-}
-
 // What a reading of a counter says, NaN where the cell holds no number.
 double oeeLectura(const QVariantList &renglon, int columna)
 {
-    const std::optional<double> n = numeroDe(oeeCelda(renglon, columna));
+    const std::optional<double> n = numeroDe(celdaOVacia(renglon, columna));
     return n ? *n : kOeeNan;
 }
 
@@ -45,17 +37,6 @@ QVariant oeeCifra(std::optional<double> cifra)
         return {};
     return *cifra;
 }
-
-// Where one station's time went and what it made.
-struct OeeEstacion
-{
-    double operacion = 0;
-    double perdida = 0;
-    double buenas = 0;
-    double malas = 0;
-    double ideal = 0;
-    bool conCiclo = true;
-};
 
 } // namespace
 
@@ -163,16 +144,16 @@ Resultado evaluarOee(const Contexto &contexto)
     QHash<QString, QString> claseDeEstado;
     claseDeEstado.reserve(estados->renglones.size());
     for (const QVariantList &renglon : estados->renglones) {
-        const QString clave = claveDeValor(oeeCelda(renglon, colCodigo));
+        const QString clave = claveDeValor(celdaOVacia(renglon, colCodigo));
         if (clave.isEmpty() || claseDeEstado.contains(clave))
             continue;
-        claseDeEstado.insert(clave, oeeCelda(renglon, colClase).toString());
+        claseDeEstado.insert(clave, celdaOVacia(renglon, colClase).toString());
     }
     QHash<QString, double> cicloDeEstacion;
     if (maquinas && colEstacionMaquinas >= 0 && colCiclo >= 0) {
         for (const QVariantList &renglon : maquinas->renglones) {
-            const QString estacion = oeeCelda(renglon, colEstacionMaquinas).toString();
-            const std::optional<double> ciclo = numeroDe(oeeCelda(renglon, colCiclo));
+            const QString estacion = celdaOVacia(renglon, colEstacionMaquinas).toString();
+            const std::optional<double> ciclo = numeroDe(celdaOVacia(renglon, colCiclo));
             if (ciclo && *ciclo > 0 && !cicloDeEstacion.contains(estacion))
                 cicloDeEstacion.insert(estacion, *ciclo);
         }
@@ -232,20 +213,21 @@ Resultado evaluarOee(const Contexto &contexto)
             malas.reserve(orden.size());
         for (int p : orden) {
             const QVariantList &renglon = lecturas.at(p);
-            horas.append(oeeCelda(renglon, colTs).toDateTime());
+            horas.append(celdaOVacia(renglon, colTs).toDateTime());
             buenas.append(oeeLectura(renglon, colBuenas));
             if (colMalas >= 0)
                 malas.append(oeeLectura(renglon, colMalas));
         }
         std::optional<QDateTime> inicioPrevio;
         if (previa)
-            inicioPrevio = oeeCelda(*previa, colTs).toDateTime();
+            inicioPrevio = celdaOVacia(*previa, colTs).toDateTime();
 
-        OeeEstacion cuenta;
+        // Where this station's time went and what it made.
+        SumasOee cuenta;
         for (const IntervaloRenglon &i : intervalosDeRenglones(horas, inicio, fin, inicioPrevio)) {
             const double segundos = double(i.desde.msecsTo(i.hasta)) / 1000.0;
             const QVariantList &renglon = i.renglon < 0 ? *previa : lecturas.at(orden.at(i.renglon));
-            const auto clase = claseDeEstado.constFind(claveDeValor(oeeCelda(renglon, colEstado)));
+            const auto clase = claseDeEstado.constFind(claveDeValor(celdaOVacia(renglon, colEstado)));
             // A planned stop is neither operating nor lost time: it counts
             // nowhere. A state the catalogue does not know is lost, and said.
             if (clase == claseDeEstado.cend()) {
@@ -264,11 +246,11 @@ Resultado evaluarOee(const Contexto &contexto)
         }
 
         const std::optional<double> buenaPrevia =
-            previa ? numeroDe(oeeCelda(*previa, colBuenas)) : std::optional<double>();
+            previa ? numeroDe(celdaOVacia(*previa, colBuenas)) : std::optional<double>();
         cuenta.buenas = sumarIncrementos(buenas, buenaPrevia);
         if (colMalas >= 0) {
             const std::optional<double> malaPrevia =
-                previa ? numeroDe(oeeCelda(*previa, colMalas)) : std::optional<double>();
+                previa ? numeroDe(celdaOVacia(*previa, colMalas)) : std::optional<double>();
             cuenta.malas = sumarIncrementos(malas, malaPrevia);
         }
         const double totales = cuenta.buenas + cuenta.malas;
@@ -276,27 +258,15 @@ Resultado evaluarOee(const Contexto &contexto)
         if (ciclo != cicloDeEstacion.cend()) {
             cuenta.ideal = totales * ciclo.value();
         } else if (totales > 0) {
-            cuenta.conCiclo = false;
+            cuenta.todasConCiclo = false;
             sinCiclo.append(estacion.isEmpty() ? u"la máquina sin estación"_s : estacion);
         }
 
-        SumasOee propias;
-        propias.operacion = cuenta.operacion;
-        propias.perdida = cuenta.perdida;
-        propias.buenas = cuenta.buenas;
-        propias.malas = cuenta.malas;
-        propias.ideal = cuenta.ideal;
-        propias.todasConCiclo = cuenta.conCiclo;
-        const PorcentajesOee p = totalesOee(propias);
+        const PorcentajesOee p = totalesOee(cuenta);
         salida->renglones.append({estacion, oeeCifra(p.disponibilidad), oeeCifra(p.rendimiento),
                                   oeeCifra(p.calidad), oeeCifra(p.oee), cuenta.buenas, cuenta.malas, totales});
 
-        sumas.operacion += cuenta.operacion;
-        sumas.perdida += cuenta.perdida;
-        sumas.buenas += cuenta.buenas;
-        sumas.malas += cuenta.malas;
-        sumas.ideal += cuenta.ideal;
-        sumas.todasConCiclo = sumas.todasConCiclo && cuenta.conCiclo;
+        sumas += cuenta;
     }
 
     Resultado r = resultadoDeTabla(salida);

@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QSet>
+#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
@@ -38,10 +40,44 @@ QList<PinDef> salidasDeEsquema(const QJsonArray &esquema)
     return pines;
 }
 
+QList<PinDef> salidasDeTabla(const QJsonArray &esquema, const QStringList &extra)
+{
+    QList<PinDef> pines;
+    pines.reserve(esquema.size() + extra.size() + 1);
+    QSet<QString> vistos;
+    auto agregar = [&](const PinDef &p) {
+        if (vistos.contains(p.id))
+            return;
+        vistos.insert(p.id);
+        pines.append(p);
+    };
+    for (const PinDef &p : salidasDeEsquema(esquema))
+        agregar(p);
+    for (const QString &nombre : extra) {
+        if (!nombre.isEmpty())
+            agregar(pinColumna(nombre));
+    }
+    return pines;
+}
+
 Resultado fallo(const QString &error)
 {
     Resultado r;
     r.error = error;
+    return r;
+}
+
+Resultado vistaSimple(const QString &tipo, const QString &clave, const QString &texto)
+{
+    Resultado r;
+    r.vista = QVariantMap{{u"tipo"_s, tipo}, {clave, texto}};
+    return r;
+}
+
+Resultado vistaDeError(const QString &tipo, const QString &texto)
+{
+    Resultado r = fallo(texto);
+    r.vista = QVariantMap{{u"tipo"_s, tipo}, {u"error"_s, texto}};
     return r;
 }
 
@@ -100,6 +136,15 @@ PinDef pin(const QString &id, const QString &nombre, const QString &tipo, bool v
     p.varias = varias;
     p.opcional = opcional;
     return p;
+}
+
+const PinDef *buscarPin(const QList<PinDef> &pines, const QString &id)
+{
+    for (const PinDef &p : pines) {
+        if (p.id == id)
+            return &p;
+    }
+    return nullptr;
 }
 
 ParamDef parametro(const QString &id, const QString &nombre, const QString &clase, const QVariant &porDefecto)

@@ -18,14 +18,6 @@ namespace {
 const QString kFaltaTabla = u"Conecta la tabla de una máquina"_s;
 const QString kEligeColumnas = u"Elige las columnas del proceso."_s;
 
-// A row may be shorter than the table: a missing cell reads as nothing.
-QVariant celda(const QVariantList &renglon, int columna)
-{
-    if (columna < 0 || columna >= renglon.size())
-        return {};
-    return renglon.at(columna);
-}
-
 std::optional<double> primeroSinNan(const QList<double> &lecturas)
 {
     for (double h : lecturas) {
@@ -39,11 +31,11 @@ QHash<QString, EstadoCatalogo> leerCatalogo(const Tabla &estados, int codigo, in
 {
     QHash<QString, EstadoCatalogo> catalogo;
     for (const QVariantList &renglon : estados.renglones) {
-        const QString clave = claveDeValor(celda(renglon, codigo));
+        const QString clave = claveDeValor(celdaOVacia(renglon, codigo));
         // The first row of a code wins, as a look-up would find it.
         if (clave.isEmpty() || catalogo.contains(clave))
             continue;
-        catalogo.insert(clave, {celda(renglon, nombre).toString(), celda(renglon, clase).toString()});
+        catalogo.insert(clave, {celdaOVacia(renglon, nombre).toString(), celdaOVacia(renglon, clase).toString()});
     }
     return catalogo;
 }
@@ -52,10 +44,10 @@ QVariantMap filaDeEstacion(const Tabla &maquinas, int columnaEstacion, const QSt
 {
     QVariantMap fila;
     for (const QVariantList &renglon : maquinas.renglones) {
-        if (celda(renglon, columnaEstacion).toString() != estacion)
+        if (celdaOVacia(renglon, columnaEstacion).toString() != estacion)
             continue;
         for (int i = 0; i < maquinas.columnas.size(); ++i)
-            fila.insert(maquinas.columnas.at(i).nombre, celda(renglon, i));
+            fila.insert(maquinas.columnas.at(i).nombre, celdaOVacia(renglon, i));
         break;
     }
     return fila;
@@ -150,7 +142,7 @@ std::optional<double> ultimoNumeroAnterior(const Tabla &tabla, int columna)
     if (columna < 0)
         return std::nullopt;
     for (qsizetype i = tabla.anteriores.size() - 1; i >= 0; --i) {
-        if (const auto n = numeroDe(celda(tabla.anteriores.at(i), columna)))
+        if (const auto n = numeroDe(celdaOVacia(tabla.anteriores.at(i), columna)))
             return n;
     }
     return std::nullopt;
@@ -208,7 +200,7 @@ std::optional<double> cicloReciente(const Tabla &datos, int columnaHora, int col
     QList<QDateTime> horas;
     horas.reserve(fin - inicio + 1);
     for (qsizetype i = inicio; i <= fin; ++i) {
-        const QDateTime hora = celda(datos.renglones.at(i), columnaHora).toDateTime();
+        const QDateTime hora = celdaOVacia(datos.renglones.at(i), columnaHora).toDateTime();
         if (!hora.isValid())
             return std::nullopt;
         horas.append(hora);
@@ -219,7 +211,7 @@ std::optional<double> cicloReciente(const Tabla &datos, int columnaHora, int col
         const QList<IntervaloRenglon> intervalos =
             intervalosDeRenglones(horas, horas.first(), horas.last(), std::nullopt);
         for (const IntervaloRenglon &intervalo : intervalos) {
-            const QVariant estado = celda(datos.renglones.at(inicio + intervalo.renglon), columnaEstado);
+            const QVariant estado = celdaOVacia(datos.renglones.at(inicio + intervalo.renglon), columnaEstado);
             const auto it = catalogo->constFind(claveDeValor(estado));
             if (it != catalogo->cend() && it->clase == claseOperacion)
                 segundos += double(intervalo.desde.msecsTo(intervalo.hasta)) / 1000.0;
@@ -230,14 +222,6 @@ std::optional<double> cicloReciente(const Tabla &datos, int columnaHora, int col
     if (!(segundos > 0))
         return std::nullopt;
     return segundos / cuenta;
-}
-
-Resultado falloProceso(const QString &error)
-{
-    Resultado r;
-    r.vista = QVariantMap{{u"tipo"_s, u"proceso"_s}, {u"error"_s, error}};
-    r.error = error;
-    return r;
 }
 
 Resultado evaluarProceso(const Contexto &contexto)
@@ -263,7 +247,7 @@ Resultado evaluarProceso(const Contexto &contexto)
     if (!revisarColumnasProceso(contexto, *datos,
                                 {u"colTs"_s, u"colBuenas"_s, u"colMalas"_s, u"colEstado"_s, u"colEstacion"_s}, &cols,
                                 &error, {u"colMalas"_s, u"colEstado"_s, u"colEstacion"_s}))
-        return falloProceso(error);
+        return vistaDeError(u"proceso"_s, error);
     const int colTs = cols.at(0);
     const int colBuenas = cols.at(1);
     const int colMalas = cols.at(2);
@@ -275,14 +259,14 @@ Resultado evaluarProceso(const Contexto &contexto)
         QList<int> c;
         if (!revisarColumnasProceso(contexto, *estados, {u"colCodigo"_s, u"colNombre"_s, u"colClase"_s}, &c, &error,
                                     {}))
-            return falloProceso(error);
+            return vistaDeError(u"proceso"_s, error);
         catalogo = leerCatalogo(*estados, c.at(0), c.at(1), c.at(2));
     }
     int colEstacionCatalogo = -1;
     if (maquinas) {
         QList<int> c;
         if (!revisarColumnasProceso(contexto, *maquinas, {u"colEstacion"_s}, &c, &error, {u"colEstacion"_s}))
-            return falloProceso(error);
+            return vistaDeError(u"proceso"_s, error);
         colEstacionCatalogo = c.at(0);
     }
 
@@ -293,12 +277,12 @@ Resultado evaluarProceso(const Contexto &contexto)
                                                                     : nullptr;
     const QVariantList vacio;
     const QVariantList &ref = referencia ? *referencia : vacio;
-    const QString estacion = colEstacion >= 0 ? celda(ref, colEstacion).toString() : QString();
+    const QString estacion = colEstacion >= 0 ? celdaOVacia(ref, colEstacion).toString() : QString();
 
     QVariant estadoCodigo = nulo();
     QString estadoNombre;
     QString estadoClase;
-    const QVariant estado = celda(ref, colEstado);
+    const QVariant estado = celdaOVacia(ref, colEstado);
     if (estado.isValid() && !estado.isNull()) {
         estadoCodigo = estado;
         estadoNombre = estado.toString();
@@ -308,7 +292,7 @@ Resultado evaluarProceso(const Contexto &contexto)
             estadoClase = it->clase;
         }
     }
-    const QDateTime horaDato = celda(ref, colTs).toDateTime();
+    const QDateTime horaDato = celdaOVacia(ref, colTs).toDateTime();
 
     const QList<double> buenas = numerosDeColumna(*datos, colBuenas);
     const QList<double> malas = colMalas >= 0 ? numerosDeColumna(*datos, colMalas) : QList<double>(buenas.size(), 0.0);

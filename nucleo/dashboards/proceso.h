@@ -52,7 +52,5 @@ QList<double> piezasPorRenglon(const QList<double> &buenas, std::optional<double
 std::optional<double> cicloReciente(const Tabla &datos, int columnaHora, int columnaEstado,
                                     const QList<double> &piezas, bool sinAnterior, int piezasCiclo,
                                     const QHash<QString, EstadoCatalogo> *catalogo, const QString &claseOperacion);
-// A failed process: only the message, in its record and as its error.
-Resultado falloProceso(const QString &error);
 
 } // namespace tablero

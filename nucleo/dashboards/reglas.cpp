@@ -1,6 +1,7 @@
 #include "reglas.h"
 
 #include "catalogo.h"
+#include "piezasBloque.h"
 
 #include <QHash>
 #include <QList>
@@ -30,19 +31,6 @@ bool esGrafica(const Nodo &n)
 bool seTraslapan(const Nodo &n, const Nodo &m)
 {
     return n.x < m.x + m.w && m.x < n.x + n.w && n.y < m.y + m.h && m.y < n.y + n.h;
-}
-
-const PinDef *entradaDe(const Documento &documento, const QString &nodo, const QString &pin)
-{
-    const Nodo *n = documento.nodo(nodo);
-    const DefBloque *def = n ? buscarBloque(n->tipo) : nullptr;
-    if (!def)
-        return nullptr;
-    for (const PinDef &p : def->entradas) {
-        if (p.id == pin)
-            return &p;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -84,18 +72,16 @@ QStringList graficasAMedias(const Documento &documento)
 QString tipoDePin(const Documento &documento, const QString &nodo, const QString &pin, bool salida)
 {
     if (!salida) {
-        const PinDef *p = entradaDe(documento, nodo, pin);
+        const PinDef *p = entradaDeNodo(documento, nodo, pin);
         return p ? p->tipo : QString();
     }
     const Nodo *n = documento.nodo(nodo);
     const DefBloque *def = n ? buscarBloque(n->tipo) : nullptr;
     if (!def || !def->salidas)
         return {};
-    for (const PinDef &p : def->salidas(n->params, n->esquema)) {
-        if (p.id == pin)
-            return p.tipo;
-    }
-    return {};
+    const QList<PinDef> salidas = def->salidas(n->params, n->esquema);
+    const PinDef *p = buscarPin(salidas, pin);
+    return p ? p->tipo : QString();
 }
 
 bool tiposCompatibles(const QString &salida, const QString &entrada)
@@ -108,7 +94,7 @@ bool tiposCompatibles(const QString &salida, const QString &entrada)
 QString revisarConexion(const Documento &documento, const Cable &cable)
 {
     const QString tipoSalida = tipoDePin(documento, cable.de, cable.pinDe, true);
-    const PinDef *entrada = entradaDe(documento, cable.a, cable.pinA);
+    const PinDef *entrada = entradaDeNodo(documento, cable.a, cable.pinA);
     const QString tipoEntrada = entrada ? entrada->tipo : QString();
     if (tipoSalida.isEmpty() || tipoEntrada.isEmpty() || !tiposCompatibles(tipoSalida, tipoEntrada))
         return u"Ese punto no acepta este tipo de dato."_s;
@@ -124,7 +110,7 @@ QString revisarConexion(const Documento &documento, const Cable &cable)
                 continue;
             if (c.pinA == cable.pinA && !entrada->varias)
                 continue;
-            const PinDef *otra = entradaDe(documento, c.a, c.pinA);
+            const PinDef *otra = entradaDeNodo(documento, c.a, c.pinA);
             if (otra && otra->tipo == u"columna"_s)
                 return u"Estas columnas vienen de bloques distintos. Primero únelas, por ejemplo con Combinar."_s;
         }
@@ -181,7 +167,7 @@ std::optional<Documento> documentoPublicable(const Documento &borrador, QString 
             pendientes.append(borrador.cables.at(i).de);
         for (qsizetype i : salen.value(id)) {
             const Cable &c = borrador.cables.at(i);
-            const PinDef *p = entradaDe(borrador, c.a, c.pinA);
+            const PinDef *p = entradaDeNodo(borrador, c.a, c.pinA);
             if (p && (p->tipo == u"flujo"_s || p->tipo == u"info"_s))
                 pendientes.append(c.a);
         }

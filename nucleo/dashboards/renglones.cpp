@@ -15,16 +15,6 @@ namespace {
 // expected to hold, so "a" + "b c" and "a b" + "c" stay apart.
 constexpr QChar kRenglonesSeparadorClave = QChar(0x1F);
 
-// By reference: the sort compares a pair of cells per step, and copying them
-// would cost more than comparing.
-const QVariant &renglonesCeldaOVacia(const QVariantList &renglon, int columna)
-{
-    static const QVariant vacia;
-    if (columna < 0 || columna >= renglon.size())
-        return vacia;
-    return renglon.at(columna);
-}
-
 } // namespace
 
 QList<QVariantList> renglonesConHora(const QList<QVariantList> &renglones, int columna)
@@ -43,12 +33,12 @@ QList<QVariantList> renglonesConHora(const QList<QVariantList> &renglones, int c
 QString claveDeGrupoTexto(const QVariantList &renglon, const QList<int> &columnas)
 {
     if (columnas.size() == 1)
-        return renglonesCeldaOVacia(renglon, columnas.first()).toString();
+        return celdaOVacia(renglon, columnas.first()).toString();
     QString clave;
     for (qsizetype i = 0; i < columnas.size(); ++i) {
         if (i > 0)
             clave += kRenglonesSeparadorClave;
-        clave += renglonesCeldaOVacia(renglon, columnas.at(i)).toString();
+        clave += celdaOVacia(renglon, columnas.at(i)).toString();
     }
     return clave;
 }
@@ -108,8 +98,8 @@ void ordenarPorColumna(QList<int> &posiciones, const QList<QVariantList> &renglo
     if (columna < 0 || posiciones.size() < 2)
         return;
     const auto menor = [&](int a, int b) {
-        return compararValores(renglonesCeldaOVacia(renglones.at(a), columna),
-                               renglonesCeldaOVacia(renglones.at(b), columna))
+        return compararValores(celdaOVacia(renglones.at(a), columna),
+                               celdaOVacia(renglones.at(b), columna))
             < 0;
     };
     // Readings nearly always arrive in time order: one pass tells, and the

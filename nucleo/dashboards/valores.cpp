@@ -1,12 +1,12 @@
 #include "valores.h"
 
-#include "piezasBloque.h"
+#include "numerosEscritos.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QMetaType>
-#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -37,6 +37,14 @@ bool esVacio(const QVariant &valor)
     if (!valor.isValid() || valor.isNull())
         return true;
     return valor.typeId() == QMetaType::QString && valor.toString().isEmpty();
+}
+
+const QVariant &celdaOVacia(const QVariantList &renglon, int columna)
+{
+    static const QVariant vacia;
+    if (columna < 0 || columna >= renglon.size())
+        return vacia;
+    return renglon.at(columna);
 }
 
 QVariant nulo()
@@ -70,22 +78,41 @@ std::optional<double> numeroDe(const QVariant &valor)
 std::optional<double> numeroParam(const QJsonObject &params, const QString &id, double porDefecto)
 {
     const QJsonValue v = params.value(id);
-    switch (v.type()) {
-    case QJsonValue::Undefined:
+    if (v.isUndefined())
         return porDefecto;
-    case QJsonValue::Double:
-        return v.toDouble();
-    case QJsonValue::String: {
-        bool ok = false;
-        // QString::toDouble reads the C locale whatever the system's is.
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (!ok || std::isnan(d))
-            return std::nullopt;
-        return d;
-    }
-    default:
+    if (!v.isString())
+        return numeroDeJson(v);
+    bool ok = false;
+    // QString::toDouble reads the C locale whatever the system's is.
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok || std::isnan(d))
         return std::nullopt;
-    }
+    return d;
+}
+
+std::optional<double> numeroDeJson(const QJsonValue &valor)
+{
+    if (valor.isDouble())
+        return valor.toDouble();
+    if (!valor.isString())
+        return std::nullopt;
+    // Typed in the panel: "2,5" is 2.5, and "1,000" or "1e3" are no number
+    // rather than one the person did not write.
+    const NumeroEscrito n = leerDecimal(valor.toString());
+    if (!n.valido())
+        return std::nullopt;
+    return n.valor;
+}
+
+QString numeroRechazado(const QJsonValue &valor)
+{
+    if (!valor.isString())
+        return {};
+    // A word ("abc", a column's name) is text, not a number written wrong.
+    const QString texto = valor.toString();
+    if (std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetter(); }))
+        return {};
+    return leerDecimal(texto).mensaje;
 }
 
 QString claveDeValor(const QVariant &valor)
@@ -263,25 +290,6 @@ QStringList listaDeTextos(const QJsonValue &valor)
             textos.append(texto);
     }
     return textos;
-}
-
-QList<PinDef> salidasDeTabla(const QJsonArray &esquema, const QStringList &extra)
-{
-    QList<PinDef> pines;
-    pines.reserve(esquema.size() + extra.size() + 1);
-    pines.append(pinTabla());
-    QSet<QString> vistos;
-    auto agregar = [&](const QString &nombre) {
-        if (nombre.isEmpty() || vistos.contains(nombre))
-            return;
-        vistos.insert(nombre);
-        pines.append(pinColumna(nombre));
-    };
-    for (const QJsonValue &elemento : esquema)
-        agregar(elemento.toObject().value(u"nombre"_s).toString());
-    for (const QString &nombre : extra)
-        agregar(nombre);
-    return pines;
 }
 
 QStringList formatosNumero()

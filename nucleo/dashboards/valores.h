@@ -3,18 +3,17 @@
 #include "Contexto.h"
 #include "Incremento.h"
 #include "IntervaloRenglon.h"
-#include "PinDef.h"
 #include "Tabla.h"
 #include "Valor.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -26,6 +25,11 @@ namespace tablero {
 
 // Invalid, null or an empty text. Blanks, a zero and a false are values.
 bool esVacio(const QVariant &valor);
+// The cell of a row, or an invalid value where the row has none: a negative
+// column, or a row shorter than its table. By reference, because sorting
+// compares a pair of cells per step and copying them would cost more than
+// comparing.
+const QVariant &celdaOVacia(const QVariantList &renglon, int columna);
 // Only values that already are numbers: a text, even "12", and a yes/no value
 // are not; neither is NaN (infinities are).
 std::optional<double> numeroDe(const QVariant &valor);
@@ -37,6 +41,14 @@ QVariant numeroONulo(std::optional<double> n);
 // as one with a decimal point, gives it; anything else present gives none, so
 // a parameter filled in wrong never passes for the default.
 std::optional<double> numeroParam(const QJsonObject &params, const QString &id, double porDefecto);
+// A condition's value or a constant: a JSON number, or a text that reads as
+// one by the rule of typed numbers (numerosEscritos.h: a decimal comma or
+// point, no grouping, no exponent). Anything else, absence included, is none;
+// numeroParam reads everything but text the same way.
+std::optional<double> numeroDeJson(const QJsonValue &valor);
+// Why a text written as a number (no letters) is none by that rule; empty for
+// a number, an empty text, a word or a value that is not text.
+QString numeroRechazado(const QJsonValue &valor);
 // The key a cell groups by: "" for an empty cell, "n" and the number with 17
 // digits for anything that reads as a number (texts included, so 12 and "12"
 // meet), "t" and its text otherwise.
@@ -69,9 +81,6 @@ QList<IntervaloRenglon> intervalosDeRenglones(const QList<QDateTime> &horas, con
 std::shared_ptr<Tabla> tablaDeEntrada(const Contexto &contexto, const QString &pin);
 // A text or a list of texts, without empty ones and each once, in order.
 QStringList listaDeTextos(const QJsonValue &valor);
-// The outputs of a block that gives a table: the table, then one column pin
-// per name of the schema and of `extra`, each name once.
-QList<PinDef> salidasDeTabla(const QJsonArray &esquema, const QStringList &extra);
 
 // The ways a number is shown, and their labels.
 QStringList formatosNumero();

@@ -34,21 +34,6 @@ QString textoParam(const QJsonObject &params, const QString &id)
 
 } // namespace
 
-Resultado vistaSimple(const QString &tipo, const QString &clave, const QString &texto)
-{
-    Resultado r;
-    r.vista = QVariantMap{{u"tipo"_s, tipo}, {clave, texto}};
-    return r;
-}
-
-Resultado vistaDeError(const QString &tipo, const QString &texto)
-{
-    Resultado r;
-    r.vista = QVariantMap{{u"tipo"_s, tipo}, {u"error"_s, texto}};
-    r.error = texto;
-    return r;
-}
-
 QVariant textoDeCelda(const QVariant &celda)
 {
     if (!celda.isValid() || celda.isNull())

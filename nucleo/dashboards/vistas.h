@@ -9,7 +9,7 @@
 #include <QVariant>
 
 // "tarjeta", "tablavista" and "texto": a number, some rows and a fixed text
-// on a page, with the result builders the gallery shares.
+// on a page.
 namespace tablero {
 
 // One number from a value or from a column reduced to one, in a chosen format.
@@ -20,11 +20,6 @@ Resultado evaluarTarjeta(const Contexto &contexto);
 Resultado evaluarTablaVista(const Contexto &contexto);
 Resultado evaluarTexto(const Contexto &contexto);
 
-// A view of one message (or of the text block's text) that does not fail the
-// node.
-Resultado vistaSimple(const QString &tipo, const QString &clave, const QString &texto);
-// A view of one error that also fails the node.
-Resultado vistaDeError(const QString &tipo, const QString &texto);
 // What the table view shows for a cell: null for an empty one, ISO 8601 for a
 // time, "(imagen)" for a picture; anything else as it is.
 QVariant textoDeCelda(const QVariant &celda);

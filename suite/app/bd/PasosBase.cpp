@@ -14,8 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kMasVieja = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
-
 void ponerTexto(QString *destino, const QString &valor)
 {
     if (destino)
@@ -141,7 +139,7 @@ bool aplicarDesde(QSqlDatabase db, int inicio, const QList<PasoBase> &pasos, QSt
         }
         db.rollback();
         ponerTexto(error, d == Desenlace::MasNueva
-                         ? kMasVieja
+                         ? textoSuiteVieja()
                          : u"No se pudo aplicar el paso %1 de la base: %2"_s.arg(QString::number(paso.numero), textoPaso));
         return false;
     }
@@ -223,6 +221,16 @@ QString textoEstadoBase(EstadoBase estado)
     return u"vieja"_s;
 }
 
+QString textoBaseVieja()
+{
+    return u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s;
+}
+
+QString textoSuiteVieja()
+{
+    return u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
+}
+
 EstadoBase revisarVersionBase(QSqlDatabase db, int *version, const QList<PasoBase> &pasos, QString *error)
 {
     if (version)
@@ -264,7 +272,7 @@ bool aplicarPasosBase(QSqlDatabase db, QString *error, const QList<PasoBase> &pa
     case EstadoBase::AlDia:
         return true;
     case EstadoBase::MasNueva:
-        ponerTexto(error, kMasVieja);
+        ponerTexto(error, textoSuiteVieja());
         return false;
     case EstadoBase::Atrasada:
         return aplicarDesde(db, version, pasos, error);
@@ -272,7 +280,7 @@ bool aplicarPasosBase(QSqlDatabase db, QString *error, const QList<PasoBase> &pa
         break;
     }
     if (!baseVacia(db)) {
-        ponerTexto(error, u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s);
+        ponerTexto(error, textoBaseVieja());
         return false;
     }
     return aplicarDesde(db, 0, pasos, error);

@@ -28,6 +28,10 @@ bool correrScriptSql(QSqlDatabase db, const QString &ruta, QString *error);
 QList<PasoBase> pasosBase();
 EstadoBase revisarVersionBase(QSqlDatabase db, int *version, const QList<PasoBase> &pasos, QString *error);
 QString textoEstadoBase(EstadoBase estado);
+// What the program says of a base that predates these steps (Vieja, and not
+// empty), and of one that a newer program has updated (MasNueva).
+QString textoBaseVieja();
+QString textoSuiteVieja();
 
 // Applies the missing steps, each in a transaction of its own. Programs that
 // update the same base at once take turns step by step, and the mark never

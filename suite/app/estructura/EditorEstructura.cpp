@@ -1,5 +1,6 @@
 #include "EditorEstructura.h"
 
+#include "MensajeServidor.h"
 #include "guardasSql.h"
 
 #include <QRegularExpression>
@@ -116,10 +117,7 @@ QString EditorEstructura::avisoDeRaspberry(const QStringList &roles, const QStri
 
 QString EditorEstructura::textoError(const QSqlError &error)
 {
-    QString linea = error.databaseText().trimmed().section(u'\n', 0, 0).trimmed();
-    const qsizetype dosPuntos = linea.indexOf(u':');
-    if (linea.startsWith(u"ERROR") && dosPuntos >= 0)
-        linea = linea.mid(dosPuntos + 1).trimmed();
+    const QString linea = mensajeDelServidor(error.databaseText());
     return linea.isEmpty() ? error.text() : linea;
 }
 

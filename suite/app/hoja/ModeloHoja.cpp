@@ -1,5 +1,6 @@
 #include "ModeloHoja.h"
 
+#include "MensajeServidor.h"
 #include "Permisos.h"
 #include "filtrosHoja.h"
 
@@ -34,10 +35,7 @@ QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, c
 
 QString ModeloHoja::textoError(const QString &texto)
 {
-    QString linea = texto.section(u'\n', 0, 0).trimmed();
-    if (linea.startsWith(u"ERROR:"))
-        linea = linea.mid(6).trimmed();
-    return linea;
+    return mensajeDelServidor(texto);
 }
 
 QString ModeloHoja::textoError(const QSqlError &error)

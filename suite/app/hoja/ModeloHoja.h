@@ -186,7 +186,7 @@ Q_SIGNALS:
 
 public:
     // A server error as the sheet shows it: its first line, without the
-    // leading "ERROR:".
+    // severity word (mensajeDelServidor).
     static QString textoError(const QString &texto);
     static QString textoError(const QSqlError &error);
 

@@ -3,6 +3,7 @@
 #include "ModeloHoja.h"
 
 #include "ConsultaSecreta.h"
+#include "MensajeServidor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -295,9 +296,7 @@ bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
     // As a libpq parameter: the Qt driver would write the password into the
     // statement's text, and a failing statement's text reaches the server log.
     if (!ejecutarConSecreto(bd(), u"SELECT scada.fijar_clave_capitan($1, $2)"_s, {clave, contrasena}, &error)) {
-        QString texto = error.trimmed().section(u'\n', 0, 0);
-        if (texto.startsWith(u"ERROR") && texto.contains(u':'))
-            texto = texto.mid(texto.indexOf(u':') + 1).trimmed();
+        const QString texto = mensajeDelServidor(error);
         fijarMensaje(texto.isEmpty() ? error : texto, true);
         return false;
     }

@@ -37,11 +37,6 @@ void leerIconosPermitidos(const QString &nombreConexion, std::optional<QStringLi
 
 QString textoSinLlavero() { return u"No hay llavero en esta PC: se pedirá la contraseña al abrir"_s; }
 
-QString textoBaseVieja()
-{
-    return u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s;
-}
-
 QString rotuloBase(bool local) { return local ? u"Laboratorio · local"_s : u"Producción · servidor"_s; }
 
 QString leerEleccionBase(const QString &archivoApariencia, const QString &seccion)

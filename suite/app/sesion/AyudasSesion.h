@@ -20,10 +20,8 @@ bool debeCambiarContrasenaEn(const QString &nombreConexion);
 // Left empty (no restriction) when the company gives no list.
 void leerIconosPermitidos(const QString &nombreConexion, std::optional<QStringList> *destino);
 
-// What the login says when this PC has no keyring, and when the base predates
-// this Suite's schema.
+// What the login says when this PC has no keyring.
 QString textoSinLlavero();
-QString textoBaseVieja();
 
 // "Laboratorio · local" or "Producción · servidor".
 QString rotuloBase(bool local);

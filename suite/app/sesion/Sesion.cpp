@@ -157,11 +157,11 @@ QString Sesion::textoAvisoVersion(EstadoBase estado, bool administrador)
         return administrador ? u"La base necesita actualizarse"_s
                              : u"La base necesita actualizarse; avisa al administrador"_s;
     case EstadoBase::MasNueva:
-        return u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
+        return textoSuiteVieja();
     case EstadoBase::Vieja:
         break;
     }
-    return u"Esta base es de una versión vieja de Ulmavera. Crea una base nueva (ver la guía)"_s;
+    return textoBaseVieja();
 }
 
 EstadoBase Sesion::estadoVersionDe(const QString &nombreConexion, QString *error, int *version)

@@ -8,10 +8,10 @@
 #include "Configuracion.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
+#include "MensajeServidor.h"
 #include "ProveedorLocal.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -20,13 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The server's own words: libpq puts the severity in front.
-QString textoServidor(const QString &error)
-{
-    static const QRegularExpression severidad(u"^(ERROR|FATAL|PANIC):\\s*"_s);
-    return QString(error).remove(severidad).trimmed();
-}
 
 // What the settings dialog's connection found.
 struct Conexion
@@ -288,7 +281,7 @@ bool Sesion::cambiarContrasena(const QString &nueva, const QString &repetida)
         borrarContrasena(verificador);
     }
     if (!bien)
-        return rechazar(u"No se pudo cambiar: "_s + textoServidor(error));
+        return rechazar(u"No se pudo cambiar: "_s + mensajeDelServidor(error));
 
     borrarContrasena(m_contrasenaEmpresa);
     m_contrasenaEmpresa = nueva;

@@ -495,9 +495,8 @@ void Sesion::cerrarSeccionesEmpresa()
 
 void Sesion::fijarBloqueoVersion()
 {
-    const QString texto = m_hayProduccion && m_estadoVersion == EstadoBase::MasNueva
-                              ? u"Esta Suite es más vieja que la base; actualiza la Suite"_s
-                              : QString();
+    const QString texto =
+        m_hayProduccion && m_estadoVersion == EstadoBase::MasNueva ? textoSuiteVieja() : QString();
     if (m_hoja)
         m_hoja->bloqueoEscritura = m_baseE == u"local" ? QString() : texto;
     if (m_lienzo)

@@ -2,6 +2,7 @@
 
 #include "ConexionPg.h"
 #include "ConsultaSecreta.h"
+#include "MensajeServidor.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -89,14 +90,7 @@ QString ServicioCapitan::textoDeFallo(const QString &codigo, const QString &text
         return u"Contraseña incorrecta"_s;
     if (conexionPerdida || codigo.isEmpty())
         return kCapitanSinConexion;
-    QString texto = textoError.trimmed();
-    const qsizetype salto = texto.indexOf(u'\n');
-    if (salto >= 0)
-        texto.truncate(salto);
-    const qsizetype dosPuntos = texto.indexOf(u':');
-    if (texto.startsWith(u"ERROR"_s) && dosPuntos >= 0)
-        texto.remove(0, dosPuntos + 1);
-    texto = texto.trimmed();
+    const QString texto = mensajeDelServidor(textoError);
     return texto.isEmpty() ? textoError : texto;
 }
 

@@ -1,5 +1,6 @@
 #include "dashboards/catalogo.h"
 #include "dashboards/filtrar.h"
+#include "dashboards/valores.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,3 +1,4 @@
+#include "dashboards/piezasBloque.h"
 #include "dashboards/valores.h"
 
 #include <QDateTime>

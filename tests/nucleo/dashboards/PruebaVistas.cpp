@@ -1,6 +1,7 @@
 #include "RegistroVista.h"
 
 #include "dashboards/catalogo.h"
+#include "dashboards/piezasBloque.h"
 #include "dashboards/vistas.h"
 
 #include <QDateTime>
