@@ -49,6 +49,11 @@ const QList<Excepcion> &excepciones()
         {u"turnoLinea"_s, u"contraste"_s, kCabeceraLinea},
         {u"ordenLinea"_s, u"contraste"_s, kCabeceraLinea},
         {u"piezaLinea"_s, u"contraste"_s, kCabeceraLinea},
+        // Dashboard editor
+        {u"medidaMarco_*"_s, u"encima"_s,
+         u"A page's size sits in its corner, below the blocks: a block laid over the corner hides it."_s},
+        {u"textoAvisoEditor"_s, u"encima"_s,
+         u"The editor's notice floats above the canvas on its own box and hides what lies under it."_s},
     };
     return lista;
 }

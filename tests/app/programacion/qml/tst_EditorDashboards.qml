@@ -648,12 +648,16 @@ Item {
         function test_pantalla(fila) {
             const tam = "_" + fila.ancho + "x" + fila.alto;
             const ventana = createTemporaryObject(fabricaVentana, caso, { width: fila.ancho, height: fila.alto });
+            // Clicks and keys go to the window that is active.
+            ventana.requestActivate();
+            tryVerify(() => ventana.active);
             const m = modelo();
             m.dashboards = [{ id: 1, nombre: "Turno matutino", borradorVersion: 2, publicadoVersion: 1, publicadoDeBorrador: 1 },
                             { id: 2, nombre: "Overall", borradorVersion: 1, publicadoVersion: 0, publicadoDeBorrador: 0 }];
             m.respuestas = { crear: "Ya hay un dashboard con ese nombre." };
             const e = editorCon(m, ventana.contentItem);
             tryVerify(() => buscar(e, "botonNuevoDashboard") !== null);
+            waitForRendering(e);
             mouseClick(buscar(e, "botonNuevoDashboard"));
             const campo = buscar(ventana.contentItem, "campoNombreDashboard");
             tryVerify(() => campo !== null && campo.activeFocus);

@@ -85,7 +85,7 @@ Item {
             // real model, which leaves the rest.
             mouseClick(buscar(m, "nodo_tarjeta_1"));
             compare(editor.elegido, "tarjeta_1");
-            revisarEnTemas(m, "editor_oficina");
+            revisarEnTemas(editor, "editor_oficina");
             keyClick(Qt.Key_Delete);
             tryVerify(() => buscar(m, "nodo_tarjeta_1") === null);
             verify(Sesion.editorTablero.hayCambios);

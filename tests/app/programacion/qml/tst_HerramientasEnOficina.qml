@@ -76,7 +76,7 @@ Item {
             verify(modelo.agregar("tarjeta", 100, 100) !== "");
             const barra = buscar(m, "programacionHerramientas");
             tryCompare(buscar(barra, "botonGuardarDashboard"), "estado", "pendiente");
-            revisarEnTemas(m, "barra_programacion_" + fila.tag);
+            revisarEnTemas(barra, "barra_programacion_" + fila.tag);
             const carril = buscar(m, "carrilHerramientas");
             compare(carril.contentX, 0);
             const despues = buscar(m, "herramientasDespues");
@@ -124,7 +124,8 @@ Item {
                 const e = entradaDe(modelo, id);
                 return e && e.publicadoVersion > 0 && e.publicadoDeBorrador === e.borradorVersion;
             }, 10000);
-            revisarEnTemas(m, "herramientas_oficina");
+            revisarEnTemas(barra, "herramientas_oficina");
+            revisarEnTemas(buscar(m, "editorDashboards"), "editor_publicado_oficina");
 
             // Another login saves first: Guardar in the back dialog reports
             // the conflict and the dashboard stays open with its edit.

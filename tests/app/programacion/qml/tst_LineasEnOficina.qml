@@ -117,7 +117,7 @@ Item {
             verify(modelo.cables.every(c => !(c.de === b && c.a === a)));
             verify(buscar(m, nombre).visible);
 
-            revisarEnTemas(m, "editor_lineas_oficina");
+            revisarEnTemas(editor, "editor_lineas_oficina");
             modelo.descartar();
             tryCompare(modelo.cables, "length", 0, 10000);
             modelo.cerrar();

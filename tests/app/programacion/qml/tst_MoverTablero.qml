@@ -369,7 +369,8 @@ Item {
         function test_pantalla(fila) {
             const filas = [marco("M", 0, 0, 700, 460), bloque("c1", 40, 80, 300, 200), bloque("medio", 560, 80, 300, 200)];
             const p = preparar(filas, 0.8, [pagina("M", 0, 0, 700, 460, ["c1"])]);
-            p.e.ponerCapa(40, 60, 0.8);
+            // All in view: a block cut by the canvas's edge is panned to, not mended.
+            p.e.ponerCapa(20, 60, 0.7);
             p.e.elegir("M");
             Revision.revisar(caso, revision, Tema, p.e, "editor_marco", fila.tema);
         }

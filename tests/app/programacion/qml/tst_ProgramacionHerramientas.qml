@@ -17,6 +17,12 @@ Item {
     readonly property var local: ({ id: "local", nombre: "Laboratorio · local", disponible: true, motivo: "" })
     readonly property var empresa: ({ id: "empresa", nombre: "Producción · servidor", disponible: true, motivo: "" })
 
+    // The office frame's tool strip, which the bar lies on.
+    Rectangle {
+        anchors.fill: parent
+        color: Tema.panel
+    }
+
     Component {
         id: fabricaModelo
         ModeloTableroPrueba {}

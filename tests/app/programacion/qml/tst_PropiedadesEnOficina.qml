@@ -100,7 +100,7 @@ Item {
             mouseClick(buscar(panel, "columna_por_" + nombres[1]));
             tryCompare(buscar(panel, "columna_por_" + nombres[1]), "checked", true);
             compare(modelo.nodo(agrupar).params.por, [nombres[1]]);
-            revisarEnTemas(m, "propiedades_oficina");
+            revisarEnTemas(editor, "propiedades_oficina");
             modelo.descartar();
             tryVerify(() => !modelo.hayCambios, 10000);
             modelo.cerrar();
