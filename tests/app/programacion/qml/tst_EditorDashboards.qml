@@ -387,9 +387,10 @@ Item {
             keyClick(Qt.Key_Tab);
             verify(buscar(e, "nodo_a").activeFocus);
             verify(!buscar(e, "nodo_lejos").visible);
-            // The focus rings, drawn once per theme.
+            // The focus rings, drawn once per theme; the one in use last, as
+            // the screen drawn again in it unchanged gives no new frame.
             if (fila.tecla === Qt.Key_Space) {
-                for (const tema of Tema.nombres)
+                for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
                     Revision.revisar(caso, revision, Tema, e, "editor_teclado", tema);
                 Tema.nombre = "negro";
             }

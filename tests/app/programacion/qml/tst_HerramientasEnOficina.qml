@@ -52,8 +52,10 @@ Item {
         function cleanup() {
             Tema.nombre = "negro";
         }
+        // The theme in use goes last: a screen drawn again in it unchanged
+        // gives no new frame to wait for.
         function revisarEnTemas(item, nombre) {
-            for (const tema of Tema.nombres)
+            for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
                 Revision.revisar(caso, revision, Tema, item, nombre, tema);
             Tema.nombre = "negro";
         }

@@ -414,8 +414,7 @@ Item {
                               mensaje: "Sin conexión. Se muestra el último dato." });
             const b = armar({ nombre: "Hornos", publicadoVersion: 2 }, { bases: [raiz.local, raiz.empresa], base: "empresa" });
             b.b.y = 80;
-            Revision.revisar(caso, revision, Tema, a.b, "herramientas_programacion", fila.tema);
-            Revision.revisar(caso, revision, Tema, b.b, "herramientas_programacion_bases", fila.tema);
+            Revision.revisar(caso, revision, Tema, raiz, "herramientas_programacion", fila.tema);
             const d = abrirDialogo(a);
             a.b.errorGuardado = "Alguien más cambió este dashboard. Vuelve a abrirlo.";
             Revision.revisar(caso, revision, Tema, d.contentItem.parent, "herramientas_programacion_dialogo", fila.tema);
