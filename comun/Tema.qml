@@ -237,7 +237,7 @@ QtObject {
         verde: "#116E33"
         verdeTenue: "#78A984"
         verdeFondo: "#D5DFCF"
-        ambar: "#8D5206"
+        ambar: "#864F05"
         ambarFondo: "#E6DBC8"
         rojo: "#AB3813"
         rojoFondo: "#EBD7CA"

@@ -64,6 +64,11 @@ const QList<Excepcion> &excepciones()
         {u"flechaHerramientas"_s, u"encima"_s,
          u"The tools lane's edge arrows lie over its ends on a panel-coloured ground that hides the tools scrolled "
          u"under them."_s},
+        // Dashboard editor
+        {u"medidaMarco_*"_s, u"encima"_s,
+         u"A page's size sits in its corner, below the blocks: a block laid over the corner hides it."_s},
+        {u"textoAvisoEditor"_s, u"encima"_s,
+         u"The editor's notice floats above the canvas on its own box and hides what lies under it."_s},
     };
     return lista;
 }

@@ -129,7 +129,8 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Página · solo se publica lo que está dentro"
-                color: Tema.textoTenue
+                // Tenue reads too faint on the strip in the dark themes.
+                color: Tema.texto
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamMinimo
             }

@@ -25,7 +25,6 @@ class ModeloTablero;
 class EntornoProgramacion : public EntornoQml
 {
     Q_OBJECT
-    Q_PROPERTY(QString capturas READ capturas CONSTANT)
     Q_PROPERTY(qlonglong dashboardId MEMBER m_dashboardId CONSTANT)
     // Requests the engine tried to send: the network refuses and counts them,
     // so a name read as markup that fetches a picture shows up here.
@@ -34,8 +33,6 @@ class EntornoProgramacion : public EntornoQml
 public:
     EntornoProgramacion();
     ~EntornoProgramacion() override;
-
-    static QString capturas() { return qEnvironmentVariable("ULMAVERA_CAPTURAS"); }
 
     // The base, the account, the stored dashboard and the session; the
     // error's text, empty when all is there.

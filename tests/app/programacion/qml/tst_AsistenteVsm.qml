@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // The new value-stream-map wizard over the model's recording double: the
 // order of the chosen tables, the column lists, the option map sent, the
@@ -572,35 +573,30 @@ Item {
             compare(a.width, fila.ancho);
         }
 
-        function test_capturas_data() {
-            return Tema.nombres.map(n => ({ tag: n }));
+        // The three steps with a long station name and the model's refusal,
+        // in every theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
         }
-        function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("ULMAVERA_CAPTURAS no está puesta");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
             const estaciones = estacionesPrueba();
             estaciones.push({ tabla: "pi.linea_de_pintura_con_un_nombre_largo_de_tabla", estacion: "Cabina",
                               titulo: "Cabina de pintura con un nombre de estación muy largo que se parte en varias líneas",
                               practica: false, orden: -1, columnas: caso.numeros, propuestas: caso.propuestas });
             const m = modeloCon(estaciones);
             const a = abierto(m);
-            const ventana = raiz.Window.window.contentItem;
             keyClick("V");
-            waitForRendering(ventana);
-            grabImage(ventana).save(entorno.capturas + "/asistente_1_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_1", fila.tema);
             a.siguiente();
             a.alternar(corto(2));
             a.alternar("pi.horno");
             a.alternar("pi.linea_de_pintura_con_un_nombre_largo_de_tabla");
             a.verOtras = true;
-            waitForRendering(ventana);
-            grabImage(ventana).save(entorno.capturas + "/asistente_2_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_2", fila.tema);
             a.siguiente();
             // The model's refusal, as it shows after "Crear VSM".
             a.error = "Ya hay un dashboard con ese nombre.";
-            waitForRendering(ventana);
-            grabImage(ventana).save(entorno.capturas + "/asistente_3_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_3", fila.tema);
             a.close();
         }
     }

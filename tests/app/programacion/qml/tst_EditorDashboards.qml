@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // The dashboard editor over the model's recording double: the opening view,
 // zoom and pan, taps and the Delete key, the registry, and the notice, which
@@ -20,6 +21,14 @@ Item {
         id: fabricaEditor
         EditorDashboards {
             anchors.fill: parent
+        }
+    }
+    // The whole section at a plant screen's size, larger than the test's window.
+    Component {
+        id: fabricaVentana
+        Window {
+            visible: true
+            color: Tema.fondo
         }
     }
     // A holder whose size the test sets, for an editor sized late.
@@ -378,12 +387,11 @@ Item {
             keyClick(Qt.Key_Tab);
             verify(buscar(e, "nodo_a").activeFocus);
             verify(!buscar(e, "nodo_lejos").visible);
-            if (entorno.capturas !== "" && fila.tecla === Qt.Key_Space) {
-                for (const tema of Tema.nombres) {
-                    Tema.nombre = tema;
-                    waitForRendering(e);
-                    grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_teclado_" + tema + ".png");
-                }
+            // The focus rings, drawn once per theme; the one in use last, as
+            // the screen drawn again in it unchanged gives no new frame.
+            if (fila.tecla === Qt.Key_Space) {
+                for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
+                    Revision.revisar(caso, revision, Tema, e, "editor_teclado", tema);
                 Tema.nombre = "negro";
             }
             keyClick(Qt.Key_Tab);
@@ -628,27 +636,37 @@ Item {
             }
         }
 
-        function test_capturas_data() {
-            return Tema.nombres.map(n => ({ tag: n }));
+        // The whole section, the list with a refused name and then a
+        // dashboard open, at the two sizes of a plant's screens in every theme.
+        function test_pantalla_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
+            }
+            return filas;
         }
-        function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("ULMAVERA_CAPTURAS no está puesta");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
+            const tam = "_" + fila.ancho + "x" + fila.alto;
+            const ventana = createTemporaryObject(fabricaVentana, caso, { width: fila.ancho, height: fila.alto });
+            // Clicks and keys go to the window that is active.
+            ventana.requestActivate();
+            tryVerify(() => ventana.active);
             const m = modelo();
             m.dashboards = [{ id: 1, nombre: "Turno matutino", borradorVersion: 2, publicadoVersion: 1, publicadoDeBorrador: 1 },
                             { id: 2, nombre: "Overall", borradorVersion: 1, publicadoVersion: 0, publicadoDeBorrador: 0 }];
             m.respuestas = { crear: "Ya hay un dashboard con ese nombre." };
-            const e = editorCon(m);
+            const e = editorCon(m, ventana.contentItem);
             tryVerify(() => buscar(e, "botonNuevoDashboard") !== null);
             waitForRendering(e);
             mouseClick(buscar(e, "botonNuevoDashboard"));
-            const campo = buscar(raiz.Window.window.contentItem, "campoNombreDashboard");
+            const campo = buscar(ventana.contentItem, "campoNombreDashboard");
             tryVerify(() => campo !== null && campo.activeFocus);
             campo.text = "Overall";
-            mouseClick(buscar(raiz.Window.window.contentItem, "botonCrearDashboard"));
-            waitForRendering(e);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_lista_" + fila.tag + ".png");
+            mouseClick(buscar(ventana.contentItem, "botonCrearDashboard"));
+            // The refusal shows on the list once the dialog is gone.
+            tryVerify(() => !campo.visible);
+            Revision.revisar(caso, revision, Tema, e, "editor_lista" + tam, fila.tema);
             const pines = [{ id: "tabla", nombre: "Tabla", tipo: "tabla", varias: false },
                            { id: "col:piezas", nombre: "piezas", tipo: "columna", varias: false }];
             m.abrirCon(1, [marco("m", 0, 0, 900, 520),
@@ -663,8 +681,7 @@ Item {
             tryVerify(() => !e.encuadrePendiente);
             e.elegir("tarjeta");
             m.emitirAviso("Guardado.", true);
-            waitForRendering(e);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_lienzo_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, e, "editor_lienzo" + tam, fila.tema);
         }
     }
 }

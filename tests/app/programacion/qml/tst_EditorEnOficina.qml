@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The editor in the office frame over the session's real model, on the test
 // server, as an account that may edit dashboards: the stored dashboard is
@@ -43,6 +44,17 @@ Item {
         function init() {
             failOnWarning(/\.qml|QML/);
         }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // The theme in use goes last: a screen drawn again in it unchanged
+        // gives no new frame to wait for.
+        function revisarEnTemas(item, nombre) {
+            for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
+                Revision.revisar(caso, revision, Tema, item, nombre, tema);
+            Tema.nombre = "negro";
+        }
 
         function test_abreUnDashboardGuardado() {
             const m = createTemporaryObject(fabrica, raiz);
@@ -75,10 +87,7 @@ Item {
             // real model, which leaves the rest.
             mouseClick(buscar(m, "nodo_tarjeta_1"));
             compare(editor.elegido, "tarjeta_1");
-            if (entorno.capturas !== "") {
-                waitForRendering(m);
-                grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_oficina.png");
-            }
+            revisarEnTemas(editor, "editor_oficina");
             keyClick(Qt.Key_Delete);
             tryVerify(() => buscar(m, "nodo_tarjeta_1") === null);
             verify(Sesion.editorTablero.hayCambios);

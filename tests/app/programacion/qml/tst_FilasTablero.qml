@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // The calculation and condition rows of the properties panel over the
 // model's recording double: each change sends the whole list rebuilt with
@@ -119,6 +120,10 @@ Item {
 
         function init() {
             failOnWarning(/\.qml|QML/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         // Fields other than the class's are not sent, for any row.
@@ -255,23 +260,19 @@ Item {
             compare(a.m.llamadas.length, 0);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("sin carpeta de capturas");
+        // The condition rows and the calculation rows, one with nothing chosen,
+        // in every theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const a = armar(caso.defCondiciones, [{ columna: "piezas", op: "≥", valor: "10" }, { columna: "estado", op: "vacío", valor: "" }], ["piezas", "estado"]);
             const b = armar(caso.defAgregados, [{ columna: "piezas", funcion: "suma" }, { columna: "", funcion: "" }], []);
-            for (const tema of ["negro", "blanco", "vainilla", "gris"]) {
-                Tema.nombre = tema;
-                b.p.visible = false;
-                a.p.visible = true;
-                waitForRendering(a.p);
-                grabImage(a.p).save(entorno.capturas + "/filas_condiciones_" + tema + ".png");
-                a.p.visible = false;
-                b.p.visible = true;
-                waitForRendering(b.p);
-                grabImage(b.p).save(entorno.capturas + "/filas_calculos_" + tema + ".png");
-            }
-            Tema.nombre = "negro";
+            b.p.visible = false;
+            Revision.revisar(caso, revision, Tema, a.p, "filas_condiciones", fila.tema);
+            a.p.visible = false;
+            b.p.visible = true;
+            Revision.revisar(caso, revision, Tema, b.p, "filas_calculos", fila.tema);
         }
     }
 }

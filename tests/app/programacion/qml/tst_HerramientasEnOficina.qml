@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The editor's tool bar in the office frame over the session's real model on
 // the test server, as an account that may edit dashboards: a new dashboard
@@ -47,6 +48,17 @@ Item {
         function init() {
             failOnWarning(/\.qml|QML/);
         }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // The theme in use goes last: a screen drawn again in it unchanged
+        // gives no new frame to wait for.
+        function revisarEnTemas(item, nombre) {
+            for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
+                Revision.revisar(caso, revision, Tema, item, nombre, tema);
+            Tema.nombre = "negro";
+        }
 
         // At 1280 px, a common plant PC, and wider, Guardar and Publicar show
         // without scrolling the bar, even under a long dashboard name.
@@ -66,15 +78,7 @@ Item {
             verify(modelo.agregar("tarjeta", 100, 100) !== "");
             const barra = buscar(m, "programacionHerramientas");
             tryCompare(buscar(barra, "botonGuardarDashboard"), "estado", "pendiente");
-            waitForRendering(m);
-            if (entorno.capturas !== "") {
-                for (const tema of Tema.nombres) {
-                    Tema.nombre = tema;
-                    waitForRendering(m);
-                    grabImage(m).save(entorno.capturas + "/barra_programacion_" + fila.tag + "_" + tema + ".png");
-                }
-                Tema.nombre = "negro";
-            }
+            revisarEnTemas(barra, "barra_programacion_" + fila.tag);
             const carril = buscar(m, "carrilHerramientas");
             compare(carril.contentX, 0);
             const despues = buscar(m, "herramientasDespues");
@@ -122,14 +126,8 @@ Item {
                 const e = entradaDe(modelo, id);
                 return e && e.publicadoVersion > 0 && e.publicadoDeBorrador === e.borradorVersion;
             }, 10000);
-            if (entorno.capturas !== "") {
-                for (const tema of ["negro", "blanco", "vainilla", "gris"]) {
-                    Tema.nombre = tema;
-                    waitForRendering(m);
-                    grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/herramientas_oficina_" + tema + ".png");
-                }
-                Tema.nombre = "negro";
-            }
+            revisarEnTemas(barra, "herramientas_oficina");
+            revisarEnTemas(buscar(m, "editorDashboards"), "editor_publicado_oficina");
 
             // Another login saves first: Guardar in the back dialog reports
             // the conflict and the dashboard stays open with its edit.
@@ -148,10 +146,7 @@ Item {
             compare(Number(modelo.abiertoId), Number(id));
             verify(modelo.hayCambios);
             verify(modelo.nodo(nueva).nodoId === nueva);
-            if (entorno.capturas !== "") {
-                waitForRendering(m);
-                grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/herramientas_oficina_conflicto.png");
-            }
+            revisarEnTemas(dialogo.contentItem.parent, "herramientas_oficina_conflicto");
             mouseClick(buscar(dialogo.contentItem, "botonDescartarCambios"));
             tryVerify(() => Number(modelo.abiertoId) === 0, 10000);
             tryVerify(() => buscar(m, "listaDashboards") !== null);

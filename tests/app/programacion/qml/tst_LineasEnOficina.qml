@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // Lines over the session's real model, on the test server, as an account
 // that may edit dashboards: a line dragged by the mouse from the table to a
@@ -55,6 +56,17 @@ Item {
         function init() {
             failOnWarning(/\.qml|QML/);
         }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // The theme in use goes last: a screen drawn again in it unchanged
+        // gives no new frame to wait for.
+        function revisarEnTemas(item, nombre) {
+            for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
+                Revision.revisar(caso, revision, Tema, item, nombre, tema);
+            Tema.nombre = "negro";
+        }
 
         function test_lineasDelModelo() {
             const m = createTemporaryObject(fabrica, raiz);
@@ -107,10 +119,7 @@ Item {
             verify(modelo.cables.every(c => !(c.de === b && c.a === a)));
             verify(buscar(m, nombre).visible);
 
-            if (entorno.capturas !== "") {
-                waitForRendering(m);
-                grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_lineas_oficina.png");
-            }
+            revisarEnTemas(editor, "editor_lineas_oficina");
             modelo.descartar();
             tryCompare(modelo.cables, "length", 0, 10000);
             modelo.cerrar();

@@ -4,6 +4,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // The lines of the dashboard canvas, read from the double's call log: the
 // curve and its box, the reach of a drop at each zoom, which input takes a
@@ -118,6 +119,10 @@ Item {
 
         function init() {
             failOnWarning(/\.qml|QML/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function test_tiroYCaja_data() {
@@ -458,13 +463,12 @@ Item {
             compare(entra.x2, 350);
         }
 
-        function test_capturas_data() {
-            return Tema.nombres.map(n => ({ tag: n }));
+        // Lines of every kind, refused inputs and a line being drawn, in
+        // every theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
         }
-        function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("ULMAVERA_CAPTURAS no está puesta");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
             const filas = [nodo("t", 40, 60, [], [pin("tabla"), pin("col", "columna"), pin("v", "valor")], { titulo: "Lecturas" }),
                            nodo("f", 380, 40, [pin("tabla"), pin("sel", "filtro", true)], [pin("tabla")], { titulo: "Filtrar", tipo: "filtrar" }),
                            nodo("p", 380, 260, [pin("x", "columna"), pin("y", "numero")], [pin("flujo", "flujo"), pin("info", "info")],
@@ -476,10 +480,8 @@ Item {
             p.e.ponerCapa(20, 20, 0.85);
             p.m.entradasRechazadas = ["p/y", "q/entra", "q/aviso"];
             p.e.empezarLinea("t", "v", escena(p.e, 330, 440));
-            waitForRendering(p.e);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_lineas_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, p.e, "editor_lineas", fila.tema);
             p.e.cancelarLinea();
-            Tema.nombre = "negro";
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // The list of dashboards over the model's recording double: the rows and
 // their state labels, opening, the delete question and the new-dashboard
@@ -425,13 +426,12 @@ Item {
             verify(aviso.z > buscar(e, "listaDashboards").z);
         }
 
-        function test_capturas_data() {
-            return Tema.nombres.map(n => ({ tag: n }));
+        // The list with long names and markup, its two dialogs and the
+        // refusal, in every theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
         }
-        function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("ULMAVERA_CAPTURAS no está puesta");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
             const m = modeloCon([entrada(1, "Turno matutino", 3, 2, 3), entrada(2, "Overall", 5, 1, 4),
                                  entrada(3, caso.marcado, 1, 0, 0),
                                  entrada(4, "Un dashboard con un nombre muy largo que no cabe en la fila de la lista de dashboards del editor", 1)]);
@@ -443,25 +443,21 @@ Item {
                 { nombre: "Overall", explicacion: "El OEE de la línea de práctica: disponibilidad, rendimiento y calidad, por estación.",
                   disponible: true }];
             const l = listaCon(m);
-            const ventana = raiz.Window.window.contentItem;
-            grabImage(ventana).save(entorno.capturas + "/lista_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, l, "lista", fila.tema);
             mouseClick(buscar(l, "botonBorrarDashboard_3"));
             tryVerify(() => l.dialogoBorrar.opened);
-            waitForRendering(ventana);
-            grabImage(ventana).save(entorno.capturas + "/lista_borrar_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, l.dialogoBorrar.contentItem.parent, "lista_borrar", fila.tema);
             cerrarDialogo(l.dialogoBorrar);
             l.dialogoNuevo.open();
             tryVerify(() => l.dialogoNuevo.opened);
             keyClick("O");
-            waitForRendering(ventana);
-            grabImage(ventana).save(entorno.capturas + "/lista_nuevo_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, l.dialogoNuevo.contentItem.parent, "lista_nuevo", fila.tema);
             cerrarDialogo(l.dialogoNuevo);
             m.dashboards = [];
             m.estado = "sin_permiso";
             m.mensaje = "No tienes permiso para usar esta sección.";
             m.tablasCargadas = false;
-            waitForRendering(ventana);
-            grabImage(ventana).save(entorno.capturas + "/lista_sinpermiso_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, l, "lista_sinpermiso", fila.tema);
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // Moving, resizing and adding blocks, read from the double's call log:
 // nothing reaches the model before the release, a frame carries the charts
@@ -81,6 +82,10 @@ Item {
 
         function init() {
             failOnWarning(/\.qml|QML/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function test_moverRedondea_data() {
@@ -357,20 +362,17 @@ Item {
             compare(buscar(e, "nodo_medio").border.color, Tema.ambar);
         }
 
-        function test_capturas_data() {
-            return Tema.nombres.map(n => ({ tag: n }));
+        // A frame chosen with a block half inside it, in every theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
         }
-        function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("ULMAVERA_CAPTURAS no está puesta");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
             const filas = [marco("M", 0, 0, 700, 460), bloque("c1", 40, 80, 300, 200), bloque("medio", 560, 80, 300, 200)];
             const p = preparar(filas, 0.8, [pagina("M", 0, 0, 700, 460, ["c1"])]);
-            p.e.ponerCapa(40, 60, 0.8);
+            // All in view: a block cut by the canvas's edge is panned to, not mended.
+            p.e.ponerCapa(20, 60, 0.7);
             p.e.elegir("M");
-            waitForRendering(p.e);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_marco_" + fila.tag + ".png");
-            Tema.nombre = "negro";
+            Revision.revisar(caso, revision, Tema, p.e, "editor_marco", fila.tema);
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // One block of the dashboard canvas over the model's double: its size from
 // its pins and note, the note's precedence, the dots, the chart, outside
@@ -67,6 +68,10 @@ Item {
 
         function init() {
             failOnWarning(/\.qml|QML/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function test_geometria_data() {
@@ -279,13 +284,12 @@ Item {
             compare(p.m.llamadasA("mover"), [["n", -1900, 100]]);
         }
 
-        function test_capturas_data() {
-            return Tema.nombres.map(n => ({ tag: n }));
+        // Blocks of every kind, with errors, a missing choice and markup in a
+        // title, in every theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
         }
-        function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("ULMAVERA_CAPTURAS no está puesta");
-            Tema.nombre = fila.tag;
+        function test_pantalla(fila) {
             const filas = [nodo("t", 20, 40, [], [pin("tabla"), pin("turno", "columna"), pin("piezas", "numero")], { titulo: "Lecturas de la prensa" }),
                            nodo("c", 320, 40, [pin("tabla")], [pin("tabla")], { titulo: "Columna calculada", categoria: "Cálculos",
                                 vista: { formula: "piezas × 60 / minutos" } }),
@@ -303,9 +307,7 @@ Item {
             const p = preparar(filas, 1, cables);
             p.e.ponerCapa(10, 10, 1);
             p.e.elegir("c");
-            waitForRendering(p.e);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/editor_bloques_" + fila.tag + ".png");
-            Tema.nombre = "negro";
+            Revision.revisar(caso, revision, Tema, p.e, "editor_bloques", fila.tema);
         }
     }
 }

@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // The dashboard editor's tool bar over the model's recording double: the
 // publication state, its widths, the base selector, the publish refusal
@@ -15,6 +16,12 @@ Item {
 
     readonly property var local: ({ id: "local", nombre: "Laboratorio · local", disponible: true, motivo: "" })
     readonly property var empresa: ({ id: "empresa", nombre: "Producción · servidor", disponible: true, motivo: "" })
+
+    // The office frame's tool strip, which the bar lies on.
+    Rectangle {
+        anchors.fill: parent
+        color: Tema.panel
+    }
 
     Component {
         id: fabricaModelo
@@ -71,6 +78,10 @@ Item {
 
         function init() {
             failOnWarning(/\.qml|QML/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function test_estado_data() {
@@ -392,25 +403,21 @@ Item {
             verify(!buscar(a.b, "botonPublicarDashboard").enabled);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("sin carpeta de capturas");
+        // The bar with all it may show, the one with a base selector, and the
+        // back dialog with a failed save, in every theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const a = armar({ nombre: "Línea de prensas", hayCambios: true, publicadoVersion: 2, cambiosSinPublicar: true,
                               practica: true, horaDato: "14:05:09", estado: "sin_conexion",
                               mensaje: "Sin conexión. Se muestra el último dato." });
             const b = armar({ nombre: "Hornos", publicadoVersion: 2 }, { bases: [raiz.local, raiz.empresa], base: "empresa" });
             b.b.y = 80;
-            for (const tema of ["negro", "blanco", "vainilla", "gris"]) {
-                Tema.nombre = tema;
-                waitForRendering(a.b);
-                grabImage(a.b).save(entorno.capturas + "/herramientas_programacion_" + tema + ".png");
-                grabImage(b.b).save(entorno.capturas + "/herramientas_programacion_bases_" + tema + ".png");
-            }
+            Revision.revisar(caso, revision, Tema, raiz, "herramientas_programacion", fila.tema);
             const d = abrirDialogo(a);
             a.b.errorGuardado = "Alguien más cambió este dashboard. Vuelve a abrirlo.";
-            waitForRendering(d.contentItem);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/herramientas_programacion_dialogo.png");
-            Tema.nombre = "negro";
+            Revision.revisar(caso, revision, Tema, d.contentItem.parent, "herramientas_programacion_dialogo", fila.tema);
         }
     }
 }

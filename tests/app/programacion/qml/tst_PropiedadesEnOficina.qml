@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The properties panel over the session's real model on the test server, as
 // an account that may edit dashboards and read the plant's tables: a table
@@ -42,6 +43,17 @@ Item {
         }
         function init() {
             failOnWarning(/\.qml|QML/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
+        }
+        // The theme in use goes last: a screen drawn again in it unchanged
+        // gives no new frame to wait for.
+        function revisarEnTemas(item, nombre) {
+            for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
+                Revision.revisar(caso, revision, Tema, item, nombre, tema);
+            Tema.nombre = "negro";
         }
 
         function test_columnasDeLaTablaElegida() {
@@ -90,10 +102,7 @@ Item {
             mouseClick(buscar(panel, "columna_por_" + nombres[1]));
             tryCompare(buscar(panel, "columna_por_" + nombres[1]), "checked", true);
             compare(modelo.nodo(agrupar).params.por, [nombres[1]]);
-            if (entorno.capturas !== "") {
-                waitForRendering(m);
-                grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/propiedades_oficina.png");
-            }
+            revisarEnTemas(editor, "propiedades_oficina");
             modelo.descartar();
             tryVerify(() => !modelo.hayCambios, 10000);
             modelo.cerrar();

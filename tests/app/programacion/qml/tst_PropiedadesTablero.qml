@@ -4,6 +4,7 @@ import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
 import "../../../apoyo/entradasNumeros.js" as Entradas
+import "../../../apoyo/revision.js" as Revision
 
 // The properties panel and its parameter controls over the model's recording
 // double, with small stand-ins for the canvas items and the editor: what it
@@ -153,6 +154,10 @@ Item {
 
         function init() {
             failOnWarning(/\.qml|QML/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function test_ayudaSinBloque() {
@@ -372,15 +377,12 @@ Item {
             compare(a.m.llamadasA("fijarParam").length, 0);
         }
 
-        // With ULMAVERA_CAPTURAS, the refusal as it looks in every theme.
-        function capturar(item, nombre) {
-            if (entorno.capturas === "")
-                return;
-            for (const tema of Tema.nombres) {
-                Tema.nombre = tema;
-                wait(30);
-                grabImage(item).save(entorno.capturas + "/" + nombre + "_" + tema + ".png");
-            }
+        // The refusal, checked in every theme.
+        // The theme in use goes last: a screen drawn again in it unchanged
+        // gives no new frame to wait for.
+        function revisarEnTemas(item, nombre) {
+            for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
+                Revision.revisar(caso, revision, Tema, item, nombre, tema);
             Tema.nombre = "negro";
         }
 
@@ -422,7 +424,7 @@ Item {
             if (fila.aviso !== undefined) {
                 compare(aviso.texto, fila.aviso);
                 if (fila.escrito === "1,000")
-                    capturar(a.p, "parametro_tablero_rechazado");
+                    revisarEnTemas(a.p, "parametro_tablero_rechazado");
                 keyClick(Qt.Key_Backspace);
                 verify(!aviso.visible, "la siguiente tecla quita el aviso");
             }
@@ -568,31 +570,27 @@ Item {
             compare(a.p.aLista(fila.v), fila.r);
         }
 
-        function test_capturas() {
-            if (entorno.capturas === "")
-                skip("sin carpeta de capturas");
+        // A block with its error and a table list, the list open, and the help
+        // with no block chosen, in every theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
             const a = tablaAbierta();
             a.m.tablas = [{ nombre: "pi.prensa", estacion: "Prensa" }, { nombre: "scada.lectura" }];
             a.b1.params = { tabla: "pi.prensa", periodo: "ultimas_datos", horas: 8 };
             a.b1.error = "Falta un dato de un bloque anterior.";
             a.b1.listaEntradas = [{ id: "datos", nombre: "Datos" }];
-            for (const tema of ["negro", "blanco", "vainilla", "gris"]) {
-                Tema.nombre = tema;
-                a.p.bloque = a.b1;
-                waitForRendering(a.p);
-                grabImage(a.p).save(entorno.capturas + "/propiedades_bloque_" + tema + ".png");
-                const combo = buscar(a.p, "comboParam_tabla");
-                combo.popup.open();
-                tryCompare(combo.popup, "opened", true);
-                waitForRendering(combo.popup.contentItem);
-                grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/propiedades_tablas_" + tema + ".png");
-                combo.popup.close();
-                tryCompare(combo.popup, "visible", false);
-                a.p.bloque = null;
-                waitForRendering(a.p);
-                grabImage(a.p).save(entorno.capturas + "/propiedades_ayuda_" + tema + ".png");
-            }
-            Tema.nombre = "negro";
+            a.p.bloque = a.b1;
+            Revision.revisar(caso, revision, Tema, a.p, "propiedades_bloque", fila.tema);
+            const combo = buscar(a.p, "comboParam_tabla");
+            combo.popup.open();
+            tryCompare(combo.popup, "opened", true);
+            Revision.revisar(caso, revision, Tema, combo.popup.contentItem.parent, "propiedades_tablas", fila.tema);
+            combo.popup.close();
+            tryCompare(combo.popup, "visible", false);
+            a.p.bloque = null;
+            Revision.revisar(caso, revision, Tema, a.p, "propiedades_ayuda", fila.tema);
         }
     }
 }
