@@ -3,6 +3,7 @@
 // a row removed by someone else meanwhile, the shift check over the whole
 // table, photos, the clipboard, new columns and captain passwords.
 #include "BaseEmpresa.h"
+#include "VigiaClave.h"
 #include "estructura/ModeloHoja.h"
 #include "guardasSql.h"
 
@@ -155,6 +156,8 @@ private Q_SLOTS:
     void capitanes();
     void claveCapitan();
     void claveFueraDelRegistro();
+    void copiaDeClaveBorrada_data();
+    void copiaDeClaveBorrada();
 
 private:
     enum class Gancho { Ninguno, Departamento, Admin, Local };
@@ -1184,6 +1187,36 @@ RESET ROLE;
     QVERIFY2(registro.contains(testigo), "el registro del servidor no se pudo leer");
     QVERIFY(registro.contains(u"fijar_clave_capitan($1, $2)"_s));
     QVERIFY(!registro.contains(marca));
+}
+
+// The copy of the password that a save's thread or a new column's connection
+// takes is zeros once it is done with; the text it came from is untouched.
+void PruebaEdicionHoja::copiaDeClaveBorrada_data()
+{
+    QTest::addColumn<bool>("guardar");
+    QTest::addRow("guardado") << true;
+    QTest::addRow("columna agregada") << false;
+}
+
+void PruebaEdicionHoja::copiaDeClaveBorrada()
+{
+    QFETCH(bool, guardar);
+    auto h = abrir(guardar ? u"ed.padre"_s : u"ed.del_depto"_s);
+    QVERIFY(h);
+    const QString clave = m_base.claveRoles();
+    VigiaClave vigia;
+    if (guardar) {
+        QVERIFY(h->fijar(0, 1, u"otro"_s));
+        QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
+    } else {
+        QVERIFY2(h->agregarColumna(u"nota"_s, u"texto"_s), qPrintable(h->mensaje()));
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.veces(), 1);
+    QCOMPARE(vigia.ultima(), QString(clave.size(), QChar(0)));
+    QVERIFY(!clave.contains(QChar(0)));
+    if (!guardar)
+        QVERIFY(m_base.ejecutar(u"ALTER TABLE ed.del_depto DROP COLUMN nota"_s));
 }
 
 QTEST_GUILESS_MAIN(PruebaEdicionHoja)
