@@ -205,7 +205,7 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
     ClaveEnMemoria contrasena;
     bool comoDueno = false;
     if (enLocal) {
-        contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena);
+        contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
     } else if (contrasenaAdmin) {
         contrasena.fijar(contrasenaAdmin());
         comoDueno = true;

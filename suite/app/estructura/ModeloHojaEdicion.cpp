@@ -390,7 +390,7 @@ PlanGuardado ModeloHoja::planGuardado() const
 {
     PlanGuardado plan;
     plan.conexion = m_conexion;
-    plan.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena);
+    plan.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
     plan.nombreConexion = m_nombreConexion + u"_guardar"_s;
     plan.tablaCitada = m_tablaCitada;
     plan.enLocal = enLocal;
