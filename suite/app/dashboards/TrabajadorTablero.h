@@ -102,6 +102,8 @@ private:
     int modoVista;
     int intervaloMs;
     QTimer *temporizador;
+    // Its back-off runs on the refresh timer: a retry and a refresh never
+    // both wait.
     ConexionTrabajador *conexion;
     LectorFotos *lector;
     std::optional<tablero::Documento> documento;
