@@ -14,6 +14,20 @@ ClaveEnMemoria::~ClaveEnMemoria()
     borrar();
 }
 
+ClaveEnMemoria::ClaveEnMemoria(ClaveEnMemoria &&otra) noexcept
+    : m_texto(std::move(otra.m_texto))
+{
+}
+
+ClaveEnMemoria &ClaveEnMemoria::operator=(ClaveEnMemoria &&otra) noexcept
+{
+    if (this != &otra) {
+        borrar();
+        m_texto.swap(otra.m_texto);
+    }
+    return *this;
+}
+
 void ClaveEnMemoria::fijar(const QString &clave)
 {
     borrar();

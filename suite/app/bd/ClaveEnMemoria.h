@@ -12,6 +12,10 @@ public:
     ~ClaveEnMemoria();
     ClaveEnMemoria(const ClaveEnMemoria &) = delete;
     ClaveEnMemoria &operator=(const ClaveEnMemoria &) = delete;
+    // A move hands the same characters over, so the one wipe still reaches
+    // them; the source is left empty.
+    ClaveEnMemoria(ClaveEnMemoria &&otra) noexcept;
+    ClaveEnMemoria &operator=(ClaveEnMemoria &&otra) noexcept;
 
     void fijar(const QString &clave);
     // Zeros over the characters when this copy is the only holder of its

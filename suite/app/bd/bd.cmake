@@ -1,13 +1,14 @@
 # Bd: connections to PostgreSQL and what the sections share to reach them (the
 # password provider, the local-base provider interface, a connection closed on
-# leaving a scope), a password kept in memory and wiped, the identifier and
-# permission guards, the statement that carries a secret and what is shown of a
-# server's failure, the SCRAM verifier and provisional passwords, and the schema
-# steps of the company base.
+# leaving a scope), the connection a worker keeps on its thread, a password kept
+# in memory and wiped, the identifier and permission guards, the statement that
+# carries a secret and what is shown of a server's failure, the SCRAM verifier
+# and provisional passwords, and the schema steps of the company base.
 target_sources(ulmavera_suite PRIVATE
     bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
     bd/ConexionBd.h bd/ConexionBd.cpp
     bd/ConexionPg.h bd/ConexionPg.cpp
+    bd/ConexionTrabajador.h bd/ConexionTrabajador.cpp
     bd/ConsultaSecreta.h bd/ConsultaSecreta.cpp
     bd/MensajeServidor.h bd/MensajeServidor.cpp
     bd/Contrasenas.h bd/Contrasenas.cpp

@@ -250,6 +250,8 @@ private:
     void refrescarCables();
     void refrescarPaginas();
     void fijarListaFallo(bool fallo);
+    // Whether the worker last said the base is there and the section open.
+    bool baseLista() const;
     // Sends a new dashboard to the worker and waits for it as the creation pending.
     bool pedirCreacion(const QString &nombre, const QJsonObject &documento, const QString &avisoAlAbrir);
     QString rechazoPlantilla(const QString &texto, bool bien = false);

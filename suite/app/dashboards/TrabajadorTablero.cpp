@@ -1,5 +1,6 @@
 #include "TrabajadorTablero.h"
 
+#include "ConexionTrabajador.h"
 #include "dashboards/LectorIncremental.h"
 #include "dashboards/TipoColumna.h"
 #include "dashboards/catalogoTablas.h"
@@ -23,16 +24,7 @@ namespace {
 
 std::atomic<TrabajadorTablero::VigiaEvaluacion> s_vigiaEvaluacion{nullptr};
 
-const QString kClaseOk = u"ok"_s;
-const QString kClaseSinConexion = u"sin_conexion"_s;
-const QString kClaseSinPermiso = u"sin_permiso"_s;
-const QString kClaseFaltaPaso = u"falta_paso3"_s;
-
-const QString kTableroSinConexion = u"Sin conexión. Se muestra el último dato."_s;
-const QString kRevisionFallida = u"No se pudo revisar la base. Se reintenta."_s;
-const QString kSinPermisoSeccion = u"No tienes permiso para usar esta sección."_s;
 const QString kSinPermisoOperacion = u"No tienes permiso para esto."_s;
-const QString kFaltaPaso = u"Falta actualizar la base para usar Dashboards."_s;
 
 const QString kNoExiste = u"Ese dashboard ya no existe."_s;
 const QString kNombreEnUso = u"Ya hay un dashboard con ese nombre."_s;
@@ -56,12 +48,9 @@ const QString kCrear = u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s;
 const QString kGuardar = u"SELECT ulmavera.dashboard_guardar(?, ?::jsonb, ?)"_s;
 const QString kPublicar = u"SELECT ulmavera.dashboard_publicar(?, ?::jsonb, ?)"_s;
 const QString kBorrar = u"SELECT ulmavera.dashboard_borrar(?)"_s;
-const QString kPaso = u"SELECT to_regprocedure(?) IS NOT NULL"_s;
 const QString kFuncionPaso = u"ulmavera.dashboards_publicados()"_s;
 const QString kPuedoVer = u"SELECT ulmavera.puedo_ver_dashboards()"_s;
 const QString kPuedoEditar = u"SELECT ulmavera.puedo_editar_dashboards()"_s;
-
-constexpr int kEsperaSentenciaMs = 5000;
 
 QVariantMap mapaTabla(const TablaDisponible &tabla)
 {
@@ -81,17 +70,21 @@ QVariantMap mapaTabla(const TablaDisponible &tabla)
 TrabajadorTablero::TrabajadorTablero(ConexionBd bd_, QString nombreConexion_, bool local_, int modoVista_,
                                      int intervaloMs_, QObject *parent)
     : QObject(parent)
-    , bd(std::move(bd_))
-    , nombreConexion(std::move(nombreConexion_))
     , local(local_)
     , modoVista(modoVista_)
     , intervaloMs(intervaloMs_)
     , temporizador(new QTimer(this))
+    , conexion(new ConexionTrabajador(std::move(bd_), std::move(nombreConexion_),
+                                      {u"Sin conexión. Se muestra el último dato."_s, u"falta_paso3"_s,
+                                       u"Falta actualizar la base para usar Dashboards."_s, QString()},
+                                      temporizador, this))
     , lector(new LectorIncremental(100000, 600000, 30000))
     , temporizadorSeleccion(new QTimer(this))
 {
     temporizador->setSingleShot(true);
     connect(temporizador, &QTimer::timeout, this, &TrabajadorTablero::vuelta);
+    connect(conexion, &ConexionTrabajador::estado, this, &TrabajadorTablero::estado);
+    connect(conexion, &ConexionTrabajador::cuentaRechazada, this, &TrabajadorTablero::cuentaRechazada);
     temporizadorSeleccion->setSingleShot(true);
     temporizadorSeleccion->setInterval(0);
     connect(temporizadorSeleccion, &QTimer::timeout, this, &TrabajadorTablero::reevaluarSeleccion);
@@ -102,16 +95,13 @@ TrabajadorTablero::~TrabajadorTablero()
     temporizador->stop();
     temporizadorSeleccion->stop();
     ultimaFoto.reset();
-    // The driver holds a reference to the password until its connection goes,
-    // so the characters are only ours to wipe after that.
-    quitarConexion();
-    contrasena.borrar();
+    conexion->cerrar();
     delete lector;
 }
 
 void TrabajadorTablero::setContrasena(const QString &nueva)
 {
-    contrasena.fijar(nueva);
+    conexion->fijarContrasena(nueva);
 }
 
 QString TrabajadorTablero::textoListaFallida()
@@ -125,169 +115,44 @@ void TrabajadorTablero::fijarVigiaEvaluacion(VigiaEvaluacion vigia)
 }
 
 // ---------------------------------------------------------------------------
-// State
-
-void TrabajadorTablero::fijarEstado(const QString &clase, const QString &mensaje)
-{
-    if (clase == claseEstado && mensaje == mensajeEstado)
-        return;
-    claseEstado = clase;
-    mensajeEstado = mensaje;
-    Q_EMIT estado(clase, mensaje);
-}
-
-QString TrabajadorTablero::mensajeFallo(const QString &clase, const QString &mensaje, const QString &porDefecto)
-{
-    if ((clase == kClaseSinPermiso || clase == kClaseFaltaPaso) && !mensaje.isEmpty())
-        return mensaje;
-    return porDefecto;
-}
-
-// ---------------------------------------------------------------------------
 // Connection
-
-bool TrabajadorTablero::asegurarConexion()
-{
-    if (rechazada)
-        return false;
-    if (QSqlDatabase::contains(nombreConexion) && QSqlDatabase::database(nombreConexion, false).isOpen())
-        return true;
-    QString error;
-    if (bd.abrir(nombreConexion, &error, contrasena.texto())) {
-        QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
-        if (q.exec(u"SET statement_timeout = %1"_s.arg(kEsperaSentenciaMs)))
-            return true;
-        q = QSqlQuery();
-        perderConexion();
-        return false;
-    }
-    if (esFalloDeAutenticacion(error)) {
-        // Trying again would only count more failed logins against the account.
-        rechazada = true;
-        temporizador->stop();
-        quitarConexion();
-        Q_EMIT cuentaRechazada();
-        return false;
-    }
-    perderConexion();
-    return false;
-}
-
-void TrabajadorTablero::quitarConexion()
-{
-    if (!QSqlDatabase::contains(nombreConexion))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(nombreConexion);
-}
-
-bool TrabajadorTablero::conexionCaida(const QSqlError &error)
-{
-    if (error.type() == QSqlError::ConnectionError)
-        return true;
-    const QString codigo = error.nativeErrorCode();
-    if (codigo.startsWith(u"08") || codigo.startsWith(u"57P"))
-        return true;
-    if (!codigo.isEmpty())
-        return false;
-    if (!QSqlDatabase::contains(nombreConexion))
-        return true;
-    QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
-    if (!db.isOpen())
-        return true;
-    QSqlQuery q(db);
-    return !(q.exec(u"SELECT 1"_s) && q.next());
-}
-
-// One yes/no of the probe; no handle of the connection outlives it, so a
-// failure may remove the connection at once.
-std::optional<bool> TrabajadorTablero::preguntar(const QString &sql, const QVariantList &valores, QSqlError *error)
-{
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
-    bool bien = q.prepare(sql);
-    if (bien) {
-        for (const QVariant &v : valores)
-            q.addBindValue(v);
-        bien = q.exec() && q.next();
-    }
-    if (!bien) {
-        *error = q.lastError();
-        return std::nullopt;
-    }
-    return q.value(0).toBool();
-}
 
 bool TrabajadorTablero::revisarPermiso()
 {
     QSqlError error;
-    const std::optional<bool> hayPaso = preguntar(kPaso, {kFuncionPaso}, &error);
+    const std::optional<bool> hayPaso = conexion->existeFuncion(kFuncionPaso, &error);
     if (!hayPaso) {
-        manejarFalloRevision(error);
+        conexion->falloAlRevisar(error);
         return false;
     }
     if (!*hayPaso) {
-        fijarEstado(kClaseFaltaPaso, kFaltaPaso);
+        conexion->faltaPaso();
         return false;
     }
-    const std::optional<bool> puede = preguntar(modoVista ? kPuedoVer : kPuedoEditar, {}, &error);
+    const std::optional<bool> puede = conexion->preguntar(modoVista ? kPuedoVer : kPuedoEditar, {}, &error);
     if (!puede) {
-        manejarFalloRevision(error);
+        conexion->falloAlRevisar(error);
         return false;
     }
     if (!*puede) {
-        fijarEstado(kClaseSinPermiso, kSinPermisoSeccion);
+        conexion->negarPermiso(ConexionTrabajador::textoSinPermisoSeccion());
         return false;
     }
-    permisoRevisado = true;
-    pasoEspera = 0;
-    fijarEstado(kClaseOk, QString());
+    conexion->revisionHecha();
     temporizador->start(intervaloMs);
     return true;
-}
-
-void TrabajadorTablero::manejarFalloRevision(const QSqlError &error)
-{
-    if (conexionCaida(error)) {
-        perderConexion();
-    } else if (error.nativeErrorCode() == u"42501") {
-        fijarEstado(kClaseSinPermiso, kSinPermisoSeccion);
-    } else {
-        fijarEstado(kClaseSinConexion, kRevisionFallida);
-        programarReintento();
-    }
-}
-
-void TrabajadorTablero::perderConexion()
-{
-    quitarConexion();
-    permisoRevisado = false;
-    fijarEstado(kClaseSinConexion, kTableroSinConexion);
-    programarReintento();
-}
-
-void TrabajadorTablero::programarReintento()
-{
-    const int espera = esperasMs[static_cast<size_t>(std::min(pasoEspera, 4))];
-    if (pasoEspera < 5)
-        ++pasoEspera;
-    temporizador->start(espera);
 }
 
 void TrabajadorTablero::traducirError(qlonglong id, const QSqlError &error, const QString &porDefecto,
                                       bool listarSiNoExiste)
 {
     const QString codigo = error.nativeErrorCode();
-    if (conexionCaida(error)) {
-        perderConexion();
+    if (conexion->caida(error)) {
+        conexion->perder();
     } else if (codigo == u"NE001" || codigo == u"40001") {
         Q_EMIT conflicto(id);
     } else if (codigo == u"42501") {
-        permisoRevisado = false;
-        fijarEstado(kClaseSinPermiso, kSinPermisoOperacion);
+        conexion->negarPermiso(kSinPermisoOperacion);
     } else if (codigo == u"NE002") {
         Q_EMIT fallo(id, kNoExiste);
         if (listarSiNoExiste)
@@ -303,12 +168,7 @@ void TrabajadorTablero::traducirError(qlonglong id, const QSqlError &error, cons
 
 void TrabajadorTablero::soltarConexion()
 {
-    quitarConexion();
-    permisoRevisado = false;
-    // A worker resting (no right, a missing step, a long back-off) would
-    // otherwise wait for its next request or timer to meet the new server.
-    pasoEspera = 0;
-    temporizador->stop();
+    conexion->soltar();
     vuelta();
 }
 
@@ -317,9 +177,9 @@ void TrabajadorTablero::soltarConexion()
 
 bool TrabajadorTablero::listoParaOperar(qlonglong id, const QString &sinConexion)
 {
-    if (asegurarConexion() && (permisoRevisado || revisarPermiso()))
+    if (conexion->asegurar() && (conexion->revisada() || revisarPermiso()))
         return true;
-    Q_EMIT fallo(id, mensajeFallo(claseEstado, mensajeEstado, sinConexion));
+    Q_EMIT fallo(id, conexion->mensajeSegunEstado(sinConexion));
     return false;
 }
 
@@ -338,8 +198,8 @@ bool TrabajadorTablero::ejecutarOperacion(qlonglong id, QSqlQuery &q, const QStr
     // The statement must let go of the connection before it may be removed.
     q = QSqlQuery();
     traducirError(id, error, porDefecto, true);
-    if (!permisoRevisado)
-        Q_EMIT fallo(id, mensajeFallo(claseEstado, mensajeEstado, sinConexion));
+    if (!conexion->revisada())
+        Q_EMIT fallo(id, conexion->mensajeSegunEstado(sinConexion));
     return false;
 }
 
@@ -347,7 +207,7 @@ void TrabajadorTablero::abrir(qlonglong id)
 {
     if (!listoParaOperar(id, kAbrirSinConexion))
         return;
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    QSqlQuery q(conexion->base());
     if (!ejecutarOperacion(id, q, modoVista ? kAbrirVisor : kAbrirEditor, {id}, kAbrirFallo, kAbrirSinConexion))
         return;
     if (!q.next()) {
@@ -371,7 +231,7 @@ void TrabajadorTablero::crear(const QString &nombre, const QJsonObject &doc)
         return;
     if (!listoParaOperar(0, kGuardarSinConexion))
         return;
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    QSqlQuery q(conexion->base());
     if (!ejecutarOperacion(0, q, kCrear, {nombre, jsonCompacto(doc)}, kGuardarFallo, kGuardarSinConexion))
         return;
     if (!q.next()) {
@@ -390,7 +250,7 @@ void TrabajadorTablero::guardar(qlonglong id, const QJsonObject &doc, int versio
         return;
     if (!listoParaOperar(id, kGuardarSinConexion))
         return;
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    QSqlQuery q(conexion->base());
     if (!ejecutarOperacion(id, q, kGuardar, {id, jsonCompacto(doc), version}, kGuardarFallo, kGuardarSinConexion))
         return;
     if (!q.next()) {
@@ -409,7 +269,7 @@ void TrabajadorTablero::publicar(qlonglong id, const QJsonObject &documentoPubli
         return;
     if (!listoParaOperar(id, kGuardarSinConexion))
         return;
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    QSqlQuery q(conexion->base());
     if (!ejecutarOperacion(id, q, kPublicar, {id, jsonCompacto(documentoPublicado), version}, kGuardarFallo,
                            kGuardarSinConexion))
         return;
@@ -429,7 +289,7 @@ void TrabajadorTablero::borrar(qlonglong id)
         return;
     if (!listoParaOperar(id, kGuardarSinConexion))
         return;
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+    QSqlQuery q(conexion->base());
     if (!ejecutarOperacion(id, q, kBorrar, {id}, kBorrarFallo, kGuardarSinConexion))
         return;
     q = QSqlQuery();
@@ -441,12 +301,12 @@ void TrabajadorTablero::borrar(qlonglong id)
 
 void TrabajadorTablero::listar()
 {
-    pasoEspera = 0;
-    if (!asegurarConexion() || (!permisoRevisado && !revisarPermiso()))
+    conexion->reiniciarEsperas();
+    if (!conexion->asegurar() || (!conexion->revisada() && !revisarPermiso()))
         return;
     QVariantList lista;
     {
-        QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
+        QSqlQuery q(conexion->base());
         if (!q.exec(modoVista ? kListaVisor : kListaEditor)) {
             const QSqlError error = q.lastError();
             q = QSqlQuery();
@@ -468,16 +328,16 @@ void TrabajadorTablero::listar()
 
 void TrabajadorTablero::pedirTablas()
 {
-    pasoEspera = 0;
-    if (!asegurarConexion() || (!permisoRevisado && !revisarPermiso()))
+    conexion->reiniciarEsperas();
+    if (!conexion->asegurar() || (!conexion->revisada() && !revisarPermiso()))
         return;
     QString error;
-    const QList<TablaDisponible> catalogo = catalogoTablas(QSqlDatabase::database(nombreConexion, false), &error);
+    const QList<TablaDisponible> catalogo = catalogoTablas(conexion->base(), &error);
     if (!error.isEmpty()) {
         // The driver's text never reaches the screen; only whether the
         // connection is still there decides what the model hears.
-        if (conexionCaida(QSqlError()))
-            perderConexion();
+        if (conexion->caida(QSqlError()))
+            conexion->perder();
         else
             Q_EMIT fallo(0, textoListaFallida());
         return;
@@ -501,10 +361,10 @@ void TrabajadorTablero::iniciar()
 // cycles never overlap however long a read takes.
 void TrabajadorTablero::vuelta()
 {
-    if (enVuelta || rechazada)
+    if (enVuelta || conexion->rechazada())
         return;
     enVuelta = true;
-    if (!asegurarConexion() || (!permisoRevisado && !revisarPermiso())) {
+    if (!conexion->asegurar() || (!conexion->revisada() && !revisarPermiso())) {
         enVuelta = false;
         return;
     }
@@ -515,13 +375,13 @@ void TrabajadorTablero::vuelta()
         {
             // No handle of the connection may outlive the read: a failed one
             // removes the connection at once.
-            QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
+            QSqlDatabase db = conexion->base();
             leida = lector->leer(db, tablasLectura, local, &foto, &error);
         }
         if (!leida) {
             // Whatever the cause, the connection is not trusted again: the
             // last snapshot and results stay while it is reopened.
-            perderConexion();
+            conexion->perder();
             enVuelta = false;
             return;
         }
@@ -530,8 +390,8 @@ void TrabajadorTablero::vuelta()
         temporizadorSeleccion->stop();
         evaluar(*ultimaFoto);
     }
-    pasoEspera = 0;
-    fijarEstado(kClaseOk, QString());
+    conexion->reiniciarEsperas();
+    conexion->fijarEstado(ConexionTrabajador::kClaseOk, QString());
     temporizador->start(intervaloMs);
     enVuelta = false;
 }

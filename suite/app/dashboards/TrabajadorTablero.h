@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ClaveEnMemoria.h"
-
 #include "ConexionBd.h"
 #include "dashboards/Documento.h"
 #include "dashboards/Foto.h"
@@ -15,9 +13,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <array>
 #include <optional>
 
+class ConexionTrabajador;
 class LectorFotos;
 class QSqlError;
 class QSqlQuery;
@@ -91,17 +89,8 @@ private:
     // Evaluates the document over the snapshot with the current selections
     // and sends every view record and error in one resultados.
     void evaluar(const tablero::Foto &foto);
-    bool asegurarConexion();
-    void quitarConexion();
-    bool conexionCaida(const QSqlError &error);
     bool revisarPermiso();
-    std::optional<bool> preguntar(const QString &sql, const QVariantList &valores, QSqlError *error);
-    void manejarFalloRevision(const QSqlError &error);
-    void perderConexion();
-    void programarReintento();
     void traducirError(qlonglong id, const QSqlError &error, const QString &porDefecto, bool listarSiNoExiste);
-    void fijarEstado(const QString &clase, const QString &mensaje);
-    static QString mensajeFallo(const QString &clase, const QString &mensaje, const QString &porDefecto);
     // Connection and right for a storage operation; emits the fallo when missing.
     bool listoParaOperar(qlonglong id, const QString &sinConexion);
     // Runs one store statement; on failure reacts as the store's errors say
@@ -109,15 +98,13 @@ private:
     bool ejecutarOperacion(qlonglong id, QSqlQuery &q, const QString &sql, const QVariantList &valores,
                            const QString &porDefecto, const QString &sinConexion);
 
-    static constexpr std::array<int, 5> esperasMs{1000, 2000, 5000, 10000, 30000};
-
-    ConexionBd bd;
-    ClaveEnMemoria contrasena;
-    QString nombreConexion;
     bool local;
     int modoVista;
     int intervaloMs;
     QTimer *temporizador;
+    // Its back-off runs on the refresh timer: a retry and a refresh never
+    // both wait.
+    ConexionTrabajador *conexion;
     LectorFotos *lector;
     std::optional<tablero::Documento> documento;
     // The tables the document reads, in the order its blocks name them.
@@ -126,10 +113,5 @@ private:
     QHash<QString, QVariantList> selecciones;
     std::optional<tablero::Foto> ultimaFoto;
     QTimer *temporizadorSeleccion;
-    bool rechazada = false;
-    bool permisoRevisado = false;
     bool enVuelta = false;
-    int pasoEspera = 0;
-    QString claseEstado;
-    QString mensajeEstado;
 };

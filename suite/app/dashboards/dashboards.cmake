@@ -1,6 +1,8 @@
 # Dashboards: the dashboards model of the editor and of the viewer.
 target_sources(ulmavera_suite PRIVATE
     dashboards/ModeloTablero.h dashboards/ModeloTablero.cpp
+    dashboards/ModeloTableroAlmacen.cpp
+    dashboards/ModeloTableroEdicion.cpp
     dashboards/TrabajadorTablero.h dashboards/TrabajadorTablero.cpp
     dashboards/FilaNodo.h
     dashboards/ModeloNodosTablero.h dashboards/ModeloNodosTablero.cpp

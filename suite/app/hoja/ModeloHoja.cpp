@@ -46,9 +46,9 @@ QString ModeloHoja::textoError(const QSqlError &error)
 ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QObject *parent)
     : QAbstractTableModel(parent)
     , m_conexion(conexion)
-    , m_contrasena(contrasena)
     , m_nombreConexion(u"hoja_%1"_s.arg(++s_conexionesHoja))
 {
+    m_contrasena.fijar(contrasena);
 }
 
 ModeloHoja::~ModeloHoja()
@@ -56,12 +56,13 @@ ModeloHoja::~ModeloHoja()
     // The thread sends its result to this sheet: it ends first.
     if (m_hiloGuardado)
         m_hiloGuardado->wait();
-    m_contrasena.fill(QChar(0));
-    m_contrasena.clear();
     if (QSqlDatabase::contains(m_nombreConexion)) {
         bd().close();
         QSqlDatabase::removeDatabase(m_nombreConexion);
     }
+    // The driver holds a reference to the password until its connection goes,
+    // so the characters are only ours to wipe after that.
+    m_contrasena.borrar();
 }
 
 QSqlDatabase ModeloHoja::bd() const
@@ -71,7 +72,7 @@ QSqlDatabase ModeloHoja::bd() const
 
 bool ModeloHoja::asegurarConexion()
 {
-    const QString contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena;
+    const QString contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena.texto();
     QString error;
     if (m_conexion.abrir(m_nombreConexion, &error, contrasena))
         return true;
@@ -831,7 +832,7 @@ std::optional<ConsultaExportar> ModeloHoja::consultaExportar() const
 
     ConsultaExportar consulta;
     consulta.conexion = m_conexion;
-    consulta.contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena;
+    consulta.contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena.texto();
     consulta.local = enLocal;
     consulta.tabla = m_tablaCitada;
     consulta.sql = u"SELECT "_s + citadas(m_columnas, todas) + u" FROM "_s + m_tablaCitada + where + u" ORDER BY "_s

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ColumnaHoja.h"
 #include "ConexionBd.h"
 #include "ConsultaExportar.h"
@@ -237,7 +238,7 @@ private:
     void anunciarFila(int fila);
 
     ConexionBd m_conexion;
-    QString m_contrasena;
+    ClaveEnMemoria m_contrasena;
     QString m_nombreConexion;
     QString m_tabla;
     QString m_esquema;

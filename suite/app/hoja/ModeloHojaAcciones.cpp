@@ -2,6 +2,7 @@
 // column and the password of a line captain.
 #include "ModeloHoja.h"
 
+#include "ClaveEnMemoria.h"
 #include "ConsultaSecreta.h"
 #include "MensajeServidor.h"
 
@@ -202,15 +203,15 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
             return false;
         }
     }
-    QString contrasena;
+    ClaveEnMemoria contrasena;
     bool comoDueno = false;
     if (enLocal) {
-        contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena;
+        contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
     } else if (contrasenaAdmin) {
-        contrasena = contrasenaAdmin();
+        contrasena.fijar(contrasenaAdmin());
         comoDueno = true;
     } else if (contrasenaDepartamento) {
-        contrasena = contrasenaDepartamento();
+        contrasena.fijar(contrasenaDepartamento());
     } else {
         fijarMensaje(u"Solo el administrador puede cambiar la estructura"_s, true);
         return false;
@@ -221,7 +222,7 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
     bool bien = false;
     {
         QString errorApertura;
-        if (!m_conexion.abrir(nombreAdmin, &errorApertura, contrasena)) {
+        if (!m_conexion.abrir(nombreAdmin, &errorApertura, contrasena.texto())) {
             const QString minusculas = errorApertura.toLower();
             error = minusculas.contains(u"password"_s) || minusculas.contains(u"contraseña"_s)
                         ? u"Usuario o contraseña incorrectos"_s
@@ -250,7 +251,7 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
         }
     }
     QSqlDatabase::removeDatabase(nombreAdmin);
-    contrasena.fill(QChar(0));
+    contrasena.borrar();
 
     if (!bien) {
         fijarMensaje(error.isEmpty() ? u"No se pudo agregar la columna"_s : error, true);

@@ -321,8 +321,7 @@ bool ModeloHoja::guardar()
     QThread *hilo = QThread::create([yo, plan = std::move(plan)]() mutable {
         const ResultadoGuardado r = correrGuardado(plan);
         // The password's copy does not outlive the save.
-        plan.contrasena.fill(QChar(0));
-        plan.contrasena.clear();
+        plan.contrasena.borrar();
         QMetaObject::invokeMethod(yo, [yo, r] { yo->alTerminarGuardado(r); }, Qt::QueuedConnection);
     });
     connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
@@ -391,7 +390,7 @@ PlanGuardado ModeloHoja::planGuardado() const
 {
     PlanGuardado plan;
     plan.conexion = m_conexion;
-    plan.contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena;
+    plan.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
     plan.nombreConexion = m_nombreConexion + u"_guardar"_s;
     plan.tablaCitada = m_tablaCitada;
     plan.enLocal = enLocal;

@@ -161,7 +161,7 @@ ResultadoGuardado correrGuardado(const PlanGuardado &plan)
 {
     ResultadoGuardado r;
     QString error;
-    if (!plan.conexion.abrir(plan.nombreConexion, &error, plan.contrasena)) {
+    if (!plan.conexion.abrir(plan.nombreConexion, &error, plan.contrasena.texto())) {
         r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
     } else {
         QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 
 #include <QList>
@@ -23,7 +24,7 @@ struct SentenciaGuardado
 struct PlanGuardado
 {
     ConexionBd conexion;
-    QString contrasena;
+    ClaveEnMemoria contrasena;
     QString nombreConexion;
     QString tablaCitada;
     bool enLocal = false;

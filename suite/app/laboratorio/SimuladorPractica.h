@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 #include "DatosLinea.h"
 
@@ -92,6 +93,10 @@ private:
     friend class PruebaLineaPractica;
     friend class BancoGuardarPaso;
 
+    // What a preparation that failed on `detalle` (or on the query's error)
+    // tells.
+    static QString textoLineaNoPreparada(const QString &detalle);
+    static QString textoLineaNoPreparada(const QSqlQuery &q);
     // Makes schema practica ready on the worker's open connection, holding
     // the line's advisory lock, and loads the line; empty on success.
     QString prepararEsquema();
@@ -108,7 +113,7 @@ private:
     bool escribirRenglones(const QList<CambioMaquina> &cambios, QString *error);
 
     ConexionBd m_conexion;
-    QString m_contrasena;
+    ClaveEnMemoria m_contrasena;
     QString m_nombreConexion;
     int m_intervaloMs;
     bool m_lista = false;

@@ -7,6 +7,7 @@ target_sources(ulmavera_suite PRIVATE
     laboratorio/ModeloSimulacion.h laboratorio/ModeloSimulacion.cpp
     laboratorio/ProveedorLocalPg.h laboratorio/ProveedorLocalPg.cpp
     laboratorio/SimuladorPractica.h laboratorio/SimuladorPractica.cpp
+    laboratorio/SimuladorPracticaTablas.cpp
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -1,6 +1,7 @@
 #include "TrabajadorManuales.h"
 
 #include "ConexionPg.h"
+#include "ConexionTrabajador.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -24,18 +25,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array<int, 5> kRetrasosMs{1000, 2000, 5000, 10000, 30000};
 constexpr int kEsperaTerminarMs = 30000;
 constexpr int kParteMaxima = 262144;
 constexpr int kParteMinima = 65536;
 
-const QString kManualesSinConexion = u"sin_conexion"_s;
-const QString kSinPermiso = u"sin_permiso"_s;
-const QString kFaltaPaso4 = u"falta_paso4"_s;
-const QString kTextoSinConexion = u"Sin conexión. Se reintenta."_s;
-const QString kTextoNoRevisada = u"No se pudo revisar la base. Se reintenta."_s;
-const QString kTextoSinPermisoSeccion = u"No tienes permiso para usar esta sección."_s;
-const QString kTextoFaltaPaso4 = u"Falta actualizar la base para usar Manuales."_s;
 const QString kTextoSinPermiso = u"No tienes permiso para esto."_s;
 const QString kTextoNoAbre = u"No se pudo abrir el manual. Intenta de nuevo."_s;
 const QString kTextoNoGuarda = u"No se pudo guardar el manual en esta PC."_s;
@@ -74,27 +67,28 @@ QString huellaDeArchivo(const QString &ruta)
 TrabajadorManuales::TrabajadorManuales(const ConexionBd &conexion, const QString &nombreConexion,
                                        const QString &carpetaCache, QObject *parent)
     : QObject(parent)
-    , m_conexion(conexion)
-    , m_nombreConexion(nombreConexion)
     , m_carpetaCache(carpetaCache)
     , m_reintento(new QTimer(this))
+    , m_conexion(new ConexionTrabajador(conexion, nombreConexion,
+                                        {u"Sin conexión. Se reintenta."_s, u"falta_paso4"_s,
+                                         u"Falta actualizar la base para usar Manuales."_s, u"Manuales"_s},
+                                        m_reintento, this))
 {
     m_reintento->setSingleShot(true);
     connect(m_reintento, &QTimer::timeout, this, &TrabajadorManuales::iniciar);
+    connect(m_conexion, &ConexionTrabajador::estado, this, &TrabajadorManuales::estado);
+    connect(m_conexion, &ConexionTrabajador::cuentaRechazada, this, &TrabajadorManuales::cuentaRechazada);
 }
 
 TrabajadorManuales::~TrabajadorManuales()
 {
     m_reintento->stop();
-    // The driver holds a reference to the password until its connection goes,
-    // so the characters are only ours to wipe after that.
-    quitarConexion();
-    m_contrasena.borrar();
+    m_conexion->cerrar();
 }
 
 void TrabajadorManuales::setContrasena(const QString &contrasena)
 {
-    m_contrasena.fijar(contrasena);
+    m_conexion->fijarContrasena(contrasena);
 }
 
 void TrabajadorManuales::cancelarHasta(quint64 numero)
@@ -137,168 +131,65 @@ QString TrabajadorManuales::textoCancelado()
 
 void TrabajadorManuales::fijarTiemposPrueba(int esperaSentenciaMs, double escalaRetrasos)
 {
-    m_esperaSentenciaMs = std::max(1, esperaSentenciaMs);
-    m_escalaRetrasos = std::max(0.0, escalaRetrasos);
+    m_conexion->fijarEsperaSentencia(std::max(1, esperaSentenciaMs));
+    m_conexion->fijarEscalaEsperas(std::max(0.0, escalaRetrasos));
+}
+
+int TrabajadorManuales::ultimoRetrasoMs() const
+{
+    return m_conexion->ultimaEsperaMs();
 }
 
 // --- the connection -------------------------------------------------------
 
-bool TrabajadorManuales::conexionAbierta() const
-{
-    return QSqlDatabase::contains(m_nombreConexion) && QSqlDatabase::database(m_nombreConexion, false).isOpen();
-}
-
-bool TrabajadorManuales::asegurarConexion()
-{
-    if (m_rechazada)
-        return false;
-    if (conexionAbierta())
-        return true;
-    QString error;
-    if (m_conexion.abrir(m_nombreConexion, &error, m_contrasena.texto())) {
-        QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-        if (q.exec(u"SET statement_timeout = %1"_s.arg(m_esperaSentenciaMs)))
-            return true;
-        perderConexion(q.lastError().text());
-        return false;
-    }
-    if (esFalloDeAutenticacion(error)) {
-        m_rechazada = true;
-        m_reintento->stop();
-        quitarConexion();
-        Q_EMIT cuentaRechazada();
-        return false;
-    }
-    perderConexion(error);
-    return false;
-}
-
-void TrabajadorManuales::perderConexion(const QString &texto)
-{
-    qWarning().noquote() << u"Manuales: sin conexión con la base:"_s << texto.trimmed();
-    quitarConexion();
-    m_revisado = false;
-    fijarEstado(kManualesSinConexion, kTextoSinConexion);
-    programarReintento();
-}
-
-void TrabajadorManuales::quitarConexion()
-{
-    if (!QSqlDatabase::contains(m_nombreConexion))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_nombreConexion);
-}
-
-void TrabajadorManuales::programarReintento()
-{
-    const int retraso = kRetrasosMs[std::size_t(std::min(m_intentos, 4))];
-    if (m_intentos < 5)
-        ++m_intentos;
-    m_ultimoRetrasoMs = retraso;
-    m_reintento->start(int(retraso * m_escalaRetrasos));
-}
-
-bool TrabajadorManuales::conexionCaida(const QSqlError &error)
-{
-    if (error.type() == QSqlError::ConnectionError)
-        return true;
-    const QString codigo = error.nativeErrorCode();
-    if (codigo.startsWith(u"08") || codigo.startsWith(u"57P"))
-        return true;
-    if (!codigo.isEmpty())
-        return false;
-    if (!conexionAbierta())
-        return true;
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    return !(q.exec(u"SELECT 1"_s) && q.next());
-}
-
-void TrabajadorManuales::fijarEstado(const QString &clase, const QString &mensaje)
-{
-    if (clase == m_claseEstado && mensaje == m_mensajeEstado)
-        return;
-    m_claseEstado = clase;
-    m_mensajeEstado = mensaje;
-    Q_EMIT estado(clase, mensaje);
-}
-
 bool TrabajadorManuales::revisarPermiso()
 {
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    if (!q.prepare(u"SELECT to_regprocedure(?) IS NOT NULL"_s)) {
-        falloAlRevisar(q.lastError());
+    QSqlError error;
+    const std::optional<bool> hayPaso = m_conexion->existeFuncion(u"ulmavera.manual_subida_terminar(uuid)"_s, &error);
+    if (!hayPaso) {
+        m_conexion->falloAlRevisar(error);
         return false;
     }
-    q.addBindValue(u"ulmavera.manual_subida_terminar(uuid)"_s);
-    if (!q.exec() || !q.next()) {
-        falloAlRevisar(q.lastError());
+    if (!*hayPaso) {
+        m_conexion->faltaPaso();
         return false;
     }
-    if (!q.value(0).toBool()) {
-        fijarEstado(kFaltaPaso4, kTextoFaltaPaso4);
-        return false;
-    }
+    QSqlQuery q(m_conexion->base());
     if (!q.exec(u"SELECT ulmavera.puedo_ver_manuales(), ulmavera.manual_limite_bytes(), "
                 "ulmavera.manual_parte_bytes()"_s)
         || !q.next()) {
-        falloAlRevisar(q.lastError());
+        error = q.lastError();
+        q = QSqlQuery();
+        m_conexion->falloAlRevisar(error);
         return false;
     }
     if (!q.value(0).toBool()) {
-        fijarEstado(kSinPermiso, kTextoSinPermisoSeccion);
+        m_conexion->negarPermiso(ConexionTrabajador::textoSinPermisoSeccion());
         return false;
     }
     m_limiteBytes = q.value(1).toLongLong();
     m_parteBytes = q.value(2).toInt();
-    m_revisado = true;
-    m_intentos = 0;
-    fijarEstado(u"ok"_s, QString());
+    m_conexion->revisionHecha();
     return true;
-}
-
-void TrabajadorManuales::falloAlRevisar(const QSqlError &error)
-{
-    if (conexionCaida(error)) {
-        perderConexion(error.text());
-    } else if (error.nativeErrorCode() == u"42501") {
-        fijarEstado(kSinPermiso, kTextoSinPermisoSeccion);
-    } else {
-        fijarEstado(kManualesSinConexion, kTextoNoRevisada);
-        programarReintento();
-    }
 }
 
 bool TrabajadorManuales::prepararPeticion()
 {
-    if (!asegurarConexion())
+    if (!m_conexion->asegurar())
         return false;
-    return m_revisado || revisarPermiso();
-}
-
-QString TrabajadorManuales::mensajeSegunEstado(const QString &texto) const
-{
-    if ((m_claseEstado == kSinPermiso || m_claseEstado == kFaltaPaso4) && !m_mensajeEstado.isEmpty())
-        return m_mensajeEstado;
-    return texto;
+    return m_conexion->revisada() || revisarPermiso();
 }
 
 QString TrabajadorManuales::traducirError(const QSqlError &error, const Textos &textos)
 {
-    if (conexionCaida(error)) {
-        perderConexion(error.text());
+    if (m_conexion->caida(error)) {
+        m_conexion->perder(error.text());
         return textos.sinConexion;
     }
     const QString codigo = error.nativeErrorCode();
     if (codigo == u"42501") {
-        if (textos.bloqueaSeccion) {
-            m_revisado = false;
-            fijarEstado(kSinPermiso, kTextoSinPermisoSeccion);
-        }
+        if (textos.bloqueaSeccion)
+            m_conexion->negarPermiso(ConexionTrabajador::textoSinPermisoSeccion());
         return kTextoSinPermiso;
     }
     if (codigo == u"NE002")
@@ -326,32 +217,27 @@ void TrabajadorManuales::iniciar()
         m_cacheRevisada = true;
         quitarTemporalesViejos();
     }
-    if (asegurarConexion() && !m_revisado)
+    if (m_conexion->asegurar() && !m_conexion->revisada())
         revisarPermiso();
 }
 
 void TrabajadorManuales::reconectar()
 {
-    quitarConexion();
-    m_revisado = false;
-    // Not left to the next request or to a back-off of up to 30 s: a blocked
-    // or waiting worker meets the new server now.
-    m_reintento->stop();
-    m_intentos = 0;
+    m_conexion->soltar();
     iniciar();
 }
 
 void TrabajadorManuales::listar()
 {
     ++m_peticiones;
-    m_intentos = 0;
+    m_conexion->reiniciarEsperas();
     const Textos textos{u"Sin conexión. No se pudo leer la lista."_s, u"No se pudo leer la lista. Intenta de nuevo."_s,
                         true};
     if (!prepararPeticion()) {
-        Q_EMIT fallo(mensajeSegunEstado(textos.sinConexion));
+        Q_EMIT fallo(m_conexion->mensajeSegunEstado(textos.sinConexion));
         return;
     }
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    QSqlQuery q(m_conexion->base());
     q.setForwardOnly(true);
     if (!q.exec(u"SELECT id, titulo, maquina, nombre_archivo, tamano, sha256, fecha FROM ulmavera.manuales() "
                 "ORDER BY maquina, titulo, id"_s)) {
@@ -395,7 +281,7 @@ void TrabajadorManuales::abrir(qlonglong id, const QString &sha256)
         QFile::remove(ruta);
     }
     if (!prepararPeticion()) {
-        Q_EMIT fallo(mensajeSegunEstado(textos.sinConexion));
+        Q_EMIT fallo(m_conexion->mensajeSegunEstado(textos.sinConexion));
         return;
     }
     if (m_parteBytes <= 0) {
@@ -404,7 +290,7 @@ void TrabajadorManuales::abrir(qlonglong id, const QString &sha256)
     }
     qint64 total = 0;
     {
-        QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+        QSqlQuery q(m_conexion->base());
         if (!q.prepare(u"SELECT tamano FROM ulmavera.manuales() WHERE id = ?"_s)) {
             Q_EMIT fallo(traducirError(q.lastError(), textos));
             return;
@@ -501,7 +387,7 @@ QSqlError sinConexionPg()
 
 bool TrabajadorManuales::leerParte(qlonglong id, qint64 desde, int cuantos, QByteArray *datos, QSqlError *error)
 {
-    PGconn *pg = conexionPg(QSqlDatabase::database(m_nombreConexion, false));
+    PGconn *pg = conexionPg(m_conexion->base());
     if (!pg) {
         *error = sinConexionPg();
         return false;
@@ -523,7 +409,7 @@ bool TrabajadorManuales::leerParte(qlonglong id, qint64 desde, int cuantos, QByt
 
 bool TrabajadorManuales::enviarParte(const QString &idSubida, int numero, const QByteArray &datos, QSqlError *error)
 {
-    PGconn *pg = conexionPg(QSqlDatabase::database(m_nombreConexion, false));
+    PGconn *pg = conexionPg(m_conexion->base());
     if (!pg) {
         *error = sinConexionPg();
         return false;
@@ -545,9 +431,9 @@ bool TrabajadorManuales::enviarParte(const QString &idSubida, int numero, const 
 
 void TrabajadorManuales::cancelarSubidaEnBase(const QString &idSubida)
 {
-    if (idSubida.isEmpty() || !conexionAbierta())
+    if (idSubida.isEmpty() || !m_conexion->abierta())
         return;
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    QSqlQuery q(m_conexion->base());
     if (q.prepare(u"SELECT ulmavera.manual_subida_cancelar(?::uuid)"_s)) {
         q.addBindValue(idSubida);
         q.exec();
@@ -575,7 +461,7 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
         return;
     }
     if (!prepararPeticion()) {
-        Q_EMIT fallo(mensajeSegunEstado(textos.sinConexion));
+        Q_EMIT fallo(m_conexion->mensajeSegunEstado(textos.sinConexion));
         return;
     }
     if (m_limiteBytes < 1 || m_parteBytes < 1) {
@@ -611,7 +497,7 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
 
     QString idSubida;
     {
-        QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+        QSqlQuery q(m_conexion->base());
         bool bien = q.prepare(u"SELECT ulmavera.manual_subida_iniciar(?, ?, ?, ?, ?)::text"_s);
         if (bien) {
             q.addBindValue(tituloLimpio);
@@ -678,7 +564,7 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
     bool bien = false;
     {
         // Held only here: a lost connection is removed below, by name.
-        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+        QSqlDatabase db = m_conexion->base();
         bien = db.transaction();
         if (!bien)
             error = db.lastError();
@@ -720,10 +606,10 @@ void TrabajadorManuales::borrar(qlonglong id)
     const Textos textos{u"Sin conexión. No se borró el manual."_s, u"No se pudo borrar el manual. Intenta de nuevo."_s,
                         false};
     if (!prepararPeticion()) {
-        Q_EMIT fallo(mensajeSegunEstado(textos.sinConexion));
+        Q_EMIT fallo(m_conexion->mensajeSegunEstado(textos.sinConexion));
         return;
     }
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    QSqlQuery q(m_conexion->base());
     bool bien = q.prepare(u"SELECT ulmavera.manual_borrar(?)"_s);
     if (bien) {
         q.addBindValue(id);

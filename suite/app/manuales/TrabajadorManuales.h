@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 
 #include <QObject>
@@ -10,6 +9,7 @@
 
 #include <atomic>
 
+class ConexionTrabajador;
 class QTimer;
 
 // Every database and file operation of the Manuales section, on a thread of
@@ -45,7 +45,7 @@ public:
     // `escalaRetrasos` times the delay (the nominal delay stays readable
     // through ultimoRetrasoMs).
     void fijarTiemposPrueba(int esperaSentenciaMs, double escalaRetrasos);
-    int ultimoRetrasoMs() const { return m_ultimoRetrasoMs; }
+    int ultimoRetrasoMs() const;
 
 public Q_SLOTS:
     void iniciar();
@@ -75,19 +75,10 @@ private:
         bool bloqueaSeccion = false;
     };
 
-    bool asegurarConexion();
-    void perderConexion(const QString &texto);
-    void quitarConexion();
-    void programarReintento();
     bool revisarPermiso();
-    void falloAlRevisar(const QSqlError &error);
     bool prepararPeticion();
-    QString mensajeSegunEstado(const QString &texto) const;
-    bool conexionCaida(const QSqlError &error);
     QString traducirError(const QSqlError &error, const Textos &textos);
-    void fijarEstado(const QString &clase, const QString &mensaje);
     void cancelarSubidaEnBase(const QString &idSubida);
-    bool conexionAbierta() const;
     // The parts travel through libpq on the connection's own handle, as
     // binary values: the driver of this Qt writes bytes into the statement as
     // escaped text and reads them back as text, several times their size.
@@ -96,23 +87,13 @@ private:
     bool cancelada(quint64 numero) const { return m_canceladasHasta.load() >= numero; }
     void quitarTemporalesViejos();
 
-    ConexionBd m_conexion;
-    ClaveEnMemoria m_contrasena;
-    QString m_nombreConexion;
     QString m_carpetaCache;
     QTimer *m_reintento;
-    bool m_rechazada = false;
-    bool m_revisado = false;
-    int m_intentos = 0;
+    ConexionTrabajador *m_conexion;
     qint64 m_limiteBytes = 0;
     int m_parteBytes = 0;
-    QString m_claseEstado;
-    QString m_mensajeEstado;
     quint64 m_peticiones = 0;
     std::atomic<quint64> m_canceladasHasta{0};
     std::atomic<quint64> m_aperturasCanceladasHasta{0};
-    int m_esperaSentenciaMs = 5000;
-    double m_escalaRetrasos = 1.0;
-    int m_ultimoRetrasoMs = 0;
     bool m_cacheRevisada = false;
 };

@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "ClaveEnMemoria.h"
 #include "NombresSql.h"
+#include "VigiaClave.h"
 #include "dashboards/ModeloTablero.h"
 #include "dashboards/catalogosPractica.h"
 #include "dashboards/TrabajadorTablero.h"
@@ -151,16 +151,6 @@ QVariantList avisosDe(const QSignalSpy &spy)
 QVariantList aviso(const QString &texto, bool bien)
 {
     return {texto, bien};
-}
-
-// Written by the worker's destructor hook: what the password's memory held.
-QString s_claveBorrada;
-int s_vecesVigia = 0;
-
-void vigiaClave(const QChar *datos, qsizetype largo)
-{
-    ++s_vecesVigia;
-    s_claveBorrada = QString(datos, largo);
 }
 
 // A company base with the dashboards' step, an account that edits
@@ -745,9 +735,7 @@ void PruebaModeloTablero::contrasenaBorrada_data()
 void PruebaModeloTablero::contrasenaBorrada()
 {
     QFETCH(bool, iniciar);
-    s_vecesVigia = 0;
-    s_claveBorrada.clear();
-    ClaveEnMemoria::fijarVigia(vigiaClave);
+    VigiaClave vigia;
     QString clave = u"secreto"_s;
     {
         ModeloTablero m(conexionSinServidor(), clave, false, false, kBaseProduccion);
@@ -756,9 +744,9 @@ void PruebaModeloTablero::contrasenaBorrada()
         // Changing the caller's text touches nothing the worker holds.
         clave[0] = u'S';
     }
-    ClaveEnMemoria::fijarVigia(nullptr);
-    QCOMPARE(s_vecesVigia, 1);
-    QCOMPARE(s_claveBorrada, QString(7, QChar(0)));
+    vigia.soltar();
+    QCOMPARE(vigia.veces(), 1);
+    QCOMPARE(vigia.ultima(), QString(7, QChar(0)));
     QCOMPARE(clave, u"Secreto"_s);
 }
 

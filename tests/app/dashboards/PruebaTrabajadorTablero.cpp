@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "ClaveEnMemoria.h"
 #include "NombresSql.h"
+#include "VigiaClave.h"
 #include "dashboards/TrabajadorTablero.h"
 
 #include <QJsonObject>
@@ -386,16 +386,6 @@ struct VigiaSelecciones
 QJsonObject documento(const QString &titulo)
 {
     return QJsonObject{{u"formato"_s, 1}, {u"titulo"_s, titulo}};
-}
-
-// Written by the destructor's hook: what the password's memory held.
-QString s_contrasenaBorrada;
-bool s_vigiaLlamado = false;
-
-void vigia(const QChar *datos, qsizetype largo)
-{
-    s_vigiaLlamado = true;
-    s_contrasenaBorrada = QString(datos, largo);
 }
 
 }  // namespace
@@ -868,11 +858,10 @@ void PruebaTrabajadorTablero::contrasenaBorrada()
 {
     Escena e;
     PREPARAR(e);
-    ClaveEnMemoria::fijarVigia(vigia);
+    VigiaClave vigia;
     // A text of the caller's own, so that any sharing shows in its count.
     const QString clave(e.base.claveRoles().constData(), e.base.claveRoles().size());
     QVERIFY(clave.isDetached());
-    s_vigiaLlamado = false;
     {
         Hilo h(e.conexion(e.edita), clave, false);
         QVERIFY(clave.isDetached());
@@ -881,10 +870,10 @@ void PruebaTrabajadorTablero::contrasenaBorrada()
         QCOMPARE(h.listas->size(), 1);
         h.terminar();
     }
-    ClaveEnMemoria::fijarVigia(nullptr);
-    QVERIFY(s_vigiaLlamado);
-    QCOMPARE(s_contrasenaBorrada.size(), clave.size());
-    QCOMPARE(s_contrasenaBorrada, QString(clave.size(), QChar(0)));
+    vigia.soltar();
+    QVERIFY(vigia.veces() > 0);
+    QCOMPARE(vigia.ultima().size(), clave.size());
+    QCOMPARE(vigia.ultima(), QString(clave.size(), QChar(0)));
     // The caller's text is its own and untouched.
     QVERIFY(!clave.contains(QChar(0)));
 }

@@ -3,6 +3,7 @@
 // a row removed by someone else meanwhile, the shift check over the whole
 // table, photos, the clipboard, new columns and captain passwords.
 #include "BaseEmpresa.h"
+#include "VigiaClave.h"
 #include "hoja/ModeloHoja.h"
 #include "guardasSql.h"
 
@@ -155,6 +156,8 @@ private Q_SLOTS:
     void capitanes();
     void claveCapitan();
     void claveFueraDelRegistro();
+    void copiaDeClaveBorrada_data();
+    void copiaDeClaveBorrada();
 
 private:
     enum class Gancho { Ninguno, Departamento, Admin, Local };
@@ -1184,6 +1187,49 @@ RESET ROLE;
     QVERIFY2(registro.contains(testigo), "el registro del servidor no se pudo leer");
     QVERIFY(registro.contains(u"fijar_clave_capitan($1, $2)"_s));
     QVERIFY(!registro.contains(marca));
+}
+
+// Each copy of the password the sheet keeps or takes (its own, a save's
+// thread's, a new column's connection's) is zeros once it is done with; the
+// text it came from is untouched.
+void PruebaEdicionHoja::copiaDeClaveBorrada_data()
+{
+    QTest::addColumn<QString>("copia");
+    QTest::addRow("de la hoja") << u"hoja"_s;
+    QTest::addRow("del guardado") << u"guardado"_s;
+    QTest::addRow("de la columna agregada") << u"columna"_s;
+}
+
+void PruebaEdicionHoja::copiaDeClaveBorrada()
+{
+    QFETCH(QString, copia);
+    const QString origen = m_base.claveRoles();
+    const QString clave(origen.constData(), origen.size());
+    VigiaClave vigia;
+    if (copia == u"hoja") {
+        ConexionBd conexion = m_base.conexion();
+        conexion.usuario = m_cuenta;
+        ModeloHoja h(conexion, clave);
+        QVERIFY(clave.isDetached());
+        QVERIFY2(h.abrir(u"ed.padre"_s), qPrintable(h.mensaje()));
+    } else {
+        auto h = abrir(copia == u"guardado" ? u"ed.padre"_s : u"ed.del_depto"_s);
+        QVERIFY(h);
+        QCOMPARE(vigia.veces(), 0);
+        if (copia == u"guardado") {
+            QVERIFY(h->fijar(0, 1, u"otro"_s));
+            QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
+        } else {
+            QVERIFY2(h->agregarColumna(u"nota"_s, u"texto"_s), qPrintable(h->mensaje()));
+            QVERIFY(m_base.ejecutar(u"ALTER TABLE ed.del_depto DROP COLUMN nota"_s));
+        }
+        // Wiped when the work is done, not when the sheet goes.
+        QCOMPARE(vigia.veces(), 1);
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.veces(), 1);
+    QCOMPARE(vigia.ultima(), QString(clave.size(), QChar(0)));
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_GUILESS_MAIN(PruebaEdicionHoja)

@@ -5,6 +5,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "PasosBase.h"
+#include "VigiaClave.h"
 #include "laboratorio/SimuladorPractica.h"
 
 #include <QFile>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void servidorReiniciado_data();
     void servidorReiniciado();
     void reiniciarCorriendo();
+    void contrasenaBorrada();
 
 private:
     std::unique_ptr<SimuladorPractica> simulador(int intervaloMs = 1000);
@@ -555,6 +557,29 @@ void PruebaLineaPractica::reiniciarCorriendo()
     QVERIFY(valor(u"SELECT reloj = reloj_inicio AND corriendo FROM practica.corrida"_s).toBool());
     QVERIFY(temporizador(*s)->isActive());
     s->pausar();
+}
+
+// The worker's copy of the password is zeros once the worker is gone, after
+// its open connection held it too; the caller's text stays its own.
+void PruebaLineaPractica::contrasenaBorrada()
+{
+    VigiaClave vigia;
+    const QString origen = m_base.claveRoles();
+    const QString clave(origen.constData(), origen.size());
+    {
+        ConexionBd c = m_base.conexion();
+        c.usuario = m_cuenta;
+        SimuladorPractica s(c, u"practica_linea_clave"_s, 1000);
+        s.fijarContrasena(clave);
+        QVERIFY(clave.isDetached());
+        QSignalSpy errores(&s, &SimuladorPractica::error);
+        s.preparar();
+        QVERIFY(errores.isEmpty());
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.veces(), 1);
+    QCOMPARE(vigia.ultima(), QString(clave.size(), QChar(0)));
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_GUILESS_MAIN(PruebaLineaPractica)

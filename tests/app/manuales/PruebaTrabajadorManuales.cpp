@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "ClaveEnMemoria.h"
 #include "NombresSql.h"
+#include "VigiaClave.h"
 #include "manuales/TrabajadorManuales.h"
 
 #include <QCryptographicHash>
@@ -22,16 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Written by the wipe's hook: what the password's memory held.
-QString s_contrasenaBorrada;
-bool s_vigiaLlamado = false;
-
-void vigia(const QChar *datos, qsizetype largo)
-{
-    s_vigiaLlamado = true;
-    s_contrasenaBorrada = QString(datos, largo);
-}
 
 constexpr int kEspera = 60000;
 constexpr qint64 kLimite = 700000;
@@ -873,11 +863,10 @@ void PruebaTrabajadorManuales::temporalesViejos()
 // an open connection held it too; the caller's text stays its own.
 void PruebaTrabajadorManuales::contrasenaBorrada()
 {
-    ClaveEnMemoria::fijarVigia(vigia);
+    VigiaClave vigia;
     const QString origen = m_base->claveRoles();
     const QString clave(origen.constData(), origen.size());
     QVERIFY(clave.isDetached());
-    s_vigiaLlamado = false;
     {
         Arnes a(como(u"admin"_s), clave, m_cache->path());
         QVERIFY(clave.isDetached());
@@ -885,9 +874,9 @@ void PruebaTrabajadorManuales::contrasenaBorrada()
         QVERIFY(a.esperarResultados(1));
         QCOMPARE(a.ultimo().nombre, u"lista"_s);
     }
-    ClaveEnMemoria::fijarVigia(nullptr);
-    QVERIFY(s_vigiaLlamado);
-    QCOMPARE(s_contrasenaBorrada, QString(clave.size(), QChar(0)));
+    vigia.soltar();
+    QVERIFY(vigia.veces() > 0);
+    QCOMPARE(vigia.ultima(), QString(clave.size(), QChar(0)));
     QVERIFY(!clave.contains(QChar(0)));
 }
 
