@@ -3,6 +3,7 @@
 #include "ModeloNodosTablero.h"
 #include "dashboards/ParamDef.h"
 #include "dashboards/catalogo.h"
+#include "dashboards/piezasBloque.h"
 #include "dashboards/reglas.h"
 
 #include <QHash>
@@ -59,11 +60,8 @@ struct Indices
 
 bool esEntradaDeTabla(const tablero::DefBloque &def, const QString &pin)
 {
-    for (const tablero::PinDef &p : def.entradas) {
-        if (p.id == pin)
-            return p.tipo == kTabla;
-    }
-    return false;
+    const tablero::PinDef *p = tablero::buscarPin(def.entradas, pin);
+    return p && p->tipo == kTabla;
 }
 
 QJsonArray esquemaDeEntrada(const FilaNodo &fila, const tablero::DefBloque *def, const QList<FilaNodo> &filas,
