@@ -504,7 +504,7 @@ private Q_SLOTS:
             u"clic=conmutadorTablero_tarjetas"_s,
             u"esperar=300"_s,
             u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
-            u"esperar=3000"_s,
+            u"esperarQue=(%1 || {parent: {}}).parent.workerName === \"%2\""_s.arg(buscarEnVentana(zona), nombreOperador),
             tarjetaDelPlan,
         };
         QTemporaryDir dir;
