@@ -16,6 +16,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <algorithm>
@@ -61,11 +62,27 @@ QPointF centro(QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
 
+// The time a pointer event carries, as the window system stamps real input.
+// Qt keeps where a press happened only for a stamped event: unstamped, every
+// press reads as made at the first place ever pressed, so a drag handler
+// under the pointer (a sheet's cell selection) takes each press for a drag
+// already under way and takes the click from the control above it, such as
+// an item of an open menu. Each event comes a little after the one before;
+// a gesture starts well past the double-click interval, so that two clicks
+// stay two single taps.
+quint64 momentoRaton(bool gestoNuevo)
+{
+    static quint64 s_momento = 0;
+    s_momento += gestoNuevo ? quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1000 : 20;
+    return s_momento;
+}
+
 void enviarRaton(QQuickWindow *ventana, QEvent::Type tipo, const QPointF &punto, Qt::MouseButton boton,
                  Qt::MouseButtons botones)
 {
     QMouseEvent evento(tipo, punto, punto, ventana->mapToGlobal(punto), boton, botones, Qt::NoModifier,
                        QPointingDevice::primaryPointingDevice());
+    evento.setTimestamp(momentoRaton(tipo == QEvent::MouseButtonPress));
     QCoreApplication::sendEvent(ventana, &evento);
 }
 
@@ -73,19 +90,18 @@ void enviarRaton(QQuickWindow *ventana, QEvent::Type tipo, const QPointF &punto,
 // count a double tap by the events' own timestamps.
 void dobleClicEn(QQuickWindow *ventana, const QPointF &punto)
 {
-    static quint64 s_momentoDobleClic = 1000;
     const QEvent::Type tipos[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
                                   QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+    bool primera = true;
     for (const QEvent::Type tipo : tipos) {
         const bool suelta = tipo == QEvent::MouseButtonRelease;
         QMouseEvent evento(tipo, punto, punto, ventana->mapToGlobal(punto), Qt::LeftButton,
                            suelta ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier,
                            QPointingDevice::primaryPointingDevice());
-        s_momentoDobleClic += 20;
-        evento.setTimestamp(s_momentoDobleClic);
+        evento.setTimestamp(momentoRaton(primera));
+        primera = false;
         QCoreApplication::sendEvent(ventana, &evento);
     }
-    s_momentoDobleClic += 5000;
 }
 
 void cambiarTamano(QQuickWindow *ventana, const QString &valor)

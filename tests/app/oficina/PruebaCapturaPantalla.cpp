@@ -176,6 +176,69 @@ private Q_SLOTS:
         QCOMPARE(ventana->property("campo").value<QObject *>()->property("text").toString(), u"ac"_s);
     }
 
+    // Clicks as a person makes them: on an item of an open menu, on a button
+    // inside a popup, and two clicks on one spot, which stay two single taps
+    // (a double tap is the dobleClic step's).
+    void clics_data()
+    {
+        QTest::addColumn<QString>("pasos");
+        QTest::addColumn<QString>("esperado");
+        QTest::addRow("opción de un menú") << u"clic=abrir;esperarObjeto=opcion;clic=opcion"_s << u"csv"_s;
+        QTest::addRow("botón de una ventana emergente")
+            << u"clic=abrirEmergente;esperarObjeto=aplicar;clic=aplicar"_s << u"aplicado"_s;
+        QTest::addRow("dos clics sueltos") << u"clic=toque;clic=toque"_s << u"1,1"_s;
+        QTest::addRow("doble clic") << u"dobleClic=toque"_s << u"1,2,doble"_s;
+    }
+    void clics()
+    {
+        QFETCH(QString, pasos);
+        QFETCH(QString, esperado);
+        QQmlApplicationEngine motor;
+        motor.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            Window {
+                id: ventana
+                width: 400; height: 300; visible: true
+                property string resultado: ""
+                function anotar(texto) { ventana.resultado += (ventana.resultado === "" ? "" : ",") + texto }
+                // What lies under the menu chooses by dragging, as a sheet's
+                // cells do: a press seen as moved from an older one would
+                // start a drag there and take the click from the menu.
+                Item { anchors.fill: parent; DragHandler { target: null } }
+                Button { objectName: "abrir"; text: "Exportar"; onClicked: menu.popup(this, 0, height) }
+                Button { objectName: "abrirEmergente"; x: 200; text: "Filtrar"; onClicked: emergente.open() }
+                Rectangle {
+                    objectName: "toque"; y: 150; width: 100; height: 50
+                    TapHandler {
+                        onTapped: ventana.anotar(String(tapCount))
+                        onDoubleTapped: ventana.anotar("doble")
+                    }
+                }
+                Menu {
+                    id: menu
+                    MenuItem { text: "Excel" }
+                    MenuItem { objectName: "opcion"; text: "CSV"; onTriggered: ventana.anotar("csv") }
+                }
+                Popup {
+                    id: emergente
+                    modal: true; x: 100; y: 60
+                    Button { objectName: "aplicar"; text: "Aplicar"; onClicked: { ventana.anotar("aplicado"); emergente.close() } }
+                }
+            })");
+        QQuickWindow *ventana = ventanaRaiz(&motor);
+        QVERIFY(ventana);
+        QVERIFY(QTest::qWaitForWindowExposed(ventana));
+        QTemporaryDir dir;
+        capturarPantalla(&motor, dir.filePath(u"c.png"_s), pasos);
+        // The grab ends the application's loop, which a plain event loop
+        // would not start again after the first row.
+        QObject plazo;
+        QTimer::singleShot(40000, &plazo, [] { QCoreApplication::exit(2); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(ventana->property("resultado").toString(), esperado);
+    }
+
     // Depth first, pre-order, the starting item included.
     void buscar()
     {

@@ -1,6 +1,7 @@
 // The real program, offscreen, driven by its own screenshot steps: it logs in
 // to a company base on the test server, visits every section (opening the
-// demo manual in Manuales, writing a row in a sheet of Estructura, opening a
+// demo manual in Manuales, writing a row in a sheet of Estructura, filtering
+// that sheet and exporting it as CSV by clicks and keys alone, opening a
 // published dashboard and its second page) and leaves a picture of the last
 // one; on the demo plant it opens the TV board and a
 // captain moves an operator, and a plan made in Asignaciones is applied to the
@@ -95,7 +96,15 @@ private Q_SLOTS:
             admin, u"SELECT ulmavera.dashboard_publicar(?, ?::jsonb, borrador_version) FROM ulmavera.dashboard WHERE id = ?"_s,
             {m_dashboard, documento, m_dashboard});
         QVERIFY2(publicado.ok, qPrintable(publicado.mensaje));
+        // Two shifts before the one the visit writes: the sheet's filter
+        // keeps one of them and drops the other.
+        QSqlQuery turnos(m_base.superusuario());
+        QVERIFY2(turnos.exec(u"INSERT INTO scada.turno (nombre, inicio, fin) VALUES ('Nocturno', '22:00', '06:00'), "
+                             "('Vespertino', '14:00', '22:00')"_s),
+                 qPrintable(turnos.lastError().text()));
     }
+
+
 
     void recorrerSecciones()
     {
@@ -113,10 +122,11 @@ private Q_SLOTS:
             // closed again, the list comes back. The start buttons wait for
             // the section's model.
             if (icono == u"logistica")
-                pasos << u"esperar=2500"_s << u"clic=botonNuevoDashboard"_s << u"esperar=300"_s
-                      << u"campoNombreDashboard.text=Recorrido"_s << u"clic=botonCrearDashboard"_s
-                      << u"esperar=2500"_s << u"clic=botonVerTodo"_s
-                      << u"clic=fondoDashboards"_s << u"js=Sesion.editorTablero.cerrar()"_s << u"esperar=300"_s;
+                pasos << u"esperarObjeto=botonNuevoDashboard"_s << u"clic=botonNuevoDashboard"_s
+                      << u"esperarObjeto=campoNombreDashboard"_s << u"campoNombreDashboard.text=Recorrido"_s
+                      << u"clic=botonCrearDashboard"_s << u"esperarObjeto=botonVerTodo"_s << u"clic=botonVerTodo"_s
+                      << u"clic=fondoDashboards"_s << u"js=Sesion.editorTablero.cerrar()"_s
+                      << u"esperarObjeto=botonNuevoDashboard"_s;
             // Programación → Asignaciones → the requests: a click on each of
             // its controls fails the run ("captura: no existe") when the
             // screen is not there.
@@ -134,23 +144,36 @@ private Q_SLOTS:
                       << u"clic=guardarLienzo"_s << u"esperar=100"_s << u"marco.vistaLienzo=carpetas"_s;
             // Estructura: its tool bar is there, and "Acomodar" asks first.
             if (icono == u"estructura")
-                pasos << u"esperar=300"_s << u"clic=ajustarEstructura"_s
+                pasos << u"esperarObjeto=ajustarEstructura"_s << u"clic=ajustarEstructura"_s
                       // A long base name pushes the last tools behind the
                       // bar's arrow: focus brings the button into view.
                       << u"acomodarEstructura.focus=true"_s << u"esperar=100"_s << u"clic=acomodarEstructura"_s
-                      << u"esperar=200"_s << u"clic=acomodarNo"_s << u"esperar=200"_s
+                      << u"esperarObjeto=acomodarNo"_s << u"clic=acomodarNo"_s
+                      << u"esperarObjeto=agarradera_scada.turno"_s
                       // The diagram: a table moved by its handle, then opened
                       // with a double click, which leaves the diagram for the
                       // sheet.
                       << u"arrastrar=agarradera_scada.turno:90:60"_s << u"esperar=200"_s
-                      << u"dobleClic=nodo_scada.turno"_s << u"esperar=300"_s
-                      // The sheet: a new row written cell by cell (choosing
-                      // the next cell stores the open editor) and saved.
-                      << u"clic=renglonNuevo"_s << u"esperar=200"_s << u"dobleClic=celda_0_0"_s
-                      << u"esperar=200"_s << u"editorTexto.text=Matutino"_s << u"dobleClic=celda_0_1"_s
-                      << u"esperar=200"_s << u"editorTexto.text=06:00"_s << u"dobleClic=celda_0_2"_s
-                      << u"esperar=200"_s << u"editorTexto.text=14:00"_s << u"clic=celda_0_0"_s
-                      << u"esperar=200"_s << u"clic=guardarHoja"_s << u"esperar=300"_s;
+                      << u"dobleClic=nodo_scada.turno"_s << u"esperarObjeto=celda_1_0"_s
+                      // The sheet: a new row after the two there, written
+                      // cell by cell (choosing the next cell stores the open
+                      // editor) and saved.
+                      << u"clic=renglonNuevo"_s << u"esperarObjeto=celda_2_0"_s << u"dobleClic=celda_2_0"_s
+                      << u"esperarObjeto=editorTexto"_s << u"editorTexto.text=Matutino"_s
+                      << u"dobleClic=celda_2_1"_s << u"esperarObjeto=editorTexto"_s << u"editorTexto.text=06:00"_s
+                      << u"dobleClic=celda_2_2"_s << u"esperarObjeto=editorTexto"_s << u"editorTexto.text=14:00"_s
+                      << u"clic=celda_2_0"_s << u"esperar=200"_s << u"clic=guardarHoja"_s
+                      << u"esperarQue=!Sesion.hoja.guardando && !Sesion.hoja.hayCambios && Sesion.hoja.total === 3"_s
+                      // Its first column filtered by typing into the column's
+                      // filter, and the two shifts that remain exported as CSV
+                      // under a name typed into the save dialog.
+                      << u"clic=embudo_0"_s << u"esperarObjeto=textoFiltro"_s << u"clic=textoFiltro"_s
+                      << u"teclas=TINO"_s << u"clic=aplicarFiltro"_s
+                      << u"esperarQue=Sesion.hoja.total === 2 && !Sesion.hoja.cargando"_s
+                      << u"clic=botonExportar"_s << u"esperarObjeto=opcionCsv"_s << u"clic=opcionCsv"_s
+                      << u"esperarObjeto=nombreGuardar"_s << u"teclas={Ctrl+A}turnos de dia"_s
+                      << u"clic=aceptarGuardar"_s
+                      << u"esperarQue=!Sesion.exportador.trabajando && Sesion.exportador.mensaje !== \"\""_s;
             // Administración: each tab answers its button.
             if (icono == u"administracion")
                 pasos << u"esperar=300"_s << u"clic=pestana_departamentos"_s << u"esperar=100"_s
@@ -160,35 +183,49 @@ private Q_SLOTS:
             // Manuales: the list comes from the base, a click on the demo
             // manual downloads it and the viewer shows it.
             if (icono == u"manuales")
-                pasos << u"esperar=1500"_s << u"buscarManual.text=  GUÍA "_s << u"esperar=100"_s
-                      << u"clic=manual_%1"_s.arg(m_manual) << u"esperar=1500"_s;
+                pasos << u"esperarObjeto=manual_%1"_s.arg(m_manual) << u"buscarManual.text=  GUÍA "_s
+                      << u"esperar=100"_s << u"clic=manual_%1"_s.arg(m_manual)
+                      << u"esperarQue=Sesion.manuales.abiertoId === %1 && !Sesion.manuales.ocupado"_s.arg(m_manual);
             // Its tool bar: the list again, a deletion called off, and an
             // upload through the dialog, the machine taken from its choices.
             // The chooser is the platform's: the file is handed as it would.
             if (icono == u"manuales")
-                pasos << u"clic=actualizarManuales"_s << u"esperar=500"_s << u"clic=borrarManual"_s
-                      << u"esperar=200"_s << u"clic=cancelarBorrarManual"_s << u"esperar=200"_s
-                      << u"clic=subirManual"_s << u"esperar=200"_s
+                pasos << u"clic=actualizarManuales"_s << u"esperarQue=!Sesion.manuales.ocupado"_s
+                      << u"clic=borrarManual"_s << u"esperarObjeto=cancelarBorrarManual"_s
+                      << u"clic=cancelarBorrarManual"_s << u"esperar=200"_s << u"clic=subirManual"_s
+                      << u"esperarObjeto=confirmarSubirManual"_s
                       << u"js=(function buscar(i) { return i.objectName === \"manualesHerramientas\" ? i"
                          u" : Array.from(i.children).map(buscar).find(x => x) || null })(contentItem)"
                          u".dialogoSubir.archivoElegido(\"%1\")"_s.arg(urlSubida())
                       << u"clic=maquinaSugerida_Corte láser"_s << u"clic=confirmarSubirManual"_s
-                      << u"esperar=2000"_s;
+                      << u"esperarQue=Sesion.manuales.manuales.length === 2 && !Sesion.manuales.ocupado"_s;
         }
         pasos << u"marco.seccionTablero=tarjetas"_s << u"clic=conmutadorTablero_publicados"_s;
         // The published dashboards: the list comes from the base, the
         // dashboard opens on its first page, the second tab and back, the
         // list hidden and shown again, and the list read again.
-        pasos << u"esperar=1500"_s << u"clic=dashboard_%1"_s.arg(m_dashboard) << u"esperar=1500"_s
+        pasos << u"esperarObjeto=dashboard_%1"_s.arg(m_dashboard) << u"clic=dashboard_%1"_s.arg(m_dashboard)
+              << u"esperarObjeto=pestana_1"_s
               << u"clic=pestana_1"_s << u"esperar=300"_s << u"clic=pestana_0"_s << u"esperar=300"_s
               << u"clic=alternarLista"_s << u"esperar=100"_s << u"clic=alternarLista"_s
-              << u"clic=actualizarLista"_s << u"esperar=500"_s;
+              << u"clic=actualizarLista"_s << u"esperarQue=Sesion.vistaTablero.dashboards.length === 1"_s;
 
         const QString png = m_dir.filePath(u"oficina.png"_s);
-        const QString log = correr(pasos, png, m_dir);
+        // The save dialog starts in the home folder: one of the test's own.
+        const QString casa = m_dir.filePath(u"casa"_s);
+        QVERIFY(QDir().mkpath(casa));
+        const QString log = correr(pasos, png, m_dir, {{u"HOME"_s, casa}});
         QVERIFY(!QTest::currentTestFailed());
         if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
             QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_oficina.png"_s);
+        // The filtered sheet as exported: the header and the two shifts whose
+        // names hold "tino" whatever the case, in key order.
+        QFile csv(casa + u"/turnos de dia.csv"_s);
+        QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(log));
+        const QStringList lineas = QString::fromUtf8(csv.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lineas.size(), 3);
+        QVERIFY2(lineas.at(1).startsWith(u"Matutino"_s) && lineas.at(2).startsWith(u"Vespertino"_s),
+                 qPrintable(lineas.join(u'|')));
         QVERIFY2(!log.contains(m_base.claveRoles()), "la contraseña llegó al registro");
         const QImage imagen(png);
         QCOMPARE(imagen.size(), QSize(1280, 760));
@@ -287,21 +324,25 @@ private Q_SLOTS:
             u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
                 bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
             u"clic=conmutadorTablero_tarjetas"_s,
-            u"esperar=300"_s,
             // The folders' screen is there: its card is what gets opened.
+            u"esperarObjeto=carpeta_actual"_s,
             u"carpeta_actual.focus=true"_s,
             u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
-            u"esperar=2000"_s,
+            u"esperarObjeto=%1"_s.arg(zona),
             u"clicDerecho=%1"_s.arg(zona),
-            u"esperar=300"_s,
+            u"esperarObjeto=menuCambiarOperador"_s,
             u"clic=menuCambiarOperador"_s,
-            u"esperar=500"_s,
+            // The dialog's lists come from the base.
+            u"esperarQue=%1.count > 0 && %2.count > 0"_s.arg(buscarEnVentana(u"listaCapitanes"_s),
+                                                             buscarEnVentana(u"listaOperadores"_s)),
             u"listaCapitanes.currentIndex=0"_s,
             u"listaOperadores.currentIndex=0"_s,
             u"motivoCapitan.text=Cubre la estación por descanso"_s,
             u"contrasenaCapitan.text=%1"_s.arg(claveCapitan),
             u"clic=guardarCapitan"_s,
-            u"esperar=2000"_s,
+            // Stored, the dialog closes and leaves the window; refused, it
+            // stays with the reason.
+            u"esperarQue=!(%1 || {}).visible"_s.arg(buscarEnVentana(u"guardarCapitan"_s)),
         };
         // A configuration of its own: the other run left its base in the first one.
         QTemporaryDir dir;
@@ -463,7 +504,7 @@ private Q_SLOTS:
             u"clic=conmutadorTablero_tarjetas"_s,
             u"esperar=300"_s,
             u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
-            u"esperar=3000"_s,
+            u"esperarQue=(%1 || {parent: {}}).parent.workerName === \"%2\""_s.arg(buscarEnVentana(zona), nombreOperador),
             tarjetaDelPlan,
         };
         QTemporaryDir dir;
@@ -969,6 +1010,14 @@ private Q_SLOTS:
     }
 
 private:
+    // A script that finds an item by its object name from the window's
+    // content, for a step's condition (without ";", which ends a step).
+    static QString buscarEnVentana(const QString &nombre)
+    {
+        return u"(function buscar(i) { return i.objectName === \"%1\" ? i"
+               u" : Array.from(i.children).map(buscar).find(x => x) || null })(contentItem)"_s.arg(nombre);
+    }
+
     // One number from the stopped local base: the server in single-user mode
     // answers the query, as the server's own user when this runs as root.
     static int leerBaseLocal(const QString &datos, const QString &sql)
@@ -1029,6 +1078,8 @@ private:
         }
         return true;
     }
+
+
 
     // Runs the program with the steps and returns what it logged, after
     // checking that it ended well and that no step or QML file complained.
