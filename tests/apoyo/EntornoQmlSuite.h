@@ -84,9 +84,13 @@ protected:
     void arrancarConEmpresa(const ConexionBd &bd, const QString &contrasena);
     // The session's start logged in to the base as that account.
     void arrancarComo(const QString &cuenta);
+    // Logs out and drops the session; QML sees none until the next one.
     void cerrarSesion();
 
+    // Once for the whole program, so that measured widths are the program's.
     void cargarLetrasDelPrograma();
+    // Every request of this engine refused and counted in `pedidos`, but for
+    // "data:" addresses, which reach neither the network nor a file.
     void cerrarRed(QQmlEngine *motor);
 
     // True when the set-up went well; otherwise the reason goes to the log.

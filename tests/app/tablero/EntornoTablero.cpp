@@ -76,7 +76,7 @@ bool EntornoTablero::cortarBase(bool cortar)
     if (cortar == m_cortada)
         return true;
     if (!ejecutar(cortar ? u"ALTER FUNCTION scada.turno_actual() RENAME TO turno_actual_cortada"_s
-                                 : u"ALTER FUNCTION scada.turno_actual_cortada() RENAME TO turno_actual"_s))
+                         : u"ALTER FUNCTION scada.turno_actual_cortada() RENAME TO turno_actual"_s))
         return false;
     m_cortada = cortar;
     return true;
