@@ -1,24 +1,17 @@
 #include "EntornoAdministracion.h"
 
-#include "../sesion/ProveedorLocalPrueba.h"
 #include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "Configuracion.h"
-#include "Sesion.h"
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
 #include "administracion/ModeloRaspberry.h"
 #include "hoja/ModeloHoja.h"
 #include "oficina/HistorialAvisos.h"
 
-#include <QCoreApplication>
 #include <QMutex>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -62,13 +55,11 @@ void guardarMensajeAd(QtMsgType tipo, const QMessageLogContext &contexto, const 
 
 }  // namespace
 
-EntornoAdministracion::EntornoAdministracion() : m_base(std::make_unique<BaseDePrueba>(u"admin_qml"_s))
+EntornoAdministracion::EntornoAdministracion()
 {
-    if (!m_base->valida()) {
-        m_error = m_base->error();
+    if (!crearBase(u"admin_qml"_s))
         return;
-    }
-    BaseEmpresa empresa(*m_base);
+    BaseEmpresa empresa(*basePrueba());
     QString error;
     if (!empresa.prepararHasta(2, &error) || !empresa.correrScript(u":/pruebas/planta.sql"_s, &error)) {
         m_error = error;
@@ -78,7 +69,7 @@ EntornoAdministracion::EntornoAdministracion() : m_base(std::make_unique<BaseDeP
     const QString fausto = empresa.crearCuenta(u"fausto"_s, {u"depto_produccion"_s});
     const QString oto = empresa.crearCuenta(u"oto"_s, {u"depto_produccion"_s});
     if (m_admin.isEmpty() || fausto.isEmpty() || oto.isEmpty()
-        || !m_base->ejecutar(kDirectorioAd.arg(m_admin, fausto, oto))) {
+        || !ejecutar(kDirectorioAd.arg(m_admin, fausto, oto))) {
         m_error = u"No se pudo preparar el directorio"_s;
         return;
     }
@@ -97,21 +88,11 @@ QObject *EntornoAdministracion::personas() const { return m_personas.get(); }
 QObject *EntornoAdministracion::raspberry() const { return m_raspberry.get(); }
 QStringList EntornoAdministracion::avisos() const { return m_historial ? m_historial->avisos() : QStringList(); }
 
-void EntornoAdministracion::qmlEngineAvailable(QQmlEngine *motor)
+void EntornoAdministracion::prepararMotor(QQmlEngine *)
 {
-    EntornoQml::qmlEngineAvailable(motor);
-    if (!m_sesion) {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString ini = m_dir->filePath(u"zelmora.ini"_s);
-        m_configuracion = std::make_unique<Configuracion>(ini);
-        m_sesion = std::make_unique<Sesion>(m_configuracion.get(), ini, nullptr);
-        // A local base that opens to the network on request, for the Raspberry tab's switch.
-        ProveedorLocalPrueba::Tabla tabla;
-        tabla.existe = true;
-        m_sesion->fijarProveedorLocal(new ProveedorLocalPrueba(tabla));
-        Sesion::setInstancia(m_sesion.get());
-    }
-    motor->rootContext()->setContextProperty(u"entorno"_s, this);
+    // A local base that opens to the network on request, for the Raspberry tab's switch.
+    if (!sesion())
+        nuevaSesion(ConBaseLocal);
 }
 
 void EntornoAdministracion::soltar()
@@ -129,13 +110,11 @@ void EntornoAdministracion::soltar()
 bool EntornoAdministracion::reiniciar()
 {
     soltar();
-    if (!m_error.isEmpty()) {
-        qInfo("%s", qPrintable(m_error));
+    if (!preparado())
         return false;
-    }
-    ConexionBd bd = m_base->conexion();
+    ConexionBd bd = basePrueba()->conexion();
     bd.usuario = m_admin;
-    const QString clave = m_base->claveRoles();
+    const QString clave = basePrueba()->claveRoles();
     const ProveedorContrasena proveedor = [clave] { return clave; };
     m_historial = std::make_unique<HistorialAvisos>();
     m_cuentas = std::make_unique<ModeloCuentas>(bd, proveedor);
@@ -169,9 +148,9 @@ bool EntornoAdministracion::reiniciar()
 QObject *EntornoAdministracion::hojaVacia()
 {
     m_vacia.reset();
-    ConexionBd bd = m_base->conexion();
+    ConexionBd bd = basePrueba()->conexion();
     bd.usuario = m_admin;
-    const QString clave = m_base->claveRoles();
+    const QString clave = basePrueba()->claveRoles();
     m_vacia = std::make_unique<ModeloHoja>(bd, QString());
     QQmlEngine::setObjectOwnership(m_vacia.get(), QQmlEngine::CppOwnership);
     m_vacia->contrasenaAdmin = [clave] { return clave; };
@@ -183,20 +162,12 @@ QObject *EntornoAdministracion::hojaVacia()
     return m_vacia.get();
 }
 
-QString EntornoAdministracion::consultar(const QString &sql)
-{
-    QSqlQuery q(m_base->superusuario());
-    if (!q.exec(sql) || !q.next())
-        return {};
-    return q.value(0).toString();
-}
-
 bool EntornoAdministracion::entrar(const QString &usuario, const QString &clave)
 {
     const QString nombre = u"entrada_admin_qml"_s;
     bool abierta = false;
     {
-        const ConexionBd bd = m_base->conexion();
+        const ConexionBd bd = basePrueba()->conexion();
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, nombre);
         db.setHostName(bd.host);
         db.setPort(bd.puerto);
@@ -210,9 +181,9 @@ bool EntornoAdministracion::entrar(const QString &usuario, const QString &clave)
     return abierta;
 }
 
-QString EntornoAdministracion::sufijo() const { return m_base->sufijo(); }
+QString EntornoAdministracion::sufijo() const { return basePrueba()->sufijo(); }
 
-void EntornoAdministracion::apuntarRol(const QString &rol) { m_base->apuntarRol(rol); }
+void EntornoAdministracion::apuntarRol(const QString &rol) { basePrueba()->apuntarRol(rol); }
 
 void EntornoAdministracion::empezarRegistro()
 {
@@ -229,10 +200,4 @@ QString EntornoAdministracion::terminarRegistro()
     return s_registroAd.join(u'\n');
 }
 
-void EntornoAdministracion::cleanupTestCase()
-{
-    soltar();
-    Sesion::setInstancia(nullptr);
-    m_sesion.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void EntornoAdministracion::terminar() { soltar(); }

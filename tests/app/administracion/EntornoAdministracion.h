@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntornoQml.h"
+#include "EntornoQmlSuite.h"
 
 #include <QObject>
 #include <QString>
@@ -9,26 +9,21 @@
 #include <memory>
 
 class QQmlEngine;
-class QTemporaryDir;
-class BaseDePrueba;
-class Sesion;
 class HistorialAvisos;
 class ModeloCuentas;
 class ModeloHoja;
 class ModeloPermisos;
 class ModeloRaspberry;
 class AlmacenMemoria;
-struct Configuracion;
 
 // Administración's screens under Qt Quick Test with the real models on a
 // company base of the test server, opened by a real administrator login. The
 // directory holds one person of each kind the screens tell apart (see the
 // .cpp). The session itself opened no section: the screens get the models
 // from here, wired as the session wires its own.
-class EntornoAdministracion : public EntornoQml
+class EntornoAdministracion : public EntornoQmlSuite
 {
     Q_OBJECT
-    Q_PROPERTY(QString error MEMBER m_error CONSTANT)
     Q_PROPERTY(QObject *cuentas READ cuentas NOTIFY modelosChanged)
     Q_PROPERTY(QObject *permisos READ permisos NOTIFY modelosChanged)
     Q_PROPERTY(QObject *personas READ personas NOTIFY modelosChanged)
@@ -53,8 +48,6 @@ public:
     // A sheet of an empty directory, opened like the people sheet; it lives
     // until the models are dropped.
     Q_INVOKABLE QObject *hojaVacia();
-    // One statement as superuser: the first value of the first row as text.
-    Q_INVOKABLE QString consultar(const QString &sql);
     // A real login to the base with that user and password.
     Q_INVOKABLE bool entrar(const QString &usuario, const QString &clave);
     // Everything the message log receives between the two calls.
@@ -67,18 +60,14 @@ public:
     // The administrator's login name.
     Q_INVOKABLE QString administrador() const { return m_admin; }
 
-public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *motor);
-    void cleanupTestCase();
-
 Q_SIGNALS:
     void modelosChanged();
 
+protected:
+    void prepararMotor(QQmlEngine *motor) override;
+    void terminar() override;
+
 private:
-    std::unique_ptr<BaseDePrueba> m_base;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Configuracion> m_configuracion;
-    std::unique_ptr<Sesion> m_sesion;
     std::unique_ptr<HistorialAvisos> m_historial;
     std::unique_ptr<ModeloCuentas> m_cuentas;
     std::unique_ptr<ModeloPermisos> m_permisos;
@@ -88,5 +77,4 @@ private:
     std::unique_ptr<AlmacenMemoria> m_llavero;
     std::unique_ptr<ModeloRaspberry> m_raspberry;
     QString m_admin;
-    QString m_error;
 };

@@ -2,9 +2,6 @@
 
 #include "dashboards/ModeloNodosTablero.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,10 +27,6 @@ QList<FilaNodo> filasDePrueba(const QVariantList &mapas)
 }
 
 } // namespace
-
-EntornoDashboards::EntornoDashboards() = default;
-
-EntornoDashboards::~EntornoDashboards() = default;
 
 QObject *EntornoDashboards::nodos(const QVariantList &filas)
 {
@@ -65,10 +58,4 @@ QVariantMap EntornoDashboards::nodo(QObject *nodos, const QString &id) const
     const FilaNodo &f = modelo->filas().at(i);
     return {{u"nodoId"_s, f.id}, {u"tipo"_s, f.tipo}, {u"x"_s, f.x},         {u"y"_s, f.y},
             {u"w"_s, f.w},       {u"h"_s, f.h},       {u"vista"_s, f.vista}};
-}
-
-void EntornoDashboards::qmlEngineAvailable(QQmlEngine *motor)
-{
-    EntornoQml::qmlEngineAvailable(motor);
-    motor->rootContext()->setContextProperty(u"entorno"_s, this);
 }

@@ -1,26 +1,21 @@
 #pragma once
 
-#include "EntornoQml.h"
+#include "EntornoQmlSuite.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
 
-class QQmlEngine;
-
 // The viewer screens under Qt Quick Test. The stand-in models are written
 // in QML, but their rows are the real list model of the dashboard's blocks,
 // filled and changed from here, so that a new datum reaches the screens as it
 // does in the program: one dataChanged naming the role.
-class EntornoDashboards : public EntornoQml
+class EntornoDashboards : public EntornoQmlSuite
 {
     Q_OBJECT
 
 public:
-    EntornoDashboards();
-    ~EntornoDashboards() override;
-
     // A row list from maps {nodoId, tipo, titulo, x, y, w, h, vista, error}.
     Q_INVOKABLE QObject *nodos(const QVariantList &filas);
     Q_INVOKABLE void reiniciar(QObject *nodos, const QVariantList &filas);
@@ -28,7 +23,4 @@ public:
     Q_INVOKABLE void resultados(QObject *nodos, const QVariantMap &vistas, const QVariantMap &errores);
     // What the dashboards model's `nodo` gives of a row: {nodoId, tipo, x, y, w, h, vista}.
     Q_INVOKABLE QVariantMap nodo(QObject *nodos, const QString &id) const;
-
-public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *motor);
 };

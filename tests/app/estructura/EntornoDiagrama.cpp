@@ -1,16 +1,9 @@
 #include "EntornoDiagrama.h"
 
 #include "BaseDePrueba.h"
-#include "Configuracion.h"
-#include "Sesion.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -32,44 +25,34 @@ CREATE TABLE ulmavera.revision (id int PRIMARY KEY, pieza int REFERENCES scada.p
 
 }  // namespace
 
-EntornoDiagrama::EntornoDiagrama() : m_base(std::make_unique<BaseDePrueba>(u"diagrama_qml"_s))
+EntornoDiagrama::EntornoDiagrama()
 {
-    if (!m_base->valida()) {
-        m_error = m_base->error();
+    if (!crearBase(u"diagrama_qml"_s))
         return;
-    }
-    if (!m_base->ejecutar(kEsquemaDiagrama))
+    if (!ejecutar(kEsquemaDiagrama))
         m_error = u"No se pudo crear el esquema del diagrama"_s;
 }
 
 EntornoDiagrama::~EntornoDiagrama() = default;
 
-void EntornoDiagrama::qmlEngineAvailable(QQmlEngine *motor)
+void EntornoDiagrama::prepararMotor(QQmlEngine *)
 {
-    EntornoQml::qmlEngineAvailable(motor);
-    if (!m_sesion) {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_ini = m_dir->filePath(u"zelmora.ini"_s);
-        m_configuracion = std::make_unique<Configuracion>(m_ini);
-        m_sesion = std::make_unique<Sesion>(m_configuracion.get(), m_ini, nullptr);
-        Sesion::setInstancia(m_sesion.get());
-        m_modelo = std::make_unique<ModeloEstructura>(&m_ini, 600000);
-        QQmlEngine::setObjectOwnership(m_modelo.get(), QQmlEngine::CppOwnership);
-        m_modelo->conexionFija = m_base->conexion();
-        m_modelo->fija = true;
-        m_modelo->proveedorContrasena = [this] {
-            return m_erronea ? u"no-es-la-clave"_s : m_base->claveSuperusuario();
-        };
-    }
-    motor->rootContext()->setContextProperty(u"entorno"_s, this);
+    if (sesion())
+        return;
+    nuevaSesion();
+    m_modelo = std::make_unique<ModeloEstructura>(&ini(), 600000);
+    QQmlEngine::setObjectOwnership(m_modelo.get(), QQmlEngine::CppOwnership);
+    m_modelo->conexionFija = basePrueba()->conexion();
+    m_modelo->fija = true;
+    m_modelo->proveedorContrasena = [this] {
+        return m_erronea ? u"no-es-la-clave"_s : basePrueba()->claveSuperusuario();
+    };
 }
 
 bool EntornoDiagrama::leer()
 {
-    if (!m_error.isEmpty()) {
-        qInfo("%s", qPrintable(m_error));
+    if (!preparado())
         return false;
-    }
     m_modelo->actualizar();
     if (!QTest::qWaitFor([this] { return !m_modelo->leyendo(); }, 15000))
         return false;
@@ -78,22 +61,9 @@ bool EntornoDiagrama::leer()
 
 void EntornoDiagrama::olvidarPosiciones()
 {
-    QFile::remove(m_dir->filePath(u"estructura-posiciones.ini"_s));
+    QFile::remove(archivoDeSesion(u"estructura-posiciones.ini"_s));
 }
 
 void EntornoDiagrama::contrasenaErronea(bool erronea) { m_erronea = erronea; }
 
-void EntornoDiagrama::dobleClic(QQuickItem *item, qreal x, qreal y)
-{
-    if (!item || !item->window())
-        return;
-    QTest::mouseDClick(item->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(x, y)).toPoint());
-}
-
-void EntornoDiagrama::cleanupTestCase()
-{
-    m_modelo.reset();
-    Sesion::setInstancia(nullptr);
-    m_sesion.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void EntornoDiagrama::terminar() { m_modelo.reset(); }

@@ -1,10 +1,4 @@
 #include "EntornoDiagrama.h"
+#include "PrincipalQmlSuite.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest/quicktest.h>
-
-Q_IMPORT_QML_PLUGIN(UlmaveraSuitePlugin)
-Q_IMPORT_QML_PLUGIN(Ulmavera_ComunPlugin)
-Q_IMPORT_QML_PLUGIN(Ulmavera_EstiloPlugin)
-
-QUICK_TEST_MAIN_WITH_SETUP(diagrama, EntornoDiagrama)
+PRINCIPAL_QML_SUITE(diagrama, EntornoDiagrama)

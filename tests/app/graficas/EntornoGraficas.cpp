@@ -1,81 +1,15 @@
 #include "EntornoGraficas.h"
 
-#include "Arranque.h"
 #include "TeclasRepetidas.h"
 #include "dashboards/Documento.h"
 #include "dashboards/evaluar.h"
 #include "dashboards/flujo.h"
 
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQmlNetworkAccessManagerFactory>
-
-#include <atomic>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Pictures may be asked for from the engine's loader threads.
-std::atomic<int> g_pedidosGraficas{0};
-
-// The answer to every request: refused at once, nothing read.
-class RespuestaNegadaGraficas : public QNetworkReply
-{
-public:
-    RespuestaNegadaGraficas(const QNetworkRequest &pedido, QNetworkAccessManager::Operation operacion, QObject *padre)
-        : QNetworkReply(padre)
-    {
-        setRequest(pedido);
-        setUrl(pedido.url());
-        setOperation(operacion);
-        setError(QNetworkReply::ContentAccessDenied, u"Red cerrada en las pruebas de gráficas"_s);
-        setFinished(true);
-        open(QIODevice::ReadOnly);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                Q_EMIT errorOccurred(QNetworkReply::ContentAccessDenied);
-                Q_EMIT finished();
-            },
-            Qt::QueuedConnection);
-    }
-
-    void abort() override {}
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-};
-
-// Every request is counted and then refused: the target of a fetched <img>
-// is never contacted, whatever it names.
-class RedNegadaGraficas : public QNetworkAccessManager
-{
-public:
-    using QNetworkAccessManager::QNetworkAccessManager;
-
-protected:
-    QNetworkReply *createRequest(Operation operacion, const QNetworkRequest &pedido, QIODevice *datos) override
-    {
-        // A picture written inside the record reaches Qt's own decoder of
-        // "data:" addresses, which touches neither the network nor a file.
-        if (pedido.url().scheme() == u"data"_s)
-            return QNetworkAccessManager::createRequest(operacion, pedido, datos);
-        ++g_pedidosGraficas;
-        return new RespuestaNegadaGraficas(pedido, operacion, this);
-    }
-};
-
-class FabricaRedNegadaGraficas : public QQmlNetworkAccessManagerFactory
-{
-public:
-    QNetworkAccessManager *create(QObject *padre) override { return new RedNegadaGraficas(padre); }
-};
-
-FabricaRedNegadaGraficas g_fabricaRedGraficas;
 
 tablero::Nodo nodoLineaVsm(const QString &id, const QString &tipo)
 {
@@ -94,12 +28,6 @@ tablero::Resultado resultadoLineaVsm(QVariantMap vista, const QString &tipo)
 }
 
 }  // namespace
-
-EntornoGraficas::EntornoGraficas() = default;
-
-EntornoGraficas::~EntornoGraficas() = default;
-
-int EntornoGraficas::pedidos() { return g_pedidosGraficas.load(); }
 
 QVariantMap EntornoGraficas::vistaDeBloque(const QString &tipo, const QVariantMap &params) const
 {
@@ -141,13 +69,9 @@ QVariantMap EntornoGraficas::lineaVsm(const QVariantMap &antes, const QVariantMa
     return vistas;
 }
 
-void EntornoGraficas::qmlEngineAvailable(QQmlEngine *motor)
+void EntornoGraficas::prepararMotor(QQmlEngine *motor)
 {
-    EntornoQml::qmlEngineAvailable(motor);
-    // The application exists only from here on.
-    if (m_letras == 0)
-        m_letras = cargarLetras();
-    motor->setNetworkAccessManagerFactory(&g_fabricaRedGraficas);
-    motor->rootContext()->setContextProperty(u"entorno"_s, this);
+    cargarLetrasDelPrograma();
+    cerrarRed(motor);
     TeclasRepetidas::registrar();
 }

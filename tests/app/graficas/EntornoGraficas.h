@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntornoQml.h"
+#include "EntornoQmlSuite.h"
 
 #include <QObject>
 #include <QString>
@@ -13,20 +13,11 @@ class QQmlEngine;
 // fonts (so that measured widths are the program's), and a network that
 // refuses every request and counts it, so that a text read as markup and
 // fetching a picture shows up as a count instead of a silent request.
-class EntornoGraficas : public EntornoQml
+class EntornoGraficas : public EntornoQmlSuite
 {
     Q_OBJECT
-    // Requests the engine tried to send since the start of the program.
-    Q_PROPERTY(int pedidos READ pedidos)
-    // How many of the program's embedded fonts were loaded.
-    Q_PROPERTY(int letras MEMBER m_letras CONSTANT)
 
 public:
-    EntornoGraficas();
-    ~EntornoGraficas() override;
-
-    static int pedidos();
-
     // The view record the dashboard engine gives one block of kind `tipo`
     // with the parameters `params` and nothing connected to it.
     Q_INVOKABLE QVariantMap vistaDeBloque(const QString &tipo, const QVariantMap &params) const;
@@ -40,9 +31,6 @@ public:
     Q_INVOKABLE QVariantMap lineaVsm(const QVariantMap &antes, const QVariantMap &inventario, const QVariant &inicial,
                                      const QVariantMap &despues) const;
 
-public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *motor);
-
-private:
-    int m_letras = 0;
+protected:
+    void prepararMotor(QQmlEngine *motor) override;
 };

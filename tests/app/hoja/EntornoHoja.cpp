@@ -2,18 +2,9 @@
 
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "Configuracion.h"
-#include "Sesion.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -55,51 +46,42 @@ INSERT INTO scada.trabajador (id, nombre, rol) VALUES (1, 'Ana', 'capitan'), (2,
 
 }  // namespace
 
-EntornoHoja::EntornoHoja() : m_base(std::make_unique<BaseDePrueba>(u"hoja_qml"_s))
+EntornoHoja::EntornoHoja()
 {
-    if (!m_base->valida()) {
-        m_error = m_base->error();
+    if (!crearBase(u"hoja_qml"_s))
         return;
-    }
-    BaseEmpresa empresa(*m_base);
+    BaseDePrueba *base = basePrueba();
+    BaseEmpresa empresa(*base);
     QString error;
     if (!empresa.prepararHasta(2, &error) || !empresa.correrScript(u":/pruebas/planta.sql"_s, &error))
         m_error = error;
-    else if (!m_base->ejecutar(kTablasHojaQml))
+    else if (!base->ejecutar(kTablasHojaQml))
         m_error = u"No se pudieron crear las tablas de la hoja"_s;
     else if ((m_cuenta = empresa.crearCuenta(u"depto"_s)).isEmpty()
-             || !m_base->ejecutar(u"GRANT USAGE ON SCHEMA prueba TO %1; "
+             || !base->ejecutar(u"GRANT USAGE ON SCHEMA prueba TO %1; "
                                   "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA prueba TO %1; "
-                                  "GRANT CONNECT ON DATABASE %2 TO %1"_s.arg(m_cuenta, m_base->nombre())))
+                                  "GRANT CONNECT ON DATABASE %2 TO %1"_s.arg(m_cuenta, base->nombre())))
         m_error = u"No se pudo crear la cuenta de un departamento"_s;
 }
 
 EntornoHoja::~EntornoHoja() = default;
 
-void EntornoHoja::qmlEngineAvailable(QQmlEngine *motor)
+void EntornoHoja::prepararMotor(QQmlEngine *)
 {
-    EntornoQml::qmlEngineAvailable(motor);
-    if (!m_sesion) {
-        m_dir = std::make_unique<QTemporaryDir>();
-        const QString ini = m_dir->filePath(u"zelmora.ini"_s);
-        m_configuracion = std::make_unique<Configuracion>(ini);
-        m_sesion = std::make_unique<Sesion>(m_configuracion.get(), ini, nullptr);
-        Sesion::setInstancia(m_sesion.get());
-    }
-    motor->rootContext()->setContextProperty(u"entorno"_s, this);
+    if (!sesion())
+        nuevaSesion();
 }
 
 ModeloHoja *EntornoHoja::hojaReal(const QString &tabla, bool exportar)
 {
     m_hoja.reset();
-    if (!m_error.isEmpty()) {
-        qInfo("%s", qPrintable(m_error));
+    if (!preparado())
         return nullptr;
-    }
-    ConexionBd conexion = m_base->conexion();
+    BaseDePrueba *base = basePrueba();
+    ConexionBd conexion = base->conexion();
     if (!exportar)
         conexion.usuario = m_cuenta;
-    const QString clave = exportar ? m_base->claveSuperusuario() : m_base->claveRoles();
+    const QString clave = exportar ? base->claveSuperusuario() : base->claveRoles();
     m_hoja = std::make_unique<ModeloHoja>(conexion, clave);
     QQmlEngine::setObjectOwnership(m_hoja.get(), QQmlEngine::CppOwnership);
     m_hoja->contrasenaLocal = [clave] { return clave; };
@@ -114,7 +96,7 @@ ModeloHoja *EntornoHoja::hojaReal(const QString &tabla, bool exportar)
     return m_hoja.get();
 }
 
-QUrl EntornoHoja::archivo(const QString &nombre) const { return QUrl::fromLocalFile(m_dir->filePath(nombre)); }
+QUrl EntornoHoja::archivo(const QString &nombre) const { return QUrl::fromLocalFile(archivoDeSesion(nombre)); }
 
 QString EntornoHoja::leerArchivo(const QUrl &archivo) const
 {
@@ -128,26 +110,8 @@ bool EntornoHoja::escribirArchivo(const QUrl &archivo, const QString &texto) con
     return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) >= 0;
 }
 
-QString EntornoHoja::consultar(const QString &sql)
-{
-    QSqlQuery q(m_base->superusuario());
-    if (!q.exec(sql) || !q.next())
-        return {};
-    return q.value(0).toString();
-}
-
-void EntornoHoja::dobleClic(QQuickItem *item, qreal x, qreal y)
-{
-    if (!item || !item->window())
-        return;
-    QTest::mouseDClick(item->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(x, y)).toPoint());
-}
-
-void EntornoHoja::cleanupTestCase()
+void EntornoHoja::terminar()
 {
     // The exporter may still hold the sheet's query; it works on a copy.
     m_hoja.reset();
-    Sesion::setInstancia(nullptr);
-    m_sesion.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntornoQml.h"
+#include "EntornoQmlSuite.h"
 #include "hoja/ModeloHoja.h"
 
 #include <QObject>
@@ -10,20 +10,14 @@
 #include <memory>
 
 class QQmlEngine;
-class QQuickItem;
-class QTemporaryDir;
-class BaseDePrueba;
-class Sesion;
-struct Configuracion;
 
 // The sheet's pieces under Qt Quick Test: stand-ins that record what they are
 // asked, and, where a stand-in would only test itself, a real sheet model on
 // a company base of the test server. The session opened no section, so what
 // defaults to its models finds none; its exporter is the real one.
-class EntornoHoja : public EntornoQml
+class EntornoHoja : public EntornoQmlSuite
 {
     Q_OBJECT
-    Q_PROPERTY(QString error MEMBER m_error CONSTANT)
 
 public:
     EntornoHoja();
@@ -37,21 +31,12 @@ public:
     Q_INVOKABLE QUrl archivo(const QString &nombre) const;
     Q_INVOKABLE QString leerArchivo(const QUrl &archivo) const;
     Q_INVOKABLE bool escribirArchivo(const QUrl &archivo, const QString &texto) const;
-    // One statement as superuser: the first value of the first row as text.
-    Q_INVOKABLE QString consultar(const QString &sql);
-    // A double click as the platform sends one (see EntornoEstructura).
-    Q_INVOKABLE void dobleClic(QQuickItem *item, qreal x, qreal y);
 
-public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *motor);
-    void cleanupTestCase();
+protected:
+    void prepararMotor(QQmlEngine *motor) override;
+    void terminar() override;
 
 private:
-    std::unique_ptr<BaseDePrueba> m_base;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Configuracion> m_configuracion;
-    std::unique_ptr<Sesion> m_sesion;
     std::unique_ptr<ModeloHoja> m_hoja;
     QString m_cuenta;
-    QString m_error;
 };

@@ -1,14 +1,8 @@
 #include "EntornoManuales.h"
 
 #include <QDesktopServices>
-#include <QQmlContext>
-#include <QQmlEngine>
 
 using namespace Qt::StringLiterals;
-
-EntornoManuales::EntornoManuales() = default;
-
-EntornoManuales::~EntornoManuales() = default;
 
 QVariantList EntornoManuales::abiertas() const
 {
@@ -24,14 +18,9 @@ void EntornoManuales::olvidar()
     Q_EMIT abiertasChanged();
 }
 
-void EntornoManuales::qmlEngineAvailable(QQmlEngine *motor)
-{
-    EntornoQml::qmlEngineAvailable(motor);
-    QDesktopServices::setUrlHandler(u"file"_s, this, "abrirUrl");
-    motor->rootContext()->setContextProperty(u"entorno"_s, this);
-}
+void EntornoManuales::prepararMotor(QQmlEngine *) { QDesktopServices::setUrlHandler(u"file"_s, this, "abrirUrl"); }
 
-void EntornoManuales::cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"file"_s); }
+void EntornoManuales::terminar() { QDesktopServices::unsetUrlHandler(u"file"_s); }
 
 void EntornoManuales::abrirUrl(const QUrl &url)
 {

@@ -1,28 +1,20 @@
 #include "EntornoOficina.h"
 
 #include "../sesion/ProveedorLocalPrueba.h"
-#include "AlmacenMemoria.h"
+#include "AlmacenClaves.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "Configuracion.h"
-#include "AlmacenClaves.h"
 #include "Sesion.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
-EntornoOficina::EntornoOficina() : m_base(std::make_unique<BaseDePrueba>(u"oficina"_s))
+EntornoOficina::EntornoOficina()
 {
-    if (!m_base->valida()) {
-        m_error = m_base->error();
+    if (!crearBase(u"oficina"_s))
         return;
-    }
-    BaseEmpresa empresa(*m_base);
+    BaseEmpresa empresa(*basePrueba());
     if (!empresa.prepararPlanta(&m_error))
         return;
     m_usuario = empresa.crearCuenta(u"dep"_s, {u"depto_produccion"_s});
@@ -32,79 +24,44 @@ EntornoOficina::EntornoOficina() : m_base(std::make_unique<BaseDePrueba>(u"ofici
         m_error = u"No se pudieron crear las cuentas de prueba"_s;
 }
 
-EntornoOficina::~EntornoOficina() = default;
+QString EntornoOficina::host() const { return basePrueba()->conexion().host; }
+int EntornoOficina::puerto() const { return basePrueba()->conexion().puerto; }
+QString EntornoOficina::base() const { return basePrueba()->conexion().base; }
+QString EntornoOficina::clave() const { return basePrueba()->claveRoles(); }
 
-QString EntornoOficina::host() const { return m_base->conexion().host; }
-int EntornoOficina::puerto() const { return m_base->conexion().puerto; }
-QString EntornoOficina::base() const { return m_base->conexion().base; }
-QString EntornoOficina::clave() const { return m_base->claveRoles(); }
-
-void EntornoOficina::nuevaSesion()
+void EntornoOficina::prepararMotor(QQmlEngine *)
 {
-    if (m_sesion) {
-        m_sesion->salir();
-        m_sesion.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ini = m_dir->filePath(u"zelmora.ini"_s);
-    m_configuracion = std::make_unique<Configuracion>(m_ini);
-    m_sesion = std::make_unique<Sesion>(m_configuracion.get(), m_ini, nullptr);
-    ProveedorLocalPrueba::Tabla tabla;
-    tabla.existe = true;
-    m_proveedor = new ProveedorLocalPrueba(tabla);
-    m_proveedor->aceptar(usuarioLocal(), contrasenaLocal());
-    m_sesion->fijarProveedorLocal(m_proveedor);
-    m_sesion->fijarAlmacen(new AlmacenMemoria);
-    Sesion::setInstancia(m_sesion.get());
+    nuevaSesion(ConBaseLocal | ConAlmacen);
+    baseLocal()->aceptar(usuarioLocal(), contrasenaLocal());
 }
 
-void EntornoOficina::fijarEsperaRed(int ms) { m_proveedor->fijarEsperaRed(ms); }
-
-void EntornoOficina::qmlEngineAvailable(QQmlEngine *motor)
-{
-    EntornoQml::qmlEngineAvailable(motor);
-    nuevaSesion();
-    motor->rootContext()->setContextProperty(u"entorno"_s, this);
-}
-
-void EntornoOficina::cleanupTestCase()
-{
-    if (m_sesion)
-        m_sesion->salir();
-    m_sesion.reset();
-    m_base.reset();
-}
+void EntornoOficina::fijarEsperaRed(int ms) { baseLocal()->fijarEsperaRed(ms); }
 
 void EntornoOficina::arrancarCon(const QString &host, int puerto, const QString &usuario, const QString &tls,
                                  const QString &contrasena)
 {
-    ConexionBd bd = m_base->conexion();
+    ConexionBd bd = basePrueba()->conexion();
     bd.host = host;
     bd.puerto = puerto;
     bd.usuario = usuario;
     bd.tls = tls;
-    guardarProduccion(m_ini, bd);
-    guardarConectada(m_ini, true);
-    if (!contrasena.isEmpty())
-        m_sesion->almacen()->guardar(claveEmpresa(bd), contrasena, nullptr);
-    m_sesion->arrancar();
+    arrancarConEmpresa(bd, contrasena);
 }
 
 void EntornoOficina::arrancarSinCuentaLocal()
 {
-    m_sesion->almacen()->borrar(claveLocal(), nullptr);
-    m_sesion->arrancar();
+    sesion()->almacen()->borrar(claveLocal(), nullptr);
+    sesion()->arrancar();
 }
 
 bool EntornoOficina::marcarProvisional()
 {
-    return m_base->ejecutar(u"INSERT INTO ulmavera.cuenta_provisional (usuario) VALUES ('%1') ON CONFLICT DO NOTHING"_s.arg(
+    return ejecutar(u"INSERT INTO ulmavera.cuenta_provisional (usuario) VALUES ('%1') ON CONFLICT DO NOTHING"_s.arg(
         m_provisional));
 }
 
 void EntornoOficina::olvidarAjustes()
 {
-    m_sesion->desconectarEmpresa();
-    QFile::remove(m_ini);
+    sesion()->desconectarEmpresa();
+    QFile::remove(ini());
 }

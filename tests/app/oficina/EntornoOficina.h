@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EntornoQml.h"
+#include "EntornoQmlSuite.h"
 
 #include <QObject>
 #include <QString>
@@ -8,17 +8,12 @@
 #include <memory>
 
 class QQmlEngine;
-class QTemporaryDir;
-class BaseDePrueba;
-class ProveedorLocalPrueba;
-class Sesion;
-struct Configuracion;
 
 // What the office screens' tests reach besides the screens: a real session on
 // a settings file of its own, a company base on the test server with a
 // department account and one with a provisional password, and a local base
 // that takes one known account. Each QML file gets a fresh session.
-class EntornoOficina : public EntornoQml
+class EntornoOficina : public EntornoQmlSuite
 {
     Q_OBJECT
     Q_PROPERTY(QString host READ host CONSTANT)
@@ -30,11 +25,9 @@ class EntornoOficina : public EntornoQml
     Q_PROPERTY(QString clave READ clave CONSTANT)
     Q_PROPERTY(QString usuarioLocal READ usuarioLocal CONSTANT)
     Q_PROPERTY(QString claveLocal READ contrasenaLocal CONSTANT)
-    Q_PROPERTY(QString error MEMBER m_error CONSTANT)
 
 public:
     EntornoOficina();
-    ~EntornoOficina() override;
 
     QString host() const;
     int puerto() const;
@@ -56,21 +49,11 @@ public:
     // Opening the local base to the network takes this long from now on.
     Q_INVOKABLE void fijarEsperaRed(int ms);
 
-public Q_SLOTS:
-    void qmlEngineAvailable(QQmlEngine *motor);
-    void cleanupTestCase();
+protected:
+    void prepararMotor(QQmlEngine *motor) override;
 
 private:
-    void nuevaSesion();
-
-    std::unique_ptr<BaseDePrueba> m_base;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Configuracion> m_configuracion;
-    std::unique_ptr<Sesion> m_sesion;
-    ProveedorLocalPrueba *m_proveedor = nullptr;
-    QString m_ini;
     QString m_usuario;
     QString m_provisional;
     QString m_capitan;
-    QString m_error;
 };

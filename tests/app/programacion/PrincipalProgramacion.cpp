@@ -1,11 +1,4 @@
 #include "EntornoProgramacion.h"
+#include "PrincipalQmlSuite.h"
 
-#include <QtQml/qqmlextensionplugin.h>
-#include <QtQuickTest/quicktest.h>
-
-// The editor lives in the Suite's module, beside the kit and the style.
-Q_IMPORT_QML_PLUGIN(UlmaveraSuitePlugin)
-Q_IMPORT_QML_PLUGIN(Ulmavera_ComunPlugin)
-Q_IMPORT_QML_PLUGIN(Ulmavera_EstiloPlugin)
-
-QUICK_TEST_MAIN_WITH_SETUP(programacion, EntornoProgramacion)
+PRINCIPAL_QML_SUITE(programacion, EntornoProgramacion)

@@ -1,18 +1,10 @@
 #include "EntornoTablero.h"
 
-#include "../sesion/ProveedorLocalPrueba.h"
-#include "AlmacenClaves.h"
-#include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "Configuracion.h"
 #include "Sesion.h"
 
-#include <QCoreApplication>
-#include <QQmlContext>
 #include <QQmlEngine>
-#include <QSettings>
-#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -39,9 +31,10 @@ constexpr int kLecturaMs = 600000;
 }  // namespace
 
 EntornoTablero::EntornoTablero()
-    : m_base(std::make_unique<BaseDePrueba>(u"tablero_qml"_s))
 {
-    BaseEmpresa empresa(*m_base);
+    if (!crearBase(u"tablero_qml"_s))
+        return;
+    BaseEmpresa empresa(*basePrueba());
     if (!empresa.sembrarPlanta(kPlanta, &m_error))
         return;
     m_cuenta = empresa.crearCuenta(u"tablero"_s, {u"ulmavera_administrador"_s});
@@ -51,61 +44,29 @@ EntornoTablero::EntornoTablero()
 
 EntornoTablero::~EntornoTablero() = default;
 
-void EntornoTablero::nuevaSesion()
+void EntornoTablero::prepararMotor(QQmlEngine *)
 {
-    if (m_sesion) {
-        m_sesion->salir();
-        m_sesion.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_ini = m_dir->filePath(u"zelmora.ini"_s);
-    {
-        QSettings ini(m_ini, QSettings::IniFormat);
-        ini.setValue(u"tablero/lectura_ms"_s, kLecturaMs);
-    }
-    m_configuracion = std::make_unique<Configuracion>(m_ini);
-    m_sesion = std::make_unique<Sesion>(m_configuracion.get(), m_ini, nullptr);
-    ProveedorLocalPrueba::Tabla tabla;
-    tabla.existe = true;
-    m_sesion->fijarProveedorLocal(new ProveedorLocalPrueba(tabla));
-    m_sesion->fijarAlmacen(new AlmacenMemoria);
-    Sesion::setInstancia(m_sesion.get());
-}
-
-void EntornoTablero::qmlEngineAvailable(QQmlEngine *motor)
-{
-    EntornoQml::qmlEngineAvailable(motor);
     // Made here, where the application and its event loop exist: the model
     // starts its evaluation timer at once.
     if (!m_suelto) {
         m_suelto = std::make_unique<TableroModel>();
         QQmlEngine::setObjectOwnership(m_suelto.get(), QQmlEngine::CppOwnership);
     }
-    nuevaSesion();
-    motor->rootContext()->setContextProperty(u"entorno"_s, this);
+    nuevaSesion(ConBaseLocal | ConAlmacen, {{u"tablero/lectura_ms"_s, kLecturaMs}});
 }
 
 bool EntornoTablero::entrar()
 {
-    if (!m_error.isEmpty()) {
-        qInfo("%s", qPrintable(m_error));
+    if (!preparado())
         return false;
+    if (sesion()->autenticado()) {
+        sesion()->refrescarCarpetasTablero();
+        return sesion()->carpetasTablero().size() == 4;
     }
-    if (m_sesion->autenticado()) {
-        m_sesion->refrescarCarpetasTablero();
-        return m_sesion->carpetasTablero().size() == 4;
-    }
-    ConexionBd bd = m_base->conexion();
-    bd.usuario = m_cuenta;
-    bd.tls = u"preferir"_s;
-    guardarProduccion(m_ini, bd);
-    guardarConectada(m_ini, true);
-    m_sesion->almacen()->guardar(claveEmpresa(bd), m_base->claveRoles(), nullptr);
-    m_sesion->arrancar();
-    m_sesion->abrir(u"tablero.tarjetas"_s);
-    m_sesion->refrescarCarpetasTablero();
-    return m_sesion->autenticado() && m_sesion->carpetasTablero().size() == 4;
+    arrancarComo(m_cuenta);
+    sesion()->abrir(u"tablero.tarjetas"_s);
+    sesion()->refrescarCarpetasTablero();
+    return sesion()->autenticado() && sesion()->carpetasTablero().size() == 4;
 }
 
 bool EntornoTablero::cortarBase(bool cortar)
@@ -114,18 +75,11 @@ bool EntornoTablero::cortarBase(bool cortar)
     // the list fails the way a lost base does, while the login stays valid.
     if (cortar == m_cortada)
         return true;
-    if (!m_base->ejecutar(cortar ? u"ALTER FUNCTION scada.turno_actual() RENAME TO turno_actual_cortada"_s
-                                 : u"ALTER FUNCTION scada.turno_actual_cortada() RENAME TO turno_actual"_s))
+    if (!ejecutar(cortar ? u"ALTER FUNCTION scada.turno_actual() RENAME TO turno_actual_cortada"_s
+                         : u"ALTER FUNCTION scada.turno_actual_cortada() RENAME TO turno_actual"_s))
         return false;
     m_cortada = cortar;
     return true;
 }
 
-void EntornoTablero::cleanupTestCase()
-{
-    if (m_sesion)
-        m_sesion->salir();
-    m_sesion.reset();
-    m_suelto.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void EntornoTablero::terminar() { m_suelto.reset(); }

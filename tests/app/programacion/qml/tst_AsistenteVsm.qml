@@ -267,7 +267,7 @@ Item {
 
         // Names from the base are plain text everywhere.
         function test_nombresPlanos() {
-            const antes = entorno.pedidosRed;
+            const antes = entorno.pedidos;
             const estaciones = estacionesPrueba();
             estaciones[3].titulo = "<i>Horno</i><img src=\"http://127.0.0.1:9/h\">";
             const a = abierto(modeloCon(estaciones));
@@ -297,7 +297,7 @@ Item {
             compare(opcion.contentItem.text, "<b>x</b>");
             combo.popup.close();
             wait(50);
-            compare(entorno.pedidosRed, antes);
+            compare(entorno.pedidos, antes);
         }
 
         function test_catalogos_data() {

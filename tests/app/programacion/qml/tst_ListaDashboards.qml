@@ -122,7 +122,7 @@ Item {
 
         // A name is typed by a person: it shows as typed and fetches nothing.
         function test_nombreConMarcado() {
-            const antes = entorno.pedidosRed;
+            const antes = entorno.pedidos;
             const m = modeloCon([entrada(1, caso.marcado, 1)]);
             const l = listaCon(m);
             const fila = buscar(l, "dashboardEditable_1");
@@ -137,7 +137,7 @@ Item {
             compare(pregunta.textFormat, Text.PlainText);
             waitForRendering(l);
             wait(50);
-            compare(entorno.pedidosRed, antes);
+            compare(entorno.pedidos, antes);
             cerrarDialogo(l.dialogoBorrar);
         }
 
