@@ -30,21 +30,37 @@ Dialog {
         border.color: dialogo.aviso ? Tema.ambar : Tema.gris
     }
 
-    header: Label {
-        objectName: "tituloDialogo"
+    // The title's natural width is measured apart from the label: an elided
+    // label lays itself out again at each width it is given, and the dialog,
+    // whose width follows the title's, would then ask it again in a loop.
+    header: Item {
         visible: dialogo.title !== ""
-        text: dialogo.title
-        // Titles may name what someone typed: never markup.
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: Tema.textoFuerte
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamTituloDialogo
-        font.bold: true
-        topPadding: Tema.rejilla * 6
-        leftPadding: Tema.rejilla * 6
-        rightPadding: Tema.rejilla * 6
-        bottomPadding: 0
+        implicitWidth: Math.ceil(medidaTitulo.advanceWidth) + titulo.leftPadding + titulo.rightPadding
+        implicitHeight: titulo.implicitHeight
+
+        TextMetrics {
+            id: medidaTitulo
+            text: dialogo.title
+            font: titulo.font
+        }
+        Label {
+            id: titulo
+            objectName: "tituloDialogo"
+            width: parent.width
+            visible: dialogo.title !== ""
+            text: dialogo.title
+            // Titles may name what someone typed: never markup.
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Tema.textoFuerte
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTituloDialogo
+            font.bold: true
+            topPadding: Tema.rejilla * 6
+            leftPadding: Tema.rejilla * 6
+            rightPadding: Tema.rejilla * 6
+            bottomPadding: 0
+        }
     }
 
     // The body is declared apart and handed over by reference: the content item

@@ -41,6 +41,27 @@ Item {
             }
         }
 
+        // No width: the dialog takes its natural one from its title and from
+        // children that fill the body's width, as the family's dialogs do.
+        Component {
+            id: fabricaSinAncho
+            DialogoUlmavera {
+                title: "Agregar columna"
+
+                Text {
+                    width: parent.width
+                    text: "Un texto"
+                    wrapMode: Text.WordWrap
+                }
+                Rectangle {
+                    y: 40
+                    width: parent.width
+                    implicitWidth: 250
+                    height: 30
+                }
+            }
+        }
+
         function init() {
             failOnWarning(/.?/);
         }
@@ -149,6 +170,27 @@ Item {
             const d = createTemporaryObject(fabrica, lienzo);
             const desplaza = findChild(d, "desplazaDialogo");
             compare(desplaza.implicitWidth, 250 + 6);
+        }
+
+        function test_sin_ancho_data() {
+            return [
+                { tag: "manda el cuerpo", title: "Agregar", cuerpo: true },
+                { tag: "manda el título", title: "Contraseña del capitán de la línea", cuerpo: false },
+                { tag: "sin título", title: "", cuerpo: true }
+            ];
+        }
+        function test_sin_ancho(fila) {
+            const d = abrir(createTemporaryObject(fabricaSinAncho, lienzo, { title: fila.title }));
+            const desplaza = findChild(d, "desplazaDialogo");
+            const titulo = findChild(d, "tituloDialogo");
+            compare(desplaza.implicitWidth, 250 + 6);
+            const cuerpo = desplaza.implicitWidth + d.leftPadding + d.rightPadding;
+            if (fila.cuerpo)
+                compare(d.width, cuerpo);
+            else
+                verify(d.width > cuerpo);
+            verify(!titulo.truncated);
+            compare(findChild(d, "interiorDialogo").width, d.width - d.leftPadding - d.rightPadding - 6);
         }
     }
 }
