@@ -62,6 +62,29 @@ Item {
             }
         }
 
+        // Standard buttons under the body, in the family's buttons.
+        Component {
+            id: fabricaBotones
+            DialogoUlmavera {
+                id: conBotones
+                title: "Contraseña"
+                standardButtons: Dialog.Ok | Dialog.Cancel
+                footer: BotonesDialogo {
+                    margen: conBotones.margen
+                }
+
+                Rectangle {
+                    width: parent.width
+                    implicitWidth: 250
+                    height: 30
+                }
+            }
+        }
+        SignalSpy {
+            id: espiaRechazo
+            signalName: "rejected"
+        }
+
         function init() {
             failOnWarning(/.?/);
         }
@@ -191,6 +214,36 @@ Item {
                 verify(d.width > cuerpo);
             verify(!titulo.truncated);
             compare(findChild(d, "interiorDialogo").width, d.width - d.leftPadding - d.rightPadding - 6);
+        }
+
+        // Title, body and buttons keep the dialog's margin; Cancel rejects.
+        function test_botones_estandar_data() {
+            return [
+                { tag: "margen de la familia", margen: undefined, esperado: 24 },
+                { tag: "margen estrecho", margen: 16, esperado: 16 }
+            ];
+        }
+        function test_botones_estandar(fila) {
+            const props = fila.margen === undefined ? {} : { margen: fila.margen };
+            const d = abrir(createTemporaryObject(fabricaBotones, lienzo, props));
+            compare(d.margen, fila.esperado);
+            compare(findChild(d, "tituloDialogo").leftPadding, fila.esperado);
+            const interior = findChild(d, "interiorDialogo");
+            compare(interior.mapToItem(d.background, 0, 0).x, fila.esperado);
+            const ok = d.footer.standardButton(Dialog.Ok);
+            const cancelar = d.footer.standardButton(Dialog.Cancel);
+            // The family's button, not the style's.
+            compare(cancelar.tipo, "normal");
+            const derecha = Math.max(ok.mapToItem(d.background, ok.width, 0).x,
+                                     cancelar.mapToItem(d.background, cancelar.width, 0).x);
+            compare(derecha, d.width - fila.esperado);
+            compare(d.footer.mapToItem(d.background, 0, d.footer.height).y, d.height);
+            compare(d.footer.bottomPadding, fila.esperado);
+            espiaRechazo.target = d;
+            espiaRechazo.clear();
+            mouseClick(cancelar);
+            compare(espiaRechazo.count, 1);
+            tryCompare(d, "visible", false);
         }
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The new-folder wizard over a stand-in canvas model that records what it was
 // asked: the path and numbering of the steps for each kind, what it checks
@@ -88,6 +89,10 @@ Item {
 
         function init() {
             failOnWarning(/.?/);
+        }
+        // A failed check must not leave the next test in another theme.
+        function cleanup() {
+            Tema.nombre = "negro";
         }
 
         function test_pasos_data() {
@@ -239,27 +244,22 @@ Item {
             compare(espiaCreada.count, 0);
         }
 
+        // Each kind of step as it stands, checked in every theme.
         function test_capturas_data() {
-            return [{ tag: "negro" }, { tag: "blanco" }, { tag: "vainilla" }, { tag: "gris" }];
+            return Revision.filasDeTemas(Tema);
         }
         function test_capturas(fila) {
-            if (entorno.capturas === "")
-                skip("sin ULMAVERA_CAPTURAS");
-            Tema.nombre = fila.tag;
             const a = asistente();
             abrir(a);
-            waitForRendering(raiz);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_1_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_1", fila.tema);
             pulsar(a, "siguienteAsistente");
             pulsar(a, "siguienteAsistente");
-            waitForRendering(raiz);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_2_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_2", fila.tema);
             a.close();
             tryCompare(a, "opened", false);
             a.abrirSoloTurno();
             tryCompare(a, "opened", true);
-            waitForRendering(raiz);
-            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_turno_" + fila.tag + ".png");
+            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_turno", fila.tema);
             Tema.nombre = "negro";
         }
     }
