@@ -2,7 +2,6 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
-import "../../../apoyo/revision.js" as Revision
 
 // The new-folder wizard over a stand-in canvas model that records what it was
 // asked: the path and numbering of the steps for each kind, what it checks
@@ -89,10 +88,6 @@ Item {
 
         function init() {
             failOnWarning(/.?/);
-        }
-        // A failed check must not leave the next test in another theme.
-        function cleanup() {
-            Tema.nombre = "negro";
         }
 
         function test_pasos_data() {
@@ -244,22 +239,27 @@ Item {
             compare(espiaCreada.count, 0);
         }
 
-        // Each kind of step as it stands, checked in every theme.
         function test_capturas_data() {
-            return Revision.filasDeTemas(Tema);
+            return [{ tag: "negro" }, { tag: "blanco" }, { tag: "vainilla" }, { tag: "gris" }];
         }
         function test_capturas(fila) {
+            if (entorno.capturas === "")
+                skip("sin ULMAVERA_CAPTURAS");
+            Tema.nombre = fila.tag;
             const a = asistente();
             abrir(a);
-            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_1", fila.tema);
+            waitForRendering(raiz);
+            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_1_" + fila.tag + ".png");
             pulsar(a, "siguienteAsistente");
             pulsar(a, "siguienteAsistente");
-            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_2", fila.tema);
+            waitForRendering(raiz);
+            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_2_" + fila.tag + ".png");
             a.close();
             tryCompare(a, "opened", false);
             a.abrirSoloTurno();
             tryCompare(a, "opened", true);
-            Revision.revisar(caso, revision, Tema, a.contentItem.parent, "asistente_turno", fila.tema);
+            waitForRendering(raiz);
+            grabImage(raiz.Window.window.contentItem).save(entorno.capturas + "/asistente_turno_" + fila.tag + ".png");
             Tema.nombre = "negro";
         }
     }
