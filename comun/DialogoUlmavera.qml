@@ -51,7 +51,6 @@ Dialog {
             id: titulo
             objectName: "tituloDialogo"
             width: parent.width
-            visible: dialogo.title !== ""
             text: dialogo.title
             // Titles may name what someone typed: never markup.
             textFormat: Text.PlainText
