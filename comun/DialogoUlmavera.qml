@@ -4,11 +4,15 @@ import Ulmavera.Comun
 
 // The family's modal dialog: panel background, grey or amber border, a large
 // title and a body that scrolls when the window is too low for it. Buttons go
-// in the body; there is no button row of its own.
+// in the body; a dialog with standard buttons shows them in a `BotonesDialogo`
+// set as its footer.
 Dialog {
     id: dialogo
 
     property bool aviso: false
+    // The room left around the title and the body: the family's 24, or less
+    // for a dialog held to a narrow width whose fields would lose their ends.
+    property real margen: Tema.rejilla * 6
     readonly property real altoVentana: Overlay.overlay ? Overlay.overlay.height
                                       : parent ? parent.height
                                       : 600
@@ -17,9 +21,9 @@ Dialog {
     modal: true
     palette: Tema.paleta
     height: altoVentana > Tema.rejilla * 8 ? Math.min(implicitHeight, altoVentana - Tema.rejilla * 8) : implicitHeight
-    leftPadding: Tema.rejilla * 6 - Tema.aroFoco
-    rightPadding: Tema.rejilla * 6 - Tema.aroFoco
-    bottomPadding: Tema.rejilla * 6 - Tema.aroFoco
+    leftPadding: dialogo.margen - Tema.aroFoco
+    rightPadding: dialogo.margen - Tema.aroFoco
+    bottomPadding: dialogo.margen - Tema.aroFoco
     topPadding: Tema.rejilla * 4 - Tema.aroFoco
     footer: null
 
@@ -30,21 +34,36 @@ Dialog {
         border.color: dialogo.aviso ? Tema.ambar : Tema.gris
     }
 
-    header: Label {
-        objectName: "tituloDialogo"
+    // The title's natural width is measured apart from the label: an elided
+    // label lays itself out again at each width it is given, and the dialog,
+    // whose width follows the title's, would then ask it again in a loop.
+    header: Item {
         visible: dialogo.title !== ""
-        text: dialogo.title
-        // Titles may name what someone typed: never markup.
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: Tema.textoFuerte
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamTituloDialogo
-        font.bold: true
-        topPadding: Tema.rejilla * 6
-        leftPadding: Tema.rejilla * 6
-        rightPadding: Tema.rejilla * 6
-        bottomPadding: 0
+        implicitWidth: Math.ceil(medidaTitulo.advanceWidth) + titulo.leftPadding + titulo.rightPadding
+        implicitHeight: titulo.implicitHeight
+
+        TextMetrics {
+            id: medidaTitulo
+            text: dialogo.title
+            font: titulo.font
+        }
+        Label {
+            id: titulo
+            objectName: "tituloDialogo"
+            width: parent.width
+            text: dialogo.title
+            // Titles may name what someone typed: never markup.
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Tema.textoFuerte
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTituloDialogo
+            font.bold: true
+            topPadding: dialogo.margen
+            leftPadding: dialogo.margen
+            rightPadding: dialogo.margen
+            bottomPadding: 0
+        }
     }
 
     // The body is declared apart and handed over by reference: the content item

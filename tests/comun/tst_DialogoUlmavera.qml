@@ -41,6 +41,50 @@ Item {
             }
         }
 
+        // No width: the dialog takes its natural one from its title and from
+        // children that fill the body's width, as the family's dialogs do.
+        Component {
+            id: fabricaSinAncho
+            DialogoUlmavera {
+                title: "Agregar columna"
+
+                Text {
+                    width: parent.width
+                    text: "Un texto"
+                    wrapMode: Text.WordWrap
+                }
+                Rectangle {
+                    y: 40
+                    width: parent.width
+                    implicitWidth: 250
+                    height: 30
+                }
+            }
+        }
+
+        // Standard buttons under the body, in the family's buttons.
+        Component {
+            id: fabricaBotones
+            DialogoUlmavera {
+                id: conBotones
+                title: "Contraseña"
+                standardButtons: Dialog.Ok | Dialog.Cancel
+                footer: BotonesDialogo {
+                    margen: conBotones.margen
+                }
+
+                Rectangle {
+                    width: parent.width
+                    implicitWidth: 250
+                    height: 30
+                }
+            }
+        }
+        SignalSpy {
+            id: espiaRechazo
+            signalName: "rejected"
+        }
+
         function init() {
             failOnWarning(/.?/);
         }
@@ -149,6 +193,57 @@ Item {
             const d = createTemporaryObject(fabrica, lienzo);
             const desplaza = findChild(d, "desplazaDialogo");
             compare(desplaza.implicitWidth, 250 + 6);
+        }
+
+        function test_sin_ancho_data() {
+            return [
+                { tag: "manda el cuerpo", title: "Agregar", cuerpo: true },
+                { tag: "manda el título", title: "Contraseña del capitán de la línea", cuerpo: false },
+                { tag: "sin título", title: "", cuerpo: true }
+            ];
+        }
+        function test_sin_ancho(fila) {
+            const d = abrir(createTemporaryObject(fabricaSinAncho, lienzo, { title: fila.title }));
+            const desplaza = findChild(d, "desplazaDialogo");
+            const titulo = findChild(d, "tituloDialogo");
+            compare(desplaza.implicitWidth, 250 + 6);
+            const cuerpo = desplaza.implicitWidth + d.leftPadding + d.rightPadding;
+            if (fila.cuerpo)
+                compare(d.width, cuerpo);
+            else
+                verify(d.width > cuerpo);
+            verify(!titulo.truncated);
+            compare(findChild(d, "interiorDialogo").width, d.width - d.leftPadding - d.rightPadding - 6);
+        }
+
+        // Title, body and buttons keep the dialog's margin; Cancel rejects.
+        function test_botones_estandar_data() {
+            return [
+                { tag: "margen de la familia", margen: undefined, esperado: 24 },
+                { tag: "margen estrecho", margen: 16, esperado: 16 }
+            ];
+        }
+        function test_botones_estandar(fila) {
+            const props = fila.margen === undefined ? {} : { margen: fila.margen };
+            const d = abrir(createTemporaryObject(fabricaBotones, lienzo, props));
+            compare(d.margen, fila.esperado);
+            compare(findChild(d, "tituloDialogo").leftPadding, fila.esperado);
+            const interior = findChild(d, "interiorDialogo");
+            compare(interior.mapToItem(d.background, 0, 0).x, fila.esperado);
+            const ok = d.footer.standardButton(Dialog.Ok);
+            const cancelar = d.footer.standardButton(Dialog.Cancel);
+            // The family's button, not the style's.
+            compare(cancelar.tipo, "normal");
+            const derecha = Math.max(ok.mapToItem(d.background, ok.width, 0).x,
+                                     cancelar.mapToItem(d.background, cancelar.width, 0).x);
+            compare(derecha, d.width - fila.esperado);
+            compare(d.footer.mapToItem(d.background, 0, d.footer.height).y, d.height);
+            compare(d.footer.bottomPadding, fila.esperado);
+            espiaRechazo.target = d;
+            espiaRechazo.clear();
+            mouseClick(cancelar);
+            compare(espiaRechazo.count, 1);
+            tryCompare(d, "visible", false);
         }
     }
 }

@@ -7,7 +7,7 @@ import Ulmavera.Comun
 // "Agregar columna": one column of a chosen type for the table open in a
 // sheet. The sheet model checks the name and speaks to the base; the dialog
 // shows the sheet's error and closes only when the column was added.
-Dialog {
+DialogoUlmavera {
     id: dialogo
     objectName: "dialogoColumna"
 
@@ -21,7 +21,7 @@ Dialog {
         { valor: "fechahora", texto: "Fecha y hora" }
     ]
     // Whatever error the sheet holds now, an earlier one included.
-    readonly property string aviso: dialogo.hoja && dialogo.hoja.mensajeEsError ? dialogo.hoja.mensaje : ""
+    readonly property string textoAviso: dialogo.hoja && dialogo.hoja.mensajeEsError ? dialogo.hoja.mensaje : ""
 
     function agregar(): void {
         if (!dialogo.hoja)
@@ -31,40 +31,13 @@ Dialog {
     }
 
     width: 320
-    modal: true
-    palette: Tema.paleta
+    // The family's wider margin would cut the name field's hint at 320.
+    margen: Tema.espacio4
     title: "Agregar columna"
     standardButtons: Dialog.Cancel
-
-    padding: Tema.espacio4
-    // The fallback style's own title and footer do not follow the theme's
-    // light palettes: both are drawn here from Tema.
-    background: Rectangle {
-        color: Tema.panel
-        radius: Tema.radioGrande
-        border.width: Tema.bordeFuerte
-        border.color: Tema.gris
-    }
-    header: Label {
-        objectName: "tituloDialogo"
-        text: dialogo.title
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: Tema.textoFuerte
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamTitulo3
-        font.bold: true
-        topPadding: Tema.espacio4
-        leftPadding: Tema.espacio4
-        rightPadding: Tema.espacio4
-    }
-    footer: DialogButtonBox {
+    footer: BotonesDialogo {
         objectName: "botonesColumna"
-        alignment: Qt.AlignRight
-        padding: Tema.espacio4
-        topPadding: 0
-        background: Item {}
-        delegate: BotonHerramienta {}
+        margen: dialogo.margen
     }
 
     // The type stays as chosen last time; the name starts empty each time.
@@ -72,8 +45,7 @@ Dialog {
     onOpened: nombre.forceActiveFocus()
 
     ColumnLayout {
-        anchors.left: parent.left
-        anchors.right: parent.right
+        width: parent.width
         spacing: Tema.espacio2
 
         CampoUlmavera {
@@ -96,8 +68,8 @@ Dialog {
         Text {
             objectName: "avisoColumna"
             Layout.fillWidth: true
-            visible: dialogo.aviso !== ""
-            text: dialogo.aviso
+            visible: dialogo.textoAviso !== ""
+            text: dialogo.textoAviso
             // The base's refusal may quote what someone typed.
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap

@@ -327,103 +327,14 @@ Rectangle {
         anchors.margins: Tema.espacio3
         spacing: Tema.espacio2
 
-        RowLayout {
+        PestanasHoja {
             Layout.fillWidth: true
-            spacing: Tema.espacio2
-
-            Rectangle {
-                id: volver
-                objectName: "volverNodos"
-                Layout.preferredWidth: textoVolver.implicitWidth + 24
-                Layout.preferredHeight: Tema.altoBoton
-                radius: Tema.radio
-                color: Tema.panel
-                border.width: Tema.borde
-                border.color: Tema.gris
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: "Nodos"
-                Accessible.onPressAction: pantalla.estado.vista = "nodos"
-                Keys.onPressed: evento => {
-                    if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter || evento.key === Qt.Key_Space) {
-                        pantalla.estado.vista = "nodos";
-                        evento.accepted = true;
-                    }
-                }
-
-                Text {
-                    id: textoVolver
-                    anchors.centerIn: parent
-                    text: "← Nodos"
-                    textFormat: Text.PlainText
-                    color: Tema.texto
-                    font.family: Tema.letra
-                    font.pixelSize: Tema.tamMinimo
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    visible: volver.activeFocus
-                    radius: Tema.radio
-                    color: "transparent"
-                    border.width: Tema.aroFoco
-                    border.color: Tema.cian
-                }
-                TapHandler {
-                    onTapped: pantalla.estado.vista = "nodos"
-                }
-            }
-            Rectangle {
-                objectName: "pestanaTabla"
-                Layout.preferredWidth: textoTabla.implicitWidth + 24
-                Layout.preferredHeight: Tema.altoBoton
-                radius: Tema.radio
-                color: Tema.acentoFondo
-                border.width: Tema.borde
-                border.color: Tema.acento
-
-                Text {
-                    id: textoTabla
-                    objectName: "nombreTablaHoja"
-                    anchors.centerIn: parent
-                    text: pantalla.hayHoja() ? pantalla.rotuloDe(pantalla.hoja.tabla) : ""
-                    textFormat: Text.PlainText
-                    color: Tema.textoFuerte
-                    font.family: Tema.letra
-                    font.pixelSize: Tema.tamMinimo
-                    font.bold: true
-                }
-            }
-            Text {
-                objectName: "soloLecturaHoja"
-                Layout.preferredHeight: Tema.altoBoton
-                leftPadding: Tema.espacio2
-                verticalAlignment: Text.AlignVCenter
-                visible: pantalla.hayHoja() && pantalla.hoja.soloLectura === true
-                text: "Solo lectura"
-                textFormat: Text.PlainText
-                color: Tema.textoTenue
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamAtajo
-            }
-            Item {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 1
-            }
-            Text {
-                objectName: "cuantosHoja"
-                Layout.preferredHeight: Tema.altoBoton
-                verticalAlignment: Text.AlignVCenter
-                visible: pantalla.hayHoja() && pantalla.hoja.total > pantalla.hoja.cargados && !pantalla.conCambios
-                text: pantalla.textoCuantos
-                textFormat: Text.PlainText
-                color: Tema.ambar
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamAtajo
-            }
-            BotonExportar {
-                Layout.alignment: Qt.AlignVCenter
-                hoja: pantalla.hoja
-            }
+            hoja: pantalla.hoja
+            rotuloTabla: pantalla.hayHoja() ? pantalla.rotuloDe(pantalla.hoja.tabla) : ""
+            soloLectura: pantalla.hayHoja() && pantalla.hoja.soloLectura === true
+            conCuantos: pantalla.hayHoja() && pantalla.hoja.total > pantalla.hoja.cargados && !pantalla.conCambios
+            textoCuantos: pantalla.textoCuantos
+            onVolver: pantalla.estado.vista = "nodos"
         }
 
         // Two columns without spacing: the row numbers and the data.
@@ -446,119 +357,18 @@ Rectangle {
                     height: 40
                     syncView: tablaHoja
                     clip: true
-                    delegate: Rectangle {
+                    delegate: EncabezadoHoja {
                         id: celdaEncabezado
-
-                        required property int column
-                        readonly property var c: pantalla.columna(celdaEncabezado.column)
-                        readonly property bool conNombre: celdaEncabezado.c.nombre !== undefined
-                                                          && celdaEncabezado.c.nombre !== ""
-
-                        objectName: "encabezado_" + celdaEncabezado.column
-                        implicitHeight: 40
-                        color: Tema.panel2
-                        border.width: Tema.borde
-                        border.color: Tema.gris
-
-                        Column {
-                            anchors.left: parent.left
-                            anchors.leftMargin: Tema.espacio2
-                            anchors.right: embudo.visible ? embudo.left : parent.right
-                            anchors.rightMargin: Tema.espacio1
-                            anchors.verticalCenter: parent.verticalCenter
-
-                            Text {
-                                width: parent.width
-                                text: celdaEncabezado.c.nombre ?? ""
-                                // Column names come from the base.
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: Tema.textoFuerte
-                                font.family: Tema.letra
-                                font.pixelSize: Tema.tamAtajo
-                                font.bold: true
-                            }
-                            Text {
-                                width: parent.width
-                                text: celdaEncabezado.conNombre ? pantalla.tipoLegible(celdaEncabezado.c) : ""
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                color: Tema.textoTenue
-                                font.family: Tema.letra
-                                font.pixelSize: Tema.tamLetraIcono
-                            }
-                        }
-
-                        Item {
-                            id: embudo
-                            objectName: "embudo_" + celdaEncabezado.column
-
-                            readonly property bool filtrado: pantalla.filtrada(celdaEncabezado.column)
-
-                            function abrirFiltro(): void {
-                                filtroColumna.abrir(pantalla.hoja, celdaEncabezado.column, celdaEncabezado.c);
-                            }
-
-                            width: 28
-                            height: 28
-                            anchors.right: parent.right
-                            anchors.rightMargin: Tema.espacio2
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: celdaEncabezado.conNombre && celdaEncabezado.c.tipo !== "imagen"
-                            activeFocusOnTab: visible
-                            Accessible.role: Accessible.Button
-                            Accessible.name: "Filtrar " + (celdaEncabezado.c.nombre ?? "")
-                            Accessible.onPressAction: embudo.abrirFiltro()
-                            Keys.onPressed: evento => {
-                                if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter
-                                        || evento.key === Qt.Key_Space) {
-                                    embudo.abrirFiltro();
-                                    evento.accepted = true;
-                                }
-                            }
-
-                            Shape {
-                                x: 7
-                                y: 7
-                                width: 14
-                                height: 14
-                                ShapePath {
-                                    strokeWidth: -1
-                                    fillColor: embudo.filtrado ? Tema.acento : Tema.textoTenue
-                                    PathPolyline {
-                                        path: [Qt.point(1, 2), Qt.point(13, 2), Qt.point(8.5, 7.5), Qt.point(8.5, 13),
-                                               Qt.point(5.5, 11), Qt.point(5.5, 7.5), Qt.point(1, 2)]
-                                    }
-                                }
-                            }
-                            Rectangle {
-                                anchors.fill: parent
-                                visible: embudo.activeFocus
-                                radius: Tema.radioChico
-                                color: "transparent"
-                                border.width: Tema.aroFoco
-                                border.color: Tema.cian
-                            }
-                            TapHandler {
-                                onTapped: embudo.abrirFiltro()
-                            }
-                        }
-
-                        TapHandler {
-                            id: toqueEncabezado
-                            acceptedButtons: Qt.RightButton
-                            onTapped: {
-                                pantalla.columnaMenu = celdaEncabezado.column;
-                                menuEncabezado.popup(celdaEncabezado, toqueEncabezado.point.position.x,
-                                                     toqueEncabezado.point.position.y);
-                            }
-                        }
-
-                        BordeColumna {
-                            tabla: tablaHoja
-                            columna: celdaEncabezado.column
-                            hoja: pantalla.hoja
-                            anchoMinimo: pantalla.anchoMinimo
+                        c: pantalla.columna(celdaEncabezado.column)
+                        textoTipo: pantalla.tipoLegible(celdaEncabezado.c)
+                        filtrado: pantalla.filtrada(celdaEncabezado.column)
+                        tabla: tablaHoja
+                        hoja: pantalla.hoja
+                        anchoMinimo: pantalla.anchoMinimo
+                        onPedirFiltro: filtroColumna.abrir(pantalla.hoja, celdaEncabezado.column, celdaEncabezado.c)
+                        onPedirMenu: (x, y) => {
+                            pantalla.columnaMenu = celdaEncabezado.column;
+                            menuEncabezado.popup(celdaEncabezado, x, y);
                         }
                     }
                 }
@@ -572,80 +382,14 @@ Rectangle {
                     height: tablaHoja.height
                     syncView: tablaHoja
                     clip: true
-                    delegate: Rectangle {
+                    delegate: NumeroHoja {
                         id: numero
-
-                        required property int row
-                        readonly property bool capitan: {
-                            if (!pantalla.hayHoja() || pantalla.hoja.tabla !== "scada.trabajador"
-                                    || pantalla.hoja.hayCambios === true)
-                                return false;
-                            // Asked again when the table or its rows are read anew.
-                            return pantalla.hoja.total >= 0 && pantalla.hoja.tabla !== ""
-                                   && pantalla.hoja.esCapitan(numero.row);
-                        }
-
+                        // Asked again when the table or its rows are read anew.
+                        capitan: pantalla.hayHoja() && pantalla.hoja.tabla === "scada.trabajador"
+                                 && pantalla.hoja.hayCambios !== true && pantalla.hoja.total >= 0
+                                 && pantalla.hoja.esCapitan(numero.row)
                         implicitWidth: pantalla.anchoNumeros
-                        implicitHeight: 30
-                        color: Tema.panel2
-                        border.width: Tema.borde
-                        border.color: Tema.bordeSuave
-
-                        Text {
-                            anchors.right: parent.right
-                            anchors.rightMargin: Tema.espacio2
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: numero.row + 1
-                            textFormat: Text.PlainText
-                            color: Tema.textoTenue
-                            font.family: Tema.letra
-                            font.pixelSize: Tema.tamAtajo
-                        }
-                        Rectangle {
-                            id: ponerClave
-                            objectName: "ponerContrasena_" + numero.row
-                            x: Tema.espacio1
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 112
-                            height: 24
-                            radius: Tema.radioPildora
-                            color: "transparent"
-                            border.width: Tema.borde
-                            border.color: Tema.cian
-                            visible: numero.capitan
-                            activeFocusOnTab: visible
-                            Accessible.role: Accessible.Button
-                            Accessible.name: "Poner contraseña"
-                            Accessible.onPressAction: pantalla.abrirClave(numero.row)
-                            Keys.onPressed: evento => {
-                                if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter
-                                        || evento.key === Qt.Key_Space) {
-                                    pantalla.abrirClave(numero.row);
-                                    evento.accepted = true;
-                                }
-                            }
-
-                            Text {
-                                anchors.centerIn: parent
-                                text: "Poner contraseña"
-                                textFormat: Text.PlainText
-                                color: Tema.cian
-                                font.family: Tema.letra
-                                font.pixelSize: Tema.tamLetraIcono
-                            }
-                            Rectangle {
-                                anchors.fill: parent
-                                anchors.margins: -Tema.aroFoco
-                                visible: ponerClave.activeFocus
-                                radius: Tema.radioPildora
-                                color: "transparent"
-                                border.width: Tema.aroFoco
-                                border.color: Tema.cian
-                            }
-                            TapHandler {
-                                onTapped: pantalla.abrirClave(numero.row)
-                            }
-                        }
+                        onPedirClave: pantalla.abrirClave(numero.row)
                     }
                 }
 
@@ -850,82 +594,22 @@ Rectangle {
                     width: pantalla.anchoNumeros
                     height: 30
                 }
-                Rectangle {
-                    id: renglonNuevo
-                    objectName: "renglonNuevo"
+                RenglonNuevoHoja {
                     width: rejilla.anchoDatos
                     height: 30
                     visible: pantalla.hayHoja() && !pantalla.hoja.soloLectura
-                    color: "transparent"
-                    border.width: Tema.borde
-                    border.color: Tema.bordeSuave
-                    activeFocusOnTab: visible
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Agregar un renglón"
-                    Accessible.onPressAction: pantalla.agregarRenglon()
-                    Keys.onPressed: evento => {
-                        if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter || evento.key === Qt.Key_Space) {
-                            pantalla.agregarRenglon();
-                            evento.accepted = true;
-                        }
-                    }
-
-                    Text {
-                        anchors.left: parent.left
-                        anchors.leftMargin: Tema.espacio2
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "+  clic aquí para agregar un renglón"
-                        textFormat: Text.PlainText
-                        color: Tema.acento
-                        font.family: Tema.letra
-                        font.pixelSize: Tema.tamAtajo
-                        font.italic: true
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        visible: renglonNuevo.activeFocus
-                        color: "transparent"
-                        border.width: Tema.aroFoco
-                        border.color: Tema.cian
-                    }
-                    TapHandler {
-                        onTapped: pantalla.agregarRenglon()
-                    }
+                    onAgregar: pantalla.agregarRenglon()
                 }
-
             }
             Row {
                 Item {
                     width: pantalla.anchoNumeros
                     height: cargando.visible ? 36 : 0
                 }
-                Item {
+                CargandoHoja {
                     id: cargando
-                    objectName: "cargandoHoja"
                     width: rejilla.anchoDatos
-                    height: visible ? 36 : 0
                     visible: pantalla.hayHoja() && (pantalla.hoja.cargando === true || pantalla.hoja.hayMas === true)
-
-                    BusyIndicator {
-                        id: indicador
-                        objectName: "cargandoMas"
-                        x: Tema.espacio2
-                        width: 28
-                        height: 28
-                        anchors.verticalCenter: parent.verticalCenter
-                        running: cargando.visible
-                        palette: Tema.paleta
-                    }
-                    Text {
-                        anchors.left: indicador.right
-                        anchors.leftMargin: Tema.espacio2
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Cargando más renglones…"
-                        textFormat: Text.PlainText
-                        color: Tema.textoTenue
-                        font.family: Tema.letra
-                        font.pixelSize: Tema.tamAtajo
-                    }
                 }
             }
         }
@@ -1024,57 +708,15 @@ Rectangle {
         y: 90
     }
 
-    Menu {
+    MenuEncabezadoHoja {
         id: menuEncabezado
-        objectName: "menuEncabezado"
-        palette: Tema.paleta
-
-        MenuItem {
-            objectName: "menuSinPermiso"
-            text: "Solo el administrador o el departamento dueño puede cambiar esta tabla"
-            enabled: false
-            visible: !pantalla.puedeCambiar
-            height: visible ? implicitHeight : 0
+        puedeCambiar: pantalla.puedeCambiar
+        onPedirColumnaNueva: pantalla.abrirAgregarColumna()
+        onPedirOrden: {
+            if (pantalla.hayHoja())
+                pantalla.hoja.ordenarPor(pantalla.columnaMenu);
         }
-        MenuItem {
-            objectName: "menuAgregarColumna"
-            text: "Agregar columna…"
-            enabled: pantalla.puedeCambiar
-            onTriggered: pantalla.abrirAgregarColumna()
-        }
-        MenuItem {
-            objectName: "menuOrdenar"
-            text: "Ordenar A → Z"
-            onTriggered: {
-                if (pantalla.hayHoja())
-                    pantalla.hoja.ordenarPor(pantalla.columnaMenu);
-            }
-        }
-        MenuSeparator {}
-        MenuItem {
-            objectName: "menuRenombrar"
-            text: "Renombrar…"
-            enabled: pantalla.puedeCambiar
-            onTriggered: pantalla.abrirEstructura("renombrar")
-        }
-        MenuItem {
-            objectName: "menuQuitarColumna"
-            text: "Quitar"
-            enabled: pantalla.puedeCambiar
-            onTriggered: pantalla.abrirEstructura("quitarColumna")
-        }
-        MenuItem {
-            objectName: "menuCrearRelacion"
-            text: "Crear relación…"
-            enabled: pantalla.puedeCambiar
-            onTriggered: pantalla.abrirEstructura("conectar")
-        }
-        MenuItem {
-            objectName: "menuQuitarRelacion"
-            text: "Quitar relación"
-            enabled: pantalla.puedeCambiar
-            onTriggered: pantalla.abrirEstructura("desconectar")
-        }
+        onPedirEstructura: modo => pantalla.abrirEstructura(modo)
     }
 
     Menu {

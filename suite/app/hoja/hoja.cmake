@@ -24,11 +24,12 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 target_link_libraries(ulmavera_suite PRIVATE PkgConfig::XLSXWRITER)
 
-# The sheet screen of one table and its pieces: the cell, its tool bar, the
-# column grip, the column filter, the export control and its save dialog (the
-# people sheet of Administración reuses the cell, the grip and the export
-# control), the captain's password dialog and the question about unsaved
-# changes (the diagram asks it too).
+# The sheet screen of one table and its pieces: the row above it, the column
+# header and its menu, the row number, the "+" and loading lines, the cell,
+# its tool bar, the column grip, the column filter, the export control and
+# its save dialog (the people sheet of Administración reuses the cell, the
+# grip and the export control), the captain's password dialog and the
+# question about unsaved changes (the diagram asks it too).
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         hoja/CeldaHoja.qml
@@ -39,5 +40,11 @@ qt_target_qml_sources(ulmavera_suite
         hoja/BotonExportar.qml
         hoja/DialogoClaveCapitan.qml
         hoja/DialogoCambiosHoja.qml
+        hoja/PestanasHoja.qml
+        hoja/EncabezadoHoja.qml
+        hoja/MenuEncabezadoHoja.qml
+        hoja/NumeroHoja.qml
+        hoja/RenglonNuevoHoja.qml
+        hoja/CargandoHoja.qml
         hoja/HojaContenido.qml
 )

@@ -9,7 +9,7 @@ import Ulmavera.Comun
 // programmes only) and how it starts. In its second mode it only asks the
 // shift of an old programme that has none. It checks only what it sees; the
 // model decides the rest and its message shows here while the dialog stays.
-Dialog {
+DialogoUlmavera {
     id: asistente
     objectName: "asistenteProgramacion"
 
@@ -23,7 +23,7 @@ Dialog {
     readonly property int pasoVisible: asistente.tipo === "otra" && asistente.paso === 4 ? 3 : asistente.paso
     property var listaTurnos: []
     property var listaCopias: []
-    property string aviso: ""
+    property string textoAviso: ""
 
     signal creada()
 
@@ -37,7 +37,7 @@ Dialog {
         asistente.paso = 1;
         asistente.tipo = "turno";
         nombreProgramacion.text = "";
-        asistente.aviso = "";
+        asistente.textoAviso = "";
         asistente.leerTurnos();
         const copias = [{ nombre: "Empezar vacía", id: 0 }];
         const planes = asistente.lienzo ? asistente.lienzo.planeaciones : [];
@@ -53,7 +53,7 @@ Dialog {
         asistente.soloTurno = true;
         asistente.paso = 3;
         asistente.tipo = "turno";
-        asistente.aviso = "";
+        asistente.textoAviso = "";
         asistente.leerTurnos();
         asistente.open();
     }
@@ -64,25 +64,25 @@ Dialog {
     }
 
     function atras(): void {
-        asistente.aviso = "";
+        asistente.textoAviso = "";
         asistente.paso = asistente.tipo === "otra" && asistente.paso === 4 ? 2 : asistente.paso - 1;
     }
 
     function siguiente(): void {
-        asistente.aviso = "";
+        asistente.textoAviso = "";
         if (asistente.paso === 2 && nombreProgramacion.text.trim() === "") {
-            asistente.aviso = "Escribe el nombre";
+            asistente.textoAviso = "Escribe el nombre";
             return;
         }
         if (asistente.paso === 3 && asistente.turnoElegido() === "") {
-            asistente.aviso = "Elige el turno";
+            asistente.textoAviso = "Elige el turno";
             return;
         }
         if (asistente.soloTurno) {
             if (asistente.lienzo && asistente.lienzo.fijarTurno(asistente.turnoElegido()))
                 asistente.close();
             else
-                asistente.aviso = asistente.lienzo ? String(asistente.lienzo.mensaje) : "";
+                asistente.textoAviso = asistente.lienzo ? String(asistente.lienzo.mensaje) : "";
             return;
         }
         if (asistente.paso < 4) {
@@ -97,42 +97,21 @@ Dialog {
             asistente.close();
             asistente.creada();
         } else {
-            asistente.aviso = asistente.lienzo ? String(asistente.lienzo.mensaje) : "";
+            asistente.textoAviso = asistente.lienzo ? String(asistente.lienzo.mensaje) : "";
         }
     }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    modal: true
-    palette: Tema.paleta
-    padding: Tema.rejilla * 5
+    // One width for every step, wide enough for the longest title, so the
+    // dialog does not jump as the title changes.
+    width: 400 + leftPadding + rightPadding + 2 * Tema.aroFoco
     closePolicy: Popup.CloseOnEscape
     title: asistente.soloTurno ? "¿A qué turno pertenece?"
         : "Nueva carpeta · paso " + asistente.pasoVisible + " de " + asistente.totalPasos
 
-    background: Rectangle {
-        color: Tema.panel
-        radius: Tema.radioGrande
-        border.width: Tema.borde
-        border.color: Tema.gris
-    }
-
-    header: Label {
-        objectName: "tituloAsistente"
-        text: asistente.title
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: Tema.textoFuerte
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamTitulo3
-        font.bold: true
-        topPadding: Tema.rejilla * 5
-        leftPadding: Tema.rejilla * 5
-        rightPadding: Tema.rejilla * 5
-    }
-
     Column {
-        width: 360
+        width: parent.width
         spacing: Tema.espacio2
 
         Text {
@@ -206,9 +185,9 @@ Dialog {
         Text {
             objectName: "avisoAsistente"
             width: parent.width
-            visible: asistente.aviso !== ""
+            visible: asistente.textoAviso !== ""
             wrapMode: Text.WordWrap
-            text: asistente.aviso
+            text: asistente.textoAviso
             textFormat: Text.PlainText
             color: Tema.ambar
             font.family: Tema.letra
@@ -240,7 +219,7 @@ Dialog {
     }
 
     component PistaAsistente: Text {
-        width: 360
+        width: parent.width
         leftPadding: Tema.rejilla * 7
         wrapMode: Text.WordWrap
         color: Tema.textoTenue

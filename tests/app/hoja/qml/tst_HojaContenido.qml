@@ -436,7 +436,7 @@ Rectangle {
                 revisarEnTemas("dialogoClave", d.contentItem.parent);
             d.accept();
             tryCompare(d, "visible", fila.abierto);
-            compare(d.aviso, fila.aviso);
+            compare(d.textoAviso, fila.aviso);
             if (fila.abierto) {
                 compare(c1.text, fila.a);
                 compare(c2.text, fila.b);
