@@ -7,6 +7,7 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_apertura_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
+#include "Medicion.h"
 #include "hoja/ModeloHoja.h"
 
 #include <QCoreApplication>
@@ -21,25 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kVueltas = 15;
-
-double mediana(QList<double> tiempos)
-{
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos.at(tiempos.size() / 2);
-}
-
-template<typename F>
-double medir(F &&hacer)
-{
-    QList<double> tiempos;
-    for (int i = 0; i < kVueltas; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        hacer();
-        tiempos.append(double(reloj.nsecsElapsed()) / 1e6);
-    }
-    return mediana(tiempos);
-}
 
 }  // namespace
 
@@ -80,14 +62,16 @@ int main(int argc, char **argv)
         }
         const double primera = double(reloj.nsecsElapsed()) / 1e6;
 
-        const double abrir = medir([&] { hoja.abrir(tabla); });
+        const double abrir = banco::medianaDe(kVueltas, [&] { hoja.abrir(tabla); });
         const int filas = hoja.total();
         QSqlQuery q(aparte);
-        const double conteo = medir([&] { q.exec(u"SELECT count(*) FROM "_s + tabla); });
+        const double conteo = banco::medianaDe(kVueltas, [&] { q.exec(u"SELECT count(*) FROM "_s + tabla); });
         // A filter that keeps about one row in three: the first 500 and their count.
         int vuelta = 0;
-        const double filtro = medir([&] { hoja.fijarFiltro(2, u"menor"_s, {32 + (vuelta++ % 2)}); });
-        const double conteoFiltro = medir([&] { q.exec(u"SELECT count(*) FROM "_s + tabla + u" WHERE piezas < 32"_s); });
+        const double filtro =
+            banco::medianaDe(kVueltas, [&] { hoja.fijarFiltro(2, u"menor"_s, {32 + (vuelta++ % 2)}); });
+        const double conteoFiltro = banco::medianaDe(
+            kVueltas, [&] { q.exec(u"SELECT count(*) FROM "_s + tabla + u" WHERE piezas < 32"_s); });
         salida << qSetFieldWidth(12) << Qt::left << tabla << qSetFieldWidth(9) << Qt::right << filas
                << qSetFieldWidth(0) << u"  "_s << qSetFieldWidth(9) << QString::number(abrir, 'f', 2)
                << qSetFieldWidth(0) << u" ms "_s << qSetFieldWidth(7) << QString::number(conteo, 'f', 2)

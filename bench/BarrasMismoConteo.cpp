@@ -13,14 +13,13 @@
 // so that step is left out of the figure.
 // Not part of the test run; runs offscreen.
 #include "Arranque.h"
+#include "VentanaBanco.h"
 
 #include <QAbstractAnimation>
 #include <QGuiApplication>
 #include <QJSValue>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -158,26 +157,21 @@ int main(int argc, char *argv[])
     RelojBarrasBench reloj;
     reloj.install();
     cargarLetras();
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
     QQmlEngine motor;
     motor.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent componente(&motor);
-    componente.setData("import QtQuick\nimport UlmaveraSuite\n"
-                       "Item {\n"
-                       "  property alias grande: g\n  property alias chica: c\n"
-                       "  property alias grandeH: gh\n  property alias chicaH: ch\n"
-                       "  GraficaBarras { id: g; width: 1280; height: 720 }\n"
-                       "  GraficaBarras { id: c; width: 1280; height: 720 }\n"
-                       "  GraficaBarras { id: gh; width: 1280; height: 720 }\n"
-                       "  GraficaBarras { id: ch; width: 1280; height: 720 }\n"
-                       "}\n",
-                       QUrl());
-    std::unique_ptr<QObject> raiz(componente.create());
-    if (!raiz) {
-        std::fprintf(stderr, "%s\n", qPrintable(componente.errorString()));
+    const QByteArray escena = "import QtQuick\nimport UlmaveraSuite\n"
+                              "Item {\n"
+                              "  property alias grande: g\n  property alias chica: c\n"
+                              "  property alias grandeH: gh\n  property alias chicaH: ch\n"
+                              "  GraficaBarras { id: g; width: 1280; height: 720 }\n"
+                              "  GraficaBarras { id: c; width: 1280; height: 720 }\n"
+                              "  GraficaBarras { id: gh; width: 1280; height: 720 }\n"
+                              "  GraficaBarras { id: ch; width: 1280; height: 720 }\n"
+                              "}\n";
+    std::unique_ptr<QObject> raiz = banco::crearEscena(motor, escena);
+    if (!raiz)
         return 1;
-    }
     bool fallo = false;
     for (const bool horizontal : {false, true}) {
         auto *grande = raiz->property(horizontal ? "grandeH" : "grande").value<QObject *>();

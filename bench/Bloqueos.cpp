@@ -17,7 +17,9 @@
 #include "BaseEmpresa.h"
 #include "CapturaPantalla.h"
 #include "Configuracion.h"
+#include "PermisosBanco.h"
 #include "Sesion.h"
+#include "VentanaBanco.h"
 #include "bd/PasosBase.h"
 #include "laboratorio/BaseLocal.h"
 #include "laboratorio/ProveedorLocalPg.h"
@@ -32,7 +34,6 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -205,39 +206,14 @@ bool prepararBase(BaseDePrueba &base, BaseEmpresa &empresa, const QString &admin
     }
     if (!empresa.correrScript(QStringLiteral(ULMAVERA_RAIZ_BANCO) + u"/demo/datos.sql"_s, error))
         return false;
-    for (int d = 0; d < kDeptos - 2; ++d)
-        base.apuntarRol(u"depto_bloqueo_%1_%2"_s.arg(d).arg(base.sufijo()));
-    const bool bien = base.ejecutar(uR"(
-        SELECT ulmavera.crear_departamento(format('Bloqueo %s %s', d, '%1')) FROM generate_series(0, %2 - 3) d;
+    const bool bien = banco::sembrarPermisos(base, u"Bloqueo"_s, u"bloqueo_"_s, kDeptos, kTablas)
+                      && base.ejecutar(uR"(
         SET ROLE scada_owner;
-        DO $$
-        BEGIN
-            FOR i IN 0..%3 - 1 LOOP
-                EXECUTE format('CREATE TABLE scada.bloqueo_%s (id int PRIMARY KEY, c1 int, c2 text, c3 text, '
-                               'c4 numeric, c5 timestamptz, c6 bool, c7 text, c8 int, c9 text)', i);
-            END LOOP;
-        END
-        $$;
-        DO $$
-        DECLARE
-            r record;
-        BEGIN
-            FOR r IN SELECT d.rol, row_number() OVER (ORDER BY d.rol) AS n FROM ulmavera.departamento d LOOP
-                FOR i IN 0..%3 - 1 LOOP
-                    IF (i + r.n) % 3 = 0 THEN
-                        EXECUTE format('GRANT SELECT, INSERT ON scada.bloqueo_%s TO %I', i, r.rol);
-                    ELSIF (i + r.n) % 3 = 1 THEN
-                        EXECUTE format('GRANT SELECT (c1, c2), UPDATE (c3) ON scada.bloqueo_%s TO %I', i, r.rol);
-                    END IF;
-                END LOOP;
-            END LOOP;
-        END
-        $$;
         CREATE TABLE scada.bloqueo_hoja (id int PRIMARY KEY, nombre text, cantidad int, nota text);
         INSERT INTO scada.trabajador (id, nombre)
-            SELECT 90000 + i, format('Persona %s', i) FROM generate_series(1, %4) i;
+            SELECT 90000 + i, format('Persona %s', i) FROM generate_series(1, %1) i;
         RESET ROLE;
-    )"_s.arg(base.sufijo()).arg(kDeptos).arg(kTablas).arg(kPersonas));
+    )"_s.arg(kPersonas));
     if (!bien) {
         *error = u"No se pudo preparar la base de la planta"_s;
         return false;
@@ -276,8 +252,7 @@ QString renglonesPegados()
 
 int main(int argc, char **argv)
 {
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
     QGuiApplication app(argc, argv);
     QTextStream salida(stdout);
 

@@ -8,6 +8,7 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_catalogo_estructura
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
+#include "Medicion.h"
 #include "estructura/LectorEstructura.h"
 #include "estructura/ModeloEstructura.h"
 
@@ -26,25 +27,6 @@ namespace {
 constexpr int kVueltas = 9;
 constexpr int kTablas = 500;
 constexpr int kLlaves = 800;
-
-double mediana(QList<double> tiempos)
-{
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos.at(tiempos.size() / 2);
-}
-
-template<typename F>
-double medir(F &&hacer)
-{
-    QList<double> tiempos;
-    for (int i = 0; i < kVueltas; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
-        hacer();
-        tiempos.append(double(reloj.nsecsElapsed()) / 1e6);
-    }
-    return mediana(tiempos);
-}
 
 // Every table has a key and five columns; each foreign key gets a column of
 // its own and points at an earlier table, spread so that the diagram has
@@ -90,7 +72,7 @@ int main(int argc, char **argv)
                      [&tablas](const QList<TablaCat> &t) { tablas = int(t.size()); });
     QObject::connect(&lector, &LectorEstructura::fallo, &app,
                      [&salida](const QString &m) { salida << m << Qt::endl; });
-    const double lectura = medir([&] { lector.leer(base.conexion(), base.claveSuperusuario()); });
+    const double lectura = banco::medianaDe(kVueltas, [&] { lector.leer(base.conexion(), base.claveSuperusuario()); });
 
     const QString rutaIni;
     ModeloEstructura modelo(&rutaIni, 8000);
@@ -98,13 +80,13 @@ int main(int argc, char **argv)
     modelo.fija = true;
     const QString clave = base.claveSuperusuario();
     modelo.proveedorContrasena = [clave] { return clave; };
-    const double refresco = medir([&] {
+    const double refresco = banco::medianaDe(kVueltas, [&] {
         QSignalSpy listo(&modelo, &ModeloEstructura::catalogoChanged);
         modelo.actualizar();
         listo.wait(30000);
     });
     int cajas = 0;
-    const double acomodo = medir([&] { cajas = int(modelo.acomodo(200, 28, 20).size()); });
+    const double acomodo = banco::medianaDe(kVueltas, [&] { cajas = int(modelo.acomodo(200, 28, 20).size()); });
 
     salida << "tablas leídas: " << tablas << ", llaves: " << modelo.llaves().size() << ", cajas: " << cajas
            << Qt::endl;

@@ -9,8 +9,10 @@
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "Configuracion.h"
-#include "Sesion.h"
+#include "Medicion.h"
+#include "PermisosBanco.h"
+#include "SesionBanco.h"
+#include "VentanaBanco.h"
 #include "administracion/ModeloPermisos.h"
 
 #include <QElapsedTimer>
@@ -18,9 +20,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
@@ -60,12 +60,6 @@ QQuickItem *buscarLetra(QQuickItem *item, const QString &nombre)
     return nullptr;
 }
 
-double medianaClic(QList<double> tiempos)
-{
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos.at(tiempos.size() / 2);
-}
-
 // A company base with that many tables of ten columns and 20 departments,
 // a few grants per table; the model read by its administrator.
 std::optional<MedidaClic> medirGrilla(int tablas, QTextStream &salida)
@@ -82,36 +76,7 @@ std::optional<MedidaClic> medirGrilla(int tablas, QTextStream &salida)
         return std::nullopt;
     }
     const QString admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
-    for (int d = 0; d < kDeptosClic - 2; ++d)
-        base.apuntarRol(u"depto_clic_%1_%2"_s.arg(d).arg(base.sufijo()));
-    const bool bien = base.ejecutar(uR"(
-        SELECT ulmavera.crear_departamento(format('Clic %s %s', d, '%1')) FROM generate_series(0, %2 - 3) d;
-        SET ROLE scada_owner;
-        DO $$
-        BEGIN
-            FOR i IN 0..%3 - 1 LOOP
-                EXECUTE format('CREATE TABLE scada.t%s (id int PRIMARY KEY, c1 int, c2 text, c3 text, c4 numeric, '
-                               'c5 timestamptz, c6 bool, c7 text, c8 int, c9 text)', i);
-            END LOOP;
-        END
-        $$;
-        DO $$
-        DECLARE
-            r record;
-        BEGIN
-            FOR r IN SELECT d.rol, row_number() OVER (ORDER BY d.rol) AS n FROM ulmavera.departamento d LOOP
-                FOR i IN 0..%3 - 1 LOOP
-                    IF (i + r.n) % 3 = 0 THEN
-                        EXECUTE format('GRANT SELECT, INSERT ON scada.t%s TO %I', i, r.rol);
-                    ELSIF (i + r.n) % 3 = 1 THEN
-                        EXECUTE format('GRANT SELECT (c1, c2), UPDATE (c3) ON scada.t%s TO %I', i, r.rol);
-                    END IF;
-                END LOOP;
-            END LOOP;
-        END
-        $$;
-        RESET ROLE;
-    )"_s.arg(base.sufijo()).arg(kDeptosClic).arg(tablas));
+    const bool bien = banco::sembrarPermisos(base, u"Clic"_s, u"t"_s, kDeptosClic, tablas);
     if (!bien || admin.isEmpty()) {
         salida << "No se pudo preparar la base" << Qt::endl;
         return std::nullopt;
@@ -176,8 +141,8 @@ std::optional<MedidaClic> medirGrilla(int tablas, QTextStream &salida)
         return std::nullopt;
     }
     MedidaClic m;
-    m.clic = medianaClic(clics);
-    m.conCuadro = medianaClic(cuadros);
+    m.clic = banco::mediana(clics);
+    m.conCuadro = banco::mediana(cuadros);
     m.celdas = int(modelo.tablas().size()) * kDeptosClic;
     return m;
 }
@@ -186,21 +151,15 @@ std::optional<MedidaClic> medirGrilla(int tablas, QTextStream &salida)
 
 int main(int argc, char **argv)
 {
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
     QGuiApplication app(argc, argv);
     QTextStream salida(stdout);
 
     // The screens' default models come from the session; here it has none.
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(u"zelmora.ini"_s);
-    Configuracion configuracion(ini);
-    Sesion sesion(&configuracion, ini, nullptr);
-    Sesion::setInstancia(&sesion);
+    banco::SesionBanco sesion;
 
     const auto grande = medirGrilla(500, salida);
     const auto chica = medirGrilla(50, salida);
-    Sesion::setInstancia(nullptr);
     if (!grande || !chica)
         return 1;
     const auto fila = [&](const MedidaClic &m) {

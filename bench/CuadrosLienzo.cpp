@@ -4,17 +4,15 @@
 // canvas layer by steps as the pan and wheel handlers do, one step per frame,
 // and each frame's time is taken between two frameSwapped signals.
 //   bench_cuadros_lienzo [pasos [cables]]    (QT_QPA_PLATFORM=offscreen for no display)
-#include "Configuracion.h"
-#include "Sesion.h"
+#include "Medicion.h"
+#include "SesionBanco.h"
+#include "VentanaBanco.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
-#include <QSGRendererInterface>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -28,46 +26,17 @@ Q_IMPORT_QML_PLUGIN(Ulmavera_EstiloPlugin)
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-double percentil(const std::vector<double> &ordenados, double p)
-{
-    const auto i = static_cast<size_t>(p * static_cast<double>(ordenados.size() - 1) + 0.5);
-    return ordenados[std::min(i, ordenados.size() - 1)];
-}
-
-void informar(const char *nombre, std::vector<double> tiempos)
-{
-    std::sort(tiempos.begin(), tiempos.end());
-    const auto sobre = std::count_if(tiempos.begin(), tiempos.end(), [](double t) { return t > 16.0; });
-    std::printf("%-6s %4zu cuadros  p50 %6.2f ms  p90 %6.2f ms  p95 %6.2f ms  p99 %6.2f ms  máx %6.2f ms  "
-                "sobre 16 ms: %5.1f %%\n",
-                nombre, tiempos.size(), percentil(tiempos, 0.5), percentil(tiempos, 0.9), percentil(tiempos, 0.95),
-                percentil(tiempos, 0.99), tiempos.back(), 100.0 * static_cast<double>(sobre) / tiempos.size());
-}
-
-}  // namespace
-
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const int pasos = argc > 1 ? std::max(10, QString::fromLocal8Bit(argv[1]).toInt()) : 240;
     const int cables = argc > 2 ? std::max(0, QString::fromLocal8Bit(argv[2]).toInt()) : 300;
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
 
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(u"zelmora.ini"_s);
-    Configuracion configuracion(ini);
-    Sesion sesion(&configuracion, ini, nullptr);
-    Sesion::setInstancia(&sesion);
+    banco::SesionBanco sesion;
 
     QQuickView vista;
-    vista.engine()->addImportPath(u"qrc:/qt/qml"_s);
-    vista.setResizeMode(QQuickView::SizeRootObjectToView);
-    vista.resize(1280, 760);
-    vista.setSource(QUrl(u"qrc:/bench/lienzo/PlanGrande.qml"_s));
-    if (vista.status() != QQuickView::Ready)
+    if (!banco::abrirVista(vista, QUrl(u"qrc:/bench/lienzo/PlanGrande.qml"_s)))
         return 1;
     vista.rootObject()->setProperty("cantidadCables", cables);
     vista.show();
@@ -119,29 +88,9 @@ int main(int argc, char *argv[])
     });
 
     const int codigo = QGuiApplication::exec();
-    const QSGRendererInterface *interfaz = vista.rendererInterface();
-    // Without a graphics card (offscreen, or OpenGL through llvmpipe) every
-    // frame is rasterised by the processor.
-    const char *api = "otra";
-    switch (interfaz ? interfaz->graphicsApi() : QSGRendererInterface::Unknown) {
-    case QSGRendererInterface::Software:
-        api = "software";
-        break;
-    case QSGRendererInterface::OpenGL:
-        api = "OpenGL";
-        break;
-    case QSGRendererInterface::Direct3D11:
-        api = "Direct3D 11";
-        break;
-    case QSGRendererInterface::Vulkan:
-        api = "Vulkan";
-        break;
-    default:
-        break;
-    }
-    std::printf("Lienzo de 200 bloques y %d cables, 1280 × 760, representación: %s\n", cables, api);
-    informar("paneo", paneo);
-    informar("zoom", zoom);
-    Sesion::setInstancia(nullptr);
+    std::printf("Lienzo de 200 bloques y %d cables, 1280 × 760, representación: %s\n", cables,
+                banco::nombreApi(vista));
+    banco::informarCuadros("paneo", paneo);
+    banco::informarCuadros("zoom", zoom);
     return codigo;
 }

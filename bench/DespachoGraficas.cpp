@@ -8,14 +8,13 @@
 // work on the machine weighs little.
 // Not part of the test run; runs offscreen.
 #include "Arranque.h"
+#include "VentanaBanco.h"
 
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QLocale>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -107,23 +106,18 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     cargarLetras();
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
     QQmlEngine motor;
     motor.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent componente(&motor);
-    componente.setData("import QtQuick\nimport UlmaveraSuite\n"
-                       "Item {\n"
-                       "  property alias despachador: d\n  property alias directa: t\n"
-                       "  GraficaTablero { id: d; width: 320; height: 240 }\n"
-                       "  GraficaTarjeta { id: t; width: 320; height: 240 }\n"
-                       "}\n",
-                       QUrl());
-    std::unique_ptr<QObject> raiz(componente.create());
-    if (!raiz) {
-        std::fprintf(stderr, "%s\n", qPrintable(componente.errorString()));
+    const QByteArray escena = "import QtQuick\nimport UlmaveraSuite\n"
+                              "Item {\n"
+                              "  property alias despachador: d\n  property alias directa: t\n"
+                              "  GraficaTablero { id: d; width: 320; height: 240 }\n"
+                              "  GraficaTarjeta { id: t; width: 320; height: 240 }\n"
+                              "}\n";
+    std::unique_ptr<QObject> raiz = banco::crearEscena(motor, escena);
+    if (!raiz)
         return 1;
-    }
     auto *despachador = raiz->property("despachador").value<QObject *>();
     auto *directa = raiz->property("directa").value<QObject *>();
 

@@ -5,9 +5,9 @@
 // cost about ten times as much (a ratio of 12 at most).
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_diagrama_estructura
-#include "Configuracion.h"
 #include "EntornoQml.h"
-#include "Sesion.h"
+#include "Medicion.h"
+#include "SesionBanco.h"
 #include "estructura/ModeloEstructura.h"
 
 #include <QElapsedTimer>
@@ -16,7 +16,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -91,8 +90,7 @@ double medirDiagrama(QQmlEngine &motor, QQuickWindow &ventana, ModeloEstructura 
     QList<double> tiempos;
     for (int i = 0; i < kVueltasDiagrama; ++i)
         tiempos.append(construir(motor, ventana, modelo));
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos.at(tiempos.size() / 2);
+    return banco::mediana(tiempos);
 }
 
 }  // namespace
@@ -101,11 +99,7 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     EntornoQml entorno;
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(u"zelmora.ini"_s);
-    Configuracion configuracion(ini);
-    Sesion sesion(&configuracion, ini, nullptr);
-    Sesion::setInstancia(&sesion);
+    banco::SesionBanco sesion;
     QQmlEngine motor;
     entorno.qmlEngineAvailable(&motor);
     QQuickWindow ventana;
@@ -116,7 +110,7 @@ int main(int argc, char **argv)
     double tiempos[2] = {0, 0};
     const int medidas[2][2] = {{50, 80}, {500, 800}};
     for (int i = 0; i < 2; ++i) {
-        ModeloEstructura modelo(&ini, 600000);
+        ModeloEstructura modelo(&sesion.rutaIni(), 600000);
         // The catalogue as the worker hands it over, without a server.
         QMetaObject::invokeMethod(&modelo, "alLlegarCatalogo", Qt::DirectConnection,
                                   Q_ARG(QList<TablaCat>, catalogoDiagrama(medidas[i][0], medidas[i][1])));
@@ -124,6 +118,5 @@ int main(int argc, char **argv)
         salida << medidas[i][0] << " tablas, " << medidas[i][1] << " llaves: " << tiempos[i] << " ms" << Qt::endl;
     }
     salida << "razón: " << tiempos[1] / tiempos[0] << " (meta ≤ 12)" << Qt::endl;
-    Sesion::setInstancia(nullptr);
     return 0;
 }

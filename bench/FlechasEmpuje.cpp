@@ -13,13 +13,13 @@
 // Not part of the test run; runs offscreen unless QT_QPA_PLATFORM says
 // otherwise (under xvfb-run with xcb it draws through OpenGL).
 #include "Arranque.h"
+#include "VentanaBanco.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -89,21 +89,6 @@ double medirCuadros(QQuickWindow *ventana, QQuickItem *pagina, int cuadros)
     bucle.exec();
     QObject::disconnect(conexion);
     return hechos > cuadros ? fin - inicio : -1;
-}
-
-const char *nombreApi(QQuickWindow *ventana)
-{
-    const QSGRendererInterface *interfaz = ventana->rendererInterface();
-    switch (interfaz ? interfaz->graphicsApi() : QSGRendererInterface::Unknown) {
-    case QSGRendererInterface::Software:
-        return "software";
-    case QSGRendererInterface::OpenGL:
-        return "OpenGL";
-    case QSGRendererInterface::Vulkan:
-        return "Vulkan";
-    default:
-        return "otra";
-    }
 }
 
 }  // namespace
@@ -176,7 +161,7 @@ int main(int argc, char *argv[])
     pagina->setProperty("animadas", false);
 
     std::printf("%d flechas de empuje de 300 × 88, %d cuadros por medida, representación: %s\n", kFlechasBanco,
-                cuadros, nombreApi(&ventana));
+                cuadros, banco::nombreApi(ventana));
     std::printf("%-10s %12s %14s\n", "franjas", "ms CPU", "ms/cuadro");
     std::printf("%-10s %12.2f %14.3f\n", "quietas", mejorQuieta, mejorQuieta / cuadros);
     std::printf("%-10s %12.2f %14.3f\n", "en marcha", mejorMovida, mejorMovida / cuadros);

@@ -9,6 +9,8 @@
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "Medicion.h"
+#include "PermisosBanco.h"
 #include "administracion/ModeloPermisos.h"
 
 #include <QCoreApplication>
@@ -24,12 +26,6 @@ namespace {
 constexpr int kVueltas = 7;
 constexpr int kTablas = 500;
 constexpr int kDepartamentos = 20;
-
-double mediana(QList<double> tiempos)
-{
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos.at(tiempos.size() / 2);
-}
 
 // One repaint: what the grid asks of every cell. The sum keeps the compiler
 // from dropping the answers.
@@ -61,7 +57,7 @@ double medir(const ModeloPermisos &m, const QStringList &tablas, const QStringLi
     }
     if (suma < 0)
         QTextStream(stdout) << suma;
-    return mediana(tiempos);
+    return banco::mediana(tiempos);
 }
 
 }  // namespace
@@ -83,39 +79,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
-    for (int d = 0; d < kDepartamentos - 2; ++d)
-        base.apuntarRol(u"depto_banco_%1_%2"_s.arg(d).arg(base.sufijo()));
-    // Tables with ten columns, a few grants per table, some column grants and
-    // export permissions, as a plant that has been administered for a while.
-    const bool bien = base.ejecutar(uR"(
-        SELECT ulmavera.crear_departamento(format('Banco %s %s', d, '%1')) FROM generate_series(0, %2 - 3) d;
-        SET ROLE scada_owner;
-        DO $$
-        BEGIN
-            FOR i IN 0..%3 - 1 LOOP
-                EXECUTE format('CREATE TABLE scada.t%s (id int PRIMARY KEY, c1 int, c2 text, c3 text, c4 numeric, '
-                               'c5 timestamptz, c6 bool, c7 text, c8 int, c9 text)', i);
-            END LOOP;
-        END
-        $$;
-        DO $$
-        DECLARE
-            r record;
-        BEGIN
-            FOR r IN SELECT d.rol, row_number() OVER (ORDER BY d.rol) AS n FROM ulmavera.departamento d LOOP
-                FOR i IN 0..%3 - 1 LOOP
-                    IF (i + r.n) % 3 = 0 THEN
-                        EXECUTE format('GRANT SELECT, INSERT ON scada.t%s TO %I', i, r.rol);
-                        INSERT INTO ulmavera.permiso_exportar VALUES (r.rol, format('scada.t%s', i)::regclass);
-                    ELSIF (i + r.n) % 3 = 1 THEN
-                        EXECUTE format('GRANT SELECT (c1, c2), UPDATE (c3) ON scada.t%s TO %I', i, r.rol);
-                    END IF;
-                END LOOP;
-            END LOOP;
-        END
-        $$;
-        RESET ROLE;
-    )"_s.arg(base.sufijo()).arg(kDepartamentos).arg(kTablas));
+    // Some column grants and export permissions, as a plant that has been
+    // administered for a while.
+    const bool bien = banco::sembrarPermisos(base, u"Banco"_s, u"t"_s, kDepartamentos, kTablas, true);
     if (!bien || admin.isEmpty()) {
         salida << "No se pudo preparar la base" << Qt::endl;
         return 1;

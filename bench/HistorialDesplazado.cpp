@@ -3,12 +3,14 @@
 // in view, so the time of a scrolled frame should be about the same (at most
 // 1.2 times apart), and the rows built should be those on screen. Offscreen;
 // not part of the test run.
+#include "Medicion.h"
+#include "VentanaBanco.h"
+
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
@@ -51,12 +53,6 @@ Item {
 }
 )";
 
-double medianaHistorial(QList<double> tiempos)
-{
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos.at(tiempos.size() / 2);
-}
-
 // Milliseconds per scrolled frame over `total` pieces, and rows built.
 double porCuadro(QQmlEngine &motor, int total, int *pedidas)
 {
@@ -92,7 +88,7 @@ double porCuadro(QQmlEngine &motor, int total, int *pedidas)
     QVariant cuenta;
     QMetaObject::invokeMethod(objeto.get(), "pedidas", Q_RETURN_ARG(QVariant, cuenta));
     *pedidas = cuenta.toInt();
-    return medianaHistorial(tiempos);
+    return banco::mediana(tiempos);
 }
 
 } // namespace
@@ -101,8 +97,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
     QQmlEngine motor;
     motor.addImportPath(u"qrc:/qt/qml"_s);
     QTextStream salida(stdout);

@@ -9,6 +9,7 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/bench-pg/conexion.env build/bin/bench_lector_incremental [ciclos]
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "Medicion.h"
 #include "dashboards/LectorIncremental.h"
 
 #include <QCoreApplication>
@@ -44,12 +45,6 @@ Escaneo escaneos(QSqlDatabase lector, QSqlDatabase su)
     if (!q.next())
         return {};
     return {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
-}
-
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 struct Cifras
@@ -115,7 +110,7 @@ bool medir(int renglones, int ciclos, Cifras *cifras)
         quietas.append(reloj.nsecsElapsed() / 1e6);
     }
     Escaneo despues = escaneos(db, su);
-    cifras->quieta = mediana(quietas);
+    cifras->quieta = banco::mediana(quietas);
     cifras->escaneoQuieta = {despues.secuenciales - antes.secuenciales,
                              despues.tuplasSecuenciales - antes.tuplasSecuenciales,
                              despues.tuplasIndice - antes.tuplasIndice};
@@ -135,7 +130,7 @@ bool medir(int renglones, int ciclos, Cifras *cifras)
         total.tuplasSecuenciales += despues.tuplasSecuenciales - antes.tuplasSecuenciales;
         total.tuplasIndice += despues.tuplasIndice - antes.tuplasIndice;
     }
-    cifras->agregada = mediana(agregadas);
+    cifras->agregada = banco::mediana(agregadas);
     cifras->escaneoAgregada = {total.secuenciales / ciclos, total.tuplasSecuenciales / ciclos,
                                total.tuplasIndice / ciclos};
     const qsizetype esperados = qsizetype(iniciales) + qsizetype(ciclos) * kNuevos;

@@ -4,9 +4,9 @@
 // follow it, so the two should stay within 1.5 times of each other.
 //   bench_lineas_dashboards [movimientos]    (QT_QPA_PLATFORM=offscreen for no display)
 #include "Arranque.h"
-#include "Configuracion.h"
 #include "ModeloTableroPrueba.h"
-#include "Sesion.h"
+#include "SesionBanco.h"
+#include "VentanaBanco.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -15,9 +15,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -156,23 +154,14 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const int movimientos = argc > 1 ? std::max(20, QString::fromLocal8Bit(argv[1]).toInt()) : 300;
     cargarLetras();
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
 
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(u"zelmora.ini"_s);
-    Configuracion configuracion(ini);
-    Sesion sesion(&configuracion, ini, nullptr);
-    Sesion::setInstancia(&sesion);
+    banco::SesionBanco sesion;
 
     ModeloTableroPrueba modelo;
     QQuickView vista;
-    vista.engine()->addImportPath(u"qrc:/qt/qml"_s);
     vista.rootContext()->setContextProperty(u"modeloBench"_s, &modelo);
-    vista.setResizeMode(QQuickView::SizeRootObjectToView);
-    vista.resize(1280, 760);
-    vista.setSource(QUrl(u"qrc:/bench/programacion/EditorBench.qml"_s));
-    if (vista.status() != QQuickView::Ready)
+    if (!banco::abrirVista(vista, QUrl(u"qrc:/bench/programacion/EditorBench.qml"_s)))
         return 1;
     vista.show();
 
@@ -192,7 +181,6 @@ int main(int argc, char *argv[])
                 muchas.lineasVisibles, muchas.mediana, muchas.medianaMovimiento, muchas.p90);
     const double razon = muchas.mediana / pocas.mediana;
     std::printf("  razón 390 / 10: %.2f (meta ≤ 1.5)\n", razon);
-    Sesion::setInstancia(nullptr);
     std::printf("  bloques movidos %d y %d; la línea a B siguió %.0f y %.0f\n", pocas.grupo, muchas.grupo,
                 pocas.avanceLinea, muchas.avanceLinea);
     const bool siguio = pocas.grupo == 1 && muchas.grupo == 1 && pocas.avanceLinea > 0 && muchas.avanceLinea > 0;

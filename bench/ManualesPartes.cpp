@@ -10,6 +10,7 @@
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "Medicion.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -30,12 +31,6 @@ constexpr int kParte = 262144;
 constexpr int kVueltas = 41;
 constexpr double kLimiteTerminarMs = 30000.0;
 constexpr double kRazonMaxima = 1.5;
-
-double mediana(QList<double> tiempos)
-{
-    std::sort(tiempos.begin(), tiempos.end());
-    return tiempos.at(tiempos.size() / 2);
-}
 
 // A PDF header followed by random bytes, which no compression would shrink.
 QByteArray contenido()
@@ -124,7 +119,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const double razon = mediana(ultima) / mediana(primera);
+    const double razon = banco::mediana(ultima) / banco::mediana(primera);
 
     salida << u"manual_subida_parte ×200 (262144 bytes): %1 ms en total"_s.arg(partesMs, 0, 'f', 0) << Qt::endl;
     salida << u"manual_subida_terminar de 200 partes (50 MiB): %1 ms (límite %2 ms)"_s.arg(terminarMs, 0, 'f', 0)
@@ -132,8 +127,8 @@ int main(int argc, char **argv)
            << Qt::endl;
     salida << u"manual_parte de 262144 bytes, mediana de %1: primera %2 ms, última %3 ms, razón %4 (máximo %5)"_s
                   .arg(kVueltas)
-                  .arg(mediana(primera), 0, 'f', 2)
-                  .arg(mediana(ultima), 0, 'f', 2)
+                  .arg(banco::mediana(primera), 0, 'f', 2)
+                  .arg(banco::mediana(ultima), 0, 'f', 2)
                   .arg(razon, 0, 'f', 2)
                   .arg(kRazonMaxima, 0, 'f', 1)
            << Qt::endl;

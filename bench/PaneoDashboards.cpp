@@ -7,9 +7,9 @@
 // against none: a move touches only its group (at most 1.5 times apart).
 //   bench_paneo_dashboards [movimientos]    (QT_QPA_PLATFORM=offscreen for no display)
 #include "Arranque.h"
-#include "Configuracion.h"
 #include "ModeloTableroPrueba.h"
-#include "Sesion.h"
+#include "SesionBanco.h"
+#include "VentanaBanco.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,9 +18,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -219,23 +217,14 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const int movimientos = argc > 1 ? std::max(20, QString::fromLocal8Bit(argv[1]).toInt()) : 300;
     cargarLetras();
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
 
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(u"zelmora.ini"_s);
-    Configuracion configuracion(ini);
-    Sesion sesion(&configuracion, ini, nullptr);
-    Sesion::setInstancia(&sesion);
+    banco::SesionBanco sesion;
 
     ModeloTableroPrueba modelo;
     QQuickView vista;
-    vista.engine()->addImportPath(u"qrc:/qt/qml"_s);
     vista.rootContext()->setContextProperty(u"modeloBench"_s, &modelo);
-    vista.setResizeMode(QQuickView::SizeRootObjectToView);
-    vista.resize(1280, 760);
-    vista.setSource(QUrl(u"qrc:/bench/programacion/EditorBench.qml"_s));
-    if (vista.status() != QQuickView::Ready)
+    if (!banco::abrirVista(vista, QUrl(u"qrc:/bench/programacion/EditorBench.qml"_s)))
         return 1;
     vista.show();
 
@@ -269,7 +258,6 @@ int main(int argc, char *argv[])
                 conOtros.grupo, conOtros.mediana, conOtros.medianaMovimiento, conOtros.p90);
     const double razonMarco = conOtros.mediana / solo.mediana;
     std::printf("  razón 300 / 0: %.2f (meta ≤ 1.5)\n", razonMarco);
-    Sesion::setInstancia(nullptr);
     const bool bien = razon <= 2.0 && razonMarco <= 1.5 && pocos.pintadasDespues == pocos.pintadasAntes
                       && muchos.pintadasDespues == muchos.pintadasAntes && pocos.visibles == 20
                       && muchos.visibles == 20 && solo.grupo == 41 && conOtros.grupo == 41;

@@ -9,9 +9,9 @@
 //   QT_QPA_PLATFORM=offscreen ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_pantalla_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
-#include "Configuracion.h"
 #include "EntornoQml.h"
-#include "Sesion.h"
+#include "Medicion.h"
+#include "SesionBanco.h"
 #include "hoja/ModeloHoja.h"
 
 #include <QDir>
@@ -21,7 +21,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -106,11 +105,7 @@ int main(int argc, char **argv)
         return 1;
 
     EntornoQml entorno;
-    QTemporaryDir dir;
-    const QString ini = dir.filePath(u"zelmora.ini"_s);
-    Configuracion configuracion(ini);
-    Sesion sesion(&configuracion, ini, nullptr);
-    Sesion::setInstancia(&sesion);
+    banco::SesionBanco sesion;
     QQmlEngine motor;
     entorno.qmlEngineAvailable(&motor);
     QQuickWindow ventana;
@@ -133,13 +128,10 @@ int main(int argc, char **argv)
             vueltas.append(unaVuelta(motor, ventana, hoja, &primera));
             primeras.append(primera);
         }
-        std::sort(primeras.begin(), primeras.end());
-        std::sort(vueltas.begin(), vueltas.end());
-        tiempos[i] = vueltas.at(vueltas.size() / 2);
+        tiempos[i] = banco::mediana(vueltas);
         salida << tablas[i] << ": " << hoja.rowCount() << " renglones × " << hoja.columnCount() << " columnas: "
-               << tiempos[i] << " ms (primer cuadro " << primeras.at(primeras.size() / 2) << " ms)" << Qt::endl;
+               << tiempos[i] << " ms (primer cuadro " << banco::mediana(primeras) << " ms)" << Qt::endl;
     }
     salida << "razón: " << tiempos[1] / tiempos[0] << " (meta ≤ 1.5)" << Qt::endl;
-    Sesion::setInstancia(nullptr);
     return 0;
 }

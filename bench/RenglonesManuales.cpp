@@ -2,12 +2,12 @@
 // a keystroke in the search field rebuilds them: one pass over the entries,
 // so ten times the entries should cost about ten times as much (a ratio of at
 // most 12). Not part of the test run; runs offscreen.
+#include "VentanaBanco.h"
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJSValue>
-#include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
@@ -66,17 +66,13 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
     QQmlEngine motor;
     motor.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent componente(&motor);
-    componente.setData("import UlmaveraSuite\nVistaManuales { width: 1200; height: 700 }", QUrl());
-    std::unique_ptr<QObject> vista(componente.create());
-    if (!vista) {
-        std::fprintf(stderr, "%s\n", qPrintable(componente.errorString()));
+    std::unique_ptr<QObject> vista =
+        banco::crearEscena(motor, "import UlmaveraSuite\nVistaManuales { width: 1200; height: 700 }");
+    if (!vista)
         return 1;
-    }
 
     std::printf("%-12s %8s %12s %12s\n", "búsqueda", "entradas", "media_ms", "por_entrada_us");
     for (const QString &filtro : {QString(), u"  MANUAL 1"_s, u"máquina 0042"_s}) {

@@ -7,14 +7,13 @@
 // passes each, wall time, offscreen.
 // Not part of the test run.
 #include "Arranque.h"
+#include "VentanaBanco.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJSValue>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -128,22 +127,17 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     cargarLetras();
-    QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
-    QQuickStyle::setFallbackStyle(u"Fusion"_s);
+    banco::usarEstilo();
     QQmlEngine motor;
     motor.addImportPath(u"qrc:/qt/qml"_s);
-    QQmlComponent componente(&motor);
-    componente.setData("import QtQuick\nimport UlmaveraSuite\n"
-                       "Window {\n  width: 800; height: 480; visible: true\n"
-                       "  property alias tabla: t\n"
-                       "  GraficaTabla { id: t; anchors.fill: parent }\n"
-                       "}\n",
-                       QUrl());
-    std::unique_ptr<QObject> raiz(componente.create());
-    if (!raiz) {
-        std::fprintf(stderr, "%s\n", qPrintable(componente.errorString()));
+    const QByteArray escena = "import QtQuick\nimport UlmaveraSuite\n"
+                              "Window {\n  width: 800; height: 480; visible: true\n"
+                              "  property alias tabla: t\n"
+                              "  GraficaTabla { id: t; anchors.fill: parent }\n"
+                              "}\n";
+    std::unique_ptr<QObject> raiz = banco::crearEscena(motor, escena);
+    if (!raiz)
         return 1;
-    }
     auto *ventana = qobject_cast<QQuickWindow *>(raiz.get());
     auto *tabla = raiz->property("tabla").value<QQuickItem *>();
 

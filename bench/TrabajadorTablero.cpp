@@ -10,6 +10,7 @@
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "Medicion.h"
 #include "NombresSql.h"
 #include "dashboards/LectorIncremental.h"
 #include "dashboards/TrabajadorTablero.h"
@@ -31,12 +32,6 @@ namespace {
 constexpr int kTablas = 4;
 constexpr int kRenglones = 20000;
 constexpr double kRazonMaxima = 1.1;
-
-double mediana(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
 
 // Per table: the table, its sum by machine, the rows of one state, and a
 // card and a chart that draw nothing yet; the card of the last table is fed
@@ -157,9 +152,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "el trabajador dejó de evaluar (%d de %d)\n", emitidos, ciclos + 1);
         return 1;
     }
-    const double vuelta = mediana(vueltas);
-    const double lectura = mediana(lecturas);
-    const double evaluacion = mediana(evaluaciones);
+    const double vuelta = banco::mediana(vueltas);
+    const double lectura = banco::mediana(lecturas);
+    const double evaluacion = banco::mediana(evaluaciones);
     const double razon = vuelta / (lectura + evaluacion);
     std::printf("%d tablas x %d renglones, %lld bloques (%d vistas y %d errores por envío), mediana de %d ciclos\n",
                 kTablas, renglones, qlonglong(doc.nodos.size()), vistas, errores, ciclos);

@@ -1,6 +1,7 @@
 #include "BaseEmpresa.h"
 
 #include "ConsultaSecreta.h"
+#include "MensajeServidor.h"
 #include "NombresSql.h"
 #include "PasosBase.h"
 
@@ -66,10 +67,22 @@ bool BaseEmpresa::correrScript(const QString &ruta, QString *error)
     return false;
 }
 
-bool BaseEmpresa::prepararBaseLimpia(QString *error) { return correrScript(u":/sql/13_base_limpia.sql"_s, error); }
+bool BaseEmpresa::baseValida(QString *error) const
+{
+    if (!m_base.valida() && error)
+        *error = m_base.error();
+    return m_base.valida();
+}
+
+bool BaseEmpresa::prepararBaseLimpia(QString *error)
+{
+    return baseValida(error) && correrScript(u":/sql/13_base_limpia.sql"_s, error);
+}
 
 bool BaseEmpresa::prepararHasta(int paso, QString *error)
 {
+    if (!baseValida(error))
+        return false;
     for (const PasoBase &p : pasosBase()) {
         if (p.numero <= paso && !correrScript(p.ruta, error))
             return false;
@@ -84,10 +97,6 @@ bool BaseEmpresa::prepararPlanta(QString *error)
 
 bool BaseEmpresa::sembrarPlanta(const QString &siembra, QString *error)
 {
-    if (!m_base.valida()) {
-        *error = m_base.error();
-        return false;
-    }
     if (!prepararPlanta(error))
         return false;
     if (!m_base.ejecutar(siembra)) {
@@ -95,6 +104,22 @@ bool BaseEmpresa::sembrarPlanta(const QString &siembra, QString *error)
         return false;
     }
     return true;
+}
+
+bool BaseEmpresa::prepararPlantaAlDia(QString *error)
+{
+    if (!prepararPlanta(error))
+        return false;
+    for (const PasoBase &p : pasosBase()) {
+        if (p.numero > 1 && !correrScript(p.ruta, error))
+            return false;
+    }
+    return true;
+}
+
+bool BaseEmpresa::cargarDemo(QString *error)
+{
+    return correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, error);
 }
 
 QString BaseEmpresa::crearCuenta(const QString &prefijo, const QStringList &roles)
@@ -109,6 +134,18 @@ QString BaseEmpresa::crearCuenta(const QString &prefijo, const QStringList &role
     return m_base.crearRol(prefijo, opciones);
 }
 
+QString BaseEmpresa::crearDuenoDeBase(const QString &prefijo)
+{
+    const QString duenoBase = m_base.crearRol(u"duenobase"_s);
+    if (duenoBase.isEmpty())
+        return {};
+    const QString cuenta = crearCuenta(prefijo, {duenoBase});
+    const bool bien = !cuenta.isEmpty()
+                      && m_base.ejecutar(u"ALTER DATABASE %1 OWNER TO %2"_s.arg(citarIdentificador(m_base.nombre()),
+                                                                               citarIdentificador(duenoBase)));
+    return bien ? cuenta : QString();
+}
+
 QSqlDatabase BaseEmpresa::abrirComo(const QString &cuenta, const QString &clave, QString *error)
 {
     ConexionBd datos = m_base.conexion();
@@ -116,6 +153,42 @@ QSqlDatabase BaseEmpresa::abrirComo(const QString &cuenta, const QString &clave,
     const QString nombre = u"cuenta_"_s + QUuid::createUuid().toString(QUuid::Id128);
     datos.abrir(nombre, error, clave);
     return QSqlDatabase::database(nombre, false);
+}
+
+QSqlDatabase BaseEmpresa::conexionDe(const QString &cuenta)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_conexiones.value(cuenta), false);
+    if (!db.isOpen()) {
+        db = abrirComo(cuenta);
+        m_conexiones.insert(cuenta, db.connectionName());
+    }
+    return db;
+}
+
+bool BaseEmpresa::crearDepartamento(QSqlDatabase admin, const QString &nombre, const QStringList &iconos,
+                                    QString *rol, QString *error)
+{
+    const QString departamento = nombre + u' ' + m_base.sufijo();
+    *rol = u"depto_%1_%2"_s.arg(nombre.toLower(), m_base.sufijo());
+    m_base.apuntarRol(*rol);
+    const auto r = consultar(admin, u"SELECT ulmavera.crear_departamento(?)"_s, {departamento});
+    if (!r.ok || r.valor.toString() != *rol) {
+        *error = r.ok ? u"Rol inesperado: "_s + r.valor.toString() : r.mensaje;
+        return false;
+    }
+    if (iconos.isEmpty())
+        return true;
+    const auto i = consultar(admin, u"SELECT ulmavera.fijar_iconos(?, string_to_array(?, ','))"_s,
+                             {departamento, iconos.join(u',')});
+    if (!i.ok)
+        *error = i.mensaje;
+    return i.ok;
+}
+
+BaseEmpresa::Resultado BaseEmpresa::fijarClaveCapitan(qlonglong trabajador, const QString &clave)
+{
+    return consultarSecreto(m_base.superusuario(), u"SELECT scada.fijar_clave_capitan($1::int, $2::text)"_s,
+                            {QString::number(trabajador), clave});
 }
 
 BaseEmpresa::Resultado BaseEmpresa::consultar(QSqlDatabase db, const QString &sql, const QVariantList &valores)
@@ -152,13 +225,7 @@ BaseEmpresa::Resultado BaseEmpresa::consultarSecreto(QSqlDatabase db, const QStr
 
 QString BaseEmpresa::mensajePrimario(const QString &textoServidor)
 {
-    QString t = textoServidor.trimmed();
-    t = t.left(t.indexOf(u'\n') < 0 ? t.size() : t.indexOf(u'\n')).trimmed();
-    for (const QString &prefijo : {u"ERROR:"_s, u"FATAL:"_s}) {
-        if (t.startsWith(prefijo))
-            t = t.mid(prefijo.size()).trimmed();
-    }
     // The Qt driver appends "(SQLSTATE)" to its texts.
     static const QRegularExpression codigo(u"\\s*\\([0-9A-Z]{5}\\)$"_s);
-    return t.remove(codigo).trimmed();
+    return mensajeDelServidor(textoServidor).remove(codigo).trimmed();
 }

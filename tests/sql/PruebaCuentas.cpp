@@ -69,15 +69,11 @@ struct Escena
 
     bool preparar(QString *error)
     {
-        if (!base.valida()) {
-            *error = base.error();
-            return false;
-        }
         if (!empresa.prepararBaseLimpia(error))
             return false;
-        admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+        admin = empresa.crearAdministrador(u"admin"_s);
         oficina = empresa.crearCuenta(u"oficina"_s, {u"depto_produccion"_s});
-        const QString admin2 = empresa.crearCuenta(u"admin2"_s, {u"ulmavera_administrador"_s});
+        const QString admin2 = empresa.crearAdministrador(u"admin2"_s);
         for (const QString &r : {u"beto"_s, u"term"_s, u"fantasma"_s, u"pi"_s, u"pitrab"_s, u"nolog"_s, u"super"_s,
                                  u"cosas"_s, u"pixa"_s})
             rol(r);

@@ -124,18 +124,7 @@ struct Escena
     QString vacio;
     QString dueno;
 
-    QString texto(QString t) const { return t.replace(u"{s}"_s, base.sufijo()); }
-    // One connection per account, kept for the scene's life.
-    QHash<QString, QString> conexiones;
-    QSqlDatabase como(const QString &cuenta)
-    {
-        QSqlDatabase db = QSqlDatabase::database(conexiones.value(cuenta), false);
-        if (!db.isOpen()) {
-            db = empresa.abrirComo(cuenta);
-            conexiones.insert(cuenta, db.connectionName());
-        }
-        return db;
-    }
+    QSqlDatabase como(const QString &cuenta) { return empresa.conexionDe(cuenta); }
 
     QString cuenta(const QString &quien) const
     {
@@ -152,54 +141,29 @@ struct Escena
         return nadie;
     }
 
-    bool departamento(const QString &nombre, const QString &icono, QString *rol, QString *error)
-    {
-        *rol = texto(u"depto_%1_{s}"_s.arg(nombre.toLower()));
-        base.apuntarRol(*rol);
-        QSqlDatabase db = como(admin);
-        const auto r = BaseEmpresa::consultar(db, u"SELECT ulmavera.crear_departamento(?)"_s, {texto(nombre + u" {s}"_s)});
-        if (!r.ok || r.valor.toString() != *rol) {
-            *error = r.ok ? u"Rol inesperado: "_s + r.valor.toString() : r.mensaje;
-            return false;
-        }
-        if (icono.isEmpty())
-            return true;
-        const auto i = BaseEmpresa::consultar(db, u"SELECT ulmavera.fijar_iconos(?, ARRAY[?])"_s,
-                                              {texto(nombre + u" {s}"_s), icono});
-        if (!i.ok)
-            *error = i.mensaje;
-        return i.ok;
-    }
-
     bool preparar(QString *error)
     {
-        if (!base.valida()) {
-            *error = base.error();
-            return false;
-        }
         if (!empresa.prepararHasta(3, error))
             return false;
-        admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+        admin = empresa.crearAdministrador(u"admin"_s);
         if (admin.isEmpty()) {
             *error = u"No se pudo crear la cuenta del administrador"_s;
             return false;
         }
         QString tablero, logistica, sinIconos;
-        if (!departamento(u"Tablero"_s, u"tablero"_s, &tablero, error)
-            || !departamento(u"Logistica"_s, u"logistica"_s, &logistica, error)
-            || !departamento(u"Vacio"_s, QString(), &sinIconos, error))
+        if (!empresa.crearDepartamento(como(admin), u"Tablero"_s, {u"tablero"_s}, &tablero, error)
+            || !empresa.crearDepartamento(como(admin), u"Logistica"_s, {u"logistica"_s}, &logistica, error)
+            || !empresa.crearDepartamento(como(admin), u"Vacio"_s, {}, &sinIconos, error))
             return false;
         nadie = empresa.crearCuenta(u"nadie"_s);
         vista = empresa.crearCuenta(u"vista"_s, {tablero});
         edita = empresa.crearCuenta(u"edita"_s, {logistica});
         vacio = empresa.crearCuenta(u"vacio"_s, {sinIconos});
-        const QString duenoBase = base.crearRol(u"duenobase"_s);
-        dueno = empresa.crearCuenta(u"dueno"_s, {duenoBase});
+        dueno = empresa.crearDuenoDeBase(u"dueno"_s);
         const bool bien = !nadie.isEmpty() && !vista.isEmpty() && !edita.isEmpty() && !vacio.isEmpty()
-                          && !duenoBase.isEmpty() && !dueno.isEmpty()
-                          && base.ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2; ALTER DATABASE %1 OWNER TO %3"_s.arg(
-                              citarIdentificador(base.nombre()), citarIdentificador(nadie),
-                              citarIdentificador(duenoBase)));
+                          && !dueno.isEmpty()
+                          && base.ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2"_s.arg(
+                              citarIdentificador(base.nombre()), citarIdentificador(nadie)));
         if (!bien)
             *error = u"No se pudo preparar la escena"_s;
         return bien;

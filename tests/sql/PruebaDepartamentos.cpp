@@ -53,10 +53,6 @@ struct Escena
 
     bool preparar(QString *error)
     {
-        if (!base.valida()) {
-            *error = base.error();
-            return false;
-        }
         if (!empresa.prepararBaseLimpia(error))
             return false;
         depto = rol(u"depto_calidad"_s);

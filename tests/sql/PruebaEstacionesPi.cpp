@@ -70,13 +70,9 @@ struct Escena
 
     bool preparar(QString *error)
     {
-        if (!base.valida()) {
-            *error = base.error();
-            return false;
-        }
         if (!empresa.prepararBaseLimpia(error))
             return false;
-        admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+        admin = empresa.crearAdministrador(u"admin"_s);
         oficina = empresa.crearCuenta(u"oficina"_s, {u"depto_produccion"_s});
         if (admin.isEmpty() || oficina.isEmpty()) {
             *error = u"No se pudieron crear las cuentas"_s;

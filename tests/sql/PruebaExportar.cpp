@@ -45,10 +45,6 @@ struct Escena
 
     bool preparar(QString *error)
     {
-        if (!base.valida()) {
-            *error = base.error();
-            return false;
-        }
         if (!empresa.prepararHasta(2, error))
             return false;
         depto = texto(u"depto_calidad_{s}"_s);

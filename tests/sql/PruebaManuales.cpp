@@ -121,68 +121,36 @@ struct Escena
     BaseDePrueba base;
     BaseEmpresa empresa{base};
     QHash<QString, QString> cuentas;  // who → login
-    QHash<QString, QString> conexiones;
 
-    QString texto(QString t) const { return t.replace(u"{s}"_s, base.sufijo()); }
-    QSqlDatabase como(const QString &quien)
-    {
-        QSqlDatabase db = QSqlDatabase::database(conexiones.value(quien), false);
-        if (!db.isOpen()) {
-            db = empresa.abrirComo(cuentas.value(quien));
-            conexiones.insert(quien, db.connectionName());
-        }
-        return db;
-    }
-
-    bool departamento(const QString &nombre, const QStringList &iconos, QString *rol, QString *error)
-    {
-        *rol = texto(u"depto_%1_{s}"_s.arg(nombre.toLower()));
-        base.apuntarRol(*rol);
-        QSqlDatabase db = como(u"admin"_s);
-        const auto r = BaseEmpresa::consultar(db, u"SELECT ulmavera.crear_departamento(?)"_s, {texto(nombre + u" {s}"_s)});
-        if (!r.ok || r.valor.toString() != *rol) {
-            *error = r.ok ? u"Rol inesperado: "_s + r.valor.toString() : r.mensaje;
-            return false;
-        }
-        const auto i = BaseEmpresa::consultar(db, u"SELECT ulmavera.fijar_iconos(?, coalesce(string_to_array(?, ','), '{}'))"_s,
-                                              {texto(nombre + u" {s}"_s), iconos.join(u',')});
-        if (!i.ok)
-            *error = i.mensaje;
-        return i.ok;
-    }
+    QSqlDatabase como(const QString &quien) { return empresa.conexionDe(cuentas.value(quien)); }
 
     bool preparar(QString *error)
     {
-        if (!base.valida()) {
-            *error = base.error();
-            return false;
-        }
         if (!empresa.prepararHasta(4, error))
             return false;
-        cuentas.insert(u"admin"_s, empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s}));
-        cuentas.insert(u"admin2"_s, empresa.crearCuenta(u"admindos"_s, {u"ulmavera_administrador"_s}));
+        cuentas.insert(u"admin"_s, empresa.crearAdministrador(u"admin"_s));
+        cuentas.insert(u"admin2"_s, empresa.crearAdministrador(u"admindos"_s));
         if (cuentas.value(u"admin"_s).isEmpty() || cuentas.value(u"admin2"_s).isEmpty()) {
             *error = u"No se pudo crear la cuenta del administrador"_s;
             return false;
         }
         QString conManuales, soloTablero, sinIconos;
-        if (!departamento(u"Manuales"_s, {u"manuales"_s}, &conManuales, error)
-            || !departamento(u"Tablero"_s, {u"tablero"_s}, &soloTablero, error)
-            || !departamento(u"Vacio"_s, {}, &sinIconos, error))
+        QSqlDatabase admin = como(u"admin"_s);
+        if (!empresa.crearDepartamento(admin, u"Manuales"_s, {u"manuales"_s}, &conManuales, error)
+            || !empresa.crearDepartamento(admin, u"Tablero"_s, {u"tablero"_s}, &soloTablero, error)
+            || !empresa.crearDepartamento(admin, u"Vacio"_s, {}, &sinIconos, error))
             return false;
         cuentas.insert(u"nadie"_s, empresa.crearCuenta(u"nadie"_s));
         cuentas.insert(u"lector"_s, empresa.crearCuenta(u"lector"_s, {conManuales}));
         cuentas.insert(u"tablero"_s, empresa.crearCuenta(u"tablero"_s, {soloTablero}));
         cuentas.insert(u"vacio"_s, empresa.crearCuenta(u"vacio"_s, {sinIconos}));
-        const QString duenoBase = base.crearRol(u"duenobase"_s);
-        cuentas.insert(u"dueno"_s, empresa.crearCuenta(u"dueno"_s, {duenoBase}));
-        bool bien = !duenoBase.isEmpty();
+        cuentas.insert(u"dueno"_s, empresa.crearDuenoDeBase(u"dueno"_s));
+        bool bien = true;
         for (const QString &c : std::as_const(cuentas))
             bien = bien && !c.isEmpty();
         bien = bien
-               && base.ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2; ALTER DATABASE %1 OWNER TO %3"_s.arg(
-                   citarIdentificador(base.nombre()), citarIdentificador(cuentas.value(u"nadie"_s)),
-                   citarIdentificador(duenoBase)));
+               && base.ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2"_s.arg(
+                   citarIdentificador(base.nombre()), citarIdentificador(cuentas.value(u"nadie"_s))));
         if (!bien)
             *error = u"No se pudo preparar la escena"_s;
         return bien;

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -70,8 +71,7 @@ struct Planta
     {
         if (!empresa.sembrarPlanta(kPlanta, &error))
             return false;
-        const auto r = BaseEmpresa::consultarSecreto(base.superusuario(), u"SELECT scada.fijar_clave_capitan(1, $1)"_s,
-                                                     {kClave});
+        const auto r = empresa.fijarClaveCapitan(1, kClave);
         if (!r.ok)
             error = r.mensaje;
         return r.ok;
@@ -83,13 +83,7 @@ struct Planta
         return empresa.abrirComo(cuenta);
     }
 
-    QVariant valor(const QString &sql)
-    {
-        const auto r = BaseEmpresa::consultar(base.superusuario(), sql);
-        if (!r.ok)
-            qWarning().noquote() << sql << "falló:" << r.mensaje;
-        return r.valor;
-    }
+    QVariant valor(const QString &sql) { return ::valor(base.superusuario(), sql); }
 };
 
 }  // namespace
@@ -218,7 +212,7 @@ void PruebaPlanta::claveSalada()
 {
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
-    QVERIFY(BaseEmpresa::consultarSecreto(p.base.superusuario(), u"SELECT scada.fijar_clave_capitan(2, $1)"_s, {kClave}).ok);
+    QVERIFY(p.empresa.fijarClaveCapitan(2, kClave).ok);
     const QString h1 = p.valor(u"SELECT hash FROM scada.clave_capitan WHERE trabajador_id = 1"_s).toString();
     const QString h2 = p.valor(u"SELECT hash FROM scada.clave_capitan WHERE trabajador_id = 2"_s).toString();
     QVERIFY(!h1.contains(kClave));

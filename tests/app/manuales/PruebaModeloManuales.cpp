@@ -128,6 +128,15 @@ void asentar(ModeloManuales *m, Registro *r)
     }
 }
 
+// Opens a manual and waits until the model shows it and its worker has
+// nothing more to deliver.
+#define ABRIR_Y_ASENTAR(m, r, id)                                                                                      \
+    do {                                                                                                               \
+        (m)->abrir(id);                                                                                                \
+        QTRY_COMPARE_WITH_TIMEOUT((m)->abiertoId(), (id), kEspera);                                                    \
+        asentar((m), (r));                                                                                             \
+    } while (false)
+
 // The worker's answers, given in its place: the model's slots are private.
 void responderLista(ModeloManuales *m, const QVariantList &lista, bool puede = true)
 {
@@ -246,17 +255,13 @@ void PruebaModeloManuales::initTestCase()
     m_empresa = std::make_unique<BaseEmpresa>(*m_base);
     QString error;
     QVERIFY2(m_empresa->prepararHasta(4, &error), qPrintable(error));
-    m_cuentas.insert(u"admin"_s, m_empresa->crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s}));
+    m_cuentas.insert(u"admin"_s, m_empresa->crearAdministrador(u"admin"_s));
     QSqlDatabase admin = m_empresa->abrirComo(m_cuentas.value(u"admin"_s));
     QVERIFY(admin.isOpen());
     for (const auto &[nombre, icono] : {std::pair{u"lector"_s, u"manuales"_s}, std::pair{u"tablero"_s, u"tablero"_s}}) {
-        const QString depto = u"%1 %2"_s.arg(nombre, m_base->sufijo());
-        const QString rol = u"depto_%1_%2"_s.arg(nombre, m_base->sufijo());
-        m_base->apuntarRol(rol);
-        const auto r = BaseEmpresa::consultar(admin, u"SELECT ulmavera.crear_departamento(?)"_s, {depto});
-        QVERIFY2(r.ok && r.valor.toString() == rol, qPrintable(r.mensaje));
-        m_deptos.insert(nombre, depto);
-        QVERIFY(iconos(depto, icono));
+        QString rol;
+        QVERIFY2(m_empresa->crearDepartamento(admin, nombre, {icono}, &rol, &error), qPrintable(error));
+        m_deptos.insert(nombre, u"%1 %2"_s.arg(nombre, m_base->sufijo()));
         m_cuentas.insert(nombre, m_empresa->crearCuenta(nombre, {rol}));
     }
     QVERIFY(m_temporal.isValid());
@@ -563,11 +568,8 @@ void PruebaModeloManuales::subirYAbrir()
     Registro r(m.get());
     asentar(m.get(), &r);
     QVERIFY(m->puedeSubir());
-    if (conA) {
-        m->abrir(a);
-        QTRY_COMPARE_WITH_TIMEOUT(m->abiertoId(), a, kEspera);
-        asentar(m.get(), &r);
-    }
+    if (conA)
+        ABRIR_Y_ASENTAR(m.get(), &r, a);
     const QString ruta = archivoPdf(u"nuevo.pdf"_s, 'n');
     QVERIFY(!ruta.isEmpty());
     {
@@ -597,9 +599,7 @@ void PruebaModeloManuales::borrarAbierto()
     auto m = modelo(u"admin"_s);
     Registro r(m.get());
     asentar(m.get(), &r);
-    m->abrir(a);
-    QTRY_COMPARE_WITH_TIMEOUT(m->abiertoId(), a, kEspera);
-    asentar(m.get(), &r);
+    ABRIR_Y_ASENTAR(m.get(), &r, a);
     r.eventos.clear();
     m->borrar(a);
     QVERIFY(m->ocupado());
@@ -653,9 +653,7 @@ void PruebaModeloManuales::sinPermiso()
     auto m = modelo(u"lector"_s);
     Registro r(m.get());
     asentar(m.get(), &r);
-    m->abrir(a);
-    QTRY_COMPARE_WITH_TIMEOUT(m->abiertoId(), a, kEspera);
-    asentar(m.get(), &r);
+    ABRIR_Y_ASENTAR(m.get(), &r, a);
     QCOMPARE(m->maquinas(), QStringList{u"Torno"_s});
 
     QVERIFY(iconos(m_deptos.value(u"lector"_s), u"tablero"_s));
@@ -836,9 +834,7 @@ void PruebaModeloManuales::copiaDelAbierto()
     auto m = modelo(u"lector"_s);
     Registro r(m.get());
     asentar(m.get(), &r);
-    m->abrir(a);
-    QTRY_COMPARE_WITH_TIMEOUT(m->abiertoId(), a, kEspera);
-    asentar(m.get(), &r);
+    ABRIR_Y_ASENTAR(m.get(), &r, a);
     const QString ruta = m->archivoAbierto().toLocalFile();
     const QByteArray bueno = pdf(3000);
     {
@@ -886,9 +882,7 @@ void PruebaModeloManuales::sistemaNoAbre()
     auto m = modelo(u"lector"_s);
     Registro r(m.get());
     asentar(m.get(), &r);
-    m->abrir(a);
-    QTRY_COMPARE_WITH_TIMEOUT(m->abiertoId(), a, kEspera);
-    asentar(m.get(), &r);
+    ABRIR_Y_ASENTAR(m.get(), &r, a);
     r.eventos.clear();
     // Without a window system here, as with no program for PDF files there.
     QTest::ignoreMessage(QtWarningMsg, "QDesktopServices::openUrl: Application is not a GUI application");

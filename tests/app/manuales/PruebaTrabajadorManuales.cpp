@@ -230,20 +230,13 @@ void PruebaTrabajadorManuales::initTestCase()
     m_empresa = std::make_unique<BaseEmpresa>(*m_base);
     QString error;
     QVERIFY2(m_empresa->prepararHasta(4, &error), qPrintable(error));
-    m_cuentas.insert(u"admin"_s, m_empresa->crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s}));
+    m_cuentas.insert(u"admin"_s, m_empresa->crearAdministrador(u"admin"_s));
     QSqlDatabase admin = m_empresa->abrirComo(m_cuentas.value(u"admin"_s));
     QVERIFY(admin.isOpen());
-    const QString sufijo = m_base->sufijo();
     for (const auto &[nombre, iconos] :
          {std::pair{u"lector"_s, u"manuales"_s}, std::pair{u"tablero"_s, u"tablero"_s}}) {
-        const QString depto = u"%1 %2"_s.arg(nombre, sufijo);
-        const QString rol = u"depto_%1_%2"_s.arg(nombre, sufijo);
-        m_base->apuntarRol(rol);
-        auto r = BaseEmpresa::consultar(admin, u"SELECT ulmavera.crear_departamento(?)"_s, {depto});
-        QVERIFY2(r.ok && r.valor.toString() == rol, qPrintable(r.mensaje + r.valor.toString()));
-        r = BaseEmpresa::consultar(admin, u"SELECT ulmavera.fijar_iconos(?, string_to_array(?, ','))"_s,
-                                   {depto, iconos});
-        QVERIFY2(r.ok, qPrintable(r.mensaje));
+        QString rol;
+        QVERIFY2(m_empresa->crearDepartamento(admin, nombre, {iconos}, &rol, &error), qPrintable(error));
         m_cuentas.insert(nombre, m_empresa->crearCuenta(nombre, {rol}));
     }
     // A small limit keeps the files of the tests small.

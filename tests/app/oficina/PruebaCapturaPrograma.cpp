@@ -10,7 +10,6 @@
 // AddressSanitizer build of the program when ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "PasosBase.h"
 #include "administracion/nombrepi.h"
 
 #include <QCryptographicHash>
@@ -54,15 +53,11 @@ private Q_SLOTS:
         REQUIERE_BASE(m_base);
         BaseEmpresa empresa(m_base);
         QString error;
-        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
-        m_cuenta = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
-        QVERIFY(!m_cuenta.isEmpty());
         // The manuals need the base up to date; then the demo's own manual,
         // stored as the demo base stores it.
-        for (const PasoBase &paso : pasosBase()) {
-            if (paso.numero > 1)
-                QVERIFY2(empresa.correrScript(paso.ruta, &error), qPrintable(error));
-        }
+        QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+        m_cuenta = empresa.crearAdministrador(u"adm"_s);
+        QVERIFY(!m_cuenta.isEmpty());
         QFile pdf(BaseDePrueba::raizProyecto() + u"/demo/manual-corte.pdf"_s);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         const QByteArray datos = pdf.readAll();
@@ -290,8 +285,8 @@ private Q_SLOTS:
         BaseEmpresa empresa(base);
         QString error;
         QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
-        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
-        const QString cuenta = empresa.crearCuenta(u"tv"_s, {u"ulmavera_administrador"_s});
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"tv"_s);
         QVERIFY(!cuenta.isEmpty());
 
         // The dialog lists captains and operators by name: the first of each,
@@ -314,8 +309,7 @@ private Q_SLOTS:
         const QString estacion = q.value(0).toString();
         const QString zona = u"zonaCapitan_L%1_%2"_s.arg(q.value(1).toString(), q.value(2).toString());
         const QString claveCapitan = u"Capitan-Tv-2026"_s;
-        const auto fijada = BaseEmpresa::consultarSecreto(db, u"SELECT scada.fijar_clave_capitan($1::int, $2::text)"_s,
-                                                          {capitan.valor.toString(), claveCapitan});
+        const auto fijada = empresa.fijarClaveCapitan(capitan.valor.toLongLong(), claveCapitan);
         QVERIFY2(fijada.ok, qPrintable(fijada.mensaje));
 
         const ConexionBd bd = base.conexion();
@@ -377,8 +371,8 @@ private Q_SLOTS:
         BaseEmpresa empresa(base);
         QString error;
         QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
-        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
-        const QString cuenta = empresa.crearCuenta(u"plan"_s, {u"ulmavera_administrador"_s});
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"plan"_s);
         QVERIFY(!cuenta.isEmpty());
 
         QSqlDatabase db = base.superusuario();
@@ -546,13 +540,9 @@ private Q_SLOTS:
         REQUIERE_BASE(base);
         BaseEmpresa empresa(base);
         QString error;
-        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
-        for (const PasoBase &paso : pasosBase()) {
-            if (paso.numero > 1)
-                QVERIFY2(empresa.correrScript(paso.ruta, &error), qPrintable(error));
-        }
-        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
-        const QString cuenta = empresa.crearCuenta(u"ad"_s, {u"ulmavera_administrador"_s});
+        QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"ad"_s);
         QVERIFY(!cuenta.isEmpty());
         const auto primera = BaseEmpresa::consultar(base.superusuario(),
                                                     u"SELECT id FROM scada.trabajador ORDER BY id LIMIT 1"_s);
@@ -594,13 +584,9 @@ private Q_SLOTS:
         REQUIERE_BASE(base);
         BaseEmpresa empresa(base);
         QString error;
-        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
-        for (const PasoBase &paso : pasosBase()) {
-            if (paso.numero > 1)
-                QVERIFY2(empresa.correrScript(paso.ruta, &error), qPrintable(error));
-        }
-        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
-        const QString cuenta = empresa.crearCuenta(u"adpi"_s, {u"ulmavera_administrador"_s});
+        QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"adpi"_s);
         QVERIFY(!cuenta.isEmpty());
         const QString estacion = u"CAP-"_s + base.sufijo().toUpper();
         base.apuntarRol(rolDePi(estacion));
@@ -778,8 +764,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
         // The demo plant: lines with stations, and a shift running now.
-        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
-        const QString cuenta = empresa.crearCuenta(u"cant"_s, {u"ulmavera_administrador"_s});
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"cant"_s);
         QVERIFY(!cuenta.isEmpty());
 
         const ConexionBd bd = base.conexion();
@@ -835,13 +821,9 @@ private Q_SLOTS:
         REQUIERE_BASE(base);
         BaseEmpresa empresa(base);
         QString error;
-        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
-        for (const PasoBase &paso : pasosBase()) {
-            if (paso.numero > 1)
-                QVERIFY2(empresa.correrScript(paso.ruta, &error), qPrintable(error));
-        }
-        QVERIFY2(empresa.correrScript(BaseDePrueba::raizProyecto() + u"/demo/datos.sql"_s, &error), qPrintable(error));
-        const QString cuenta = empresa.crearCuenta(u"planta"_s, {u"ulmavera_administrador"_s});
+        QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"planta"_s);
         QVERIFY(!cuenta.isEmpty());
         QSqlDatabase db = base.superusuario();
         QSqlQuery estaciones(db);

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConsultasPrueba.h"
 #include "tablero/ServicioCapitan.h"
 
 #include <QSignalSpy>
@@ -67,8 +68,7 @@ struct Planta
     {
         if (!empresa.sembrarPlanta(kPlanta, &error))
             return false;
-        const auto r = BaseEmpresa::consultarSecreto(base.superusuario(), u"SELECT scada.fijar_clave_capitan(1, $1)"_s,
-                                                     {kClave});
+        const auto r = empresa.fijarClaveCapitan(1, kClave);
         if (!r.ok) {
             error = r.mensaje;
             return false;
@@ -84,13 +84,7 @@ struct Planta
         return std::make_unique<ServicioCapitan>(c, base.claveRoles());
     }
 
-    QVariant valor(const QString &sql)
-    {
-        const auto r = BaseEmpresa::consultar(base.superusuario(), sql);
-        if (!r.ok)
-            qWarning().noquote() << sql << "falló:" << r.mensaje;
-        return r.valor;
-    }
+    QVariant valor(const QString &sql) { return ::valor(base.superusuario(), sql); }
 
     QString registroServidor()
     {
