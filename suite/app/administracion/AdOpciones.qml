@@ -83,26 +83,13 @@ Item {
     Component {
         id: panelPersona
         PanelPersonaAd {
-            id: persona
-            // Loaded inside the panel: found by walking up.
-            opciones: {
-                let p = persona.parent;
-                while (p && p.objectName !== "opcionesAd")
-                    p = p.parent;
-                return p;
-            }
+            opciones: raiz
         }
     }
     Component {
         id: panelDepartamentos
         PanelDepartamentosAd {
-            id: departamentos
-            opciones: {
-                let p = departamentos.parent;
-                while (p && p.objectName !== "opcionesAd")
-                    p = p.parent;
-                return p;
-            }
+            opciones: raiz
         }
     }
     Component {

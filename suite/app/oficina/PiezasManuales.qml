@@ -5,6 +5,11 @@ import Ulmavera.Comun
 // The screens of Manuales, compiled and made only when the section is first
 // shown.
 QtObject {
+    id: piezas
+
+    // The frame that made them: the view state they share lives there.
+    required property MarcoOficina marco
+
     readonly property Component contenido: Component {
         Item {
             VistaManuales {

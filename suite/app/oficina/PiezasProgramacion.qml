@@ -5,6 +5,11 @@ import Ulmavera.Comun
 // The dashboard editor of Programación, compiled and made only when it is first
 // shown.
 QtObject {
+    id: piezas
+
+    // The frame that made them: the view state they share lives there.
+    required property MarcoOficina marco
+
     readonly property Component contenido: Component {
         Item {
             EditorDashboards {
@@ -22,18 +27,10 @@ QtObject {
     }
     readonly property Component herramientas: Component {
         ProgramacionHerramientas {
-            id: herramientasEditor
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientasEditor.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
             modelo: Sesion.editorTablero
             bases: Sesion.basesDisponibles
             base: Sesion.baseProgramacion
-            onElegirBase: (id) => herramientasEditor.marco.elegirBaseProgramacion(id)
+            onElegirBase: (id) => piezas.marco.elegirBaseProgramacion(id)
         }
     }
 }

@@ -5,6 +5,11 @@ import Ulmavera.Comun
 // The TV-board cards of Dashboards, compiled and made only when they are first
 // shown (or the board is maximised).
 QtObject {
+    id: piezas
+
+    // The frame that made them: the view state they share lives there.
+    required property MarcoOficina marco
+
     readonly property Component contenido: Component {
         TableroView {}
     }
@@ -15,19 +20,8 @@ QtObject {
     }
     readonly property Component herramientas: Component {
         TableroHerramientas {
-            id: herramientas
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientas.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
             tablero: Sesion.tablero
-            onMaximizar: {
-                if (herramientas.marco)
-                    herramientas.marco.tableroMaximizado = true;
-            }
+            onMaximizar: piezas.marco.tableroMaximizado = true
         }
     }
 }
