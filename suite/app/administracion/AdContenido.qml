@@ -26,6 +26,10 @@ Item {
             : personasTab
     }
 
+    // The loader above builds these, and in this Qt a loader refuses bound
+    // components: they stay unbound, and read this screen through its id,
+    // which resolves at run time though the linter takes it for unqualified.
+    // qmllint disable unqualified
     Component {
         id: personasTab
         PestanaPersonas {
@@ -49,6 +53,7 @@ Item {
             base: raiz.base
         }
     }
+    // qmllint enable unqualified
 
     // Names and departments typed in the sheet reach the account list. The
     // session already ties its own sheet to its own accounts: reading the

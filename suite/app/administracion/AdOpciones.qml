@@ -80,6 +80,10 @@ Item {
             : panelRaspberry
     }
 
+    // The loader above builds these, and in this Qt a loader refuses bound
+    // components: they stay unbound, and read this screen through its id,
+    // which resolves at run time though the linter takes it for unqualified.
+    // qmllint disable unqualified
     Component {
         id: panelPersona
         PanelPersonaAd {
@@ -118,6 +122,7 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
     DialogoConfirmarAd {
         id: confirmar

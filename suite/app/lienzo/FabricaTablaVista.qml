@@ -11,6 +11,10 @@ QtObject {
 
     required property var pantalla
 
+    // Unbound (see above): the id of this file resolves at run time, though the
+    // linter takes it for an unqualified name.
+    // qmllint disable unqualified
+
     readonly property Component tabla: Component {
         TablaVista {
             pantalla: fabrica.pantalla

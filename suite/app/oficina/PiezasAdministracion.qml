@@ -1,6 +1,5 @@
 import QtQuick
 import UlmaveraSuite
-import Ulmavera.Comun
 
 // Administración's screens, compiled and made only when the section is first
 // shown. The three pieces exist only while the session holds the section's
@@ -9,7 +8,13 @@ QtObject {
     id: piezas
 
     // The frame that made them: the view state they share lives there.
-    required property MarcoOficina marco
+    required property var marco
+
+    // The frame's loaders build these components, and in this Qt a loader of
+    // another file refuses a bound one: they stay unbound, and reach the frame
+    // through this object's id, which resolves at run time but which qmllint
+    // takes for an unqualified name.
+    // qmllint disable unqualified
 
     readonly property Component contenido: Component {
         Loader {

@@ -9,7 +9,7 @@ Rectangle {
     id: tablero
     objectName: "tableroMaximizado"
 
-    required property MarcoOficina marco
+    required property var marco
 
     anchors.fill: parent
     z: 100
