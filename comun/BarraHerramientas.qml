@@ -378,12 +378,8 @@ Rectangle {
             if (!ventana || !herramientas)
                 return;
             const foco = ventana.activeFocusItem;
-            for (let p = foco; p; p = p.parent) {
-                if (p === herramientas) {
-                    carril.traer(foco);
-                    return;
-                }
-            }
+            if (foco && (foco === herramientas || Foco.dentroDe(foco, herramientas)))
+                carril.traer(foco);
         }
     }
 }

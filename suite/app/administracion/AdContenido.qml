@@ -26,51 +26,34 @@ Item {
             : personasTab
     }
 
+    // The loader above builds these, and in this Qt a loader refuses bound
+    // components: they stay unbound, and read this screen through its id,
+    // which resolves at run time though the linter takes it for unqualified.
+    // qmllint disable unqualified
     Component {
         id: personasTab
         PestanaPersonas {
-            id: pestanaPersonas
-            // Loaded inside the content: found by walking up.
-            readonly property var contenido: {
-                let p = pestanaPersonas.parent;
-                while (p && p.objectName !== "contenidoAd")
-                    p = p.parent;
-                return p;
-            }
-            estado: pestanaPersonas.contenido ? pestanaPersonas.contenido.estado : null
-            hoja: pestanaPersonas.contenido ? pestanaPersonas.contenido.personas : null
-            cuentas: pestanaPersonas.contenido ? pestanaPersonas.contenido.cuentas : null
+            estado: raiz.estado
+            hoja: raiz.personas
+            cuentas: raiz.cuentas
         }
     }
     Component {
         id: departamentos
         PestanaDepartamentos {
-            id: pestanaDepartamentos
-            readonly property var contenido: {
-                let p = pestanaDepartamentos.parent;
-                while (p && p.objectName !== "contenidoAd")
-                    p = p.parent;
-                return p;
-            }
-            estado: pestanaDepartamentos.contenido ? pestanaDepartamentos.contenido.estado : null
-            permisos: pestanaDepartamentos.contenido ? pestanaDepartamentos.contenido.permisos : null
+            estado: raiz.estado
+            permisos: raiz.permisos
         }
     }
     Component {
         id: raspberry
         PestanaRaspberry {
-            id: pestanaRaspberry
-            readonly property var contenido: {
-                let p = pestanaRaspberry.parent;
-                while (p && p.objectName !== "contenidoAd")
-                    p = p.parent;
-                return p;
-            }
-            estado: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.estado : null
-            modelo: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.raspberry : null
-            base: pestanaRaspberry.contenido ? pestanaRaspberry.contenido.base : ""
+            estado: raiz.estado
+            modelo: raiz.raspberry
+            base: raiz.base
         }
     }
+    // qmllint enable unqualified
 
     // Names and departments typed in the sheet reach the account list. The
     // session already ties its own sheet to its own accounts: reading the

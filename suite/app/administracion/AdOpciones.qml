@@ -80,29 +80,20 @@ Item {
             : panelRaspberry
     }
 
+    // The loader above builds these, and in this Qt a loader refuses bound
+    // components: they stay unbound, and read this screen through its id,
+    // which resolves at run time though the linter takes it for unqualified.
+    // qmllint disable unqualified
     Component {
         id: panelPersona
         PanelPersonaAd {
-            id: persona
-            // Loaded inside the panel: found by walking up.
-            opciones: {
-                let p = persona.parent;
-                while (p && p.objectName !== "opcionesAd")
-                    p = p.parent;
-                return p;
-            }
+            opciones: raiz
         }
     }
     Component {
         id: panelDepartamentos
         PanelDepartamentosAd {
-            id: departamentos
-            opciones: {
-                let p = departamentos.parent;
-                while (p && p.objectName !== "opcionesAd")
-                    p = p.parent;
-                return p;
-            }
+            opciones: raiz
         }
     }
     Component {
@@ -131,6 +122,7 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 
     DialogoConfirmarAd {
         id: confirmar

@@ -133,10 +133,7 @@ Rectangle {
     function mostrar(item: Item): void {
         if (!item || !area.contentItem || item === area.contentItem)
             return;
-        let padre = item.parent;
-        while (padre && padre !== rejilla)
-            padre = padre.parent;
-        if (!padre)
+        if (!Foco.dentroDe(item, rejilla))
             return;
         const p = item.mapToItem(rejilla, 0, 0);
         if (p.x < area.contentX)

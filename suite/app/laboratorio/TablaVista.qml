@@ -12,13 +12,8 @@ Rectangle {
     objectName: "tablaVista"
 
     // The canvas screen it lies on, when it lies on one: its model, and where
-    // the request goes.
-    readonly property var pantalla: {
-        let p = tabla.parent;
-        while (p && p.objectName !== "lienzoContenido")
-            p = p.parent;
-        return p;
-    }
+    // the request goes. Whoever places it hands it over.
+    property var pantalla: null
     property var modelo: tabla.pantalla ? tabla.pantalla.lienzo : null
     property string idNodo: ""
     readonly property bool hayModelo: tabla.modelo !== null && tabla.modelo !== undefined

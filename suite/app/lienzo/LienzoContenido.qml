@@ -463,6 +463,7 @@ Item {
 
     FabricaTablaVista {
         id: fabricaTabla
+        pantalla: raiz
     }
 
     // The first fit, once the current event is over and the screen has a size.

@@ -4,7 +4,7 @@ import UlmaveraSuite
 import Ulmavera.Comun
 
 // The tool bar of an icon with two sections: the switch, then the section's
-// own bar. The frame's tool bar loads it, so it finds its frame by walking up.
+// own bar. Whoever places it says which section is shown and what a choice does.
 RowLayout {
     id: barra
 
@@ -14,12 +14,6 @@ RowLayout {
     property bool conConmutador: true
     // The section's own bar, beside the switch; null while it has none.
     property Component seccion: null
-    readonly property var marco: {
-        let p = barra.parent;
-        while (p && p.objectName !== "marco")
-            p = p.parent;
-        return p;
-    }
 
     signal elegir(string id)
 

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -286,7 +284,7 @@ MarcoA {
                 console.warn(fabrica.errorString());
                 return null;
             }
-            piezas = fabrica.createObject(oficina);
+            piezas = fabrica.createObject(oficina, { marco: oficina });
             oficina.piezas[seccion] = piezas;
         }
         return piezas[nombre];
@@ -314,7 +312,7 @@ MarcoA {
     contenido: oficina.areaContenido === "administracion" ? oficina.pieza("Administracion", "contenido")
         : oficina.areaContenido === "manuales" ? oficina.pieza("Manuales", "contenido")
         : oficina.areaContenido === "laboratorio" ? oficina.pieza("Laboratorio", "contenido")
-        : oficina.areaContenido === "logisticaAviso" ? avisoLogistica
+        : oficina.areaContenido === "logisticaAviso" ? oficina.propias.avisoLogistica
         : oficina.areaContenido === "solicitudes" ? oficina.pieza("Asignaciones", "solicitudes")
         : oficina.areaContenido === "carpetas" ? oficina.pieza("Asignaciones", "carpetas")
         : oficina.areaContenido === "lienzo" ? oficina.pieza("Asignaciones", "lienzo")
@@ -322,23 +320,23 @@ MarcoA {
         : oficina.areaContenido === "hoja" ? oficina.pieza("Estructura", "hoja")
         : oficina.areaContenido === "estructura" ? oficina.pieza("Estructura", "contenido")
         : oficina.areaContenido === "tarjetas" ? oficina.pieza("Tarjetas", "contenido")
-        : contenido_dashboards
-    opciones: oficina.areaOpciones === "ayudaAsignaciones" ? ayudaAsignaciones
+        : oficina.propias.contenidoDashboards
+    opciones: oficina.areaOpciones === "ayudaAsignaciones" ? oficina.propias.ayudaAsignaciones
         : oficina.areaOpciones === "tarjetas" ? oficina.pieza("Tarjetas", "opciones")
         : oficina.areaOpciones === "administracion" && Sesion.cuentas ? oficina.pieza("Administracion", "opciones")
         : oficina.areaOpciones === "laboratorio" && Sesion.simulacion ? oficina.pieza("Laboratorio", "opciones")
         : oficina.areaOpciones === "lienzo" && Sesion.lienzo ? oficina.pieza("Asignaciones", "opciones")
         : oficina.areaOpciones === "estructura" && Sesion.estructura ? oficina.pieza("Estructura", "opciones")
         : null
-    herramientas: oficina.areaHerramientas === "programacion" ? barraProgramacion
-        : oficina.areaHerramientas === "dashboards" ? barraDashboards
+    herramientas: oficina.areaHerramientas === "programacion" ? oficina.propias.barraProgramacion
+        : oficina.areaHerramientas === "dashboards" ? oficina.propias.barraDashboards
         : oficina.areaHerramientas === "estructura" && Sesion.estructura ? oficina.pieza("Estructura", "herramientas")
         : oficina.areaHerramientas === "manuales" ? oficina.pieza("Manuales", "herramientas")
         : oficina.areaHerramientas === "hoja" ? oficina.pieza("Estructura", "herramientasHoja")
         : oficina.areaHerramientas === "administracion" && Sesion.cuentas ? oficina.pieza("Administracion", "herramientas")
         : oficina.areaHerramientas === "laboratorio" && Sesion.simulacion ? oficina.pieza("Laboratorio", "herramientas")
         : null
-    herramientasDerecha: derecha
+    herramientasDerecha: oficina.propias.derecha
 
     Component.onCompleted: {
         oficina.ultimoUsuarioProduccion = Sesion.usuarioProduccion;
@@ -398,109 +396,9 @@ MarcoA {
         onTriggered: oficina.fallaGuardado("No llegó la respuesta de la base.")
     }
 
-    Component {
-        id: contenido_dashboards
-        Item {
-            // Made only once there is a model to show: the first frame, before
-            // any login, needs only the notice.
-            Loader {
-                anchors.fill: parent
-                active: Sesion.vistaTablero !== null
-                sourceComponent: VistaDashboards {
-                    modelo: Sesion.vistaTablero
-                    flujoAnimado: Sesion.practica !== null && Sesion.practica.corriendo
-                }
-            }
-            AvisoSeccion {
-                objectName: "dashboardsSinBase"
-                anchors.fill: parent
-                visible: Sesion.vistaTablero === null
-                texto: Sesion.logisticaAviso !== "" ? Sesion.logisticaAviso : Sesion.estadoEmpresa
-            }
-        }
-    }
-    Component {
-        id: avisoLogistica
-        AvisoSeccion {
-            objectName: "logisticaAviso"
-            texto: Sesion.logisticaAviso
-            tamano: Tema.tamRenglon
-        }
-    }
-    Component {
-        id: ayudaAsignaciones
-        Column {
-            objectName: "ayudaAsignaciones"
-            padding: Tema.espacio1
-            spacing: Tema.espacio2
-
-            Text {
-                text: "Asignaciones"
-                color: Tema.textoFuerte
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamSeccion
-                font.bold: true
-            }
-            Text {
-                width: 220
-                wrapMode: Text.WordWrap
-                color: Tema.textoTenue
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamAtajo
-                text: "Una carpeta es una programación de un turno (se aplica, y las tarjetas de ese turno en Dashboards muestran lo que decide; una en producción por turno) u \"Otra\" (tablero, análisis…; se publica en las tarjetas de Dashboards, y pueden estar varias)."
-            }
-        }
-    }
-    Component {
-        id: barraProgramacion
-        BarraSeccion {
-            prefijo: "conmutadorProgramacion"
-            actual: marco ? marco.seccionLogistica : ""
-            opciones: [{ id: "dashboards", texto: "Dashboards" }, { id: "asignaciones", texto: "Asignaciones" }]
-            seccion: marco && marco.enAsignaciones && Sesion.lienzo && Sesion.logisticaAviso === ""
-                     ? oficina.pieza("Asignaciones", "herramientas")
-                     : marco && !marco.enAsignaciones ? oficina.pieza("Programacion", "herramientas") : null
-            onElegir: (id) => marco.elegirSeccionLogistica(id)
-        }
-    }
-    Component {
-        id: barraDashboards
-        BarraSeccion {
-            conConmutador: !Sesion.esCapitan
-            prefijo: "conmutadorTablero"
-            actual: marco ? marco.seccionTablero : ""
-            opciones: [{ id: "publicados", texto: "Dashboards" }, { id: "tarjetas", texto: "Tarjetas" }]
-            seccion: marco && marco.enTarjetas ? oficina.pieza("Tarjetas", "herramientas") : herramientasPublicados
-            onElegir: (id) => marco.elegirSeccionTablero(id)
-        }
-    }
-    Component {
-        id: herramientasPublicados
-        DashboardsHerramientas {
-            modelo: Sesion.vistaTablero
-            bases: Sesion.basesDisponibles
-            base: Sesion.baseDashboards
-            onElegirBase: (id) => Sesion.elegirBaseDashboards(id)
-        }
-    }
-    Component {
-        id: derecha
-        Row {
-            spacing: Tema.espacioMinimo
-
-            BotonAjustes {
-                objectName: "botonAjustes"
-                antesDeCambiarBase: function (accion) {
-                    if (Sesion.editorTableroLocal)
-                        accion();
-                    else
-                        oficina.conAvisoDeCambios(accion, true);
-                }
-            }
-            BotonHora {
-                objectName: "botonHora"
-            }
-        }
+    // The screens of the first section and the section tool bars.
+    readonly property PiezasOficina propias: PiezasOficina {
+        marco: oficina
     }
 
     // The canvas state of Asignaciones: it outlives the canvas screens, so the
@@ -521,34 +419,8 @@ MarcoA {
     }
 
     // The maximised TV board covers the whole frame.
-    Rectangle {
-        objectName: "tableroMaximizado"
-        anchors.fill: parent
-        z: 100
-        visible: oficina.tableroMaximizado
-        color: Tema.fondo
-        focus: visible
-        onVisibleChanged: {
-            if (visible)
-                forceActiveFocus();
-        }
-        Keys.onEscapePressed: oficina.tableroMaximizado = false
-
-        Loader {
-            anchors.fill: parent
-            anchors.margins: Tema.espacio2
-            anchors.topMargin: 44
-            active: oficina.tableroMaximizado
-            sourceComponent: oficina.tableroMaximizado ? oficina.pieza("Tarjetas", "contenido") : null
-        }
-        Button {
-            objectName: "salirMaximizado"
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.margins: Tema.espacio2
-            text: "Salir de pantalla completa"
-            onClicked: oficina.tableroMaximizado = false
-        }
+    TableroMaximizado {
+        marco: oficina
     }
 
     // The two questions are made the first time they are needed.

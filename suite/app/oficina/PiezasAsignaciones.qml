@@ -1,11 +1,20 @@
 import QtQuick
 import UlmaveraSuite
-import Ulmavera.Comun
 
 // The screens of Asignaciones, compiled and made only when they are first
-// shown. The canvas pieces are loaded inside the frame's areas: each finds the
-// frame by walking up, for the canvas state it shares with the others.
+// shown. The canvas pieces share the canvas state the frame keeps.
 QtObject {
+    id: piezas
+
+    // The frame that made them: the view state they share lives there.
+    required property var marco
+
+    // The frame's loaders build these components, and in this Qt a loader of
+    // another file refuses a bound one: they stay unbound, and reach the frame
+    // through this object's id, which resolves at run time but which qmllint
+    // takes for an unqualified name.
+    // qmllint disable unqualified
+
     readonly property Component solicitudes: Component {
         Item {
             Loader {
@@ -25,17 +34,10 @@ QtObject {
         Loader {
             active: Sesion.lienzo !== null
             sourceComponent: CarpetasContenido {
-                id: carpetasMarco
-                readonly property var marco: {
-                    let p = carpetasMarco.parent;
-                    while (p && p.objectName !== "marco")
-                        p = p.parent;
-                    return p;
-                }
-                estado: carpetasMarco.marco.estadoLienzo
-                lienzo: carpetasMarco.marco.lienzoModelo
-                onPedirNueva: carpetasMarco.marco.asistenteProgramacion.abrirNueva()
-                onAbrir: (programacion) => carpetasMarco.marco.abrirProgramacion(programacion)
+                estado: piezas.marco.estadoLienzo
+                lienzo: piezas.marco.lienzoModelo
+                onPedirNueva: piezas.marco.asistenteProgramacion.abrirNueva()
+                onAbrir: (programacion) => piezas.marco.abrirProgramacion(programacion)
             }
         }
     }
@@ -43,40 +45,19 @@ QtObject {
         Loader {
             active: Sesion.lienzo !== null
             sourceComponent: LienzoContenido {
-                id: lienzoMarco
-                readonly property var marco: {
-                    let p = lienzoMarco.parent;
-                    while (p && p.objectName !== "marco")
-                        p = p.parent;
-                    return p;
-                }
-                estado: lienzoMarco.marco.estadoLienzo
+                estado: piezas.marco.estadoLienzo
             }
         }
     }
     readonly property Component opciones: Component {
         LienzoOpciones {
-            id: paletaMarco
-            readonly property var marco: {
-                let p = paletaMarco.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: paletaMarco.marco.estadoLienzo
+            estado: piezas.marco.estadoLienzo
         }
     }
     readonly property Component herramientas: Component {
         LogisticaHerramientas {
-            id: barraLogistica
-            readonly property var marco: {
-                let p = barraLogistica.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: barraLogistica.marco.estadoLienzo
-            lienzo: barraLogistica.marco.lienzoModelo
+            estado: piezas.marco.estadoLienzo
+            lienzo: piezas.marco.lienzoModelo
         }
     }
 }

@@ -1,26 +1,28 @@
 import QtQuick
 import UlmaveraSuite
-import Ulmavera.Comun
 
 // The screens of Estructura de la base, compiled and made only when the section
 // is first shown.
 QtObject {
+    id: piezas
+
+    // The frame that made them: the view state they share lives there.
+    required property var marco
+
+    // The frame's loaders build these components, and in this Qt a loader of
+    // another file refuses a bound one: they stay unbound, and reach the frame
+    // through this object's id, which resolves at run time but which qmllint
+    // takes for an unqualified name.
+    // qmllint disable unqualified
+
     readonly property Component contenido: Component {
         Item {
             Loader {
                 anchors.fill: parent
                 active: Sesion.estructura !== null
                 sourceComponent: EstructuraContenido {
-                    id: pantallaEstructura
-                    // Loaded inside the content area: the frame is found by walking up.
-                    readonly property var marco: {
-                        let p = pantallaEstructura.parent;
-                        while (p && p.objectName !== "marco")
-                            p = p.parent;
-                        return p;
-                    }
                     modelo: Sesion.estructura
-                    estado: pantallaEstructura.marco ? pantallaEstructura.marco.estadoEstructura : null
+                    estado: piezas.marco.estadoEstructura
                 }
             }
             AvisoSeccion {
@@ -33,15 +35,7 @@ QtObject {
     }
     readonly property Component hoja: Component {
         HojaContenido {
-            id: pantallaHoja
-            // Loaded inside the content area: the frame is found by walking up.
-            readonly property var marco: {
-                let p = pantallaHoja.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: pantallaHoja.marco ? pantallaHoja.marco.estadoEstructura : null
+            estado: piezas.marco.estadoEstructura
         }
     }
     readonly property Component opciones: Component {
@@ -54,29 +48,13 @@ QtObject {
     }
     readonly property Component herramientas: Component {
         EstructuraHerramientas {
-            id: herramientasEstructura
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientasEstructura.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
             modelo: Sesion.estructura
-            estado: herramientasEstructura.marco ? herramientasEstructura.marco.estadoEstructura : null
+            estado: piezas.marco.estadoEstructura
         }
     }
     readonly property Component herramientasHoja: Component {
         HojaHerramientas {
-            id: herramientasHoja
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientasHoja.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
-            estado: herramientasHoja.marco ? herramientasHoja.marco.estadoEstructura : null
+            estado: piezas.marco.estadoEstructura
         }
     }
 }

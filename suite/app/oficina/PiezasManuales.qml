@@ -1,10 +1,14 @@
 import QtQuick
 import UlmaveraSuite
-import Ulmavera.Comun
 
 // The screens of Manuales, compiled and made only when the section is first
 // shown.
 QtObject {
+    id: piezas
+
+    // The frame that made them; Manuales needs none of its state.
+    required property var marco
+
     readonly property Component contenido: Component {
         Item {
             VistaManuales {

@@ -1,10 +1,20 @@
 import QtQuick
 import UlmaveraSuite
-import Ulmavera.Comun
 
 // The dashboard editor of Programación, compiled and made only when it is first
 // shown.
 QtObject {
+    id: piezas
+
+    // The frame that made them: the view state they share lives there.
+    required property var marco
+
+    // The frame's loaders build these components, and in this Qt a loader of
+    // another file refuses a bound one: they stay unbound, and reach the frame
+    // through this object's id, which resolves at run time but which qmllint
+    // takes for an unqualified name.
+    // qmllint disable unqualified
+
     readonly property Component contenido: Component {
         Item {
             EditorDashboards {
@@ -22,18 +32,10 @@ QtObject {
     }
     readonly property Component herramientas: Component {
         ProgramacionHerramientas {
-            id: herramientasEditor
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientasEditor.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
             modelo: Sesion.editorTablero
             bases: Sesion.basesDisponibles
             base: Sesion.baseProgramacion
-            onElegirBase: (id) => herramientasEditor.marco.elegirBaseProgramacion(id)
+            onElegirBase: (id) => piezas.marco.elegirBaseProgramacion(id)
         }
     }
 }

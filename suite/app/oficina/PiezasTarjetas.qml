@@ -1,10 +1,20 @@
 import QtQuick
 import UlmaveraSuite
-import Ulmavera.Comun
 
 // The TV-board cards of Dashboards, compiled and made only when they are first
 // shown (or the board is maximised).
 QtObject {
+    id: piezas
+
+    // The frame that made them: the view state they share lives there.
+    required property var marco
+
+    // The frame's loaders build these components, and in this Qt a loader of
+    // another file refuses a bound one: they stay unbound, and reach the frame
+    // through this object's id, which resolves at run time but which qmllint
+    // takes for an unqualified name.
+    // qmllint disable unqualified
+
     readonly property Component contenido: Component {
         TableroView {}
     }
@@ -15,19 +25,8 @@ QtObject {
     }
     readonly property Component herramientas: Component {
         TableroHerramientas {
-            id: herramientas
-            // Loaded inside the tool bar: the frame is found by walking up.
-            readonly property var marco: {
-                let p = herramientas.parent;
-                while (p && p.objectName !== "marco")
-                    p = p.parent;
-                return p;
-            }
             tablero: Sesion.tablero
-            onMaximizar: {
-                if (herramientas.marco)
-                    herramientas.marco.tableroMaximizado = true;
-            }
+            onMaximizar: piezas.marco.tableroMaximizado = true
         }
     }
 }

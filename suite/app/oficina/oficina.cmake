@@ -36,8 +36,10 @@ qt_target_qml_sources(ulmavera_suite
         oficina/PiezasEstructura.qml
         oficina/PiezasLaboratorio.qml
         oficina/PiezasManuales.qml
+        oficina/PiezasOficina.qml
         oficina/PiezasProgramacion.qml
         oficina/PiezasTarjetas.qml
         oficina/SeccionPendiente.qml
         oficina/SelectorBases.qml
+        oficina/TableroMaximizado.qml
 )
