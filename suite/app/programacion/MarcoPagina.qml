@@ -145,17 +145,9 @@ Item {
         }
         // The page moves with the charts its page listed when the drag
         // began. A drag still pressed when it stops was cancelled.
-        ArrastreEditor {
-            id: arrastreTitulo
-            enabled: marco.editor?.puedeEditar ?? false
-            cursorShape: Qt.SizeAllCursor
-            onEmpezado: {
-                marco.editor.elegir(marco.nodoId);
-                marco.editor.empezarMover(marco.nodoId, true);
-            }
-            onMovido: (desde, hasta) => marco.editor.seguirMover(desde, hasta)
-            onSoltado: marco.editor.terminarMover()
-            onCancelado: marco.editor?.cancelarMover()
+        ArrastreMover {
+            editor: marco.editor
+            pieza: marco
         }
     }
 
@@ -196,32 +188,15 @@ Item {
             enabled: marco.editor?.puedeEditar ?? false
             cursorShape: Qt.SizeFDiagCursor
         }
-        ArrastreEditor {
-            id: arrastreEsquina
-            enabled: marco.editor?.puedeEditar ?? false
-            cursorShape: Qt.SizeFDiagCursor
-            onEmpezado: {
-                marco.editor.elegir(marco.nodoId);
-                marco.editor.empezarTamano(marco.nodoId, marco.width, marco.height);
-            }
-            onMovido: (desde, hasta) => marco.editor.seguirTamano(desde, hasta)
-            onSoltado: marco.editor.terminarTamano()
-            onCancelado: marco.editor?.cancelarTamano()
+        ArrastreTamano {
+            editor: marco.editor
+            pieza: marco
         }
     }
 
-    // The canvas is scaled: the ring is drawn as wide on screen at any
-    // zoom, and reads the zoom only while it shows.
-    Rectangle {
-        id: aro
-        objectName: "aroFoco_" + marco.nodoId
-        readonly property real ancho: marco.activeFocus ? Tema.aroFoco / Math.max(0.12, marco.editor?.escala ?? 1) : 0
-        anchors.fill: parent
-        anchors.margins: -aro.ancho
-        visible: marco.activeFocus
-        radius: Tema.radioGrande + aro.ancho
-        color: "transparent"
-        border.width: aro.ancho
-        border.color: Tema.cian
+    AroFoco {
+        pieza: marco
+        editor: marco.editor
+        radioPieza: Tema.radioGrande
     }
 }

@@ -142,17 +142,9 @@ Rectangle {
                 }
                 // The block moves by its header only. A drag whose grab is
                 // taken, or that is still pressed when it stops, was cancelled.
-                ArrastreEditor {
-                    id: arrastreEncabezado
-                    enabled: nodo.editor?.puedeEditar ?? false
-                    cursorShape: Qt.SizeAllCursor
-                    onEmpezado: {
-                        nodo.editor.elegir(nodo.nodoId);
-                        nodo.editor.empezarMover(nodo.nodoId, false);
-                    }
-                    onMovido: (desde, hasta) => nodo.editor.seguirMover(desde, hasta)
-                    onSoltado: nodo.editor.terminarMover()
-                    onCancelado: nodo.editor?.cancelarMover()
+                ArrastreMover {
+                    editor: nodo.editor
+                    pieza: nodo
                 }
 
                 Rectangle {
@@ -250,15 +242,12 @@ Rectangle {
                         }
                         // Only a lone line of an input that takes one comes off
                         // by dragging; the menu removes the others.
-                        ArrastreEditor {
+                        ArrastreLinea {
                             id: arrastreEntrada
+                            editor: nodo.editor
                             enabled: (nodo.editor?.puedeEditar ?? false) && entrada.lineas === 1
                                      && entrada.modelData.varias !== true
-                            cursorShape: Qt.CrossCursor
                             onEmpezado: nodo.editor.despegarLinea(nodo.nodoId, entrada.pin, arrastreEntrada.centroid.scenePosition)
-                            onMovido: (desde, hasta) => nodo.editor.moverLinea(hasta)
-                            onSoltado: nodo.editor.soltarLinea()
-                            onCancelado: nodo.editor?.cancelarLinea()
                         }
                         // 6.4's tapped names no button: the right one has its own handler.
                         TapHandler {
@@ -313,14 +302,11 @@ Rectangle {
                             enabled: nodo.editor?.puedeEditar ?? false
                             cursorShape: Qt.CrossCursor
                         }
-                        ArrastreEditor {
+                        ArrastreLinea {
                             id: arrastreSalida
+                            editor: nodo.editor
                             enabled: nodo.editor?.puedeEditar ?? false
-                            cursorShape: Qt.CrossCursor
                             onEmpezado: nodo.editor.empezarLinea(nodo.nodoId, salida.pin, arrastreSalida.centroid.scenePosition)
-                            onMovido: (desde, hasta) => nodo.editor.moverLinea(hasta)
-                            onSoltado: nodo.editor.soltarLinea()
-                            onCancelado: nodo.editor?.cancelarLinea()
                         }
                     }
                 }
@@ -396,17 +382,9 @@ Rectangle {
                 HoverHandler {
                     cursorShape: Qt.SizeFDiagCursor
                 }
-                ArrastreEditor {
-                    id: arrastreEsquina
-                    enabled: nodo.editor?.puedeEditar ?? false
-                    cursorShape: Qt.SizeFDiagCursor
-                    onEmpezado: {
-                        nodo.editor.elegir(nodo.nodoId);
-                        nodo.editor.empezarTamano(nodo.nodoId, nodo.width, nodo.height);
-                    }
-                    onMovido: (desde, hasta) => nodo.editor.seguirTamano(desde, hasta)
-                    onSoltado: nodo.editor.terminarTamano()
-                    onCancelado: nodo.editor?.cancelarTamano()
+                ArrastreTamano {
+                    editor: nodo.editor
+                    pieza: nodo
                 }
             }
         }
@@ -429,18 +407,9 @@ Rectangle {
         font.bold: nodo.claseNota === "formula"
     }
 
-    // The canvas is scaled: the ring is drawn as wide on screen at any
-    // zoom, and reads the zoom only while it shows.
-    Rectangle {
-        id: aro
-        objectName: "aroFoco_" + nodo.nodoId
-        readonly property real ancho: nodo.activeFocus ? Tema.aroFoco / Math.max(0.12, nodo.editor?.escala ?? 1) : 0
-        anchors.fill: parent
-        anchors.margins: -aro.ancho
-        visible: nodo.activeFocus
-        radius: Tema.radio + aro.ancho
-        color: "transparent"
-        border.width: aro.ancho
-        border.color: Tema.cian
+    AroFoco {
+        pieza: nodo
+        editor: nodo.editor
+        radioPieza: Tema.radio
     }
 }

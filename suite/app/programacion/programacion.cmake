@@ -15,6 +15,10 @@ qt_target_qml_sources(ulmavera_suite
         programacion/CableTablero.qml
         programacion/MarcoPagina.qml
         programacion/ArrastreEditor.qml
+        programacion/ArrastreMover.qml
+        programacion/ArrastreTamano.qml
+        programacion/ArrastreLinea.qml
+        programacion/AroFoco.qml
         programacion/PaletaTablero.qml
         programacion/PropiedadesTablero.qml
         programacion/AyudaPropiedades.qml
