@@ -5,35 +5,12 @@ import Ulmavera.Comun
 // One page of the dashboard: a frame behind the blocks. Only its title strip
 // takes the left button; its body is canvas, so taps and pans there reach
 // the canvas beneath.
-Item {
+PiezaLienzo {
     id: marco
-    objectName: "nodo_" + marco.nodoId
-
-    required property var model
-    required property string nodoId
-    required property string tipo
-    required property string titulo
-    required property var params
-    required property var entradas
-    required property var salidas
-    required property var vista
-    required property string error
-    required property bool visual
-    required property string categoria
-    required property var editor
 
     readonly property bool esMarco: true
-    readonly property real xModelo: marco.model.x
-    readonly property real yModelo: marco.model.y
-    readonly property real wModelo: marco.model.w
-    readonly property real hModelo: marco.model.h
     readonly property var listaEntradas: []
     readonly property var listaSalidas: []
-    // The editor goes before its delegates when its section is left.
-    readonly property int altoEncabezado: marco.editor?.altoEncabezado ?? 40
-    readonly property bool elegido: marco.editor?.elegido === marco.nodoId
-    readonly property bool enGrupo: (marco.editor?.grupoIds ?? []).indexOf(marco.nodoId) >= 0
-    readonly property bool cambiaTamano: marco.editor?.tamanoId === marco.nodoId
 
     function indiceEntrada(pin: string): int {
         return 0;
@@ -42,12 +19,12 @@ Item {
         return 0;
     }
 
-    x: marco.enGrupo ? marco.xModelo + marco.editor.grupoDx : marco.xModelo
-    y: marco.enGrupo ? marco.yModelo + marco.editor.grupoDy : marco.yModelo
     // Each side falls back on its own.
     width: marco.cambiaTamano ? marco.editor.tamanoW : marco.wModelo > 0 ? marco.wModelo : 1920
     height: marco.cambiaTamano ? marco.editor.tamanoH : marco.hModelo > 0 ? marco.hModelo : 1080
     z: 0
+    // The title strip and the body draw it; the page itself is canvas.
+    color: "transparent"
     // The editor's enVista written out against its one view box.
     visible: {
         if (marco.enGrupo || marco.cambiaTamano)
@@ -60,30 +37,7 @@ Item {
             && marco.x <= v.x + v.width && marco.y <= v.y + v.height;
     }
 
-    // Not a control, so it says what it is; Tab reaches it through the
-    // editor, which walks the blocks even when they are out of view.
-    Accessible.role: Accessible.Button
     Accessible.name: "Página " + (marco.titulo !== "" ? marco.titulo : "sin nombre")
-    Accessible.description: marco.elegido ? "Elegido" : ""
-    Accessible.focusable: true
-    Accessible.onPressAction: marco.editor?.elegir(marco.nodoId)
-    Keys.onTabPressed: evento => {
-        evento.accepted = true;
-        marco.editor?.tabular(marco.nodoId, (evento.modifiers & Qt.ShiftModifier) === 0);
-    }
-    Keys.onBacktabPressed: evento => {
-        evento.accepted = true;
-        marco.editor?.tabular(marco.nodoId, false);
-    }
-    Keys.onSpacePressed: marco.editor?.elegir(marco.nodoId)
-    Keys.onReturnPressed: marco.editor?.elegir(marco.nodoId)
-    Keys.onEnterPressed: marco.editor?.elegir(marco.nodoId)
-
-    Component.onCompleted: marco.editor.registrar(marco.nodoId, marco)
-    Component.onDestruction: {
-        if (marco.editor)
-            marco.editor.quitar(marco.nodoId, marco);
-    }
 
     Rectangle {
         id: cuerpo

@@ -5,28 +5,10 @@ import Ulmavera.Comun
 // One block of the dashboard canvas, drawn from its node's roles. It changes
 // nothing by itself: a tap chooses it through the editor, which owns every
 // call to the model.
-Rectangle {
+PiezaLienzo {
     id: nodo
-    objectName: "nodo_" + nodo.nodoId
-
-    required property var model
-    required property string nodoId
-    required property string tipo
-    required property string titulo
-    required property var params
-    required property var entradas
-    required property var salidas
-    required property var vista
-    required property string error
-    required property bool visual
-    required property string categoria
-    required property var editor
 
     readonly property bool esMarco: false
-    readonly property real xModelo: nodo.model.x
-    readonly property real yModelo: nodo.model.y
-    readonly property real wModelo: nodo.model.w
-    readonly property real hModelo: nodo.model.h
     // Read again whenever the pins change: some kinds derive their outputs.
     readonly property var info: {
         nodo.entradas;
@@ -36,14 +18,9 @@ Rectangle {
     readonly property var listaEntradas: nodo.info.entradas ?? []
     readonly property var listaSalidas: nodo.info.salidas ?? []
     readonly property int filas: Math.max(nodo.listaEntradas.length, nodo.listaSalidas.length)
-    // The editor goes before its delegates when its section is left: until
-    // then every reading of it falls back on its rest values.
-    readonly property int altoEncabezado: nodo.editor?.altoEncabezado ?? 40
+    // Falls back on its rest value once the editor is gone, as the header does.
     readonly property int altoFila: nodo.editor?.altoFila ?? 28
     readonly property real yCuerpo: nodo.altoEncabezado + nodo.filas * nodo.altoFila
-    readonly property bool elegido: nodo.editor?.elegido === nodo.nodoId
-    readonly property bool enGrupo: (nodo.editor?.grupoIds ?? []).indexOf(nodo.nodoId) >= 0
-    readonly property bool cambiaTamano: nodo.editor?.tamanoId === nodo.nodoId
     // A chart touching a page without belonging to one is not published.
     readonly property bool aMedias: nodo.visual && !!nodo.editor
                                     && nodo.editor.estaAMedias(nodo.nodoId, nodo.xModelo, nodo.yModelo, nodo.width, nodo.height)
@@ -65,8 +42,6 @@ Rectangle {
         return i < 0 ? 0 : i;
     }
 
-    x: nodo.enGrupo ? nodo.xModelo + nodo.editor.grupoDx : nodo.xModelo
-    y: nodo.enGrupo ? nodo.yModelo + nodo.editor.grupoDy : nodo.yModelo
     width: nodo.cambiaTamano ? nodo.editor.tamanoW : nodo.wModelo > 0 ? nodo.wModelo : 240
     height: nodo.cambiaTamano ? nodo.editor.tamanoH : nodo.hModelo > 0 ? nodo.hModelo : nodo.yCuerpo + nodo.altoNota
     z: nodo.elegido || nodo.enGrupo || nodo.cambiaTamano ? 3 : 2
@@ -90,30 +65,7 @@ Rectangle {
     border.width: nodo.elegido ? Tema.aroFoco : Tema.borde
     border.color: nodo.elegido ? Tema.cian : nodo.error !== "" || nodo.aMedias ? Tema.ambar : Tema.gris
 
-    // Not a control, so it says what it is; Tab reaches it through the
-    // editor, which walks the blocks even when they are out of view.
-    Accessible.role: Accessible.Button
     Accessible.name: "Bloque " + nodo.titulo
-    Accessible.description: nodo.elegido ? "Elegido" : ""
-    Accessible.focusable: true
-    Accessible.onPressAction: nodo.editor?.elegir(nodo.nodoId)
-    Keys.onTabPressed: evento => {
-        evento.accepted = true;
-        nodo.editor?.tabular(nodo.nodoId, (evento.modifiers & Qt.ShiftModifier) === 0);
-    }
-    Keys.onBacktabPressed: evento => {
-        evento.accepted = true;
-        nodo.editor?.tabular(nodo.nodoId, false);
-    }
-    Keys.onSpacePressed: nodo.editor?.elegir(nodo.nodoId)
-    Keys.onReturnPressed: nodo.editor?.elegir(nodo.nodoId)
-    Keys.onEnterPressed: nodo.editor?.elegir(nodo.nodoId)
-
-    Component.onCompleted: nodo.editor.registrar(nodo.nodoId, nodo)
-    Component.onDestruction: {
-        if (nodo.editor)
-            nodo.editor.quitar(nodo.nodoId, nodo);
-    }
 
     TapHandler {
         acceptedButtons: Qt.LeftButton

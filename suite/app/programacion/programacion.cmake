@@ -11,6 +11,7 @@ qt_target_qml_sources(ulmavera_suite
         programacion/BotonesMarcos.qml
         programacion/MenuEntradaTablero.qml
         programacion/AvisoEditor.qml
+        programacion/PiezaLienzo.qml
         programacion/NodoTablero.qml
         programacion/CableTablero.qml
         programacion/MarcoPagina.qml
