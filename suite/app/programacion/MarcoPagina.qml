@@ -117,35 +117,15 @@ PiezaLienzo {
     }
 
     // Drawn even while the editor cannot edit; it only stops answering.
-    Item {
-        objectName: "esquina_" + marco.nodoId
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+    EsquinaTamano {
+        editor: marco.editor
+        pieza: marco
         width: 32
         height: 32
-
-        Rectangle {
-            x: parent.width - Tema.espacio2 - 18
-            y: parent.height - Tema.espacio2 - 4
-            width: 18
-            height: 4
-            color: Tema.acento
-        }
-        Rectangle {
-            x: parent.width - Tema.espacio2 - 4
-            y: parent.height - Tema.espacio2 - 18
-            width: 4
-            height: 18
-            color: Tema.acento
-        }
-        HoverHandler {
-            enabled: marco.editor?.puedeEditar ?? false
-            cursorShape: Qt.SizeFDiagCursor
-        }
-        ArrastreTamano {
-            editor: marco.editor
-            pieza: marco
-        }
+        largo: 18
+        grueso: 4
+        margen: Tema.espacio2
+        colorMarca: Tema.acento
     }
 
     AroFoco {

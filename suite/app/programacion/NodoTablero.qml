@@ -308,36 +308,17 @@ PiezaLienzo {
             }
 
             // A chart is resized from its bottom-right corner.
-            Item {
-                objectName: "esquina_" + nodo.nodoId
+            EsquinaTamano {
+                editor: nodo.editor
+                pieza: nodo
                 visible: nodo.visual
                 enabled: nodo.editor?.puedeEditar ?? false
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
                 width: 24
                 height: 24
-
-                Rectangle {
-                    x: parent.width - Tema.espacio1 - 12
-                    y: parent.height - Tema.espacio1 - 3
-                    width: 12
-                    height: 3
-                    color: Tema.gris
-                }
-                Rectangle {
-                    x: parent.width - Tema.espacio1 - 3
-                    y: parent.height - Tema.espacio1 - 12
-                    width: 3
-                    height: 12
-                    color: Tema.gris
-                }
-                HoverHandler {
-                    cursorShape: Qt.SizeFDiagCursor
-                }
-                ArrastreTamano {
-                    editor: nodo.editor
-                    pieza: nodo
-                }
+                largo: 12
+                grueso: 3
+                margen: Tema.espacio1
+                colorMarca: Tema.gris
             }
         }
     }

@@ -20,6 +20,7 @@ qt_target_qml_sources(ulmavera_suite
         programacion/ArrastreTamano.qml
         programacion/ArrastreLinea.qml
         programacion/AroFoco.qml
+        programacion/EsquinaTamano.qml
         programacion/PaletaTablero.qml
         programacion/PropiedadesTablero.qml
         programacion/AyudaPropiedades.qml
