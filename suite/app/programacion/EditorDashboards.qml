@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
-import Qt.labs.qmlmodels
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -65,7 +63,7 @@ Item {
     // The block added last, next to which the following one goes.
     property string ultimoAgregado: ""
 
-    readonly property real escala: capa.scale
+    readonly property real escala: lienzo.capa.scale
     property bool encuadrePendiente: true
     property bool irAlMarcoAlAbrir: false
     readonly property real escalaMinimaAlAbrir: 0.5
@@ -193,23 +191,23 @@ Item {
         const dentro = b.x >= v.x && b.y >= v.y && b.x + b.width <= v.x + v.width && b.y + b.height <= v.y + v.height;
         if (!dentro) {
             // A frame larger than the view shows its title strip.
-            const s = capa.scale;
+            const s = lienzo.capa.scale;
             const cy = b.esMarco ? b.y + Math.min(b.height, v.height) / 2 : b.y + b.height / 2;
             const cx = b.x + Math.min(b.width, v.width) / 2;
-            raizEditor.ponerCapa(fondo.width / 2 - cx * s, fondo.height / 2 - cy * s, s);
+            raizEditor.ponerCapa(lienzo.fondo.width / 2 - cx * s, lienzo.fondo.height / 2 - cy * s, s);
         }
         b.forceActiveFocus(Qt.TabFocusReason);
     }
 
     function actualizarCajaVista(): void {
-        const s = capa.scale;
-        raizEditor.cajaVista = Qt.rect(-capa.x / s, -capa.y / s, fondo.width / s, fondo.height / s);
+        const s = lienzo.capa.scale;
+        raizEditor.cajaVista = Qt.rect(-lienzo.capa.x / s, -lienzo.capa.y / s, lienzo.fondo.width / s, lienzo.fondo.height / s);
     }
     function ponerCapa(x: real, y: real, s: real): void {
         raizEditor.moviendoCapa = true;
-        capa.scale = s;
-        capa.x = x;
-        capa.y = y;
+        lienzo.capa.scale = s;
+        lienzo.capa.x = x;
+        lienzo.capa.y = y;
         raizEditor.moviendoCapa = false;
         raizEditor.actualizarCajaVista();
     }
@@ -218,7 +216,7 @@ Item {
         return x + w >= v.x && y + h >= v.y && x <= v.x + v.width && y <= v.y + v.height;
     }
     function aCapa(p: point): point {
-        return capa.mapFromItem(null, p.x, p.y);
+        return lienzo.capa.mapFromItem(null, p.x, p.y);
     }
 
     // Only a block, with the band where its pins stick out, or a frame's
@@ -332,8 +330,8 @@ Item {
     }
     // The canvas point at the middle of what is on screen.
     function centroVista(): point {
-        const s = capa.scale;
-        return Qt.point((fondo.width / 2 - capa.x) / s, (fondo.height / 2 - capa.y) / s);
+        const s = lienzo.capa.scale;
+        return Qt.point((lienzo.fondo.width / 2 - lienzo.capa.x) / s, (lienzo.fondo.height / 2 - lienzo.capa.y) / s);
     }
     function agregarAlCentro(tipo: string): void {
         if (!raizEditor.puedeEditar)
@@ -364,8 +362,8 @@ Item {
         const b = raizEditor.bloques[id];
         const v = raizEditor.cajaVista;
         if (b && !(b.x >= v.x && b.y >= v.y && b.x + b.width <= v.x + v.width && b.y + b.height <= v.y + v.height)) {
-            const s = capa.scale;
-            raizEditor.ponerCapa(fondo.width / 2 - (b.x + b.width / 2) * s, fondo.height / 2 - (b.y + b.height / 2) * s, s);
+            const s = lienzo.capa.scale;
+            raizEditor.ponerCapa(lienzo.fondo.width / 2 - (b.x + b.width / 2) * s, lienzo.fondo.height / 2 - (b.y + b.height / 2) * s, s);
         }
         raizEditor.elegir(id);
     }
@@ -470,7 +468,7 @@ Item {
     // refuse the line wins only when no accepting one is in reach, so that
     // its reason can be shown.
     function entradaCerca(x: real, y: real): var {
-        const alcance = 16 / capa.scale;
+        const alcance = 16 / lienzo.capa.scale;
         let mejor = null, puntos = Infinity;
         for (const id of raizEditor.ordenBloques) {
             const b = raizEditor.bloques[id];
@@ -531,20 +529,20 @@ Item {
     }
 
     function hacerZoom(p: point, acercar: bool): void {
-        const s = capa.scale;
+        const s = lienzo.capa.scale;
         const nueva = Math.max(0.12, Math.min(2, acercar ? s * 1.1 : s / 1.1));
         if (nueva === s)
             return;
-        raizEditor.ponerCapa(p.x - (p.x - capa.x) * nueva / s, p.y - (p.y - capa.y) * nueva / s, nueva);
+        raizEditor.ponerCapa(p.x - (p.x - lienzo.capa.x) * nueva / s, p.y - (p.y - lienzo.capa.y) * nueva / s, nueva);
     }
 
     function escalaParaVer(w: real, h: real): real {
-        return Math.min(1.2, (fondo.width - 2 * raizEditor.margenEncuadreX) / Math.max(1, w),
-                        (fondo.height - 2 * raizEditor.margenEncuadreY) / Math.max(1, h));
+        return Math.min(1.2, (lienzo.fondo.width - 2 * raizEditor.margenEncuadreX) / Math.max(1, w),
+                        (lienzo.fondo.height - 2 * raizEditor.margenEncuadreY) / Math.max(1, h));
     }
     function encuadrar(x: real, y: real, w: real, h: real): void {
         const s = Math.max(0.12, raizEditor.escalaParaVer(w, h));
-        raizEditor.ponerCapa((fondo.width - w * s) / 2 - x * s, (fondo.height - h * s) / 2 - y * s, s);
+        raizEditor.ponerCapa((lienzo.fondo.width - w * s) / 2 - x * s, (lienzo.fondo.height - h * s) / 2 - y * s, s);
     }
     function cajaDeTodo(): var {
         let caja = null;
@@ -572,7 +570,7 @@ Item {
             raizEditor.encuadrePendiente = false;
             return;
         }
-        if (fondo.width <= 0 || fondo.height <= 0)
+        if (lienzo.fondo.width <= 0 || lienzo.fondo.height <= 0)
             return;
         raizEditor.encuadrePendiente = false;
         const caja = raizEditor.cajaDeTodo();
@@ -589,7 +587,7 @@ Item {
             encuadrePendiente = false;
             return;
         }
-        if (fondo.width <= 0 || fondo.height <= 0)
+        if (lienzo.fondo.width <= 0 || lienzo.fondo.height <= 0)
             return;
         if (raizEditor.marcos.length === 0) {
             raizEditor.verTodo();
@@ -616,12 +614,7 @@ Item {
     }
 
     function avisar(texto: string, bien: bool): void {
-        if (!texto)
-            return;
-        textoAviso.text = texto;
-        aviso.bien = !!bien;
-        aviso.visible = true;
-        relojAviso.restart();
+        aviso.avisar(texto, bien);
     }
 
     onIdAbiertoChanged: {
@@ -679,295 +672,11 @@ Item {
             Layout.preferredWidth: 1
         }
 
-        Item {
+        LienzoTablero {
             id: lienzo
+            editor: raizEditor
             Layout.fillWidth: true
             Layout.fillHeight: true
-            focus: true
-            activeFocusOnTab: true
-            Accessible.role: Accessible.Pane
-            Accessible.name: "Lienzo del dashboard"
-            Accessible.description: "Tab recorre los bloques; Espacio o Intro elige uno; Supr lo borra."
-
-            Keys.onDeletePressed: raizEditor.borrarElegido()
-            // Only the canvas's own Tab: one from the go-to buttons inside
-            // it goes on along the window's chain.
-            Keys.onTabPressed: evento => {
-                evento.accepted = lienzo.activeFocus;
-                if (lienzo.activeFocus)
-                    raizEditor.tabular("", (evento.modifiers & Qt.ShiftModifier) === 0);
-            }
-            Keys.onBacktabPressed: evento => {
-                evento.accepted = lienzo.activeFocus;
-                if (lienzo.activeFocus)
-                    raizEditor.tabular("", false);
-            }
-            Keys.onPressed: evento => {
-                raizEditor.focoPorPuntero = false;
-                evento.accepted = false;
-            }
-            onActiveFocusChanged: {
-                if (!lienzo.activeFocus)
-                    raizEditor.focoPorPuntero = false;
-            }
-            onWidthChanged: {
-                if (raizEditor.encuadrePendiente)
-                    raizEditor.pedirVistaInicial();
-            }
-            onHeightChanged: {
-                if (raizEditor.encuadrePendiente)
-                    raizEditor.pedirVistaInicial();
-            }
-
-            Rectangle {
-                id: fondo
-                objectName: "fondoDashboards"
-                anchors.fill: parent
-                color: Tema.escenario
-                clip: true
-                onWidthChanged: raizEditor.actualizarCajaVista()
-                onHeightChanged: raizEditor.actualizarCajaVista()
-
-                // Painted only when its step, its size or the theme's
-                // lightness changes; panning moves it by less than a step.
-                Canvas {
-                    id: rejilla
-                    objectName: "rejillaDashboards"
-
-                    readonly property real paso: {
-                        let p = raizEditor.pasoRejilla * capa.scale;
-                        while (p < 14)
-                            p *= 2;
-                        return p;
-                    }
-                    readonly property bool claro: Tema.claro
-                    readonly property color punto: Tema.bordeSuave
-                    // How many times it painted: panning must not add to it.
-                    property int pintadas: 0
-
-                    x: (((capa.x % paso) + paso) % paso) - paso
-                    y: (((capa.y % paso) + paso) % paso) - paso
-                    width: fondo.width + 2 * paso
-                    height: fondo.height + 2 * paso
-                    renderStrategy: Canvas.Cooperative
-
-                    onPasoChanged: requestPaint()
-                    onWidthChanged: requestPaint()
-                    onHeightChanged: requestPaint()
-                    onClaroChanged: requestPaint()
-                    onPaint: {
-                        rejilla.pintadas++;
-                        const ctx = getContext("2d");
-                        ctx.reset();
-                        ctx.fillStyle = rejilla.punto;
-                        for (let j = 0; j * rejilla.paso <= rejilla.height; ++j) {
-                            for (let i = 0; i * rejilla.paso <= rejilla.width; ++i)
-                                ctx.fillRect(i * rejilla.paso - 1, j * rejilla.paso - 1, 2, 2);
-                        }
-                    }
-                }
-
-                Item {
-                    id: zona
-                    anchors.fill: parent
-
-                    DragHandler {
-                        id: paneo
-                        property point origen
-
-                        target: null
-                        acceptedButtons: Qt.RightButton | Qt.MiddleButton
-                        cursorShape: Qt.ClosedHandCursor
-                        onActiveChanged: {
-                            if (paneo.active)
-                                paneo.origen = Qt.point(capa.x, capa.y);
-                        }
-                        onCentroidChanged: {
-                            if (!paneo.active)
-                                return;
-                            raizEditor.ponerCapa(paneo.origen.x + paneo.centroid.scenePosition.x - paneo.centroid.scenePressPosition.x,
-                                                 paneo.origen.y + paneo.centroid.scenePosition.y - paneo.centroid.scenePressPosition.y,
-                                                 capa.scale);
-                        }
-                    }
-                    // One step per event, whatever its size. A vertical
-                    // handler does not hear a purely sideways scroll, which
-                    // has no upward delta and steps out: the second hears it.
-                    WheelHandler {
-                        target: null
-                        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                        onWheel: evento => raizEditor.hacerZoom(point.position, evento.angleDelta.y > 0)
-                    }
-                    WheelHandler {
-                        target: null
-                        orientation: Qt.Horizontal
-                        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                        onWheel: evento => {
-                            if (evento.angleDelta.y === 0)
-                                raizEditor.hacerZoom(point.position, false);
-                        }
-                    }
-                    // The blocks above take their own taps first; this one
-                    // hears them too and leaves the choice alone there.
-                    TapHandler {
-                        acceptedButtons: Qt.LeftButton
-                        onTapped: (punto) => {
-                            raizEditor.focoPorPuntero = true;
-                            lienzo.forceActiveFocus();
-                            if (!raizEditor.hayBloqueEn(punto.scenePosition))
-                                raizEditor.elegido = "";
-                        }
-                    }
-                }
-
-                Item {
-                    id: capa
-                    objectName: "capaDashboards"
-                    transformOrigin: Item.TopLeft
-
-                    onXChanged: {
-                        if (!raizEditor.moviendoCapa)
-                            raizEditor.actualizarCajaVista();
-                    }
-                    onYChanged: {
-                        if (!raizEditor.moviendoCapa)
-                            raizEditor.actualizarCajaVista();
-                    }
-                    onScaleChanged: {
-                        if (!raizEditor.moviendoCapa)
-                            raizEditor.actualizarCajaVista();
-                    }
-
-                    // The saved lines, above the frames and below the blocks.
-                    // Each follows only the two blocks it joins.
-                    Repeater {
-                        model: raizEditor.cables
-                        // qmllint disable unqualified
-                        CableTablero {
-                            id: linea
-                            required property var modelData
-                            readonly property var bloqueDe: {
-                                raizEditor.versionBloques;
-                                return raizEditor.bloques[linea.modelData.de] ?? null;
-                            }
-                            readonly property var bloqueA: {
-                                raizEditor.versionBloques;
-                                return raizEditor.bloques[linea.modelData.a] ?? null;
-                            }
-                            readonly property bool despegada: raizEditor.lineaDespegada !== null
-                                                              && raizEditor.lineaDespegada.a === linea.modelData.a
-                                                              && raizEditor.lineaDespegada.pinA === linea.modelData.pinA
-                            readonly property string tipoLinea: linea.modelData.tipo ? String(linea.modelData.tipo) : ""
-
-                            objectName: "linea_" + linea.modelData.de + "_" + linea.modelData.pinDe + "_"
-                                        + linea.modelData.a + "_" + linea.modelData.pinA
-                            z: 1
-                            x1: linea.bloqueDe ? linea.bloqueDe.x + linea.bloqueDe.width : 0
-                            y1: linea.bloqueDe ? raizEditor.yPin(linea.bloqueDe, linea.bloqueDe.indiceSalida(linea.modelData.pinDe)) : 0
-                            x2: linea.bloqueA ? linea.bloqueA.x : 0
-                            y2: linea.bloqueA ? raizEditor.yPin(linea.bloqueA, linea.bloqueA.indiceEntrada(linea.modelData.pinA)) : 0
-                            color: raizEditor.colorTipo(linea.tipoLinea)
-                            flujo: linea.tipoLinea === "flujo"
-                            info: linea.tipoLinea === "info"
-                            opacity: linea.flujo ? 1 : 0.85
-                            visible: linea.bloqueDe !== null && linea.bloqueA !== null && !linea.despegada
-                                     && raizEditor.enVista(linea.cajaX, linea.cajaY, linea.cajaW, linea.cajaH)
-                        }
-                        // qmllint enable unqualified
-                    }
-                    // Never left out: it must not vanish under the pointer.
-                    CableTablero {
-                        id: lineaNueva
-                        objectName: "lineaNueva"
-                        readonly property var bloqueDe: {
-                            raizEditor.versionBloques;
-                            return raizEditor.lineaActiva ? raizEditor.bloques[raizEditor.lineaDe] ?? null : null;
-                        }
-                        z: 4
-                        punteada: true
-                        visible: lineaNueva.bloqueDe !== null
-                        x1: lineaNueva.bloqueDe ? lineaNueva.bloqueDe.x + lineaNueva.bloqueDe.width : 0
-                        y1: lineaNueva.bloqueDe ? raizEditor.yPin(lineaNueva.bloqueDe, lineaNueva.bloqueDe.indiceSalida(raizEditor.lineaPinDe)) : 0
-                        x2: raizEditor.lineaX
-                        y2: raizEditor.lineaY
-                        color: raizEditor.colorTipo(raizEditor.lineaTipo)
-                        flujo: raizEditor.lineaTipo === "flujo"
-                        info: raizEditor.lineaTipo === "info"
-                    }
-
-                    Repeater {
-                        model: raizEditor.modelo ? raizEditor.modelo.nodos : null
-                        // The delegates reach the editor by its id.
-                        // qmllint disable unqualified
-                        delegate: DelegateChooser {
-                            role: "esMarco"
-                            DelegateChoice {
-                                roleValue: true
-                                MarcoPagina {
-                                    editor: raizEditor
-                                }
-                            }
-                            DelegateChoice {
-                                NodoTablero {
-                                    editor: raizEditor
-                                }
-                            }
-                        }
-                        // qmllint enable unqualified
-                    }
-                }
-            }
-
-            // Inside the canvas's edge: outside it would fall on the panels.
-            Rectangle {
-                objectName: "aroLienzo"
-                anchors.fill: parent
-                z: 5
-                visible: lienzo.activeFocus && !raizEditor.focoPorPuntero
-                color: "transparent"
-                border.width: Tema.aroFoco
-                border.color: Tema.cian
-            }
-
-            Text {
-                objectName: "lienzoVacio"
-                anchors.centerIn: parent
-                width: parent.width - 64
-                visible: raizEditor.abierto && raizEditor.registroVacio
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: "Agrega bloques desde la izquierda. Empieza con una Tabla."
-                color: Tema.textoTenue
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamTexto
-            }
-
-            Row {
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: Tema.rejilla * 4
-                spacing: Tema.rejilla * 2
-                z: 10
-                visible: raizEditor.abierto
-
-                Repeater {
-                    model: raizEditor.marcos
-                    BotonHerramienta {
-                        id: botonIrA
-                        required property var modelData
-                        objectName: "botonIrA_" + botonIrA.modelData.nodoId
-                        text: "Ir a " + botonIrA.modelData.titulo
-                        // qmllint disable unqualified
-                        onClicked: raizEditor.irAMarco(botonIrA.modelData)
-                        // qmllint enable unqualified
-                    }
-                }
-                BotonHerramienta {
-                    objectName: "botonVerTodo"
-                    text: "Ver todo"
-                    onClicked: raizEditor.verTodo()
-                }
-            }
         }
 
         Rectangle {
@@ -984,79 +693,20 @@ Item {
         }
     }
 
-    // The menu of an input dot: the one way to remove the lines of an input
-    // that takes several.
-    Menu {
+    MenuEntradaTablero {
         id: menuEntrada
-        objectName: "menuEntrada"
-
-        property string nodoId: ""
-        property string pin: ""
-
-        palette: Tema.paleta
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamMinimo
-
-        MenuItem {
-            objectName: "quitarLineaMenu"
-            text: "Quitar línea"
-            enabled: raizEditor.puedeEditar && raizEditor.lineasHacia(menuEntrada.nodoId, menuEntrada.pin) > 0
-            onTriggered: {
-                raizEditor.modelo.desconectar(menuEntrada.nodoId, menuEntrada.pin);
-                menuEntrada.close();
-            }
-        }
+        editor: raizEditor
     }
 
     // Above the list as well as the canvas: a refusal of the list's own
     // calls (a name in use, a dashboard gone) must be seen there too.
-    Rectangle {
+    AvisoEditor {
         id: aviso
-        objectName: "avisoEditor"
-
-        property bool bien: false
-        readonly property Item area: raizEditor.abierto ? lienzo : raizEditor
-        readonly property point origenArea: {
-            // The canvas sits inside the row, which fills the raizEditor.
+        area: raizEditor.abierto ? lienzo : raizEditor
+        origenArea: {
+            // The canvas sits inside the row, which fills the editor.
             fila.width;
             return raizEditor.abierto ? Qt.point(lienzo.x, lienzo.y) : Qt.point(0, 0);
-        }
-
-        visible: false
-        z: 20
-        x: origenArea.x + (area.width - width) / 2
-        y: origenArea.y + Tema.rejilla * 4
-        width: Math.min(area.width - Tema.rejilla * 12, medidaAviso.advanceWidth + Tema.rejilla * 10)
-        height: textoAviso.height + Tema.rejilla * 6
-        radius: Tema.radio
-        border.width: Tema.borde
-        color: aviso.bien ? Tema.acentoFondo : Tema.ambarFondo
-        border.color: aviso.bien ? Tema.acento : Tema.ambar
-
-        TextMetrics {
-            id: medidaAviso
-            text: textoAviso.text
-            font: textoAviso.font
-        }
-        Text {
-            id: textoAviso
-            objectName: "textoAvisoEditor"
-            anchors.centerIn: parent
-            width: aviso.width - Tema.rejilla * 10
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            textFormat: Text.PlainText
-            color: aviso.bien ? Tema.textoFuerte : Tema.ambar
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamMinimo
-        }
-        TapHandler {
-            onTapped: aviso.visible = false
-        }
-        Timer {
-            id: relojAviso
-            interval: 4500
-            onTriggered: aviso.visible = false
         }
     }
 }

@@ -5,35 +5,12 @@ import Ulmavera.Comun
 // One page of the dashboard: a frame behind the blocks. Only its title strip
 // takes the left button; its body is canvas, so taps and pans there reach
 // the canvas beneath.
-Item {
+PiezaLienzo {
     id: marco
-    objectName: "nodo_" + marco.nodoId
-
-    required property var model
-    required property string nodoId
-    required property string tipo
-    required property string titulo
-    required property var params
-    required property var entradas
-    required property var salidas
-    required property var vista
-    required property string error
-    required property bool visual
-    required property string categoria
-    required property var editor
 
     readonly property bool esMarco: true
-    readonly property real xModelo: marco.model.x
-    readonly property real yModelo: marco.model.y
-    readonly property real wModelo: marco.model.w
-    readonly property real hModelo: marco.model.h
     readonly property var listaEntradas: []
     readonly property var listaSalidas: []
-    // The editor goes before its delegates when its section is left.
-    readonly property int altoEncabezado: marco.editor?.altoEncabezado ?? 40
-    readonly property bool elegido: marco.editor?.elegido === marco.nodoId
-    readonly property bool enGrupo: (marco.editor?.grupoIds ?? []).indexOf(marco.nodoId) >= 0
-    readonly property bool cambiaTamano: marco.editor?.tamanoId === marco.nodoId
 
     function indiceEntrada(pin: string): int {
         return 0;
@@ -42,12 +19,12 @@ Item {
         return 0;
     }
 
-    x: marco.enGrupo ? marco.xModelo + marco.editor.grupoDx : marco.xModelo
-    y: marco.enGrupo ? marco.yModelo + marco.editor.grupoDy : marco.yModelo
     // Each side falls back on its own.
     width: marco.cambiaTamano ? marco.editor.tamanoW : marco.wModelo > 0 ? marco.wModelo : 1920
     height: marco.cambiaTamano ? marco.editor.tamanoH : marco.hModelo > 0 ? marco.hModelo : 1080
     z: 0
+    // The title strip and the body draw it; the page itself is canvas.
+    color: "transparent"
     // The editor's enVista written out against its one view box.
     visible: {
         if (marco.enGrupo || marco.cambiaTamano)
@@ -60,30 +37,7 @@ Item {
             && marco.x <= v.x + v.width && marco.y <= v.y + v.height;
     }
 
-    // Not a control, so it says what it is; Tab reaches it through the
-    // editor, which walks the blocks even when they are out of view.
-    Accessible.role: Accessible.Button
     Accessible.name: "Página " + (marco.titulo !== "" ? marco.titulo : "sin nombre")
-    Accessible.description: marco.elegido ? "Elegido" : ""
-    Accessible.focusable: true
-    Accessible.onPressAction: marco.editor?.elegir(marco.nodoId)
-    Keys.onTabPressed: evento => {
-        evento.accepted = true;
-        marco.editor?.tabular(marco.nodoId, (evento.modifiers & Qt.ShiftModifier) === 0);
-    }
-    Keys.onBacktabPressed: evento => {
-        evento.accepted = true;
-        marco.editor?.tabular(marco.nodoId, false);
-    }
-    Keys.onSpacePressed: marco.editor?.elegir(marco.nodoId)
-    Keys.onReturnPressed: marco.editor?.elegir(marco.nodoId)
-    Keys.onEnterPressed: marco.editor?.elegir(marco.nodoId)
-
-    Component.onCompleted: marco.editor.registrar(marco.nodoId, marco)
-    Component.onDestruction: {
-        if (marco.editor)
-            marco.editor.quitar(marco.nodoId, marco);
-    }
 
     Rectangle {
         id: cuerpo
@@ -145,17 +99,9 @@ Item {
         }
         // The page moves with the charts its page listed when the drag
         // began. A drag still pressed when it stops was cancelled.
-        ArrastreEditor {
-            id: arrastreTitulo
-            enabled: marco.editor?.puedeEditar ?? false
-            cursorShape: Qt.SizeAllCursor
-            onEmpezado: {
-                marco.editor.elegir(marco.nodoId);
-                marco.editor.empezarMover(marco.nodoId, true);
-            }
-            onMovido: (desde, hasta) => marco.editor.seguirMover(desde, hasta)
-            onSoltado: marco.editor.terminarMover()
-            onCancelado: marco.editor?.cancelarMover()
+        ArrastreMover {
+            editor: marco.editor
+            pieza: marco
         }
     }
 
@@ -171,57 +117,20 @@ Item {
     }
 
     // Drawn even while the editor cannot edit; it only stops answering.
-    Item {
-        objectName: "esquina_" + marco.nodoId
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+    EsquinaTamano {
+        editor: marco.editor
+        pieza: marco
         width: 32
         height: 32
-
-        Rectangle {
-            x: parent.width - Tema.espacio2 - 18
-            y: parent.height - Tema.espacio2 - 4
-            width: 18
-            height: 4
-            color: Tema.acento
-        }
-        Rectangle {
-            x: parent.width - Tema.espacio2 - 4
-            y: parent.height - Tema.espacio2 - 18
-            width: 4
-            height: 18
-            color: Tema.acento
-        }
-        HoverHandler {
-            enabled: marco.editor?.puedeEditar ?? false
-            cursorShape: Qt.SizeFDiagCursor
-        }
-        ArrastreEditor {
-            id: arrastreEsquina
-            enabled: marco.editor?.puedeEditar ?? false
-            cursorShape: Qt.SizeFDiagCursor
-            onEmpezado: {
-                marco.editor.elegir(marco.nodoId);
-                marco.editor.empezarTamano(marco.nodoId, marco.width, marco.height);
-            }
-            onMovido: (desde, hasta) => marco.editor.seguirTamano(desde, hasta)
-            onSoltado: marco.editor.terminarTamano()
-            onCancelado: marco.editor?.cancelarTamano()
-        }
+        largo: 18
+        grueso: 4
+        margen: Tema.espacio2
+        colorMarca: Tema.acento
     }
 
-    // The canvas is scaled: the ring is drawn as wide on screen at any
-    // zoom, and reads the zoom only while it shows.
-    Rectangle {
-        id: aro
-        objectName: "aroFoco_" + marco.nodoId
-        readonly property real ancho: marco.activeFocus ? Tema.aroFoco / Math.max(0.12, marco.editor?.escala ?? 1) : 0
-        anchors.fill: parent
-        anchors.margins: -aro.ancho
-        visible: marco.activeFocus
-        radius: Tema.radioGrande + aro.ancho
-        color: "transparent"
-        border.width: aro.ancho
-        border.color: Tema.cian
+    AroFoco {
+        pieza: marco
+        editor: marco.editor
+        radioPieza: Tema.radioGrande
     }
 }

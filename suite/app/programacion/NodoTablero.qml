@@ -5,28 +5,10 @@ import Ulmavera.Comun
 // One block of the dashboard canvas, drawn from its node's roles. It changes
 // nothing by itself: a tap chooses it through the editor, which owns every
 // call to the model.
-Rectangle {
+PiezaLienzo {
     id: nodo
-    objectName: "nodo_" + nodo.nodoId
-
-    required property var model
-    required property string nodoId
-    required property string tipo
-    required property string titulo
-    required property var params
-    required property var entradas
-    required property var salidas
-    required property var vista
-    required property string error
-    required property bool visual
-    required property string categoria
-    required property var editor
 
     readonly property bool esMarco: false
-    readonly property real xModelo: nodo.model.x
-    readonly property real yModelo: nodo.model.y
-    readonly property real wModelo: nodo.model.w
-    readonly property real hModelo: nodo.model.h
     // Read again whenever the pins change: some kinds derive their outputs.
     readonly property var info: {
         nodo.entradas;
@@ -36,14 +18,9 @@ Rectangle {
     readonly property var listaEntradas: nodo.info.entradas ?? []
     readonly property var listaSalidas: nodo.info.salidas ?? []
     readonly property int filas: Math.max(nodo.listaEntradas.length, nodo.listaSalidas.length)
-    // The editor goes before its delegates when its section is left: until
-    // then every reading of it falls back on its rest values.
-    readonly property int altoEncabezado: nodo.editor?.altoEncabezado ?? 40
+    // Falls back on its rest value once the editor is gone, as the header does.
     readonly property int altoFila: nodo.editor?.altoFila ?? 28
     readonly property real yCuerpo: nodo.altoEncabezado + nodo.filas * nodo.altoFila
-    readonly property bool elegido: nodo.editor?.elegido === nodo.nodoId
-    readonly property bool enGrupo: (nodo.editor?.grupoIds ?? []).indexOf(nodo.nodoId) >= 0
-    readonly property bool cambiaTamano: nodo.editor?.tamanoId === nodo.nodoId
     // A chart touching a page without belonging to one is not published.
     readonly property bool aMedias: nodo.visual && !!nodo.editor
                                     && nodo.editor.estaAMedias(nodo.nodoId, nodo.xModelo, nodo.yModelo, nodo.width, nodo.height)
@@ -65,8 +42,6 @@ Rectangle {
         return i < 0 ? 0 : i;
     }
 
-    x: nodo.enGrupo ? nodo.xModelo + nodo.editor.grupoDx : nodo.xModelo
-    y: nodo.enGrupo ? nodo.yModelo + nodo.editor.grupoDy : nodo.yModelo
     width: nodo.cambiaTamano ? nodo.editor.tamanoW : nodo.wModelo > 0 ? nodo.wModelo : 240
     height: nodo.cambiaTamano ? nodo.editor.tamanoH : nodo.hModelo > 0 ? nodo.hModelo : nodo.yCuerpo + nodo.altoNota
     z: nodo.elegido || nodo.enGrupo || nodo.cambiaTamano ? 3 : 2
@@ -90,30 +65,7 @@ Rectangle {
     border.width: nodo.elegido ? Tema.aroFoco : Tema.borde
     border.color: nodo.elegido ? Tema.cian : nodo.error !== "" || nodo.aMedias ? Tema.ambar : Tema.gris
 
-    // Not a control, so it says what it is; Tab reaches it through the
-    // editor, which walks the blocks even when they are out of view.
-    Accessible.role: Accessible.Button
     Accessible.name: "Bloque " + nodo.titulo
-    Accessible.description: nodo.elegido ? "Elegido" : ""
-    Accessible.focusable: true
-    Accessible.onPressAction: nodo.editor?.elegir(nodo.nodoId)
-    Keys.onTabPressed: evento => {
-        evento.accepted = true;
-        nodo.editor?.tabular(nodo.nodoId, (evento.modifiers & Qt.ShiftModifier) === 0);
-    }
-    Keys.onBacktabPressed: evento => {
-        evento.accepted = true;
-        nodo.editor?.tabular(nodo.nodoId, false);
-    }
-    Keys.onSpacePressed: nodo.editor?.elegir(nodo.nodoId)
-    Keys.onReturnPressed: nodo.editor?.elegir(nodo.nodoId)
-    Keys.onEnterPressed: nodo.editor?.elegir(nodo.nodoId)
-
-    Component.onCompleted: nodo.editor.registrar(nodo.nodoId, nodo)
-    Component.onDestruction: {
-        if (nodo.editor)
-            nodo.editor.quitar(nodo.nodoId, nodo);
-    }
 
     TapHandler {
         acceptedButtons: Qt.LeftButton
@@ -142,17 +94,9 @@ Rectangle {
                 }
                 // The block moves by its header only. A drag whose grab is
                 // taken, or that is still pressed when it stops, was cancelled.
-                ArrastreEditor {
-                    id: arrastreEncabezado
-                    enabled: nodo.editor?.puedeEditar ?? false
-                    cursorShape: Qt.SizeAllCursor
-                    onEmpezado: {
-                        nodo.editor.elegir(nodo.nodoId);
-                        nodo.editor.empezarMover(nodo.nodoId, false);
-                    }
-                    onMovido: (desde, hasta) => nodo.editor.seguirMover(desde, hasta)
-                    onSoltado: nodo.editor.terminarMover()
-                    onCancelado: nodo.editor?.cancelarMover()
+                ArrastreMover {
+                    editor: nodo.editor
+                    pieza: nodo
                 }
 
                 Rectangle {
@@ -250,15 +194,12 @@ Rectangle {
                         }
                         // Only a lone line of an input that takes one comes off
                         // by dragging; the menu removes the others.
-                        ArrastreEditor {
+                        ArrastreLinea {
                             id: arrastreEntrada
+                            editor: nodo.editor
                             enabled: (nodo.editor?.puedeEditar ?? false) && entrada.lineas === 1
                                      && entrada.modelData.varias !== true
-                            cursorShape: Qt.CrossCursor
                             onEmpezado: nodo.editor.despegarLinea(nodo.nodoId, entrada.pin, arrastreEntrada.centroid.scenePosition)
-                            onMovido: (desde, hasta) => nodo.editor.moverLinea(hasta)
-                            onSoltado: nodo.editor.soltarLinea()
-                            onCancelado: nodo.editor?.cancelarLinea()
                         }
                         // 6.4's tapped names no button: the right one has its own handler.
                         TapHandler {
@@ -313,14 +254,11 @@ Rectangle {
                             enabled: nodo.editor?.puedeEditar ?? false
                             cursorShape: Qt.CrossCursor
                         }
-                        ArrastreEditor {
+                        ArrastreLinea {
                             id: arrastreSalida
+                            editor: nodo.editor
                             enabled: nodo.editor?.puedeEditar ?? false
-                            cursorShape: Qt.CrossCursor
                             onEmpezado: nodo.editor.empezarLinea(nodo.nodoId, salida.pin, arrastreSalida.centroid.scenePosition)
-                            onMovido: (desde, hasta) => nodo.editor.moverLinea(hasta)
-                            onSoltado: nodo.editor.soltarLinea()
-                            onCancelado: nodo.editor?.cancelarLinea()
                         }
                     }
                 }
@@ -370,44 +308,17 @@ Rectangle {
             }
 
             // A chart is resized from its bottom-right corner.
-            Item {
-                objectName: "esquina_" + nodo.nodoId
+            EsquinaTamano {
+                editor: nodo.editor
+                pieza: nodo
                 visible: nodo.visual
                 enabled: nodo.editor?.puedeEditar ?? false
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
                 width: 24
                 height: 24
-
-                Rectangle {
-                    x: parent.width - Tema.espacio1 - 12
-                    y: parent.height - Tema.espacio1 - 3
-                    width: 12
-                    height: 3
-                    color: Tema.gris
-                }
-                Rectangle {
-                    x: parent.width - Tema.espacio1 - 3
-                    y: parent.height - Tema.espacio1 - 12
-                    width: 3
-                    height: 12
-                    color: Tema.gris
-                }
-                HoverHandler {
-                    cursorShape: Qt.SizeFDiagCursor
-                }
-                ArrastreEditor {
-                    id: arrastreEsquina
-                    enabled: nodo.editor?.puedeEditar ?? false
-                    cursorShape: Qt.SizeFDiagCursor
-                    onEmpezado: {
-                        nodo.editor.elegir(nodo.nodoId);
-                        nodo.editor.empezarTamano(nodo.nodoId, nodo.width, nodo.height);
-                    }
-                    onMovido: (desde, hasta) => nodo.editor.seguirTamano(desde, hasta)
-                    onSoltado: nodo.editor.terminarTamano()
-                    onCancelado: nodo.editor?.cancelarTamano()
-                }
+                largo: 12
+                grueso: 3
+                margen: Tema.espacio1
+                colorMarca: Tema.gris
             }
         }
     }
@@ -429,18 +340,9 @@ Rectangle {
         font.bold: nodo.claseNota === "formula"
     }
 
-    // The canvas is scaled: the ring is drawn as wide on screen at any
-    // zoom, and reads the zoom only while it shows.
-    Rectangle {
-        id: aro
-        objectName: "aroFoco_" + nodo.nodoId
-        readonly property real ancho: nodo.activeFocus ? Tema.aroFoco / Math.max(0.12, nodo.editor?.escala ?? 1) : 0
-        anchors.fill: parent
-        anchors.margins: -aro.ancho
-        visible: nodo.activeFocus
-        radius: Tema.radio + aro.ancho
-        color: "transparent"
-        border.width: aro.ancho
-        border.color: Tema.cian
+    AroFoco {
+        pieza: nodo
+        editor: nodo.editor
+        radioPieza: Tema.radio
     }
 }

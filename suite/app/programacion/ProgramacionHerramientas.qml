@@ -47,9 +47,6 @@ Item {
     readonly property alias esperaGuardado: espera
     readonly property alias avisoPublicar: avisoPublicar
 
-    function texto(x: var): string {
-        return x === undefined || x === null ? "" : String(x);
-    }
     function volver(): void {
         if (!raiz.modelo)
             return;
@@ -61,7 +58,7 @@ Item {
         }
     }
     function publicar(): void {
-        const motivo = raiz.texto(raiz.modelo.publicar());
+        const motivo = ValoresTablero.texto(raiz.modelo.publicar());
         if (motivo === "")
             return;
         avisoPublicar.text = motivo;
@@ -184,7 +181,7 @@ Item {
                 objectName: "nombreDashboard"
                 width: parent.width
                 visible: raiz.abierto
-                text: raiz.abierto ? raiz.texto(raiz.modelo.nombre) : ""
+                text: raiz.abierto ? ValoresTablero.texto(raiz.modelo.nombre) : ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Tema.textoFuerte
@@ -198,7 +195,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width)
                 visible: !raiz.conSelector
                 elide: Text.ElideRight
-                text: raiz.modelo ? raiz.texto(raiz.modelo.nombreBase) : ""
+                text: raiz.modelo ? ValoresTablero.texto(raiz.modelo.nombreBase) : ""
                 textFormat: Text.PlainText
                 color: Tema.textoTenue
                 font.family: Tema.letra
@@ -221,8 +218,8 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             Layout.maximumWidth: 360
             visible: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.estado !== "ok"
-                     && raiz.texto(raiz.modelo.mensaje) !== ""
-            text: raiz.modelo ? raiz.texto(raiz.modelo.mensaje) : ""
+                     && ValoresTablero.texto(raiz.modelo.mensaje) !== ""
+            text: raiz.modelo ? ValoresTablero.texto(raiz.modelo.mensaje) : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Tema.ambar
@@ -252,8 +249,8 @@ Item {
             }
             Text {
                 objectName: "horaDatoDashboard"
-                visible: raiz.abierto && raiz.texto(raiz.modelo.horaDato) !== ""
-                text: "Dato de las " + (raiz.abierto ? raiz.texto(raiz.modelo.horaDato) : "")
+                visible: raiz.abierto && ValoresTablero.texto(raiz.modelo.horaDato) !== ""
+                text: "Dato de las " + (raiz.abierto ? ValoresTablero.texto(raiz.modelo.horaDato) : "")
                 textFormat: Text.PlainText
                 color: Tema.textoTenue
                 font.family: Tema.letraMono
