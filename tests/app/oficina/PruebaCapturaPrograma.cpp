@@ -127,16 +127,21 @@ private Q_SLOTS:
             // screen is not there.
             if (icono == u"logistica")
                 pasos << u"marco.seccionLogistica=asignaciones"_s << u"marco.vistaLienzo=solicitudes"_s
-                      << u"esperar=100"_s << u"clic=vacioEscribirSolicitud"_s << u"campoPieza.text=Brida especial"_s
-                      << u"clic=mandarTv"_s << u"clic=mensajeSolicitudes"_s
+                      << u"esperarObjeto=vacioEscribirSolicitud"_s << u"clic=vacioEscribirSolicitud"_s
+                      << u"campoPieza.text=Brida especial"_s << u"clic=mandarTv"_s
+                      << u"esperarObjeto=mensajeSolicitudes"_s << u"clic=mensajeSolicitudes"_s
                       // The canvas of a new plan: two blocks from the palette,
                       // the second moved by its handle, a cable drawn with the
                       // mouse from one to the other, and the plan saved.
                       << u"js=Sesion.lienzo.nueva(\"Plan del recorrido\", \"otra\", \"\")"_s
-                      << u"marco.vistaLienzo=lienzo"_s << u"esperar=100"_s << u"clic=bloque_numero"_s
-                      << u"clic=bloque_suma"_s << u"esperar=100"_s << u"arrastrar=agarradera_n2:300:40"_s
-                      << u"esperar=100"_s << u"arrastrar=salida_n1_valor>entrada_n2_a"_s << u"esperar=100"_s
-                      << u"clic=guardarLienzo"_s << u"esperar=100"_s << u"marco.vistaLienzo=carpetas"_s;
+                      << u"marco.vistaLienzo=lienzo"_s << u"esperarObjeto=bloque_numero"_s << u"clic=bloque_numero"_s
+                      << u"clic=bloque_suma"_s << u"esperarObjeto=agarradera_n2"_s << u"arrastrar=agarradera_n2:300:40"_s
+                      << u"esperarQue=Sesion.lienzo.nodos.length === 2"
+                         u" && Sesion.lienzo.nodos[1].x - Sesion.lienzo.nodos[0].x > 200"_s
+                      << u"esperar=100"_s << u"arrastrar=salida_n1_valor>entrada_n2_a"_s
+                      << u"esperarQue=Sesion.lienzo.cables.length === 1"_s << u"clic=guardarLienzo"_s
+                      << u"esperarQue=!Sesion.lienzo.hayCambios && Sesion.lienzo.mensaje === \"Guardado\""_s
+                      << u"marco.vistaLienzo=carpetas"_s;
             // Estructura: its tool bar is there, and "Acomodar" asks first.
             if (icono == u"estructura")
                 pasos << u"esperarObjeto=ajustarEstructura"_s << u"clic=ajustarEstructura"_s
@@ -171,10 +176,12 @@ private Q_SLOTS:
                       << u"esperarQue=!Sesion.exportador.trabajando && Sesion.exportador.mensaje !== \"\""_s;
             // Administración: each tab answers its button.
             if (icono == u"administracion")
-                pasos << u"esperar=300"_s << u"clic=pestana_departamentos"_s << u"esperar=100"_s
-                      << u"clic=pestana_raspberry"_s << u"esperar=100"_s << u"clic=pestana_personas"_s
-                      << u"esperar=100"_s << u"clic=renglonNuevoPersona"_s << u"esperar=100"_s
-                      << u"clic=deshacerAd"_s;
+                pasos << u"esperarObjeto=pestana_departamentos"_s << u"clic=pestana_departamentos"_s
+                      << u"esperarObjeto=pestanaDepartamentos"_s << u"clic=pestana_raspberry"_s
+                      << u"esperarObjeto=pestanaRaspberry"_s << u"clic=pestana_personas"_s
+                      << u"esperarObjeto=renglonNuevoPersona"_s << u"clic=renglonNuevoPersona"_s
+                      << u"esperarQue=Sesion.personas.hayCambios"_s << u"clic=deshacerAd"_s
+                      << u"esperarQue=!Sesion.personas.hayCambios"_s;
             // Manuales: the list comes from the base, a click on the demo
             // manual downloads it and the viewer shows it.
             if (icono == u"manuales")
@@ -554,16 +561,18 @@ private Q_SLOTS:
             u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
                 bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
             u"marco.iconoActivo=administracion"_s,
-            u"esperar=500"_s,
+            // The people's rows come from the base; the one clicked is chosen.
+            u"esperarObjeto=cuenta_%1"_s.arg(primera.valor.toString()),
             u"clic=cuenta_%1"_s.arg(primera.valor.toString()),
-            u"esperar=100"_s,
+            u"esperarQue=%1.elegida"_s.arg(buscarEnVentana(u"cuenta_"_s + primera.valor.toString())),
             u"clic=pestana_departamentos"_s,
-            u"esperar=200"_s,
+            u"esperarObjeto=pestanaDepartamentos"_s,
             u"clic=pestana_raspberry"_s,
-            u"esperar=200"_s,
+            u"esperarObjeto=pestanaRaspberry"_s,
             u"clic=pestana_personas"_s,
-            u"esperar=300"_s,
-            u"nombrePersona.visible=true"_s,
+            // Back on the people, the person is still the chosen one.
+            u"esperarQue=(%1 || {}).elegida === true && %2.text !== \"Elige a una persona en la tabla\""_s.arg(
+                buscarEnVentana(u"cuenta_"_s + primera.valor.toString()), buscarEnVentana(u"nombrePersona"_s)),
         };
         QTemporaryDir dir;
         const QString png = dir.filePath(u"administracion.png"_s);
@@ -597,25 +606,28 @@ private Q_SLOTS:
             u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
                 bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
             u"marco.iconoActivo=administracion"_s,
-            u"esperar=500"_s,
+            u"esperarObjeto=pestana_departamentos"_s,
             u"clic=pestana_departamentos"_s,
-            u"esperar=300"_s,
+            // The grid's tables come from the base; a click opens the columns.
+            u"esperarObjeto=tabla_scada.orden"_s,
             u"clic=tabla_scada.orden"_s,
-            u"esperar=200"_s,
+            u"esperarObjeto=col_meta_V"_s,
             u"clic=col_meta_V"_s,
             u"esperar=100"_s,
             u"clic=col_meta_V"_s,
             u"esperar=100"_s,
             u"clic=pestana_raspberry"_s,
-            u"esperar=300"_s,
+            u"esperarObjeto=pestanaRaspberry"_s,
             u"js=Sesion.raspberry.crearPi(\"%1\")"_s.arg(estacion),
-            u"esperar=200"_s,
+            u"esperarObjeto=verClave_%1"_s.arg(estacion),
             u"clic=verClave_%1"_s.arg(estacion),
-            u"esperar=100"_s,
+            u"esperarObjeto=clavePi_%1"_s.arg(estacion),
             u"clic=pestana_personas"_s,
-            u"esperar=300"_s,
+            u"esperarObjeto=pestanaPersonas"_s,
             u"clic=pestana_raspberry"_s,
-            u"esperar=300"_s,
+            // Back on its tab, the new Pi's card is there and its key gone.
+            u"esperarObjeto=pi_%1"_s.arg(estacion),
+            u"esperarQue=!(%1 || {}).visible"_s.arg(buscarEnVentana(u"clavePi_"_s + estacion)),
         };
         QTemporaryDir dir;
         const QString png = dir.filePath(u"administracion_pi.png"_s);
@@ -782,11 +794,14 @@ private Q_SLOTS:
             u"tamano=1280x760"_s,
             u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
                 bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
-            u"marco.iconoActivo=logistica"_s, u"esperar=1500"_s,
-            u"marco.seccionLogistica=asignaciones"_s, u"marco.vistaLienzo=solicitudes"_s, u"esperar=2000"_s,
+            u"marco.iconoActivo=logistica"_s, u"esperarObjeto=botonNuevoDashboard"_s,
+            u"marco.seccionLogistica=asignaciones"_s, u"marco.vistaLienzo=solicitudes"_s,
+            // The form's lines come from the base.
+            u"esperarQue=(%1 || {}).count > 0"_s.arg(buscar.arg(u"campoLinea"_s)),
             u"campoPieza.text=Brida especial"_s, u"js=%1.activated(0)"_s.arg(buscar.arg(u"campoLinea"_s)),
-            u"campoCantidad.text=1,000"_s, u"clic=mandarTv"_s, u"esperar=300"_s, rechazoVisible,
-            u"campoCantidad.text=1000"_s, u"clic=mandarTv"_s, u"esperar=500"_s,
+            u"campoCantidad.text=1,000"_s, u"clic=mandarTv"_s, u"esperarObjeto=mensajeCantidad"_s, rechazoVisible,
+            u"campoCantidad.text=1000"_s, u"clic=mandarTv"_s,
+            u"esperarQue=Sesion.solicitudes.mensaje.indexOf(\"Se mandó\") >= 0"_s,
         };
         QTemporaryDir dir;
         const QString png = dir.filePath(u"solicitud.png"_s);
@@ -920,56 +935,61 @@ private Q_SLOTS:
             u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
                 bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
             u"clic=conmutadorTablero_tarjetas"_s,
-            u"esperar=300"_s,
+            u"esperarObjeto=carpeta_actual"_s,
             u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
-            u"esperar=2500"_s,
+            alPasar(tablero),
             tablero,
             u"marco.iconoActivo=logistica"_s,
-            u"esperar=2500"_s,
+            // The wizard: its name, every station (the list comes from the
+            // base), the columns it finds for each, and the map made.
+            u"esperarObjeto=botonNuevoVsm"_s,
             u"clic=botonNuevoVsm"_s,
-            u"esperar=500"_s,
+            u"esperarObjeto=campoNombreVsm"_s,
             u"campoNombreVsm.text=Flujo de la planta"_s,
             u"clic=botonSiguiente"_s,
-            u"esperar=300"_s,
+            u"esperarObjeto=botonTodasEstaciones"_s,
             u"clic=botonTodasEstaciones"_s,
-            u"esperar=200"_s,
+            u"esperarQue=(%1 || {}).enabled === true"_s.arg(buscarEnVentana(u"botonSiguiente"_s)),
             u"clic=botonSiguiente"_s,
-            u"esperar=500"_s,
+            u"esperarQue=(%1 || {}).enabled === true"_s.arg(buscarEnVentana(u"botonCrearVsm"_s)),
             u"clic=botonCrearVsm"_s,
-            u"esperar=5000"_s,
+            alPasar(vsm.arg(u"editorTablero"_s)),
             vsm.arg(u"editorTablero"_s),
             u"js=Sesion.editorTablero.publicar()"_s,
-            u"esperar=1500"_s,
+            u"esperarQue=Sesion.editorTablero.publicadoVersion > 0 && !Sesion.editorTablero.ocupado"_s,
             u"js=Sesion.editorTablero.cerrar()"_s,
-            u"esperar=300"_s,
+            u"esperarObjeto=botonNuevoVsm"_s,
             u"marco.seccionLogistica=asignaciones"_s,
-            u"esperar=500"_s,
+            alPasar(carpeta),
             carpeta,
             u"dobleClic=carpeta_%1"_s.arg(programa.valor.toString()),
-            u"esperar=1500"_s,
+            alPasar(lienzo),
             lienzo,
             u"marco.vistaLienzo=carpetas"_s,
-            u"esperar=200"_s,
+            u"esperarObjeto=carpeta_%1"_s.arg(programa.valor.toString()),
             u"marco.iconoActivo=laboratorio"_s,
+            // Its local base is still starting: the section's own screen
+            // shows meanwhile, with nothing of the base to wait for.
             u"esperar=500"_s,
             u"marco.iconoActivo=estructura"_s,
-            u"esperar=1500"_s,
+            u"esperarObjeto=ajustarEstructura"_s,
             u"js=Sesion.abrirHoja(\"pi.l2_torno\")"_s,
             u"marco.vistaEstructura=hoja"_s,
-            u"esperar=1000"_s,
+            u"esperarQue=Sesion.hoja.tabla === \"pi.l2_torno\" && !Sesion.hoja.cargando && Sesion.hoja.total > 0"_s,
             u"marco.iconoActivo=administracion"_s,
-            u"esperar=500"_s,
+            u"esperarObjeto=pestana_raspberry"_s,
             u"clic=pestana_raspberry"_s,
-            u"esperar=1000"_s,
+            alPasar(raspberry),
             raspberry,
             u"marco.iconoActivo=manuales"_s,
-            u"esperar=1000"_s,
+            u"esperarObjeto=actualizarManuales"_s,
+            u"esperarQue=!Sesion.manuales.ocupado"_s,
             u"marco.iconoActivo=tablero"_s,
-            u"esperar=500"_s,
+            u"esperarObjeto=conmutadorTablero_publicados"_s,
             u"clic=conmutadorTablero_publicados"_s,
-            u"esperar=2000"_s,
+            u"esperarQue=Sesion.vistaTablero.dashboards.some(d => d.nombre === \"Flujo de la planta\")"_s,
             u"js=Sesion.vistaTablero.abrir(Sesion.vistaTablero.dashboards.find(d => d.nombre === \"Flujo de la planta\").id)"_s,
-            u"esperar=4000"_s,
+            alPasar(vsm.arg(u"vistaTablero"_s)),
             vsm.arg(u"vistaTablero"_s),
         };
         const QString png = dir.filePath(u"planta.png"_s);
@@ -998,6 +1018,15 @@ private:
     {
         return u"(function buscar(i) { return i.objectName === \"%1\" ? i"
                u" : Array.from(i.children).map(buscar).find(x => x) || null })(contentItem)"_s.arg(nombre);
+    }
+
+    // A wait for a "js=" check to pass: it holds while the check throws and
+    // ends once it runs through; the check itself, played after it, says
+    // what is missing when the wait ran out.
+    static QString alPasar(const QString &comprobacion)
+    {
+        return u"esperarQue=(function () { try { %1 } catch (e) { return false }\n return true })()"_s.arg(
+            comprobacion.mid(3));
     }
 
     // One number from the stopped local base: the server in single-user mode
@@ -1065,13 +1094,10 @@ private:
 
     // Runs the program with the steps and returns what it logged, after
     // checking that it ended well and that no step or QML file complained.
-    QString correr(QStringList pasos, const QString &png, const QTemporaryDir &dir,
+    // The picture waits for the last step, however long the steps take.
+    QString correr(const QStringList &pasos, const QString &png, const QTemporaryDir &dir,
                    const QHash<QString, QString> &entorno = {})
     {
-        // The picture is taken a fixed time after the pauses the steps name,
-        // which leaves out the 200 ms the player waits before each step: a
-        // last pause of that much keeps it from cutting any run short.
-        pasos << u"esperar=%1"_s.arg(200 * pasos.size() + 2000);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
