@@ -103,11 +103,9 @@ private Q_SLOTS:
 
     void recorrerSecciones()
     {
-        const ConexionBd bd = m_base.conexion();
         QStringList pasos{
             u"tamano=1280x760"_s,
-            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
-                bd.host, QString::number(bd.puerto), bd.base, m_cuenta, m_base.claveRoles()),
+            pasoEntrar(m_base, m_cuenta),
         };
         for (const QString &icono : {u"logistica"_s, u"laboratorio"_s, u"estructura"_s, u"administracion"_s,
                                      u"manuales"_s, u"tablero"_s}) {
@@ -218,8 +216,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(casa));
         const QString log = correr(pasos, png, m_dir, {{u"HOME"_s, casa}});
         QVERIFY(!QTest::currentTestFailed());
-        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
-            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_oficina.png"_s);
+        guardarCaptura(png, u"programa_oficina.png"_s);
         // The filtered sheet as exported: the header and the two shifts whose
         // names hold "tino" whatever the case, in key order.
         QFile csv(casa + u"/turnos de dia.csv"_s);
@@ -318,12 +315,9 @@ private Q_SLOTS:
         const QString claveCapitan = u"Capitan-Tv-2026"_s;
         const auto fijada = empresa.fijarClaveCapitan(capitan.valor.toLongLong(), claveCapitan);
         QVERIFY2(fijada.ok, qPrintable(fijada.mensaje));
-
-        const ConexionBd bd = base.conexion();
         const QStringList pasos{
             u"tamano=1280x760"_s,
-            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
-                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            pasoEntrar(base, cuenta),
             u"clic=conmutadorTablero_tarjetas"_s,
             // The folders' screen is there: its card is what gets opened.
             u"esperarObjeto=carpeta_actual"_s,
@@ -350,8 +344,7 @@ private Q_SLOTS:
         const QString png = dir.filePath(u"tablero.png"_s);
         const QString log = correr(pasos, png, dir);
         QVERIFY(!QTest::currentTestFailed());
-        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
-            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_tablero.png"_s);
+        guardarCaptura(png, u"programa_tablero.png"_s);
         QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
         QVERIFY2(!log.contains(claveCapitan), "la contraseña del capitán llegó al registro");
         QCOMPARE(QImage(png).size(), QSize(1280, 760));
@@ -451,26 +444,13 @@ private Q_SLOTS:
         })())"_s;
         // The station's card on the board shows the operator of the plan.
         const QString tarjetaDelPlan = uR"(js=(function () {
-            function buscar(item) {
-                if (item.objectName === "%1")
-                    return item
-                for (const hijo of Array.from(item.children || [])) {
-                    const r = buscar(hijo)
-                    if (r)
-                        return r
-                }
-                return null
-            }
-            const zona = buscar(contentItem)
+            const zona = %1
             if (!zona || zona.parent.workerName !== "%2")
                 throw new Error("el tablero no muestra la asignación: " + (zona ? zona.parent.workerName : "sin tarjeta"))
-        })())"_s.arg(zona, nombreOperador);
-
-        const ConexionBd bd = base.conexion();
+        })())"_s.arg(buscarEnVentana(zona), nombreOperador);
         QStringList pasos{
             u"tamano=1280x760"_s,
-            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
-                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            pasoEntrar(base, cuenta),
             u"marco.iconoActivo=logistica"_s,
             u"esperar=100"_s,
             u"marco.seccionLogistica=asignaciones"_s,
@@ -512,8 +492,7 @@ private Q_SLOTS:
         const QString png = dir.filePath(u"plan.png"_s);
         const QString log = correr(pasos, png, dir);
         QVERIFY(!QTest::currentTestFailed());
-        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
-            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_plan.png"_s);
+        guardarCaptura(png, u"programa_plan.png"_s);
         QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
 
         // The base: the programme is the shift's one in production, and the
@@ -554,12 +533,9 @@ private Q_SLOTS:
         const auto primera = BaseEmpresa::consultar(base.superusuario(),
                                                     u"SELECT id FROM scada.trabajador ORDER BY id LIMIT 1"_s);
         QVERIFY2(primera.ok && primera.valor.isValid(), qPrintable(primera.mensaje));
-
-        const ConexionBd bd = base.conexion();
         QStringList pasos{
             u"tamano=1280x760"_s,
-            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
-                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            pasoEntrar(base, cuenta),
             u"marco.iconoActivo=administracion"_s,
             // The people's rows come from the base; the one clicked is chosen.
             u"esperarObjeto=cuenta_%1"_s.arg(primera.valor.toString()),
@@ -578,8 +554,7 @@ private Q_SLOTS:
         const QString png = dir.filePath(u"administracion.png"_s);
         const QString log = correr(pasos, png, dir);
         QVERIFY(!QTest::currentTestFailed());
-        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
-            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_administracion.png"_s);
+        guardarCaptura(png, u"programa_administracion.png"_s);
         QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
         const QImage imagen(png);
         QCOMPARE(imagen.size(), QSize(1280, 760));
@@ -599,12 +574,9 @@ private Q_SLOTS:
         QVERIFY(!cuenta.isEmpty());
         const QString estacion = u"CAP-"_s + base.sufijo().toUpper();
         base.apuntarRol(rolDePi(estacion));
-
-        const ConexionBd bd = base.conexion();
         QStringList pasos{
             u"tamano=1280x760"_s,
-            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
-                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            pasoEntrar(base, cuenta),
             u"marco.iconoActivo=administracion"_s,
             u"esperarObjeto=pestana_departamentos"_s,
             u"clic=pestana_departamentos"_s,
@@ -633,8 +605,7 @@ private Q_SLOTS:
         const QString png = dir.filePath(u"administracion_pi.png"_s);
         const QString log = correr(pasos, png, dir);
         QVERIFY(!QTest::currentTestFailed());
-        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
-            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_departamentos_raspberry.png"_s);
+        guardarCaptura(png, u"programa_departamentos_raspberry.png"_s);
         QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
         const auto pi = BaseEmpresa::consultar(base.superusuario(),
                                                u"SELECT count(*) FROM ulmavera.estacion WHERE id = '%1'"_s.arg(estacion));
@@ -747,8 +718,7 @@ private Q_SLOTS:
         const QString png = dir.filePath(u"laboratorio.png"_s);
         const QString log = correr(pasos, png, dir, {{u"ULMAVERA_LAB_PUERTO"_s, QString::number(puerto)}});
         // Kept before the verdict: a failed run is what the picture is for.
-        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
-            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_laboratorio.png"_s);
+        guardarCaptura(png, u"programa_laboratorio.png"_s);
         QVERIFY(!QTest::currentTestFailed());
         QCOMPARE(QImage(png).size(), QSize(1600, 900));
         QVERIFY2(!log.contains(u"No se pudo"_s), qPrintable(log));
@@ -779,8 +749,6 @@ private Q_SLOTS:
         QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
         const QString cuenta = empresa.crearAdministrador(u"cant"_s);
         QVERIFY(!cuenta.isEmpty());
-
-        const ConexionBd bd = base.conexion();
         const QString buscar = u"(function buscar(i) { return i.objectName === \"%1\" ? i"
                                u" : Array.from(i.children).map(buscar).find(x => x) || null })(contentItem)"_s;
         // A step that fails the run ("captura: …") when the refusal is not on
@@ -792,8 +760,7 @@ private Q_SLOTS:
                 buscar.arg(u"mensajeCantidad"_s));
         QStringList pasos{
             u"tamano=1280x760"_s,
-            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
-                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            pasoEntrar(base, cuenta),
             u"marco.iconoActivo=logistica"_s, u"esperarObjeto=botonNuevoDashboard"_s,
             u"marco.seccionLogistica=asignaciones"_s, u"marco.vistaLienzo=solicitudes"_s,
             // The form's lines come from the base.
@@ -807,8 +774,7 @@ private Q_SLOTS:
         const QString png = dir.filePath(u"solicitud.png"_s);
         const QString log = correr(pasos, png, dir);
         QVERIFY(!QTest::currentTestFailed());
-        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
-            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_solicitud_cantidad.png"_s);
+        guardarCaptura(png, u"programa_solicitud_cantidad.png"_s);
 
         QSqlQuery guardadas(base.superusuario());
         QVERIFY2(guardadas.exec(u"SELECT s.cantidad, o.pieza FROM scada.solicitud s "
@@ -928,12 +894,9 @@ private Q_SLOTS:
             if (ciclos === 0)
                 throw new Error("ninguna caja del mapa tiene ciclo")
         })())"_s;
-
-        const ConexionBd bd = base.conexion();
         const QStringList pasos{
             u"tamano=1280x760"_s,
-            u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
-                bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles()),
+            pasoEntrar(base, cuenta),
             u"clic=conmutadorTablero_tarjetas"_s,
             u"esperarObjeto=carpeta_actual"_s,
             u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
@@ -997,8 +960,7 @@ private Q_SLOTS:
         alimentador.terminate();
         alimentador.waitForFinished(5000);
         QVERIFY(!QTest::currentTestFailed());
-        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
-            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/programa_planta.png"_s);
+        guardarCaptura(png, u"programa_planta.png"_s);
         QVERIFY2(!log.contains(base.claveRoles()), "la contraseña llegó al registro");
 
         // The Pis wrote their own tables, and the board got their samples.
@@ -1012,6 +974,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The step that logs the program into the test's company base as `cuenta`.
+    static QString pasoEntrar(const BaseDePrueba &base, const QString &cuenta)
+    {
+        const ConexionBd bd = base.conexion();
+        return u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
+            bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles());
+    }
+
+    // Keeps a visit's picture as `nombre` when ULMAVERA_CAPTURAS names a folder.
+    static void guardarCaptura(const QString &png, const QString &nombre)
+    {
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS"))
+            QFile::copy(png, qEnvironmentVariable("ULMAVERA_CAPTURAS") + u"/"_s + nombre);
+    }
+
     // A script that finds an item by its object name from the window's
     // content, for a step's condition (without ";", which ends a step).
     static QString buscarEnVentana(const QString &nombre)
