@@ -152,11 +152,23 @@ servidor_vivo() {
     como "$bin/pg_ctl" -D "$srv/datos" status >/dev/null 2>&1
 }
 
-# Under a lock beside DIR, which borrar leaves in place.
+# Under a lock beside DIR, which borrar leaves in place. Often run as root:
+# a link put in its place is not followed. The file is made only where
+# nothing is (noclobber creates it exclusively, which no link survives),
+# opened for reading only (nothing is made or emptied), and must be the very
+# file at that name.
 con_cerrojo() {
   local dir="$1"; shift
+  local cerrojo="$dir.cerrojo"
   mkdir -p "$(dirname "$dir")"
-  exec 9>"$dir.cerrojo"
+  [ -e "$cerrojo" ] || [ -L "$cerrojo" ] || (set -o noclobber; : > "$cerrojo") 2>/dev/null || true
+  if [ -L "$cerrojo" ] || [ ! -f "$cerrojo" ]; then
+    echo "$cerrojo no es un archivo común: no se usa como cerrojo" >&2; exit 1
+  fi
+  exec 9<"$cerrojo"
+  if [ -L "$cerrojo" ] || [ "$(stat -L -c %d:%i /dev/fd/9)" != "$(stat -c %d:%i "$cerrojo")" ]; then
+    echo "$cerrojo cambió mientras se abría: no se usa como cerrojo" >&2; exit 1
+  fi
   flock -w 300 9 || { echo "Otra corrida de pruebas no suelta $dir" >&2; exit 1; }
   "$@"
 }
