@@ -92,6 +92,9 @@ public:
     // The reason the sheet is read-only (the base is newer than the Suite);
     // read at each opening.
     QString bloqueoEscritura;
+    // For tests: runs on the save's thread between the department-rules check
+    // and the first write, with the save's connection, under the save's lock.
+    std::function<void(QSqlDatabase)> trasRevisarReglas;
 
     QString tabla() const { return m_tabla; }
     QVariantList columnas() const;

@@ -396,6 +396,7 @@ PlanGuardado ModeloHoja::planGuardado() const
     plan.enLocal = enLocal;
     plan.turnos = esTablaTurnos();
     plan.revisarTurnos = plan.turnos && turnosDeFilas(m_columnas, {}).has_value();
+    plan.trasRevisar = trasRevisarReglas;
 
     const QString &tablaCitada = m_tablaCitada;
     const QString claveCitada = citarIdentificador(m_columnas.at(m_indiceClave).nombre);
@@ -416,6 +417,7 @@ PlanGuardado ModeloHoja::planGuardado() const
         s.fila = i;
         s.valor = f.valores.value(m_indiceClave);
         if (f.nueva) {
+            s.agrega = true;
             QStringList nombres;
             QStringList marcas;
             for (int c = 0; c < m_columnas.size(); ++c) {

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <list>
 #include <optional>
 
@@ -41,6 +42,102 @@ std::optional<QString> revisarTurnos(QSqlDatabase db, const QString &tablaCitada
     if (problema.isEmpty())
         return std::nullopt;
     return problema;
+}
+
+// The table and every table below it, as the catalogue holds them now.
+const QString kFamilia = uR"(WITH RECURSIVE familia (oid) AS (
+    SELECT ?::regclass::oid
+  UNION
+    SELECT i.inhrelid FROM pg_inherits i JOIN familia f ON i.inhparent = f.oid
+)
+)"_s;
+const QString kMiembros = kFamilia + u"SELECT string_agg(oid::text, ',' ORDER BY oid) FROM familia"_s;
+// Only a table's owner joins a child to it or gives it rules.
+const QString kSoloDeLaPlanta = kFamilia + uR"(SELECT coalesce(bool_and(c.relowner = to_regrole('scada_owner')
+                                   OR r.rolsuper), false)
+FROM familia f JOIN pg_class c ON c.oid = f.oid JOIN pg_roles r ON r.oid = c.relowner)"_s;
+// What LOCK TABLE asks for any mode above ROW EXCLUSIVE.
+const QString kBloqueaMas = u"SELECT has_table_privilege(?::regclass, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')"_s;
+
+// Passes of the lock before the save gives up on a family that keeps growing.
+constexpr int kVueltasBloqueo = 20;
+
+const QString kSoloColumnas = u"Tu departamento solo puede cambiar algunas columnas de esta tabla, que es de un "
+                              "departamento. Por seguridad, aquí no se guardan cambios con tu cuenta; se guardan "
+                              "con el permiso de cambiar la tabla entera."_s;
+
+std::optional<QVariant> preguntar(QSqlDatabase db, const QString &sql, const QString &tablaCitada,
+                                  std::list<QSqlQuery> &consultas)
+{
+    QSqlQuery &q = consultas.emplace_back(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return std::nullopt;
+    q.addBindValue(tablaCitada);
+    if (!q.exec() || !q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return q.value(0);
+}
+
+// LOCK TABLE reads a table's children before it locks them: a table joined
+// meanwhile below a child not yet locked stays free, and could take children
+// of its own while the save writes. Once the family read after a pass is the
+// one read after the pass before, every member is held, and a held table
+// neither leaves nor gains a child.
+std::optional<Error> bloquearFamilia(QSqlDatabase db, const QString &tablaCitada, const QString &modo,
+                                     std::list<QSqlQuery> &consultas)
+{
+    std::optional<QVariant> antes;
+    for (int vuelta = 0; vuelta < kVueltasBloqueo; ++vuelta) {
+        QSqlQuery &bloqueo = consultas.emplace_back(db);
+        if (!bloqueo.exec(u"LOCK TABLE "_s + tablaCitada + u" IN "_s + modo + u" MODE"_s))
+            return Error{bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError())};
+        const std::optional<QVariant> ahora = preguntar(db, kMiembros, tablaCitada, consultas);
+        if (!ahora)
+            return Error{{}, textoSinRevisar()};
+        if (antes && *antes == *ahora)
+            return std::nullopt;
+        antes = ahora;
+    }
+    return Error{{}, textoSinRevisar()};
+}
+
+// What the department-rules check judges must hold until the commit. Every
+// change of a table's rules (a check, a default, a rule, a trigger, a policy)
+// waits for ROW EXCLUSIVE; joining a child (ALTER TABLE … INHERIT, CREATE
+// TABLE … INHERITS, ATTACH PARTITION) takes only SHARE UPDATE EXCLUSIVE on
+// its parent. An UPDATE or DELETE reaches the children, so such a save holds
+// that mode on the whole family, while ROW EXCLUSIVE writers (collectors,
+// other people) go on. An INSERT stays in the table it names, and a
+// department that may only insert could take no more. The shift check reads
+// the whole table: a second save may not slip its shifts in between, so that
+// table is held against writers too. Nothing when the lock is in place.
+std::optional<Error> bloquear(QSqlDatabase db, const PlanGuardado &plan, std::list<QSqlQuery> &consultas)
+{
+    const QString &tabla = plan.tablaCitada;
+    if (plan.turnos)
+        return bloquearFamilia(db, tabla, u"SHARE ROW EXCLUSIVE"_s, consultas);
+    const auto agrega = [](const SentenciaGuardado &s) { return s.agrega; };
+    const bool soloAgrega = std::all_of(plan.sentencias.cbegin(), plan.sentencias.cend(), agrega);
+    const std::optional<QVariant> bloqueaMas = soloAgrega ? QVariant(false) : preguntar(db, kBloqueaMas, tabla, consultas);
+    if (!bloqueaMas)
+        return Error{{}, textoSinRevisar()};
+    if (bloqueaMas->toBool())
+        return bloquearFamilia(db, tabla, u"SHARE UPDATE EXCLUSIVE"_s, consultas);
+
+    QSqlQuery &bloqueo = consultas.emplace_back(db);
+    if (!bloqueo.exec(u"LOCK TABLE "_s + tabla + u" IN ROW EXCLUSIVE MODE"_s))
+        return Error{bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError())};
+    if (soloAgrega)
+        return std::nullopt;
+    // UPDATE on some columns only: ROW EXCLUSIVE is all this account may take.
+    // It holds the family as it is, and no department can make it grow.
+    const std::optional<QVariant> deLaPlanta = preguntar(db, kSoloDeLaPlanta, tabla, consultas);
+    if (!deLaPlanta)
+        return Error{{}, textoSinRevisar()};
+    if (!deLaPlanta->toBool())
+        return Error{{}, kSoloColumnas};
+    return std::nullopt;
 }
 
 // Inside the open transaction: the lock, the statements in order and the
@@ -91,18 +188,13 @@ std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &p
             return fallo(ModeloHoja::textoError(seguridad.lastError()));
     }
     if (!plan.enLocal) {
-        // The shift check below reads the whole table: a second save may not
-        // slip its shifts in between, so that table is held against other
-        // writers too.
-        const QString modo = plan.turnos ? u"SHARE ROW EXCLUSIVE"_s : u"ROW EXCLUSIVE"_s;
-        QSqlQuery &bloqueo = consultas.emplace_back(db);
-        if (!bloqueo.exec(u"LOCK TABLE "_s + plan.tablaCitada + u" IN "_s + modo + u" MODE"_s)) {
-            return deSentencia({bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError())},
-                               false, {}, -1);
-        }
+        if (const auto error = bloquear(db, plan, consultas))
+            return error->codigo.isEmpty() ? fallo(error->texto) : deSentencia(*error, false, {}, -1);
         const QString reglas = tablaConReglas(db, plan.tablaCitada, true);
         if (!reglas.isEmpty())
             return fallo(reglas);
+        if (plan.trasRevisar)
+            plan.trasRevisar(db);
     }
 
     for (const SentenciaGuardado &s : plan.sentencias) {

@@ -4,9 +4,12 @@
 #include "ConexionBd.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+
+#include <functional>
 
 // A sheet's save as plain values, so that it can run on a thread of its own:
 // the statements in the order they are written, each with the row it belongs
@@ -19,6 +22,7 @@ struct SentenciaGuardado
     bool borrando = false;  // a DELETE: its error names the deleted key
     QVariant valor;         // the value its error message names
     bool unaFila = false;   // an UPDATE must touch exactly one row
+    bool agrega = false;    // an INSERT: it never reaches a child of the table
 };
 
 struct PlanGuardado
@@ -33,6 +37,9 @@ struct PlanGuardado
     bool turnos = false;
     bool revisarTurnos = false;  // the table has the three columns the check reads
     QList<SentenciaGuardado> sentencias;
+    // For tests: called between the department-rules check and the first
+    // write, with the save's connection, while the save holds its lock.
+    std::function<void(QSqlDatabase)> trasRevisar;
 };
 
 // What came of it. A failed statement is handed back raw (its SQLSTATE and
