@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <optional>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -116,6 +117,25 @@ bool alcanzablePor(const QString &ruta, const CuentaServidor &cuenta)
 bool entregar(const QString &ruta, const CuentaServidor &cuenta)
 {
     return ::chown(QFile::encodeName(ruta).constData(), cuenta.uid, cuenta.gid) == 0;
+}
+
+// The logs record failed statements and the names in failed logins: their
+// owner's alone, whatever the umask or an older file said. A link, or
+// anything but a file of its own, is left alone, so that root neither writes
+// nor hands over what it points to. -1 when not opened.
+int abrirSoloDueno(const QString &ruta, int banderas)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | banderas, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return -1;
+    struct stat datos{};
+    if (::fstat(fd, &datos) != 0 || !S_ISREG(datos.st_mode) || datos.st_nlink != 1
+        || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -468,12 +488,14 @@ bool BaseLocal::encender(QString *error, bool *encendido)
 
     const QString registro = registroServidor();
     const qint64 tamanoPrevio = QFileInfo(registro).size();
-    // pg_ctl opens the log as the server's user, beside a folder of root's.
-    if (const CuentaServidor cuenta = cuentaServidor(); cuenta.usar) {
-        QFile log(registro);
-        if (log.open(QIODevice::Append))
-            log.close();
-        entregar(registro, cuenta);
+    // pg_ctl appends to the log as the server's user, beside a folder of
+    // root's; made here, the log would otherwise take the umask's mode.
+    if (const int fd = abrirSoloDueno(registro, O_APPEND); fd >= 0) {
+        // Not handed over, the log is refused by pg_ctl, which says so.
+        if (const CuentaServidor cuenta = cuentaServidor(); cuenta.usar) {
+            [[maybe_unused]] const int dado = ::fchown(fd, cuenta.uid, cuenta.gid);
+        }
+        ::close(fd);
     }
     QString salida;
     const int codigo = correr(m_programas.pgCtl,
@@ -560,13 +582,23 @@ bool BaseLocal::ponerAlDiaEsquemas(QSqlDatabase db, QString *error) const
 QString BaseLocal::guardarRegistro(const QString &prefijo, const QString &texto) const
 {
     const QString dir = padre() + u"/registros"_s;
-    if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
+    constexpr QFile::Permissions kSoloDueno = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QDir().mkpath(padre()))
+        return {};
+    QDir().mkdir(dir, kSoloDueno);
+    // Older logs in it become the owner's alone with it.
+    const QFileInfo carpeta(dir);
+    if (carpeta.isSymLink() || !carpeta.isDir() || !QFile::setPermissions(dir, kSoloDueno))
         return {};
     const QString ruta =
         u"%1/%2-%3.log"_s.arg(dir, prefijo, QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const int fd = abrirSoloDueno(ruta, O_TRUNC);
+    QFile archivo;
+    if (fd < 0 || !archivo.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return {};
+    }
     const QByteArray bytes = texto.toUtf8() + '\n';
     if (archivo.write(bytes) != bytes.size() || !archivo.flush())
         return {};

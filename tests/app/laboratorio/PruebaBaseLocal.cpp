@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -558,6 +560,71 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!base.encender(&error));
         QCOMPARE(error, u"No se pudo encender la base del Laboratorio (puerto %1)."_s.arg(puerto));
+    }
+
+    // The server's log and the failure logs record failed statements and the
+    // names in failed logins: readable by their owner only, whatever the umask
+    // of the start, and a log left readable by an older run is closed too. A
+    // link in place of the log is not followed: as root, the file it points to
+    // is neither written nor handed to the server's user.
+    void registrosSoloDelDueno_data()
+    {
+        QTest::addColumn<int>("mascara");
+        QTest::addColumn<QString>("previo");
+        QTest::addRow("máscara 000") << 0 << QString();
+        QTest::addRow("máscara 022") << 022 << QString();
+        QTest::addRow("registros viejos legibles") << 022 << u"legibles"_s;
+        QTest::addRow("enlace en lugar del registro") << 022 << u"enlace"_s;
+    }
+
+    void registrosSoloDelDueno()
+    {
+        QFETCH(int, mascara);
+        QFETCH(QString, previo);
+        const mode_t antes = ::umask(mode_t(mascara));
+        const auto devolver = qScopeGuard([antes] { ::umask(antes); });
+        const QString datos = baseHecha(ruta(u"lab/laboratorio"_s));
+        BaseLocal base(datos, puertoLibre(), falsos(3, u"echo 'FATAL: clave de ana' >> \"$6\"; exit 1"_s));
+        const QString log = base.registroServidor();
+        const QString ajeno = ruta(u"ajeno"_s);
+        const QFile::Permissions deTodos = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                                           | QFile::ReadGroup | QFile::ReadOther;
+        if (previo == u"legibles") {
+            QVERIFY(escribir(log, "viejo\n"));
+            QVERIFY(QDir().mkpath(ruta(u"lab/registros"_s)));
+            QVERIFY(QFile::setPermissions(ruta(u"lab/registros"_s), deTodos | QFile::ExeOwner | QFile::ExeUser
+                                                                          | QFile::ExeGroup | QFile::ExeOther));
+            QVERIFY(escribir(ruta(u"lab/registros/initdb-20260101-000000.log"_s), "viejo\n"));
+            QVERIFY(QFile::setPermissions(log, deTodos));
+        } else if (previo == u"enlace") {
+            QVERIFY(escribir(ajeno, "de otro\n"));
+            QVERIFY(QFile::setPermissions(ajeno, deTodos));
+            QVERIFY(QFile::link(ajeno, log));
+        }
+
+        QString error;
+        QVERIFY(!base.encender(&error));
+        const qsizetype en = error.indexOf(u"Detalle en: "_s);
+        QVERIFY2(en >= 0, qPrintable(error));
+        const QFileInfo registro(error.mid(en + 12));
+        const QFile::Permissions ajenos = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                          | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(registro.permissions() & ajenos, QFile::Permissions());
+        QCOMPARE(QFileInfo(ruta(u"lab/registros"_s)).permissions() & ajenos, QFile::Permissions());
+        if (previo == u"enlace") {
+            QVERIFY(QFileInfo(log).isSymLink());
+            QCOMPARE(QFileInfo(ajeno).ownerId(), geteuid());
+            const QFile::Permissions sinUsuario = ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+            QCOMPARE(QFileInfo(ajeno).permissions() & sinUsuario, deTodos & sinUsuario);
+            // Only the server's user writes through it, with its own rights.
+            if (geteuid() == 0)
+                QCOMPARE(leer(ajeno), QByteArray("de otro\n"));
+            return;
+        }
+        QCOMPARE(QFileInfo(log).permissions() & ajenos, QFile::Permissions());
+        QVERIFY(leer(log).endsWith("FATAL: clave de ana\n"));
+        if (geteuid() == 0)
+            QCOMPARE(QFileInfo(log).owner(), u"ulmavera-pg"_s);
     }
 
     void apagarYCorriendo()
