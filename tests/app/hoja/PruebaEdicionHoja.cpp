@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -477,7 +478,11 @@ void PruebaEdicionHoja::guardarSinDetenerLaVentana()
                 db.transaction();
                 QSqlQuery(db).exec(u"LOCK TABLE ed.padre IN ACCESS EXCLUSIVE MODE"_s);
                 tomada = true;
-                while (!soltar)
+                // Let go in the end even untold: a save that held up the
+                // window would wait here for ever, and the test with it.
+                QElapsedTimer tenida;
+                tenida.start();
+                while (!soltar && !tenida.hasExpired(15000))
                     QThread::msleep(5);
                 db.commit();
                 db.close();
@@ -487,6 +492,11 @@ void PruebaEdicionHoja::guardarSinDetenerLaVentana()
         QSqlDatabase::removeDatabase(nombre);
     });
     otro->start();
+    const auto esperarOtro = qScopeGuard([&] {
+        soltar = true;
+        otro->wait();
+        delete otro;
+    });
     QTRY_VERIFY(tomada);
 
     QSignalSpy fin(h.get(), &ModeloHoja::guardarTerminado);
@@ -494,7 +504,7 @@ void PruebaEdicionHoja::guardarSinDetenerLaVentana()
     QElapsedTimer reloj;
     reloj.start();
     QVERIFY(h->guardar());
-    QVERIFY(reloj.elapsed() < 1000);
+    QVERIFY2(reloj.elapsed() < 1000, qPrintable(u"guardar detuvo la ventana %1 ms"_s.arg(reloj.elapsed())));
     QVERIFY(h->guardando());
     QCOMPARE(ocupada.count(), 1);
     // The window's event loop: a 10 ms timer turns while the save waits.
@@ -514,8 +524,6 @@ void PruebaEdicionHoja::guardarSinDetenerLaVentana()
     soltar = true;
     QVERIFY(fin.wait(60000));
     QVERIFY(fin.constFirst().constFirst().toBool());
-    otro->wait();
-    delete otro;
     QVERIFY(!h->guardando());
     QCOMPARE(h->mensaje(), u"Guardado"_s);
     QVERIFY(!h->hayCambios());
