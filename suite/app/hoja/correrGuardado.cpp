@@ -119,7 +119,8 @@ std::optional<Error> bloquear(QSqlDatabase db, const PlanGuardado &plan, std::li
         return bloquearFamilia(db, tabla, u"SHARE ROW EXCLUSIVE"_s, consultas);
     const auto agrega = [](const SentenciaGuardado &s) { return s.agrega; };
     const bool soloAgrega = std::all_of(plan.sentencias.cbegin(), plan.sentencias.cend(), agrega);
-    const std::optional<QVariant> bloqueaMas = soloAgrega ? QVariant(false) : preguntar(db, kBloqueaMas, tabla, consultas);
+    const std::optional<QVariant> bloqueaMas =
+        soloAgrega ? QVariant(false) : preguntar(db, kBloqueaMas, tabla, consultas);
     if (!bloqueaMas)
         return Error{{}, textoSinRevisar()};
     if (bloqueaMas->toBool())
