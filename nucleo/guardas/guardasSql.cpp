@@ -8,7 +8,10 @@ namespace {
 
 // A write through a table reaches its inheritance children and partitions
 // too: their checks, defaults and row triggers run with the writer's rights.
-// So every relation the table reaches is judged, each by its own owner.
+// So every relation the table reaches is judged, each by its own owner. A
+// column of a type a department owns counts too: a domain's checks run on
+// every value written into it, and its owner may add one at any moment
+// (NOT VALID, with no lock on the tables that use it).
 const QString kConsultaReglas = uR"(WITH RECURSIVE alcanzada (oid) AS (
     SELECT ?::regclass::oid
   UNION
@@ -26,7 +29,11 @@ SELECT bool_or(CASE
        OR (? AND (EXISTS (SELECT FROM pg_rewrite w WHERE w.ev_class = c.oid)
                   OR EXISTS (SELECT FROM pg_attrdef d WHERE d.adrelid = c.oid)
                   OR EXISTS (SELECT FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c')
-                  OR EXISTS (SELECT FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)))
+                  OR EXISTS (SELECT FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)
+                  OR EXISTS (SELECT FROM pg_attribute a JOIN pg_type y ON y.oid = a.atttypid
+                             WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+                               AND y.typowner IS DISTINCT FROM to_regrole('scada_owner')
+                               AND NOT (SELECT r.rolsuper FROM pg_roles r WHERE r.oid = y.typowner))))
   END) FROM alcanzada a JOIN pg_class c ON c.oid = a.oid)"_s;
 
 }  // namespace

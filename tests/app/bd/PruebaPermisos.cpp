@@ -66,6 +66,12 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
         CREATE TABLE d.nivel PARTITION OF d.en_dos_niveles FOR VALUES FROM (0) TO (10) PARTITION BY RANGE (id);
         CREATE TABLE d.hoja_del_nivel PARTITION OF d.nivel FOR VALUES FROM (0) TO (5);
         ALTER TABLE d.hoja_del_nivel ALTER COLUMN id SET DEFAULT 1;
+        CREATE DOMAIN d.positivo AS int CHECK (VALUE > 0);
+        CREATE TABLE d.con_dominio (id int, n d.positivo);
+        CREATE DOMAIN d.suelto AS int;
+        CREATE TABLE d.con_dominio_suelto (id int, n d.suelto[]);
+        CREATE TABLE d.padre_de_dominio (id int);
+        CREATE TABLE d.hijo_de_dominio (n d.positivo) INHERITS (d.padre_de_dominio);
         GRANT SELECT ON ALL TABLES IN SCHEMA d TO PUBLIC;
         RESET ROLE;
         CREATE SCHEMA scada;
@@ -172,6 +178,14 @@ private Q_SLOTS:
         QTest::addRow("admin, check de la partición guarda") << u"admin"_s << u"d.particionada"_s << true << guardar;
         QTest::addRow("admin, defecto de la subpartición guarda")
             << u"admin"_s << u"d.en_dos_niveles"_s << true << guardar;
+        // A domain's checks run on every value written; one without checks may
+        // get one at any moment from its owner.
+        QTest::addRow("admin, dominio guarda") << u"admin"_s << u"d.con_dominio"_s << true << guardar;
+        QTest::addRow("admin, dominio lee") << u"admin"_s << u"d.con_dominio"_s << false << QString();
+        QTest::addRow("admin, arreglo de un dominio sin checks guarda")
+            << u"admin"_s << u"d.con_dominio_suelto"_s << true << guardar;
+        QTest::addRow("admin, dominio del hijo guarda") << u"admin"_s << u"d.padre_de_dominio"_s << true << guardar;
+        QTest::addRow("miembro, dominio guarda") << u"miembro"_s << u"d.con_dominio"_s << true << QString();
         QTest::addRow("miembro, disparador del hijo guarda") << u"miembro"_s << u"d.padre_disparado"_s << true
                                                              << QString();
         QTest::addRow("capitán, disparador del hijo guarda") << u"capitan"_s << u"d.padre_disparado"_s << true
