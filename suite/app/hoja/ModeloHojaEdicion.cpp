@@ -228,8 +228,8 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
     FilaHoja &f = m_filas[fila];
     // A text left as the cell shows it, or as copiarRango gives it, keeps the
     // value behind it: the shown text drops seconds, digits, tabs and line
-    // feeds that the value still has, and an empty or blank text stands for
-    // NULL, '' and blanks alike.
+    // feeds that the value still has, and the same empty text stands for a
+    // NULL and for ''.
     const QVariant actual = f.valores.value(columna);
     const bool sinCambio = esSuTexto(c, actual, texto);
     QVariant valor = sinCambio ? actual : QVariant();
