@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -19,9 +20,6 @@ constexpr unsigned kXid = 28;
 constexpr unsigned kCid = 29;
 constexpr unsigned kAbstime = 702;
 constexpr unsigned kReltime = 703;
-constexpr unsigned kDate = 1082;
-constexpr unsigned kTimestamp = 1114;
-constexpr unsigned kTimetz = 1266;
 
 // Longer numbers than this take the driver's own conversion: both round
 // correctly, but only the driver's cuts very long digit strings as it does.
@@ -63,10 +61,10 @@ int diasDelMes(int anio, int mes)
 }
 
 // "HH:MM:SS[.ffffff]" at `p` up to `fin`: milliseconds since midnight, the
-// fraction rounded to the millisecond from its first four digits as Qt does.
-// A fraction that rounds up to a whole second is left to Qt, which carries it
-// in a date-time and not in a time.
-std::optional<qint64> leerHora(const char *p, const char *fin, const char **resto)
+// fraction rounded to the millisecond from its first four digits as Qt does,
+// but never up to the next second: a time shown or written must not name a
+// second the value has not reached.
+std::optional<qint64> leerHora(const char *p, const char *fin, const char **resto, bool *exacta)
 {
     if (fin - p < 8 || p[2] != ':' || p[5] != ':')
         return std::nullopt;
@@ -77,6 +75,7 @@ std::optional<qint64> leerHora(const char *p, const char *fin, const char **rest
         return std::nullopt;
     p += 8;
     int ms = 0;
+    *exacta = true;
     if (p < fin && *p == '.') {
         ++p;
         int diezmilesimas = 0;
@@ -84,17 +83,39 @@ std::optional<qint64> leerHora(const char *p, const char *fin, const char **rest
         for (; p < fin && esDigito(*p); ++p, ++cifras) {
             if (cifras < 4)
                 diezmilesimas = diezmilesimas * 10 + (*p - '0');
+            else if (*p != '0')
+                *exacta = false;
         }
         if (cifras == 0)
             return std::nullopt;
         for (int i = cifras; i < 4; ++i)
             diezmilesimas *= 10;
-        ms = (diezmilesimas + 5) / 10;
-        if (ms == 1000)
-            return std::nullopt;
+        if (diezmilesimas % 10 != 0)
+            *exacta = false;
+        ms = std::min((diezmilesimas + 5) / 10, 999);
     }
     *resto = p;
     return ((qint64(h) * 60 + m) * 60 + s) * 1000 + ms;
+}
+
+// "+HH", "+HH:MM" or "+HH:MM:SS" from `p` to `fin`, in seconds east of UTC.
+std::optional<int> leerDesfase(const char *p, const char *fin)
+{
+    if (p >= fin || (*p != '+' && *p != '-'))
+        return std::nullopt;
+    const int signo = *p == '-' ? -1 : 1;
+    ++p;
+    const qsizetype largo = fin - p;
+    if (largo != 2 && largo != 5 && largo != 8)
+        return std::nullopt;
+    if ((largo >= 5 && p[2] != ':') || (largo == 8 && p[5] != ':'))
+        return std::nullopt;
+    const int hh = leerNumero(p, 2);
+    const int mm = largo >= 5 ? leerNumero(p + 3, 2) : 0;
+    const int ss = largo == 8 ? leerNumero(p + 6, 2) : 0;
+    if (hh < 0 || mm < 0 || ss < 0)
+        return std::nullopt;
+    return signo * (hh * 3600 + mm * 60 + ss);
 }
 
 }  // namespace
@@ -114,11 +135,11 @@ bool esTextoPg(unsigned tipo)
     case oidPg::kFloat8:
     case kAbstime:
     case kReltime:
-    case kDate:
+    case oidPg::kDate:
     case oidPg::kTime:
-    case kTimestamp:
+    case oidPg::kTimestamp:
     case oidPg::kTimestamptz:
-    case kTimetz:
+    case oidPg::kTimetz:
     case oidPg::kNumeric:
         return false;
     default:
@@ -153,50 +174,81 @@ std::optional<double> doblePg(unsigned tipo, const CeldaPg &celda)
     return std::nullopt;
 }
 
-std::optional<qint64> instantePg(const CeldaPg &celda)
+std::optional<MomentoPg> momentoPg(QByteArrayView texto)
 {
-    if (celda.nula)
-        return std::nullopt;
-    const char *p = celda.texto;
-    const char *fin = p + celda.largo;
-    if (celda.largo < 22 || p[4] != '-' || p[7] != '-' || p[10] != ' ')
+    const char *p = texto.data();
+    const char *fin = p + texto.size();
+    if (texto.size() < 19 || p[4] != '-' || p[7] != '-' || p[10] != ' ')
         return std::nullopt;
     const int anio = leerNumero(p, 4);
     const int mes = leerNumero(p + 5, 2);
     const int dia = leerNumero(p + 8, 2);
-    if (anio < 1000 || mes < 1 || mes > 12 || dia < 1 || dia > diasDelMes(anio, mes))
+    if (anio < 1 || mes < 1 || mes > 12 || dia < 1 || dia > diasDelMes(anio, mes))
         return std::nullopt;
     const char *resto = nullptr;
-    const std::optional<qint64> hora = leerHora(p + 11, fin, &resto);
-    if (!hora || resto >= fin || (*resto != '+' && *resto != '-'))
+    MomentoPg m;
+    const std::optional<qint64> hora = leerHora(p + 11, fin, &resto, &m.exacto);
+    if (!hora)
         return std::nullopt;
-    const int signo = *resto == '-' ? -1 : 1;
-    p = resto + 1;
-    // "+HH" or "+HH:MM"; "+HH:MM:SS" (old local mean times) goes the slow road.
-    const qsizetype largo = fin - p;
-    if (largo != 2 && largo != 5)
+    m.reloj = diasDesdeEpoca(anio, mes, dia) * 86400000 + *hora;
+    if (resto == fin)
+        return m;
+    // An era ("BC") or anything else after the time is not this shape.
+    m.desfase = leerDesfase(resto, fin);
+    if (!m.desfase)
         return std::nullopt;
-    const int hh = leerNumero(p, 2);
-    const int mm = largo == 5 && p[2] == ':' ? leerNumero(p + 3, 2) : 0;
-    if (hh < 0 || mm < 0)
+    return m;
+}
+
+std::optional<qint64> instantePg(const CeldaPg &celda)
+{
+    if (celda.nula)
         return std::nullopt;
-    const int desfase = signo * (hh * 3600 + mm * 60);
-    return diasDesdeEpoca(anio, mes, dia) * 86400000 + *hora - qint64(desfase) * 1000;
+    const std::optional<MomentoPg> m = momentoPg(QByteArrayView(celda.texto, celda.largo));
+    if (!m || !m->desfase)
+        return std::nullopt;
+    return m->reloj - qint64(*m->desfase) * 1000;
+}
+
+std::optional<int> horaPg(QByteArrayView texto, bool *exacta)
+{
+    const char *fin = texto.data() + texto.size();
+    const char *resto = nullptr;
+    bool exacto = true;
+    const std::optional<qint64> hora = leerHora(texto.data(), fin, &resto, &exacto);
+    if (!hora || resto != fin)
+        return std::nullopt;
+    if (exacta)
+        *exacta = exacto;
+    return int(*hora);
 }
 
 std::optional<int> horaPg(const CeldaPg &celda)
 {
     if (celda.nula)
         return std::nullopt;
-    const char *fin = celda.texto + celda.largo;
-    const char *resto = nullptr;
-    const std::optional<qint64> hora = leerHora(celda.texto, fin, &resto);
-    if (!hora || resto != fin)
-        return std::nullopt;
-    return int(*hora);
+    return horaPg(QByteArrayView(celda.texto, celda.largo));
 }
 
-QVariant valorComoQt(unsigned tipo, const CeldaPg &celda)
+std::optional<double> dobleFinito(QStringView texto)
+{
+    bool ok = false;
+    const double d = texto.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    // A number too small for a double reads as zero; only a zero is one.
+    if (d == 0) {
+        for (const QChar c : texto) {
+            if (c >= u'1' && c <= u'9')
+                return std::nullopt;
+            if (c == u'e' || c == u'E')
+                break;
+        }
+    }
+    return d;
+}
+
+QVariant valorPg(unsigned tipo, const CeldaPg &celda)
 {
     const QByteArray texto = QByteArray::fromRawData(celda.texto, celda.largo);
     switch (tipo) {
@@ -213,6 +265,8 @@ QVariant valorComoQt(unsigned tipo, const CeldaPg &celda)
     case kCid:
         return celda.nula ? QVariant(QMetaType::fromType<int>()) : QVariant(std::atoi(texto.constData()));
     case oidPg::kNumeric:
+        // As the driver's high-precision reading: the decimal text itself.
+        return celda.nula ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromLatin1(texto));
     case oidPg::kFloat4:
     case oidPg::kFloat8: {
         if (celda.nula)
@@ -233,17 +287,27 @@ QVariant valorComoQt(unsigned tipo, const CeldaPg &celda)
     }
     case kAbstime:
     case kReltime:
-    case kDate:
         return celda.nula ? QVariant(QMetaType::fromType<QDate>())
                           : QVariant(QDate::fromString(QString::fromLatin1(texto), Qt::ISODate));
     case oidPg::kTime:
-    case kTimetz:
-        return celda.nula ? QVariant(QMetaType::fromType<QTime>())
-                          : QVariant(QTime::fromString(QString::fromLatin1(texto), Qt::ISODate));
-    case kTimestamp:
-    case oidPg::kTimestamptz:
-        return celda.nula ? QVariant(QMetaType::fromType<QDateTime>())
-                          : QVariant(QDateTime::fromString(QString::fromLatin1(texto), Qt::ISODate).toLocalTime());
+        if (celda.nula)
+            return QVariant(QMetaType::fromType<QTime>());
+        if (const std::optional<int> ms = horaPg(celda))
+            return QTime::fromMSecsSinceStartOfDay(*ms);
+        return QString::fromLatin1(texto);
+    case oidPg::kTimestamp:
+    case oidPg::kTimestamptz: {
+        if (celda.nula)
+            return QVariant(QMetaType::fromType<QDateTime>());
+        const std::optional<MomentoPg> m = momentoPg(texto);
+        if (!m)
+            return QString::fromLatin1(texto);
+        if (m->desfase)
+            return QDateTime::fromMSecsSinceEpoch(m->reloj - qint64(*m->desfase) * 1000);
+        // A time without zone is a wall clock, read as the driver reads it.
+        const QDateTime reloj = QDateTime::fromMSecsSinceEpoch(m->reloj, Qt::UTC);
+        return QDateTime(reloj.date(), reloj.time());
+    }
     case oidPg::kBytea: {
         if (celda.nula)
             return QVariant(QMetaType::fromType<QByteArray>());

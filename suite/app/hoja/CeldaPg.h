@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QStringView>
 #include <QVariant>
 
 #include <optional>
@@ -31,15 +33,20 @@ inline constexpr unsigned kInt2 = 21;
 inline constexpr unsigned kInt4 = 23;
 inline constexpr unsigned kFloat4 = 700;
 inline constexpr unsigned kFloat8 = 701;
+inline constexpr unsigned kDate = 1082;
 inline constexpr unsigned kTime = 1083;
+inline constexpr unsigned kTimestamp = 1114;
 inline constexpr unsigned kTimestamptz = 1184;
+inline constexpr unsigned kTimetz = 1266;
 inline constexpr unsigned kNumeric = 1700;
 }  // namespace oidPg
 
-// The value Qt's PostgreSQL driver would have made of the cell: the slow road,
-// for the values the fast readers below leave alone, so that an export writes
-// the same file whichever road a value took.
-QVariant valorComoQt(unsigned tipo, const CeldaPg &celda);
+// The value of a cell that keeps what the server wrote: the type Qt's
+// PostgreSQL driver would make of it (a numeric as its decimal text) where
+// that type holds it, else the server's own text (infinity, BC, years past
+// 9999, 24:00:00, a time with its zone). A fraction of a second never
+// carries into the next second.
+QVariant valorPg(unsigned tipo, const CeldaPg &celda);
 
 // A type that the Qt driver reads as a string, whose text therefore stands
 // as it came.
@@ -53,12 +60,29 @@ bool esEnteroPg(unsigned tipo);
 // infinities included); nothing when the text is not a number.
 std::optional<double> doblePg(unsigned tipo, const CeldaPg &celda);
 
-// A timestamptz written "YYYY-MM-DD HH:MM:SS[.ffffff]±HH[:MM[:SS]]" with a year
-// of 1000 to 9999, as milliseconds since the epoch rounded as Qt rounds them;
-// nothing for any other shape (infinity, BC, five-digit years), which goes the
-// slow road.
+// A date and time as the server writes it (DateStyle ISO) with a year of 1
+// to 9999 after Christ: its wall clock in milliseconds since 1970-01-01 read
+// as UTC, the offset it names in seconds east of UTC (when it names one), and
+// whether those milliseconds hold it whole. The fraction is rounded to the
+// millisecond but never up to the next second.
+struct MomentoPg
+{
+    qint64 reloj = 0;
+    std::optional<int> desfase;
+    bool exacto = true;
+};
+std::optional<MomentoPg> momentoPg(QByteArrayView texto);
+
+// A timestamptz of that shape as milliseconds since the epoch; nothing for
+// any other shape (infinity, BC, five-digit years).
 std::optional<qint64> instantePg(const CeldaPg &celda);
 
 // A time written "HH:MM:SS[.ffffff]" below 24:00, as milliseconds since
-// midnight rounded as Qt rounds them; nothing for any other shape.
+// midnight, the fraction as in momentoPg; nothing for any other shape.
+// `exacta`, when given, tells whether the milliseconds hold it whole.
+std::optional<int> horaPg(QByteArrayView texto, bool *exacta = nullptr);
 std::optional<int> horaPg(const CeldaPg &celda);
+
+// A decimal text as a double when a double holds its size: nothing for
+// NaN, the infinities and numbers beyond a double's range either way.
+std::optional<double> dobleFinito(QStringView texto);

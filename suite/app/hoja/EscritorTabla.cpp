@@ -122,6 +122,22 @@ Reloj relojDe(qint64 msLocal)
     return {anio, mes, dia, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000};
 }
 
+// The local wall clock of a date-time the server wrote: a moment with its
+// zone in this PC's time, a time without zone as it stands (also an hour
+// this PC's clock skips). Nothing for the shapes momentoPg leaves alone.
+std::optional<Reloj> relojPg(unsigned tipo, const CeldaPg &celda)
+{
+    if (celda.nula || (tipo != oidPg::kTimestamptz && tipo != oidPg::kTimestamp))
+        return std::nullopt;
+    const std::optional<MomentoPg> m = momentoPg(QByteArrayView(celda.texto, celda.largo));
+    if (!m || m->desfase.has_value() != (tipo == oidPg::kTimestamptz))
+        return std::nullopt;
+    if (!m->desfase)
+        return relojDe(m->reloj);
+    const qint64 instante = m->reloj - qint64(*m->desfase) * 1000;
+    return relojDe(instante + qint64(desfaseLocal(instante)) * 1000);
+}
+
 void anadirDigitos(QString &texto, int valor, int cifras)
 {
     char16_t buffer[4];
@@ -161,7 +177,42 @@ QString textoFechaHora(const QDateTime &local)
     return texto;
 }
 
-QString textoCsv(const ColumnaExportar &columna, const QVariant &valor)
+// A whole number keeps its digits where a double would round them.
+bool esEntero(const QVariant &valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool esTexto(const QVariant &valor)
+{
+    return valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray;
+}
+
+// A time the server wrote that no QTime holds (24:00:00, a time with its
+// zone), without its fraction of a second, as every other time is written.
+QString horaSinFraccion(QString texto)
+{
+    const qsizetype punto = texto.indexOf(u'.');
+    if (punto < 0)
+        return texto;
+    qsizetype fin = punto + 1;
+    while (fin < texto.size() && texto.at(fin).isDigit())
+        ++fin;
+    return texto.remove(punto, fin - punto);
+}
+
+// The text of a value before the formula guard. A date-time or a time that
+// arrives as text is one the server wrote and no Qt type holds: it stays
+// as the server wrote it.
+QString textoValor(const ColumnaExportar &columna, const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())
         return {};
@@ -170,17 +221,23 @@ QString textoCsv(const ColumnaExportar &columna, const QVariant &valor)
         return {};
     if (tipo == u"sino")
         return valor.toBool() ? u"Sí"_s : u"No"_s;
-    if (tipo == u"fechahora")
+    if (tipo == u"fechahora" && !esTexto(valor))
         return textoFechaHora(horaLocal(valor.toDateTime()));
     if (tipo == u"hora") {
+        if (esTexto(valor))
+            return horaSinFraccion(valor.toString());
         const QTime t = valor.toTime();
         return t.isValid() ? textoHora(t) : QString();
     }
-    const int id = valor.typeId();
-    if (tipo == u"flotante" && id != QMetaType::QString && id != QMetaType::QByteArray)
+    if (tipo == u"flotante" && !esTexto(valor) && !esEntero(valor))
         return QString::number(valor.toDouble(), 'g', 15);
-    QString texto = valor.toString();
-    if (!esNumerica(tipo) && pareceFormula(texto))
+    return valor.toString();
+}
+
+QString textoCsv(const ColumnaExportar &columna, const QVariant &valor)
+{
+    QString texto = textoValor(columna, valor);
+    if (!esNumerica(columna.tipo) && pareceFormula(texto))
         texto.prepend(u'\'');
     return texto;
 }
@@ -298,12 +355,10 @@ bool anadirCeldaPg(QByteArray &linea, Clase clase, unsigned tipo, const CeldaPg 
         linea += texto.startsWith('t') ? QByteArrayView("S\xC3\xAD") : QByteArrayView("No");
         return true;
     case Clase::FechaHora: {
-        const std::optional<qint64> instante = instantePg(celda);
-        if (!instante)
+        const std::optional<Reloj> reloj = relojPg(tipo, celda);
+        if (!reloj || reloj->anio < 1000 || reloj->anio > 9999)
             return false;
-        const Reloj r = relojDe(*instante + qint64(desfaseLocal(*instante)) * 1000);
-        if (r.anio < 1000 || r.anio > 9999)
-            return false;
+        const Reloj &r = *reloj;
         anadirDigitos(linea, r.anio, 4);
         linea += '-';
         anadirDigitos(linea, r.mes, 2);
@@ -321,6 +376,11 @@ bool anadirCeldaPg(QByteArray &linea, Clase clase, unsigned tipo, const CeldaPg 
         return true;
     }
     case Clase::Flotante: {
+        // A numeric as the server writes it: a double would cut its digits.
+        if (tipo == oidPg::kNumeric) {
+            linea += texto;
+            return true;
+        }
         const std::optional<double> numero = doblePg(tipo, celda);
         if (!numero)
             return false;
@@ -390,7 +450,7 @@ public:
             const unsigned tipo = i < fila.n ? fila.tipos[i] : 0;
             if (!anadirCeldaPg(m_bytes, m_clases.at(i), tipo, celda)) {
                 m_linea.clear();
-                anadirCelda(m_linea, textoCsv(m_columnas.at(i), valorComoQt(tipo, celda)));
+                anadirCelda(m_linea, textoCsv(m_columnas.at(i), valorPg(tipo, celda)));
                 m_bytes += m_linea.toUtf8();
             }
         }
@@ -454,6 +514,64 @@ private:
     QByteArray m_bytes;
 };
 
+// The library's refusals in the user's words.
+QString textoErrorXlsx(int codigo)
+{
+    switch (codigo) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return u"no hubo memoria"_s;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+        return u"no se pudo crear un archivo"_s;
+    case LXW_ERROR_READING_TMPFILE:
+        return u"no se pudo leer un archivo temporal"_s;
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return u"no se pudo armar el archivo comprimido"_s;
+    case LXW_ERROR_PARAMETER_VALIDATION:
+        return u"un valor que Excel no admite"_s;
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return u"un texto de más de 32 767 caracteres"_s;
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return u"fuera de los límites de la hoja"_s;
+    default:
+        return u"error %1 de la biblioteca de Excel"_s.arg(codigo);
+    }
+}
+
+// The largest whole number a double holds with every one below it: 2^53.
+constexpr qint64 kEnteroExacto = qint64(1) << 53;
+
+bool fueraDelDoble(qint64 n)
+{
+    return n > kEnteroExacto || n < -kEnteroExacto;
+}
+
+// A whole number beyond what a double holds exactly.
+bool enteroSinDoble(const QVariant &valor)
+{
+    switch (valor.typeId()) {
+    case QMetaType::LongLong:
+        return fueraDelDoble(valor.toLongLong());
+    case QMetaType::ULongLong:
+        return valor.toULongLong() > quint64(kEnteroExacto);
+    default:
+        return false;
+    }
+}
+
+// A number value as a finite double; nothing for NaN, the infinities and
+// what is not a number.
+std::optional<double> dobleDe(const QVariant &valor)
+{
+    bool ok = false;
+    const double numero = valor.toDouble(&ok);
+    if (!ok || !std::isfinite(numero))
+        return std::nullopt;
+    return numero;
+}
+
 // What Excel can show as a date: 1900 to 9999, and the day before its epoch.
 bool fechaParaExcel(const QDate &dia)
 {
@@ -503,7 +621,7 @@ public:
             const int codigo = worksheet_write_string(m_hoja, 0, lxw_col_t(i), columnas.at(i).nombre.toUtf8().constData(),
                                                       m_formatoEncabezado);
             if (codigo != LXW_NO_ERROR)
-                return fallo(codigo, error);
+                return fallo(codigo, error, columnas.at(i).nombre, 0);
         }
         m_renglon = 1;
         return true;
@@ -521,7 +639,7 @@ public:
             const int codigo = escribirCelda(lxw_row_t(m_renglon), int(i), m_columnas.at(i),
                                              i < fila.size() ? fila.at(i) : QVariant());
             if (codigo != LXW_NO_ERROR)
-                return fallo(codigo, error);
+                return fallo(codigo, error, m_columnas.at(i).nombre, m_renglon);
         }
         ++m_renglon;
         return true;
@@ -540,9 +658,9 @@ public:
             const unsigned tipo = i < fila.n ? fila.tipos[i] : 0;
             int codigo = escribirCeldaPg(lxw_row_t(m_renglon), lxw_col_t(i), m_clases.at(i), tipo, celda);
             if (codigo == kCaminoLento)
-                codigo = escribirCelda(lxw_row_t(m_renglon), int(i), m_columnas.at(i), valorComoQt(tipo, celda));
+                codigo = escribirCelda(lxw_row_t(m_renglon), int(i), m_columnas.at(i), valorPg(tipo, celda));
             if (codigo != LXW_NO_ERROR)
-                return fallo(codigo, error);
+                return fallo(codigo, error, m_columnas.at(i).nombre, m_renglon);
         }
         ++m_renglon;
         return true;
@@ -555,7 +673,7 @@ public:
         const lxw_error codigo = workbook_close(m_libro);
         m_libro = nullptr;
         if (codigo != LXW_NO_ERROR) {
-            *error = u"No se pudo guardar el archivo de Excel: %1"_s.arg(QString::fromUtf8(lxw_strerror(codigo)));
+            *error = u"No se pudo guardar el archivo de Excel: %1"_s.arg(textoErrorXlsx(codigo));
             QFile::remove(m_temporal);
             return false;
         }
@@ -582,6 +700,8 @@ public:
     }
 
 private:
+    // A value Excel cannot hold as a number, a date or a time is written as
+    // the text CSV gives it, so that the export ends with every value in.
     int escribirCelda(lxw_row_t renglon, int columna, const ColumnaExportar &c, const QVariant &valor)
     {
         const lxw_col_t col = lxw_col_t(columna);
@@ -589,33 +709,36 @@ private:
             return LXW_NO_ERROR;
         if (c.tipo == u"sino")
             return worksheet_write_boolean(m_hoja, renglon, col, valor.toBool(), nullptr);
-        if (esNumerica(c.tipo)) {
-            bool ok = false;
-            const double numero = valor.toDouble(&ok);
-            // NaN and the infinities have no number cell: they go on as text.
-            if (ok && std::isfinite(numero))
-                return worksheet_write_number(m_hoja, renglon, col, numero, nullptr);
+        if (esNumerica(c.tipo) && !enteroSinDoble(valor)) {
+            const std::optional<double> numero =
+                esTexto(valor) ? dobleFinito(valor.toString()) : dobleDe(valor);
+            if (numero)
+                return worksheet_write_number(m_hoja, renglon, col, *numero, nullptr);
         }
-        // The library takes any date without a word and writes a number
-        // Excel cannot show, so the writer refuses those itself (PostgreSQL's
-        // infinity arrives as an invalid date-time).
-        if (c.tipo == u"fechahora") {
+        if (c.tipo == u"fechahora" && !esTexto(valor)) {
             const QDateTime momento = horaLocal(valor.toDateTime());
-            if (!momento.isValid() || !fechaParaExcel(momento.date()))
-                return LXW_ERROR_PARAMETER_VALIDATION;
-            const QTime t = momento.time();
-            lxw_datetime dt{momento.date().year(), momento.date().month(), momento.date().day(), t.hour(), t.minute(),
-                            t.second() + t.msec() / 1000.0};
-            return worksheet_write_datetime(m_hoja, renglon, col, &dt, m_formatoFechaHora);
+            if (momento.isValid() && fechaParaExcel(momento.date())) {
+                const QTime t = momento.time();
+                lxw_datetime dt{momento.date().year(), momento.date().month(), momento.date().day(), t.hour(),
+                                t.minute(), t.second() + t.msec() / 1000.0};
+                return worksheet_write_datetime(m_hoja, renglon, col, &dt, m_formatoFechaHora);
+            }
         }
-        if (c.tipo == u"hora") {
+        if (c.tipo == u"hora" && !esTexto(valor)) {
             const QTime t = valor.toTime();
-            if (!t.isValid())
-                return LXW_ERROR_PARAMETER_VALIDATION;
-            lxw_datetime dt{0, 0, 0, t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-            return worksheet_write_datetime(m_hoja, renglon, col, &dt, m_formatoHora);
+            if (t.isValid()) {
+                lxw_datetime dt{0, 0, 0, t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+                return worksheet_write_datetime(m_hoja, renglon, col, &dt, m_formatoHora);
+            }
         }
-        QString texto = valor.toString();
+        QString texto = textoValor(c, valor);
+        if (texto.isEmpty())
+            texto = valor.toString();
+        return escribirTexto(renglon, col, texto);
+    }
+
+    int escribirTexto(lxw_row_t renglon, lxw_col_t col, QString texto)
+    {
         if (texto.size() > 0x7FFF)
             texto.truncate(0x7FFF);
         if (texto.isEmpty())
@@ -647,15 +770,20 @@ private:
             }
             if (!numero || !std::isfinite(*numero))
                 return kCaminoLento;
+            // A whole number a double would round is kept in its digits.
+            if (esEnteroPg(tipo)) {
+                qint64 entero = 0;
+                const auto [ptr, ec] = std::from_chars(celda.texto, celda.texto + celda.largo, entero);
+                if (ec != std::errc() || fueraDelDoble(entero))
+                    return escribirTexto(renglon, col, QString::fromLatin1(celda.texto, celda.largo));
+            }
             return worksheet_write_number(m_hoja, renglon, col, *numero, nullptr);
         }
         case Clase::FechaHora: {
-            const std::optional<qint64> instante = instantePg(celda);
-            if (!instante)
+            const std::optional<Reloj> reloj = relojPg(tipo, celda);
+            if (!reloj || reloj->anio < 1900 || reloj->anio > 9999)
                 return kCaminoLento;
-            const Reloj r = relojDe(*instante + qint64(desfaseLocal(*instante)) * 1000);
-            if (r.anio < 1900 || r.anio > 9999)
-                return kCaminoLento;
+            const Reloj &r = *reloj;
             lxw_datetime dt{r.anio, r.mes, r.dia, r.hora, r.minuto, r.segundo + r.ms / 1000.0};
             return worksheet_write_datetime(m_hoja, renglon, col, &dt, m_formatoFechaHora);
         }
@@ -681,10 +809,13 @@ private:
         return LXW_NO_ERROR;
     }
 
-    bool fallo(int codigo, QString *error)
+    // `renglon` counts the table's rows from 1; 0 is the header.
+    bool fallo(int codigo, QString *error, const QString &columna, qint64 renglon)
     {
-        *error = u"No se pudo escribir el archivo de Excel: %1"_s.arg(
-            QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(codigo))));
+        const QString donde = renglon == 0 ? u"el encabezado de la columna %1"_s.arg(columna)
+                                           : u"la columna %1 del renglón %2"_s.arg(columna).arg(renglon);
+        *error = u"No se pudo escribir el archivo de Excel: Excel no aceptó %1 (%2)"_s.arg(
+            donde, textoErrorXlsx(codigo));
         descartar();
         return false;
     }

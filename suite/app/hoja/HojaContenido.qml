@@ -519,6 +519,9 @@ Rectangle {
                             TextField {
                                 id: campo
                                 objectName: "editorTexto"
+                                // No length of the editor's own decides what is stored:
+                                // the default would cut a long text on leaving.
+                                maximumLength: 2147483647
                                 font.family: celda.familia
                                 font.pixelSize: Tema.tamAtajo
                                 Component.onCompleted: {

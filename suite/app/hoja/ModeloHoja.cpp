@@ -1,5 +1,6 @@
 #include "ModeloHoja.h"
 
+#include "CeldaPg.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
 #include "filtrosHoja.h"
@@ -13,6 +14,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <limits>
 #include <numeric>
@@ -22,6 +24,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic_int s_conexionesHoja{0};
+
+// The types whose values the driver turns into something that loses part of
+// them (infinity, BC, 24:00:00, a time's zone, a fraction that rounds into
+// the next second, an oid past 2^31): read as text, held as the sheet holds
+// them (valorDeBase).
+bool leidaComoTexto(const ColumnaHoja &c)
+{
+    static const QStringList tipos{u"timestamptz"_s, u"timestamp"_s, u"time"_s, u"timetz"_s, u"date"_s};
+    return c.tipo == u"otro" || tipos.contains(c.tipoBase);
+}
 
 QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo = {})
 {
@@ -183,34 +195,108 @@ QHash<int, QByteArray> ModeloHoja::roleNames() const
             {RolPendiente, "pendiente"},  {RolError, "conError"}, {RolImagen, "imagen"}};
 }
 
+namespace {
+
+// The clock of a date-time as the sheet shows it; a moment with its zone in
+// this PC's time.
+QString textoMomento(const ColumnaHoja &columna, const QDateTime &momento)
+{
+    return (columna.tipoBase == u"timestamp" ? momento : momento.toLocalTime()).toString(u"yyyy-MM-dd HH:mm"_s);
+}
+
+// A time the server wrote that no QTime holds whole: its hours and minutes,
+// and the zone a time with zone names ("10:00+02", "24:00").
+QString textoHoraPg(const QString &texto)
+{
+    qsizetype zona = -1;
+    for (qsizetype i = 8; i < texto.size() && zona < 0; ++i) {
+        if (texto.at(i) == u'+' || texto.at(i) == u'-')
+            zona = i;
+    }
+    return texto.left(5) + (zona < 0 ? QString() : texto.mid(zona));
+}
+
+}  // namespace
+
 QString ModeloHoja::textoCelda(const ColumnaHoja &columna, const QVariant &valor)
 {
     if (!valor.isValid() || valor.isNull())
         return {};
     const QString &tipo = columna.tipo;
+    const bool esTexto = valor.typeId() == QMetaType::QString;
     if (tipo == u"imagen")
         return u"(imagen)"_s;
     if (tipo == u"json")
         return u"{…}"_s;
     if (tipo == u"sino")
         return valor.toBool() ? u"Sí"_s : u"No"_s;
-    if (tipo == u"hora") {
-        const QTime hora = valor.toTime();
-        return hora.isValid() ? hora.toString(u"HH:mm"_s) : valor.toString().left(5);
-    }
+    if (tipo == u"hora")
+        return esTexto ? textoHoraPg(valor.toString()) : valor.toTime().toString(u"HH:mm"_s);
     if (tipo == u"fechahora") {
-        // A column without zone holds a wall-clock time: shown as it is.
-        const QDateTime momento = valor.toDateTime();
-        return (columna.tipoBase == u"timestamp" ? momento : momento.toLocalTime()).toString(u"yyyy-MM-dd HH:mm"_s);
+        if (!esTexto)
+            return textoMomento(columna, valor.toDateTime());
+        // Held as the server wrote it: a fraction the milliseconds do not
+        // hold is shown like any date-time; what no QDateTime holds
+        // (infinity, BC, a year past 9999) as the server wrote it.
+        const QString texto = valor.toString();
+        const std::optional<MomentoPg> m = momentoPg(texto.toLatin1());
+        if (!m)
+            return texto;
+        const qint64 ms = m->desfase ? m->reloj - qint64(*m->desfase) * 1000 : m->reloj;
+        return textoMomento(columna, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC));
     }
-    if (tipo == u"flotante")
-        return QString::number(valor.toDouble(), 'g', 12);
+    if (tipo == u"flotante") {
+        // What a double does not hold (NaN, the infinities, a numeric beyond
+        // a double's range) as the server writes it.
+        if (esTexto) {
+            const std::optional<double> numero = dobleFinito(valor.toString());
+            return numero ? QString::number(*numero, 'g', 12) : valor.toString();
+        }
+        const double numero = valor.toDouble();
+        if (std::isnan(numero))
+            return u"NaN"_s;
+        if (std::isinf(numero))
+            return numero > 0 ? u"Infinity"_s : u"-Infinity"_s;
+        return QString::number(numero, 'g', 12);
+    }
     return valor.toString();
+}
+
+QString ModeloHoja::textoCopiado(const ColumnaHoja &columna, const QVariant &valor)
+{
+    QString texto = textoCelda(columna, valor);
+    // A carriage return would end the line for whoever pastes it, too.
+    texto.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
+    return texto;
 }
 
 QVariant ModeloHoja::valorDeBase(const ColumnaHoja &columna, const QVariant &valor)
 {
-    if (valor.isNull() || columna.tipoBase != u"timestamp")
+    if (valor.isNull())
+        return valor;
+    const QString &tipoBase = columna.tipoBase;
+    if (valor.typeId() == QMetaType::QString) {
+        // Read as the server's text: held as a QDateTime or a QTime where
+        // one holds it whole, else as that text, which goes back as it came.
+        const QByteArray texto = valor.toString().toLatin1();
+        if (tipoBase == u"time") {
+            bool exacta = false;
+            const std::optional<int> ms = horaPg(texto, &exacta);
+            return ms && exacta ? QVariant(QTime::fromMSecsSinceStartOfDay(*ms)) : valor;
+        }
+        if (tipoBase == u"timestamptz" || tipoBase == u"timestamp") {
+            const std::optional<MomentoPg> m = momentoPg(texto);
+            if (!m || !m->exacto || m->desfase.has_value() != (tipoBase == u"timestamptz"))
+                return valor;
+            // A time without zone is its wall clock, held in UTC fields so
+            // that no zone moves it on its way back.
+            if (!m->desfase)
+                return QDateTime::fromMSecsSinceEpoch(m->reloj, Qt::UTC);
+            return QDateTime::fromMSecsSinceEpoch(m->reloj - qint64(*m->desfase) * 1000);
+        }
+        return valor;
+    }
+    if (tipoBase != u"timestamp")
         return valor;
     // The driver reads a time without zone as a local time of this PC; its
     // fields are the wall-clock time the column holds.
@@ -220,7 +306,7 @@ QVariant ModeloHoja::valorDeBase(const ColumnaHoja &columna, const QVariant &val
 
 QVariant ModeloHoja::valorParaBase(const ColumnaHoja &columna, const QVariant &valor)
 {
-    if (valor.isNull() || columna.tipo != u"fechahora")
+    if (valor.isNull() || columna.tipo != u"fechahora" || valor.typeId() == QMetaType::QString)
         return valor;
     // As text the server reads the value itself, whatever its TimeZone
     // setting: the driver would send every date-time as an instant, which a
@@ -493,8 +579,6 @@ bool ModeloHoja::condicionFiltros(const Definicion &def, QString *condicion, QVa
 bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lectura, bool contar, int limite)
 {
     const int n = int(def.columnas.size());
-    QList<int> todas(n);
-    std::iota(todas.begin(), todas.end(), 0);
 
     // Rows are ordered and paged by the whole primary key, compared as a row,
     // and by their physical address only when the table has no key. The key
@@ -512,7 +596,16 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
         posiciones.append(QString::number(n + 1));
     for (int i : def.clave)
         posiciones.append(QString::number(i + 1));
-    QString lista = citadas(def.columnas, todas);
+    // Values the driver would not keep are read as the server's text; a key
+    // column's value comes from its key item, which is text already.
+    QStringList items;
+    QList<int> deClave(n, -1);
+    for (int i = 0; i < n; ++i) {
+        const ColumnaHoja &c = def.columnas.at(i);
+        deClave[i] = porCtid ? -1 : int(def.clave.indexOf(i));
+        items.append(citarIdentificador(c.nombre) + (leidaComoTexto(c) && deClave[i] < 0 ? u"::text"_s : QString()));
+    }
+    QString lista = items.join(u", "_s);
     lista += (lista.isEmpty() ? QString() : u", "_s) + itemsClave;
 
     QString condicion;
@@ -590,8 +683,11 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
         while (filas.next()) {
             FilaHoja fila;
             fila.valores.reserve(n);
-            for (int i = 0; i < n; ++i)
-                fila.valores.append(valorDeBase(def.columnas.at(i), filas.value(i)));
+            for (int i = 0; i < n; ++i) {
+                const ColumnaHoja &c = def.columnas.at(i);
+                const bool deTexto = leidaComoTexto(c) && deClave[i] >= 0;
+                fila.valores.append(valorDeBase(c, filas.value(deTexto ? claveEn + deClave[i] : i)));
+            }
             fila.originales = fila.valores;
             lectura->filas.append(std::move(fila));
             if (porCtid) {

@@ -171,9 +171,13 @@ public:
 
     // The text a cell shows for a value of the column.
     static QString textoCelda(const ColumnaHoja &columna, const QVariant &valor);
+    // What copiarRango gives for a value: the cell's text on one line.
+    static QString textoCopiado(const ColumnaHoja &columna, const QVariant &valor);
     // A value as the sheet holds it, from the value the driver read: a time
     // without zone becomes its wall-clock time (a UTC date-time), a numeric
-    // stays the decimal text it was read as.
+    // stays the decimal text it was read as, and a date-time or time read as
+    // the server's text becomes a QDateTime or QTime only where one holds it
+    // whole.
     static QVariant valorDeBase(const ColumnaHoja &columna, const QVariant &valor);
     // A held value as it is bound in a statement: date-times as text the
     // server reads in the column's own terms.

@@ -105,15 +105,9 @@ QString ModeloHoja::copiarRango(int r0, int c0, int r1, int c1) const
     for (int r = r0; r <= r1; ++r) {
         QStringList celdas;
         for (int c = c0; c <= c1; ++c) {
-            const ColumnaHoja &columna = m_columnas.at(c);
-            if (columna.tipo == u"imagen") {
-                celdas.append(QString());
-                continue;
-            }
-            QString texto = textoCelda(columna, m_filas.at(r).valores.value(c));
-            // A carriage return would end the line for whoever pastes it, too.
-            texto.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-            celdas.append(texto);
+            // A photo copies as the text it shows, "(imagen)", so that a range
+            // pasted back leaves it in place; an empty piece still clears it.
+            celdas.append(textoCopiado(m_columnas.at(c), m_filas.at(r).valores.value(c)));
         }
         lineas.append(celdas.join(u'\t'));
     }
@@ -165,6 +159,13 @@ QVariantMap ModeloHoja::pegarTexto(int renglon, int columna, const QString &text
             break;
         const QStringList partes = lineas.at(k).split(u'\t');
         for (int i = 0; i < partes.size() && columna + i < m_columnas.size(); ++i) {
+            // A column no one may edit takes back its own text without a word:
+            // a copied range pasted back where it was changes nothing.
+            const ColumnaHoja &c = m_columnas.at(columna + i);
+            if (!c.editable && partes.at(i) == textoCopiado(c, m_filas.at(fila).valores.value(columna + i))) {
+                ++celdas;
+                continue;
+            }
             if (fijar(fila, columna + i, partes.at(i)))
                 ++celdas;
             else

@@ -7,10 +7,13 @@
 #include "turnos.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
 #include <QTime>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +56,40 @@ std::optional<QDateTime> fechaHoraDe(const QString &texto, bool sinZona)
     if (!local.isValid() || local.time() != hora)
         return std::nullopt;
     return local;
+}
+
+// A typed time with zone as the server writes one ("10:00:00+02",
+// "10:00:00+05:30"); without a zone it takes this PC's present offset.
+std::optional<QString> horaConZona(const QString &texto)
+{
+    static const QRegularExpression kForma(
+        QRegularExpression::anchoredPattern(u"(\\d{1,2}:\\d{2}(?::\\d{2})?)\\s*(Z|[+-]\\d{1,2}(?::?\\d{2})?)?"_s));
+    const QRegularExpressionMatch m = kForma.match(texto);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QTime hora = QTime::fromString(m.captured(1), u"H:mm"_s);
+    if (!hora.isValid())
+        hora = QTime::fromString(m.captured(1), u"H:mm:ss"_s);
+    if (!hora.isValid())
+        return std::nullopt;
+    int desfase = 0;
+    const QString zona = m.captured(2);
+    if (zona.isEmpty()) {
+        desfase = QDateTime::currentDateTime().offsetFromUtc();
+    } else if (zona != u"Z") {
+        const QString cifras = zona.mid(1).remove(u':');
+        const int horas = cifras.size() > 2 ? cifras.left(cifras.size() - 2).toInt() : cifras.toInt();
+        const int minutos = cifras.size() > 2 ? cifras.right(2).toInt() : 0;
+        if (horas > 15 || minutos > 59)
+            return std::nullopt;
+        desfase = (zona.at(0) == u'-' ? -1 : 1) * (horas * 3600 + minutos * 60);
+    }
+    const int absoluto = std::abs(desfase);
+    QString resultado = hora.toString(u"HH:mm:ss"_s) + (desfase < 0 ? u'-' : u'+')
+                        + QString::number(absoluto / 3600).rightJustified(2, u'0');
+    if (absoluto % 3600 != 0)
+        resultado += u':' + QString::number(absoluto % 3600 / 60).rightJustified(2, u'0');
+    return resultado;
 }
 
 // Why a typed number was refused: the column's own words and, when the text
@@ -102,6 +139,12 @@ std::optional<QVariant> convertir(const ColumnaHoja &columna, const QString &tex
         *error = u"%1 es sí o no"_s.arg(nombre);
         return std::nullopt;
     }
+    if (tipo == u"hora" && columna.tipoBase == u"timetz") {
+        if (const std::optional<QString> hora = horaConZona(texto))
+            return QVariant(*hora);
+        *error = u"%1 es una hora, como 06:00"_s.arg(nombre);
+        return std::nullopt;
+    }
     if (tipo == u"hora") {
         QTime hora = QTime::fromString(texto, u"H:mm"_s);
         if (!hora.isValid())
@@ -130,7 +173,22 @@ bool mismoValor(const QVariant &a, const QVariant &b)
         return false;
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
+    // A NaN read is the NaN kept: no number equals it, not even itself.
+    if (a.typeId() == QMetaType::Double && std::isnan(a.toDouble()) && std::isnan(b.toDouble()))
+        return true;
     return a == b;
+}
+
+// Whether a text is the one the cell shows for its value, or the one a copy
+// of it gives: typed back or pasted back, it stands for that value.
+bool esSuTexto(const ColumnaHoja &c, const QVariant &valor, const QString &texto)
+{
+    const QString mostrado = ModeloHoja::textoCelda(c, valor);
+    const QString copiado = ModeloHoja::textoCopiado(c, valor);
+    if (texto == mostrado || texto == copiado)
+        return true;
+    const QString limpio = texto.trimmed();
+    return !limpio.isEmpty() && (limpio == mostrado || limpio == copiado);
 }
 
 int indiceColumna(const QList<ColumnaHoja> &columnas, const QString &nombre)
@@ -168,11 +226,12 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
     }
     const QString limpio = texto.trimmed();
     FilaHoja &f = m_filas[fila];
-    // A text left as the cell shows it keeps the value behind it: the shown
-    // text drops seconds and digits that the value still has.
+    // A text left as the cell shows it, or as copiarRango gives it, keeps the
+    // value behind it: the shown text drops seconds, digits, tabs and line
+    // feeds that the value still has, and the same empty text stands for a
+    // NULL and for ''.
     const QVariant actual = f.valores.value(columna);
-    const QString mostrado = textoCelda(c, actual);
-    const bool sinCambio = !limpio.isEmpty() && (texto == mostrado || limpio == mostrado);
+    const bool sinCambio = esSuTexto(c, actual, texto);
     QVariant valor = sinCambio ? actual : QVariant();
     if (!limpio.isEmpty() && !sinCambio) {
         QString error;

@@ -34,6 +34,10 @@ INSERT INTO prueba.todo (id, texto, entero, flotante, sino, fechahora, hora, fot
     (2, 'dos', 20, 2.5, false, NULL, NULL, NULL, NULL, NULL, 2),
     (3, E'tres\tcon tab', 30, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 CREATE TABLE prueba.vacia (id int PRIMARY KEY, v text);
+-- Texts the cell editor must give back whole: longer than its default limit,
+-- with a tab and a line feed, and only blanks.
+CREATE TABLE prueba.largos (id int PRIMARY KEY, t text);
+INSERT INTO prueba.largos VALUES (1, repeat('x', 40000)), (2, E'con\ttab y\nsalto'), (3, '   '), (4, '');
 CREATE TABLE prueba.muchos (id int PRIMARY KEY, g int);
 INSERT INTO prueba.muchos SELECT i, i % 2 FROM generate_series(1, 2500) i;
 -- A collector's table, which gets rows while its sheet is open.

@@ -4,6 +4,7 @@
 // table, photos, the clipboard, new columns and captain passwords.
 #include "BaseEmpresa.h"
 #include "VigiaClave.h"
+#include "ZonasPrueba.h"
 #include "hoja/ModeloHoja.h"
 #include "guardasSql.h"
 
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 #include <QUuid>
 #include <QtTest>
 
@@ -44,8 +46,20 @@ CREATE TABLE ed.zonas (id int PRIMARY KEY, sin timestamp, con timestamptz);
 CREATE TABLE ed.exactos (id int PRIMARY KEY, nota text, h time, x float8, d numeric, sin timestamp, con timestamptz,
     n int4, b bool);
 CREATE TABLE ed.momentos (cuando timestamp PRIMARY KEY, nota text);
+-- A column of each type a sheet reads, with the values the driver cannot hold.
+CREATE TABLE ed.cada_tipo (id int PRIMARY KEY, nota text, t text, vc varchar(10), bp char(3), n2 int2, n4 int4,
+    n8 int8, f4 float4, f8 float8, num numeric, b bool, ts timestamptz, tsn timestamp, h time, htz timetz, d date,
+    foto bytea, j jsonb, iv interval, o oid);
+-- Tables keyed by a value of each such type: edited in another column and saved.
+CREATE TABLE ed.llave_numeric (k numeric PRIMARY KEY, nota text);
+CREATE TABLE ed.llave_timestamptz (k timestamptz PRIMARY KEY, nota text);
+CREATE TABLE ed.llave_timestamp (k timestamp PRIMARY KEY, nota text);
+CREATE TABLE ed.llave_time (k time PRIMARY KEY, nota text);
+CREATE TABLE ed.llave_timetz (k timetz PRIMARY KEY, nota text);
+CREATE TABLE ed.llave_date (k date PRIMARY KEY, nota text);
 GRANT SELECT, INSERT, UPDATE, DELETE ON ed.tipos, ed.padre, ed.hijo, ed.serie, ed.personal, ed.zonas, ed.exactos,
-    ed.momentos TO PUBLIC;
+    ed.momentos, ed.cada_tipo, ed.llave_numeric, ed.llave_timestamptz, ed.llave_timestamp, ed.llave_time,
+    ed.llave_timetz, ed.llave_date TO PUBLIC;
 GRANT USAGE ON SEQUENCE ed.serie_id_seq TO PUBLIC;
 GRANT SELECT, INSERT ON ed.sin_update TO PUBLIC;
 GRANT SELECT ON ed.del_dueno TO PUBLIC;
@@ -67,7 +81,36 @@ TRUNCATE ed.zonas, ed.exactos, ed.momentos;
 INSERT INTO ed.zonas VALUES (1, NULL, NULL);
 INSERT INTO ed.exactos VALUES (1, 'a', '06:00:30', 3.14159265358979, 1234567890123.456789, '2026-03-02 07:00:45.5',
     '2026-03-02 13:00:45.25+00', 7, true);
-INSERT INTO ed.momentos VALUES ('2022-04-03 02:30', 'salto'), ('2026-03-02 07:00', 'marzo');
+INSERT INTO ed.momentos VALUES ('%1', 'salto'), ('2026-03-02 07:00', 'marzo');
+TRUNCATE ed.cada_tipo;
+INSERT INTO ed.cada_tipo VALUES
+    (1, 'a', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+     NULL, NULL),
+    (2, 'a', '', '', '   ', -32768, -2147483648, -9223372036854775808, 3.4e38, 'Infinity', repeat('9', 400)::numeric,
+     false, 'infinity', 'infinity', '24:00:00', '10:00+02', 'infinity', '\x89504e470d0a1a0a', '{"a": 1}', '1 day',
+     4294967295),
+    (3, 'a', '   ', E'a\tb', 'x', 32767, 2147483647, 9007199254740993, 0.1, 'NaN', 'NaN', true, '-infinity',
+     '-infinity', '23:59:59.9996', '23:59:59.9996-05', '-infinity', '\xffd8ffe0', '[]', '-1 mon', 0),
+    (4, 'a', E'al\tfa\nbeta\r\ngama', E'x\ny', NULL, NULL, NULL, 9223372036854775807, -0, 1e300, 'Infinity', NULL,
+     '0044-03-15 12:00:00+00 BC', '0044-03-15 12:00:00 BC', '06:00:30.123456', '10:00+05:30', '0044-03-15 BC',
+     NULL, NULL, NULL, NULL),
+    (5, 'a', repeat('ñandú ', 6667), '-3', NULL, NULL, NULL, NULL, NULL, -1e-300, '-Infinity', NULL,
+     '12345-01-01 00:00:00+00', '12345-01-01 00:00:00', '00:00:00.0004', '00:00-03:30', '12345-01-01', NULL, NULL,
+     NULL, NULL),
+    (6, 'a', '=1+1', '@x', NULL, NULL, NULL, NULL, NULL, NULL, 1234567890123.456789, NULL,
+     '2025-12-31 23:59:59.9996+00', '2025-12-31 23:59:59.9996', '12:00', '12:00:00.5+00', '2025-01-01', NULL, NULL,
+     NULL, NULL),
+    (7, 'a', ' x ', NULL, NULL, NULL, NULL, NULL, NULL, NULL, ('0.' || repeat('0', 399) || '1')::numeric, NULL,
+     '2026-03-02 13:00:45.123456+00', '2026-03-02 07:00:45.123456', NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+TRUNCATE ed.llave_numeric, ed.llave_timestamptz, ed.llave_timestamp, ed.llave_time, ed.llave_timetz, ed.llave_date;
+INSERT INTO ed.llave_numeric VALUES (1234567890123.456789, 'a'), (1234567890123.456788, 'b');
+INSERT INTO ed.llave_timestamptz VALUES ('2026-03-02 13:00:45.123456+00', 'a'), ('infinity', 'b'),
+    ('2025-12-31 23:59:59.9996+00', 'c');
+INSERT INTO ed.llave_timestamp VALUES ('2026-03-02 07:00:45.123456', 'a'), ('-infinity', 'b'),
+    ('0044-03-15 12:00:00 BC', 'c');
+INSERT INTO ed.llave_time VALUES ('24:00:00', 'a'), ('23:59:59.9996', 'b');
+INSERT INTO ed.llave_timetz VALUES ('10:00+02', 'a'), ('10:00+05:30', 'b');
+INSERT INTO ed.llave_date VALUES ('0044-03-15 BC', 'a'), ('infinity', 'b');
 INSERT INTO ed.personal VALUES (1, 'Ana', 'capitan');
 INSERT INTO scada.turno VALUES ('Mañana', '06:00', '14:00'), ('Tarde', '14:00', '22:00'), ('Noche', '22:00', '06:00');
 INSERT INTO scada.ajuste VALUES ('turnos_revisados', 'false') ON CONFLICT (clave) DO UPDATE SET valor = 'false';
@@ -75,6 +118,35 @@ INSERT INTO scada.trabajador (id, nombre, rol) VALUES (1, 'Ana', 'capitan'), (2,
 )"_s;
 
 const QString kFilaBorrada = u"Esta fila ya no existe: alguien la borró."_s;
+
+// A wall-clock time of 2022 that this PC's clock skips (the first half hour
+// after its change to summer time), or one of no change when its zone has
+// none; "yyyy-MM-dd HH:mm".
+QString horaSaltada()
+{
+    const QTimeZone zona = QTimeZone::systemTimeZone();
+    const QDateTime inicio(QDate(2022, 1, 1), QTime(0, 0), Qt::UTC);
+    const QTimeZone::OffsetData cambio = zona.nextTransition(inicio);
+    if (!cambio.atUtc.isValid() || cambio.atUtc.date().year() != 2022
+        || zona.offsetFromUtc(cambio.atUtc) <= zona.offsetFromUtc(cambio.atUtc.addSecs(-1)))
+        return u"2022-04-03 02:30"_s;
+    const int antes = zona.offsetFromUtc(cambio.atUtc.addSecs(-1));
+    return cambio.atUtc.addSecs(antes + 1800).toString(u"yyyy-MM-dd HH:mm"_s);
+}
+
+// A local wall-clock time of this PC as the UTC time it names, "yyyy-MM-dd HH:mm:ss".
+QString enUtc(const QString &local)
+{
+    return QDateTime::fromString(local, u"yyyy-MM-dd HH:mm"_s).toUTC().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+}
+
+// A UTC time as this PC shows it, "yyyy-MM-dd HH:mm".
+QString enLocal(const QString &utc)
+{
+    QDateTime momento = QDateTime::fromString(utc, u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+    momento.setTimeSpec(Qt::UTC);
+    return momento.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s);
+}
 
 int indiceDe(const ModeloHoja &hoja, const QString &nombre)
 {
@@ -137,6 +209,13 @@ private Q_SLOTS:
     void sinCambio();
     void pegarLoCopiado();
     void numericoExacto();
+    void conservaCadaTipo();
+    void textosQueElDriverPierde_data();
+    void textosQueElDriverPierde();
+    void llaves_data();
+    void llaves();
+    void horaConZona_data();
+    void horaConZona();
     void fallos_data();
     void fallos();
     void corregirYGuardar();
@@ -183,13 +262,15 @@ void PruebaEdicionHoja::initTestCase()
     m_admin = empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
     QVERIFY(!m_admin.isEmpty());
     QVERIFY(m_base.ejecutar(kTablas));
-    // The sheet's sessions run in UTC, whatever zone the server was set up in.
-    QVERIFY(m_base.ejecutar(u"ALTER DATABASE %1 SET TimeZone = 'UTC'"_s.arg(citarIdentificador(m_base.nombre()))));
+    // This PC west of Greenwich, with summer time in its past, and the
+    // server's sessions far east of it: a typed time must not move between
+    // the two. The runner gives other pairs.
+    QVERIFY(ZonasPrueba::deLaCorrida(u"America/Mexico_City"_s, u"Asia/Tokyo"_s).aplicar(m_base));
 }
 
 void PruebaEdicionHoja::init()
 {
-    QVERIFY(m_base.ejecutar(kDatos));
+    QVERIFY(m_base.ejecutar(kDatos.arg(horaSaltada())));
 }
 
 std::unique_ptr<ModeloHoja> PruebaEdicionHoja::hoja(Gancho gancho, const QString &cuenta, const QString &clave)
@@ -370,8 +451,11 @@ void PruebaEdicionHoja::seguimiento()
     QVERIFY(h->fijar(0, m, u"7"_s));
     QVERIFY(!h->hayCambios());
     QVERIFY(h->fijar(0, m, u"8"_s));
-    // An empty entry over a NULL read with its column's type.
+    // An empty entry over a NULL is the text the cell shows: the cell stays
+    // as read. A blank one over a NULL read with its column's type is not.
     QVERIFY(h->fijar(1, x, QString()));
+    QVERIFY(!h->index(1, x).data(ModeloHoja::RolPendiente).toBool());
+    QVERIFY(h->fijar(1, x, u"  "_s));
     QVERIFY(h->index(1, x).data(ModeloHoja::RolPendiente).toBool());
     QVERIFY(guardarYEsperar(h));
     QCOMPARE(valor(u"SELECT m FROM ed.tipos WHERE id = 1"_s).toInt(), 8);
@@ -554,18 +638,22 @@ void PruebaEdicionHoja::zonas_data()
     QTest::addColumn<QString>("mostrado");
     QTest::addRow("sin zona") << u"sin"_s << u"2026-03-02 07:00"_s << u"2026-03-02 07:00:00"_s
                               << u"2026-03-02 07:00"_s;
-    QTest::addRow("con zona") << u"con"_s << u"2026-03-02 07:00"_s << u"2026-03-02 13:00:00"_s
+    QTest::addRow("con zona") << u"con"_s << u"2026-03-02 07:00"_s << enUtc(u"2026-03-02 07:00"_s)
                               << u"2026-03-02 07:00"_s;
     QTest::addRow("sin zona, ISO con segundos") << u"sin"_s << u"2026-03-02T07:00:45"_s << u"2026-03-02 07:00:45"_s
                                                 << u"2026-03-02 07:00"_s;
-    QTest::addRow("sin zona, día del horario de verano")
-        << u"sin"_s << u"2022-04-03 10:00"_s << u"2022-04-03 10:00:00"_s << u"2022-04-03 10:00"_s;
-    QTest::addRow("con zona, día del horario de verano")
-        << u"con"_s << u"2022-04-03 10:00"_s << u"2022-04-03 15:00:00"_s << u"2022-04-03 10:00"_s;
+    QTest::addRow("sin zona, verano") << u"sin"_s << u"2022-07-03 10:00"_s << u"2022-07-03 10:00:00"_s
+                                      << u"2022-07-03 10:00"_s;
+    QTest::addRow("con zona, verano") << u"con"_s << u"2022-07-03 10:00"_s << enUtc(u"2022-07-03 10:00"_s)
+                                      << u"2022-07-03 10:00"_s;
+    const QString saltada = horaSaltada();
     QTest::addRow("sin zona, hora que el reloj de la PC salta")
-        << u"sin"_s << u"2022-04-03 02:30"_s << u"2022-04-03 02:30:00"_s << u"2022-04-03 02:30"_s;
+        << u"sin"_s << saltada << saltada + u":00"_s << saltada;
     QTest::addRow("con zona y desfase escrito") << u"con"_s << u"2026-03-02T07:00Z"_s << u"2026-03-02 07:00:00"_s
-                                                << u"2026-03-02 01:00"_s;
+                                                << enLocal(u"2026-03-02 07:00:00.000"_s);
+    QTest::addRow("con zona y desfase de media hora")
+        << u"con"_s << u"2026-03-02T07:00-03:30"_s << u"2026-03-02 10:30:00"_s
+        << enLocal(u"2026-03-02 10:30:00.000"_s);
 }
 
 void PruebaEdicionHoja::zonas()
@@ -596,11 +684,12 @@ void PruebaEdicionHoja::llaveSinZona()
     auto h = abrir(u"ed.momentos"_s);
     QVERIFY(h);
     QCOMPARE(h->rowCount(), 2);
-    QCOMPARE(h->index(0, 0).data().toString(), u"2022-04-03 02:30"_s);
+    const QString saltada = horaSaltada();
+    QCOMPARE(h->index(0, 0).data().toString(), saltada);
     QVERIFY(h->fijar(0, 1, u"cambiada"_s));
     h->quitarRenglon(1);
     QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
-    QCOMPARE(volcado(u"ed.momentos"_s), u"(\"2022-04-03 02:30:00\",cambiada)"_s);
+    QCOMPARE(volcado(u"ed.momentos"_s), u"(\"%1:00\",cambiada)"_s.arg(saltada));
 }
 
 // Return on a cell whose text was not changed keeps the value behind it,
@@ -677,6 +766,189 @@ void PruebaEdicionHoja::numericoExacto()
              u"98765432109876.123456789 0.1"_s);
     // Shown as any number, with 12 significant digits.
     QCOMPARE(h->index(0, d).data().toString(), u"9.87654321099e+13"_s);
+}
+
+// Every value of every type survives the sheet: shown, copied, pasted back
+// where it was and saved with an edit of another column, the table holds
+// what it held, cell by cell, NULL, '', blanks, tabs, line feeds, a 40 000
+// character text and photos included.
+void PruebaEdicionHoja::conservaCadaTipo()
+{
+    const QString columnas = u"id, t, vc, bp, n2, n4, n8, f4, f8, num, b, ts, tsn, h, htz, d, foto, j, iv, o"_s;
+    const QString celdas = u"SELECT id, ARRAY[%1]::text[] FROM ed.cada_tipo ORDER BY id"_s;
+    QStringList partes = columnas.split(u", "_s);
+    for (QString &c : partes)
+        c = u"quote_nullable(%1::text)"_s.arg(c);
+    const auto leer = [&] {
+        QStringList filas;
+        QSqlQuery q(m_base.superusuario());
+        if (!q.exec(celdas.arg(partes.join(u", "_s))))
+            qWarning().noquote() << q.lastError().text();
+        while (q.next())
+            filas.append(q.value(0).toString() + u' ' + q.value(1).toString());
+        return filas;
+    };
+    const QStringList antes = leer();
+    QCOMPARE(antes.size(), 7);
+
+    auto h = abrir(u"ed.cada_tipo"_s, Gancho::Admin);
+    QVERIFY(h);
+    const int ultima = h->columnCount() - 1;
+    const int filas = h->rowCount();
+    const QString texto = h->copiarRango(0, 0, filas - 1, ultima);
+    QVERIFY(!texto.isEmpty());
+    const QString copia = h->copiarRango(0, 2, filas - 1, ultima);
+    const QVariantMap r = h->pegarTexto(0, 0, texto);
+    QCOMPARE(r.value(u"errores"_s).toStringList(), QStringList());
+    QCOMPARE(r.value(u"celdas"_s).toInt(), filas * (ultima + 1));
+    QCOMPARE(r.value(u"renglonesNuevos"_s).toInt(), 0);
+    QStringList pendientes;
+    for (int i = 0; i < filas; ++i) {
+        for (int c = 0; c <= ultima; ++c) {
+            if (h->index(i, c).data(ModeloHoja::RolPendiente).toBool())
+                pendientes.append(u"%1 %2"_s.arg(i + 1).arg(h->columnasHoja().at(c).nombre));
+        }
+    }
+    QCOMPARE(pendientes.join(u", "_s), QString());
+    const int nota = indiceDe(*h, u"nota"_s);
+    for (int i = 0; i < filas; ++i)
+        QVERIFY2(h->fijar(i, nota, u"editada"_s), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
+    QCOMPARE(leer(), antes);
+    QCOMPARE(valor(u"SELECT string_agg(DISTINCT nota, ',') FROM ed.cada_tipo"_s).toString(), u"editada"_s);
+    // Read again, the sheet shows what it showed.
+    QCOMPARE(h->copiarRango(0, 2, filas - 1, ultima), copia);
+}
+
+// What a QDateTime, a QTime or a double cannot hold shows as the server
+// writes it, a time with zone shows its offset, and no time shows a later
+// minute than the one stored.
+void PruebaEdicionHoja::textosQueElDriverPierde_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("mostrado");  // empty: the column's text as the server gives it
+    QTest::addRow("infinito con zona") << 2 << u"ts"_s << u"infinity"_s;
+    QTest::addRow("menos infinito con zona") << 3 << u"ts"_s << u"-infinity"_s;
+    QTest::addRow("infinito sin zona") << 2 << u"tsn"_s << u"infinity"_s;
+    QTest::addRow("antes de Cristo con zona") << 4 << u"ts"_s << QString();
+    QTest::addRow("antes de Cristo sin zona") << 4 << u"tsn"_s << u"0044-03-15 12:00:00 BC"_s;
+    QTest::addRow("año 12345 con zona") << 5 << u"ts"_s << QString();
+    QTest::addRow("año 12345 sin zona") << 5 << u"tsn"_s << u"12345-01-01 00:00:00"_s;
+    QTest::addRow("fin de año con zona, sin pasar al siguiente")
+        << 6 << u"ts"_s << enLocal(u"2025-12-31 23:59:59.999"_s);
+    QTest::addRow("fin de año sin zona, sin pasar al siguiente") << 6 << u"tsn"_s << u"2025-12-31 23:59"_s;
+    QTest::addRow("microsegundos con zona") << 7 << u"ts"_s << enLocal(u"2026-03-02 13:00:45.123"_s);
+    QTest::addRow("microsegundos sin zona") << 7 << u"tsn"_s << u"2026-03-02 07:00"_s;
+    QTest::addRow("24:00") << 2 << u"h"_s << u"24:00"_s;
+    QTest::addRow("hora sin pasar al minuto siguiente") << 3 << u"h"_s << u"23:59"_s;
+    QTest::addRow("hora con microsegundos") << 4 << u"h"_s << u"06:00"_s;
+    QTest::addRow("hora con zona") << 2 << u"htz"_s << u"10:00+02"_s;
+    QTest::addRow("hora con zona, sin pasar al minuto siguiente") << 3 << u"htz"_s << u"23:59-05"_s;
+    QTest::addRow("hora con zona de media hora") << 4 << u"htz"_s << u"10:00+05:30"_s;
+    QTest::addRow("hora con zona de media hora al oeste") << 5 << u"htz"_s << u"00:00-03:30"_s;
+    QTest::addRow("hora con zona y fracción") << 6 << u"htz"_s << u"12:00+00"_s;
+    QTest::addRow("fecha antes de Cristo") << 4 << u"d"_s << u"0044-03-15 BC"_s;
+    QTest::addRow("fecha infinita") << 2 << u"d"_s << u"infinity"_s;
+    QTest::addRow("numérico de 400 cifras") << 2 << u"num"_s << QString(400, u'9');
+    QTest::addRow("numérico NaN") << 3 << u"num"_s << u"NaN"_s;
+    QTest::addRow("numérico infinito") << 4 << u"num"_s << u"Infinity"_s;
+    QTest::addRow("numérico menos infinito") << 5 << u"num"_s << u"-Infinity"_s;
+    QTest::addRow("numérico ordinario") << 6 << u"num"_s << u"1.23456789012e+12"_s;
+    QTest::addRow("numérico más chico que un doble") << 7 << u"num"_s << u"0."_s + QString(399, u'0') + u'1';
+    QTest::addRow("doble infinito") << 2 << u"f8"_s << u"Infinity"_s;
+    QTest::addRow("doble NaN") << 3 << u"f8"_s << u"NaN"_s;
+    QTest::addRow("oid más allá de 2^31") << 2 << u"o"_s << u"4294967295"_s;
+    QTest::addRow("entero más allá de 2^53") << 3 << u"n8"_s << u"9007199254740993"_s;
+}
+
+void PruebaEdicionHoja::textosQueElDriverPierde()
+{
+    QFETCH(int, id);
+    QFETCH(QString, columna);
+    QFETCH(QString, mostrado);
+    if (mostrado.isEmpty())
+        mostrado = valor(u"SELECT %1::text FROM ed.cada_tipo WHERE id = %2"_s.arg(columna).arg(id)).toString();
+    auto h = abrir(u"ed.cada_tipo"_s, Gancho::Admin);
+    QVERIFY(h);
+    const int c = indiceDe(*h, columna);
+    const int fila = h->filaDeClave(id);
+    QVERIFY(c >= 0 && fila >= 0);
+    QCOMPARE(h->index(fila, c).data().toString(), mostrado);
+    QCOMPARE(h->copiarRango(fila, c, fila, c), mostrado);
+}
+
+// A row keyed by a value the driver would change (a numeric with more
+// digits than a double holds, microseconds, infinity, BC, 24:00, a time's
+// zone) is found again by its key when another column is saved.
+void PruebaEdicionHoja::llaves_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addRow("numeric") << u"ed.llave_numeric"_s;
+    QTest::addRow("timestamptz") << u"ed.llave_timestamptz"_s;
+    QTest::addRow("timestamp") << u"ed.llave_timestamp"_s;
+    QTest::addRow("time") << u"ed.llave_time"_s;
+    QTest::addRow("timetz") << u"ed.llave_timetz"_s;
+    QTest::addRow("date") << u"ed.llave_date"_s;
+}
+
+void PruebaEdicionHoja::llaves()
+{
+    QFETCH(QString, tabla);
+    const QString claves = u"SELECT string_agg(k::text, ' ' ORDER BY k) FROM %1"_s.arg(tabla);
+    const QString antes = valor(claves).toString();
+    auto h = abrir(tabla);
+    QVERIFY(h);
+    QVERIFY(!h->soloLectura());
+    const int filas = h->rowCount();
+    QVERIFY(filas >= 2);
+    for (int i = 0; i < filas; ++i)
+        QVERIFY2(h->fijar(i, 1, u"nueva %1"_s.arg(i)), qPrintable(h->mensaje()));
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
+    QCOMPARE(valor(claves).toString(), antes);
+    QCOMPARE(valor(u"SELECT count(*) FROM %1 WHERE nota LIKE 'nueva %'"_s.arg(tabla)).toInt(), filas);
+    // And removed by it.
+    h->quitarRenglon(0);
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
+    QCOMPARE(valor(u"SELECT count(*) FROM %1"_s.arg(tabla)).toInt(), filas - 1);
+}
+
+// A time with zone typed: its offset as written, or this PC's without one.
+void PruebaEdicionHoja::horaConZona_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("guardado");  // empty: refused
+    const int desfase = QDateTime::currentDateTime().offsetFromUtc();
+    QString propio = u"10:00:00"_s + (desfase < 0 ? u'-' : u'+')
+                     + QString::number(std::abs(desfase) / 3600).rightJustified(2, u'0');
+    if (desfase % 3600 != 0)
+        propio += u':' + QString::number(std::abs(desfase) % 3600 / 60).rightJustified(2, u'0');
+    QTest::addRow("con desfase") << u"10:00+02"_s << u"10:00:00+02"_s;
+    QTest::addRow("con desfase de media hora") << u"10:00 +05:30"_s << u"10:00:00+05:30"_s;
+    QTest::addRow("al oeste, con segundos") << u"9:15:30-03:30"_s << u"09:15:30-03:30"_s;
+    QTest::addRow("en UTC") << u"10:00Z"_s << u"10:00:00+00"_s;
+    QTest::addRow("sin desfase: el de la PC") << u"10:00"_s << propio;
+    QTest::addRow("hora 25") << u"25:00+02"_s << QString();
+    QTest::addRow("desfase de 16 horas") << u"10:00+16"_s << QString();
+}
+
+void PruebaEdicionHoja::horaConZona()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, guardado);
+    auto h = abrir(u"ed.cada_tipo"_s);
+    QVERIFY(h);
+    const int c = indiceDe(*h, u"htz"_s);
+    QCOMPARE(h->fijar(0, c, texto), !guardado.isEmpty());
+    if (guardado.isEmpty()) {
+        QCOMPARE(h->mensaje(), u"htz es una hora, como 06:00"_s);
+        return;
+    }
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
+    QCOMPARE(valor(u"SELECT htz::text FROM ed.cada_tipo WHERE id = 1"_s).toString(), guardado);
+    // Typed again as it shows, nothing changes.
+    QVERIFY(h->fijar(0, c, h->index(0, c).data().toString()));
+    QVERIFY(!h->hayCambios());
 }
 
 // A failing statement rolls the whole save back and leaves every pending
@@ -934,7 +1206,9 @@ void PruebaEdicionHoja::copiar_data()
     QTest::addRow("2 por 3") << true << QList<int>{0, 1, 1, 3} << u"al fa\t5\t0.1\nbe ta\t\t"_s;
     QTest::addRow("esquinas al revés") << true << QList<int>{1, 3, 0, 1} << u"al fa\t5\t0.1\nbe ta\t\t"_s;
     QTest::addRow("sí, no y hora") << true << QList<int>{0, 4, 1, 5} << u"Sí\t06:00\nNo\t"_s;
-    QTest::addRow("foto y su tipo") << true << QList<int>{0, 7, 0, 8} << u"\timage/png"_s;
+    // A photo copies as the text it shows, so that pasted back it stays.
+    QTest::addRow("foto y su tipo") << true << QList<int>{0, 7, 0, 8} << u"(imagen)\timage/png"_s;
+    QTest::addRow("foto vacía") << true << QList<int>{1, 7, 1, 8} << u"\t"_s;
     QTest::addRow("json y generada") << true << QList<int>{0, 9, 0, 10} << u"{…}\t10"_s;
     QTest::addRow("más allá del último") << true << QList<int>{0, 0, 2, 1} << QString();
     QTest::addRow("columna negativa") << true << QList<int>{0, -1, 0, 1} << QString();

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <limits>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -88,8 +89,9 @@ private Q_SLOTS:
     void xlsx();
     void xlsxVacio();
     void limiteExcel();
-    void fechasQueExcelNoMuestra_data();
-    void fechasQueExcelNoMuestra();
+    void comoTextoLoQueExcelNoMuestra_data();
+    void comoTextoLoQueExcelNoMuestra();
+    void rechazoDeExcel();
     void descartar_data();
     void descartar();
     void reemplazar_data();
@@ -306,34 +308,68 @@ void PruebaEscritorTabla::limiteExcel()
     QCOMPARE(contenido(carpeta), QStringList{u"limite.xlsx"_s});
 }
 
-void PruebaEscritorTabla::fechasQueExcelNoMuestra_data()
+// What Excel cannot hold as a number, a date or a time is written as the
+// text CSV gives it, and the file is finished.
+void PruebaEscritorTabla::comoTextoLoQueExcelNoMuestra_data()
 {
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QString>("texto");  // empty: an empty cell
     QTest::addRow("año 1800") << u"fechahora"_s
-                              << QVariant(QDateTime(QDate(1800, 1, 1), QTime(12, 0), QTimeZone::systemTimeZone()));
-    QTest::addRow("año 10000") << u"fechahora"_s
-                               << QVariant(QDateTime(QDate(10000, 1, 1), QTime(12, 0), QTimeZone::systemTimeZone()));
-    QTest::addRow("infinito (fecha inválida)") << u"fechahora"_s << QVariant(QDateTime());
-    QTest::addRow("texto que no es fecha") << u"fechahora"_s << QVariant(u"mañana"_s);
-    QTest::addRow("hora inválida") << u"hora"_s << QVariant(u"25:99"_s);
+                              << QVariant(QDateTime(QDate(1800, 1, 1), QTime(12, 0), QTimeZone::systemTimeZone()))
+                              << u"1800-01-01 12:00:00"_s;
+    QTest::addRow("infinito como lo escribe el servidor") << u"fechahora"_s << QVariant(u"-infinity"_s)
+                                                         << u"-infinity"_s;
+    QTest::addRow("antes de Cristo") << u"fechahora"_s << QVariant(u"0044-03-15 12:00:00+00 BC"_s)
+                                     << u"0044-03-15 12:00:00+00 BC"_s;
+    QTest::addRow("fecha y hora inválida") << u"fechahora"_s << QVariant(QDateTime()) << QString();
+    QTest::addRow("texto que no es fecha") << u"fechahora"_s << QVariant(u"mañana"_s) << u"mañana"_s;
+    QTest::addRow("hora con zona, sin fracción") << u"hora"_s << QVariant(u"23:59:59.9996-05"_s) << u"23:59:59-05"_s;
+    QTest::addRow("24:00") << u"hora"_s << QVariant(u"24:00:00"_s) << u"24:00:00"_s;
+    QTest::addRow("entero más allá de 2^53") << u"entero"_s << QVariant(qlonglong(9007199254740993))
+                                             << u"9007199254740993"_s;
+    QTest::addRow("entero mínimo") << u"entero"_s << QVariant(std::numeric_limits<qlonglong>::min())
+                                   << u"-9223372036854775808"_s;
+    QTest::addRow("numérico más allá de un doble") << u"flotante"_s << QVariant(QString(400, u'9'))
+                                                  << QString(400, u'9');
+    QTest::addRow("numérico más chico que un doble")
+        << u"flotante"_s << QVariant(u"0."_s + QString(399, u'0') + u'1') << u"0."_s + QString(399, u'0') + u'1';
+    QTest::addRow("numérico NaN") << u"flotante"_s << QVariant(u"NaN"_s) << u"NaN"_s;
 }
 
-void PruebaEscritorTabla::fechasQueExcelNoMuestra()
+void PruebaEscritorTabla::comoTextoLoQueExcelNoMuestra()
 {
     QFETCH(QString, tipo);
     QFETCH(QVariant, valor);
+    QFETCH(QString, texto);
     const QString carpeta = m_dir.filePath(u"fechas"_s);
+    QVERIFY(QDir().mkpath(carpeta));
+    const QString ruta = carpeta + u"/f.xlsx"_s;
+    auto e = ::crearEscritor(u"xlsx"_s);
+    QString error;
+    QVERIFY2(e->abrir(ruta, {{u"x"_s, tipo}}, &error), qPrintable(error));
+    QVERIFY2(e->escribir({valor}, &error), qPrintable(error));
+    QVERIFY2(e->cerrar(&error), qPrintable(error));
+    const QJsonArray celdas = leerXlsx(ruta).value(u"celdas"_s).toArray();
+    QCOMPARE(celdas.size(), texto.isEmpty() ? 1 : 2);
+    if (texto.isEmpty())
+        return;
+    const QJsonArray celda = celdas.at(1).toArray();
+    QCOMPARE(celda.at(2).toString(), u"str"_s);
+    QCOMPARE(celda.at(3).toString(), texto);
+}
+
+// A refusal of the library names the column and the row, in Spanish.
+void PruebaEscritorTabla::rechazoDeExcel()
+{
+    const QString carpeta = m_dir.filePath(u"rechazo"_s);
     QVERIFY(QDir().mkpath(carpeta));
     auto e = ::crearEscritor(u"xlsx"_s);
     QString error;
-    QVERIFY2(e->abrir(carpeta + u"/f.xlsx"_s, {{u"x"_s, tipo}}, &error), qPrintable(error));
-    QVERIFY(!e->escribir({valor}, &error));
-    QVERIFY2(error.startsWith(u"No se pudo escribir el archivo de Excel: "_s), qPrintable(error));
-    // The refusal has already discarded the workbook.
-    error.clear();
-    QVERIFY(!e->cerrar(&error));
-    QVERIFY(error.isEmpty());
+    const QString nombre(40000, u'n');
+    QVERIFY(!e->abrir(carpeta + u"/r.xlsx"_s, {{u"a"_s, u"texto"_s}, {nombre, u"texto"_s}}, &error));
+    QCOMPARE(error, u"No se pudo escribir el archivo de Excel: Excel no aceptó el encabezado de la columna %1 "
+                    "(un texto de más de 32 767 caracteres)"_s.arg(nombre));
     QCOMPARE(contenido(carpeta), QStringList());
 }
 

@@ -6,6 +6,7 @@
 // rows, which travel as the server's text, written exactly as the values the
 // Qt driver makes of them would be.
 #include "BaseEmpresa.h"
+#include "ZonasPrueba.h"
 #include "hoja/CancelacionExportacion.h"
 #include "hoja/EscritorTabla.h"
 #include "hoja/ExportadorHoja.h"
@@ -15,16 +16,21 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 #include <time.h>
@@ -46,10 +52,9 @@ GRANT SELECT ON ALL TABLES IN SCHEMA expo TO PUBLIC;
 -- The export permission is given only on tables of the company's owner.
 ALTER SCHEMA expo OWNER TO scada_owner;
 ALTER TABLE expo.mil OWNER TO scada_owner;
--- Every kind of the sheet, with the values whose text is hard to read right:
--- formulas, quotes, rounding into the next second, Madrid's clock changes,
--- what Excel cannot show (from id 100 on: an hour that Madrid skips among them), infinities and kinds that do not
--- match their type.
+-- Every kind of the sheet, with the values whose text is hard to read right
+-- and that the Qt driver still holds: formulas, quotes, fractions that round,
+-- Madrid's clock changes, and kinds that do not match their type.
 CREATE DOMAIN expo.cantidad AS int;
 CREATE TABLE expo.tipos (id int PRIMARY KEY, t text, v varchar(20), n int8, e int2, f float8, r float4, num numeric,
                          b bool, ts timestamptz, tsn timestamp, h time, htz timetz, d date, by bytea, j jsonb,
@@ -58,26 +63,42 @@ INSERT INTO expo.tipos VALUES
   (1, 'hola', 'ñandú', 1, 1, 1.5, 0.1, 1.25, true, '2025-01-01 00:00:01+00', '2025-01-01 00:00:01', '06:00',
    '10:00+02', '2025-01-01', '\x00ff', '{"a": [1, "x,y"]}', '1 day', 7, '{1,2}'),
   (2, '=1+1', '-3', -9223372036854775808, -32768, 1e300, 3.4e38, 12345678901234567890.123, false,
-   '2025-03-30 00:59:59.9996+00', '2025-03-30 03:30:00', '23:59:59.9996', '23:59:59.9996-05', '0999-12-31',
+   '2025-03-30 00:59:59.9994+00', '2025-03-30 03:30:00', '23:59:59.9994', '23:59:59.9996-05', '0999-12-31',
    '', '[]', '-1 mon', -5, '{}'),
   (3, 'a,b', '@x', 9223372036854775807, 32767, 'NaN', 'Infinity', 'NaN', null, '2025-10-26 00:30:00.0004+00',
-   '2025-10-26 02:30:00.5', '10:00:05.9996', null, '2024-02-29', null, 'null', null, null, null),
+   '2025-10-26 02:30:00.5', '10:00:05.9994', null, '2024-02-29', null, 'null', null, null, null),
   (4, E'di "hola"\ny adiós', E'\tx', 0, 0, '-Infinity', '-0', '1e-5', true, '2024-02-29 23:59:59.123456+00',
    '1900-01-01 00:00:00.000001', '00:00:00.0004', '00:00+00', null, null, '"x"', '00:00:01', 0, null),
   (5, '', '+1', null, null, 4.9e-324, 1.17549435e-38, 0.1, null, '2025-06-15 12:00:00+05:30',
-   '1899-12-31 23:59:59', '24:00:00', null, null, null, null, null, null, null),
+   '1899-12-31 23:59:59', '12:34:56.0005', null, null, null, null, null, null, null),
   (6, E'\rx', null, 123, 5, 0.1, 16777217, repeat('9', 45)::numeric, true, '1970-01-01 00:00:00+00',
-   '1969-12-31 23:59:59.999', '12:34:56.7', null, null, null, null, null, null, null),
-  (100, 'x', null, null, null, null, null, 'Infinity', null, 'infinity', null, null, null, null, null, null, null,
-   null, null),
-  (101, 'x', null, null, null, null, null, repeat('1', 400)::numeric, null, '0044-03-15 12:00:00 BC', '-infinity',
-   null, null, null, null, null, null, null, null),
-  (102, 'x', null, null, null, null, null, null, null, '12345-01-01 00:00:00+00', '0500-01-01 00:00:00', null, null,
-   null, null, null, null, null, null),
-  (103, 'x', null, null, null, null, null, null, null, '1899-12-31 12:00:00+00', null, null, null, null, null, null,
-   null, null, null),
-  (104, 'x', null, null, null, null, null, null, null, null, '2025-03-30 02:30:00', null, null, null, null, null, null,
-   null, null);
+   '1969-12-31 23:59:59.999', '12:34:56.7', null, null, null, null, null, null, null);
+-- A column of each type with the values the Qt driver does not hold: read
+-- back from the files and compared with the base.
+CREATE TABLE expo.valores (id int PRIMARY KEY, t text, n2 int2, n4 int4, n8 int8, f4 float4, f8 float8, num numeric,
+                           b bool, ts timestamptz, tsn timestamp, h time, htz timetz, d date, foto bytea, j jsonb,
+                           iv interval, o oid);
+INSERT INTO expo.valores VALUES
+  (1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (2, '', -32768, -2147483648, -9223372036854775808, 3.4e38, 'Infinity', repeat('9', 400)::numeric, false,
+   'infinity', 'infinity', '24:00:00', '10:00+02', 'infinity', '\x89504e47', '{"a": 1}', '1 day', 4294967295),
+  (3, '   ', 32767, 2147483647, 9007199254740993, 0.1, 'NaN', 'NaN', true, '-infinity', '-infinity',
+   '23:59:59.9996', '23:59:59.9996-05', '-infinity', NULL, '[]', '-1 mon', 0),
+  (4, E'al\tfa\nbeta\r\ngama', NULL, NULL, 9223372036854775807, -0, 1e300, 'Infinity', NULL,
+   '0044-03-15 12:00:00+00 BC', '0044-03-15 12:00:00 BC', '06:00:30.123456', '10:00+05:30', '0044-03-15 BC', NULL,
+   NULL, NULL, NULL),
+  (5, repeat('ñandú ', 6667), NULL, NULL, NULL, NULL, -1e-300, '-Infinity', NULL, '12345-01-01 00:00:00+00',
+   '12345-01-01 00:00:00', '00:00:00.0004', '00:00-03:30', '12345-01-01', NULL, NULL, NULL, NULL),
+  (6, '=1+1', NULL, NULL, NULL, NULL, NULL, 1234567890123.456789, NULL, '2025-12-31 23:59:59.9996+00',
+   '2025-12-31 23:59:59.9996', '12:00', '12:00:00.5+00', '2025-01-01', NULL, NULL, NULL, NULL),
+  (7, ' x ', NULL, NULL, NULL, NULL, NULL, ('0.' || repeat('0', 399) || '1')::numeric, NULL, '2026-03-02 13:00:45.123456+00',
+   '1800-06-01 12:00:00', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (8, '-3', NULL, NULL, NULL, NULL, NULL, 12345678901234567890.123, NULL, '2025-03-30 01:30:00+00',
+   '2025-03-09 02:30:00', NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (9, '@x', NULL, NULL, NULL, NULL, NULL, NULL, NULL, '2025-06-15 12:00:00+05:30', '2025-11-02 01:30:00', NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL);
+ALTER TABLE expo.valores OWNER TO scada_owner;
+GRANT SELECT ON expo.valores TO PUBLIC;
 GRANT SELECT ON expo.tipos TO PUBLIC;
 )"_s;
 
@@ -99,6 +120,58 @@ QByteArray hojaXlsx(const QString &ruta)
     return p.waitForFinished(30000) && p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
 }
 
+// The rows of a CSV or XLSX file as an independent reader sees them (Python's
+// csv module, openpyxl): per cell null, or [kind, text] with the kinds "str",
+// "num", "bool", "datetime" and "time", numbers in repr, date-times to the
+// second.
+const char kLectorArchivo[] = R"(
+import csv, datetime, json, sys
+ruta = sys.argv[1]
+filas = []
+if ruta.endswith(".csv"):
+    with open(ruta, newline="", encoding="utf-8-sig") as f:
+        for fila in csv.reader(f):
+            filas.append([["str", v] for v in fila])
+else:
+    import openpyxl
+    from openpyxl.utils.escape import unescape
+    for fila in openpyxl.load_workbook(ruta).worksheets[0].iter_rows(values_only=True):
+        celdas = []
+        for v in fila:
+            if v is None:
+                celdas.append(None)
+            elif isinstance(v, bool):
+                celdas.append(["bool", "Sí" if v else "No"])
+            elif isinstance(v, (int, float)):
+                celdas.append(["num", repr(float(v))])
+            elif isinstance(v, datetime.datetime):
+                celdas.append(["datetime", v.strftime("%Y-%m-%d %H:%M:%S")])
+            elif isinstance(v, datetime.time):
+                celdas.append(["time", v.strftime("%H:%M:%S")])
+            else:
+                # The XML escapes of control characters, as Excel reads them.
+                celdas.append(["str", unescape(str(v))])
+        filas.append(celdas)
+print(json.dumps(filas))
+)";
+
+QJsonArray leerArchivo(const QString &ruta)
+{
+    QProcess p;
+    p.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(kLectorArchivo), ruta});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning().noquote() << p.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+}
+
+QVariant valorUnico(BaseDePrueba &base, const QString &sql)
+{
+    QSqlQuery q(base.superusuario());
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
 QStringList contenido(const QString &carpeta)
 {
     return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -114,6 +187,8 @@ private Q_SLOTS:
     void initTestCase();
     void comoElDriver_data();
     void comoElDriver();
+    void conservaValores_data();
+    void conservaValores();
     void nombreSugerido_data();
     void nombreSugerido();
     void carpetaParaGuardar_data();
@@ -134,6 +209,7 @@ private:
     std::unique_ptr<ModeloHoja> hoja(const QString &cuenta, Gancho gancho = Gancho::Admin);
 
     BaseDePrueba m_base{u"exportador_hoja"_s};
+    ZonasPrueba m_zonas;
     QString m_admin;
     QString m_depto;
     QTemporaryDir m_dir;
@@ -143,10 +219,12 @@ void PruebaExportadorHoja::initTestCase()
 {
     REQUIERE_BASE(m_base);
     QVERIFY(m_dir.isValid());
-    // A zone with clock changes, so that the local time of every moment is
-    // really computed.
-    qputenv("TZ", "Europe/Madrid");
-    tzset();
+    // This PC in a zone with clock changes, so that the local time of every
+    // moment is really computed, and the server west of Greenwich by hours
+    // and a half, so that its texts carry a sign and minutes. The runner
+    // gives other pairs.
+    m_zonas = ZonasPrueba::deLaCorrida(u"Europe/Madrid"_s, u"America/St_Johns"_s);
+    QVERIFY(m_zonas.aplicar(m_base));
     BaseEmpresa empresa(m_base);
     QString error;
     QVERIFY2(empresa.prepararHasta(2, &error), qPrintable(error));
@@ -176,38 +254,28 @@ std::unique_ptr<ModeloHoja> PruebaExportadorHoja::hoja(const QString &cuenta, Ga
 void PruebaExportadorHoja::comoElDriver_data()
 {
     QTest::addColumn<QString>("formato");
-    QTest::addColumn<int>("hasta");
-    QTest::addColumn<bool>("conZona");
-    QTest::addColumn<int>("escritosSinFallo");  // -1: the whole file
-    // XLSX refuses a time with its zone (the driver gives no time for it) on
-    // either road: its rows leave that column out, to reach the others.
-    QTest::addRow("csv, todo") << u"csv"_s << 1000 << true << -1;
-    QTest::addRow("xlsx, lo que Excel muestra") << u"xlsx"_s << 99 << false << -1;
-    QTest::addRow("xlsx, una fecha que Excel no muestra") << u"xlsx"_s << 100 << false << 6;
-    QTest::addRow("xlsx, una hora con zona") << u"xlsx"_s << 99 << true << 0;
+    QTest::addRow("csv") << u"csv"_s;
+    QTest::addRow("xlsx") << u"xlsx"_s;
 }
 
+// Every value the Qt driver holds (a numeric as its text, as the sheet reads
+// it) is written the same from the server's text. A time with zone is left
+// out: the driver has no value for it (conservaValores checks it).
 void PruebaExportadorHoja::comoElDriver()
 {
     QFETCH(QString, formato);
-    QFETCH(int, hasta);
-    QFETCH(bool, conZona);
-    QFETCH(int, escritosSinFallo);
+    const int hasta = 99;
     const QString nombre = u"expo_driver"_s;
     QString error;
     QVERIFY2(m_base.conexion().abrir(nombre, &error, m_base.claveSuperusuario()), qPrintable(error));
     QSqlDatabase db = QSqlDatabase::database(nombre, false);
     QStringList nombres = {u"id"_s, u"t"_s,   u"v"_s,   u"n"_s, u"e"_s,  u"f"_s,  u"r"_s,
-                                 u"num"_s, u"b"_s,  u"ts"_s,  u"tsn"_s, u"h"_s, u"htz"_s, u"d"_s,
+                                 u"num"_s, u"b"_s,  u"ts"_s,  u"tsn"_s, u"h"_s, u"d"_s,
                                  u"by"_s,  u"j"_s,  u"iv"_s,  u"dom"_s, u"arr"_s};
     QStringList tipos = {u"entero"_s, u"texto"_s, u"texto"_s, u"entero"_s, u"entero"_s, u"flotante"_s,
                                u"flotante"_s, u"flotante"_s, u"sino"_s, u"fechahora"_s, u"fechahora"_s,
-                               u"hora"_s, u"hora"_s, u"otro"_s, u"imagen"_s, u"json"_s, u"otro"_s, u"otro"_s,
+                               u"hora"_s, u"otro"_s, u"imagen"_s, u"json"_s, u"otro"_s, u"otro"_s,
                                u"otro"_s};
-    if (!conZona) {
-        tipos.removeAt(nombres.indexOf(u"htz"_s));
-        nombres.removeAll(u"htz"_s);
-    }
     ConsultaExportar consulta;
     consulta.local = true;
     consulta.tabla = u"expo.tipos"_s;
@@ -217,13 +285,10 @@ void PruebaExportadorHoja::comoElDriver()
     for (qsizetype i = 0; i < nombres.size(); ++i)
         consulta.columnas.append({nombres.at(i), tipos.at(i)});
     // Columns once more with kinds that do not match their types, as a
-    // domain or a changed column can give (a yes/no as a date-time only in
-    // CSV: XLSX refuses it on either road).
-    QList<std::pair<QString, QString>> cruzadas = {{u"t"_s, u"entero"_s},  {u"ts"_s, u"texto"_s},
-                                                   {u"h"_s, u"sino"_s},    {u"n"_s, u"flotante"_s},
-                                                   {u"f"_s, u"texto"_s}};
-    if (formato == u"csv")
-        cruzadas.append({u"b"_s, u"fechahora"_s});
+    // domain or a changed column can give.
+    const QList<std::pair<QString, QString>> cruzadas = {{u"t"_s, u"entero"_s},  {u"ts"_s, u"texto"_s},
+                                                         {u"h"_s, u"sino"_s},    {u"n"_s, u"flotante"_s},
+                                                         {u"f"_s, u"texto"_s},   {u"b"_s, u"fechahora"_s}};
     QString otras;
     for (const auto &[columna, tipo] : cruzadas) {
         otras += u", "_s + columna;
@@ -243,6 +308,7 @@ void PruebaExportadorHoja::comoElDriver()
     QVERIFY(escritor->abrir(rutaQt, consulta.columnas, &error));
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QVERIFY(q.prepare(consulta.sql));
     q.addBindValue(hasta);
     QVERIFY(q.exec());
@@ -261,23 +327,158 @@ void PruebaExportadorHoja::comoElDriver()
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(nombre);
 
-    QCOMPARE(bien, escritosSinFallo < 0);
-    if (!bien) {
-        QCOMPARE(escritos, qint64(escritosSinFallo));
-        QCOMPARE(r.estado, int(Fallo));
-        QCOMPARE(r.mensaje, u"No se pudo exportar: "_s + error);
-        QCOMPARE(r.escritos, escritos);
-        QVERIFY(!QFile::exists(rutaPg));
-        return;
-    }
+    QVERIFY2(bien, qPrintable(error));
     QVERIFY2(r.estado == Listo, qPrintable(r.mensaje));
+    QCOMPARE(escritos, qint64(6));
     QCOMPARE(r.escritos, escritos);
     if (formato == u"csv") {
         QCOMPARE(leer(rutaPg), leer(rutaQt));
     } else {
         const QByteArray hoja = hojaXlsx(rutaPg);
+        const QByteArray otra = hojaXlsx(rutaQt);
         QVERIFY(!hoja.isEmpty());
-        QCOMPARE(hoja, hojaXlsx(rutaQt));
+        // Where they part, so that a failure names the cell.
+        qsizetype i = 0;
+        while (i < hoja.size() && i < otra.size() && hoja.at(i) == otra.at(i))
+            ++i;
+        QCOMPARE(hoja.mid(std::max<qsizetype>(0, i - 80), 160), otra.mid(std::max<qsizetype>(0, i - 80), 160));
+    }
+}
+
+void PruebaExportadorHoja::conservaValores_data()
+{
+    QTest::addColumn<QString>("formato");
+    QTest::addRow("csv") << u"csv"_s;
+    QTest::addRow("xlsx") << u"xlsx"_s;
+}
+
+// Every value of every type, exported from a sheet, read back by another
+// reader and compared with the base: date-times in this PC's time as the
+// server computes it, values no number or date holds as the server writes
+// them, never a later second than the stored one. XLSX keeps Excel's limit
+// of 32 767 characters; photos stay out.
+void PruebaExportadorHoja::conservaValores()
+{
+    QFETCH(QString, formato);
+    const bool csv = formato == u"csv"_s;
+    auto h = hoja(m_admin);
+    QVERIFY2(h->abrir(u"expo.valores"_s), qPrintable(h->mensaje()));
+    const QString ruta = m_dir.filePath(u"valores."_s + formato);
+    ExportadorHoja e;
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), formato);
+    QVERIFY(terminado.wait(60000));
+    QVERIFY2(terminado.first().at(0).toBool(), qPrintable(e.mensaje()));
+    const QJsonArray leidas = leerArchivo(ruta);
+
+    // What each column should hold, as the server writes it: the text of a
+    // CSV cell before the formula guard.
+    const QString zona = m_zonas.pc;
+    const auto local = [&](const QString &c) {
+        return u"CASE WHEN isfinite(%1) AND %1::text NOT LIKE '%% BC' AND extract(year FROM %1%2) <= 9999 "
+               "THEN to_char(%1%2, 'YYYY-MM-DD HH24:MI:SS') ELSE %1::text END"_s
+            .arg(c, c == u"ts"_s ? u" AT TIME ZONE '%1'"_s.arg(zona) : QString());
+    };
+    const QList<std::pair<QString, QString>> columnas = {
+        {u"id"_s, u"id::text"_s},
+        {u"t"_s, u"t"_s},
+        {u"n2"_s, u"n2::text"_s},
+        {u"n4"_s, u"n4::text"_s},
+        {u"n8"_s, u"n8::text"_s},
+        {u"f4"_s, u"f4::text"_s},
+        {u"f8"_s, u"f8::text"_s},
+        {u"num"_s, u"num::text"_s},
+        {u"b"_s, u"CASE WHEN b THEN 'Sí' WHEN NOT b THEN 'No' END"_s},
+        {u"ts"_s, local(u"ts"_s)},
+        {u"tsn"_s, local(u"tsn"_s)},
+        {u"h"_s, u"CASE WHEN h = '24:00' THEN h::text ELSE to_char(h, 'HH24:MI:SS') END"_s},
+        {u"htz"_s, u"regexp_replace(htz::text, '\\.\\d+', '')"_s},
+        {u"d"_s, u"d::text"_s},
+        {u"foto"_s, u"NULL::text"_s},
+        {u"j"_s, u"j::text"_s},
+        {u"iv"_s, u"iv::text"_s},
+        {u"o"_s, u"o::text"_s},
+    };
+    const int renglones = valorUnico(m_base, u"SELECT count(*) FROM expo.valores"_s).toInt();
+    QList<QStringList> esperadas(renglones, QStringList(columnas.size()));
+    QSqlQuery celdas(m_base.superusuario());
+    for (int c = 0; c < columnas.size(); ++c) {
+        QVERIFY2(celdas.exec(u"SELECT coalesce(%1, '') FROM expo.valores ORDER BY id"_s.arg(columnas.at(c).second)),
+                 qPrintable(celdas.lastError().text()));
+        for (int r = 0; celdas.next(); ++r)
+            esperadas[r][c] = celdas.value(0).toString();
+    }
+    QCOMPARE(leidas.size(), esperadas.size() + 1);
+    const QJsonArray encabezado = leidas.at(0).toArray();
+    QCOMPARE(encabezado.size(), columnas.size());
+
+    const QStringList tipos = {u"entero"_s, u"texto"_s, u"entero"_s, u"entero"_s, u"entero"_s, u"flotante"_s,
+                               u"flotante"_s, u"flotante"_s, u"sino"_s, u"fechahora"_s, u"fechahora"_s,
+                               u"hora"_s, u"hora"_s, u"otro"_s, u"imagen"_s, u"json"_s, u"otro"_s, u"otro"_s};
+    for (int r = 0; r < esperadas.size(); ++r) {
+        const QJsonArray fila = leidas.at(r + 1).toArray();
+        for (int c = 0; c < columnas.size(); ++c) {
+            const QString esperado = esperadas.at(r).at(c);
+            const QString &tipo = tipos.at(c);
+            const QJsonArray celda = fila.at(c).toArray();
+            const QString clase = celda.at(0).toString();
+            const QString leido = celda.at(1).toString();
+            const QString donde = u"renglón %1, columna %2: %3 %4, se esperaba %5"_s.arg(r + 1).arg(
+                columnas.at(c).first, clase, leido.left(60), esperado.left(60));
+            const bool numerica = tipo == u"entero"_s || tipo == u"flotante"_s;
+            if (csv) {
+                QString texto = esperado;
+                const bool formula = !texto.isEmpty() && QStringView(u"=+-@\t\r").contains(texto.front());
+                if (!numerica && formula)
+                    texto.prepend(u'\'');
+                if (columnas.at(c).first.startsWith(u'f')) {
+                    // A double is written with 15 significant digits.
+                    const auto numero = [](const QString &t) {
+                        if (t == u"Infinity"_s || t == u"-Infinity"_s)
+                            return t.startsWith(u'-') ? -qInf() : qInf();
+                        return t == u"NaN"_s ? qQNaN() : t.toDouble();
+                    };
+                    const double a = leido.toDouble();
+                    const double b = numero(esperado);
+                    // NaN and the infinities as the general format writes them: "nan", "inf".
+                    QVERIFY2(leido == esperado || (std::isnan(a) && std::isnan(b)) || a == b
+                                 || std::abs(a - b) <= 1e-14 * std::abs(b)
+                                 || (std::isinf(b) && leido == (b > 0 ? u"inf"_s : u"-inf"_s)),
+                             qPrintable(donde));
+                } else {
+                    QVERIFY2(leido == texto, qPrintable(donde));
+                }
+                continue;
+            }
+            if (esperado.isEmpty()) {
+                QVERIFY2(fila.at(c).isNull(), qPrintable(donde));
+                continue;
+            }
+            bool esNumero = false;
+            const double numero = esperado.toDouble(&esNumero);
+            const qint64 entero = esperado.toLongLong();
+            const bool cabe = esNumero && std::isfinite(numero) && (numero != 0 || !esperado.contains(u'1'))
+                              && !(tipo == u"entero"_s && (entero > (qint64(1) << 53) || entero < -(qint64(1) << 53)));
+            if (numerica && cabe) {
+                QVERIFY2(clase == u"num"_s, qPrintable(donde));
+                QVERIFY2(leido.toDouble() == numero || std::abs(leido.toDouble() - numero) <= 1e-15 * std::abs(numero),
+                         qPrintable(donde));
+            } else if (tipo == u"sino"_s) {
+                QVERIFY2(clase == u"bool"_s && leido == esperado, qPrintable(donde));
+            } else if (tipo == u"fechahora"_s && QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"_s)
+                                                    .match(esperado).hasMatch()
+                       && esperado.left(4).toInt() >= 1900) {
+                QVERIFY2(clase == u"datetime"_s && leido == esperado, qPrintable(donde));
+            } else if (tipo == u"hora"_s && c == 11 && esperado != u"24:00:00"_s) {
+                QVERIFY2(clase == u"time"_s && leido == esperado, qPrintable(donde));
+            } else if (numerica && (esperado == u"NaN"_s || esperado.endsWith(u"Infinity"_s))) {
+                QVERIFY2(clase == u"str"_s && leido.compare(esperado, Qt::CaseInsensitive) == 0
+                             || leido == u"nan"_s || leido == u"inf"_s || leido == u"-inf"_s,
+                         qPrintable(donde));
+            } else {
+                QVERIFY2(clase == u"str"_s && leido == esperado.left(0x7FFF), qPrintable(donde));
+            }
+        }
     }
 }
 

@@ -562,6 +562,36 @@ Rectangle {
             verify(!p.enEdicion);
         }
 
+        // The editor gives back the whole text it was opened on, whatever its
+        // length or characters: neither leaving nor Return stores anything.
+        function test_editorSinRecorte_data() {
+            return [
+                { tag: "40 000 caracteres, al salir", fila: 0, largo: 40000, tecla: false },
+                { tag: "40 000 caracteres, con Intro", fila: 0, largo: 40000, tecla: true },
+                { tag: "tabulador y salto, al salir", fila: 1, largo: 15, tecla: false },
+                { tag: "tabulador y salto, con Intro", fila: 1, largo: 15, tecla: true },
+                { tag: "blancos, con Intro", fila: 2, largo: 3, tecla: true },
+                { tag: "vacío, con Intro", fila: 3, largo: 0, tecla: true }
+            ];
+        }
+        function test_editorSinRecorte(fila) {
+            const { p, hoja } = abrir("prueba.largos");
+            const c = celda(p, fila.fila, 1);
+            entorno.dobleClic(c, 20, 15);
+            tryCompare(c, "editando", true);
+            const editor = findChild(c, "editorTexto");
+            compare(editor.text.length, fila.largo);
+            if (fila.tecla) {
+                keyClick(Qt.Key_Return);
+            } else {
+                mouseClick(celda(p, (fila.fila + 1) % 4, 0), 10, 10);
+            }
+            tryCompare(c, "editando", false);
+            verify(!c.pendiente);
+            verify(!hoja.hayCambios);
+            compare(String(hoja.data(hoja.index(fila.fila, 1), 257)).length, fila.largo);
+        }
+
         // A refused Return keeps the editor open; leaving then keeps the old value.
         function test_editorRechazo() {
             const { p, hoja } = abrir("prueba.todo");
