@@ -244,6 +244,13 @@ Item {
             compare(aviso.texto, fila.aviso);
             verify(campo.error);
             compare(campo.text, fila.escrito);
+            // The refusal in every theme, the theme in use last.
+            if (fila.escrito === "2,125") {
+                for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
+                    Revision.revisar(caso, revision, Tema, a.p, "condicion_valor_rechazado", tema);
+                Tema.nombre = "negro";
+                campo.forceActiveFocus();
+            }
             keyClick(Qt.Key_Backspace);
             verify(!aviso.visible, "la siguiente tecla quita el aviso");
         }
