@@ -72,11 +72,8 @@ Operando operandoDe(const Tabla &tabla, const QJsonValue &valor, QString *error)
         o.constante = *n;
         return o;
     }
-    // Without letters it was meant as a number: say why it is none.
-    if (error) {
-        const QString rechazo = numeroRechazado(QJsonValue(texto));
-        *error = rechazo.isEmpty() ? textoSinColumna(texto) : rechazo;
-    }
+    if (error)
+        *error = textoSinColumna(texto);
     return o;
 }
 

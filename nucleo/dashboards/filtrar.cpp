@@ -142,12 +142,6 @@ Resultado evaluarFiltrar(const Contexto &contexto)
             return fallo(u"Filtrar no sabe comparar con \"%1\"."_s.arg(c.op));
         // An absent value reads as null, like the one the editor leaves.
         c.valor = o.contains(u"valor"_s) ? o.value(u"valor"_s) : QJsonValue(QJsonValue::Null);
-        // A number column compared with a text that is no number as written
-        // ("1,000": a thousand or one) would match nothing in silence.
-        if (c.tipo == TipoColumna::numero && c.op != kVacio && c.op != kNoVacio && c.op != kContiene) {
-            if (const QString rechazo = numeroRechazado(c.valor); !rechazo.isEmpty())
-                return fallo(u"Filtrar, columna %1: %2"_s.arg(nombre, rechazo));
-        }
         valores.append(comparandoDe(c.valor));
         condiciones.append(c);
     }

@@ -1,12 +1,9 @@
 #include "valores.h"
 
-#include "numerosEscritos.h"
-
 #include <QHash>
 #include <QLocale>
 #include <QMetaType>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -80,14 +77,7 @@ std::optional<double> numeroParam(const QJsonObject &params, const QString &id, 
     const QJsonValue v = params.value(id);
     if (v.isUndefined())
         return porDefecto;
-    if (!v.isString())
-        return numeroDeJson(v);
-    bool ok = false;
-    // QString::toDouble reads the C locale whatever the system's is.
-    const double d = v.toString().trimmed().toDouble(&ok);
-    if (!ok || std::isnan(d))
-        return std::nullopt;
-    return d;
+    return numeroDeJson(v);
 }
 
 std::optional<double> numeroDeJson(const QJsonValue &valor)
@@ -96,23 +86,14 @@ std::optional<double> numeroDeJson(const QJsonValue &valor)
         return valor.toDouble();
     if (!valor.isString())
         return std::nullopt;
-    // Typed in the panel: "2,5" is 2.5, and "1,000" or "1e3" are no number
-    // rather than one the person did not write.
-    const NumeroEscrito n = leerDecimal(valor.toString());
-    if (!n.valido())
+    // A stored document keeps the meaning it was saved with: its texts are
+    // read in the C locale ("1.500" is 1.5, "1e3" a thousand, "2,5" none),
+    // whatever rule the fields that typed them follow now.
+    bool ok = false;
+    const double d = valor.toString().trimmed().toDouble(&ok);
+    if (!ok || std::isnan(d))
         return std::nullopt;
-    return n.valor;
-}
-
-QString numeroRechazado(const QJsonValue &valor)
-{
-    if (!valor.isString())
-        return {};
-    // A word ("abc", a column's name) is text, not a number written wrong.
-    const QString texto = valor.toString();
-    if (std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetter(); }))
-        return {};
-    return leerDecimal(texto).mensaje;
+    return d;
 }
 
 QString claveDeValor(const QVariant &valor)

@@ -41,14 +41,11 @@ QVariant numeroONulo(std::optional<double> n);
 // as one with a decimal point, gives it; anything else present gives none, so
 // a parameter filled in wrong never passes for the default.
 std::optional<double> numeroParam(const QJsonObject &params, const QString &id, double porDefecto);
-// A condition's value or a constant: a JSON number, or a text that reads as
-// one by the rule of typed numbers (numerosEscritos.h: a decimal comma or
-// point, no grouping, no exponent). Anything else, absence included, is none;
-// numeroParam reads everything but text the same way.
+// A condition's value or a constant as a stored document holds it: a JSON
+// number, or a text that reads as one in the C locale (QString::toDouble:
+// "1.5", " 12 ", "1e3"; not "2,5") and is not NaN. Anything else, absence
+// included, is none; numeroParam reads a present value the same way.
 std::optional<double> numeroDeJson(const QJsonValue &valor);
-// Why a text written as a number (no letters) is none by that rule; empty for
-// a number, an empty text, a word or a value that is not text.
-QString numeroRechazado(const QJsonValue &valor);
 // The key a cell groups by: "" for an empty cell, "n" and the number with 17
 // digits for anything that reads as a number (texts included, so 12 and "12"
 // meet), "t" and its text otherwise.

@@ -19,6 +19,7 @@ struct CifrasNumero
     bool negativo = false;
     QString enteros; // at least one digit, no leading zeros
     QString decimales; // as typed, trailing zeros kept
+    QString exponente; // the power of ten after "e", as typed ("+12", "-5"); empty for none
 };
 
 NumeroEscrito rechazoNumero(const QString &mensaje)
@@ -79,6 +80,21 @@ QString sinCerosIzquierda(const QString &cifras)
     return cifras.mid(i);
 }
 
+// A decimal field takes a power of ten after the digits ("1.23456789012e+12",
+// "1e-7"), the form in which the sheet and the screens show very large and
+// very small numbers. Splits it off; the digits before it are read as any
+// other number.
+QString partirExponente(QString &cuerpo)
+{
+    static const QRegularExpression forma(uR"(^(.*[0-9.,])[eE]([+-]?[0-9]+)$)"_s);
+    const auto m = forma.match(cuerpo);
+    if (!m.hasMatch())
+        return {};
+    const QString exponente = m.captured(2);
+    cuerpo = m.captured(1);
+    return exponente;
+}
+
 // Reads sign and digits, or says why the text cannot stand for one number.
 // `rechazo` is set when it cannot; an empty result with no rechazo is empty text.
 std::optional<CifrasNumero> cifrasDe(QStringView texto, FormaNumero forma, NumeroEscrito *rechazo)
@@ -94,6 +110,9 @@ std::optional<CifrasNumero> cifrasDe(QStringView texto, FormaNumero forma, Numer
         cuerpo.remove(0, 1);
     }
     const QString signo = n.negativo ? u"-"_s : QString();
+    if (forma == FormaNumero::Decimal)
+        n.exponente = partirExponente(cuerpo);
+    const QString conExponente = n.exponente.isEmpty() ? QString() : u'e' + n.exponente;
 
     // Any space left is inside the number (a no-break space too, as some
     // keyboards group thousands with it).
@@ -111,7 +130,10 @@ std::optional<CifrasNumero> cifrasDe(QStringView texto, FormaNumero forma, Numer
         }
     }
 
-    const QString sinMiles = sinSeparadoresDeMiles(cuerpo);
+    // A point is the decimal point in every field, so a lone point before
+    // three digits ("2.125") is a decimal, never a grouping.
+    const bool unPunto = !conEspacio && separadores == 1 && cuerpo.contains(u'.');
+    const QString sinMiles = unPunto ? QString() : sinSeparadoresDeMiles(cuerpo);
     const bool agrupado = !sinMiles.isEmpty();
     if (forma == FormaNumero::Entero && (conEspacio || separadores > 0)) {
         if (agrupado && !sinMiles.contains(u',') && !sinMiles.contains(u'.'))
@@ -123,24 +145,20 @@ std::optional<CifrasNumero> cifrasDe(QStringView texto, FormaNumero forma, Numer
         return std::nullopt;
     }
     if (conEspacio || separadores > 1) {
-        *rechazo = rechazoNumero(agrupado
-                ? mensajeMiles(signo + sinMiles)
-                : (conEspacio ? mensajeCaracteres(forma)
-                              : u"Escribe el número con una sola coma o un solo punto decimal, "
-                                u"sin separadores de miles."_s));
+        *rechazo = rechazoNumero(agrupado ? mensajeMiles(signo + sinMiles + conExponente)
+                                 : conEspacio
+                                     ? mensajeCaracteres(forma)
+                                     : u"Escribe el número con un solo separador decimal: un punto o una coma."_s);
         return std::nullopt;
     }
     if (agrupado) {
-        // One separator and exactly three digits after a group that could
-        // lead a grouped thousand: a thousand to some readers, one to others.
+        // A comma before exactly three digits, after a group that could lead
+        // a grouped thousand: a thousand to some readers, a decimal to others.
         QString comoDecimal = cuerpo;
-        while (comoDecimal.endsWith(u'0'))
-            comoDecimal.chop(1);
-        if (esSeparador(comoDecimal.back()))
-            comoDecimal.chop(1);
+        comoDecimal.replace(u',', u'.');
         *rechazo = rechazoNumero(
-            u"«%1» puede leerse como %2 o como %3: escribe el número sin separadores de miles."_s.arg(
-                limpio, signo + sinMiles, signo + comoDecimal));
+            u"«%1» puede leerse como %2 o como %3: escribe %2 sin la coma, o %3 con punto decimal."_s.arg(
+                limpio, signo + sinMiles + conExponente, signo + comoDecimal + conExponente));
         return std::nullopt;
     }
 
@@ -159,6 +177,28 @@ std::optional<CifrasNumero> cifrasDe(QStringView texto, FormaNumero forma, Numer
     if (cero)
         n.negativo = false;
     return n;
+}
+
+// The digits with the point moved by the power of ten, as plain decimal text:
+// "1.23456789012" and 12 give "1234567890120", "1.5" and -3 give "0.0015".
+// Only called for a number that fits a double, so the text stays short.
+QString sinExponente(const CifrasNumero &n, qint64 exponente)
+{
+    const QString cifras = n.enteros + n.decimales;
+    const qint64 coma = n.enteros.size() + exponente;
+    QString enteros;
+    QString decimales;
+    if (coma <= 0) {
+        enteros = u"0"_s;
+        decimales = QString(qsizetype(-coma), u'0') + cifras;
+    } else if (coma >= cifras.size()) {
+        enteros = cifras + QString(qsizetype(coma - cifras.size()), u'0');
+    } else {
+        enteros = cifras.left(coma);
+        decimales = cifras.mid(coma);
+    }
+    enteros = sinCerosIzquierda(enteros);
+    return decimales.isEmpty() ? enteros : enteros + u'.' + decimales;
 }
 
 QString mensajeDemasiadasCifras()
@@ -223,14 +263,27 @@ NumeroEscrito leerDecimal(QStringView texto, double minimo, double maximo, const
     const auto cifras = cifrasDe(texto, FormaNumero::Decimal, &r);
     if (!cifras)
         return r;
-    QString escrito = (cifras->negativo ? u"-"_s : QString()) + cifras->enteros;
+    QString escrito = cifras->enteros;
     if (!cifras->decimales.isEmpty())
         escrito += u'.' + cifras->decimales;
     bool cabe = false;
-    const double v = QLocale::c().toDouble(escrito, &cabe);
+    const double absoluto =
+        QLocale::c().toDouble(cifras->exponente.isEmpty() ? escrito : escrito + u'e' + cifras->exponente, &cabe);
     // A text of hundreds of digits overflows the double, or underflows it.
-    if (!cabe || !std::isfinite(v))
+    if (!cabe || !std::isfinite(absoluto))
         return rechazoNumero(fueraDeRango.isEmpty() ? mensajeDemasiadasCifras() : fueraDeRango);
+    if (!cifras->exponente.isEmpty()) {
+        bool corto = false;
+        const qint64 exponente = cifras->exponente.toLongLong(&corto);
+        if (!corto)
+            return rechazoNumero(fueraDeRango.isEmpty() ? mensajeDemasiadasCifras() : fueraDeRango);
+        escrito = absoluto == 0 ? u"0"_s : sinExponente(*cifras, exponente);
+    }
+    // Zero has no sign, whichever way it was written.
+    const bool negativo = cifras->negativo && absoluto != 0;
+    const double v = negativo ? -absoluto : absoluto;
+    if (negativo)
+        escrito.prepend(u'-');
     if (v < minimo || v > maximo)
         return rechazoNumero(fueraDeRango.isEmpty() ? mensajeRangoDecimal(minimo, maximo) : fueraDeRango);
     r.estado = NumeroEscrito::Estado::Valido;

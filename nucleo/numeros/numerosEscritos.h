@@ -10,11 +10,15 @@
 // field: "1,000" is never read as 1, nor "12abc" as 12.
 //
 // What is accepted: surrounding spaces, one leading "-" or "+", the digits 0 to
-// 9 and, in a decimal field, one "," or "." as the decimal separator. Thousands
-// separators are refused everywhere, since one reader's grouping is another's
-// decimal point; a decimal field refuses a lone separator followed by exactly
-// three digits ("1,000", "2.500") because it means a thousand to some and one
-// to others.
+// 9 and, in a decimal field, one "." or "," as the decimal separator and a
+// power of ten after "e" ("1.23456789012e+12", the form in which screens show
+// very large and very small numbers). A point is the decimal point in every
+// field: "2.125" is two and an eighth. A comma is a decimal separator too,
+// except before exactly three digits that end the number after one to three
+// leading ones ("2,125", "1,000"): a thousand to some readers and a decimal to
+// others, so it is refused. Grouping that cannot be a decimal ("1,000,000",
+// "1 000", "1.000,5") is refused everywhere, and a whole-number field refuses
+// any separator.
 struct NumeroEscrito
 {
     enum class Estado { Vacio, Valido, Rechazado };
@@ -26,7 +30,7 @@ struct NumeroEscrito
     qint64 entero = 0;
     // When valid: the number as plain decimal text, point as the separator, no
     // sign for zero, no leading zeros, the decimals as typed ("-12.50", "0.5",
-    // "1000"), for a column that keeps decimals exactly.
+    // "1000"; "1.5e3" gives "1500"), for a column that keeps decimals exactly.
     QString texto;
     // When refused: why, in Spanish, for the line under the field.
     QString mensaje;

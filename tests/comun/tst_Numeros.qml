@@ -38,7 +38,10 @@ TestCase {
     function test_decimal_data() {
         return [
             { tag: "1,5", texto: "1,5", estado: "valido", valor: 1.5, normal: "1.5" },
-            { tag: "1.000", texto: "1.000", estado: "rechazado" },
+            { tag: "1.000", texto: "1.000", estado: "valido", valor: 1, normal: "1.000" },
+            { tag: "2,125", texto: "2,125", estado: "rechazado" },
+            { tag: "como se muestra", texto: "1.23456789012e+12", estado: "valido", valor: 1234567890120,
+              normal: "1234567890120", abierto: true },
             { tag: "sin límites", texto: "-3,25", estado: "valido", valor: -3.25, normal: "-3.25", abierto: true },
             { tag: "pasado", texto: "10,5", estado: "rechazado", mensaje: "Escribe un número entre 0 y 10." }
         ];
@@ -60,7 +63,7 @@ TestCase {
     // Every text of the shared table gets an answer: a number or words, never
     // a number without words that turned out other than typed.
     function test_tabla_compartida() {
-        for (const texto of Entradas.entradas) {
+        for (const texto of Entradas.entradas.concat(Entradas.mostradas)) {
             for (const r of [Numeros.entero(texto, 0, 999999), Numeros.decimal(texto, -Infinity, Infinity)]) {
                 verify(["vacio", "valido", "rechazado"].indexOf(r.estado) >= 0, texto);
                 compare(r.mensaje !== "", r.estado === "rechazado", texto);

@@ -343,8 +343,17 @@ QVariantMap mapaNodo(const QList<FilaNodo> &filas, const QList<tablero::Cable> &
         mapa.insert(QString::fromLatin1(r.value()), ModeloNodosTablero::valor(*it, r.key()));
     mapa.insert(u"paramDefs"_s, mapasParametros(tablero::buscarBloque(it->tipo)));
     QVariantList columnas;
-    for (const QJsonValue &c : esquemaDeEntrada(*it, filas, cables))
-        columnas.append(c.toObject().value(u"nombre"_s).toString());
+    // The kind of each arriving column, where it is known: a condition on a
+    // number column reads its typed value as a number.
+    QVariantMap tipos;
+    for (const QJsonValue &c : esquemaDeEntrada(*it, filas, cables)) {
+        const QJsonObject columna = c.toObject();
+        const QString nombre = columna.value(u"nombre"_s).toString();
+        columnas.append(nombre);
+        if (columna.contains(u"tipo"_s))
+            tipos.insert(nombre, columna.value(u"tipo"_s).toString());
+    }
     mapa.insert(u"columnasEntrada"_s, columnas);
+    mapa.insert(u"tiposEntrada"_s, tipos);
     return mapa;
 }

@@ -51,6 +51,9 @@ std::optional<qlonglong> enteroDe(const QVariant &v)
         const NumeroEscrito leido = leerEntero(v.toString());
         if (leido.valido())
             return leido.entero;
+        // A number field left empty means 0, as "Últimos días" with no days.
+        if (leido.vacio())
+            return 0;
         return std::nullopt;
     }
     default:

@@ -125,14 +125,42 @@ Column {
         copia[i][clave] = nuevo;
         control.fijarEn(id, copia);
     }
-    function terminarValor(campo: var, id: string, escrito: string, mismo: bool): void {
+    // The rows of the block a condition value was typed for, which may no
+    // longer be the block shown.
+    function condicionesDe(id: string): var {
+        if (id === control.nodoId)
+            return control.condiciones;
+        const n = control.modelo ? control.modelo.nodo(id) : null;
+        return control.filasCondicion(n && n.params ? n.params[control.idParam] : undefined);
+    }
+    // A value compared with a number column is read by the one rule of typed
+    // numbers and stored with a point ("2,5" as "2.5"), so that the saved
+    // document means what was typed; "2,125" is refused. Other values, and
+    // an empty one, are stored as typed.
+    function valorCondicion(id: string, fila: var, escrito: string): var {
+        const n = control.modelo ? control.modelo.nodo(id) : null;
+        const tipos = n && n.tiposEntrada ? n.tiposEntrada : ({});
+        const compara = ["=", "≠", ">", "≥", "<", "≤"].indexOf(fila ? fila.op : "") >= 0;
+        if (!fila || !compara || tipos[fila.columna] !== "numero")
+            return { estado: "valido", texto: escrito };
+        const lectura = Numeros.decimal(escrito, -Infinity, Infinity);
+        return lectura.estado === "vacio" ? { estado: "valido", texto: escrito } : lectura;
+    }
+    // Answers the refusal to show under the field, or "".
+    function terminarValor(campo: var, id: string, escrito: string, mismo: bool): string {
         const fila = campo.indiceTerminado;
-        if (!mismo)
+        const lectura = control.valorCondicion(id, control.condicionesDe(id)[fila], escrito);
+        // The field shows the stored value again, also when the one typed was
+        // stored in another form ("2.5" for "2,5").
+        if (!mismo || (lectura.estado === "valido" && lectura.texto !== escrito))
             campo.text = Qt.binding(() => ValoresTablero.texto(control.condiciones[campo.indice] ? control.condiciones[campo.indice].valor
-                                                                                            : ""));
+                                                                                                : ""));
+        if (lectura.estado !== "valido")
+            return mismo ? lectura.mensaje : "";
         const mostrada = control.condiciones[fila];
-        if (!mismo || escrito !== (mostrada ? ValoresTablero.texto(mostrada.valor) : ""))
-            control.cambiarCondicionEn(id, fila, "valor", escrito);
+        if (!mismo || lectura.texto !== (mostrada ? ValoresTablero.texto(mostrada.valor) : ""))
+            control.cambiarCondicionEn(id, fila, "valor", lectura.texto);
+        return "";
     }
     function indiceTabla(entradas: var): int {
         if (control.textoValor === "")

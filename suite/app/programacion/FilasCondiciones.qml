@@ -26,6 +26,8 @@ Column {
             readonly property var columnasFila: filas.parametro.columnasFila(tarjetaCondicion.fila.columna)
             // "vacío" and "no vacío" need no value; the row keeps it all the same.
             readonly property bool pideValor: tarjetaCondicion.fila.op !== "vacío" && tarjetaCondicion.fila.op !== "no vacío"
+            // Why the value typed last was not stored; cleared by the next key.
+            property string aviso: ""
 
             objectName: "condicion_" + tarjetaCondicion.index
             width: filas.parametro.width
@@ -79,7 +81,17 @@ Column {
                     placeholderText: "Valor"
                     text: ValoresTablero.texto(tarjetaCondicion.fila.valor)
                     Accessible.name: "Valor de la condición " + (tarjetaCondicion.index + 1)
-                    onTerminado: (id, escrito, mismo) => filas.parametro.terminarValor(valorCondicion, id, escrito, mismo)
+                    error: tarjetaCondicion.aviso !== ""
+                    onTextEdited: tarjetaCondicion.aviso = ""
+                    onTerminado: (id, escrito, mismo) => {
+                        tarjetaCondicion.aviso = filas.parametro.terminarValor(valorCondicion, id, escrito, mismo);
+                    }
+                }
+                MensajeError {
+                    objectName: "avisoValorCondicion_" + tarjetaCondicion.index
+                    width: contenidoCondicion.width
+                    visible: tarjetaCondicion.pideValor && texto !== ""
+                    texto: tarjetaCondicion.aviso
                 }
                 BotonHerramienta {
                     objectName: "botonQuitarCondicion_" + tarjetaCondicion.index

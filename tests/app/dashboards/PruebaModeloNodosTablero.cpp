@@ -285,7 +285,8 @@ void PruebaModeloNodosTablero::tipoDesconocido()
     const QVariantMap n = mapaNodo(m.filas(), {}, u"raro"_s);
     QCOMPARE(n.value(u"paramDefs"_s).toList(), QVariantList());
     QCOMPARE(n.value(u"columnasEntrada"_s).toList(), QVariantList());
-    QCOMPARE(n.size(), 17);
+    QCOMPARE(n.value(u"tiposEntrada"_s).toMap(), QVariantMap());
+    QCOMPARE(n.size(), 18);
     QCOMPARE(n.value(u"nodoId"_s).toString(), u"raro"_s);
     QCOMPARE(n.value(u"categoria"_s).toString(), QString());
     QVERIFY(mapaNodo(m.filas(), {}, u"otro"_s).isEmpty());
@@ -305,12 +306,18 @@ void PruebaModeloNodosTablero::paramsConDefectos()
 
     // nodo() shows the same merged map and the kind's parameters, and the
     // columns that reach the block whatever its kind.
-    QList<FilaNodo> filas{tablaCon(u"t"_s, {columna(u"a"_s), columna(u"b"_s)}), propia};
-    const QList<tablero::Cable> cables{cable(u"t"_s, u"tabla"_s, u"c"_s, u"tabla"_s)};
+    QList<FilaNodo> filas{tablaCon(u"t"_s, {columna(u"a"_s, u"numero"_s), columna(u"b"_s)}), propia,
+                          fila(u"f"_s, u"filtrar"_s), fila(u"g"_s, u"filtrar"_s)};
+    const QList<tablero::Cable> cables{cable(u"t"_s, u"tabla"_s, u"c"_s, u"tabla"_s),
+                                       cable(u"t"_s, u"tabla"_s, u"f"_s, u"tabla"_s),
+                                       cable(u"f"_s, u"tabla"_s, u"g"_s, u"tabla"_s)};
     recalcularFilas(filas, cables);
     const QVariantMap n = mapaNodo(filas, cables, u"c"_s);
     QCOMPARE(n.value(u"params"_s).toMap(), mezcla);
     QCOMPARE(n.value(u"columnasEntrada"_s).toList(), (QVariantList{u"a"_s, u"b"_s}));
+    // The kinds that are known, also two blocks down the line.
+    QCOMPARE(n.value(u"tiposEntrada"_s).toMap(), (QVariantMap{{u"a"_s, u"numero"_s}}));
+    QCOMPARE(mapaNodo(filas, cables, u"g"_s).value(u"tiposEntrada"_s).toMap(), (QVariantMap{{u"a"_s, u"numero"_s}}));
     const QVariantList defs = n.value(u"paramDefs"_s).toList();
     QCOMPARE(defs.size(), 4);
     const QVariantMap op = defs.at(3).toMap();

@@ -216,6 +216,9 @@ private Q_SLOTS:
     void llaves();
     void horaConZona_data();
     void horaConZona();
+    void copiarANuevoRenglon();
+    void escritoEnNuevoRenglon_data();
+    void escritoEnNuevoRenglon();
     void fallos_data();
     void fallos();
     void corregirYGuardar();
@@ -245,6 +248,7 @@ private:
     std::unique_ptr<ModeloHoja> abrir(const QString &tabla, Gancho gancho = Gancho::Departamento);
     QString volcado(const QString &tabla);
     QVariant valor(const QString &sql);
+    bool tablaDecimales();
 
     BaseDePrueba m_base{u"edicion_hoja"_s};
     QString m_cuenta;
@@ -332,14 +336,17 @@ void PruebaEdicionHoja::fijar_data()
                                           << u"n es un número entero. Escribe un número entero, sin decimales."_s << true;
     QTest::addRow("entero vacío") << u"n"_s << u"  "_s << nulo << QString() << true;
     QTest::addRow("flotante con coma") << u"x"_s << u"4,5"_s << QVariant(4.5) << QString() << true;
-    // Numbers are read as every numeric field reads them: digits, one sign and
-    // one decimal comma or point; no exponent, no grouping of thousands.
-    QTest::addRow("flotante con exponente") << u"x"_s << u"1e3"_s << nulo << u"x es un número"_s << true;
-    QTest::addRow("flotante con punto de miles") << u"x"_s << u"1.000"_s << nulo
-        << u"x es un número. «1.000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s
-        << true;
+    // Numbers are read as every numeric field reads them: digits, one sign,
+    // one decimal point or comma and a power of ten as the sheet shows it; a
+    // point is always the decimal point; no grouping of thousands.
+    QTest::addRow("flotante con exponente") << u"x"_s << u"1e3"_s << QVariant(1000.0) << QString() << true;
+    QTest::addRow("flotante como la hoja lo muestra")
+        << u"x"_s << u"1.23456789012e+12"_s << QVariant(1234567890120.0) << QString() << true;
+    QTest::addRow("flotante con punto y tres ceros") << u"x"_s << u"1.000"_s << QVariant(1.0) << QString() << true;
+    QTest::addRow("flotante con punto y tres cifras") << u"x"_s << u"2.125"_s << QVariant(2.125) << QString() << true;
     QTest::addRow("flotante con coma de miles") << u"x"_s << u"1,000"_s << nulo
-        << u"x es un número. «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s
+        << u"x es un número. «1,000» puede leerse como 1000 o como 1.000: escribe 1000 sin la coma, o 1.000 con punto "
+           u"decimal."_s
         << true;
     QTest::addRow("flotante con coma de decimales") << u"x"_s << u"0,500"_s << QVariant(0.5) << QString() << true;
     QTest::addRow("entero con miles separados") << u"n"_s << u"1 000"_s << nulo
@@ -758,8 +765,8 @@ void PruebaEdicionHoja::numericoExacto()
     h->agregarRenglon();
     QVERIFY(h->fijar(1, 0, u"2"_s));
     QVERIFY(!h->fijar(1, d, u"1,000"_s));
-    QCOMPARE(h->mensaje(),
-             u"d es un número. «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s);
+    QCOMPARE(h->mensaje(), u"d es un número. «1,000» puede leerse como 1000 o como 1.000: escribe 1000 sin la coma, o "
+                           u"1.000 con punto decimal."_s);
     QVERIFY(h->fijar(1, d, u"0,1"_s));
     QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(valor(u"SELECT string_agg(d::text, ' ' ORDER BY id) FROM ed.exactos"_s).toString(),
@@ -949,6 +956,87 @@ void PruebaEdicionHoja::horaConZona()
     // Typed again as it shows, nothing changes.
     QVERIFY(h->fijar(0, c, h->index(0, c).data().toString()));
     QVERIFY(!h->hayCambios());
+}
+
+// A table of the decimals people type and the sheet shows: an exact numeric
+// with three decimals and a double.
+bool PruebaEdicionHoja::tablaDecimales()
+{
+    return m_base.ejecutar(uR"(
+DROP TABLE IF EXISTS ed.decimales;
+CREATE TABLE ed.decimales (id int PRIMARY KEY, d numeric(10,3), x double precision);
+GRANT SELECT, INSERT, UPDATE, DELETE ON ed.decimales TO PUBLIC;
+INSERT INTO ed.decimales VALUES (1, 2.125, 2.125), (2, 12.500, 12.5), (3, 1.500, 1500), (4, 0.125, 0.125),
+    (5, -3.142, -3.142), (6, 1234567.125, 1.5e20), (7, 1000.000, 0.00001), (8, NULL, 1.23456789012e-30);
+)"_s);
+}
+
+// Every row copied into a new row and saved holds the same numbers: the
+// sheet reads back each number as it shows it ("2.125", "1.5e+20").
+void PruebaEdicionHoja::copiarANuevoRenglon()
+{
+    QVERIFY(tablaDecimales());
+    // Copying is allowed to whoever may export: the administrator.
+    auto h = abrir(u"ed.decimales"_s, Gancho::Admin);
+    QVERIFY(h);
+    const int filas = h->rowCount();
+    QCOMPARE(filas, 8);
+    const int ultima = h->columnCount() - 1;
+    for (int fila = 0; fila < filas; ++fila) {
+        const QString texto = h->copiarRango(fila, 1, fila, ultima);
+        QVERIFY(!texto.isEmpty());
+        const QVariantMap r = h->pegarTexto(filas + fila, 1, texto);
+        const QVariantList errores = r.value(u"errores"_s).toList();
+        QVERIFY2(errores.isEmpty(), qPrintable(texto + u": "_s + errores.value(0).toString()));
+        QVERIFY2(h->fijar(filas + fila, 0, QString::number(100 + fila + 1)), qPrintable(h->mensaje()));
+    }
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
+    const QString copiados = u"SELECT string_agg(coalesce(d::text, '-') || ' ' || x::text, ', ' ORDER BY id) "
+                             "FROM ed.decimales WHERE id %1 100"_s;
+    QCOMPARE(valor(copiados.arg(u">"_s)).toString(), valor(copiados.arg(u"<"_s)).toString());
+}
+
+// Typed into a new row, a number is stored as the number the text means.
+void PruebaEdicionHoja::escritoEnNuevoRenglon_data()
+{
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("guardado"); // as the server writes it back; empty when refused
+    QTest::addRow("numeric 2.125") << u"d"_s << u"2.125"_s << u"2.125"_s;
+    QTest::addRow("numeric 12.500") << u"d"_s << u"12.500"_s << u"12.500"_s;
+    QTest::addRow("numeric 0.125") << u"d"_s << u"0.125"_s << u"0.125"_s;
+    QTest::addRow("numeric 1.500") << u"d"_s << u"1.500"_s << u"1.500"_s;
+    QTest::addRow("numeric 3.142") << u"d"_s << u"3.142"_s << u"3.142"_s;
+    QTest::addRow("numeric con coma decimal") << u"d"_s << u"3,14"_s << u"3.140"_s;
+    QTest::addRow("numeric con exponente") << u"d"_s << u"1.5e3"_s << u"1500.000"_s;
+    QTest::addRow("numeric 2,125") << u"d"_s << u"2,125"_s << QString();
+    QTest::addRow("numeric 1,000") << u"d"_s << u"1,000"_s << QString();
+    QTest::addRow("double 2.125") << u"x"_s << u"2.125"_s << u"2.125"_s;
+    QTest::addRow("double 12.500") << u"x"_s << u"12.500"_s << u"12.5"_s;
+    QTest::addRow("double 1.500") << u"x"_s << u"1.500"_s << u"1.5"_s;
+    QTest::addRow("double como la hoja lo muestra") << u"x"_s << u"1.23456789012e+12"_s << u"1234567890120"_s;
+    QTest::addRow("double pequeño como la hoja lo muestra") << u"x"_s << u"1e-05"_s << u"1e-05"_s;
+    QTest::addRow("double 2,125") << u"x"_s << u"2,125"_s << QString();
+}
+
+void PruebaEdicionHoja::escritoEnNuevoRenglon()
+{
+    QFETCH(QString, columna);
+    QFETCH(QString, texto);
+    QFETCH(QString, guardado);
+    QVERIFY(tablaDecimales());
+    auto h = abrir(u"ed.decimales"_s);
+    QVERIFY(h);
+    h->agregarRenglon();
+    const int fila = h->rowCount() - 1;
+    QVERIFY(h->fijar(fila, 0, u"50"_s));
+    QCOMPARE(h->fijar(fila, indiceDe(*h, columna), texto), !guardado.isEmpty());
+    if (guardado.isEmpty()) {
+        QVERIFY(h->mensaje().contains(u"puede leerse como"_s));
+        return;
+    }
+    QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
+    QCOMPARE(valor(u"SELECT %1::text FROM ed.decimales WHERE id = 50"_s.arg(columna)).toString(), guardado);
 }
 
 // A failing statement rolls the whole save back and leaves every pending

@@ -541,17 +541,25 @@ void PruebaModeloHoja::filtros_data()
     rechazo("mayor sin valor", u"n"_s, u"mayor"_s, {}, u"Faltan datos para el filtro de n"_s);
     rechazo("mayor que no es número", u"n"_s, u"mayor"_s, {u"abc"_s},
             u"n: Escribe un número solo con cifras del 0 al 9 y, si lleva decimales, una coma o un punto."_s);
-    // Typed numbers are read as every numeric field reads them: a lone
-    // separator before three digits is a thousand to some and one to others.
+    // Typed numbers are read as the column's cells read them: a point is the
+    // decimal point, and a comma before three digits is a thousand to some and
+    // a decimal to others.
     fila("flotante entre con coma decimal", u"x"_s, u"entre_num"_s, {u"0,5"_s, u"1,5"_s}, {1, 2});
+    fila("numeric mayor que 1.000", u"m"_s, u"mayor"_s, {u"1.000"_s}, {1, 2, 3});
+    fila("numeric mayor que 2.125", u"m"_s, u"mayor"_s, {u"2.125"_s}, {2, 3});
+    fila("flotante menor que 1.5e0", u"x"_s, u"menor"_s, {u"1.5e0"_s}, {1, 5});
     rechazo("entero mayor que 1,000", u"n"_s, u"mayor"_s, {u"1,000"_s},
-            u"n: «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s);
-    rechazo("numeric mayor que 1.000", u"m"_s, u"mayor"_s, {u"1.000"_s},
-            u"m: «1.000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s);
+            u"n: «1,000» puede leerse como 1000 o como 1.000: escribe 1000 sin la coma, o 1.000 con punto decimal."_s);
     rechazo("entre con miles separados", u"x"_s, u"entre_num"_s, {u"0"_s, u"1 000"_s},
             u"x: Escribe el número sin separadores de miles: 1000"_s);
-    rechazo("últimos días sin escribir", u"reciente"_s, u"ultimos_dias"_s, {u""_s},
-            u"Faltan datos para el filtro de reciente"_s);
+    rechazo("hora con miles", u"tsl"_s, u"hora"_s, {u"0"_s, u"1,000"_s},
+            u"tsl: Escribe el número sin separadores de miles: 1000"_s);
+    // An empty number field gives 0.
+    fila("mayor que nada escrito", u"n"_s, u"mayor"_s, {u""_s}, {1, 2, 3});
+    fila("numeric mayor que nada escrito", u"m"_s, u"mayor"_s, {u""_s}, {1, 2, 3});
+    fila("entre nada escrito y 2", u"x"_s, u"entre_num"_s, {u""_s, u"2"_s}, {1, 2});
+    fila("hora desde nada escrito", u"tsl"_s, u"hora"_s, {u""_s, u"9"_s}, {1, 5});
+    fila("últimos días sin escribir", u"reciente"_s, u"ultimos_dias"_s, {u""_s}, {});
     rechazo("últimos días fraccionarios", u"reciente"_s, u"ultimos_dias"_s, {1.5},
             u"Faltan datos para el filtro de reciente"_s);
     rechazo("contiene en imagen", u"img"_s, u"contiene"_s, {u"x"_s}, u"La columna img no se puede filtrar así"_s);

@@ -104,8 +104,15 @@ private Q_SLOTS:
         QTest::addRow("el número 2 es constante")
             << QJsonObject{{u"a"_s, u"precio"_s}, {u"b"_s, 2}, {u"op"_s, u"×"_s}} << u"resultado"_s
             << QVariantList{200.0, vacia, vacia, 0.0};
+        // Constants as saved documents hold them keep their meaning.
+        QTest::addRow("constante uno y medio con ceros")
+            << QJsonObject{{u"a"_s, u"precio"_s}, {u"b"_s, u"1.500"_s}, {u"op"_s, u"×"_s}} << u"resultado"_s
+            << QVariantList{150.0, vacia, vacia, 0.0};
+        QTest::addRow("constante con exponente")
+            << QJsonObject{{u"a"_s, u"precio"_s}, {u"b"_s, u"1e3"_s}, {u"op"_s, u"+"_s}} << u"resultado"_s
+            << QVariantList{1100.0, vacia, vacia, 1000.0};
         QTest::addRow("desborde a infinito queda vacío")
-            << QJsonObject{{u"a"_s, 1e308}, {u"b"_s, QString(u"1"_s + QString(308, u'0'))}, {u"op"_s, u"×"_s}} << u"resultado"_s
+            << QJsonObject{{u"a"_s, 1e308}, {u"b"_s, u"1e308"_s}, {u"op"_s, u"×"_s}} << u"resultado"_s
             << QVariantList{vacia, vacia, vacia, vacia};
     }
 
@@ -200,10 +207,12 @@ private Q_SLOTS:
                                                  << u"Ya no existe la columna precios."_s;
         QTest::addRow("a con otras mayúsculas") << QJsonObject{{u"a"_s, u"Precio"_s}, {u"b"_s, 2}}
                                                 << u"Ya no existe la columna Precio."_s;
-        QTest::addRow("mil o uno") << QJsonObject{{u"a"_s, u"precio"_s}, {u"b"_s, u"1,000"_s}}
-                                   << u"«1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s;
-        QTest::addRow("exponente") << QJsonObject{{u"a"_s, u"precio"_s}, {u"b"_s, u"1e3"_s}}
-                                   << u"Ya no existe la columna 1e3."_s;
+        // A saved document's constant is read in the C locale: a comma is
+        // no decimal there, so these are names of columns that do not exist.
+        QTest::addRow("coma decimal") << QJsonObject{{u"a"_s, u"precio"_s}, {u"b"_s, u"1,16"_s}}
+                                      << u"Ya no existe la columna 1,16."_s;
+        QTest::addRow("coma de miles") << QJsonObject{{u"a"_s, u"precio"_s}, {u"b"_s, u"1,000"_s}}
+                                       << u"Ya no existe la columna 1,000."_s;
         QTest::addRow("a antes que b") << QJsonObject{{u"a"_s, u"uno"_s}, {u"b"_s, u"dos"_s}}
                                        << u"Ya no existe la columna uno."_s;
         QTest::addRow("la operación antes que los números") << QJsonObject{{u"op"_s, u"%"_s}}
@@ -236,10 +245,10 @@ private Q_SLOTS:
         QCOMPARE(columna.valores.size(), 4);
         QCOMPARE(columna.valores.first(), 100.0);
         QVERIFY(std::isnan(columna.valores.at(1)));
-        const tablero::Operando constante = tablero::operandoDe(*t, QJsonValue(u"1,16"_s), &error);
+        const tablero::Operando constante = tablero::operandoDe(*t, QJsonValue(u"1e3"_s), &error);
         QVERIFY(error.isEmpty());
         QCOMPARE(constante.columna, -1);
-        QCOMPARE(constante.constante, 1.16);
+        QCOMPARE(constante.constante, 1000.0);
         QVERIFY(constante.valores.isEmpty());
     }
 

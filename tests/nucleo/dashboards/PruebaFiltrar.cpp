@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -147,7 +148,9 @@ private Q_SLOTS:
         QTest::addRow("número abc =") << u"n"_s << u"="_s << QJsonValue(u"abc"_s) << QList<int>{};
         QTest::addRow("número abc ≠") << u"n"_s << u"≠"_s << QJsonValue(u"abc"_s)
                                       << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
-        QTest::addRow("número coma decimal") << u"n"_s << u"<"_s << QJsonValue(u"20,5"_s) << QList<int>{1, 2};
+        QTest::addRow("número coma decimal") << u"n"_s << u"<"_s << QJsonValue(u"20,5"_s) << QList<int>{};
+        QTest::addRow("número coma decimal ≠") << u"n"_s << u"≠"_s << QJsonValue(u"20,5"_s)
+                                               << QList<int>{1, 2, 3, 4, 5, 6, 7, 8};
         QTest::addRow("número punto decimal") << u"n"_s << u"≥"_s << QJsonValue(u"20.5"_s) << QList<int>{4};
         QTest::addRow("número contiene") << u"n"_s << u"contiene"_s << QJsonValue(u"2"_s) << QList<int>{1, 4};
         QTest::addRow("número vacío") << u"n"_s << u"vacío"_s << QJsonValue() << QList<int>{5, 6, 7, 8};
@@ -264,16 +267,18 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<double>>("numero");
         QTest::addRow("número") << QJsonValue(2.5) << std::optional(2.5);
         QTest::addRow("texto con blancos") << QJsonValue(u" 12 "_s) << std::optional(12.0);
-        QTest::addRow("exponente") << QJsonValue(u"1e3"_s) << std::optional<double>();
-        QTest::addRow("coma decimal") << QJsonValue(u"2,5"_s) << std::optional(2.5);
+        QTest::addRow("exponente") << QJsonValue(u"1e3"_s) << std::optional(1000.0);
+        QTest::addRow("coma decimal") << QJsonValue(u"2,5"_s) << std::optional<double>();
         QTest::addRow("punto decimal") << QJsonValue(u"2.5"_s) << std::optional(2.5);
         QTest::addRow("coma de miles") << QJsonValue(u"1,000"_s) << std::optional<double>();
-        QTest::addRow("punto de miles") << QJsonValue(u"1.000"_s) << std::optional<double>();
+        QTest::addRow("punto con tres ceros") << QJsonValue(u"1.000"_s) << std::optional(1.0);
+        QTest::addRow("uno y medio con ceros") << QJsonValue(u"1.500"_s) << std::optional(1.5);
+        QTest::addRow("doce cifras") << QJsonValue(u"1.23456789012e+12"_s) << std::optional(1234567890120.0);
         QTest::addRow("espacio de miles") << QJsonValue(u"1 000"_s) << std::optional<double>();
         QTest::addRow("menos cero") << QJsonValue(u"-0"_s) << std::optional(0.0);
         QTest::addRow("letras detrás") << QJsonValue(u"12abc"_s) << std::optional<double>();
         QTest::addRow("hexadecimal") << QJsonValue(u"0x10"_s) << std::optional<double>();
-        QTest::addRow("infinito") << QJsonValue(u"inf"_s) << std::optional<double>();
+        QTest::addRow("infinito") << QJsonValue(u"inf"_s) << std::optional(std::numeric_limits<double>::infinity());
         QTest::addRow("cifra árabe") << QJsonValue(u"\u0663"_s) << std::optional<double>();
         QTest::addRow("texto vacío") << QJsonValue(u""_s) << std::optional<double>();
         QTest::addRow("nan") << QJsonValue(u"nan"_s) << std::optional<double>();
@@ -286,6 +291,38 @@ private Q_SLOTS:
         QFETCH(QJsonValue, valor);
         QFETCH(std::optional<double>, numero);
         QCOMPARE(tablero::numeroDeJson(valor), numero);
+    }
+
+    // Conditions as saved documents hold them, published ones too: their texts
+    // are read in the C locale, whatever rule the editor's fields follow, so
+    // a dashboard keeps the rows it kept when it was saved. A text that is no
+    // number there holds only for "≠" and never fails the block.
+    void documentoGuardado_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QList<int>>("quedan");
+        QTest::addRow("uno y medio con ceros") << u"="_s << u"1.500"_s << QList<int>{1};
+        QTest::addRow("uno con tres ceros") << u"≤"_s << u"1.000"_s << QList<int>{5};
+        QTest::addRow("exponente") << u"="_s << u"1e3"_s << QList<int>{2};
+        QTest::addRow("exponente con signo") << u"≥"_s << u"2.5E+0"_s << QList<int>{2, 3};
+        QTest::addRow("coma decimal =") << u"="_s << u"2,5"_s << QList<int>{};
+        QTest::addRow("coma decimal ≠") << u"≠"_s << u"2,5"_s << QList<int>{1, 2, 3, 4, 5};
+        QTest::addRow("coma de miles") << u">"_s << u"1,000"_s << QList<int>{};
+        QTest::addRow("espacio de miles") << u"="_s << u"1 000"_s << QList<int>{};
+    }
+
+    void documentoGuardado()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, valor);
+        QFETCH(QList<int>, quedan);
+        auto t = std::make_shared<tablero::Tabla>();
+        t->columnas = {{u"id"_s, TipoColumna::numero}, {u"n"_s, TipoColumna::numero}};
+        t->renglones = {{1, 1.5}, {2, 1000}, {3, 2.5}, {4, 2}, {5, 1}};
+        const tablero::Resultado r = tablero::evaluarFiltrar(contexto({condicion(u"n"_s, op, valor)}, t));
+        QCOMPARE(r.error, QString());
+        QCOMPARE(ids(r), quedan);
     }
 
     void errores_data()
@@ -305,12 +342,6 @@ private Q_SLOTS:
                                           << u"Filtrar no sabe comparar con \"!=\"."_s;
         QTest::addRow("op Vacío") << QJsonArray{condicion(u"n"_s, u"Vacío"_s, 1)}
                                   << u"Filtrar no sabe comparar con \"Vacío\"."_s;
-        QTest::addRow("número con miles")
-            << QJsonArray{condicion(u"n"_s, u">"_s, u"1,000"_s)}
-            << u"Filtrar, columna n: «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s;
-        QTest::addRow("número con espacio de miles")
-            << QJsonArray{condicion(u"n"_s, u"="_s, u"1 000"_s)}
-            << u"Filtrar, columna n: Escribe el número sin separadores de miles: 1000"_s;
         QTest::addRow("la primera mala decide")
             << QJsonArray{condicion(u"n"_s, u"="_s, 1), condicion(u"n"_s, u"~"_s, 1), condicion(u"x"_s, u"="_s, 1)}
             << u"Filtrar no sabe comparar con \"~\"."_s;

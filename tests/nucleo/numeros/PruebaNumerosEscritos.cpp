@@ -1,5 +1,6 @@
 #include "numerosEscritos.h"
 
+#include <QLocale>
 #include <QTest>
 
 #include <cmath>
@@ -37,7 +38,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("numero");
         QTest::addColumn<QString>("mensaje");
         QTest::addRow("coma de miles") << u"1,000"_s << u"rechazado"_s << 0LL << miles1000;
-        QTest::addRow("punto de miles") << u"1.000"_s << u"rechazado"_s << 0LL << miles1000;
+        QTest::addRow("punto con tres cifras") << u"1.000"_s << u"rechazado"_s << 0LL << sinDecimales;
+        QTest::addRow("dos y un octavo") << u"2.125"_s << u"rechazado"_s << 0LL << sinDecimales;
+        QTest::addRow("coma con tres cifras") << u"2,125"_s << u"rechazado"_s << 0LL
+                                              << u"Escribe el número sin separadores de miles: 2125"_s;
         QTest::addRow("espacio de miles") << u"1 000"_s << u"rechazado"_s << 0LL << miles1000;
         QTest::addRow("espacio duro de miles") << u"1\u00a0000"_s << u"rechazado"_s << 0LL << miles1000;
         QTest::addRow("dos grupos") << u"1.000.000"_s << u"rechazado"_s << 0LL
@@ -54,6 +58,8 @@ private Q_SLOTS:
         QTest::addRow("letras detrás") << u"12abc"_s << u"rechazado"_s << 0LL << enteroNueveCifras;
         QTest::addRow("hexadecimal") << u"0x10"_s << u"rechazado"_s << 0LL << enteroNueveCifras;
         QTest::addRow("exponente") << u"1e3"_s << u"rechazado"_s << 0LL << enteroNueveCifras;
+        QTest::addRow("exponente como lo muestra la hoja")
+            << u"1.23456789012e+12"_s << u"rechazado"_s << 0LL << enteroNueveCifras;
         QTest::addRow("cifra árabe") << u"\u0663"_s << u"rechazado"_s << 0LL << enteroNueveCifras;
         QTest::addRow("cifra de ancho completo") << u"\uff11\uff12"_s << u"rechazado"_s << 0LL << enteroNueveCifras;
         QTest::addRow("espacio dentro") << u"12 5"_s << u"rechazado"_s << 0LL << enteroNueveCifras;
@@ -86,14 +92,53 @@ private Q_SLOTS:
         QTest::addColumn<QString>("estado");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("mensaje");
-        const QString ambiguo = u"«1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s;
+        const QString ambiguo =
+            u"«1,000» puede leerse como 1000 o como 1.000: escribe 1000 sin la coma, o 1.000 con punto decimal."_s;
         QTest::addRow("coma con tres cifras") << u"1,000"_s << u"rechazado"_s << QString() << ambiguo;
-        QTest::addRow("punto con tres cifras")
-            << u"1.000"_s << u"rechazado"_s << QString()
-            << u"«1.000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles."_s;
+        QTest::addRow("dos mil ciento veinticinco o dos y un octavo")
+            << u"2,125"_s << u"rechazado"_s << QString()
+            << u"«2,125» puede leerse como 2125 o como 2.125: escribe 2125 sin la coma, o 2.125 con punto decimal."_s;
         QTest::addRow("dos mil quinientos o dos y medio")
             << u"-2,500"_s << u"rechazado"_s << QString()
-            << u"«-2,500» puede leerse como -2500 o como -2,5: escribe el número sin separadores de miles."_s;
+            << u"«-2,500» puede leerse como -2500 o como -2.500: escribe -2500 sin la coma, o -2.500 con punto decimal."_s;
+        QTest::addRow("coma con tres cifras y exponente")
+            << u"1,000e3"_s << u"rechazado"_s << QString()
+            << u"«1,000e3» puede leerse como 1000e3 o como 1.000e3: escribe 1000e3 sin la coma, o 1.000e3 con punto "
+               u"decimal."_s;
+        // A point is always the decimal point: these are the numbers the
+        // screens show.
+        QTest::addRow("punto con tres cifras") << u"1.000"_s << u"valido"_s << u"1.000"_s << QString();
+        QTest::addRow("dos y un octavo") << u"2.125"_s << u"valido"_s << u"2.125"_s << QString();
+        QTest::addRow("doce y medio con ceros") << u"12.500"_s << u"valido"_s << u"12.500"_s << QString();
+        QTest::addRow("un octavo") << u"0.125"_s << u"valido"_s << u"0.125"_s << QString();
+        QTest::addRow("uno y medio con ceros") << u"1.500"_s << u"valido"_s << u"1.500"_s << QString();
+        QTest::addRow("pi con tres decimales") << u"3.142"_s << u"valido"_s << u"3.142"_s << QString();
+        QTest::addRow("negativo con tres decimales") << u"-3.142"_s << u"valido"_s << u"-3.142"_s << QString();
+        QTest::addRow("cero coma tres cifras") << u"0,125"_s << u"valido"_s << u"0.125"_s << QString();
+        QTest::addRow("dos grupos con punto") << u"1.000.000"_s << u"rechazado"_s << QString()
+                                              << u"Escribe el número sin separadores de miles: 1000000"_s;
+        QTest::addRow("miles con coma y decimales con punto")
+            << u"1,000.5"_s << u"rechazado"_s << QString() << u"Escribe el número sin separadores de miles: 1000.5"_s;
+        // Powers of ten, as the sheet and the screens write the largest and
+        // the smallest numbers.
+        QTest::addRow("doce cifras de la hoja")
+            << u"1.23456789012e+12"_s << u"valido"_s << u"1234567890120"_s << QString();
+        QTest::addRow("pequeño de la hoja") << u"1e-05"_s << u"valido"_s << u"0.00001"_s << QString();
+        QTest::addRow("grande de una pantalla") << u"1e+21"_s << u"valido"_s << u"1000000000000000000000"_s
+                                                << QString();
+        QTest::addRow("exponente en mayúscula negativo") << u"-1.5E-3"_s << u"valido"_s << u"-0.0015"_s << QString();
+        QTest::addRow("exponente cero") << u"2.50e0"_s << u"valido"_s << u"2.50"_s << QString();
+        QTest::addRow("exponente de mil") << u"1e3"_s << u"valido"_s << u"1000"_s << QString();
+        QTest::addRow("coma y exponente") << u"2,5e2"_s << u"valido"_s << u"250"_s << QString();
+        QTest::addRow("cero con exponente") << u"-0e400"_s << u"valido"_s << u"0"_s << QString();
+        QTest::addRow("exponente sin cifras") << u"1e"_s << u"rechazado"_s << QString() << decimalNueveCifras;
+        QTest::addRow("exponente sin número") << u"e3"_s << u"rechazado"_s << QString() << decimalNueveCifras;
+        QTest::addRow("exponente con decimales") << u"1e3.5"_s << u"rechazado"_s << QString() << decimalNueveCifras;
+        QTest::addRow("dos exponentes") << u"1e3e3"_s << u"rechazado"_s << QString() << decimalNueveCifras;
+        QTest::addRow("exponente demasiado grande")
+            << u"1e400"_s << u"rechazado"_s << QString() << u"El número tiene demasiadas cifras."_s;
+        QTest::addRow("exponente demasiado pequeño")
+            << u"1e-400"_s << u"rechazado"_s << QString() << u"El número tiene demasiadas cifras."_s;
         QTest::addRow("espacio de miles") << u"1 000"_s << u"rechazado"_s << QString() << miles1000;
         QTest::addRow("dos grupos con coma") << u"1,000,000"_s << u"rechazado"_s << QString()
                                              << u"Escribe el número sin separadores de miles: 1000000"_s;
@@ -101,7 +146,7 @@ private Q_SLOTS:
             << u"1.000,5"_s << u"rechazado"_s << QString() << u"Escribe el número sin separadores de miles: 1000,5"_s;
         QTest::addRow("dos comas sueltas")
             << u"1,2,3"_s << u"rechazado"_s << QString()
-            << u"Escribe el número con una sola coma o un solo punto decimal, sin separadores de miles."_s;
+            << u"Escribe el número con un solo separador decimal: un punto o una coma."_s;
         QTest::addRow("coma decimal") << u"1,5"_s << u"valido"_s << u"1.5"_s << QString();
         QTest::addRow("punto decimal") << u"1.5"_s << u"valido"_s << u"1.5"_s << QString();
         QTest::addRow("demanda con coma") << u"52,5"_s << u"valido"_s << u"52.5"_s << QString();
@@ -117,7 +162,6 @@ private Q_SLOTS:
         QTest::addRow("negativo con ceros") << u"-007,25"_s << u"valido"_s << u"-7.25"_s << QString();
         QTest::addRow("letras detrás") << u"12abc"_s << u"rechazado"_s << QString() << decimalNueveCifras;
         QTest::addRow("hexadecimal") << u"0x10"_s << u"rechazado"_s << QString() << decimalNueveCifras;
-        QTest::addRow("exponente") << u"1e3"_s << u"rechazado"_s << QString() << decimalNueveCifras;
         QTest::addRow("infinito") << u"inf"_s << u"rechazado"_s << QString() << decimalNueveCifras;
         QTest::addRow("no es número") << u"nan"_s << u"rechazado"_s << QString() << decimalNueveCifras;
         QTest::addRow("cifra árabe") << u"\u0663"_s << u"rechazado"_s << QString() << decimalNueveCifras;
@@ -142,6 +186,37 @@ private Q_SLOTS:
         if (n.valido()) {
             QCOMPARE(n.valor, texto.toDouble());
             QVERIFY(!std::signbit(n.valor) || n.valor < 0);
+        }
+    }
+
+    // Every finite number, written as the sheet shows it (12 significant
+    // digits) and as the screens show it (the shortest text that gives the
+    // number back), is read back as that very text means.
+    void leeLoMostrado_data()
+    {
+        QTest::addColumn<double>("numero");
+        QTest::addRow("dos y un octavo") << 2.125;
+        QTest::addRow("doce y medio") << 12.5;
+        QTest::addRow("mil quinientos") << 1500.0;
+        QTest::addRow("un décimo") << 0.1;
+        QTest::addRow("negativo") << -3.142;
+        QTest::addRow("trece cifras") << 1234567890123.0;
+        QTest::addRow("pequeño") << 0.00001234;
+        QTest::addRow("muy grande") << -2.5e20;
+        QTest::addRow("pasado 1e21") << 1e21;
+        QTest::addRow("el mayor double") << std::numeric_limits<double>::max();
+        QTest::addRow("el menor normal") << std::numeric_limits<double>::min();
+    }
+
+    void leeLoMostrado()
+    {
+        QFETCH(double, numero);
+        for (const QString &mostrado :
+             {QString::number(numero, 'g', 12), QString::number(numero, 'g', QLocale::FloatingPointShortest)}) {
+            const NumeroEscrito n = leerDecimal(mostrado);
+            QVERIFY2(n.valido(), qPrintable(mostrado + u": "_s + n.mensaje));
+            QCOMPARE(n.valor, mostrado.toDouble());
+            QCOMPARE(n.texto.toDouble(), n.valor);
         }
     }
 

@@ -324,6 +324,28 @@ Rectangle {
             compare(hoja.pedidos.length, 0);
         }
 
+        // On a real sheet an empty number is 0, and a point is the decimal
+        // point: "Mayor que" with nothing typed keeps the positive values.
+        function test_numeroReal_data() {
+            return [{ tag: "vacío", texto: "", total: 2 }, { tag: "dos y un octavo", texto: "2.125", total: 1 },
+                    { tag: "como se muestra", texto: "1.23456789012e+12", total: 0 }];
+        }
+        function test_numeroReal(fila) {
+            const real = entorno.hojaReal("prueba.todo");
+            verify(real !== null, entorno.error);
+            const g = createTemporaryObject(fabricaFiltro, raiz);
+            g.abrir(real, 3, real.columnas[3]);
+            tryCompare(g, "opened", true);
+            const campoG = nombre => buscar(g.contentItem, nombre);
+            elegirTipo(g, campoG, "mayor");
+            campoG("numeroFiltro").text = fila.texto;
+            mouseClick(campoG("aplicarFiltro"));
+            compare(real.mensaje, "");
+            tryCompare(g, "visible", false);
+            compare(real.filtros["3"].valores, [fila.texto]);
+            compare(real.total, fila.total);
+        }
+
         function test_pantalla_data() {
             return Revision.filasDeTemas(Tema);
         }
@@ -345,7 +367,7 @@ Rectangle {
             elegirTipo(g, campoG, "mayor");
             campoG("numeroFiltro").text = "1,000";
             mouseClick(campoG("aplicarFiltro"));
-            compare(real.mensaje, "flotante: «1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles.");
+            compare(real.mensaje, "flotante: «1,000» puede leerse como 1000 o como 1.000: escribe 1000 sin la coma, o 1.000 con punto decimal.");
             verify(g.opened);
             Revision.revisar(caso, revision, Tema, g.contentItem.parent, "filtroNumeroRechazado", fila.tema);
         }

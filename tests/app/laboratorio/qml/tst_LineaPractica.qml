@@ -167,9 +167,9 @@ Item {
                 { tag: "cero", texto: "0", aviso: mayorQueCero },
                 { tag: "vacío", texto: "", aviso: mayorQueCero },
                 { tag: "mil o uno con coma", texto: "1,000",
-                  aviso: "«1,000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles." },
-                { tag: "mil o uno con punto", texto: "1.000",
-                  aviso: "«1.000» puede leerse como 1000 o como 1: escribe el número sin separadores de miles." }
+                  aviso: "«1,000» puede leerse como 1000 o como 1.000: escribe 1000 sin la coma, o 1.000 con punto decimal." },
+                { tag: "dos mil o dos con coma", texto: "2,125",
+                  aviso: "«2,125» puede leerse como 2125 o como 2.125: escribe 2125 sin la coma, o 2.125 con punto decimal." }
             ];
         }
         function test_demandaMala(fila) {
@@ -196,10 +196,21 @@ Item {
         // The shared table of typed numbers, put in the field as a paste
         // would: the control gets exactly the demand the text means, once, or
         // nothing; the line's demand comes back when leaving.
+        // What the line is asked for with each text (its demand is 50), or
+        // null for nothing: a point is the decimal point, as the field shows
+        // "52.5"; what the field's characters do not allow is never sent.
+        readonly property var demandas: ({
+            "1,000": null, "1.000": 1, "1 000": null, "1,5": 1.5, "1.5": 1.5, "-0": null, "": null, " 12 ": null,
+            "12abc": null, "0x10": null, "1e3": null, "999999": 999999, "1000000": 1000000, "\u0663": null,
+            "2.125": 2.125, "12.500": 12.5, "0.125": 0.125, "1.500": 1.5, "3.142": 3.142, "2,125": null,
+            "100001": 100001, "0,5": 0.5, "1,0000": 1, "50.000": null
+        })
         function test_demandaEscrita_data() {
-            return Entradas.entradas.concat(["100001", "0,5", "1,0000"]).map(t => ({ tag: "«" + t + "»", texto: t }));
+            return Entradas.entradas.concat(["100001", "0,5", "1,0000", "50.000"]).map(t => ({ tag: "«" + t + "»", texto: t }));
         }
         function test_demandaEscrita(fila) {
+            verify(fila.texto in caso.demandas, "falta lo que se espera de «" + fila.texto + "»");
+            const esperada = caso.demandas[fila.texto];
             const c = control();
             const p = panel(c);
             const campo = parte(p, "campoDemandaPractica");
@@ -209,12 +220,25 @@ Item {
             compare(parte(p, "avisoDemanda").visible, isNaN(n));
             keyClick(Qt.Key_Return);
             campo.focus = false;
-            const lectura = Numeros.decimal(fila.texto, -Infinity, Infinity);
-            const acepta = campo.validator.regularExpression.test(fila.texto);
-            if (acepta && lectura.estado === "valido" && lectura.valor > 0 && lectura.valor !== 50)
-                compare(c.llamadas, [["fijarDemanda", lectura.valor]]);
-            else
-                compare(c.llamadas, []);
+            compare(c.llamadas, esperada === null ? [] : [["fijarDemanda", esperada]]);
+        }
+
+        // The demand as the field shows it, a very small one included, is
+        // taken back as it is: nothing is sent and nothing is marked.
+        function test_demandaMostrada_data() {
+            return [{ tag: "con decimales", demanda: 52.5 }, { tag: "muy pequeña", demanda: 1e-7 },
+                    { tag: "grande", demanda: 100000 }];
+        }
+        function test_demandaMostrada(fila) {
+            const c = control({ demanda: fila.demanda });
+            const p = panel(c);
+            const campo = parte(p, "campoDemandaPractica");
+            mouseClick(campo);
+            compare(campo.text, String(fila.demanda));
+            verify(!campo.error);
+            verify(!parte(p, "avisoDemanda").visible);
+            keyClick(Qt.Key_Return);
+            compare(c.llamadas, []);
         }
 
         function test_interruptorEsperaAlControl() {

@@ -277,7 +277,7 @@ Item {
         // the model gets exactly the number the text means, or nothing, and
         // the refusal's words show beside the field.
         function test_numero_escrito_data() {
-            return Entradas.entradas.concat(["9".repeat(400), "-2,5", "1,000,000"])
+            return Entradas.entradas.concat(Entradas.mostradas, ["9".repeat(400), "-2,5", "1,000,000"])
                 .map(t => ({ tag: "«" + t.slice(0, 12) + "»", texto: t }));
         }
         function test_numero_escrito(fila) {
@@ -305,8 +305,16 @@ Item {
                 { tag: "punto decimal", texto: "1.5", valor: 1.5 },
                 { tag: "menos cero", texto: "-0", valor: 0 },
                 { tag: "coma de miles", texto: "1,000", valor: undefined },
-                { tag: "punto de miles", texto: "1.000", valor: undefined },
-                { tag: "exponente", texto: "1e3", valor: undefined },
+                { tag: "coma antes de tres cifras", texto: "2,125", valor: undefined },
+                { tag: "punto y tres ceros", texto: "1.000", valor: 1 },
+                { tag: "dos y un octavo", texto: "2.125", valor: 2.125 },
+                { tag: "doce y medio con ceros", texto: "12.500", valor: 12.5 },
+                { tag: "un octavo", texto: "0.125", valor: 0.125 },
+                { tag: "uno y medio con ceros", texto: "1.500", valor: 1.5 },
+                { tag: "pi con tres decimales", texto: "3.142", valor: 3.142 },
+                { tag: "exponente", texto: "1e3", valor: 1000 },
+                { tag: "como se muestra", texto: "1.23456789012e+12", valor: 1234567890120 },
+                { tag: "dos grupos", texto: "1.000.000", valor: undefined },
                 { tag: "hexadecimal", texto: "0x10", valor: undefined }
             ];
         }
@@ -319,6 +327,21 @@ Item {
             compare(modelo.fijados, fila.valor === undefined ? [] : [{ id: "n1", param: "meta", valor: fila.valor }]);
             if (fila.valor === 0)
                 verify(1 / modelo.fijados[0].valor > 0, "sin cero negativo");
+        }
+
+        // A number the field shows in powers of ten is taken back as that
+        // number: no refusal on a field nobody changed.
+        function test_numero_mostrado_data() {
+            return [{ tag: "muy grande", valor: 1e21 }, { tag: "muy pequeño", valor: 1e-7 }];
+        }
+        function test_numero_mostrado(fila) {
+            const bloque = crear({ parametros: [raiz.parametroNumero], params: { meta: fila.valor } }, undefined, {});
+            const campo = findChild(bloque, "param_n1_meta");
+            compare(campo.text, String(fila.valor));
+            campo.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            verify(!campo.ToolTip.visible);
+            compare(modelo.fijados, [{ id: "n1", param: "meta", valor: fila.valor }]);
         }
 
         function test_campo_de_texto() {

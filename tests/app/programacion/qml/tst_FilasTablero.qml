@@ -87,13 +87,14 @@ Item {
         }
         // A block of the given kind holding `valor` as its only parameter,
         // fed by a table with the given columns.
-        function armar(def, valor, columnas, editable) {
+        // `tipos`: the kinds of the arriving columns the model knows.
+        function armar(def, valor, columnas, editable, tipos) {
             const m = createTemporaryObject(fabricaModelo, caso);
             m.editable = editable !== false;
             const params = {};
             params[def.id] = valor;
-            m.abrirCon(1, [{ nodoId: "b1", tipo: "agrupar", params: params, paramDefs: [def] },
-                           { nodoId: "b2", tipo: "agrupar", params: {}, paramDefs: [def] }]);
+            m.abrirCon(1, [{ nodoId: "b1", tipo: "agrupar", params: params, paramDefs: [def], tiposEntrada: tipos || {} },
+                           { nodoId: "b2", tipo: "agrupar", params: {}, paramDefs: [def], tiposEntrada: tipos || {} }]);
             const e = createTemporaryObject(fabricaEditor, raiz);
             const fuente = createTemporaryObject(fabricaBloque, caso, { nodoId: "t", listaSalidas: (columnas || []).map(c => ({ id: "col:" + c })) });
             e.poner(fuente);
@@ -196,6 +197,62 @@ Item {
             a.b.params = { condiciones: l[2] };
             keyClick(Qt.Key_Return);
             compare(a.m.llamadasA("fijarParam").length, 1);
+        }
+
+        // A value compared with a number column is stored with a point, so
+        // the saved dashboard means what was typed; one that reads two ways is
+        // refused under the field and nothing is sent. Text columns, "contiene"
+        // and columns of unknown kind keep the value as typed.
+        function test_valorNumerico_data() {
+            const ambiguo = "«2,125» puede leerse como 2125 o como 2.125: escribe 2125 sin la coma, o 2.125 con punto decimal.";
+            return [
+                { tag: "coma decimal", columna: "n", op: "=", escrito: "2,5", valor: "2.5" },
+                { tag: "punto y tres cifras", columna: "n", op: ">", escrito: "2.125", valor: "2.125" },
+                { tag: "ceros detrás", columna: "n", op: "≤", escrito: "12.500", valor: "12.500" },
+                { tag: "exponente", columna: "n", op: "=", escrito: "1e3", valor: "1000" },
+                { tag: "vacío", columna: "n", op: "=", escrito: "", valor: "" },
+                { tag: "coma antes de tres cifras", columna: "n", op: "=", escrito: "2,125", aviso: ambiguo },
+                { tag: "palabra", columna: "n", op: "≠", escrito: "abc",
+                  aviso: "Escribe un número solo con cifras del 0 al 9 y, si lleva decimales, una coma o un punto." },
+                { tag: "contiene", columna: "n", op: "contiene", escrito: "2,5", valor: "2,5" },
+                { tag: "columna de texto", columna: "t", op: "=", escrito: "2,125", valor: "2,125" },
+                { tag: "columna sin tipo", columna: "x", op: "=", escrito: "2,5", valor: "2,5" }
+            ];
+        }
+        function test_valorNumerico(fila) {
+            const a = armar(caso.defCondiciones, [{ columna: fila.columna, op: fila.op, valor: "1" }], ["n", "t", "x"], true,
+                            { n: "numero", t: "texto" });
+            const campo = buscar(a.p, "campoValorCondicion_0");
+            const aviso = buscar(a.p, "avisoValorCondicion_0");
+            campo.forceActiveFocus();
+            campo.selectAll();
+            keyClick(Qt.Key_Backspace);
+            for (const c of fila.escrito)
+                keyClick(c);
+            keyClick(Qt.Key_Return);
+            if (fila.aviso === undefined) {
+                compare(enviado(a), ["b1", "condiciones", [{ columna: fila.columna, op: fila.op, valor: fila.valor }]]);
+                verify(!aviso.visible);
+                verify(!campo.error);
+                // The field shows what was stored once the block has it.
+                a.b.params = { condiciones: enviado(a)[2] };
+                compare(campo.text, fila.valor);
+                return;
+            }
+            compare(a.m.llamadasA("fijarParam").length, 0);
+            verify(aviso.visible);
+            compare(aviso.texto, fila.aviso);
+            verify(campo.error);
+            compare(campo.text, fila.escrito);
+            // The refusal in every theme, the theme in use last.
+            if (fila.escrito === "2,125") {
+                for (const tema of Tema.nombres.filter(t => t !== Tema.nombre).concat([Tema.nombre]))
+                    Revision.revisar(caso, revision, Tema, a.p, "condicion_valor_rechazado", tema);
+                Tema.nombre = "negro";
+                campo.forceActiveFocus();
+            }
+            keyClick(Qt.Key_Backspace);
+            verify(!aviso.visible, "la siguiente tecla quita el aviso");
         }
 
         // Listed neither by the definition nor by the arriving columns: shown
