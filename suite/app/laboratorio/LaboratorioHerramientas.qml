@@ -36,8 +36,15 @@ Item {
                                           + hasta.Layout.preferredWidth + empezar.implicitWidth + mas.implicitWidth
                                           + 5 * fila.spacing
     readonly property real anchoCompleto: raiz.anchoCompacto - mas.implicitWidth + medidaNueva.implicitWidth
-                                          + deshacer.implicitWidth + intervalo.implicitWidth + otra.implicitWidth
+                                          + deshacer.implicitWidth + raiz.anchoIntervalo + otra.implicitWidth
                                           + 3 * fila.spacing
+    // The interval box's width when shown: a hidden box drops its arrow's
+    // room, and the whole bar's width must not hang on whether it shows.
+    readonly property real anchoIntervalo: Math.max(intervalo.implicitBackgroundWidth + intervalo.leftInset
+                                                    + intervalo.rightInset,
+                                                    intervalo.implicitContentWidth + 2 * Tema.espacio3
+                                                    + (intervalo.indicator ? intervalo.indicator.width : 0)
+                                                    + intervalo.spacing)
     readonly property real anchoMinimoLista: Math.min(lista.implicitWidth, 140)
 
     implicitWidth: raiz.anchoCompacto
