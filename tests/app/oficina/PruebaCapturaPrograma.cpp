@@ -682,14 +682,31 @@ private Q_SLOTS:
             if (Sesion.practica.corriendo || !Sesion.practica.lista)
                 throw new Error("la línea no se pausó: " + Sesion.practica.mensaje)
         })())"_s;
+        // At the window's own size the bar's main actions are in view without
+        // scrolling it: inside the tools lane and clear of its arrow.
+        const QString barraALaVista = uR"(js=(function (buscar) {
+            const carril = buscar(contentItem, "carrilHerramientas")
+            const despues = buscar(contentItem, "herramientasDespues")
+            const derecha = carril.width - (despues.visible ? despues.width : 0)
+            for (const nombre of ["guardarSimulacion", "desdeSimulacion", "hastaSimulacion", "empezarSimulacion"]) {
+                const pieza = buscar(contentItem, nombre)
+                const p = pieza.mapToItem(carril, 0, 0)
+                if (carril.contentX > 0.5 || p.x < 0 || p.x + pieza.width > derecha + 0.5)
+                    throw new Error(nombre + " fuera de la barra: " + p.x + "…" + (p.x + pieza.width) + " de " + derecha)
+            }
+        })(function buscar(i, n) {
+            return i.objectName === n ? i : Array.from(i.children).map(h => buscar(h, n)).find(x => x) || null
+        }))"_s;
         const QStringList pasos{
-            // Wide enough for the whole tool bar and the practice panel
-            // beside the canvas.
-            u"tamano=1600x900"_s,
+            // The size the Suite opens at, as on many plant PCs.
+            u"tamano=1280x760"_s,
             u"js=(function () { if (!Sesion.hayLocal) throw new Error(\"sin base local: \" + Sesion.avisoEntrada) })()"_s,
             u"marco.iconoActivo=laboratorio"_s,
-            u"esperarObjeto=nuevaSimulacion"_s,
-            u"clic=nuevaSimulacion"_s,
+            // At this size "+ Nueva simulación" waits in "Más ▾".
+            u"esperarObjeto=masLaboratorio"_s,
+            u"clic=masLaboratorio"_s,
+            u"esperarObjeto=nuevaMenuLaboratorio"_s,
+            u"clic=nuevaMenuLaboratorio"_s,
             u"esperarObjeto=nombreSimulacion"_s,
             u"nombreSimulacion.text=%1"_s.arg(nombre),
             u"clic=crearSimulacion"_s,
@@ -698,9 +715,7 @@ private Q_SLOTS:
             u"esperar=100"_s,
             u"clic=guardarSimulacion"_s,
             u"esperarQue=!Sesion.simulacion.hayCambios"_s,
-            // The run's button sits at the bar's end: focus brings it into view.
-            u"empezarSimulacion.focus=true"_s,
-            u"esperar=100"_s,
+            barraALaVista,
             u"clic=empezarSimulacion"_s,
             uR"(esperarQue=/ piezas simuladas$/.test(Sesion.simulacion.mensaje))"_s,
             resultado,
@@ -720,7 +735,7 @@ private Q_SLOTS:
         // Kept before the verdict: a failed run is what the picture is for.
         guardarCaptura(png, u"programa_laboratorio.png"_s);
         QVERIFY(!QTest::currentTestFailed());
-        QCOMPARE(QImage(png).size(), QSize(1600, 900));
+        QCOMPARE(QImage(png).size(), QSize(1280, 760));
         QVERIFY2(!log.contains(u"No se pudo"_s), qPrintable(log));
 
         // The base itself, read by the server in single-user mode once the
