@@ -31,6 +31,21 @@ Item {
             color: Tema.fondo
         }
     }
+    // The editor as the section's frame holds it: in a loader, which lets it
+    // go when another section is chosen.
+    Component {
+        id: fabricaCargador
+        Loader {
+            id: cargador
+            property var modelo: null
+            anchors.fill: parent
+            sourceComponent: Component {
+                EditorDashboards {
+                    modelo: cargador.modelo
+                }
+            }
+        }
+    }
     // A holder whose size the test sets, for an editor sized late.
     Component {
         id: fabricaCaja
@@ -209,8 +224,8 @@ Item {
             compararVista(e, esperado(0, 0, 3240, 600));
         }
 
-        // The deferred opening view may arrive after the editor is gone.
-        function test_vistaInicialTrasDestruir() {
+        // An editor deleted at once drops its pending opening view quietly.
+        function test_vistaInicialTrasBorrar() {
             const m = modelo();
             const e = fabricaEditor.createObject(raiz, { modelo: m });
             m.abrirCon(1, [bloque("a", 0, 0)], "Se va");
@@ -219,6 +234,25 @@ Item {
             wait(50);
             m.cerrar();
             wait(20);
+        }
+
+        // The deferred opening view may arrive after the editor is gone:
+        // another section took its place (the loader let it go) and the
+        // dashboard was closed. It still runs, and leaves nothing pending.
+        function test_vistaInicialTrasDestruir() {
+            const m = modelo();
+            const c = createTemporaryObject(fabricaCargador, raiz, { modelo: m });
+            abrir(c.item, m, 1, [bloque("a", 0, 0)]);
+            const e = c.item;
+            // A page and a block far from it: the opening view would go to the page.
+            m.abrirCon(2, [marco("p", 0, 0, 1280, 720), bloque("b", 5000, 3000)], "Se va");
+            verify(e.encuadrePendiente);
+            const valores = [];
+            e.encuadrePendienteChanged.connect(() => valores.push(e.encuadrePendiente));
+            c.active = false;
+            m.cerrar();
+            tryVerify(() => valores.length > 0 && valores[valores.length - 1] === false, 1000,
+                      "la vista inicial no llegó a correr: " + JSON.stringify(valores));
         }
 
         function test_zoom_data() {
