@@ -90,6 +90,8 @@ Item {
         BotonHerramienta {
             id: guardar
             objectName: "guardarLienzo"
+            // The bar's main actions: they never go behind its arrow.
+            property bool accionPrincipal: true
             text: "Guardar"
             enabled: !!barra.lienzo && barra.lienzo.hayCambios
             onClicked: barra.lienzo.guardar()
@@ -137,6 +139,7 @@ Item {
         Text {
             id: estado
             objectName: "estadoLienzo"
+            property bool textoEsencial: true
             // Line breaks of a server's reason would take it out of its place.
             Layout.fillWidth: true
             Layout.preferredWidth: barra.anchoEstado
@@ -177,6 +180,7 @@ Item {
         }
         BotonAplicar {
             id: aplicar
+            property bool accionPrincipal: true
             lienzo: barra.lienzo
         }
     }

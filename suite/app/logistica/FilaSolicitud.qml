@@ -103,6 +103,7 @@ Rectangle {
             Text {
                 id: descripcion
                 objectName: "descripcion"
+                property bool textoEsencial: true
                 y: raiz.forma === "linea" ? (44 - height) / 2 : 0
                 width: raiz.forma === "linea" ? Math.max(0, textos.width - raiz.anchoDetalle - fila.spacing)
                                               : textos.width

@@ -99,6 +99,7 @@ Rectangle {
             Button {
                 id: mandarTv
                 objectName: "mandarTv"
+                property bool accionPrincipal: true
                 height: campoPieza.height
                 highlighted: true
                 text: "Mandar a la TV"

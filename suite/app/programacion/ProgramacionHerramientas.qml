@@ -319,6 +319,7 @@ Item {
             Text {
                 id: estado
                 objectName: "estadoDashboard"
+                property bool textoEsencial: true
                 text: raiz.textoEstado
                 color: raiz.textoEstado === "Publicado" ? Tema.textoFuerte : Tema.ambar
                 font.family: Tema.letra
@@ -377,6 +378,8 @@ Item {
         BotonHerramienta {
             id: guardar
             objectName: "botonGuardarDashboard"
+            // The bar's main actions: they never go behind its arrow.
+            property bool accionPrincipal: true
             Layout.alignment: Qt.AlignVCenter
             visible: raiz.abierto
             enabled: raiz.puedeEditar && raiz.abierto && raiz.modelo.hayCambios === true
@@ -387,6 +390,7 @@ Item {
         BotonHerramienta {
             id: botonPublicar
             objectName: "botonPublicarDashboard"
+            property bool accionPrincipal: true
             Layout.alignment: Qt.AlignVCenter
             visible: raiz.abierto
             enabled: raiz.puedeEditar

@@ -270,6 +270,7 @@ Rectangle {
 
     Text {
         objectName: "metaPersonal"
+        property bool textoEsencial: true
         anchors.left: cajaDatos.left
         anchors.top: barras.bottom
         anchors.topMargin: Tema.espacio2

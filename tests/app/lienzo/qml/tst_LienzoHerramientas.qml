@@ -290,7 +290,8 @@ Item {
                 compare(v.aLaVista(piezas[nombre], nombre), "");
             verify(!v.buscar(v, "programacionTurno").truncated);
             for (const t of Revision.filasDeTemas(Tema))
-                Revision.revisar(caso, revision, Tema, v, "ventana_asignaciones_" + fila.tag.replace(/ /g, "_"), t.tema);
+                Revision.revisar(caso, revision, Tema, v, "ventana_asignaciones_" + fila.tag.replace(/ /g, "_"), t.tema,
+                                 { principales: ["aplicarProduccion", "guardarLienzo"], esenciales: ["estadoLienzo"] });
             Tema.nombre = "negro";
         }
 

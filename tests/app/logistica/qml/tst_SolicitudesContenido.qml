@@ -375,7 +375,9 @@ Item {
                     verify(b.contentItem.implicitWidth <= b.availableWidth + 0.5, n);
                 }
             }
-            revisarEnTemas([m], "ventana_solicitudes_" + fila.tag.replace(/ /g, "_"));
+            for (const t of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, m, "ventana_solicitudes_" + fila.tag.replace(/ /g, "_"), t.tema,
+                                 { principales: ["mandarTv"], esenciales: ["descripcion"] });
         }
 
         function test_vacia() {

@@ -480,7 +480,9 @@ Item {
             if (base)
                 verify(base.implicitWidth <= base.width + 0.5, "la base no cabe: " + base.implicitWidth + " en " + base.width);
             for (const t of Revision.filasDeTemas(Tema))
-                Revision.revisar(caso, revision, Tema, v, "ventana_programacion_" + fila.tag.replace(/ /g, "_"), t.tema);
+                Revision.revisar(caso, revision, Tema, v, "ventana_programacion_" + fila.tag.replace(/ /g, "_"), t.tema,
+                                 { principales: ["botonGuardarDashboard", "botonPublicarDashboard"],
+                                   esenciales: ["estadoDashboard"] });
         }
 
         // The bar with all it may show, the one with a base selector, and the

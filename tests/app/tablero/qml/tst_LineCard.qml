@@ -197,7 +197,8 @@ Item {
             for (const n of ["ordenLinea", "piezaLinea", "nombreTrabajador"])
                 verify(!findChild(t, n).truncated, n + ": " + findChild(t, n).text);
             for (const tema of Tema.nombres)
-                Revision.revisar(caso, revision, Tema, t, "tarjeta_" + fila.tag.replace(/ /g, "_"), tema);
+                Revision.revisar(caso, revision, Tema, t, "tarjeta_" + fila.tag.replace(/ /g, "_"), tema,
+                                 { esenciales: ["metaPersonal"] });
         }
 
         function test_metaPersonalSigueLaMeta() {
