@@ -22,8 +22,8 @@ T.AbstractButton {
     readonly property var elegida: raiz.lista.find(b => b && String(b.id) === raiz.base) ?? null
     readonly property string nombre: raiz.elegida ? String(raiz.elegida.nombre ?? "") : ""
 
-    implicitWidth: etiqueta.implicitWidth
-    implicitHeight: etiqueta.implicitHeight
+    implicitWidth: raiz.implicitContentWidth
+    implicitHeight: raiz.implicitContentHeight
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.role: Accessible.Button
@@ -33,7 +33,6 @@ T.AbstractButton {
     Keys.onEnterPressed: menu.popup(raiz, 0, raiz.height)
 
     contentItem: Text {
-        id: etiqueta
         objectName: "selectorBaseCortoTexto"
         text: raiz.nombre + " ▾"
         textFormat: Text.PlainText
