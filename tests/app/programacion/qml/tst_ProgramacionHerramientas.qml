@@ -427,6 +427,45 @@ Item {
             verify(!buscar(a.b, "botonPublicarDashboard").enabled);
         }
 
+        // Folded under the name, the choice of base still works: a click
+        // lists the bases, the chosen one marked, one that cannot be used
+        // disabled with its reason, and only another base is reported.
+        function test_baseEnColumna() {
+            const empresa = Object.assign({}, raiz.empresa, { disponible: false, motivo: "Falta actualizar la base" });
+            const a = armar({ practica: true, horaDato: "14:05:09" }, { bases: [raiz.local, empresa], base: "local" });
+            a.b.width = a.b.anchoMinimo;
+            waitForRendering(a.b);
+            verify(a.b.compacto);
+            verify(!buscar(a.b, "selectorBaseProgramacion").visible);
+            const corta = buscar(a.b, "selectorBaseCortoProgramacion");
+            verify(corta.visible);
+            compare(corta.contentItem.text, "Laboratorio · local ▾");
+            compare(corta.Accessible.name, "Base: Laboratorio · local");
+            const espia = createTemporaryObject(espiaBase, caso, { target: a.b });
+            mouseClick(corta);
+            const menu = findChild(corta, "menuBasesCorto");
+            tryCompare(menu, "opened", true);
+            compare(menu.count, 2);
+            compare(menu.itemAt(0).text, "✓ Laboratorio · local");
+            compare(menu.itemAt(1).text, "Producción · servidor (Falta actualizar la base)");
+            verify(!menu.itemAt(1).enabled);
+            mouseClick(menu.itemAt(0));
+            compare(espia.count, 0);
+            a.b.bases = [raiz.local, raiz.empresa];
+            mouseClick(corta);
+            tryCompare(menu, "opened", true);
+            verify(menu.itemAt(1).enabled);
+            mouseClick(menu.itemAt(1));
+            compare(espia.count, 1);
+            compare(espia.signalArguments[0][0], "empresa");
+            // The short forms of the banner and the data time say the whole on hover and to the reader.
+            verify(buscar(a.b, "letreroPracticaEditorCorto").visible);
+            verify(!buscar(a.b, "letreroPracticaEditor").visible);
+            compare(buscar(a.b, "horaDatoDashboardCorta").text, "14:05:09");
+            compare(buscar(a.b, "horaDatoDashboardCorta").Accessible.name, "Dato de las 14:05:09");
+            compare(buscar(a.b, "botonVolverDashboardsCorto").Accessible.name, "Lista de dashboards");
+        }
+
         // At the window's own width, 1280 px, and wider, with what the demo
         // plant shows (both bases, the practice banner, a dashboard never
         // published with the time of its data, and the model's state when
