@@ -19,12 +19,65 @@ Item {
     // on screen.
     property bool compacto: false
     // The width the compact form saves, and the whole bar's width without
-    // it, whichever form shows: the holder decides from these.
-    readonly property real ahorro: deshacer.implicitWidth + encuadrar.implicitWidth + acomodar.implicitWidth
-                                   + 2 * fila.spacing - mas.implicitWidth
+    // it, the status on one line, whichever form shows: the holder decides
+    // from these.
+    readonly property real ahorro: deshacer.implicitWidth + borrar.implicitWidth + encuadrar.implicitWidth
+                                   + acomodar.implicitWidth + 3 * fila.spacing - mas.implicitWidth
     readonly property real anchoCompleto: guardar.implicitWidth + deshacer.implicitWidth + borrar.implicitWidth
                                           + encuadrar.implicitWidth + acomodar.implicitWidth + aplicar.implicitWidth
-                                          + 6 * fila.spacing
+                                          + barra.anchoEstado + 6 * fila.spacing
+    // The least the bar in its present form needs: the status on two lines.
+    readonly property real anchoMinimo: fila.implicitWidth - barra.anchoEstado + barra.anchoEstadoMinimo
+
+    // The status is the only place where the outcome of applying a plan
+    // shows: it has room of its own, its whole width on one line, or at
+    // least enough for its words on the three lines the bar's height holds
+    // (a long reason from the server, past `anchoEstadoTope`, is cut on its
+    // last line and read whole on hover).
+    readonly property string textoEstado: String(!barra.lienzo ? ""
+                                                 : barra.lienzo.mensaje !== "" ? barra.lienzo.mensaje
+                                                 : barra.lienzo.aplicadaEn).replace(/\s+/g, " ").trim()
+    readonly property int anchoEstadoTope: 360
+    readonly property real anchoEstado: barra.textoEstado === "" ? 0
+                                        : Math.ceil(metricaEstado.advanceWidth(barra.textoEstado)) + 1
+    readonly property int lineasEstado: 3
+    readonly property real anchoEstadoMinimo: {
+        if (barra.textoEstado === "")
+            return 0;
+        const anchos = barra.textoEstado.split(" ").map(p => metricaEstado.advanceWidth(p));
+        const blanco = metricaEstado.advanceWidth(" ");
+        // The lines that wrapping at words makes in `ancho`, as the text does.
+        const lineas = ancho => {
+            let n = 1;
+            let linea = 0;
+            for (const a of anchos) {
+                if (linea > 0 && linea + blanco + a > ancho) {
+                    ++n;
+                    linea = a;
+                } else {
+                    linea += (linea > 0 ? blanco : 0) + a;
+                }
+            }
+            return n;
+        };
+        let menos = Math.ceil(Math.max(...anchos));
+        let mas = barra.anchoEstado;
+        while (mas - menos > 1) {
+            const medio = Math.floor((menos + mas) / 2);
+            if (lineas(medio) <= barra.lineasEstado)
+                mas = medio;
+            else
+                menos = medio;
+        }
+        // Room for rounding, as the text lays its lines out on its own.
+        return Math.min(barra.anchoEstado, Math.min(mas + 2, barra.anchoEstadoTope));
+    }
+
+    function borrarSeleccion(): void {
+        if (barra.lienzo)
+            barra.lienzo.borrarVarios(barra.estado.seleccion);
+        barra.estado.limpiar();
+    }
 
     implicitWidth: fila.implicitWidth
     implicitHeight: fila.implicitHeight
@@ -37,6 +90,8 @@ Item {
         BotonHerramienta {
             id: guardar
             objectName: "guardarLienzo"
+            // The bar's main actions: they never go behind its arrow.
+            property bool accionPrincipal: true
             text: "Guardar"
             enabled: !!barra.lienzo && barra.lienzo.hayCambios
             onClicked: barra.lienzo.guardar()
@@ -52,14 +107,11 @@ Item {
         BotonHerramienta {
             id: borrar
             objectName: "borrarLienzo"
+            visible: !barra.compacto
             text: "Borrar"
             tipo: "peligro"
             enabled: !!barra.estado && barra.estado.seleccion.length > 0
-            onClicked: {
-                if (barra.lienzo)
-                    barra.lienzo.borrarVarios(barra.estado.seleccion);
-                barra.estado.limpiar();
-            }
+            onClicked: barra.borrarSeleccion()
         }
         BotonHerramienta {
             id: encuadrar
@@ -81,29 +133,54 @@ Item {
             objectName: "masLienzo"
             visible: barra.compacto
             text: "Más ▾"
-            Accessible.name: "Más acciones: deshacer, encuadrar todo, acomodar"
+            Accessible.name: "Más acciones: deshacer, borrar, encuadrar todo, acomodar"
             onClicked: menuMas.popup(mas, 0, mas.height)
         }
         Text {
+            id: estado
             objectName: "estadoLienzo"
-            // Asks for no room of the bar's: it takes what the buttons leave,
-            // on up to two lines (a server's reason may carry line breaks).
+            property bool textoEsencial: true
+            // Line breaks of a server's reason would take it out of its place.
             Layout.fillWidth: true
-            Layout.preferredWidth: 0
+            Layout.preferredWidth: barra.anchoEstado
+            Layout.minimumWidth: barra.anchoEstadoMinimo
             Layout.alignment: Qt.AlignVCenter
-            text: String(!barra.lienzo ? "" : barra.lienzo.mensaje !== "" ? barra.lienzo.mensaje : barra.lienzo.aplicadaEn)
-                  .replace(/\s+/g, " ")
+            text: barra.textoEstado
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.WordWrap
-            maximumLineCount: 2
+            maximumLineCount: barra.lineasEstado
             elide: Text.ElideRight
             color: Tema.textoTenue
             font.family: Tema.letra
             font.pixelSize: Tema.tamAtajo
+
+            FontMetrics {
+                id: metricaEstado
+                font: estado.font
+            }
+            HoverHandler {
+                id: sobreEstado
+            }
+            ToolTip {
+                id: estadoEntero
+                objectName: "estadoLienzoEntero"
+                palette: Tema.paleta
+                text: estado.text
+                visible: sobreEstado.hovered && estado.truncated
+                contentItem: Text {
+                    text: estado.text
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamAtajo
+                    color: estadoEntero.palette.toolTipText
+                }
+            }
         }
         BotonAplicar {
             id: aplicar
+            property bool accionPrincipal: true
             lienzo: barra.lienzo
         }
     }
@@ -118,6 +195,12 @@ Item {
             text: "Deshacer"
             enabled: !!barra.lienzo
             onTriggered: barra.lienzo.deshacer()
+        }
+        MenuItem {
+            objectName: "borrarMenuLienzo"
+            text: "Borrar"
+            enabled: borrar.enabled
+            onTriggered: barra.borrarSeleccion()
         }
         MenuItem {
             objectName: "encuadrarMenuLienzo"

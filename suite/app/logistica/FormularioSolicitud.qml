@@ -50,16 +50,29 @@ Rectangle {
         anchors.rightMargin: Tema.espacio3
         spacing: Tema.espacio2
 
-        Row {
+        // The piece takes what the other controls leave on their line, but
+        // never less than its hint needs: on a narrower form it takes a line
+        // of its own and the others wrap below it, "Mandar a la TV" last.
+        Flow {
             id: fila
             width: cuerpo.width
             spacing: Tema.espacio2
 
+            readonly property real anchoResto: campoCantidad.width + campoLinea.width + mandarTv.width
+                                               + 3 * fila.spacing
+            readonly property real anchoPiezaMinimo: Math.ceil(medidaPista.advanceWidth) + campoPieza.leftPadding
+                                                     + campoPieza.rightPadding
+            readonly property bool piezaSola: fila.width - fila.anchoResto < fila.anchoPiezaMinimo
+
+            TextMetrics {
+                id: medidaPista
+                text: campoPieza.placeholderText
+                font: campoPieza.font
+            }
             CampoUlmavera {
                 id: campoPieza
                 objectName: "campoPieza"
-                width: Math.max(120, fila.width - campoCantidad.width - campoLinea.width - mandarTv.width
-                                - 3 * fila.spacing)
+                width: fila.piezaSola ? fila.width : fila.width - fila.anchoResto
                 placeholderText: "Pieza (p. ej. Brida especial)"
                 onAccepted: raiz.pedirMandar()
             }
@@ -86,6 +99,7 @@ Rectangle {
             Button {
                 id: mandarTv
                 objectName: "mandarTv"
+                property bool accionPrincipal: true
                 height: campoPieza.height
                 highlighted: true
                 text: "Mandar a la TV"

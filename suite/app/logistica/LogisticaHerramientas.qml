@@ -29,13 +29,20 @@ Item {
     }
 
     // What the bar needs with every action in view; with less room the
-    // canvas's secondary actions fold into "Más ▾" and the programme's name
-    // elides, so that "Aplicar a producción" never goes behind the arrow.
+    // status wraps on up to three lines and the programme's shift goes under
+    // its name, which elides; with less still, the canvas's secondary
+    // actions and Borrar fold into "Más ▾" and "← Carpetas" becomes its
+    // arrow: "Aplicar a producción" never goes behind the lane's arrow, nor
+    // the status over a button.
     readonly property real anchoCompleto: volver.implicitWidth + barraLienzo.anchoCompleto
-                                          + nombreYTurno.Layout.preferredWidth + 2 * fila.spacing
+                                          + nombreYTurno.anchoLinea + 2 * fila.spacing
+    readonly property real anchoSinPlegar: raiz.anchoCompleto
+                                           - (barraLienzo.anchoEstado - barraLienzo.anchoEstadoMinimo)
+                                           - (nombreYTurno.anchoLinea - nombreYTurno.Layout.minimumWidth)
+    readonly property bool compacto: raiz.vista === "lienzo" && raiz.width > 0 && raiz.width < raiz.anchoSinPlegar - 0.5
     readonly property real anchoMinimo: raiz.vista !== "lienzo" ? fila.implicitWidth
-                                        : raiz.anchoCompleto - barraLienzo.ahorro
-                                          - (nombreYTurno.Layout.preferredWidth - nombreYTurno.Layout.minimumWidth)
+                                        : raiz.anchoSinPlegar - barraLienzo.ahorro
+                                          - (volver.implicitWidth - volverCorto.implicitWidth)
 
     implicitWidth: fila.implicitWidth
     implicitHeight: Math.max(fila.implicitHeight, Tema.altoBoton)
@@ -49,8 +56,19 @@ Item {
             id: volver
             objectName: "volverCarpetas"
             Layout.minimumWidth: implicitWidth
-            visible: raiz.vista !== "carpetas"
+            visible: raiz.vista !== "carpetas" && !raiz.compacto
             text: "← Carpetas"
+            onClicked: raiz.aCarpetas()
+        }
+        BotonHerramienta {
+            id: volverCorto
+            objectName: "volverCarpetasCorto"
+            Layout.minimumWidth: implicitWidth
+            visible: raiz.vista !== "carpetas" && raiz.compacto
+            text: "←"
+            Accessible.name: "Carpetas"
+            ToolTip.visible: hovered
+            ToolTip.text: "Carpetas"
             onClicked: raiz.aCarpetas()
         }
         Text {
@@ -67,28 +85,37 @@ Item {
         LienzoHerramientas {
             id: barraLienzo
             visible: raiz.vista === "lienzo"
-            compacto: raiz.vista === "lienzo" && raiz.width > 0 && raiz.width < raiz.anchoCompleto
+            compacto: raiz.compacto
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.minimumWidth: barraLienzo.implicitWidth
+            Layout.minimumWidth: barraLienzo.anchoMinimo
+            Layout.preferredWidth: barraLienzo.implicitWidth
             estado: raiz.estado
             lienzo: raiz.lienzo
         }
         // The programme's name comes from the base: two plain texts instead
-        // of one styled text, so that no name is ever read as markup.
-        Row {
+        // of one styled text, so that no name is ever read as markup. Short
+        // of room the shift goes under the name.
+        Flow {
             id: nombreYTurno
             objectName: "programacionYTurno"
+
+            readonly property real anchoLinea: Math.min(360, nombreProgramacion.implicitWidth
+                                                             + turnoProgramacionBarra.implicitWidth)
+
             visible: raiz.vista === "lienzo" && !!raiz.lienzo
             Layout.alignment: Qt.AlignVCenter
-            Layout.maximumWidth: 360
-            Layout.preferredWidth: Math.min(360, nombreProgramacion.implicitWidth + turnoProgramacionBarra.implicitWidth)
-            Layout.minimumWidth: Math.min(Layout.preferredWidth, turnoProgramacionBarra.implicitWidth + 100)
+            // Fixed at its preferred width otherwise: it could not give way.
+            Layout.fillWidth: true
+            Layout.maximumWidth: nombreYTurno.anchoLinea
+            Layout.preferredWidth: nombreYTurno.anchoLinea
+            Layout.minimumWidth: Math.ceil(turnoProgramacionBarra.implicitWidth) + 1
 
             Text {
                 id: nombreProgramacion
                 objectName: "programacionNombre"
-                width: Math.max(0, Math.min(implicitWidth, nombreYTurno.width - turnoProgramacionBarra.implicitWidth))
+                width: nombreYTurno.width + 0.5 >= nombreYTurno.anchoLinea ? implicitWidth
+                                                                           : Math.min(implicitWidth, nombreYTurno.width)
                 elide: Text.ElideRight
                 text: (raiz.esOtra ? "Carpeta: " : "Programación: ")
                       + (raiz.lienzo ? String(raiz.lienzo.planeacionNombre) : "") + " · "

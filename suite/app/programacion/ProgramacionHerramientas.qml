@@ -38,7 +38,47 @@ Item {
     // The dashboard's and the base's names elide before Guardar and Publicar
     // leave the screen.
     readonly property real anchoColumnaMinimo: Math.min(raiz.anchoMinimoNombre, Math.max(raiz.anchoBase, raiz.anchoNombre))
-    readonly property real anchoMinimo: fila.implicitWidth - Math.max(0, raiz.anchoColumna - raiz.anchoColumnaMinimo)
+
+    // Short of room, Guardar and Publicar stay on screen: the names and the
+    // model's message first give up width, then the base buttons fold into
+    // one line under the name, and then the bar takes its compact form: the
+    // practice banner in short, the data time without its words (the
+    // model's message, when a dashboard is open, takes that line instead)
+    // and "← Lista" as its arrow.
+    readonly property bool hayMensaje: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.estado !== "ok"
+                                       && ValoresTablero.texto(raiz.modelo.mensaje) !== ""
+    readonly property bool enPractica: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.practica === true
+    readonly property bool hayHora: raiz.abierto && ValoresTablero.texto(raiz.modelo.horaDato) !== ""
+    readonly property int anchoMinimoMensaje: 120
+    readonly property real anchoMensaje: Math.min(360, mensaje.implicitWidth)
+    readonly property real anchoMensajeMinimo: Math.min(raiz.anchoMensaje, raiz.anchoMinimoMensaje)
+    readonly property real anchoEstadoLargo: Math.max(estado.implicitWidth, raiz.hayHora ? horaLarga.implicitWidth : 0)
+    readonly property real anchoEstadoCorto: Math.max(estado.implicitWidth, raiz.hayHora ? horaCorta.implicitWidth : 0)
+    readonly property real anchoColumnaCorta: !raiz.conSelector ? raiz.anchoColumnaMinimo
+        : Math.max(baseCorta.implicitWidth, Math.min(raiz.anchoMinimoNombre, raiz.anchoNombre))
+    // The row's width from the widths of the pieces that show, each given as
+    // [shows, width].
+    function anchoFila(piezas: var): real {
+        const vistas = piezas.filter(p => p[0]);
+        return vistas.reduce((a, p) => a + Math.ceil(p[1]), 0) + Math.max(0, vistas.length - 1) * fila.spacing;
+    }
+    readonly property real anchoLargo: raiz.anchoFila([
+        [raiz.abierto, volverLargo.implicitWidth], [true, raiz.anchoColumna], [raiz.conSelector, selector.implicitWidth],
+        [raiz.hayMensaje, raiz.anchoMensaje], [raiz.enPractica, letrero.implicitWidth],
+        [raiz.abierto, raiz.anchoEstadoLargo], [raiz.abierto, guardar.implicitWidth], [raiz.abierto, botonPublicar.implicitWidth]])
+    readonly property real anchoLargoMinimo: raiz.anchoLargo - (raiz.anchoColumna - raiz.anchoColumnaMinimo)
+                                             - (raiz.hayMensaje ? raiz.anchoMensaje - raiz.anchoMensajeMinimo : 0)
+    readonly property real anchoMinimo: raiz.anchoFila([
+        [raiz.abierto, volverCorto.implicitWidth], [true, raiz.anchoColumnaCorta],
+        [raiz.hayMensaje && !raiz.abierto, raiz.anchoMensajeMinimo], [raiz.enPractica, letreroCorto.implicitWidth],
+        [raiz.abierto, raiz.anchoEstadoCorto], [raiz.abierto, guardar.implicitWidth], [raiz.abierto, botonPublicar.implicitWidth]])
+    // The base buttons folded, the rest in full.
+    readonly property real anchoMedioMinimo: raiz.anchoFila([
+        [raiz.abierto, volverLargo.implicitWidth], [true, raiz.anchoColumnaCorta],
+        [raiz.hayMensaje, raiz.anchoMensajeMinimo], [raiz.enPractica, letrero.implicitWidth],
+        [raiz.abierto, raiz.anchoEstadoLargo], [raiz.abierto, guardar.implicitWidth], [raiz.abierto, botonPublicar.implicitWidth]])
+    readonly property bool baseEnColumna: raiz.conSelector && raiz.width > 0 && raiz.width < raiz.anchoLargoMinimo - 0.5
+    readonly property bool compacto: raiz.width > 0 && raiz.width < raiz.anchoMedioMinimo - 0.5
 
     // A save asked for from the dialog: the list waits for its outcome.
     property bool esperandoGuardado: false
@@ -118,7 +158,7 @@ Item {
         dialogo.open();
     }
 
-    implicitWidth: fila.implicitWidth
+    implicitWidth: raiz.anchoLargo
     implicitHeight: Tema.altoHerramientas
 
     // The model released or replaced: the question and any awaited save
@@ -158,13 +198,25 @@ Item {
         spacing: 3 * Tema.rejilla
 
         BotonHerramienta {
+            id: volverLargo
             objectName: "botonVolverDashboards"
             Layout.alignment: Qt.AlignVCenter
-            visible: raiz.abierto
+            visible: raiz.abierto && !raiz.compacto
             // Short, so that the main actions fit at 1280 px; the reader
             // hears the whole name.
             text: "← Lista"
             Accessible.name: "Lista de dashboards"
+            onClicked: raiz.volver()
+        }
+        BotonHerramienta {
+            id: volverCorto
+            objectName: "botonVolverDashboardsCorto"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.abierto && raiz.compacto
+            text: "←"
+            Accessible.name: "Lista de dashboards"
+            ToolTip.visible: hovered
+            ToolTip.text: "Lista de dashboards"
             onClicked: raiz.volver()
         }
 
@@ -172,8 +224,8 @@ Item {
             objectName: "nombresDashboard"
             Layout.alignment: Qt.AlignVCenter
             Layout.fillWidth: true
-            Layout.preferredWidth: raiz.anchoColumna
-            Layout.minimumWidth: raiz.anchoColumnaMinimo
+            Layout.preferredWidth: raiz.baseEnColumna ? Math.max(raiz.anchoColumna, raiz.anchoColumnaCorta) : raiz.anchoColumna
+            Layout.minimumWidth: raiz.baseEnColumna ? raiz.anchoColumnaCorta : raiz.anchoColumnaMinimo
             spacing: Tema.espacioMinimo
 
             Text {
@@ -201,46 +253,73 @@ Item {
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamMinimo
             }
+            SelectorBaseCorto {
+                id: baseCorta
+                objectName: "selectorBaseCortoProgramacion"
+                visible: raiz.baseEnColumna
+                bases: raiz.bases
+                base: raiz.base
+                onElegirBase: id => raiz.elegirBase(id)
+            }
         }
 
         SelectorBases {
             id: selector
             prefijo: "Programacion"
             Layout.alignment: Qt.AlignVCenter
-            visible: raiz.conSelector
+            visible: raiz.conSelector && !raiz.baseEnColumna
             bases: raiz.bases
             base: raiz.base
             onElegirBase: id => raiz.elegirBase(id)
         }
 
         Text {
+            id: mensaje
             objectName: "mensajeEstadoDashboard"
             Layout.alignment: Qt.AlignVCenter
-            Layout.maximumWidth: 360
-            visible: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.estado !== "ok"
-                     && ValoresTablero.texto(raiz.modelo.mensaje) !== ""
+            Layout.fillWidth: true
+            Layout.preferredWidth: raiz.anchoMensaje
+            Layout.minimumWidth: raiz.anchoMensajeMinimo
+            Layout.maximumWidth: raiz.anchoMensaje
+            visible: raiz.hayMensaje && !(raiz.compacto && raiz.abierto)
             text: raiz.modelo ? ValoresTablero.texto(raiz.modelo.mensaje) : ""
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Tema.ambar
             font.family: Tema.letra
             font.pixelSize: Tema.tamMinimo
+
+            HoverHandler {
+                id: sobreMensaje
+            }
+            ToolTip.visible: sobreMensaje.hovered && mensaje.truncated
+            ToolTip.text: mensaje.text
         }
 
         LetreroPractica {
+            id: letrero
             objectName: "letreroPracticaEditor"
             Layout.alignment: Qt.AlignVCenter
-            visible: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.practica === true
+            visible: raiz.enPractica && !raiz.compacto
+        }
+        LetreroPracticaCorto {
+            id: letreroCorto
+            objectName: "letreroPracticaEditorCorto"
+            Layout.alignment: Qt.AlignVCenter
+            visible: raiz.enPractica && raiz.compacto
         }
 
         Column {
             objectName: "estadoYHoraDashboard"
             Layout.alignment: Qt.AlignVCenter
+            Layout.preferredWidth: raiz.compacto ? raiz.anchoEstadoCorto : raiz.anchoEstadoLargo
             visible: raiz.abierto
             spacing: Tema.espacioMinimo
 
             Text {
+                id: estado
                 objectName: "estadoDashboard"
+                property bool textoEsencial: true
                 text: raiz.textoEstado
                 color: raiz.textoEstado === "Publicado" ? Tema.textoFuerte : Tema.ambar
                 font.family: Tema.letra
@@ -248,18 +327,59 @@ Item {
                 font.bold: true
             }
             Text {
+                id: horaLarga
                 objectName: "horaDatoDashboard"
-                visible: raiz.abierto && ValoresTablero.texto(raiz.modelo.horaDato) !== ""
+                visible: raiz.hayHora && !raiz.compacto
                 text: "Dato de las " + (raiz.abierto ? ValoresTablero.texto(raiz.modelo.horaDato) : "")
                 textFormat: Text.PlainText
                 color: Tema.textoTenue
                 font.family: Tema.letraMono
                 font.pixelSize: Tema.tamMinimo
             }
+            // The compact form: the time alone, its words on hover.
+            Text {
+                id: horaCorta
+                objectName: "horaDatoDashboardCorta"
+                visible: raiz.hayHora && raiz.compacto && !raiz.hayMensaje
+                text: raiz.abierto ? ValoresTablero.texto(raiz.modelo.horaDato) : ""
+                textFormat: Text.PlainText
+                color: Tema.textoTenue
+                font.family: Tema.letraMono
+                font.pixelSize: Tema.tamMinimo
+                Accessible.name: horaLarga.text
+
+                HoverHandler {
+                    id: sobreHora
+                }
+                ToolTip.visible: sobreHora.hovered
+                ToolTip.text: horaLarga.text
+            }
+            // Lost connection with a dashboard open: the model's message
+            // takes the time's line, cut to the column, whole on hover.
+            Text {
+                objectName: "mensajeEstadoDashboardCorto"
+                width: parent.width
+                visible: raiz.hayMensaje && raiz.compacto && raiz.abierto
+                text: mensaje.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+
+                HoverHandler {
+                    id: sobreMensajeCorto
+                }
+                ToolTip.visible: sobreMensajeCorto.hovered
+                ToolTip.text: mensaje.text
+            }
         }
 
         BotonHerramienta {
+            id: guardar
             objectName: "botonGuardarDashboard"
+            // The bar's main actions: they never go behind its arrow.
+            property bool accionPrincipal: true
             Layout.alignment: Qt.AlignVCenter
             visible: raiz.abierto
             enabled: raiz.puedeEditar && raiz.abierto && raiz.modelo.hayCambios === true
@@ -270,6 +390,7 @@ Item {
         BotonHerramienta {
             id: botonPublicar
             objectName: "botonPublicarDashboard"
+            property bool accionPrincipal: true
             Layout.alignment: Qt.AlignVCenter
             visible: raiz.abierto
             enabled: raiz.puedeEditar

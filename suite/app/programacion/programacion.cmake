@@ -33,6 +33,8 @@ qt_target_qml_sources(ulmavera_suite
         programacion/FilasCondiciones.qml
         programacion/ListaDashboards.qml
         programacion/ProgramacionHerramientas.qml
+        programacion/SelectorBaseCorto.qml
+        programacion/LetreroPracticaCorto.qml
         programacion/InicioProgramacion.qml
         programacion/AsistenteVsm.qml
 )

@@ -270,13 +270,19 @@ Rectangle {
 
     Text {
         objectName: "metaPersonal"
+        property bool textoEsencial: true
         anchors.left: cajaDatos.left
         anchors.top: barras.bottom
         anchors.topMargin: Tema.espacio2
         width: cajaDatos.width
         visible: raiz.piezasAnteriores > 0
-        text: raiz.workerName + ": " + raiz.partNumberAccept + " de " + raiz.metaPersonal
+        // The figures are what the person reads from afar: they never part,
+        // and a card too narrow for the whole line breaks it after the name
+        // instead of cutting the goal.
+        text: raiz.workerName + ": " + (raiz.partNumberAccept + " de " + raiz.metaPersonal).replace(/ /g, "\u00a0")
         textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         color: Tema.textoFuerte
         font.family: Tema.letra

@@ -472,11 +472,8 @@ private Q_SLOTS:
             u"esperarQue=!Sesion.lienzo.hayCambios && Sesion.lienzo.mensaje === \"Guardado\""_s,
             u"clic=aplicarProduccion"_s,
             u"esperarQue=Sesion.lienzo.aplicadaEn !== \"\""_s,
-            // The canvas's tools push the way back behind the bar's arrow:
-            // focus brings it into view.
-            u"volverCarpetas.focus=true"_s,
-            u"esperar=100"_s,
-            u"clic=volverCarpetas"_s,
+            // At 1280 px the way back shows as its arrow, in view.
+            u"clic=volverCarpetasCorto"_s,
             alPasar(carpetaEnProduccion),
             carpetaEnProduccion,
             // The board of the running shift.

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo"
+import "../../../apoyo/revision.js" as Revision
 
 Item {
     id: raiz
@@ -29,6 +31,9 @@ Item {
     // A stand-in for the whole model the bar drives.
     component LienzoFalso: ModeloFalso {
         property bool hayCambios: false
+        property string turno: ""
+        property string planeacionNombre: ""
+        property int planeacionId: 1
         property string mensaje: ""
         property string aplicadaEn: ""
         property var llamadas: []
@@ -62,18 +67,42 @@ Item {
         }
     }
 
+    // The section's bar on an open programme in the window's top band, as
+    // the office frame lays it out.
+    Component {
+        id: fabricaVentana
+        BarraOficina {
+            id: ventana
+            property EstadoLienzo estado: null
+            property var lienzo: null
+            actual: "asignaciones"
+            seccion: Component {
+                LogisticaHerramientas {
+                    estado: ventana.estado
+                    lienzo: ventana.lienzo
+                }
+            }
+        }
+    }
+
     SignalSpy {
         id: espiaEncuadrar
         signalName: "encuadrarPedido"
     }
 
     TestCase {
+        id: caso
         name: "LienzoHerramientas"
         when: windowShown
 
         function init() {
             failOnWarning(/.?/);
             espiaEncuadrar.clear();
+        }
+        // A failed check must not leave the next test in another theme or size.
+        function cleanup() {
+            Tema.nombre = "negro";
+            raiz.width = 1100;
         }
 
         function test_etiqueta_y_accion_data() {
@@ -187,17 +216,83 @@ Item {
             fuzzyCompare(barra.anchoCompleto, entera, 7);
             tryVerify(() => Math.abs(barra.implicitWidth - (entera - barra.ahorro)) <= 4);
             verify(barra.ahorro > 200);
-            for (const nombre of ["deshacerLienzo", "encuadrarLienzo", "acomodarLienzo"])
+            for (const nombre of ["deshacerLienzo", "borrarLienzo", "encuadrarLienzo", "acomodarLienzo"])
                 verify(!findChild(barra, nombre).visible, nombre);
             const mas = findChild(barra, "masLienzo");
             verify(mas.visible);
             mouseClick(mas);
             const menu = findChild(barra, "menuMasLienzo");
             tryCompare(menu, "opened", true);
-            compare(menu.count, 3);
-            compare([0, 1, 2].map(i => menu.itemAt(i).text), ["Deshacer", "Encuadrar todo", "Acomodar"]);
-            mouseClick(menu.itemAt(1));
+            compare(menu.count, 4);
+            compare([0, 1, 2, 3].map(i => menu.itemAt(i).text), ["Deshacer", "Borrar", "Encuadrar todo", "Acomodar"]);
+            // Borrar follows the selection there too.
+            verify(!menu.itemAt(1).enabled);
+            mouseClick(menu.itemAt(2));
             compare(espiaEncuadrar.count, 1);
+            estado.elegirTodos(["n2"]);
+            mouseClick(mas);
+            tryCompare(menu, "opened", true);
+            verify(menu.itemAt(1).enabled);
+        }
+
+        // At the window's own width, 1280 px, and wider, the demo plant's
+        // programme just applied: the status says so whole, or on two lines
+        // in its own room, over no button, and the main actions stay in view.
+        function test_aplicadaEnLaVentana_data() {
+            const filas = [];
+            for (const ancho of [1280, 1920]) {
+                filas.push({ tag: "aplicada " + ancho, ancho: ancho, mensaje: "Aplicada al turno Vespertino" });
+                filas.push({ tag: "con cambios del capitán " + ancho, ancho: ancho,
+                             mensaje: "Aplicada al turno Vespertino · Se conservaron 2 cambios del capitán" });
+                filas.push({ tag: "hora " + ancho, ancho: ancho, mensaje: "", aplicadaEn: "Aplicada a las 14:02" });
+            }
+            return filas;
+        }
+        function test_aplicadaEnLaVentana(fila) {
+            const estado = createTemporaryObject(fabricaEstado, raiz, { vista: "lienzo" });
+            const modelo = createTemporaryObject(fabricaLienzo, raiz, {
+                tipo: "turno", mensaje: fila.mensaje, aplicadaEn: fila.aplicadaEn || "Aplicada a las 14:02"
+            });
+            modelo.turno = "Vespertino";
+            modelo.planeacionNombre = "Programa vespertino";
+            raiz.width = fila.ancho;
+            const v = createTemporaryObject(fabricaVentana, raiz, { width: fila.ancho, estado: estado, lienzo: modelo });
+            tryVerify(() => v.buscar(v, "estadoLienzo") !== null);
+            waitForRendering(v);
+            const texto = v.buscar(v, "estadoLienzo");
+            compare(texto.text, fila.mensaje !== "" ? fila.mensaje : fila.aplicadaEn);
+            verify(!texto.truncated, texto.text + " en " + texto.width + " px");
+            // Its lines lie inside its own box, clear of every button.
+            const caja = texto.mapToItem(v, 0, 0);
+            const nombres = ["volverCarpetas", "volverCarpetasCorto", "guardarLienzo", "borrarLienzo", "masLienzo", "deshacerLienzo",
+                             "encuadrarLienzo", "acomodarLienzo", "aplicarProduccion"];
+            for (const nombre of nombres) {
+                const b = v.buscar(v, nombre);
+                if (!b || !b.visible)
+                    continue;
+                const p = b.mapToItem(v, 0, 0);
+                const lejos = p.x >= caja.x + texto.width || p.x + b.width <= caja.x;
+                verify(lejos, nombre + " en " + p.x + "…" + (p.x + b.width) + " bajo el estado en " + caja.x + "…"
+                       + (caja.x + texto.width));
+            }
+            verify(texto.contentWidth <= texto.width + 1, texto.contentWidth + " en " + texto.width);
+            // Each piece in the form the bar shows at this width.
+            const pieza = (nombres) => nombres.map(n => v.buscar(v, n)).find(p => p && p.visible) ?? null;
+            const piezas = {
+                "Aplicar a producción": pieza(["aplicarProduccion"]),
+                "Guardar": pieza(["guardarLienzo"]),
+                "Borrar": pieza(["borrarLienzo", "masLienzo"]),
+                "Carpetas": pieza(["volverCarpetas", "volverCarpetasCorto"]),
+                "estado": texto,
+                "programación y turno": pieza(["programacionYTurno"])
+            };
+            for (const nombre in piezas)
+                compare(v.aLaVista(piezas[nombre], nombre), "");
+            verify(!v.buscar(v, "programacionTurno").truncated);
+            for (const t of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, v, "ventana_asignaciones_" + fila.tag.replace(/ /g, "_"), t.tema,
+                                 { principales: ["aplicarProduccion", "guardarLienzo"], esenciales: ["estadoLienzo"] });
+            Tema.nombre = "negro";
         }
 
         function test_borrar_sigue_la_seleccion() {

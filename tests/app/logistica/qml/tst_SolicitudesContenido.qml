@@ -26,6 +26,16 @@ Item {
         }
     }
 
+    // The whole window on the requests folder of Asignaciones.
+    Component {
+        id: fabricaMarco
+        MarcoOficina {
+            anchors.fill: parent
+            seccionLogistica: "asignaciones"
+            vistaLienzo: "solicitudes"
+        }
+    }
+
     TestCase {
         id: caso
         name: "SolicitudesContenido"
@@ -77,9 +87,11 @@ Item {
         function initTestCase() {
             compare(entorno.error, "");
         }
-        // A failed check must not leave the next test in another theme.
+        // A failed check must not leave the next test in another theme or size.
         function cleanup() {
             Tema.nombre = "negro";
+            lienzo.width = 1180;
+            lienzo.height = 640;
         }
         function init() {
             failOnWarning(/.?/);
@@ -308,6 +320,64 @@ Item {
             } else {
                 compare(descripcion.text, "Tapa · " + lectura.valor + " piezas · Línea 1");
             }
+        }
+
+        // The demo plant's requests in the window at 1280 × 760 and wider,
+        // with the Alertas panel open and closed: the form keeps "Mandar a
+        // la TV" on screen and the typed piece whole, and each row shows
+        // what it asks for whole with its buttons whole beside it.
+        function test_enLaVentana_data() {
+            const filas = [];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const alertas of [false, true])
+                    filas.push({ tag: ancho + (alertas ? " con alertas" : ""), ancho: ancho, alto: alto, alertas: alertas });
+            }
+            return filas;
+        }
+        function test_enLaVentana(fila) {
+            sembrar("Tapa de registro", 25, "");
+            sembrar("Soporte de motor", 120, "UPDATE scada.solicitud SET estacion_id = 'E2', trabajador_id = 4, asignada_en = now() WHERE id = 2");
+            sembrar("Bastidor", 60, "UPDATE scada.solicitud SET cancelada_en = now() WHERE id = 3");
+            sembrar("Brida especial", 1000, "");
+            lienzo.width = fila.ancho;
+            lienzo.height = fila.alto;
+            const m = createTemporaryObject(fabricaMarco, lienzo, { alertasFijadas: fila.alertas });
+            m.iconoActivo = "logistica";
+            tryVerify(() => buscar(m, "solicitud_4") !== null, 10000);
+            const p = buscar(m, "solicitudesContenido");
+            buscar(p, "campoPieza").text = "Brida especial";
+            buscar(p, "campoCantidad").text = "1000";
+            waitForRendering(m);
+            const area = buscar(m, "contenidoMarco");
+            // Whole inside the content area: the form's controls, and the
+            // piece as typed, not scrolled.
+            for (const nombre of ["campoPieza", "campoCantidad", "campoLinea", "mandarTv"]) {
+                const c = buscar(p, nombre);
+                const q = c.mapToItem(area, 0, 0);
+                verify(q.x >= 0 && q.x + c.width <= area.width + 0.5, nombre + " en " + q.x + "…" + (q.x + c.width)
+                       + " de " + area.width);
+            }
+            const pieza = buscar(p, "campoPieza");
+            verify(pieza.contentWidth <= pieza.width - pieza.leftPadding - pieza.rightPadding,
+                   pieza.contentWidth + " en " + pieza.width);
+            const lista = buscar(p, "listaSolicitudes");
+            for (let id = 1; id <= 4; ++id) {
+                const renglon = buscar(p, "solicitud_" + id);
+                for (const n of ["descripcion", "detalle"])
+                    verify(!buscar(renglon, n).truncated, id + " " + n + ": " + buscar(renglon, n).text);
+                for (const n of ["editarSolicitud_" + id, "cancelarSolicitud_" + id]) {
+                    const b = buscar(renglon, n);
+                    if (!b.visible)
+                        continue;
+                    const q = b.mapToItem(lista, 0, 0);
+                    verify(q.x >= 0 && q.x + b.width <= lista.width + 0.5, n + " en " + q.x + "…" + (q.x + b.width)
+                           + " de " + lista.width);
+                    verify(b.contentItem.implicitWidth <= b.availableWidth + 0.5, n);
+                }
+            }
+            for (const t of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, m, "ventana_solicitudes_" + fila.tag.replace(/ /g, "_"), t.tema,
+                                 { principales: ["mandarTv"], esenciales: ["descripcion"] });
         }
 
         function test_vacia() {

@@ -38,6 +38,12 @@ Item {
             }
             return null;
         }
+        // "Lista de dashboards" in the form the bar shows: short of room,
+        // its arrow.
+        function volverDe(barra) {
+            return [buscar(barra, "botonVolverDashboards"), buscar(barra, "botonVolverDashboardsCorto")]
+                .find(b => b && b.visible) ?? null;
+        }
         function entradaDe(modelo, id) {
             return modelo.dashboards.find(d => Number(d.id) === Number(id));
         }
@@ -83,9 +89,9 @@ Item {
             compare(carril.contentX, 0);
             const despues = buscar(m, "herramientasDespues");
             const derecha = carril.width - (despues.visible ? despues.width : 0);
-            for (const nombreBoton of ["botonGuardarDashboard", "botonPublicarDashboard", "botonVolverDashboards"]) {
-                const boton = buscar(barra, nombreBoton);
-                verify(boton.visible, nombreBoton);
+            for (const nombreBoton of ["botonGuardarDashboard", "botonPublicarDashboard", "volver"]) {
+                const boton = nombreBoton === "volver" ? volverDe(barra) : buscar(barra, nombreBoton);
+                verify(boton && boton.visible, nombreBoton);
                 const p = boton.mapToItem(carril, 0, 0);
                 verify(p.x >= 0 && p.x + boton.width <= derecha + 0.5,
                        nombreBoton + " en " + p.x + "…" + (p.x + boton.width) + " de " + derecha);
@@ -135,7 +141,7 @@ Item {
             verify(nueva !== "");
             tryCompare(barra, "textoEstado", "Cambios sin publicar");
             compare(entorno.guardarComoOtraCuenta(id), "");
-            mouseClick(buscar(barra, "botonVolverDashboards"));
+            mouseClick(volverDe(barra));
             const dialogo = barra.dialogoCambios;
             tryCompare(dialogo, "opened", true);
             mouseClick(buscar(dialogo.contentItem, "botonGuardarCambios"));
@@ -150,7 +156,7 @@ Item {
             mouseClick(buscar(dialogo.contentItem, "botonDescartarCambios"));
             tryVerify(() => Number(modelo.abiertoId) === 0, 10000);
             tryVerify(() => buscar(m, "listaDashboards") !== null);
-            verify(!buscar(barra, "botonVolverDashboards") || !buscar(barra, "botonVolverDashboards").visible);
+            verify(!volverDe(barra));
         }
     }
 }

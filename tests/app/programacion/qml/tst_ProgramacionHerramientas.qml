@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo"
 import "../../../apoyo/revision.js" as Revision
 
 // The dashboard editor's tool bar over the model's recording double: the
@@ -31,6 +32,24 @@ Item {
         id: fabricaBarra
         ProgramacionHerramientas {
             width: implicitWidth
+        }
+    }
+    // The bar in the window's top band, beside the section switch, as the
+    // office frame lays it out.
+    Component {
+        id: fabricaVentana
+        BarraOficina {
+            id: ventana
+            property var modelo: null
+            property var bases: []
+            property string base: "local"
+            seccion: Component {
+                ProgramacionHerramientas {
+                    modelo: ventana.modelo
+                    bases: ventana.bases
+                    base: ventana.base
+                }
+            }
         }
     }
     Component {
@@ -79,9 +98,10 @@ Item {
         function init() {
             failOnWarning(/\.qml|QML/);
         }
-        // A failed check must not leave the next test in another theme.
+        // A failed check must not leave the next test in another theme or size.
         function cleanup() {
             Tema.nombre = "negro";
+            raiz.width = 1400;
         }
 
         function test_estado_data() {
@@ -153,7 +173,11 @@ Item {
             verify(anchoBase > 100 && anchoBase < 360);
             const pedido = Math.max(anchoBase, Math.min(360, anchoNombre));
             const minimo = Math.min(120, Math.max(anchoBase, anchoNombre));
-            compare(a.b.anchoMinimo, a.b.implicitWidth - (pedido - minimo));
+            // Squeezed further, "← Lista" becomes its arrow.
+            const flecha = buscar(a.b, "botonVolverDashboards").implicitWidth
+                           - buscar(a.b, "botonVolverDashboardsCorto").implicitWidth;
+            verify(flecha > 0);
+            fuzzyCompare(a.b.anchoMinimo, a.b.implicitWidth - (pedido - minimo) - flecha, 4);
             if (anchoNombre > 360)
                 compare(buscar(a.b, "nombresDashboard").width, 360);
             a.b.width = a.b.anchoMinimo;
@@ -401,6 +425,103 @@ Item {
             const a = armar({ editable: false, hayCambios: true });
             verify(!buscar(a.b, "botonGuardarDashboard").enabled);
             verify(!buscar(a.b, "botonPublicarDashboard").enabled);
+        }
+
+        // Folded under the name, the choice of base still works: a click
+        // lists the bases, the chosen one marked, one that cannot be used
+        // disabled with its reason, and only another base is reported.
+        function test_baseEnColumna() {
+            const empresa = Object.assign({}, raiz.empresa, { disponible: false, motivo: "Falta actualizar la base" });
+            const a = armar({ practica: true, horaDato: "14:05:09" }, { bases: [raiz.local, empresa], base: "local" });
+            a.b.width = a.b.anchoMinimo;
+            waitForRendering(a.b);
+            verify(a.b.compacto);
+            verify(!buscar(a.b, "selectorBaseProgramacion").visible);
+            const corta = buscar(a.b, "selectorBaseCortoProgramacion");
+            verify(corta.visible);
+            compare(corta.contentItem.text, "Laboratorio · local ▾");
+            compare(corta.Accessible.name, "Base: Laboratorio · local");
+            const espia = createTemporaryObject(espiaBase, caso, { target: a.b });
+            mouseClick(corta);
+            const menu = findChild(corta, "menuBasesCorto");
+            tryCompare(menu, "opened", true);
+            compare(menu.count, 2);
+            compare(menu.itemAt(0).text, "✓ Laboratorio · local");
+            compare(menu.itemAt(1).text, "Producción · servidor (Falta actualizar la base)");
+            verify(!menu.itemAt(1).enabled);
+            mouseClick(menu.itemAt(0));
+            compare(espia.count, 0);
+            a.b.bases = [raiz.local, raiz.empresa];
+            mouseClick(corta);
+            tryCompare(menu, "opened", true);
+            verify(menu.itemAt(1).enabled);
+            mouseClick(menu.itemAt(1));
+            compare(espia.count, 1);
+            compare(espia.signalArguments[0][0], "empresa");
+            // The short forms of the banner and the data time say the whole on hover and to the reader.
+            verify(buscar(a.b, "letreroPracticaEditorCorto").visible);
+            verify(!buscar(a.b, "letreroPracticaEditor").visible);
+            compare(buscar(a.b, "horaDatoDashboardCorta").text, "14:05:09");
+            compare(buscar(a.b, "horaDatoDashboardCorta").Accessible.name, "Dato de las 14:05:09");
+            compare(buscar(a.b, "botonVolverDashboardsCorto").Accessible.name, "Lista de dashboards");
+        }
+
+        // At the window's own width, 1280 px, and wider, with what the demo
+        // plant shows (both bases, the practice banner, a dashboard never
+        // published with the time of its data, and the model's state when
+        // the connection is lost): Guardar and Publicar show without
+        // scrolling the bar, ahead of the names, the state and the banner.
+        function test_enLaVentana_data() {
+            const filas = [];
+            const demo = { nombre: "Mapa de flujo de valor · Línea 1 y Línea 2", hayCambios: true, publicadoVersion: 0,
+                           practica: true, horaDato: "14:05:09" };
+            const sinConexion = Object.assign({}, demo, { estado: "sin_conexion",
+                                                         mensaje: "Sin conexión. Se muestra el último dato." });
+            for (const ancho of [1280, 1920]) {
+                filas.push({ tag: "demo " + ancho, ancho: ancho, estado: demo });
+                filas.push({ tag: "sin conexión " + ancho, ancho: ancho, estado: sinConexion });
+            }
+            return filas;
+        }
+        function test_enLaVentana(fila) {
+            const m = createTemporaryObject(fabricaModelo, caso);
+            m.abrirCon(7, [], fila.estado.nombre);
+            for (const k of ["hayCambios", "publicadoVersion", "practica", "horaDato", "estado", "mensaje"]) {
+                if (fila.estado[k] !== undefined)
+                    m[k] = fila.estado[k];
+            }
+            raiz.width = fila.ancho;
+            const v = createTemporaryObject(fabricaVentana, raiz, { width: fila.ancho, modelo: m,
+                                                                    bases: [raiz.local, raiz.empresa] });
+            tryVerify(() => v.buscar(v, "programacionHerramientas") !== null);
+            const barra = v.buscar(v, "programacionHerramientas");
+            waitForRendering(v);
+            // Each piece in the form the bar shows at this width.
+            const pieza = (nombres) => nombres.map(n => v.buscar(barra, n)).find(p => p && p.visible) ?? null;
+            const piezas = {
+                "Guardar": pieza(["botonGuardarDashboard"]),
+                "Publicar": pieza(["botonPublicarDashboard"]),
+                "Lista de dashboards": pieza(["botonVolverDashboards", "botonVolverDashboardsCorto"]),
+                "bases": pieza(["selectorBaseProgramacion", "selectorBaseCortoProgramacion"]),
+                "estado": pieza(["estadoDashboard"]),
+                "práctica": pieza(["letreroPracticaEditor", "letreroPracticaEditorCorto"])
+            };
+            for (const nombre in piezas)
+                compare(v.aLaVista(piezas[nombre], nombre), "");
+            compare(barra.compacto, fila.ancho < 1920);
+            // What gives way still says what it is, whole.
+            verify(!v.buscar(barra, "estadoDashboard").truncated);
+            const segunda = pieza(["horaDatoDashboard", "horaDatoDashboardCorta", "mensajeEstadoDashboardCorto"]);
+            verify(segunda !== null);
+            if (segunda.objectName !== "mensajeEstadoDashboardCorto")
+                verify(!segunda.truncated);
+            const base = pieza(["selectorBaseCortoProgramacion"]);
+            if (base)
+                verify(base.implicitWidth <= base.width + 0.5, "la base no cabe: " + base.implicitWidth + " en " + base.width);
+            for (const t of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, v, "ventana_programacion_" + fila.tag.replace(/ /g, "_"), t.tema,
+                                 { principales: ["botonGuardarDashboard", "botonPublicarDashboard"],
+                                   esenciales: ["estadoDashboard"] });
         }
 
         // The bar with all it may show, the one with a base selector, and the

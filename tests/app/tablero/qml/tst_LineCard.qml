@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 Item {
     id: lienzo
@@ -156,12 +157,53 @@ Item {
                                 metaPersonal: fila.meta });
             const linea = findChild(t, "metaPersonal");
             compare(linea.visible, fila.visible);
-            compare(linea.text, "Omar Ibáñez: 35 de 60");
+            // The figures never part: they are joined by no-break spaces.
+            compare(linea.text.replace(/\u00a0/g, " "), "Omar Ibáñez: 35 de 60");
+        }
+
+        // The demo plant's evening shift on cards as wide as the grid makes
+        // them in the window at 1280 × 760 (two columns beside the icons,
+        // the board's options and the alerts strip) and at 1920 × 1080
+        // (three): each person's goal reads whole, inside the card.
+        function test_metaEnLaVentana_data() {
+            const filas = [];
+            const turno = [["Línea 1", "Corte", "OP-2401", "Soporte de motor", "Andrés Vega", 2400],
+                           ["Línea 1", "Doblez", "OP-2402", "Brida de 4 pulgadas", "Paola Ríos", 2000],
+                           ["Línea 1", "Soldadura", "OP-2403", "Bastidor", "Tomás Herrera", 1500],
+                           ["Línea 2", "Torneado", "OP-2404", "Eje de 25 mm", "Daniela Luna", 2200],
+                           ["Línea 2", "Fresado", "OP-2405", "Carcasa de bomba", "Héctor Salas", 1800],
+                           ["Línea 2", "Ensamble", "OP-2406", "Bomba completa", "Irene Campos", 600]];
+            for (const ancho of [1280, 1920]) {
+                const contenido = ancho - Tema.anchoBarra - Tema.anchoOpciones - Tema.anchoTira - 3 * Tema.espacioMinimo;
+                const columnas = contenido >= 1200 ? 3 : 2;
+                const celda = (contenido - 2 * Tema.espacio2 - Tema.espacio2 * (columnas - 1)) / columnas;
+                for (const [linea, proceso, orden, pieza, persona, meta] of turno)
+                    filas.push({ tag: ancho + " " + persona, ancho: celda, lineName: linea, processName: proceso,
+                                 orderName: orden, partName: pieza, workerName: persona, partGoal: meta,
+                                 metaPersonal: meta - 131, piezasAnteriores: 131, partNumberAccept: 369 });
+            }
+            return filas;
+        }
+        function test_metaEnLaVentana(fila) {
+            const t = tarjeta({ width: fila.ancho, height: 300, shift: "Vespertino", estado: "produccion",
+                                lineName: fila.lineName, processName: fila.processName, orderName: fila.orderName,
+                                partName: fila.partName, workerName: fila.workerName, partGoal: fila.partGoal,
+                                metaPersonal: fila.metaPersonal, piezasAnteriores: fila.piezasAnteriores,
+                                partNumberAccept: fila.partNumberAccept, partNumberReject: 12 });
+            const meta = findChild(t, "metaPersonal");
+            verify(meta.visible);
+            verify(!meta.truncated, meta.text + " en " + meta.width + " px");
+            verify(meta.mapToItem(t, 0, meta.height).y <= t.height, "la meta sale de la tarjeta");
+            for (const n of ["ordenLinea", "piezaLinea", "nombreTrabajador"])
+                verify(!findChild(t, n).truncated, n + ": " + findChild(t, n).text);
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, t, "tarjeta_" + fila.tag.replace(/ /g, "_"), tema,
+                                 { esenciales: ["metaPersonal"] });
         }
 
         function test_metaPersonalSigueLaMeta() {
             const t = tarjeta({ partGoal: 80, piezasAnteriores: 5 });
-            compare(findChild(t, "metaPersonal").text, "Omar Ibáñez: 0 de 80");
+            compare(findChild(t, "metaPersonal").text.replace(/\u00a0/g, " "), "Omar Ibáñez: 0 de 80");
             t.partNumberAccept = 12;
             compare(t.piezasOrden, 12);
         }
