@@ -30,6 +30,10 @@ struct Excepcion
 const QString kCabeceraLinea = u"A line card's header and data box are filled with the theme's grey and written in "
                                u"its ordinary text colour, as the board's design fixes them."_s;
 
+const QString kFlechas = u"The tools lane's edge arrows lie over its ends on a panel-coloured ground that hides the "
+                          u"tools scrolled under them (a main action must never be among those: that is checked "
+                          u"apart)."_s;
+
 const QList<Excepcion> &excepciones()
 {
     static const QList<Excepcion> lista{
@@ -62,8 +66,11 @@ const QList<Excepcion> &excepciones()
          u"over a changed row's cyan tint."_s},
         // The tool bar of every section
         {u"flechaHerramientas"_s, u"encima"_s,
-         u"The tools lane's edge arrows lie over its ends on a panel-coloured ground that hides the tools scrolled "
-         u"under them."_s},
+         kFlechas},
+        {u"herramientasAntes"_s, u"encima"_s,
+         kFlechas},
+        {u"herramientasDespues"_s, u"encima"_s,
+         kFlechas},
         // Dashboard editor
         {u"medidaMarco_*"_s, u"encima"_s,
          u"A page's size sits in its corner, below the blocks: a block laid over the corner hides it."_s},
@@ -131,13 +138,37 @@ struct TextoVisto
     // Drawn through a parent at 70 % opacity or less: dimmed on purpose, as a
     // card without data is, and held to the contrast of disabled text (none).
     bool atenuado = false;
+    // The screen needs it whole: marked essential, or the label of a main action.
+    bool esencial = false;
+};
+
+// A control one clicks or types into, or a main action, as drawn: `orden` is
+// its place in the painting order, so that what comes later lies on top.
+struct ControlVisto
+{
+    QQuickItem *item = nullptr;
+    QRectF entero;   // its whole box, in scene coordinates
+    QRectF visible;  // the part that shows through its clipping parents
+    qsizetype orden = 0;
+    bool principal = false;
+};
+
+// What the screen or the test names as needing to be seen: objectName
+// patterns, a final "*" standing for any ending.
+struct Marcas
+{
+    QStringList principales;
+    QStringList esenciales;
 };
 
 struct Recorrido
 {
     QRectF ventana;
+    Marcas marcas;
     QList<TextoVisto> textos;
+    QList<ControlVisto> controles;
     QStringList problemas;
+    qsizetype orden = 0;
 };
 
 QString describir(const QQuickItem *item)
@@ -172,64 +203,190 @@ void revisarCaja(const TextoVisto &t, Recorrido &r)
                                .arg(qRound(t.item->width())));
 }
 
-// `recortes`: the clipping parents, each with whether scrolling may cut at
-// its edges (it is a view that scrolls, or holds one).
-void recorrer(QQuickItem *item, qreal opacidad, bool atenuado, QList<QPair<QRectF, bool>> recortes, Recorrido &r)
+bool heredaDe(const QObject *objeto, std::initializer_list<QByteArrayView> clases)
+{
+    for (const QMetaObject *m = objeto->metaObject(); m; m = m->superClass()) {
+        if (std::find(clases.begin(), clases.end(), QByteArrayView(m->className())) != clases.end())
+            return true;
+    }
+    return false;
+}
+
+// What a person clicks or types into: a text drawn over one hides it or reads
+// as its label.
+bool esControl(const QQuickItem *item)
+{
+    return heredaDe(item, {"QQuickAbstractButton", "QQuickComboBox", "QQuickSpinBox", "QQuickSlider",
+                           "QQuickRangeSlider", "QQuickDial", "QQuickTextField", "QQuickTextArea"});
+}
+
+bool nombrado(const QQuickItem *item, const QStringList &patrones)
+{
+    const QString nombre = item->objectName();
+    return !nombre.isEmpty() && std::any_of(patrones.cbegin(), patrones.cend(), [&](const QString &p) {
+        return coincide(nombre, p);
+    });
+}
+
+// A screen marks its bars' main actions with `property bool accionPrincipal:
+// true`, and the texts it cannot do without with `property bool textoEsencial:
+// true`; a test may name more by objectName.
+bool esPrincipal(const QQuickItem *item, const Marcas &marcas)
+{
+    return item->property("accionPrincipal").toBool() || nombrado(item, marcas.principales);
+}
+
+bool esEsencial(const QQuickItem *item, const Marcas &marcas)
+{
+    return item->property("textoEsencial").toBool() || nombrado(item, marcas.esenciales);
+}
+
+// The children in the order they are painted: by z, then as declared.
+QList<QQuickItem *> enOrdenDePintura(const QQuickItem *item)
+{
+    QList<QQuickItem *> hijos = item->childItems();
+    std::stable_sort(hijos.begin(), hijos.end(), [](const QQuickItem *a, const QQuickItem *b) {
+        return a->z() < b->z();
+    });
+    return hijos;
+}
+
+struct Recorte
+{
+    QRectF rect;
+    bool desplazable = false;  // a view that scrolls, or holds one: scrolling may cut at its edges
+};
+
+// The part of `entero` that shows through the clipping parents; `cortador`
+// gets the first parent that cuts it where scrolling does not explain it.
+QRectF parteVisible(QRectF visible, const QList<Recorte> &recortes, QString *cortador = nullptr)
+{
+    for (const Recorte &recorte : recortes) {
+        const QRectF dentro = visible & recorte.rect;
+        if (cortador && !recorte.desplazable && dentro.isValid() &&
+            (dentro.width() < visible.width() - 1 || dentro.height() < visible.height() - 1))
+            *cortador = describirRect(recorte.rect);
+        visible = dentro;
+    }
+    return visible;
+}
+
+void verTexto(QQuickItem *item, Clase clase, qreal opacidad, bool atenuado, bool enPrincipal,
+              const QList<Recorte> &recortes, Recorrido &r)
+{
+    TextoVisto t{item, clase, item->mapRectToScene(item->boundingRect()), {}, opacidad, atenuado,
+                 enPrincipal || esEsencial(item, r.marcas)};
+    QRectF visible = t.pintado & r.ventana;
+    if (item->clip())
+        visible &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    QString quien;
+    visible = parteVisible(visible, recortes, &quien);
+    if (visible.width() < 3 || visible.height() < 3)
+        return;
+    t.visible = visible;
+    r.textos.append(t);
+    if (!quien.isEmpty() && !exento(item->objectName(), u"corte"))
+        r.problemas.append(u"%1 queda cortado por un padre que recorta (%2)"_s.arg(describir(item), quien));
+    revisarCaja(t, r);
+    if (t.esencial && item->property("truncated").toBool())
+        r.problemas.append(u"%1 se abrevia y la pantalla lo necesita entero"_s.arg(describir(item)));
+}
+
+void recorrer(QQuickItem *item, qreal opacidad, bool atenuado, bool enPrincipal, QList<Recorte> recortes,
+              Recorrido &r)
 {
     if (!item->isVisible())
         return;
     opacidad *= item->opacity();
     if (opacidad < 0.02)
         return;
+    const bool principal = esPrincipal(item, r.marcas);
+    enPrincipal = enPrincipal || principal;
     const Clase clase = claseDe(item);
-    if (clase != Clase::Ninguna && !item->property("text").toString().trimmed().isEmpty()) {
-        TextoVisto t{item, clase, item->mapRectToScene(item->boundingRect()), {}, opacidad, atenuado};
-        QRectF visible = t.pintado & r.ventana;
-        if (item->clip())
-            visible &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        bool cortado = false;
-        QString quien;
-        for (const auto &[rect, desplazable] : recortes) {
-            const QRectF dentro = visible & rect;
-            if (!desplazable && dentro.isValid() && (dentro.width() < visible.width() - 1 ||
-                                                     dentro.height() < visible.height() - 1)) {
-                cortado = true;
-                quien = describirRect(rect);
-            }
-            visible = dentro;
-        }
-        if (visible.width() >= 3 && visible.height() >= 3) {
-            t.visible = visible;
-            r.textos.append(t);
-            if (cortado && !exento(item->objectName(), u"corte"))
-                r.problemas.append(u"%1 queda cortado por un padre que recorta (%2)"_s.arg(describir(item), quien));
-            revisarCaja(t, r);
-        }
+    if (clase != Clase::Ninguna && !item->property("text").toString().trimmed().isEmpty())
+        verTexto(item, clase, opacidad, atenuado, enPrincipal, recortes, r);
+    if (principal || esControl(item)) {
+        const QRectF entero = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        r.controles.append({item, entero, parteVisible(entero & r.ventana, recortes), r.orden, principal});
     }
-    const bool desplaza = esDesplazable(item);
-    if (desplaza) {
-        for (auto &recorte : recortes)
-            recorte.second = true;
+    ++r.orden;
+    if (esDesplazable(item)) {
+        for (Recorte &recorte : recortes)
+            recorte.desplazable = true;
     }
     if (item->clip())
         recortes.append({item->mapRectToScene(QRectF(0, 0, item->width(), item->height())), esFlickable(item)});
-    for (QQuickItem *hijo : item->childItems())
-        recorrer(hijo, opacidad, atenuado || item->opacity() <= 0.7, recortes, r);
+    for (QQuickItem *hijo : enOrdenDePintura(item))
+        recorrer(hijo, opacidad, atenuado || item->opacity() <= 0.7, enPrincipal, recortes, r);
+}
+
+bool seTocan(const QRectF &a, const QRectF &b)
+{
+    const QRectF comun = a & b;
+    return comun.width() > 2 && comun.height() > 2;
+}
+
+bool unoDentroDelOtro(const QQuickItem *a, const QQuickItem *b)
+{
+    return a->isAncestorOf(b) || b->isAncestorOf(a) || a == b;
 }
 
 void revisarEncimas(Recorrido &r)
 {
     for (qsizetype i = 0; i < r.textos.size(); ++i) {
+        const TextoVisto &a = r.textos.at(i);
+        if (exento(a.item->objectName(), u"encima"))
+            continue;
         for (qsizetype j = i + 1; j < r.textos.size(); ++j) {
-            const TextoVisto &a = r.textos.at(i);
             const TextoVisto &b = r.textos.at(j);
-            const QRectF comun = a.visible & b.visible;
-            if (comun.width() <= 2 || comun.height() <= 2)
-                continue;
-            if (exento(a.item->objectName(), u"encima") || exento(b.item->objectName(), u"encima"))
-                continue;
-            r.problemas.append(u"%1 se encima con %2"_s.arg(describir(a.item), describir(b.item)));
+            if (seTocan(a.visible, b.visible) && !exento(b.item->objectName(), u"encima"))
+                r.problemas.append(u"%1 se encima con %2"_s.arg(describir(a.item), describir(b.item)));
         }
+        // A control's own label lies inside it; any other text over it hides it.
+        for (const ControlVisto &c : std::as_const(r.controles)) {
+            if (esControl(c.item) && !unoDentroDelOtro(a.item, c.item) && seTocan(a.visible, c.visible) &&
+                !exento(c.item->objectName(), u"encima"))
+                r.problemas.append(u"%1 se encima con el control %2"_s.arg(describir(a.item), describir(c.item)));
+        }
+    }
+}
+
+// A main action shows whole, inside every clipping parent (a tool bar's lane
+// among them), with no other control painted over it (such as the lane's
+// scroll arrow): the person must not have to scroll the bar to reach it.
+void revisarPrincipales(Recorrido &r)
+{
+    for (const ControlVisto &p : std::as_const(r.controles)) {
+        if (!p.principal)
+            continue;
+        if (p.visible.width() < p.entero.width() - 1 || p.visible.height() < p.entero.height() - 1) {
+            r.problemas.append(u"La acción principal %1 no se ve entera: queda a la vista %2 de %3"_s.arg(
+                describir(p.item), describirRect(p.visible), describirRect(p.entero)));
+            continue;
+        }
+        for (const ControlVisto &c : std::as_const(r.controles)) {
+            if (c.orden > p.orden && esControl(c.item) && !unoDentroDelOtro(p.item, c.item) &&
+                seTocan(p.visible, c.visible)) {
+                r.problemas.append(u"La acción principal %1 queda debajo de %2"_s.arg(describir(p.item),
+                                                                                       describir(c.item)));
+                break;
+            }
+        }
+    }
+}
+
+// Every name the test lists must be found on screen.
+void revisarNombrados(const QStringList &patrones, bool principales, Recorrido &r)
+{
+    for (const QString &patron : patrones) {
+        const bool visto = principales ? std::any_of(r.controles.cbegin(), r.controles.cend(), [&](const ControlVisto &c) {
+            return c.principal && coincide(c.item->objectName(), patron);
+        }) : std::any_of(r.textos.cbegin(), r.textos.cend(), [&](const TextoVisto &t) {
+            return coincide(t.item->objectName(), patron);
+        });
+        if (!visto)
+            r.problemas.append(u"No se ve %1 «%2»"_s.arg(principales ? u"la acción principal"_s : u"el texto"_s,
+                                                           patron));
     }
 }
 
@@ -289,8 +446,13 @@ void revisarContraste(const QImage &imagen, const QList<QColor> &apagados, Recor
             continue;
         const QRect caja = t.visible.toAlignedRect() & imagen.rect();
         const std::optional<QColor> fondo = fondoDe(imagen, caja, color.rgb());
-        if (!fondo)
+        // Nothing of another colour behind it: the text is drawn on its own
+        // colour, or one too close to tell apart, and cannot be read.
+        if (!fondo) {
+            r.problemas.append(u"%1 no se ve: detrás solo hay su propio color, %2"_s.arg(describir(t.item),
+                                                                                     color.name()));
             continue;
+        }
         const double alfa = color.alphaF() * t.opacidad;
         const QColor tinta = QColor::fromRgbF(float(alfa * color.redF() + (1 - alfa) * fondo->redF()),
                                               float(alfa * color.greenF() + (1 - alfa) * fondo->greenF()),
@@ -325,8 +487,13 @@ QStringList RevisionPantalla::revisar(QQuickItem *raiz, const QVariantMap &opcio
     QList<QColor> apagados;
     for (const QVariant &c : opciones.value(u"apagados"_s).toList())
         apagados.append(c.value<QColor>());
-    recorrer(raiz, 1.0, false, {}, r);
+    r.marcas.principales = opciones.value(u"principales"_s).toStringList();
+    r.marcas.esenciales = opciones.value(u"esenciales"_s).toStringList();
+    recorrer(raiz, 1.0, false, false, {}, r);
+    revisarNombrados(r.marcas.principales, true, r);
+    revisarNombrados(r.marcas.esenciales, false, r);
     revisarEncimas(r);
+    revisarPrincipales(r);
     revisarContraste(imagen, apagados, r);
     const QString nombre = opciones.value(u"nombre"_s).toString();
     if (!capturas().isEmpty() && !nombre.isEmpty())

@@ -54,9 +54,17 @@ RowLayout {
         }
     }
 
+    // The bar asks only for its shortest form: the selector's labels give
+    // way first, so that "Guardar" and "Deshacer" stay whole on screen at
+    // 1280 px.
     SelectorBaseE {
+        id: selector
         objectName: "selectorBaseAd"
         Layout.fillHeight: false
+        Layout.fillWidth: true
+        Layout.minimumWidth: selector.anchoMinimo
+        Layout.preferredWidth: selector.anchoMinimo
+        Layout.maximumWidth: selector.implicitWidth
         visible: raiz.adminEmpresa && raiz.hayLocal
         hayProduccion: raiz.hayProduccion
         hayLocal: raiz.hayLocal
@@ -67,6 +75,7 @@ RowLayout {
     }
 
     BotonHerramienta {
+        property bool accionPrincipal: true
         objectName: "guardarAd"
         visible: raiz.pestana !== "raspberry"
         tipo: "primario"
@@ -76,6 +85,7 @@ RowLayout {
         onClicked: raiz.pendiente.guardar()
     }
     BotonHerramienta {
+        property bool accionPrincipal: true
         objectName: "deshacerAd"
         visible: raiz.pestana !== "raspberry"
         text: "Deshacer"

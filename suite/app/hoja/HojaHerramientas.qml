@@ -23,9 +23,17 @@ RowLayout {
 
     spacing: Tema.espacio2
 
+    // The bar asks only for its shortest form: the selector's labels give
+    // way first, so that "Guardar", "Deshacer" and "Actualizar" stay whole on
+    // screen at 1280 px.
     SelectorBaseE {
+        id: selector
         objectName: "selectorBaseE"
         Layout.fillHeight: false
+        Layout.fillWidth: true
+        Layout.minimumWidth: selector.anchoMinimo
+        Layout.preferredWidth: selector.anchoMinimo
+        Layout.maximumWidth: selector.implicitWidth
         hayProduccion: barra.hayProduccion
         hayLocal: barra.hayLocal
         baseE: barra.baseE
@@ -53,6 +61,7 @@ RowLayout {
         onClicked: barra.hoja.agregarRenglon()
     }
     BotonHerramienta {
+        property bool accionPrincipal: true
         objectName: "guardarHoja"
         tipo: "primario"
         text: barra.guardando ? "Guardando…" : "Guardar"
@@ -61,12 +70,14 @@ RowLayout {
         onClicked: barra.hoja.guardar()
     }
     BotonHerramienta {
+        property bool accionPrincipal: true
         objectName: "deshacerHoja"
         text: "Deshacer"
         enabled: barra.conCambios && !barra.guardando
         onClicked: barra.hoja.deshacer()
     }
     BotonHerramienta {
+        property bool accionPrincipal: true
         objectName: "actualizarHoja"
         text: "Actualizar"
         // A re-read never throws edits away: only offered with none pending.

@@ -8,8 +8,12 @@ import Ulmavera.Comun
 
 // The Laboratorio's tool bar: the simulations, save and undo, the interval
 // mode, the time range, and the run. The message takes what the buttons
-// leave: it is the first thing to shrink in a narrow window.
-RowLayout {
+// leave: it is the first thing to shrink in a narrow window, then the
+// simulation's name. With less room than the whole bar needs (a 1280 px
+// window) "+ Nueva simulación", "Deshacer", the interval mode and "Otra
+// corrida" fold into "Más ▾", so that "Guardar", the time range and the run
+// stay on screen.
+Item {
     id: raiz
 
     property var modelo: null
@@ -25,10 +29,21 @@ RowLayout {
         dialogo.abrir();
     }
 
-    spacing: Tema.espacio2
+    // The bar asks only for its compact form: whoever holds it gives it more,
+    // and with room for the whole bar the secondary actions come back.
+    readonly property bool compacto: raiz.width < raiz.anchoCompleto
+    readonly property real anchoCompacto: raiz.anchoMinimoLista + guardar.implicitWidth + desde.Layout.preferredWidth
+                                          + hasta.Layout.preferredWidth + empezar.implicitWidth + mas.implicitWidth
+                                          + 5 * fila.spacing
+    readonly property real anchoCompleto: raiz.anchoCompacto - mas.implicitWidth + medidaNueva.implicitWidth
+                                          + deshacer.implicitWidth + intervalo.implicitWidth + otra.implicitWidth
+                                          + 3 * fila.spacing
+    readonly property real anchoMinimoLista: Math.min(lista.implicitWidth, 140)
 
-    // Everything at the combos' small letter, so that the whole bar fits a
-    // 1400 px window with room left for the message.
+    implicitWidth: raiz.anchoCompacto
+    implicitHeight: fila.implicitHeight
+
+    // Everything at the combos' small letter.
     TextMetrics {
         id: medidaHora
         font.family: Tema.letra
@@ -36,123 +51,216 @@ RowLayout {
         text: "2026-11-16 08:00"
     }
 
-    ComboBox {
-        id: lista
-        objectName: "simulaciones"
-        model: raiz.simulaciones
-        textRole: "nombre"
-        valueRole: "id"
-        enabled: raiz.libre
-        currentIndex: {
-            if (!raiz.hayModelo)
-                return -1;
-            for (let i = 0; i < raiz.simulaciones.length; ++i) {
-                if (raiz.simulaciones[i].nombre === raiz.modelo.nombre)
-                    return i;
-            }
-            return -1;
-        }
-        implicitContentWidthPolicy: ComboBox.WidestText
-        onActivated: (i) => raiz.modelo.abrir(raiz.simulaciones[i].id)
-    }
+    // The full label's width, whichever form shows.
     BotonHerramienta {
+        id: medidaNueva
+        visible: false
         font.pixelSize: Tema.tamMinimo
-        objectName: "nuevaSimulacion"
         text: "+ Nueva simulación"
-        enabled: raiz.libre
-        onClicked: raiz.abrirNueva()
     }
-    BotonHerramienta {
-        font.pixelSize: Tema.tamMinimo
-        objectName: "guardarSimulacion"
-        text: "Guardar"
-        enabled: raiz.hayModelo && raiz.modelo.hayCambios === true
-        onClicked: raiz.modelo.guardar()
-    }
-    BotonHerramienta {
-        font.pixelSize: Tema.tamMinimo
-        objectName: "deshacerSimulacion"
-        text: "Deshacer"
-        enabled: raiz.libre
-        onClicked: raiz.modelo.deshacer()
-    }
-    ComboBox {
-        objectName: "intervaloSimulacion"
-        model: [{ texto: "Hora exacta", valor: "exacta" }, { texto: "Por horas", valor: "horas" }]
-        textRole: "texto"
-        valueRole: "valor"
-        enabled: raiz.hayModelo
-        currentIndex: raiz.hayModelo && raiz.modelo.intervalo === "horas" ? 1 : 0
-        implicitContentWidthPolicy: ComboBox.WidestText
-        hoverEnabled: true
-        ToolTip.visible: hovered
-        ToolTip.text: "Hora exacta de cada agente · o por horas, con el total de agentes de cada una"
-        onActivated: (i) => raiz.modelo.intervalo = i === 1 ? "horas" : "exacta"
-    }
-    CampoUlmavera {
-        objectName: "desdeSimulacion"
-        // As wide as a whole time needs, at the bar's small letter.
-        Layout.preferredWidth: Math.ceil(medidaHora.advanceWidth) + leftPadding + rightPadding + Tema.rejilla
-        Layout.minimumWidth: Layout.preferredWidth
-        font.pixelSize: Tema.tamMinimo
-        placeholderText: "Desde"
-        text: raiz.hayModelo ? raiz.modelo.desdeTexto : ""
-        enabled: raiz.libre
-        hoverEnabled: true
-        ToolTip.visible: hovered
-        ToolTip.text: "Desde (hora de la planta): 2026-11-16 08:00"
-        onEditingFinished: raiz.modelo.setDesdeTexto(text)
-    }
-    CampoUlmavera {
-        objectName: "hastaSimulacion"
-        // As wide as a whole time needs, at the bar's small letter.
-        Layout.preferredWidth: Math.ceil(medidaHora.advanceWidth) + leftPadding + rightPadding + Tema.rejilla
-        Layout.minimumWidth: Layout.preferredWidth
-        font.pixelSize: Tema.tamMinimo
-        placeholderText: "Hasta"
-        text: raiz.hayModelo ? raiz.modelo.hastaTexto : ""
-        enabled: raiz.libre
-        hoverEnabled: true
-        ToolTip.visible: hovered
-        ToolTip.text: "Hasta (hora de la planta): 2026-11-16 16:00"
-        onEditingFinished: raiz.modelo.setHastaTexto(text)
-    }
-    Text {
-        objectName: "mensajeSimulacion"
-        Layout.fillWidth: true
-        Layout.preferredWidth: 0
-        horizontalAlignment: Text.AlignRight
-        elide: Text.ElideRight
-        // Left with no room at all the text would not elide but run over the
-        // time fields: it stays inside its box.
-        clip: true
-        textFormat: Text.PlainText
-        text: !raiz.hayModelo ? ""
-            : raiz.corriendo ? Math.round(raiz.modelo.progreso * 100) + " %"
-            : raiz.modelo.mensaje ? String(raiz.modelo.mensaje) : ""
-        color: Tema.violeta
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamMinimo
-    }
-    BotonHerramienta {
-        font.pixelSize: Tema.tamMinimo
-        objectName: "empezarSimulacion"
-        tipo: "primario"
-        text: raiz.corriendo ? "Detener" : "Empezar simulación"
-        enabled: raiz.hayModelo
-        onClicked: {
-            if (raiz.corriendo)
-                raiz.modelo.detener();
-            else
-                raiz.modelo.empezar();
+
+    RowLayout {
+        id: fila
+        anchors.fill: parent
+        spacing: Tema.espacio2
+
+        ComboBox {
+            id: lista
+            objectName: "simulaciones"
+            model: raiz.simulaciones
+            textRole: "nombre"
+            valueRole: "id"
+            enabled: raiz.libre
+            currentIndex: {
+                if (!raiz.hayModelo)
+                    return -1;
+                for (let i = 0; i < raiz.simulaciones.length; ++i) {
+                    if (raiz.simulaciones[i].nombre === raiz.modelo.nombre)
+                        return i;
+                }
+                return -1;
+            }
+            implicitContentWidthPolicy: ComboBox.WidestText
+            // The name gives way first: it takes what the other controls leave.
+            Layout.fillWidth: true
+            Layout.minimumWidth: raiz.anchoMinimoLista
+            Layout.preferredWidth: raiz.anchoMinimoLista
+            Layout.maximumWidth: lista.implicitWidth
+            onActivated: (i) => raiz.modelo.abrir(raiz.simulaciones[i].id)
+        }
+        BotonHerramienta {
+            font.pixelSize: Tema.tamMinimo
+            objectName: "nuevaSimulacion"
+            visible: !raiz.compacto
+            text: "+ Nueva simulación"
+            enabled: raiz.libre
+            onClicked: raiz.abrirNueva()
+        }
+        BotonHerramienta {
+            id: guardar
+            property bool accionPrincipal: true
+            font.pixelSize: Tema.tamMinimo
+            objectName: "guardarSimulacion"
+            text: "Guardar"
+            enabled: raiz.hayModelo && raiz.modelo.hayCambios === true
+            onClicked: raiz.modelo.guardar()
+        }
+        BotonHerramienta {
+            id: deshacer
+            visible: !raiz.compacto
+            font.pixelSize: Tema.tamMinimo
+            objectName: "deshacerSimulacion"
+            text: "Deshacer"
+            enabled: raiz.libre
+            onClicked: raiz.modelo.deshacer()
+        }
+        ComboBox {
+            id: intervalo
+            visible: !raiz.compacto
+            objectName: "intervaloSimulacion"
+            model: [{ texto: "Hora exacta", valor: "exacta" }, { texto: "Por horas", valor: "horas" }]
+            textRole: "texto"
+            valueRole: "valor"
+            enabled: raiz.hayModelo
+            currentIndex: raiz.hayModelo && raiz.modelo.intervalo === "horas" ? 1 : 0
+            implicitContentWidthPolicy: ComboBox.WidestText
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.text: "Hora exacta de cada agente · o por horas, con el total de agentes de cada una"
+            onActivated: (i) => raiz.modelo.intervalo = i === 1 ? "horas" : "exacta"
+        }
+        CampoUlmavera {
+            id: desde
+            property bool accionPrincipal: true
+            objectName: "desdeSimulacion"
+            // As wide as a whole time needs, at the bar's small letter.
+            Layout.preferredWidth: Math.ceil(medidaHora.advanceWidth) + leftPadding + rightPadding + Tema.rejilla
+            Layout.minimumWidth: Layout.preferredWidth
+            font.pixelSize: Tema.tamMinimo
+            placeholderText: "Desde"
+            text: raiz.hayModelo ? raiz.modelo.desdeTexto : ""
+            enabled: raiz.libre
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.text: "Desde (hora de la planta): 2026-11-16 08:00"
+            onEditingFinished: raiz.modelo.setDesdeTexto(text)
+        }
+        CampoUlmavera {
+            id: hasta
+            property bool accionPrincipal: true
+            objectName: "hastaSimulacion"
+            // As wide as a whole time needs, at the bar's small letter.
+            Layout.preferredWidth: Math.ceil(medidaHora.advanceWidth) + leftPadding + rightPadding + Tema.rejilla
+            Layout.minimumWidth: Layout.preferredWidth
+            font.pixelSize: Tema.tamMinimo
+            placeholderText: "Hasta"
+            text: raiz.hayModelo ? raiz.modelo.hastaTexto : ""
+            enabled: raiz.libre
+            hoverEnabled: true
+            ToolTip.visible: hovered
+            ToolTip.text: "Hasta (hora de la planta): 2026-11-16 16:00"
+            onEditingFinished: raiz.modelo.setHastaTexto(text)
+        }
+        Text {
+            objectName: "mensajeSimulacion"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            horizontalAlignment: Text.AlignRight
+            elide: Text.ElideRight
+            // Left with no room at all the text would not elide but run over the
+            // time fields: it stays inside its box.
+            clip: true
+            textFormat: Text.PlainText
+            text: !raiz.hayModelo ? ""
+                : raiz.corriendo ? Math.round(raiz.modelo.progreso * 100) + " %"
+                : raiz.modelo.mensaje ? String(raiz.modelo.mensaje) : ""
+            color: Tema.violeta
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+        }
+        BotonHerramienta {
+            id: empezar
+            property bool accionPrincipal: true
+            font.pixelSize: Tema.tamMinimo
+            objectName: "empezarSimulacion"
+            tipo: "primario"
+            text: raiz.corriendo ? "Detener" : "Empezar simulación"
+            enabled: raiz.hayModelo
+            onClicked: {
+                if (raiz.corriendo)
+                    raiz.modelo.detener();
+                else
+                    raiz.modelo.empezar();
+            }
+        }
+        BotonHerramienta {
+            id: otra
+            visible: !raiz.compacto
+            font.pixelSize: Tema.tamMinimo
+            objectName: "otraCorrida"
+            text: "Otra corrida"
+            enabled: raiz.libre
+            onClicked: raiz.modelo.otraCorrida()
+        }
+        BotonHerramienta {
+            id: mas
+            visible: raiz.compacto
+            font.pixelSize: Tema.tamMinimo
+            objectName: "masLaboratorio"
+            text: "Más ▾"
+            Accessible.name: "Más acciones: nueva simulación, deshacer, hora exacta o por horas, otra corrida"
+            onClicked: menuMas.popup(mas, 0, mas.height)
         }
     }
-    BotonHerramienta {
-        font.pixelSize: Tema.tamMinimo
-        objectName: "otraCorrida"
-        text: "Otra corrida"
-        enabled: raiz.libre
-        onClicked: raiz.modelo.otraCorrida()
+
+    Menu {
+        id: menuMas
+        objectName: "menuMasLaboratorio"
+        palette: Tema.paleta
+
+        MenuItem {
+            objectName: "nuevaMenuLaboratorio"
+            text: "+ Nueva simulación"
+            enabled: raiz.libre
+            onTriggered: raiz.abrirNueva()
+        }
+        MenuItem {
+            objectName: "deshacerMenuLaboratorio"
+            text: "Deshacer"
+            enabled: raiz.libre
+            onTriggered: raiz.modelo.deshacer()
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "exactaMenuLaboratorio"
+            text: "Hora exacta"
+            checkable: true
+            checked: !raiz.hayModelo || raiz.modelo.intervalo !== "horas"
+            enabled: raiz.hayModelo
+            // The binding is kept: the model says which mode is on.
+            onTriggered: {
+                raiz.modelo.intervalo = "exacta";
+                checked = Qt.binding(() => !raiz.hayModelo || raiz.modelo.intervalo !== "horas");
+            }
+        }
+        MenuItem {
+            objectName: "horasMenuLaboratorio"
+            text: "Por horas"
+            checkable: true
+            checked: raiz.hayModelo && raiz.modelo.intervalo === "horas"
+            enabled: raiz.hayModelo
+            onTriggered: {
+                raiz.modelo.intervalo = "horas";
+                checked = Qt.binding(() => raiz.hayModelo && raiz.modelo.intervalo === "horas");
+            }
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "otraMenuLaboratorio"
+            text: "Otra corrida"
+            enabled: raiz.libre
+            onTriggered: raiz.modelo.otraCorrida()
+        }
     }
 
     Component {

@@ -9,7 +9,8 @@ import "../../../apoyo/revision.js" as Revision
 // size and at full HD, in the four themes: the people tab with a person
 // chosen, each dialog open, the departments tab with its columns open and
 // scrolled, the Raspberry tab with a key shown and on the local base. Every
-// text fits, stands clear of the others and reads well.
+// text fits, stands clear of the others and reads well, and "Guardar" and
+// "Deshacer" show whole without scrolling the bar.
 Item {
     id: raiz
     width: 1920
@@ -39,6 +40,14 @@ Item {
                     hayProduccion: true
                     baseE: "empresa"
                     destinoProduccion: "planta.local:5432 · ulmavera"
+                }
+            }
+            // The office's right-hand pieces, which take their room from the bar.
+            herramientasDerecha: Component {
+                Row {
+                    spacing: Tema.espacioMinimo
+                    BotonAjustes {}
+                    BotonHora {}
                 }
             }
             opciones: Component {
@@ -113,12 +122,13 @@ Item {
             const m = createTemporaryObject(fabricaMarco, raiz, { estadoAd: estado, width: fila.ancho,
                                                                  height: fila.alto });
             const tam = "_" + fila.ancho + "x" + fila.alto;
-            const revisar = (item, nombre) => Revision.revisar(caso, revision, Tema, item, "ad_" + nombre + tam,
-                                                               fila.tema);
+            const revisar = (item, nombre, marcas) => Revision.revisar(caso, revision, Tema, item,
+                                                                       "ad_" + nombre + tam, fila.tema, marcas);
+            const acciones = { principales: ["guardarAd", "deshacerAd"] };
             const opciones = findChild(m, "opcionesAd");
             const contenido = findChild(m, "contenidoAd");
             verify(opciones && contenido);
-            revisar(m, "personas");
+            revisar(m, "personas", acciones);
             opciones.confirmacion.abrir("¿Dar una contraseña provisional nueva?", [
                 { etiqueta: "Persona", valor: "Fausto" }, { etiqueta: "Usuario", valor: "fausto" },
                 { etiqueta: "Departamento", valor: "Producción" }], "Dar contraseña", null,
@@ -134,14 +144,14 @@ Item {
             opciones.claveUnaVez.close();
             tryCompare(opciones.claveUnaVez, "visible", false);
             estado.personaId = 1;
-            revisar(m, "sincuenta");
+            revisar(m, "sincuenta", acciones);
             estado.pestana = "departamentos";
-            revisar(m, "departamentos");
+            revisar(m, "departamentos", acciones);
             // A pending letter, a table's columns open.
             const permisos = entorno.permisos;
             permisos.alternar("scada.orden", "depto_sistemas", "DELETE");
             estado.tablaColumnas = "scada.orden";
-            revisar(m, "departamentos_columnas");
+            revisar(m, "departamentos_columnas", acciones);
             permisos.deshacer();
             // Scrolled to the far corner: the rows and cells in view are the
             // slots made at first, now showing other tables and roles.

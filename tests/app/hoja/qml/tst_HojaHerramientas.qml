@@ -7,7 +7,7 @@ import "../../../apoyo/revision.js" as Revision
 // The sheet's tool bar against a stand-in sheet that records what it is asked.
 Rectangle {
     id: raiz
-    width: 1200
+    width: 1280
     height: 176
     color: Tema.fondo
 
@@ -47,6 +47,38 @@ Rectangle {
             x: 8
             y: 8
             width: 1184
+        }
+    }
+
+    // The bar in the office frame's top bar at a plant PC's width, with the
+    // right-hand pieces that take their room from it.
+    Component {
+        id: fabricaMarco
+        BarraHerramientas {
+            id: marco
+
+            required property EstadoEstructura estado
+            required property var hoja
+
+            width: 1280
+            nombreProducto: "Ulmavera: Suite"
+            version: "1.0"
+            herramientas: Component {
+                HojaHerramientas {
+                    estado: marco.estado
+                    hoja: marco.hoja
+                    hayLocal: true
+                    hayProduccion: true
+                    destinoProduccion: "planta.local:5432 · ulmavera"
+                }
+            }
+            derecha: Component {
+                Row {
+                    spacing: Tema.espacioMinimo
+                    BotonAjustes {}
+                    BotonHora {}
+                }
+            }
         }
     }
 
@@ -160,6 +192,25 @@ Rectangle {
             const tercera = barra(guardando, { destinoProduccion: "planta.local:5432 · ulmavera" }).b;
             tercera.y = 120;
             Revision.revisar(caso, revision, Tema, raiz, "hojaHerramientas", fila.tema);
+        }
+
+        // At 1280 px "Guardar", "Deshacer" and "Actualizar" show whole without
+        // scrolling the bar, with edits pending or not.
+        function test_barra1280_data() {
+            const filas = [];
+            for (const fila of Revision.filasDeTemas(Tema)) {
+                filas.push({ tag: fila.tema, tema: fila.tema, cambios: false });
+                filas.push({ tag: fila.tema + " con cambios", tema: fila.tema, cambios: true });
+            }
+            return filas;
+        }
+        function test_barra1280(fila) {
+            const hoja = createTemporaryObject(fabricaHoja, caso, { hayCambios: fila.cambios });
+            const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
+            const m = createTemporaryObject(fabricaMarco, raiz, { estado: estado, hoja: hoja });
+            verify(m.itemHerramientas);
+            Revision.revisar(caso, revision, Tema, m, "hojaHerramientas_1280" + (fila.cambios ? "_cambios" : ""),
+                             fila.tema, { principales: ["guardarHoja", "deshacerHoja", "actualizarHoja"] });
         }
     }
 }

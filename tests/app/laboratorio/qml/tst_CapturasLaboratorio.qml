@@ -6,7 +6,8 @@ import "../../../apoyo/revision.js" as Revision
 
 // The Laboratorio's screens together as the frame shows them, at the plant
 // PC's size and at full HD, in the four themes: texts fit, do not overlap and
-// read well.
+// read well, and "Guardar", the time range and "Empezar simulación" show
+// without scrolling the bar.
 Item {
     id: raiz
     width: 1920
@@ -42,6 +43,16 @@ Item {
             height: Tema.altoHerramientas
             nombreProducto: "Ulmavera: Laboratorio"
             version: "1.0"
+            // As in the office frame: the local base's label and the
+            // right-hand pieces take their room from the bar.
+            baseLocal: true
+            derecha: Component {
+                Row {
+                    spacing: Tema.espacioMinimo
+                    BotonAjustes {}
+                    BotonHora {}
+                }
+            }
             herramientas: Component {
                 LaboratorioHerramientas {
                     modelo: simulacion
@@ -105,7 +116,9 @@ Item {
             pantalla.height = fila.alto;
             const tam = "_" + fila.ancho + "x" + fila.alto;
             historial.abrir("v1");
-            Revision.revisar(caso, revision, Tema, pantalla, "laboratorio" + tam, fila.tema);
+            Revision.revisar(caso, revision, Tema, pantalla, "laboratorio" + tam, fila.tema,
+                             { principales: ["guardarSimulacion", "desdeSimulacion", "hastaSimulacion",
+                                             "empezarSimulacion"] });
 
             const antes = simulacion.mensaje;
             simulacion.aceptaNueva = false;

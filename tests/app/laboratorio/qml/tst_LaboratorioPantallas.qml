@@ -167,11 +167,59 @@ Item {
             const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
             const texto = findChild(b, "mensajeSimulacion");
             const otra = findChild(b, "otraCorrida");
-            // Room for every control and a little of the message.
+            const mas = findChild(b, "masLaboratorio");
+            // Room for the compact bar and a little of the message: the
+            // secondary actions wait in "Más ▾" at the bar's end.
             b.width = b.implicitWidth + 40;
             waitForRendering(b);
             verify(texto.truncated);
+            verify(!otra.visible && mas.visible);
+            verify(mas.x + mas.width <= b.width + 0.5);
+            // Room for the whole bar and a little of the message.
+            b.width = b.anchoCompleto + 40;
+            waitForRendering(b);
+            verify(texto.truncated);
+            verify(otra.visible && !mas.visible);
             verify(otra.x + otra.width <= b.width + 0.5);
+        }
+
+        // "Más ▾" holds what the compact bar leaves out, and each item acts.
+        function test_menuMas() {
+            const m = createTemporaryObject(fabricaModelo, caso);
+            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
+            b.width = b.implicitWidth;
+            const mas = findChild(b, "masLaboratorio");
+            verify(mas.visible);
+            mouseClick(mas);
+            const menu = findChild(b, "menuMasLaboratorio");
+            tryVerify(() => menu.opened);
+            const textos = [];
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i);
+                if (item.text)
+                    textos.push(item.text);
+            }
+            compare(textos, ["+ Nueva simulación", "Deshacer", "Hora exacta", "Por horas", "Otra corrida"]);
+            const elegir = nombre => {
+                if (!menu.opened)
+                    mouseClick(mas);
+                tryVerify(() => menu.opened);
+                let item = null;
+                for (let i = 0; i < menu.count; ++i) {
+                    if (menu.itemAt(i).objectName === nombre)
+                        item = menu.itemAt(i);
+                }
+                verify(item, nombre);
+                mouseClick(item);
+                tryVerify(() => !menu.visible);
+            };
+            elegir("horasMenuLaboratorio");
+            compare(m.intervalo, "horas");
+            elegir("exactaMenuLaboratorio");
+            compare(m.intervalo, "exacta");
+            elegir("deshacerMenuLaboratorio");
+            elegir("otraMenuLaboratorio");
+            compare(m.llamadas, [["deshacer"], ["otraCorrida"]]);
         }
 
         function test_panel() {
