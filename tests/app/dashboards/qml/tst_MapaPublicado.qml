@@ -18,6 +18,11 @@ Item {
         "L2-TORNO"].map(e => ({ tabla: "pi." + e.toLowerCase().replace("-", "_"), titulo: e,
                                 colBuenas: "piezas_buenas", colMalas: "piezas_malas", colEstado: "estado_plc" }))
 
+    // The names and figures the map exists to show: none may be shortened.
+    readonly property var esenciales: ["nombreProceso", "valorEstado", "valorPiezas", "valorCiclo", "textoCuello",
+        "sinSenal", "cantidadInventario", "unidadInventario", "avisoInventario", "maximoKanban", "nombreFabrica",
+        "demandaFabrica", "nombreControl", "mensajeGrafica"]
+
     // The records of one evaluation of that map over the demo's readings: no
     // catalogue, so the states are codes, no kanban and no demand; the flow
     // pass marks the slowest process and distrusts a negative stock.
@@ -180,7 +185,8 @@ Item {
             const lienzo = findChild(pagina, "lienzoPagina");
             verify(lienzo.width <= pagina.width + 0.5 && lienzo.height <= pagina.height + 0.5);
             compare(lienzo.width / lienzo.height, 1920 / 1080, 0.001);
-            Revision.revisar(caso, revision, Tema, v, "mapa_" + fila.ancho + "x" + fila.alto, fila.tema);
+            Revision.revisar(caso, revision, Tema, v, "mapa_" + fila.ancho + "x" + fila.alto, fila.tema,
+                             { esenciales: raiz.esenciales });
             revisarSimbolos(v);
         }
     }

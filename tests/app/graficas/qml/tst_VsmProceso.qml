@@ -437,7 +437,6 @@ Item {
         function test_estrecha(fila) {
             const p = proceso({ width: fila.ancho, height: fila.alto, vista: registro(fila.campos) });
             const q = partes(p);
-            compare(p.estrecha, fila.estrecha);
             const fondo = q.cajaDatos.height - p.borde;
             verify(p.inicio(p.partes.length) <= fondo + 1e-9, "las partes acaban en " + p.inicio(p.partes.length)
                                                                + ", la caja en " + fondo);
@@ -450,6 +449,7 @@ Item {
                 verify(t.contentHeight <= t.height + 0.5, t.objectName + ": " + t.contentHeight + " de alto en " + t.height);
                 verify(t.fontInfo.pixelSize >= Tema.tamMinimo, t.objectName + " a " + t.fontInfo.pixelSize + " px");
             }
+            compare(p.estrecha, fila.estrecha);
             for (const [k, valor, etiqueta] of [[1, q.valorPiezas, q.etiquetaPiezas], [2, q.valorCiclo, q.etiquetaCiclo]]) {
                 verify(valor.y >= p.inicio(k) - 1e-9 && valor.y + valor.height <= p.inicio(k + 1) + 1e-9, valor.objectName);
                 if (fila.estrecha) {
