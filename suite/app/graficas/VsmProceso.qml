@@ -278,7 +278,10 @@ Item {
     Text {
         id: medidaCifra
         visible: false
-        text: [raiz.piezas, raiz.ciclo, raiz.tieneOee ? raiz.textoOee : ""].reduce((a, b) => b.length > a.length ? b : a)
+        text: {
+            const cifra = raiz.piezas.length >= raiz.ciclo.length ? raiz.piezas : raiz.ciclo;
+            return raiz.tieneOee && raiz.textoOee.length > cifra.length ? raiz.textoOee : cifra;
+        }
         textFormat: Text.PlainText
         font.family: Tema.letraMono
         font.weight: Font.DemiBold
