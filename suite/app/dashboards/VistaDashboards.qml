@@ -31,6 +31,12 @@ Rectangle {
     readonly property int indicePagina: raiz.paginas.length === 0 ? -1
         : Math.max(0, Math.min(raiz.paginaElegida, raiz.paginas.length - 1))
     readonly property bool listaVisible: raiz.listaAbierta || !raiz.hayAbierto
+    // Below this width an open dashboard keeps the whole width: beside the
+    // list a 1920-wide page would be drawn too small to read at 1280 px. The
+    // list then gives way when a dashboard opens, and shown again it lies over
+    // the page, under the header with its toggle.
+    readonly property int anchoListaAlLado: Tema.rejilla * 400
+    readonly property bool listaEncima: raiz.hayAbierto && raiz.width < raiz.anchoListaAlLado
     readonly property string horaDato: raiz.texto(raiz.modelo ? raiz.modelo.horaDato : undefined)
     readonly property bool practica: raiz.modelo ? raiz.modelo.practica === true : false
     readonly property string marcoElegido: raiz.indicePagina >= 0 && raiz.paginas[raiz.indicePagina]
@@ -54,16 +60,30 @@ Rectangle {
         return t !== "" ? t : "Página " + (i + 1);
     }
 
+    // Read from the model itself: a change of dashboard reaches this before
+    // the derived values.
+    function cederLista(): void {
+        const abierto = Number(raiz.modelo ? raiz.modelo.abiertoId : 0);
+        if (isFinite(abierto) && abierto !== 0 && raiz.width < raiz.anchoListaAlLado)
+            raiz.listaAbierta = false;
+    }
+
     color: Tema.fondo
-    onAbiertoIdChanged: raiz.paginaElegida = 0
+    onAbiertoIdChanged: {
+        raiz.paginaElegida = 0;
+        raiz.cederLista();
+    }
+    onListaEncimaChanged: raiz.cederLista()
+    Component.onCompleted: raiz.cederLista()
 
     // The list of published dashboards.
     Rectangle {
         id: columnaLista
         anchors.left: parent.left
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
+        y: raiz.listaEncima ? area.y + pagina.y : 0
+        z: raiz.listaEncima ? 1 : 0
         width: raiz.listaVisible ? Tema.rejilla * 72 : 0
+        height: raiz.height - columnaLista.y
         visible: raiz.listaVisible
         color: Tema.panel
 
@@ -119,7 +139,7 @@ Rectangle {
     // The page area: the head (warning strip, header, tabs) and the page.
     Item {
         id: area
-        anchors.left: columnaLista.right
+        anchors.left: raiz.listaEncima ? raiz.left : columnaLista.right
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom

@@ -247,19 +247,11 @@ Item {
         }
     }
 
-    Text {
-        objectName: "mensajeGrafica"
+    MensajeGrafica {
         anchors.fill: parent
         anchors.margins: Tema.rejilla * 3
-        visible: raiz.mensaje !== ""
-        text: raiz.mensaje
-        textFormat: Text.PlainText
-        color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamTexto
-        wrapMode: Text.WordWrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+        mensaje: raiz.mensaje
+        esError: raiz.mensajeError !== ""
     }
 
     Text {

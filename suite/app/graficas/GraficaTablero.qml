@@ -77,20 +77,12 @@ Item {
     implicitWidth: 320
     implicitHeight: 240
 
-    Text {
-        objectName: "mensajeGrafica"
-        readonly property int margen: Math.round(Tema.rejilla * 3 * raiz.escala)
+    MensajeGrafica {
         anchors.fill: parent
-        anchors.margins: margen
-        visible: raiz.mensaje !== ""
-        text: raiz.mensaje
-        textFormat: Text.PlainText
-        color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
-        font.family: Tema.letra
+        anchors.margins: Math.round(Tema.rejilla * 3 * raiz.escala)
+        mensaje: raiz.mensaje
+        esError: raiz.mensajeError !== ""
         font.pixelSize: Math.max(Tema.tamMinimo, Math.round(Tema.tamTexto * raiz.escala))
-        wrapMode: Text.WordWrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     Loader {

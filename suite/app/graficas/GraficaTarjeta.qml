@@ -36,19 +36,12 @@ Item {
     implicitWidth: 240
     implicitHeight: 140
 
-    Text {
-        objectName: "mensajeGrafica"
+    MensajeGrafica {
         anchors.fill: parent
         anchors.margins: raiz.margen
-        visible: raiz.mensaje !== ""
-        text: raiz.mensaje
-        textFormat: Text.PlainText
-        color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
-        font.family: Tema.letra
+        mensaje: raiz.mensaje
+        esError: raiz.mensajeError !== ""
         font.pixelSize: raiz.tamTextos
-        wrapMode: Text.WordWrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     // The number's width at its nominal size, measured with the same text,

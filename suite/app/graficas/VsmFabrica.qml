@@ -61,19 +61,12 @@ Item {
     implicitWidth: 220
     implicitHeight: 220
 
-    Text {
-        objectName: "mensajeGrafica"
+    MensajeGrafica {
         anchors.fill: parent
         anchors.margins: raiz.margen
-        visible: raiz.mensaje !== ""
-        text: raiz.mensaje
-        textFormat: Text.PlainText
-        color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
-        font.family: Tema.letra
+        mensaje: raiz.mensaje
+        esError: raiz.mensajeError !== ""
         font.pixelSize: raiz.tamTexto
-        wrapMode: Text.WordWrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     Item {

@@ -78,19 +78,12 @@ Item {
         }
     }
 
-    Text {
-        objectName: "mensajeGrafica"
+    MensajeGrafica {
         anchors.fill: parent
         anchors.margins: raiz.margen
-        visible: raiz.mensaje !== ""
-        text: raiz.mensaje
-        textFormat: Text.PlainText
-        color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
-        font.family: Tema.letra
+        mensaje: raiz.mensaje
+        esError: raiz.mensajeError !== ""
         font.pixelSize: raiz.tamTexto
-        wrapMode: Text.WordWrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     // The long label's width at the drawn size: when not even the label fits
@@ -303,9 +296,11 @@ Item {
                     color: raiz.lleno ? Tema.ambar : Tema.textoFuerte
                     font.family: Tema.letraMono
                     font.weight: Font.Bold
-                    // Large, shrunk so the figures fit across the row, and
-                    // never below 24 even when a very long count then overflows.
-                    font.pixelSize: Math.max(Tema.tamTitulo2,
+                    // Large, shrunk so the figures fit across the row, down
+                    // to the least size: an inventory between six stations on
+                    // a 1280 px window is some 60 px wide, and a count that
+                    // overflows it is cut by its block.
+                    font.pixelSize: Math.max(Tema.tamMinimo,
                                              Math.min(Math.round(Tema.tamTitulo1 * raiz.escala),
                                                       Math.floor(filaCantidad.width / (0.62 * Math.max(1, raiz.cantidad.length)))))
                 }
@@ -324,6 +319,8 @@ Item {
                 }
             }
 
+            // The notes break inside a word only when the word alone is wider
+            // than the column: read in two pieces rather than cut at both ends.
             Text {
                 objectName: "tarjetasInventario"
                 width: columna.width
@@ -333,7 +330,7 @@ Item {
                 color: Tema.texto
                 font.family: Tema.letra
                 font.pixelSize: raiz.tamTexto
-                wrapMode: Text.WordWrap
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -348,7 +345,7 @@ Item {
                 font.family: Tema.letra
                 font.pixelSize: raiz.tamTexto
                 font.weight: Font.DemiBold
-                wrapMode: Text.WordWrap
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -361,7 +358,7 @@ Item {
                 color: Tema.texto
                 font.family: Tema.letra
                 font.pixelSize: raiz.tamTexto
-                wrapMode: Text.WordWrap
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 horizontalAlignment: Text.AlignHCenter
             }
 
@@ -393,7 +390,7 @@ Item {
                         font.family: Tema.letra
                         font.pixelSize: raiz.tamTexto
                         font.weight: Font.DemiBold
-                        wrapMode: Text.WordWrap
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         horizontalAlignment: Text.AlignHCenter
                     }
                 }

@@ -73,27 +73,75 @@ Item {
     readonly property int ladoPunto: Math.round(raiz.tamValor * 0.6)
     readonly property int huecoPunto: Math.round(Tema.rejilla * 1.5 * raiz.escala)
     readonly property real anchoEstado: Math.max(0, raiz.width - 2 * raiz.relleno - raiz.ladoPunto - raiz.huecoPunto)
+    readonly property real anchoValores: Math.max(0, raiz.width - raiz.xValores - raiz.relleno)
+
+    // The name's longest word (a line breaks at blanks and after a hyphen)
+    // sets its size: the size that fits the name's height alone would let a
+    // long word end in "…". The narrow form keeps only the border's width of
+    // padding beside the name.
+    readonly property real xNombre: raiz.estrecha ? 2 * raiz.borde : raiz.relleno
+    readonly property real anchoNombre: Math.max(0, raiz.width - 2 * raiz.xNombre)
+    readonly property string palabraLarga: raiz.nombre.replace(/-/g, "- ").split(/\s+/)
+                                               .reduce((a, b) => b.length > a.length ? b : a, "")
+    readonly property int tamNombreCabe: Math.max(Tema.tamMinimo, Math.min(raiz.tamNombre,
+        Math.floor(raiz.tamNombre * raiz.anchoNombre / Math.max(1, medidaPalabra.implicitWidth))))
+    // Only a word wider than the line even at 16 px is broken inside.
+    readonly property bool palabraCabe: medidaPalabra.implicitWidth * Tema.tamMinimo / Math.max(1, raiz.tamNombre)
+                                        <= raiz.anchoNombre
+
+    // The narrow form, for a box too narrow to hold its figures right of the
+    // labels even at 16 px (a six-station map on a 1280 px window): every
+    // datum goes under its label across the whole width, the name and the
+    // state take lines of 16 px, and the bottleneck banner wraps. Only a
+    // signal that fits stays beside its label.
+    readonly property bool estrecha: medidaCifra.implicitWidth > raiz.anchoValores
+    readonly property int altoLineaMinima: Math.ceil(Tema.tamMinimo * 1.25)
+    // The mono figures stand taller than the labels at the same size.
+    readonly property int altoCifra: Math.ceil(Tema.tamMinimo * 1.4)
+    readonly property bool senalAlLado: raiz.estrecha && medidaSenal.implicitWidth + 2 * raiz.relleno <= raiz.anchoValores
+    readonly property bool senalJunto: raiz.compacta || raiz.senalAlLado
+    // The banner's words wrap where even 16 px do not hold them on one line.
+    readonly property bool cuelloPartido: medidaCuello.lineCount > 1
+    readonly property int altoCuello: raiz.cuelloPartido
+                                      ? Math.max(raiz.altoPildora,
+                                                 medidaCuello.lineCount * raiz.altoLineaMinima + 2 * Tema.rejilla)
+                                      : raiz.altoPildora
 
     readonly property int parteOee: raiz.tieneOee ? 4 : -1
     readonly property int parteCuello: raiz.cuello ? (raiz.tieneOee ? 5 : 4) : -1
     // What each part needs without its margins, in drawing order.
     readonly property var contenidos: {
+        if (raiz.estrecha) {
+            const cifra = raiz.altoEtiqueta + raiz.altoCifra;
+            const estrechos = [raiz.altoEtiqueta + Math.max(1, medidaEstado.lineCount) * raiz.altoLineaMinima, cifra,
+                               cifra, raiz.senalAlLado ? raiz.altoFila
+                                                       : raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoPildora];
+            if (raiz.tieneOee)
+                estrechos.push(cifra);
+            if (raiz.cuello)
+                estrechos.push(raiz.altoCuello);
+            return estrechos;
+        }
         const lista = [raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoEstado, raiz.altoFila, raiz.altoFila,
                        raiz.altoEtiqueta + raiz.huecoEtiqueta + raiz.altoPildora];
         if (raiz.tieneOee)
             lista.push(raiz.altoFila);
         if (raiz.cuello)
-            lista.push(raiz.altoPildora);
+            lista.push(raiz.altoCuello);
         return lista;
     }
     readonly property int sumaContenidos: raiz.contenidos.reduce((suma, alto) => suma + alto, 0)
-    readonly property bool compacta: raiz.height < raiz.altoCajaCon(2) + raiz.separacion + 2 * raiz.borde + raiz.sumaContenidos
+    readonly property bool compacta: !raiz.estrecha
+                                     && raiz.height < raiz.altoCajaCon(2) + raiz.separacion + 2 * raiz.borde + raiz.sumaContenidos
+    // The narrow form's name box: its lines at 16 px, half the padding.
+    readonly property int altoCajaEstrecha: Math.max(1, Math.min(2, medidaNombre.lineCount)) * raiz.altoLineaMinima
+                                            + raiz.relleno + raiz.altoFranja + 2 * raiz.borde
     // In the full form the name box gives back from its fifth of the height
     // what the parts would lack, down to its two-line height: every part then
     // ends inside the data box, whatever the state name needs.
     readonly property int altoCaja: raiz.compacta
                                     ? Math.round(Math.max(raiz.height * 0.2, raiz.altoCajaCon(1)))
-                                    : Math.max(raiz.altoCajaCon(2),
+                                    : Math.max(raiz.estrecha ? raiz.altoCajaEstrecha : raiz.altoCajaCon(2),
                                                Math.min(Math.round(raiz.height * 0.2),
                                                         Math.floor(raiz.height - raiz.separacion - 2 * raiz.borde - raiz.sumaContenidos)))
     readonly property real yDatos: raiz.altoCaja + raiz.separacion
@@ -104,6 +152,11 @@ Item {
         const n = c.length;
         if (raiz.compacta)
             return c.map(() => raiz.altoDentro / n);
+        if (raiz.estrecha) {
+            if (raiz.altoDentro >= raiz.sumaContenidos)
+                return c.map(alto => alto + (raiz.altoDentro - raiz.sumaContenidos) / n);
+            return c.map(alto => alto * raiz.altoDentro / Math.max(1, raiz.sumaContenidos));
+        }
         const conMargenes = raiz.sumaContenidos + 2 * raiz.margenV * n;
         if (raiz.altoDentro >= conMargenes)
             return c.map(alto => alto + 2 * raiz.margenV + (raiz.altoDentro - conMargenes) / n);
@@ -151,6 +204,11 @@ Item {
         return y;
     }
 
+    // The top of a figure part's label: over its figure in the narrow form.
+    function yEtiqueta(k: int): real {
+        return raiz.inicio(k) + (raiz.estrecha && k >= 0 ? raiz.margenArriba(k, raiz.contenidos[k] ?? 0) : 0);
+    }
+
     // The top margin that centres a content of that height in part k.
     function margenArriba(k: int, altoContenido: real): int {
         return Math.max(0, Math.round((raiz.altoParte(k) - altoContenido) / 2));
@@ -173,34 +231,30 @@ Item {
 
     // A figure, right-aligned on the values' column.
     component Valor: Text {
-        x: raiz.xValores
-        width: cajaDatos.anchoValores
+        property int parte: 0
+        x: raiz.estrecha ? raiz.relleno : raiz.xValores
+        y: raiz.estrecha ? raiz.yEtiqueta(parte) + raiz.altoEtiqueta : raiz.inicio(parte)
+        width: raiz.estrecha ? cajaDatos.width - 2 * raiz.relleno : raiz.anchoValores
+        height: raiz.estrecha ? raiz.altoCifra : raiz.altoParte(parte)
         textFormat: Text.PlainText
         color: Tema.textoFuerte
         font.family: Tema.letraMono
         font.weight: Font.DemiBold
         font.pixelSize: raiz.tamValor
         // Shrinks in width only in the full form, both ways in the compact
-        // form where the rows are low.
-        fontSizeMode: raiz.compacta ? Text.Fit : Text.HorizontalFit
+        // and narrow forms where the rows are low.
+        fontSizeMode: raiz.compacta || raiz.estrecha ? Text.Fit : Text.HorizontalFit
         minimumPixelSize: Tema.tamMinimo
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
     }
 
-    Text {
-        objectName: "mensajeGrafica"
+    MensajeGrafica {
         anchors.fill: parent
         anchors.margins: raiz.relleno
-        visible: raiz.mensaje !== ""
-        text: raiz.mensaje
-        textFormat: Text.PlainText
-        color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
-        font.family: Tema.letra
+        mensaje: raiz.mensaje
+        esError: raiz.mensajeError !== ""
         font.pixelSize: Math.max(Tema.tamMinimo, Math.round(Tema.tamTexto * raiz.escala))
-        wrapMode: Text.WordWrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     // The state name at 16 px in the full form's width: how many lines it
@@ -217,6 +271,55 @@ Item {
         font.weight: Font.DemiBold
         wrapMode: Text.WordWrap
         lineHeight: 0.95
+    }
+
+    // The widest figure at the least size it may shrink to: a mono font, so
+    // the longest text is the widest.
+    Text {
+        id: medidaCifra
+        visible: false
+        text: {
+            const cifra = raiz.piezas.length >= raiz.ciclo.length ? raiz.piezas : raiz.ciclo;
+            return raiz.tieneOee && raiz.textoOee.length > cifra.length ? raiz.textoOee : cifra;
+        }
+        textFormat: Text.PlainText
+        font.family: Tema.letraMono
+        font.weight: Font.DemiBold
+        font.pixelSize: Tema.tamMinimo
+    }
+
+    Text {
+        id: medidaNombre
+        visible: false
+        width: raiz.anchoNombre
+        text: raiz.nombre
+        textFormat: Text.PlainText
+        font.family: Tema.letra
+        font.bold: true
+        font.pixelSize: Tema.tamMinimo
+        wrapMode: raiz.palabraCabe ? Text.WordWrap : Text.WrapAtWordBoundaryOrAnywhere
+    }
+
+    Text {
+        id: medidaPalabra
+        visible: false
+        text: raiz.palabraLarga
+        textFormat: Text.PlainText
+        font.family: Tema.letra
+        font.bold: true
+        font.pixelSize: raiz.tamNombre
+    }
+
+    Text {
+        id: medidaCuello
+        visible: false
+        width: raiz.width - 2 * raiz.relleno - 2 * Tema.rejilla
+        text: "Cuello de botella"
+        textFormat: Text.PlainText
+        font.family: Tema.letra
+        font.bold: true
+        font.pixelSize: Tema.tamMinimo
+        wrapMode: Text.WordWrap
     }
 
     Text {
@@ -243,19 +346,19 @@ Item {
 
         Text {
             objectName: "nombreProceso"
-            x: raiz.relleno
+            x: raiz.xNombre
             y: raiz.borde
-            width: cajaProceso.width - 2 * raiz.relleno
+            width: raiz.anchoNombre
             height: cajaProceso.height - 2 * raiz.borde - raiz.altoFranja
             text: raiz.nombre
             textFormat: Text.PlainText
             color: Tema.textoFuerte
             font.family: Tema.letra
             font.bold: true
-            font.pixelSize: raiz.tamNombre
+            font.pixelSize: raiz.tamNombreCabe
             fontSizeMode: Text.Fit
             minimumPixelSize: Tema.tamMinimo
-            wrapMode: Text.WordWrap
+            wrapMode: raiz.palabraCabe ? Text.WordWrap : Text.WrapAtWordBoundaryOrAnywhere
             maximumLineCount: 2
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
@@ -292,8 +395,6 @@ Item {
         border.color: Tema.texto
         radius: Tema.radioMinimo
 
-        readonly property real anchoValores: Math.max(0, cajaDatos.width - raiz.xValores - raiz.relleno)
-
         Repeater {
             model: raiz.contenidos.length - 1
 
@@ -317,30 +418,31 @@ Item {
         Etiqueta {
             objectName: "etiquetaPiezas"
             text: "Piezas"
-            y: raiz.inicio(1)
-            height: raiz.altoParte(1)
+            y: raiz.yEtiqueta(1)
+            height: raiz.estrecha ? raiz.altoEtiqueta : raiz.altoParte(1)
         }
         Etiqueta {
             objectName: "etiquetaCiclo"
             text: "Ciclo"
-            y: raiz.inicio(2)
-            height: raiz.altoParte(2)
+            y: raiz.yEtiqueta(2)
+            height: raiz.estrecha ? raiz.altoEtiqueta : raiz.altoParte(2)
         }
         Etiqueta {
             id: etiquetaSenal
             objectName: "etiquetaSenal"
             text: "Señal"
-            y: raiz.inicio(3) + (raiz.compacta ? 0 : raiz.margenArriba(3, raiz.contenidos[3]))
-            height: raiz.compacta ? raiz.altoParte(3) : raiz.altoEtiqueta
+            y: raiz.inicio(3) + (raiz.senalJunto ? 0 : raiz.margenArriba(3, raiz.contenidos[3]))
+            height: raiz.senalJunto ? raiz.altoParte(3) : raiz.altoEtiqueta
         }
 
         Item {
             id: renglonEstado
             x: raiz.compacta ? raiz.xValores : raiz.relleno
-            // The full form's state goes under its label.
-            y: etiquetaEstado.y + (raiz.compacta ? 0 : raiz.altoEtiqueta + raiz.huecoEtiqueta)
+            // The full and narrow forms' state goes under its label.
+            y: etiquetaEstado.y + (raiz.compacta ? 0 : raiz.altoEtiqueta + (raiz.estrecha ? 0 : raiz.huecoEtiqueta))
             width: Math.max(0, cajaDatos.width - renglonEstado.x - raiz.relleno)
-            height: raiz.compacta ? raiz.altoParte(0) : raiz.altoEstado
+            height: raiz.compacta ? raiz.altoParte(0)
+                                  : raiz.estrecha ? raiz.contenidos[0] - raiz.altoEtiqueta : raiz.altoEstado
 
             // On the name's first line, whatever size the name shrank to.
             Rectangle {
@@ -379,15 +481,13 @@ Item {
 
         Valor {
             objectName: "valorPiezas"
-            y: raiz.inicio(1)
-            height: raiz.altoParte(1)
+            parte: 1
             text: raiz.piezas
             elide: Text.ElideLeft
         }
         Valor {
             objectName: "valorCiclo"
-            y: raiz.inicio(2)
-            height: raiz.altoParte(2)
+            parte: 2
             text: raiz.ciclo
             elide: Text.ElideLeft
         }
@@ -396,14 +496,13 @@ Item {
             objectName: "etiquetaOee"
             visible: raiz.tieneOee
             text: "OEE"
-            y: raiz.tieneOee ? raiz.inicio(raiz.parteOee) : 0
-            height: raiz.tieneOee ? raiz.altoParte(raiz.parteOee) : 0
+            y: raiz.tieneOee ? raiz.yEtiqueta(raiz.parteOee) : 0
+            height: !raiz.tieneOee ? 0 : raiz.estrecha ? raiz.altoEtiqueta : raiz.altoParte(raiz.parteOee)
         }
         Valor {
             objectName: "valorOee"
             visible: raiz.tieneOee
-            y: raiz.tieneOee ? raiz.inicio(raiz.parteOee) : 0
-            height: raiz.tieneOee ? raiz.altoParte(raiz.parteOee) : 0
+            parte: raiz.parteOee
             text: raiz.textoOee
         }
 
@@ -413,7 +512,7 @@ Item {
             visible: raiz.cuello
             x: raiz.relleno
             width: cajaDatos.width - 2 * raiz.relleno
-            height: Math.max(0, Math.min(raiz.altoPildora, letreroCuello.parte - 2))
+            height: Math.max(0, Math.min(raiz.altoCuello, letreroCuello.parte - 2))
             y: raiz.cuello ? raiz.inicio(raiz.parteCuello) + Math.max(0, (letreroCuello.parte - letreroCuello.height) / 2) : 0
             radius: Math.min(letreroCuello.height / 2, 8)
             color: Tema.ambarFondo
@@ -431,8 +530,9 @@ Item {
                 font.family: Tema.letra
                 font.bold: true
                 font.pixelSize: raiz.tamSenal
-                fontSizeMode: Text.HorizontalFit
+                fontSizeMode: raiz.cuelloPartido ? Text.Fit : Text.HorizontalFit
                 minimumPixelSize: Tema.tamMinimo
+                wrapMode: raiz.cuelloPartido ? Text.WordWrap : Text.NoWrap
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -444,12 +544,12 @@ Item {
         Item {
             id: renglonSenal
             readonly property real anchoNatural: medidaSenal.implicitWidth + 2 * raiz.relleno
-            width: raiz.compacta ? Math.max(0, Math.min(renglonSenal.anchoNatural, cajaDatos.anchoValores))
-                                 : cajaDatos.width - 2 * raiz.relleno
-            height: raiz.compacta ? Math.max(0, Math.min(raiz.altoPildora, raiz.altoParte(3) - 2)) : raiz.altoPildora
-            x: raiz.compacta ? cajaDatos.width - raiz.relleno - renglonSenal.width : raiz.relleno
-            y: raiz.compacta ? raiz.inicio(3) + (raiz.altoParte(3) - renglonSenal.height) / 2
-                             : etiquetaSenal.y + raiz.altoEtiqueta + raiz.huecoEtiqueta
+            width: raiz.senalJunto ? Math.max(0, Math.min(renglonSenal.anchoNatural, raiz.anchoValores))
+                                   : cajaDatos.width - 2 * raiz.relleno
+            height: raiz.senalJunto ? Math.max(0, Math.min(raiz.altoPildora, raiz.altoParte(3) - 2)) : raiz.altoPildora
+            x: raiz.senalJunto ? cajaDatos.width - raiz.relleno - renglonSenal.width : raiz.relleno
+            y: raiz.senalJunto ? raiz.inicio(3) + (raiz.altoParte(3) - renglonSenal.height) / 2
+                               : etiquetaSenal.y + raiz.altoEtiqueta + raiz.huecoEtiqueta
 
             Text {
                 objectName: "sinSenal"
@@ -490,7 +590,7 @@ Item {
                     font.bold: true
                     font.pixelSize: raiz.tamSenal
                     font.letterSpacing: 0.5
-                    fontSizeMode: raiz.compacta ? Text.Fit : Text.HorizontalFit
+                    fontSizeMode: raiz.senalJunto ? Text.Fit : Text.HorizontalFit
                     minimumPixelSize: Tema.tamMinimo
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

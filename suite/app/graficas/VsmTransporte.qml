@@ -34,19 +34,12 @@ Item {
     implicitWidth: 200
     implicitHeight: 160
 
-    Text {
-        objectName: "mensajeGrafica"
+    MensajeGrafica {
         anchors.fill: parent
         anchors.margins: raiz.margen
-        visible: raiz.mensaje !== ""
-        text: raiz.mensaje
-        textFormat: Text.PlainText
-        color: raiz.mensajeError !== "" ? Tema.rojo : Tema.textoTenue
-        font.family: Tema.letra
+        mensaje: raiz.mensaje
+        esError: raiz.mensajeError !== ""
         font.pixelSize: raiz.tamTexto
-        wrapMode: Text.WordWrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
     }
 
     Item {

@@ -5,6 +5,7 @@
 qt_target_qml_sources(ulmavera_suite
     QML_FILES
         graficas/GraficaTablero.qml
+        graficas/MensajeGrafica.qml
         graficas/LetreroPractica.qml
         graficas/VsmFlechaEmpuje.qml
         graficas/VsmFlechaInfo.qml

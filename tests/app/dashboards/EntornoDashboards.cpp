@@ -1,6 +1,8 @@
 #include "EntornoDashboards.h"
 
 #include "dashboards/ModeloNodosTablero.h"
+#include "dashboards/asistenteVsm.h"
+#include "dashboards/filasTablero.h"
 
 using namespace Qt::StringLiterals;
 
@@ -58,4 +60,28 @@ QVariantMap EntornoDashboards::nodo(QObject *nodos, const QString &id) const
     const FilaNodo &f = modelo->filas().at(i);
     return {{u"nodoId"_s, f.id}, {u"tipo"_s, f.tipo}, {u"x"_s, f.x},         {u"y"_s, f.y},
             {u"w"_s, f.w},       {u"h"_s, f.h},       {u"vista"_s, f.vista}};
+}
+
+QVariantMap EntornoDashboards::mapaDelAsistente(const QString &nombre, const QVariantList &estaciones)
+{
+    tablero::OpcionesVsm opciones;
+    opciones.nombre = nombre;
+    for (const QVariant &v : estaciones) {
+        const QVariantMap m = v.toMap();
+        opciones.estaciones.append({m.value(u"tabla"_s).toString(), m.value(u"titulo"_s).toString(),
+                                    m.value(u"colBuenas"_s).toString(), m.value(u"colMalas"_s).toString(),
+                                    m.value(u"colEstado"_s).toString(), u"ts"_s, QString()});
+    }
+    const tablero::Documento documento = tablero::documentoVsm(opciones);
+    QList<FilaNodo> filas;
+    for (const tablero::Nodo &n : documento.nodos)
+        filas.append(FilaNodo::deNodo(n));
+    recalcularFilas(filas, documento.cables);
+    for (FilaNodo &f : filas)
+        ajustarFila(f);
+    auto *modelo = new ModeloNodosTablero(this);
+    modelo->reiniciar(filas);
+    return {{u"nodos"_s, QVariant::fromValue<QObject *>(modelo)},
+            {u"cables"_s, listaCables(modelo->filas(), documento.cables)},
+            {u"paginas"_s, listaPaginas(documento)}};
 }

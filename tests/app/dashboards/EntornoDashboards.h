@@ -23,4 +23,8 @@ public:
     Q_INVOKABLE void resultados(QObject *nodos, const QVariantMap &vistas, const QVariantMap &errores);
     // What the dashboards model's `nodo` gives of a row: {nodoId, tipo, x, y, w, h, vista}.
     Q_INVOKABLE QVariantMap nodo(QObject *nodos, const QString &id) const;
+    // The value-stream map the "Nuevo VSM" wizard makes, with the classic
+    // symbols, for stations {tabla, titulo, colBuenas, colMalas, colEstado}:
+    // {nodos, cables, paginas} as the dashboards model hands them to the screens.
+    Q_INVOKABLE QVariantMap mapaDelAsistente(const QString &nombre, const QVariantList &estaciones);
 };

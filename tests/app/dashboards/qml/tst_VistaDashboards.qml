@@ -80,7 +80,13 @@ Item {
 
         function test_entradas() {
             const v = vista({ dashboards: dosTableros(), abiertoId: "8" });
+            // At 1280 px the list gives way to the open dashboard; shown
+            // again, it lies over the page.
+            verify(!v.listaAbierta);
+            v.listaAbierta = true;
             waitForRendering(v);
+            verify(v.listaEncima);
+            compare(findChild(v, "paginaDashboard").width, v.width - 2 * Tema.rejilla * 5);
             const uno = findChild(v, "dashboard_7");
             const dos = findChild(v, "dashboard_8");
             verify(uno && dos);

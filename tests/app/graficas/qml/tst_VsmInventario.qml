@@ -181,7 +181,8 @@ Item {
                 { tag: "30 en 160 × 260", ancho: 160, alto: 260, piezas: 30, tam: 34 },
                 { tag: "12345678 en 160 × 260", ancho: 160, alto: 260, piezas: 12345678, tam: 25 },
                 { tag: "1234 en 100 de ancho", ancho: 100, alto: 260, piezas: 1234, tam: 30 },
-                { tag: "nunca bajo 24", ancho: 100, alto: 260, piezas: 123456789012, tam: 24 },
+                { tag: "nunca bajo 16", ancho: 100, alto: 260, piezas: 123456789012, tam: 16 },
+                { tag: "2158 en 60 de ancho: cabe", ancho: 60, alto: 234, piezas: 2158, tam: 18 },
                 { tag: "sin piezas", ancho: 160, alto: 260, piezas: null, tam: 34 },
                 { tag: "30 en 256 × 416", ancho: 256, alto: 416, piezas: 30, tam: 54 }
             ];
@@ -211,7 +212,7 @@ Item {
             compare(p.maximo.text, "Máx. kanban: 30");
             for (const t of [p.tarjetas, p.maximo]) {
                 compare(t.width, 156);
-                compare(t.wrapMode, Text.WordWrap);
+                compare(t.wrapMode, Text.WrapAtWordBoundaryOrAnywhere);
                 compare(t.horizontalAlignment, Text.AlignHCenter);
                 compare(t.font.pixelSize, 16);
             }

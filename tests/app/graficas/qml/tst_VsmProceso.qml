@@ -416,6 +416,51 @@ Item {
         // A tall box with a long state name takes the full form; its name box
         // gives back from its fifth of the height so that every part still
         // ends inside the data box.
+        // A box too narrow for its figures beside the labels (a six-station
+        // map on a 1280 px window) puts each datum under its label: nothing
+        // ends in "…", every text stays inside its part, the parts inside
+        // the box. A box with room keeps the figures on the right.
+        function test_estrecha_data() {
+            return [
+                { tag: "114 × 273 con cuello", ancho: 114, alto: 273, estrecha: true,
+                  campos: { estacion: "L1-SOLDADURA", estadoCodigo: "1", buenas: 15872, cicloSeg: 58.3, cuello: true } },
+                { tag: "114 × 273 sin cuello", ancho: 114, alto: 273, estrecha: true,
+                  campos: { estacion: "L2-ENSAMBLE", estadoCodigo: "2", buenas: 12034, cicloSeg: 47.1 } },
+                { tag: "120 × 290 con OEE y señal", ancho: 120, alto: 330, estrecha: true,
+                  campos: { estacion: "L1-CORTE", buenas: 9876, cicloSeg: 41.7, oee: 72.46, senal: "PRODUCE" } },
+                { tag: "155 × 373 con cuello: cifras a la derecha", ancho: 155, alto: 373, estrecha: false,
+                  campos: { estacion: "L1-SOLDADURA", estadoCodigo: "1", buenas: 15872, cicloSeg: 58.3, cuello: true } },
+                { tag: "240 × 320", ancho: 240, alto: 320, estrecha: false, campos: { buenas: 1234567 } }
+            ];
+        }
+
+        function test_estrecha(fila) {
+            const p = proceso({ width: fila.ancho, height: fila.alto, vista: registro(fila.campos) });
+            const q = partes(p);
+            const fondo = q.cajaDatos.height - p.borde;
+            verify(p.inicio(p.partes.length) <= fondo + 1e-9, "las partes acaban en " + p.inicio(p.partes.length)
+                                                               + ", la caja en " + fondo);
+            for (const t of [q.nombreProceso, q.valorPiezas, q.valorCiclo, q.valorEstado, q.textoCuello, q.valorOee,
+                             q.valorSenal, q.etiquetaEstado, q.etiquetaPiezas, q.etiquetaCiclo, q.etiquetaSenal]) {
+                if (!t.visible || (t.parent && !t.parent.visible))
+                    continue;
+                verify(!t.truncated, t.objectName + ": «" + t.text + "» cortado");
+                verify(t.contentWidth <= t.width + 0.5, t.objectName + ": " + t.contentWidth + " en " + t.width);
+                verify(t.contentHeight <= t.height + 0.5, t.objectName + ": " + t.contentHeight + " de alto en " + t.height);
+                verify(t.fontInfo.pixelSize >= Tema.tamMinimo, t.objectName + " a " + t.fontInfo.pixelSize + " px");
+            }
+            compare(p.estrecha, fila.estrecha);
+            for (const [k, valor, etiqueta] of [[1, q.valorPiezas, q.etiquetaPiezas], [2, q.valorCiclo, q.etiquetaCiclo]]) {
+                verify(valor.y >= p.inicio(k) - 1e-9 && valor.y + valor.height <= p.inicio(k + 1) + 1e-9, valor.objectName);
+                if (fila.estrecha) {
+                    compare([valor.x, valor.width], [p.relleno, fila.ancho - 2 * p.relleno]);
+                    verify(valor.y >= etiqueta.y + etiqueta.height, valor.objectName + " bajo su etiqueta");
+                } else {
+                    compare(valor.x, p.xValores);
+                }
+            }
+        }
+
         function test_nombreLargoEnCajaAlta_data() {
             return [
                 { tag: "240 × 425, diez líneas", ancho: 240, alto: 425, lineas: 10, caja: 80 },
