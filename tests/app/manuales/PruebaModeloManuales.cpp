@@ -953,6 +953,8 @@ void PruebaModeloManuales::sistemaNoAbre()
     // Without a window system here, as with no program for PDF files there.
     QTest::ignoreMessage(QtWarningMsg, "QDesktopServices::openUrl: Application is not a GUI application");
     m->abrirConSistema();
+    QTRY_VERIFY_WITH_TIMEOUT(!m->ocupado(), kEspera);
+    asentar(m.get(), &r);
     QCOMPARE(r.de(u"aviso"_s), QStringList{u"aviso:El sistema no pudo abrir el manual. Revisa que esta PC tenga un "
                                            u"programa para ver PDF.:0"_s});
 }
