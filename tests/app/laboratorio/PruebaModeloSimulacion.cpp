@@ -470,14 +470,16 @@ void PruebaModeloSimulacion::contrasenaBorrada()
         ModeloSimulacion m(c, clave);
         m.setReloj([] { return kRelojSim; });
         QVERIFY(clave.isDetached());
-        if (proveedor) {
+        // The model's own copy goes at once only when no connection shares it.
+        const int alCambiar = proveedor && !QSqlDatabase::contains(m.nombreConexion()) ? 1 : 0;
+        if (proveedor)
             m.setProveedorContrasena([origen] { return origen; });
-            QCOMPARE(vigia.borradas(), QStringList{ceros});
-        }
+        QCOMPARE(vigia.veces(), alCambiar);
         m.empezar();
         QVERIFY(esperar(m));
         QVERIFY2(m.errorSimulacion().isEmpty(), qPrintable(m.errorSimulacion()));
-        QCOMPARE(vigia.borradas(), (QStringList{ceros, ceros}).mid(proveedor ? 0 : 1));
+        QCOMPARE(vigia.veces(), alCambiar + 1);
+        QVERIFY(vigia.borroCeros(clave.size()));
     }
     vigia.soltar();
     QCOMPARE(vigia.borradas(), (QStringList{ceros, ceros}));
