@@ -136,6 +136,10 @@ Item {
             m.catalogo = categorias.map((c, i) => ({ id: "b" + i, nombre: "Bloque de " + c, categoria: c, esMarco: false }));
             const p = createTemporaryObject(fabricaPaleta, raiz, { modelo: m });
             Revision.revisar(caso, revision, Tema, p, "paleta", fila.tema);
+            // The later families, scrolled into view.
+            const lista = p.children[0];
+            lista.contentY = lista.contentHeight - lista.height;
+            Revision.revisar(caso, revision, Tema, p, "paleta_fin", fila.tema);
             compare(buscar(p, "categoriaPaleta_Mostrar").color, Tema.ambar);
         }
 
