@@ -7,7 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -62,13 +68,32 @@ QVariant valor(QSqlDatabase db, const QString &sql)
     return q.value(0);
 }
 
-// What the program prints while it lives: the driver hands the server's
-// notices to the message log.
 QStringList s_mensajes;
 
 void anotarMensaje(QtMsgType, const QMessageLogContext &, const QString &texto)
 {
     s_mensajes.append(texto);
+}
+
+// What the program prints while `hacer` runs: its standard error, where the
+// client library writes the server's notices, and its message log.
+QString salidaDe(const std::function<void()> &hacer)
+{
+    QTemporaryFile archivo;
+    if (!archivo.open())
+        return u"sin archivo para la salida"_s;
+    std::fflush(stderr);
+    const int copia = ::dup(2);
+    ::dup2(archivo.handle(), 2);
+    s_mensajes.clear();
+    const QtMessageHandler previo = qInstallMessageHandler(anotarMensaje);
+    hacer();
+    qInstallMessageHandler(previo);
+    std::fflush(stderr);
+    ::dup2(copia, 2);
+    ::close(copia);
+    archivo.seek(0);
+    return QString::fromUtf8(archivo.readAll()) + s_mensajes.join(u'\n');
 }
 
 int marca(QSqlDatabase db) { return valor(db, u"SELECT version FROM ulmavera.version WHERE capa = 'base'"_s).toInt(); }
@@ -237,13 +262,10 @@ private Q_SLOTS:
         const QString ruta = g.escribir(u"avisos.sql"_s, texto);
         if (enTransaccion)
             QVERIFY(db.transaction());
-        s_mensajes.clear();
-        const QtMessageHandler previo = qInstallMessageHandler(anotarMensaje);
-        const bool bien = correrScriptSql(db, ruta, nullptr);
-        qInstallMessageHandler(previo);
+        bool bien = false;
+        const QString salida = salidaDe([&] { bien = correrScriptSql(db, ruta, nullptr); });
         if (enTransaccion)
             QVERIFY(bien ? db.commit() : db.rollback());
-        const QString salida = s_mensajes.join(u'\n');
         QVERIFY2(!salida.contains(u"NOTICE"_s), qPrintable(salida));
         if (!visto.isEmpty())
             QVERIFY2(salida.contains(visto), qPrintable(salida));
