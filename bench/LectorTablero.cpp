@@ -136,7 +136,7 @@ int main(int argc, char **argv)
     bd.usuario = cuenta;
     FotoProvider fotos;
     LectorTablero lector(bd, u"bench_lector"_s, &fotos, {}, kIntervaloMs);
-    lector.contrasena = base.claveRoles();
+    lector.contrasena.fijar(base.claveRoles());
     int filas = 0;
     bool ok = false;
     QString texto;
@@ -163,7 +163,7 @@ int main(int argc, char **argv)
 
     // The plans, as the server ran the read's own statements.
     LectorTablero explicado(base.conexion(), u"bench_explica"_s, nullptr, {}, kIntervaloMs);
-    explicado.contrasena = base.claveSuperusuario();
+    explicado.contrasena.fijar(base.claveSuperusuario());
     explicado.leerAhora();
     PQsetNoticeProcessor(conexionPg(QSqlDatabase::database(u"bench_explica"_s, false)), recogerPlan, nullptr);
     for (const char *sql : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 0",

@@ -257,7 +257,7 @@ QtObject {
             "Simulación": "#5E3FC4",
             "Ver": "#6435F6",
             "Estadísticas": "#643CEB",
-            "Mostrar": "#8D5206",
+            "Mostrar": "#864F05",
             "Cálculos": "#236970",
             "Gráficas": "#BC1556",
             "VSM": "#5B671A",

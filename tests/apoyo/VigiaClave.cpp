@@ -8,14 +8,12 @@
 namespace {
 
 QMutex s_candadoVigia;
-int s_vecesBorrada = 0;
-QString s_ultimaBorrada;
+QStringList s_borradas;
 
 void anotarBorrado(const QChar *datos, qsizetype largo)
 {
     QMutexLocker candado(&s_candadoVigia);
-    ++s_vecesBorrada;
-    s_ultimaBorrada = QString(datos, largo);
+    s_borradas.append(QString(datos, largo));
 }
 
 }  // namespace
@@ -24,8 +22,7 @@ VigiaClave::VigiaClave()
 {
     {
         QMutexLocker candado(&s_candadoVigia);
-        s_vecesBorrada = 0;
-        s_ultimaBorrada.clear();
+        s_borradas.clear();
     }
     ClaveEnMemoria::fijarVigia(anotarBorrado);
 }
@@ -43,11 +40,22 @@ void VigiaClave::soltar()
 int VigiaClave::veces() const
 {
     QMutexLocker candado(&s_candadoVigia);
-    return s_vecesBorrada;
+    return int(s_borradas.size());
 }
 
 QString VigiaClave::ultima() const
 {
     QMutexLocker candado(&s_candadoVigia);
-    return s_ultimaBorrada;
+    return s_borradas.isEmpty() ? QString() : s_borradas.constLast();
+}
+
+QStringList VigiaClave::borradas() const
+{
+    QMutexLocker candado(&s_candadoVigia);
+    return s_borradas;
+}
+
+bool VigiaClave::borroCeros(qsizetype largo) const
+{
+    return borradas().contains(QString(largo, QChar(0)));
 }

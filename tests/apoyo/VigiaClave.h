@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Watches every wipe of a kept password (ClaveEnMemoria) while it lives: how
 // many there were and what the last one left in the password's memory. The
@@ -19,4 +20,10 @@ public:
     int veces() const;
     // What the memory held right after the last wipe; empty before any.
     QString ultima() const;
+    // What it held after each wipe, in order: a holder that keeps several
+    // copies (a model and its threads) shows each of them.
+    QStringList borradas() const;
+    // Whether some wipe left exactly `largo` zeros: a copy of that length was
+    // wiped whole.
+    bool borroCeros(qsizetype largo) const;
 };

@@ -137,6 +137,20 @@ Item {
             compare(String(Tema.colorCategoria(fila.categoria)), fila.color);
         }
 
+        // Three families of blocks share a colour with a role of the theme, so a
+        // change to one must reach the other.
+        function test_categoria_de_un_rol_data() {
+            const filas = [];
+            for (const tema of Tema.nombres)
+                for (const [categoria, rol] of [["Datos", "cian"], ["Simulación", "violeta"], ["Mostrar", "ambar"]])
+                    filas.push({ tag: tema + " " + categoria, tema: tema, categoria: categoria, rol: rol });
+            return filas;
+        }
+        function test_categoria_de_un_rol(fila) {
+            Tema.nombre = fila.tema;
+            compare(String(Tema.colorCategoria(fila.categoria)), String(Tema[fila.rol]));
+        }
+
         function test_categoria_sigue_al_tema() {
             Tema.nombre = "negro";
             const objeto = createTemporaryQmlObject(

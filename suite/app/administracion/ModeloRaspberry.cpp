@@ -53,12 +53,6 @@ QString tipoLegible(const QString &tipoSql)
     return tipoSql;
 }
 
-void olvidar(QString &secreto)
-{
-    secreto.fill(QChar(0));
-    secreto.clear();
-}
-
 }  // namespace
 
 ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena contrasena,
@@ -73,6 +67,14 @@ ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena
 }
 
 ModeloRaspberry::~ModeloRaspberry() { cerrarConexion(m_nombreConexion); }
+
+bool ModeloRaspberry::enviarVerificador(const QString &sql, const QString &id, const ClaveEnMemoria &clave,
+                                        QString *error)
+{
+    ClaveEnMemoria verificador;
+    verificador.tomar(verificadorScram(clave.texto(), {}, iteracionesScram));
+    return ejecutarConSecreto(bd(), sql, {id, verificador.texto()}, error);
+}
 
 QSqlDatabase ModeloRaspberry::bd() const { return QSqlDatabase::database(m_nombreConexion, false); }
 
@@ -223,24 +225,22 @@ bool ModeloRaspberry::crearPi(const QString &estacion)
     // The key is in the store before anything reaches the database: a Pi whose
     // key was lost would have to be given a new one.
     const QString nombre = clavePi(m_conexion, id);
-    QString clave = claveNuevaPi();
+    ClaveEnMemoria clave;
+    clave.tomar(claveNuevaPi());
     QString error;
     if (!m_almacen) {
-        olvidar(clave);
         fijarMensaje(prefijoGuardar + u"no hay llavero"_s, true);
         return false;
     }
-    if (!m_almacen->guardar(nombre, clave, &error)) {
-        olvidar(clave);
+    if (!m_almacen->guardar(nombre, clave.texto(), &error)) {
         fijarMensaje(prefijoGuardar + error, true);
         return false;
     }
 
     // The verifier travels as a real parameter: the driver would write it into
     // the statement text, which the server logs when the statement fails.
-    const bool bien = ejecutarConSecreto(bd(), u"SELECT ulmavera.crear_pi($1, $2)"_s,
-                                         {id, verificadorScram(clave, {}, iteracionesScram)}, &error);
-    olvidar(clave);
+    const bool bien = enviarVerificador(u"SELECT ulmavera.crear_pi($1, $2)"_s, id, clave, &error);
+    clave.borrar();
     if (!bien) {
         m_almacen->borrar(nombre, nullptr);
         mostrarErrorSql(error);
@@ -272,26 +272,26 @@ bool ModeloRaspberry::cambiarClave(const QString &estacion)
     // The old key is kept to be put back should the server refuse the new one.
     const QString nombre = clavePi(m_conexion, id);
     QString error;
-    std::optional<QString> vieja = m_almacen->leer(nombre, &error);
-    if (!vieja && !error.isEmpty()) {
+    std::optional<QString> leida = m_almacen->leer(nombre, &error);
+    if (!leida && !error.isEmpty()) {
         fijarMensaje(prefijoLeer + error, true);
         return false;
     }
-    QString clave = claveNuevaPi();
+    const bool habiaVieja = leida.has_value();
+    ClaveEnMemoria vieja;
+    if (leida)
+        vieja.tomar(std::move(*leida));
+    leida.reset();
+    ClaveEnMemoria clave;
+    clave.tomar(claveNuevaPi());
     error.clear();
-    if (!m_almacen->guardar(nombre, clave, &error)) {
-        olvidar(clave);
-        if (vieja)
-            olvidar(*vieja);
+    if (!m_almacen->guardar(nombre, clave.texto(), &error)) {
         fijarMensaje(prefijoGuardar + error, true);
         return false;
     }
-    const bool bien = ejecutarConSecreto(bd(), u"SELECT ulmavera.cambiar_clave_pi($1, $2)"_s,
-                                         {id, verificadorScram(clave, {}, iteracionesScram)}, &error);
-    olvidar(clave);
+    const bool bien = enviarVerificador(u"SELECT ulmavera.cambiar_clave_pi($1, $2)"_s, id, clave, &error);
+    clave.borrar();
     if (bien) {
-        if (vieja)
-            olvidar(*vieja);
         marcarClaveEnLlavero(id, true);
         leerEstaciones();
         fijarMensaje(
@@ -301,10 +301,9 @@ bool ModeloRaspberry::cambiarClave(const QString &estacion)
         return true;
     }
 
-    const bool devuelta = vieja ? m_almacen->guardar(nombre, *vieja, nullptr) : m_almacen->borrar(nombre, nullptr);
-    const bool habiaVieja = vieja.has_value();
-    if (vieja)
-        olvidar(*vieja);
+    const bool devuelta =
+        habiaVieja ? m_almacen->guardar(nombre, vieja.texto(), nullptr) : m_almacen->borrar(nombre, nullptr);
+    vieja.borrar();
     if (habiaVieja && devuelta) {
         marcarClaveEnLlavero(id, true);
         mostrarErrorSql(error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 #include "ProveedorContrasena.h"
 
@@ -62,6 +63,9 @@ private:
     void mostrarErrorSql(const QString &textoBd);
     QString estacionValida(const QString &estacion);
     void marcarClaveEnLlavero(const QString &estacion, bool hay);
+    // Sends the verifier of a Pi's new key with the station's id as $1 and
+    // $2, and wipes it.
+    bool enviarVerificador(const QString &sql, const QString &id, const ClaveEnMemoria &clave, QString *error);
 
     ConexionBd m_conexion;
     ProveedorContrasena m_contrasena;

@@ -36,6 +36,16 @@ void ClaveEnMemoria::fijar(const QString &clave)
     m_texto = QString(clave.constData(), clave.size());
 }
 
+void ClaveEnMemoria::tomar(QString &&clave)
+{
+    if (!clave.isDetached()) {
+        fijar(clave);
+        return;
+    }
+    borrar();
+    m_texto.swap(clave);
+}
+
 void ClaveEnMemoria::borrar()
 {
     if (!m_texto.isEmpty() && m_texto.isDetached()) {

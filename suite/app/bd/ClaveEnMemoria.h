@@ -18,6 +18,10 @@ public:
     ClaveEnMemoria &operator=(ClaveEnMemoria &&otra) noexcept;
 
     void fijar(const QString &clave);
+    // Takes the text's own characters when nothing else shares them (a
+    // function's result), so that no unwiped copy is left behind; otherwise
+    // as fijar.
+    void tomar(QString &&clave);
     // Zeros over the characters when this copy is the only holder of its
     // buffer; the driver holds a reference to a connection's password until
     // the connection is removed, so call this after removing it.

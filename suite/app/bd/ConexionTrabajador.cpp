@@ -49,7 +49,7 @@ void ConexionTrabajador::fijarContrasena(const QString &contrasena)
 
 void ConexionTrabajador::cerrar()
 {
-    quitar();
+    quitarConexion();
     m_contrasena.borrar();
 }
 
@@ -58,7 +58,7 @@ bool ConexionTrabajador::abierta() const
     return QSqlDatabase::contains(m_nombre) && base().isOpen();
 }
 
-bool ConexionTrabajador::asegurar()
+bool ConexionTrabajador::asegurarConexion()
 {
     if (m_rechazada)
         return false;
@@ -72,22 +72,22 @@ bool ConexionTrabajador::asegurar()
         error = q.lastError().text();
         // The statement must let go of the connection before it is removed.
         q = QSqlQuery();
-        perder(error);
+        perderConexion(error);
         return false;
     }
     if (esFalloDeAutenticacion(error)) {
         // Trying again would only count more failed logins against the account.
         m_rechazada = true;
         m_reintento->stop();
-        quitar();
+        quitarConexion();
         Q_EMIT cuentaRechazada();
         return false;
     }
-    perder(error);
+    perderConexion(error);
     return false;
 }
 
-void ConexionTrabajador::quitar()
+void ConexionTrabajador::quitarConexion()
 {
     if (!QSqlDatabase::contains(m_nombre))
         return;
@@ -99,7 +99,7 @@ void ConexionTrabajador::quitar()
     QSqlDatabase::removeDatabase(m_nombre);
 }
 
-bool ConexionTrabajador::caida(const QSqlError &error)
+bool ConexionTrabajador::conexionCaida(const QSqlError &error)
 {
     if (error.type() == QSqlError::ConnectionError)
         return true;
@@ -114,11 +114,11 @@ bool ConexionTrabajador::caida(const QSqlError &error)
     return !(q.exec(u"SELECT 1"_s) && q.next());
 }
 
-void ConexionTrabajador::perder(const QString &detalle)
+void ConexionTrabajador::perderConexion(const QString &detalle)
 {
     if (!m_seccion.registro.isEmpty())
         qWarning().noquote() << m_seccion.registro + u": sin conexión con la base:"_s << detalle.trimmed();
-    quitar();
+    quitarConexion();
     m_revisada = false;
     fijarEstado(kClaseSinConexion, m_seccion.sinConexion);
     programarReintento();
@@ -126,7 +126,7 @@ void ConexionTrabajador::perder(const QString &detalle)
 
 void ConexionTrabajador::soltar()
 {
-    quitar();
+    quitarConexion();
     m_revisada = false;
     // Not left to the next request or to a back-off of up to 30 s: a worker
     // resting (no right, a missing step, a long wait) meets the new server now.
@@ -164,8 +164,8 @@ void ConexionTrabajador::faltaPaso()
 
 void ConexionTrabajador::falloAlRevisar(const QSqlError &error)
 {
-    if (caida(error)) {
-        perder(error.text());
+    if (conexionCaida(error)) {
+        perderConexion(error.text());
     } else if (error.nativeErrorCode() == u"42501") {
         negarPermiso(textoSinPermisoSeccion());
     } else {

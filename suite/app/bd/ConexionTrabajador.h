@@ -57,12 +57,12 @@ public:
     // Opens the connection when it is not open. A refused login ends every
     // retry and is told once with cuentaRechazada; any other failure loses
     // the connection and schedules the next try.
-    bool asegurar();
-    void quitar();
+    bool asegurarConexion();
+    void quitarConexion();
     // Whether the error, or the connection itself when the error carries no
     // SQLSTATE, says the server is gone.
-    bool caida(const QSqlError &error);
-    void perder(const QString &detalle = QString());
+    bool conexionCaida(const QSqlError &error);
+    void perderConexion(const QString &detalle = QString());
     // Drops the connection and the right's probe and forgets the back-off; the
     // worker then opens and probes again at once.
     void soltar();

@@ -39,6 +39,35 @@ void devolverRol(const QSqlDatabase &db, const QString &rol)
     q.exec(rol == u"none" ? u"RESET ROLE"_s : u"SET ROLE "_s + citarIdentificador(rol));
 }
 
+// The level of the server's messages the connection reports before a script;
+// empty when it cannot be told (then nothing is changed).
+QString nivelDeAvisos(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (q.exec(u"SELECT current_setting('client_min_messages')"_s) && q.next())
+        return q.value(0).toString();
+    return {};
+}
+
+// A script's notices (an IF EXISTS that found nothing to drop) would reach the
+// program's output, where they say nothing to whoever uses it; warnings and
+// errors still come through.
+bool callarAvisos(const QSqlDatabase &db, const QString &nivel)
+{
+    if (nivel.isEmpty() || nivel == u"warning" || nivel == u"error")
+        return false;
+    QSqlQuery q(db);
+    return q.exec(u"SET client_min_messages = warning"_s);
+}
+
+void devolverAvisos(const QSqlDatabase &db, const QString &nivel)
+{
+    QSqlQuery q(db);
+    q.prepare(u"SELECT set_config('client_min_messages', ?, false)"_s);
+    q.addBindValue(nivel);
+    q.exec();
+}
+
 int pasoMayor(const QList<PasoBase> &pasos)
 {
     int mayor = 0;
@@ -185,6 +214,8 @@ bool correrScriptSql(QSqlDatabase db, const QString &ruta, QString *error)
     }
     const QStringList bloques = bloquesDeScript(QString::fromUtf8(archivo.readAll()));
     const QString rol = rolEnUso(db);
+    const QString nivel = nivelDeAvisos(db);
+    const bool callados = callarAvisos(db, nivel);
     for (qsizetype i = 0; i < bloques.size(); ++i) {
         if (sinSentencia(bloques.at(i)))
             continue;
@@ -192,9 +223,14 @@ bool correrScriptSql(QSqlDatabase db, const QString &ruta, QString *error)
         if (!q.exec(bloques.at(i))) {
             ponerTexto(error, u"%1, bloque %2: %3"_s.arg(ruta, QString::number(i + 1), q.lastError().text()));
             devolverRol(db, rol);
+            // Inside a transaction the rollback puts the level back by itself.
+            if (callados && fueraDeTransaccion(db))
+                devolverAvisos(db, nivel);
             return false;
         }
     }
+    if (callados)
+        devolverAvisos(db, nivel);
     return true;
 }
 

@@ -22,7 +22,8 @@ enum class EstadoBase {
 // Runs an embedded script cut into statements at lines that read "-- @@".
 // Opens no transaction; when a block fails outside one, the role the
 // connection had before the script is put back, so that a "SET ROLE" inside
-// it does not outlive the failure.
+// it does not outlive the failure. The server's notices are kept off the
+// program's output while it runs; warnings still reach it.
 bool correrScriptSql(QSqlDatabase db, const QString &ruta, QString *error);
 
 QList<PasoBase> pasosBase();

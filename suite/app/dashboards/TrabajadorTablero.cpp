@@ -147,8 +147,8 @@ void TrabajadorTablero::traducirError(qlonglong id, const QSqlError &error, cons
                                       bool listarSiNoExiste)
 {
     const QString codigo = error.nativeErrorCode();
-    if (conexion->caida(error)) {
-        conexion->perder();
+    if (conexion->conexionCaida(error)) {
+        conexion->perderConexion();
     } else if (codigo == u"NE001" || codigo == u"40001") {
         Q_EMIT conflicto(id);
     } else if (codigo == u"42501") {
@@ -177,7 +177,7 @@ void TrabajadorTablero::soltarConexion()
 
 bool TrabajadorTablero::listoParaOperar(qlonglong id, const QString &sinConexion)
 {
-    if (conexion->asegurar() && (conexion->revisada() || revisarPermiso()))
+    if (conexion->asegurarConexion() && (conexion->revisada() || revisarPermiso()))
         return true;
     Q_EMIT fallo(id, conexion->mensajeSegunEstado(sinConexion));
     return false;
@@ -302,7 +302,7 @@ void TrabajadorTablero::borrar(qlonglong id)
 void TrabajadorTablero::listar()
 {
     conexion->reiniciarEsperas();
-    if (!conexion->asegurar() || (!conexion->revisada() && !revisarPermiso()))
+    if (!conexion->asegurarConexion() || (!conexion->revisada() && !revisarPermiso()))
         return;
     QVariantList lista;
     {
@@ -329,15 +329,15 @@ void TrabajadorTablero::listar()
 void TrabajadorTablero::pedirTablas()
 {
     conexion->reiniciarEsperas();
-    if (!conexion->asegurar() || (!conexion->revisada() && !revisarPermiso()))
+    if (!conexion->asegurarConexion() || (!conexion->revisada() && !revisarPermiso()))
         return;
     QString error;
     const QList<TablaDisponible> catalogo = catalogoTablas(conexion->base(), &error);
     if (!error.isEmpty()) {
         // The driver's text never reaches the screen; only whether the
         // connection is still there decides what the model hears.
-        if (conexion->caida(QSqlError()))
-            conexion->perder();
+        if (conexion->conexionCaida(QSqlError()))
+            conexion->perderConexion();
         else
             Q_EMIT fallo(0, textoListaFallida());
         return;
@@ -364,7 +364,7 @@ void TrabajadorTablero::vuelta()
     if (enVuelta || conexion->rechazada())
         return;
     enVuelta = true;
-    if (!conexion->asegurar() || (!conexion->revisada() && !revisarPermiso())) {
+    if (!conexion->asegurarConexion() || (!conexion->revisada() && !revisarPermiso())) {
         enVuelta = false;
         return;
     }
@@ -381,7 +381,7 @@ void TrabajadorTablero::vuelta()
         if (!leida) {
             // Whatever the cause, the connection is not trusted again: the
             // last snapshot and results stay while it is reopened.
-            conexion->perder();
+            conexion->perderConexion();
             enVuelta = false;
             return;
         }

@@ -82,15 +82,14 @@ void ModeloEstructura::actualizar()
         return;
     }
     fijarEstado(true, QString(), false);
-    QString contrasena = m_contrasena;
-    if (contrasena.isEmpty() && proveedorContrasena)
-        contrasena = proveedorContrasena();
+    const QString contrasena =
+        m_contrasena.isEmpty() && proveedorContrasena ? proveedorContrasena() : m_contrasena.texto();
     Q_EMIT pedirLectura(conexionEfectiva(), contrasena);
 }
 
 void ModeloEstructura::darContrasena(const QString &contrasena)
 {
-    m_contrasena = contrasena;
+    m_contrasena.fijar(contrasena);
     actualizar();
 }
 
@@ -108,7 +107,7 @@ void ModeloEstructura::conectar(const QString &host, int puerto, const QString &
     // connection asks for: the whole program reads this section.
     bd.tls = produccionGuardada(ruta).tls;
     guardarProduccion(ruta, bd);
-    m_contrasena.clear();
+    m_contrasena.borrar();
     Q_EMIT conexionChanged();
     actualizar();
 }

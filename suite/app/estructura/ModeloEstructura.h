@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 #include "ProveedorContrasena.h"
 #include "TablaCat.h"
@@ -92,7 +93,9 @@ private:
     QTimer *m_temporizador;
     QList<TablaCat> m_catalogo;
     QSet<QString> m_marcas;
-    QString m_contrasena;
+    // Wiped once the reader's thread is done with it: the destructor waits
+    // for that thread before the members go.
+    ClaveEnMemoria m_contrasena;
     QVariantList m_tablas;
     QVariantList m_llaves;
     QStringList m_esquemas;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ColumnaExportar.h"
 #include "ConexionBd.h"
 
@@ -12,7 +13,7 @@
 struct ConsultaExportar
 {
     ConexionBd conexion;
-    QString contrasena;
+    ClaveEnMemoria contrasena;  // wiped by the export's thread once its connection is gone
     bool local = false;
     QString tabla;      // quoted, schema-qualified
     QString sql;        // every matching row, in key order

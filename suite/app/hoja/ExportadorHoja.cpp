@@ -43,7 +43,7 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
 {
     if (m_trabajando)
         return;
-    const std::optional<ConsultaExportar> consulta = hoja ? hoja->consultaExportar() : std::nullopt;
+    std::optional<ConsultaExportar> consulta = hoja ? hoja->consultaExportar() : std::nullopt;
     if (!consulta)
         return terminarAlInstante(u"No tienes permiso para exportar esta tabla"_s);
     const QString ruta = destino.isLocalFile() ? destino.toLocalFile() : QString();
@@ -61,12 +61,12 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
     Q_EMIT estadoChanged();
 
     ExportadorHoja *yo = this;
-    QThread *hilo = QThread::create([yo, consulta = *consulta, ruta, formato, limite = m_limiteExcel,
-                              cancelado = m_cancelado] {
+    QThread *hilo = QThread::create([yo, consulta = std::move(*consulta), ruta, formato, limite = m_limiteExcel,
+                              cancelado = m_cancelado]() mutable {
         const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
         ResultadoExportacion r;
         QString error;
-        if (!consulta.conexion.abrir(nombre, &error, consulta.contrasena)) {
+        if (!consulta.conexion.abrir(nombre, &error, consulta.contrasena.texto())) {
             r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
         } else {
             QSqlDatabase db = QSqlDatabase::database(nombre, false);
@@ -76,6 +76,7 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
             db.close();
         }
         QSqlDatabase::removeDatabase(nombre);
+        consulta.contrasena.borrar();
         QMetaObject::invokeMethod(
             yo, [yo, r, ruta] { yo->alTerminar(r.estado, r.mensaje, r.total, r.escritos, ruta); },
             Qt::QueuedConnection);

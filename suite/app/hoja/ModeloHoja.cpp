@@ -928,7 +928,7 @@ std::optional<ConsultaExportar> ModeloHoja::consultaExportar() const
 
     ConsultaExportar consulta;
     consulta.conexion = m_conexion;
-    consulta.contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena.texto();
+    consulta.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
     consulta.local = enLocal;
     consulta.tabla = m_tablaCitada;
     consulta.sql = u"SELECT "_s + citadas(m_columnas, todas) + u" FROM "_s + m_tablaCitada + where + u" ORDER BY "_s

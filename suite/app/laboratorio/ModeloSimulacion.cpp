@@ -307,15 +307,15 @@ void ModeloSimulacion::empezar()
     const QDateTime hasta = m_hasta;
     const quint32 semilla = quint32(m_semilla);
     const ConexionBd conexion = m_conexion;
-    QString contrasena = m_proveedorContrasena ? m_proveedorContrasena() : m_contrasena;
+    ClaveEnMemoria contrasena;
+    contrasena.fijar(m_proveedorContrasena ? m_proveedorContrasena() : m_contrasena.texto());
     const QString nombre = u"lab_sim_%1"_s.arg(reinterpret_cast<quintptr>(this));
 
-    m_hilo = QThread::create([this, grafo, desde, hasta, semilla, conexion, contrasena, nombre]() mutable {
+    m_hilo = QThread::create([this, grafo, desde, hasta, semilla, conexion, contrasena = std::move(contrasena),
+                              nombre]() mutable {
         ResultadoSimulacion r;
         QString error;
-        const bool abierta = conexion.abrir(nombre, &error, contrasena);
-        contrasena.fill(QChar(0));
-        contrasena.clear();
+        const bool abierta = conexion.abrir(nombre, &error, contrasena.texto());
         if (abierta) {
             {
                 FuentePostgres fuente(nombre);
@@ -341,6 +341,8 @@ void ModeloSimulacion::empezar()
             r = resultadoConError(textoSinBaseLab());
         }
         QSqlDatabase::removeDatabase(nombre);
+        // Only now: the connection held the same characters until it went.
+        contrasena.borrar();
         QMetaObject::invokeMethod(
             this, [this, r] { alTerminar(r); }, Qt::QueuedConnection);
     });

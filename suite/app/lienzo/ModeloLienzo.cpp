@@ -33,11 +33,11 @@ ModeloLienzo::ModeloLienzo(const ConexionBd &conexion, const QString &contrasena
                            bool conectarAhora)
     : QObject(parent)
     , m_conexion(conexion)
-    , m_contrasena(contrasena)
     , m_nombreConexion(u"lienzo_%1"_s.arg(++s_conexionesLienzo))
     , m_grafo(grafoVacio())
     , m_temporizador(new QTimer(this))
 {
+    m_contrasena.fijar(contrasena);
     m_temporizador->setInterval(intervaloRecalculo);
     // Through the virtual table: the Laboratorio's model evaluates nothing here.
     connect(m_temporizador, &QTimer::timeout, this, [this] { recalcular(); });
@@ -49,8 +49,6 @@ ModeloLienzo::ModeloLienzo(const ConexionBd &conexion, const QString &contrasena
 
 ModeloLienzo::~ModeloLienzo()
 {
-    m_contrasena.fill(QChar(0));
-    m_contrasena.clear();
     if (QSqlDatabase::contains(m_nombreConexion)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
@@ -58,13 +56,17 @@ ModeloLienzo::~ModeloLienzo()
         }
         QSqlDatabase::removeDatabase(m_nombreConexion);
     }
+    // After the connection, which holds the same characters until it goes.
+    m_contrasena.borrar();
 }
 
 void ModeloLienzo::setProveedorContrasena(ProveedorContrasena proveedor)
 {
     m_proveedorContrasena = std::move(proveedor);
-    m_contrasena.fill(QChar(0));
-    m_contrasena.clear();
+    // A connection made with the copy holds its characters until it goes:
+    // then the copy is wiped on destruction, after it.
+    if (!QSqlDatabase::contains(m_nombreConexion))
+        m_contrasena.borrar();
     // A new password deserves a try now, not after the wait of the old one.
     m_reintentoDesde = QDateTime();
 }
@@ -81,7 +83,7 @@ bool ModeloLienzo::conectado(bool avisar)
             fijarMensaje(textoSinConexion());
         return false;
     }
-    const QString contrasena = m_proveedorContrasena ? m_proveedorContrasena() : m_contrasena;
+    const QString contrasena = m_proveedorContrasena ? m_proveedorContrasena() : m_contrasena.texto();
     QString error;
     if (!m_conexion.abrir(m_nombreConexion, &error, contrasena)) {
         m_reintentoDesde = QDateTime::currentDateTime().addSecs(esperaReintentoS);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConexionBd.h"
+#include "ClaveEnMemoria.h"
 #include "ProveedorContrasena.h"
 
 #include <QDateTime>
@@ -175,7 +176,7 @@ protected:
     bool cargarCopiaLocal();
 
     ConexionBd m_conexion;
-    QString m_contrasena;
+    ClaveEnMemoria m_contrasena;
     QString m_nombreConexion;
     QJsonObject m_grafo;
     QList<QJsonObject> m_pilaDeshacer;

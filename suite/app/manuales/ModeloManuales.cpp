@@ -162,14 +162,6 @@ QString ModeloManuales::huellaDe(qint64 id) const
     return sha256;
 }
 
-// The open manual's file may have been removed or changed on disk since it
-// arrived (a cleaned cache, a damaged disk): it is read again before it is
-// trusted. Manuals are at most 50 MB, so this is a short read.
-bool ModeloManuales::abiertoIntacto(const QString &sha256) const
-{
-    return !m_archivoAbierto.isEmpty() && TrabajadorManuales::copiaIntacta(m_archivoAbierto.toLocalFile(), sha256);
-}
-
 void ModeloManuales::abrir(qlonglong id)
 {
     if (id <= 0 || !m_iniciado || !m_trabajador)
@@ -179,9 +171,12 @@ void ModeloManuales::abrir(qlonglong id)
         Q_EMIT aviso(u"Ese manual ya no existe."_s, false);
         return;
     }
-    if (id == m_abriendoId || (id == m_abiertoId && abiertoIntacto(sha256)))
+    if (id == m_abriendoId)
         return;
     m_entregarId = 0;
+    // The open manual too: its copy may have been removed or changed on disk
+    // since it arrived (a cleaned cache, a damaged disk), and the worker checks
+    // it off this thread and downloads it again when it is not intact.
     pedirApertura(id, sha256);
 }
 
@@ -205,19 +200,17 @@ void ModeloManuales::abrirConSistema()
     if (id == 0 || m_archivoAbierto.isEmpty())
         return;
     const QString sha256 = huellaDe(id);
-    if (abiertoIntacto(sha256)) {
-        entregar();
+    if (sha256.isEmpty()) {
+        Q_EMIT aviso(u"Ese manual ya no existe."_s, false);
         return;
     }
-    if (sha256.isEmpty() || !m_iniciado || !m_trabajador) {
-        Q_EMIT aviso(u"La copia de este manual en esta PC falta o está dañada. Vuelve a abrirlo desde la lista."_s,
-                     false);
+    if (!m_iniciado || !m_trabajador) {
+        Q_EMIT aviso(kNoListo, false);
         return;
     }
-    if (id != m_abriendoId) {
-        Q_EMIT aviso(u"La copia de este manual en esta PC faltaba o estaba dañada: se baja de nuevo."_s, true);
+    // Handed over once the worker has checked the copy, or brought it again.
+    if (id != m_abriendoId)
         pedirApertura(id, sha256);
-    }
     m_entregarId = id;
 }
 

@@ -69,9 +69,10 @@ public:
     Q_INVOKABLE void subir(const QUrl &archivo, const QString &titulo, const QString &maquina);
     Q_INVOKABLE void borrar(qlonglong id);
     Q_INVOKABLE void cancelar();
-    // Hands the open manual to the system's PDF program, once its cached copy
-    // is checked: a copy gone or damaged is downloaded again and handed over
-    // when it arrives; a system that cannot open it is told through `aviso`.
+    // Hands the open manual to the system's PDF program once the worker has
+    // checked its cached copy: a copy gone or damaged is downloaded again and
+    // handed over when it arrives; a system that cannot open it is told
+    // through `aviso`.
     Q_INVOKABLE void abrirConSistema();
 
     // The local server restarted under the worker: only the worker's own
@@ -117,7 +118,6 @@ private:
     void vaciar();
     // The listed SHA-256 of a manual; empty when the list does not hold it.
     QString huellaDe(qint64 id) const;
-    bool abiertoIntacto(const QString &sha256) const;
     void pedirApertura(qint64 id, const QString &sha256);
     void entregar();
     // The manual being opened, or else the open one; 0 for none.

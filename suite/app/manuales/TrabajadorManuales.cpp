@@ -175,15 +175,15 @@ bool TrabajadorManuales::revisarPermiso()
 
 bool TrabajadorManuales::prepararPeticion()
 {
-    if (!m_conexion->asegurar())
+    if (!m_conexion->asegurarConexion())
         return false;
     return m_conexion->revisada() || revisarPermiso();
 }
 
 QString TrabajadorManuales::traducirError(const QSqlError &error, const Textos &textos)
 {
-    if (m_conexion->caida(error)) {
-        m_conexion->perder(error.text());
+    if (m_conexion->conexionCaida(error)) {
+        m_conexion->perderConexion(error.text());
         return textos.sinConexion;
     }
     const QString codigo = error.nativeErrorCode();
@@ -217,7 +217,7 @@ void TrabajadorManuales::iniciar()
         m_cacheRevisada = true;
         quitarTemporalesViejos();
     }
-    if (m_conexion->asegurar() && !m_conexion->revisada())
+    if (m_conexion->asegurarConexion() && !m_conexion->revisada())
         revisarPermiso();
 }
 

@@ -176,12 +176,6 @@ void Sesion::agregarLinea(QString &destino, const QString &texto)
     destino = destino.isEmpty() ? texto : destino + u'\n' + texto;
 }
 
-void Sesion::borrarContrasena(QString &contrasena)
-{
-    contrasena.fill(QChar(0));
-    contrasena.clear();
-}
-
 void Sesion::borrarLuego(const QList<QObject *> &objetos)
 {
     for (QObject *objeto : objetos)

@@ -2,6 +2,7 @@
 
 #include "ConexionBd.h"
 #include "PasosBase.h"
+#include "ClaveEnMemoria.h"
 #include "ProveedorContrasena.h"
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
@@ -337,7 +338,6 @@ private:
     ProveedorContrasena proveedorBaseE();
 
     static void borrarLuego(const QList<QObject *> &objetos);
-    static void borrarContrasena(QString &contrasena);
 
     const Configuracion *m_configuracion;
     QString m_rutaIni;
@@ -401,8 +401,8 @@ private:
     QString m_usuario;
     QString m_usuarioProduccion;
     QString m_errorEntrada;
-    QString m_contrasenaLocal;
-    QString m_contrasenaEmpresa;
+    ClaveEnMemoria m_contrasenaLocal;
+    ClaveEnMemoria m_contrasenaEmpresa;
     QString m_usuarioLocal;
     int m_conexionEmpresa = SinConectar;
     QString m_errorEmpresa;

@@ -205,7 +205,7 @@ void Sesion::abrirCarpetaTurno(const QVariantMap &registro)
     m_hiloTablero = new QThread(this);
     m_lectorTablero = new LectorTablero(conexionBdEmpresa(), u"tablero_%1"_s.arg(++s_contadorLectores),
                                         m_proveedorFotos, registro.value(u"turno"_s).toString(), ajustes.lecturaMs);
-    m_lectorTablero->contrasena = m_contrasenaEmpresa;
+    m_lectorTablero->contrasena.fijar(m_contrasenaEmpresa.texto());
     m_lectorTablero->moveToThread(m_hiloTablero);
 
     LectorTablero *lector = m_lectorTablero;
@@ -273,7 +273,7 @@ void Sesion::prenderCapitan()
     if (!m_proveedorFotos || !m_hayProduccion)
         return;
     if (!m_capitan) {
-        m_capitan = new ServicioCapitan(conexionBdEmpresa(), m_contrasenaEmpresa, this);
+        m_capitan = new ServicioCapitan(conexionBdEmpresa(), m_contrasenaEmpresa.texto(), this);
         ServicioCapitan *capitan = m_capitan;
         connect(capitan, &ServicioCapitan::mensajeChanged, this,
                 [this, capitan] { m_historial->registrarSiCambia(capitan, u"Capitán"_s, capitan->mensaje()); });

@@ -141,8 +141,7 @@ bool Sesion::conectarEmpresa(const QString &host, int puerto, const QString &bas
     }
     guardarProduccion(m_rutaIni, bd);
     m_usuarioProduccion = bd.usuario;
-    borrarContrasena(m_contrasenaEmpresa);
-    m_contrasenaEmpresa = contrasena;
+    m_contrasenaEmpresa.fijar(contrasena);
     m_debeCambiar = c.debeCambiar;
     m_errorCambio.clear();
     m_esCapitan = c.capitan;
@@ -195,7 +194,7 @@ void Sesion::desconectarEmpresa()
     const ConexionBd bd = conexionBdEmpresa();
     m_hayProduccion = false;
     cerrarSeccionesEmpresa();
-    borrarContrasena(m_contrasenaEmpresa);
+    m_contrasenaEmpresa.borrar();
     m_usuarioProduccion.clear();
     m_errorCambio.clear();
     m_errorEmpresa.clear();
@@ -242,7 +241,7 @@ void Sesion::empresaRechazada()
     m_versionBase = 0;
     m_conexionEmpresa = Rechazada;
     m_avisoEntrada = u"La empresa rechazó tu usuario o contraseña: vuelve a conectar en Ajustes"_s;
-    borrarContrasena(m_contrasenaEmpresa);
+    m_contrasenaEmpresa.borrar();
     cerrarSeccionesEmpresa();
     Q_EMIT baseEChanged();
     Q_EMIT autenticadoChanged();
@@ -262,7 +261,7 @@ bool Sesion::cambiarContrasena(const QString &nueva, const QString &repetida)
         return rechazar(u"Las dos contraseñas no son iguales"_s);
     if (nueva.size() < 8)
         return rechazar(u"Usa al menos 8 caracteres"_s);
-    if (nueva == m_contrasenaEmpresa)
+    if (nueva == m_contrasenaEmpresa.texto())
         return rechazar(u"Usa una contraseña distinta de la provisional"_s);
 
     QString error;
@@ -275,16 +274,15 @@ bool Sesion::cambiarContrasena(const QString &nueva, const QString &repetida)
         }
         // Only the verifier travels, and as a real parameter: the statement
         // text the server may log never holds it.
-        QString verificador = verificadorScram(nueva, {}, 4096);
+        ClaveEnMemoria verificador;
+        verificador.tomar(verificadorScram(nueva, {}, 4096));
         bien = ejecutarConSecreto(QSqlDatabase::database(conexion.nombre(), false),
-                                  u"SELECT ulmavera.cambiar_mi_contrasena($1)"_s, {verificador}, &error);
-        borrarContrasena(verificador);
+                                  u"SELECT ulmavera.cambiar_mi_contrasena($1)"_s, {verificador.texto()}, &error);
     }
     if (!bien)
         return rechazar(u"No se pudo cambiar: "_s + mensajeDelServidor(error));
 
-    borrarContrasena(m_contrasenaEmpresa);
-    m_contrasenaEmpresa = nueva;
+    m_contrasenaEmpresa.fijar(nueva);
     m_debeCambiar = false;
     if (m_almacen->disponible()) {
         QString errorAlmacen;

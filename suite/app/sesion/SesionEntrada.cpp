@@ -165,9 +165,10 @@ void Sesion::arrancarLocal()
         return;
     }
     const QString usuario = usuarioLocalGuardado(m_rutaIni);
-    QString contrasena;
+    ClaveEnMemoria clave;
     if (hayAlmacen && !usuario.isEmpty())
-        contrasena = m_almacen->leer(claveLocal(), nullptr).value_or(QString());
+        clave.tomar(m_almacen->leer(claveLocal(), nullptr).value_or(QString()));
+    const QString &contrasena = clave.texto();
     QString error;
     bool entro = false;
     if (!contrasena.isEmpty()) {
@@ -176,7 +177,7 @@ void Sesion::arrancarLocal()
     }
     if (entro) {
         m_usuarioLocal = m_usuario = usuario;
-        m_contrasenaLocal = contrasena;
+        m_contrasenaLocal.fijar(contrasena);
         m_hayLocal = true;
         m_baseE = u"local"_s;
         ponerAlDiaLocal(usuario, contrasena);
@@ -187,7 +188,6 @@ void Sesion::arrancarLocal()
         if (!contrasena.isEmpty())
             fijarErrorEntrada(error);
     }
-    borrarContrasena(contrasena);
 }
 
 // First start on this PC: the password is kept before the base exists, and
@@ -196,12 +196,13 @@ void Sesion::arrancarLocal()
 void Sesion::crearBaseLocal()
 {
     const QString usuario = usuarioDelSistema();
-    QString contrasena = contrasenaAleatoria();
+    ClaveEnMemoria clave;
+    clave.tomar(contrasenaAleatoria());
+    const QString &contrasena = clave.texto();
     QString error;
     if (!m_almacen->guardar(claveLocal(), contrasena, &error)) {
         m_avisoLlavero = textoSinLlavero();
         qWarning().noquote() << u"No se pudo guardar la contraseña local en el llavero:"_s << error;
-        borrarContrasena(contrasena);
         return;
     }
     bool creada = false;
@@ -223,13 +224,12 @@ void Sesion::crearBaseLocal()
             m_avisoEntrada = error;
         } else {
             m_usuarioLocal = m_usuario = usuario;
-            m_contrasenaLocal = contrasena;
+            m_contrasenaLocal.fijar(contrasena);
             m_hayLocal = true;
             m_baseE = u"local"_s;
             ponerAlDiaLocal(usuario, contrasena);
         }
     }
-    borrarContrasena(contrasena);
 }
 
 void Sesion::arrancarEmpresa()
@@ -244,12 +244,12 @@ void Sesion::arrancarEmpresa()
         return;
 
     m_usuarioProduccion = guardada.usuario;
-    m_contrasenaEmpresa = *kept;
+    m_contrasenaEmpresa.fijar(*kept);
     m_hayProduccion = true;
 
     const ConexionPasajera conexion(u"sesion_arranque"_s);
     QString error;
-    if (!conexionBdEmpresa().abrir(conexion.nombre(), &error, m_contrasenaEmpresa)) {
+    if (!conexionBdEmpresa().abrir(conexion.nombre(), &error, m_contrasenaEmpresa.texto())) {
         if (esFalloDeAutenticacion(error)) {
             qWarning().noquote() << u"La empresa rechazó la cuenta; no se vuelve a intentar hasta conectar en Ajustes."_s;
             empresaRechazada();
@@ -293,7 +293,7 @@ void Sesion::olvidarEmpresa()
     m_estadoVersion = EstadoBase::Vieja;
     m_versionBase = 0;
     m_conexionEmpresa = SinServidor;
-    borrarContrasena(m_contrasenaEmpresa);
+    m_contrasenaEmpresa.borrar();
     m_usuarioProduccion.clear();
 }
 
@@ -350,9 +350,8 @@ bool Sesion::entrar(const QString &usuario, const QString &contrasena, const QSt
 
     m_usuario = m_usuarioLocal = local;
     m_usuarioProduccion = empresa;
-    borrarContrasena(m_contrasenaLocal);
-    borrarContrasena(m_contrasenaEmpresa);
-    m_contrasenaLocal = m_contrasenaEmpresa = contrasena;
+    m_contrasenaLocal.fijar(contrasena);
+    m_contrasenaEmpresa.fijar(contrasena);
     m_pideCuentaLocal = false;
     m_avisoLlavero.clear();
     m_esCapitan = cuenta.capitan;
@@ -425,8 +424,7 @@ bool Sesion::fijarCuentaLocal(const QString &usuario, const QString &contrasena)
         return false;
     }
     m_usuarioLocal = m_usuario = local;
-    borrarContrasena(m_contrasenaLocal);
-    m_contrasenaLocal = contrasena;
+    m_contrasenaLocal.fijar(contrasena);
     m_hayLocal = true;
     m_pideCuentaLocal = false;
     ponerAlDiaLocal(local, contrasena);

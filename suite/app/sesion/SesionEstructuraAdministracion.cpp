@@ -6,12 +6,12 @@ using namespace Qt::StringLiterals;
 
 ProveedorContrasena Sesion::proveedorEmpresa()
 {
-    return [this] { return m_contrasenaEmpresa; };
+    return [this] { return m_contrasenaEmpresa.texto(); };
 }
 
 ProveedorContrasena Sesion::proveedorLocalContrasena()
 {
-    return [this] { return m_contrasenaLocal; };
+    return [this] { return m_contrasenaLocal.texto(); };
 }
 
 ProveedorContrasena Sesion::proveedorBaseE()
@@ -19,7 +19,7 @@ ProveedorContrasena Sesion::proveedorBaseE()
     return [this] { return contrasenaBaseE(); };
 }
 
-QString Sesion::contrasenaBaseE() const { return m_baseE == u"local" ? m_contrasenaLocal : m_contrasenaEmpresa; }
+QString Sesion::contrasenaBaseE() const { return (m_baseE == u"local" ? m_contrasenaLocal : m_contrasenaEmpresa).texto(); }
 
 bool Sesion::puedeCambiarEstructura() const
 {

@@ -99,7 +99,7 @@ void Sesion::abrirFotos()
 void Sesion::abrirAsignaciones()
 {
     const bool masNueva = m_hayProduccion && m_estadoVersion == EstadoBase::MasNueva;
-    m_lienzo = new ModeloLienzo(conexionBdEmpresa(), m_contrasenaEmpresa, this, !masNueva);
+    m_lienzo = new ModeloLienzo(conexionBdEmpresa(), m_contrasenaEmpresa.texto(), this, !masNueva);
     m_lienzo->setProveedorContrasena(proveedorEmpresa());
     ModeloLienzo *lienzo = m_lienzo;
     connect(lienzo, &ModeloLienzo::mensajeChanged, this,
@@ -126,13 +126,13 @@ void Sesion::abrirAsignaciones()
 void Sesion::abrirLaboratorio()
 {
     if (!m_simulacion) {
-        m_simulacion = new ModeloSimulacion(conexionBdLocal(), m_contrasenaLocal, this);
+        m_simulacion = new ModeloSimulacion(conexionBdLocal(), m_contrasenaLocal.texto(), this);
         m_simulacion->setProveedorContrasena(proveedorLocalContrasena());
         m_simulacion->setReloj(m_reloj->funcion());
         Q_EMIT abiertosChanged();
     }
     if (!m_practica) {
-        m_practica = new ControlPractica(conexionBdLocal(), m_contrasenaLocal, this, 1000);
+        m_practica = new ControlPractica(conexionBdLocal(), m_contrasenaLocal.texto(), this, 1000);
         m_practica->iniciarHilo();
         Q_EMIT abiertosChanged();
     }
@@ -145,7 +145,7 @@ ModeloTablero *Sesion::crearModeloTablero(bool vista, bool *local)
     if (base.isEmpty() || (*local && !m_hayLocal) || (!*local && !m_hayProduccion))
         return nullptr;
     auto *modelo = new ModeloTablero(*local ? conexionBdLocal() : conexionBdEmpresa(),
-                                     *local ? m_contrasenaLocal : m_contrasenaEmpresa, *local, vista,
+                                     (*local ? m_contrasenaLocal : m_contrasenaEmpresa).texto(), *local, vista,
                                      rotuloBase(*local), this);
     const QString fuente = vista ? u"Dashboards"_s : u"Programación"_s;
     connect(modelo, &ModeloTablero::estadoChanged, this,
@@ -168,7 +168,7 @@ ModeloManuales *Sesion::crearModeloManuales()
     if (base.isEmpty() || (local && !m_hayLocal) || (!local && !m_hayProduccion))
         return nullptr;
     auto *modelo = new ModeloManuales(local ? conexionBdLocal() : conexionBdEmpresa(),
-                                      local ? m_contrasenaLocal : m_contrasenaEmpresa, rotuloBase(local), this);
+                                      (local ? m_contrasenaLocal : m_contrasenaEmpresa).texto(), rotuloBase(local), this);
     connect(modelo, &ModeloManuales::estadoChanged, this,
             [this, modelo] { m_historial->registrarSiCambia(modelo, u"Manuales"_s, modelo->mensaje()); });
     conectarAvisos(modelo, u"Manuales"_s, local);
@@ -205,7 +205,7 @@ bool Sesion::abrirEmpresa(const QString &nombre, QString *error)
     if (!m_hayProduccion)
         return false;
     QString texto;
-    const bool abierta = conexionBdEmpresa().abrir(nombre, &texto, m_contrasenaEmpresa);
+    const bool abierta = conexionBdEmpresa().abrir(nombre, &texto, m_contrasenaEmpresa.texto());
     if (error)
         *error = texto;
     if (!abierta && esFalloDeAutenticacion(texto)) {
@@ -422,8 +422,8 @@ void Sesion::salir()
         const OcupacionLocal ocupada(this, u"Apagando la base del Laboratorio…"_s);
         m_proveedorLocal->apagar();
     }
-    borrarContrasena(m_contrasenaLocal);
-    borrarContrasena(m_contrasenaEmpresa);
+    m_contrasenaLocal.borrar();
+    m_contrasenaEmpresa.borrar();
     m_usuarioLocal.clear();
 
     m_conexionEmpresa = SinConectar;

@@ -72,11 +72,11 @@ LectorTablero::LectorTablero(const ConexionBd &conexion, const QString &nombreCo
 
 LectorTablero::~LectorTablero()
 {
-    contrasena.fill(QChar(0));
-    contrasena.clear();
     cerrar();
     if (QSqlDatabase::contains(m_nombreConexion))
         QSqlDatabase::removeDatabase(m_nombreConexion);
+    // After the connection, which holds the same characters until it goes.
+    contrasena.borrar();
 }
 
 void LectorTablero::cancelar()
@@ -139,7 +139,7 @@ bool LectorTablero::abrir(QString *error)
         QSqlDatabase::contains(m_nombreConexion) && QSqlDatabase::database(m_nombreConexion, false).isOpen();
     if (yaAbierta)
         return true;
-    if (!m_conexion.abrir(m_nombreConexion, error, contrasena))
+    if (!m_conexion.abrir(m_nombreConexion, error, contrasena.texto()))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     {

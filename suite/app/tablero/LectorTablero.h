@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 #include "FilaTablero.h"
 
@@ -28,7 +29,7 @@ public:
     ~LectorTablero() override;
 
     // The company password; written by the owner before the move to the thread.
-    QString contrasena;
+    ClaveEnMemoria contrasena;
 
     // Called by the owner, from its own thread, before it ends the reader's
     // thread: the statement running now is cancelled on the server and no

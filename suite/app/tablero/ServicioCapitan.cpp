@@ -35,23 +35,23 @@ const QString kAsignarSolicitud =
 ServicioCapitan::ServicioCapitan(const ConexionBd &conexion, const QString &contrasena, QObject *parent)
     : QObject(parent)
     , m_conexion(conexion)
-    , m_contrasena(contrasena)
     , m_nombreConexion(u"capitan_%1"_s.arg(++s_conexionesCapitan))
 {
+    m_contrasena.fijar(contrasena);
 }
 
 ServicioCapitan::~ServicioCapitan()
 {
-    m_contrasena.fill(QChar(0));
-    m_contrasena.clear();
-    if (!QSqlDatabase::contains(m_nombreConexion))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-        if (db.isOpen())
-            db.close();
+    if (QSqlDatabase::contains(m_nombreConexion)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_nombreConexion);
     }
-    QSqlDatabase::removeDatabase(m_nombreConexion);
+    // After the connection, which holds the same characters until it goes.
+    m_contrasena.borrar();
 }
 
 QVariantList ServicioCapitan::capitanes()
@@ -113,7 +113,7 @@ bool ServicioCapitan::avisarBloqueo()
 bool ServicioCapitan::abrir()
 {
     QString error;
-    return m_conexion.abrir(m_nombreConexion, &error, m_contrasena);
+    return m_conexion.abrir(m_nombreConexion, &error, m_contrasena.texto());
 }
 
 // A base that stopped answering is not a base without the plant's tables: the

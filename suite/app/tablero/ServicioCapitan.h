@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 
 #include <QObject>
@@ -64,7 +65,7 @@ private:
     bool ejecutarCambio(const QString &sql, const QStringList &valores);
 
     ConexionBd m_conexion;
-    QString m_contrasena;
+    ClaveEnMemoria m_contrasena;
     QString m_nombreConexion;
     QString m_mensaje;
 };

@@ -3,6 +3,7 @@
 // and changing its key with every way the credential store can fail, the
 // columns, the list and its refresh, and the key kept out of every text.
 #include "AlmacenMemoria.h"
+#include "VigiaClave.h"
 #include "BaseEmpresa.h"
 #include "ConsultasPrueba.h"
 #include "Contrasenas.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void sinConexion();
     void claveNoSeFiltra();
     void registroDelServidor();
+    void claveBorrada_data();
+    void claveBorrada();
 
 private:
     std::unique_ptr<BaseDePrueba> m_nombres;
@@ -62,7 +65,9 @@ public:
     bool disponible() const override { return hayLlavero; }
     bool guardar(const QString &clave, const QString &valor, QString *error) override
     {
-        guardados.append(valor);
+        // A real keychain keeps its own bytes, not the caller's characters.
+        const QString guardado = copiar ? QString(valor.constData(), valor.size()) : valor;
+        guardados.append(guardado);
         if (guardarPermitidos == 0) {
             if (error)
                 *error = u"el llavero no deja escribir"_s;
@@ -70,7 +75,7 @@ public:
         }
         if (guardarPermitidos > 0)
             --guardarPermitidos;
-        return memoria.guardar(clave, valor, error);
+        return memoria.guardar(clave, guardado, error);
     }
     std::optional<QString> leer(const QString &clave, QString *error) override
     {
@@ -95,6 +100,7 @@ public:
     bool hayLlavero = true;
     int guardarPermitidos = -1;  // below 0: no limit
     bool borrarFunciona = true;
+    bool copiar = false;
     QString errorLeer;
     int lecturas = 0;
     QStringList guardados;
@@ -762,6 +768,37 @@ void PruebaModeloRaspberry::registroDelServidor()
         if (linea.contains(id))
             QVERIFY2(!linea.contains(u"SCRAM-SHA-256"_s), qPrintable(linea));
     }
+}
+
+// Every copy of a Pi's key the model makes (the new key, the old one kept to
+// be put back, their SCRAM verifiers) is zeros once the change is done.
+void PruebaModeloRaspberry::claveBorrada_data()
+{
+    QTest::addColumn<bool>("cambiar");
+    QTest::addRow("crear") << false;
+    QTest::addRow("cambiar") << true;
+}
+
+void PruebaModeloRaspberry::claveBorrada()
+{
+    QFETCH(bool, cambiar);
+    Escena e;
+    PREPARAR(e);
+    e.almacen.copiar = true;
+    const QString id = e.estacion(u"CLV"_s);
+    auto m = e.modelo();
+    if (cambiar)
+        QVERIFY(m->crearPi(id));
+    VigiaClave vigia;
+    QVERIFY(cambiar ? m->cambiarClave(id) : m->crearPi(id));
+    vigia.soltar();
+    const QStringList borradas = vigia.borradas();
+    // The new key and its verifier, and for a change the old key too.
+    QCOMPARE(borradas.size(), cambiar ? 3 : 2);
+    QCOMPARE(borradas.count(QString(24, QChar(0))), cambiar ? 2 : 1);
+    for (const QString &b : borradas)
+        QCOMPARE(b, QString(b.size(), QChar(0)));
+    QVERIFY(e.entraLaPi(id, m->verClave(id)));
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloRaspberry)

@@ -7,7 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +66,34 @@ QVariant valor(QSqlDatabase db, const QString &sql)
     if (!q.exec(sql) || !q.next())
         return {};
     return q.value(0);
+}
+
+QStringList s_mensajes;
+
+void anotarMensaje(QtMsgType, const QMessageLogContext &, const QString &texto)
+{
+    s_mensajes.append(texto);
+}
+
+// What the program prints while `hacer` runs: its standard error, where the
+// client library writes the server's notices, and its message log.
+QString salidaDe(const std::function<void()> &hacer)
+{
+    QTemporaryFile archivo;
+    if (!archivo.open())
+        return u"sin archivo para la salida"_s;
+    std::fflush(stderr);
+    const int copia = ::dup(2);
+    ::dup2(archivo.handle(), 2);
+    s_mensajes.clear();
+    const QtMessageHandler previo = qInstallMessageHandler(anotarMensaje);
+    hacer();
+    qInstallMessageHandler(previo);
+    std::fflush(stderr);
+    ::dup2(copia, 2);
+    ::close(copia);
+    archivo.seek(0);
+    return QString::fromUtf8(archivo.readAll()) + s_mensajes.join(u'\n');
 }
 
 int marca(QSqlDatabase db) { return valor(db, u"SELECT version FROM ulmavera.version WHERE capa = 'base'"_s).toInt(); }
@@ -190,6 +224,52 @@ private Q_SLOTS:
             QVERIFY(db.rollback());
         QCOMPARE(valor(db, u"SELECT current_user"_s).toString(), antes);
         base.ejecutar(u"RESET ROLE"_s);
+    }
+
+    // A script's notices say nothing to whoever uses the program: they stay off
+    // its output, warnings still reach it, and the connection reports again
+    // what it reported before.
+    void avisos_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("enTransaccion");
+        QTest::addColumn<QString>("nivel");
+        QTest::addColumn<QString>("visto");  // a text the output must hold; empty for none
+        const QString borrar = u"CREATE SCHEMA ulmavera\n-- @@\nDROP FUNCTION IF EXISTS ulmavera.manual_contenido(bigint)\n"_s;
+        QTest::addRow("borrar lo que no existe") << borrar << false << u"notice"_s << QString();
+        QTest::addRow("dentro de una transacción") << borrar << true << u"notice"_s << QString();
+        QTest::addRow("nivel propio del que llama")
+            << u"DO $$BEGIN RAISE NOTICE 'nada'; END$$"_s << false << u"debug1"_s << QString();
+        QTest::addRow("falla fuera de transacción")
+            << borrar + u"-- @@\nSELECT * FROM nada\n"_s << false << u"notice"_s << QString();
+        QTest::addRow("falla dentro de una transacción")
+            << borrar + u"-- @@\nSELECT * FROM nada\n"_s << true << u"notice"_s << QString();
+        QTest::addRow("advertencia") << u"DO $$BEGIN RAISE WARNING 'cuidado'; END$$"_s << false << u"notice"_s
+                                     << u"WARNING:  cuidado"_s;
+    }
+
+    void avisos()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, enTransaccion);
+        QFETCH(QString, nivel);
+        QFETCH(QString, visto);
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        QSqlDatabase db = base.superusuario();
+        QVERIFY(base.ejecutar(u"SET client_min_messages = "_s + nivel));
+        Guiones g;
+        const QString ruta = g.escribir(u"avisos.sql"_s, texto);
+        if (enTransaccion)
+            QVERIFY(db.transaction());
+        bool bien = false;
+        const QString salida = salidaDe([&] { bien = correrScriptSql(db, ruta, nullptr); });
+        if (enTransaccion)
+            QVERIFY(bien ? db.commit() : db.rollback());
+        QVERIFY2(!salida.contains(u"NOTICE"_s), qPrintable(salida));
+        if (!visto.isEmpty())
+            QVERIFY2(salida.contains(visto), qPrintable(salida));
+        QCOMPARE(valor(db, u"SHOW client_min_messages"_s).toString(), nivel);
     }
 
     void estados_data()

@@ -3,6 +3,7 @@
 // refreshes asked meanwhile, a failed read, switching the server, the layout
 // and the positions kept per host, port and database.
 #include "BaseDePrueba.h"
+#include "VigiaClave.h"
 #include "Configuracion.h"
 #include "estructura/ModeloEstructura.h"
 
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void posicionesDeUnaVez();
     void conectarConservaTls();
     void conectarEnLocal();
+    void contrasenaBorrada();
 
 private:
     bool leerYEsperar();
@@ -351,6 +353,24 @@ void PruebaModeloEstructura::conectarEnLocal()
     QCOMPARE(conexion.size(), 0);
     QCOMPARE(pedidos.size(), 0);
     QVERIFY(!QFile::exists(m_rutaIni));
+}
+
+// A typed password is zeros once the model is gone, after its reader's thread
+// let go of it; the typed text stays its own.
+void PruebaModeloEstructura::contrasenaBorrada()
+{
+    const QString origen = m_base.claveSuperusuario();
+    const QString clave(origen.constData(), origen.size());
+    VigiaClave vigia;
+    m_modelo->darContrasena(clave);
+    QVERIFY(clave.isDetached());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 10000);
+    QCOMPARE(m_modelo->mensaje(), QString());
+    QCOMPARE(vigia.veces(), 0);
+    m_modelo.reset();
+    vigia.soltar();
+    QCOMPARE(vigia.borradas(), QStringList{QString(clave.size(), QChar(0))});
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloEstructura)

@@ -6,6 +6,7 @@
 // rows, which travel as the server's text, written exactly as the values the
 // Qt driver makes of them would be.
 #include "BaseEmpresa.h"
+#include "VigiaClave.h"
 #include "ZonasPrueba.h"
 #include "hoja/CancelacionExportacion.h"
 #include "hoja/EscritorTabla.h"
@@ -203,6 +204,8 @@ private Q_SLOTS:
     void cancelarSentenciaEnCurso();
     void destruirDuranteExportacion();
     void sinConexion();
+    void contrasenaBorrada_data();
+    void contrasenaBorrada();
 
 private:
     enum class Gancho { Departamento, Admin };
@@ -785,6 +788,38 @@ void PruebaExportadorHoja::sinConexion()
     QVERIFY(terminado.wait(60000));
     QVERIFY2(e.mensaje().startsWith(u"Sin conexión a la base: "_s), qPrintable(e.mensaje()));
     QTRY_COMPARE(QSqlDatabase::connectionNames(), antes);
+}
+
+// The export's copy of the password is zeros once its thread has removed its
+// connection, whether the login worked or not; the text it came from stays
+// its own.
+void PruebaExportadorHoja::contrasenaBorrada_data()
+{
+    QTest::addColumn<bool>("entra");
+    QTest::addRow("exportada") << true;
+    QTest::addRow("sin conexión") << false;
+}
+
+void PruebaExportadorHoja::contrasenaBorrada()
+{
+    QFETCH(bool, entra);
+    auto h = hoja(m_admin);
+    QVERIFY2(h->abrir(u"expo.mil"_s), qPrintable(h->mensaje()));
+    const QString origen = entra ? m_base.claveRoles() : u"clave equivocada"_s;
+    const QString clave(origen.constData(), origen.size());
+    h->contrasenaLocal = [clave] { return clave; };
+    VigiaClave vigia;
+    {
+        ExportadorHoja e;
+        QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+        e.exportar(h.get(), QUrl::fromLocalFile(m_dir.filePath(u"clave.csv"_s)), u"csv"_s);
+        QVERIFY(terminado.wait(60000));
+        QCOMPARE(terminado.first().first().toBool(), entra);
+        QCOMPARE(vigia.borradas(), QStringList{QString(clave.size(), QChar(0))});
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.veces(), 1);
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_MAIN(PruebaExportadorHoja)

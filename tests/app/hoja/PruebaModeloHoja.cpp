@@ -836,7 +836,7 @@ void PruebaModeloHoja::consultaExportar()
              u"SELECT count(*) FROM \"hoja\".\"medidas\" WHERE (\"n\" < ?::bigint) AND (\"m\" > ?::numeric)"_s);
     QCOMPARE(consulta->columnas.size(), 13);
     QCOMPARE(consulta->columnas.at(6).tipo, u"fechahora"_s);
-    QCOMPARE(consulta->contrasena, m_base.claveRoles());
+    QCOMPARE(consulta->contrasena.texto(), m_base.claveRoles());
     QVERIFY(!consulta->local);
 }
 

@@ -5,6 +5,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "FuentePostgres.h"
+#include "VigiaClave.h"
 #include "laboratorio/ModeloSimulacion.h"
 #include "grafoPrograma.h"
 #include "turnos.h"
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void sinConexionEnLaCorrida();
     void nodoBorradoDuranteLaCorrida();
     void destruidoDuranteLaCorrida();
+    void contrasenaBorrada_data();
+    void contrasenaBorrada();
 
 private:
     std::unique_ptr<ModeloSimulacion> modelo();
@@ -441,6 +444,46 @@ void PruebaModeloSimulacion::destruidoDuranteLaCorrida()
     // What the run posted late is dropped with the model.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
+}
+
+// The run's copy of the password is zeros once its thread has removed its
+// connection, and the model's own once the model is done with it; the caller's
+// text stays its own.
+void PruebaModeloSimulacion::contrasenaBorrada_data()
+{
+    QTest::addColumn<bool>("proveedor");
+    QTest::addRow("su propia copia") << false;
+    QTest::addRow("la de la sesión") << true;
+}
+
+void PruebaModeloSimulacion::contrasenaBorrada()
+{
+    QFETCH(bool, proveedor);
+    simulacion(u"S"_s, grafoDeLinea(1), u"2026-11-16 08:00"_s, u"2026-11-16 09:00"_s);
+    const QString origen = m_base.claveRoles();
+    const QString clave(origen.constData(), origen.size());
+    const QString ceros(clave.size(), QChar(0));
+    VigiaClave vigia;
+    {
+        ConexionBd c = m_base.conexion();
+        c.usuario = m_cuenta;
+        ModeloSimulacion m(c, clave);
+        m.setReloj([] { return kRelojSim; });
+        QVERIFY(clave.isDetached());
+        // The model's own copy goes at once only when no connection shares it.
+        const int alCambiar = proveedor && !QSqlDatabase::contains(m.nombreConexion()) ? 1 : 0;
+        if (proveedor)
+            m.setProveedorContrasena([origen] { return origen; });
+        QCOMPARE(vigia.veces(), alCambiar);
+        m.empezar();
+        QVERIFY(esperar(m));
+        QVERIFY2(m.errorSimulacion().isEmpty(), qPrintable(m.errorSimulacion()));
+        QCOMPARE(vigia.veces(), alCambiar + 1);
+        QVERIFY(vigia.borroCeros(clave.size()));
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.borradas(), (QStringList{ceros, ceros}));
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloSimulacion)

@@ -5,6 +5,7 @@
 
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "VigiaClave.h"
 #include "grafoPrograma.h"
 
 #include <QJsonArray>
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void contrasenaRechazada();
     void dejaLaCopia();
     void quitaSuConexion();
+    void contrasenaBorrada_data();
+    void contrasenaBorrada();
 
 private:
     ConexionBd conexion(const QString &cuenta) const;
@@ -395,6 +398,42 @@ void PruebaModeloLienzoBase::quitaSuConexion()
         QVERIFY(QSqlDatabase::contains(nombre));
     }
     QVERIFY(!QSqlDatabase::contains(nombre));
+}
+
+// The model's copy of the password is zeros once nothing needs it: at once
+// when the session's password takes over before any connection, else once the
+// connection made with it is gone. The caller's text stays its own.
+void PruebaModeloLienzoBase::contrasenaBorrada_data()
+{
+    QTest::addColumn<bool>("conectarAhora");
+    QTest::addColumn<bool>("proveedor");
+    QTest::addColumn<int>("alCambiar");  // wipes seen right after the session's password takes over
+    QTest::addRow("su propia copia") << true << false << 0;
+    QTest::addRow("la de la sesión tras conectar") << true << true << 0;
+    QTest::addRow("la de la sesión antes de conectar") << false << true << 1;
+}
+
+void PruebaModeloLienzoBase::contrasenaBorrada()
+{
+    QFETCH(bool, conectarAhora);
+    QFETCH(bool, proveedor);
+    QFETCH(int, alCambiar);
+    const QString origen = m_base.claveRoles();
+    const QString clave(origen.constData(), origen.size());
+    VigiaClave vigia;
+    {
+        LienzoDePrueba m(conexion(m_admin), clave, conectarAhora);
+        QVERIFY(clave.isDetached());
+        QCOMPARE(QSqlDatabase::contains(m.nombreConexion()), conectarAhora);
+        if (proveedor) {
+            m.setProveedorContrasena([origen] { return origen; });
+            QCOMPARE(vigia.veces(), alCambiar);
+            QVERIFY(m.conectado(false));
+        }
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.borradas(), QStringList{QString(clave.size(), QChar(0))});
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_MAIN(PruebaModeloLienzoBase)

@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -225,6 +227,8 @@ private Q_SLOTS:
     void detenerAntesDeIniciar();
     void copiaDelAbierto_data();
     void copiaDelAbierto();
+    void grandeSinPausa_data();
+    void grandeSinPausa();
     void sistemaNoAbre();
 
 private:
@@ -521,10 +525,9 @@ void PruebaModeloManuales::abrirOtro()
     QCOMPARE(m->avance(), 0.0);
     QCOMPARE(m->accion(), QString());
 
-    // A late result of A is dropped; opening B again asks nothing.
+    // A late result of A is dropped.
     r.eventos.clear();
     QVERIFY(QMetaObject::invokeMethod(m.get(), "alAbrir", Q_ARG(qlonglong, a), Q_ARG(QString, u"/tmp/a.pdf"_s)));
-    m->abrir(b);
     asentar(m.get(), &r);
     QCOMPARE(r.eventos, QStringList{});
     QCOMPARE(m->abiertoId(), b);
@@ -855,8 +858,8 @@ void PruebaModeloManuales::copiaDelAbierto()
         m->abrirConSistema();
     else
         m->abrir(a);
-    const bool bajaDeNuevo = dano != u"intacta";
-    QCOMPARE(m->ocupado(), bajaDeNuevo);
+    // Asked of the worker in every case: the model never reads the cache.
+    QVERIFY(m->ocupado());
     QTRY_VERIFY_WITH_TIMEOUT(!m->ocupado(), kEspera);
     asentar(m.get(), &r);
     QFile f(ruta);
@@ -865,14 +868,77 @@ void PruebaModeloManuales::copiaDelAbierto()
     QCOMPARE(m->abiertoId(), a);
     QCOMPARE(m->archivoAbierto(), QUrl::fromLocalFile(ruta));
     QCOMPARE(sistema.urls, alSistema ? QList<QUrl>{QUrl::fromLocalFile(ruta)} : QList<QUrl>{});
-    const QStringList avisos = r.de(u"aviso"_s);
-    if (alSistema && bajaDeNuevo)
-        QCOMPARE(avisos, QStringList{u"aviso:La copia de este manual en esta PC faltaba o estaba dañada: se baja de "
-                                     u"nuevo.:1"_s});
+    QCOMPARE(r.de(u"aviso"_s), QStringList{});
+    // Only a copy that is not intact comes down again.
+    QCOMPARE(r.cuantos(u"avance"_s) > 0, dano != u"intacta");
+}
+
+// The largest cached manual asked for again, from the list or for the system's
+// program: the window's thread keeps running its timers while the copy is
+// checked, and no gap between two ticks of a 10 ms timer comes near the time
+// the check itself takes on this machine.
+void PruebaModeloManuales::grandeSinPausa_data()
+{
+    QTest::addColumn<bool>("alSistema");
+    QTest::addRow("desde la lista") << false;
+    QTest::addRow("al sistema") << true;
+}
+
+void PruebaModeloManuales::grandeSinPausa()
+{
+    QFETCH(bool, alSistema);
+    constexpr qint64 kTamano = 52428800;
+    const QByteArray contenido = pdf(int(kTamano));
+    const QString sha256 = QString::fromLatin1(QCryptographicHash::hash(contenido, QCryptographicHash::Sha256).toHex());
+    QVERIFY(m_base->ejecutar(
+        u"INSERT INTO ulmavera.manual (titulo, nombre_archivo, tamano, sha256, contenido, subido_por) "
+        "SELECT 'Grande', 'g.pdf', %1, encode(sha256(c), 'hex'), c, 'prueba' "
+        "FROM (SELECT convert_to('%PDF-1.4' || chr(10) || repeat('a', %1 - 9), 'UTF8') AS c) AS x"_s.arg(kTamano)));
+    auto m = modelo(u"lector"_s);
+    Registro r(m.get());
+    asentar(m.get(), &r);
+    QCOMPARE(m->manuales().size(), 1);
+    QCOMPARE(m->manuales().constFirst().toMap().value(u"sha256"_s).toString(), sha256);
+    // Cached as a download leaves it, so that no open reads it from the base.
+    const QString carpeta = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(u"manuales"_s);
+    QVERIFY(QDir().mkpath(carpeta));
+    const QString ruta = QDir(carpeta).filePath(sha256 + u".pdf"_s);
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(contenido) == kTamano);
+    }
+    const qlonglong id = m->manuales().constFirst().toMap().value(u"id"_s).toLongLong();
+    ABRIR_Y_ASENTAR(m.get(), &r, id);
+    QCOMPARE(m->archivoAbierto(), QUrl::fromLocalFile(ruta));
+
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY(TrabajadorManuales::copiaIntacta(ruta, sha256));
+    const qint64 revision = reloj.elapsed();
+    if (revision < 40)
+        QSKIP("Esta máquina revisa 50 MB tan rápido que una pausa no se distinguiría de la carga");
+
+    Sistema sistema;
+    QList<qint64> tics;
+    QTimer temporizador;
+    temporizador.setInterval(10);
+    connect(&temporizador, &QTimer::timeout, &temporizador, [&] { tics.append(reloj.elapsed()); });
+    reloj.restart();
+    temporizador.start();
+    QTest::qWait(50);
+    if (alSistema)
+        m->abrirConSistema();
     else
-        QCOMPARE(avisos, QStringList{});
-    if (!bajaDeNuevo)
-        QCOMPARE(r.cuantos(u"ocupado"_s), 0);
+        m->abrir(id);
+    QTRY_VERIFY_WITH_TIMEOUT(!m->ocupado(), kEspera);
+    QTest::qWait(50);
+    temporizador.stop();
+    qint64 mayor = 0;
+    for (qsizetype i = 1; i < tics.size(); ++i)
+        mayor = std::max(mayor, tics.at(i) - tics.at(i - 1));
+    QVERIFY2(mayor < revision / 2, qPrintable(u"%1 ms sin tics; revisar la copia toma %2 ms"_s.arg(mayor).arg(revision)));
+    QCOMPARE(m->abiertoId(), id);
+    QCOMPARE(sistema.urls, alSistema ? QList<QUrl>{QUrl::fromLocalFile(ruta)} : QList<QUrl>{});
 }
 
 // A system that cannot open the file is told, not ignored.
@@ -887,6 +953,8 @@ void PruebaModeloManuales::sistemaNoAbre()
     // Without a window system here, as with no program for PDF files there.
     QTest::ignoreMessage(QtWarningMsg, "QDesktopServices::openUrl: Application is not a GUI application");
     m->abrirConSistema();
+    QTRY_VERIFY_WITH_TIMEOUT(!m->ocupado(), kEspera);
+    asentar(m.get(), &r);
     QCOMPARE(r.de(u"aviso"_s), QStringList{u"aviso:El sistema no pudo abrir el manual. Revisa que esta PC tenga un "
                                            u"programa para ver PDF.:0"_s});
 }

@@ -3,6 +3,8 @@
 #include "EntornoSesion.h"
 
 #include "AlmacenClaves.h"
+#include "Contrasenas.h"
+#include "VigiaClave.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -455,7 +457,13 @@ void PruebaSesionEntrada::cambioProvisional()
     arrancarConEmpresa(e, m_provisional);
     QVERIFY(e.sesion->debeCambiarContrasena());
     const QString nueva = u"Ocho-caracteres-ñ"_s;
+    VigiaClave vigia;
     QVERIFY2(e.sesion->cambiarContrasena(nueva, nueva), qPrintable(e.sesion->errorCambio()));
+    vigia.soltar();
+    // The verifier is zeros once it has been sent.
+    QVERIFY(vigia.borroCeros(verificadorScram(nueva, {}, 4096).size()));
+    for (const QString &b : vigia.borradas())
+        QCOMPARE(b, QString(b.size(), QChar(0)));
     QVERIFY(!e.sesion->debeCambiarContrasena());
     ConexionBd bd = empresa();
     bd.usuario = m_provisional;

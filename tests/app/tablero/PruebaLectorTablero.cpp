@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "tablero/FotoProvider.h"
+#include "VigiaClave.h"
 #include "tablero/LectorTablero.h"
 
 #include <QBuffer>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void fallos();
     void claveIncorrecta();
     void cancelar();
+    void contrasenaBorrada();
 
 private:
     BaseDePrueba m_base{u"lector_tablero"_s};
@@ -104,7 +106,7 @@ struct Lectura
     Lectura(const ConexionBd &bd, const QString &clave, const QString &carpeta, FotoProvider *fotos = nullptr)
         : lector(std::make_unique<LectorTablero>(bd, u"prueba_lector_%1"_s.arg(++s_lectores), fotos, carpeta, 1000))
     {
-        lector->contrasena = clave;
+        lector->contrasena.fijar(clave);
         QObject::connect(lector.get(), &LectorTablero::filasListas, [this](const QList<FilaTablero> &f) {
             senales << u"filasListas"_s;
             filas = f;
@@ -471,7 +473,7 @@ void PruebaLectorTablero::cancelar()
                             "AS $f$ SELECT 'Matutino' FROM pg_sleep(20) $f$"_s));
     QThread hilo;
     auto *lector = new LectorTablero(como(m_base, m_cuenta), u"prueba_lector_hilo"_s, nullptr, {}, 1000);
-    lector->contrasena = m_base.claveRoles();
+    lector->contrasena.fijar(m_base.claveRoles());
     lector->moveToThread(&hilo);
     int conexion = 0;
     connect(lector, &LectorTablero::estadoConexion, this, [&conexion] { ++conexion; });
@@ -495,6 +497,25 @@ void PruebaLectorTablero::cancelar()
     QCOMPARE(conexion, 0);
     QTRY_VERIFY(!vivo);
     QTRY_COMPARE(BaseEmpresa::consultar(m_base.superusuario(), esperando).valor.toInt(), 0);
+}
+
+// The reader's copy of the password is zeros once the reader is gone, after
+// its open connection held it too; the caller's text stays its own.
+void PruebaLectorTablero::contrasenaBorrada()
+{
+    const QString origen = m_base.claveRoles();
+    const QString clave(origen.constData(), origen.size());
+    VigiaClave vigia;
+    {
+        Lectura l(como(m_base, m_cuenta), clave, {});
+        QVERIFY(clave.isDetached());
+        l.leer();
+        QVERIFY2(l.ok, qPrintable(l.error));
+        QCOMPARE(vigia.veces(), 0);
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.borradas(), QStringList{QString(clave.size(), QChar(0))});
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorTablero)

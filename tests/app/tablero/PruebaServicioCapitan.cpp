@@ -1,6 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "ConsultasPrueba.h"
+#include "VigiaClave.h"
 #include "tablero/ServicioCapitan.h"
 
 #include <QSignalSpy>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void servidorInalcanzable();
     void conexionPerdida();
     void claveFueraDeLosRegistros();
+    void contrasenaBorrada();
 };
 
 namespace {
@@ -305,6 +307,28 @@ void PruebaServicioCapitan::claveFueraDeLosRegistros()
     QVERIFY(!registro.contains(marca));
     for (const QString &aviso : std::as_const(avisos))
         QVERIFY2(!aviso.contains(marca), qPrintable(aviso));
+}
+
+// The service's copy of the password is zeros once the service is gone, after
+// its open connection held it too; the caller's text stays its own.
+void PruebaServicioCapitan::contrasenaBorrada()
+{
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    const QString origen = p.base.claveRoles();
+    const QString clave(origen.constData(), origen.size());
+    VigiaClave vigia;
+    {
+        ConexionBd c = p.base.conexion();
+        c.usuario = p.cuenta;
+        ServicioCapitan s(c, clave);
+        QVERIFY(clave.isDetached());
+        QVERIFY(!s.capitanes().isEmpty());
+        QCOMPARE(vigia.veces(), 0);
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.borradas(), QStringList{QString(clave.size(), QChar(0))});
+    QVERIFY(!clave.contains(QChar(0)));
 }
 
 QTEST_GUILESS_MAIN(PruebaServicioCapitan)

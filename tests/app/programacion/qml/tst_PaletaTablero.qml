@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import PruebasProgramacion
+import "../../../apoyo/revision.js" as Revision
 
 // The block palette: groups in the order of first appearance, one request
 // per press however it comes, long names cut, and nothing while the model
@@ -121,6 +122,25 @@ Item {
             keyClick(Qt.Key_Space);
             boton.pedir();
             compare(espia.count, 0);
+        }
+
+        // The catalogue's own families, each title in its colour, read in every
+        // theme.
+        function test_pantalla_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_pantalla(fila) {
+            const m = createTemporaryObject(fabricaModelo, caso);
+            const categorias = ["Datos", "Tiempo", "Operaciones", "Lógica", "Personas y estaciones", "Simulación",
+                                "Ver", "Estadísticas", "Mostrar", "Cálculos", "Gráficas", "VSM", "Página"];
+            m.catalogo = categorias.map((c, i) => ({ id: "b" + i, nombre: "Bloque de " + c, categoria: c, esMarco: false }));
+            const p = createTemporaryObject(fabricaPaleta, raiz, { modelo: m });
+            Revision.revisar(caso, revision, Tema, p, "paleta", fila.tema);
+            // The later families, scrolled into view.
+            const lista = p.children[0];
+            lista.contentY = lista.contentHeight - lista.height;
+            Revision.revisar(caso, revision, Tema, p, "paleta_fin", fila.tema);
+            compare(buscar(p, "categoriaPaleta_Mostrar").color, Tema.ambar);
         }
 
         function test_sinModelo() {
