@@ -475,7 +475,7 @@ void PruebaExportadorHoja::conservaValores()
             } else if (tipo == u"hora"_s && c == 11 && esperado != u"24:00:00"_s) {
                 QVERIFY2(clase == u"time"_s && leido == esperado, qPrintable(donde));
             } else if (numerica && (esperado == u"NaN"_s || esperado.endsWith(u"Infinity"_s))) {
-                QVERIFY2(clase == u"str"_s && leido.compare(esperado, Qt::CaseInsensitive) == 0
+                QVERIFY2((clase == u"str"_s && leido.compare(esperado, Qt::CaseInsensitive) == 0)
                              || leido == u"nan"_s || leido == u"inf"_s || leido == u"-inf"_s,
                          qPrintable(donde));
             } else {
