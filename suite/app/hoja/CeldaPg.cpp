@@ -321,3 +321,8 @@ QVariant valorPg(unsigned tipo, const CeldaPg &celda)
         return celda.nula ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(texto));
     }
 }
+
+bool esTexto(const QVariant &valor)
+{
+    return valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray;
+}

@@ -86,3 +86,7 @@ std::optional<int> horaPg(const CeldaPg &celda);
 // A decimal text as a double when a double holds its size: nothing for
 // NaN, the infinities and numbers beyond a double's range either way.
 std::optional<double> dobleFinito(QStringView texto);
+
+// Whether a cell's value came as text (the server's own, or a person's)
+// rather than as a value the driver made of it.
+bool esTexto(const QVariant &valor);

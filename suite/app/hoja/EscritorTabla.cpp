@@ -191,11 +191,6 @@ bool esEntero(const QVariant &valor)
     }
 }
 
-bool esTexto(const QVariant &valor)
-{
-    return valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray;
-}
-
 // A time the server wrote that no QTime holds (24:00:00, a time with its
 // zone), without its fraction of a second, as every other time is written.
 QString horaSinFraccion(QString texto)

@@ -1,5 +1,7 @@
 #include "filtrosHoja.h"
 
+#include "CeldaPg.h"
+
 #include "guardasSql.h"
 #include "numerosEscritos.h"
 
@@ -13,11 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool esTexto(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
-}
 
 // A whole number the user gave, whether QML sent it as a number or as the
 // field's text (read as every numeric field of the program reads it).
