@@ -58,8 +58,12 @@ Item {
         id: dibujo
         objectName: "dibujoCable"
 
+        // The colour enters by its channels: turning the colour itself into
+        // text calls a method on its value, which this Qt may reach after the
+        // cable is gone while a diagram is torn down, and crash.
         readonly property string firma: `${cable.x1} ${cable.y1} ${cable.x2} ${cable.y2} ${cable.salida} `
-                                        + `${cable.mismoLado} ${cable.color} ${cable.escala}`
+                                        + `${cable.mismoLado} ${cable.color.r} ${cable.color.g} ${cable.color.b} `
+                                        + `${cable.color.a} ${cable.escala}`
 
         x: cable.izquierda
         y: cable.arriba
