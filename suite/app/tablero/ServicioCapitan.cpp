@@ -1,5 +1,6 @@
 #include "ServicioCapitan.h"
 
+#include "ConexionBd.h"
 #include "ConexionPg.h"
 #include "ConsultaSecreta.h"
 #include "MensajeServidor.h"
@@ -42,14 +43,7 @@ ServicioCapitan::ServicioCapitan(const ConexionBd &conexion, const QString &cont
 
 ServicioCapitan::~ServicioCapitan()
 {
-    if (QSqlDatabase::contains(m_nombreConexion)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-            if (db.isOpen())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(m_nombreConexion);
-    }
+    cerrarConexion(m_nombreConexion);
     // After the connection, which holds the same characters until it goes.
     m_contrasena.borrar();
 }
