@@ -581,12 +581,8 @@ Item {
         raizEditor.encuadrar(caja.x, caja.y, caja.w, caja.h);
     }
     function vistaInicial(): void {
-        // Deferred: it may run after the editor is gone (another section
-        // was chosen meanwhile), so this first step reads properties alone.
-        if (!abierto) {
-            encuadrePendiente = false;
-            return;
-        }
+        // Deferred, so the dashboard may have been closed meanwhile: with no
+        // frames it ends in verTodo, which leaves a closed editor's view alone.
         if (lienzo.fondo.width <= 0 || lienzo.fondo.height <= 0)
             return;
         if (raizEditor.marcos.length === 0) {

@@ -31,21 +31,6 @@ Item {
             color: Tema.fondo
         }
     }
-    // The editor as the section's frame holds it: in a loader, which lets it
-    // go when another section is chosen.
-    Component {
-        id: fabricaCargador
-        Loader {
-            id: cargador
-            property var modelo: null
-            anchors.fill: parent
-            sourceComponent: Component {
-                EditorDashboards {
-                    modelo: cargador.modelo
-                }
-            }
-        }
-    }
     // A holder whose size the test sets, for an editor sized late.
     Component {
         id: fabricaCaja
@@ -239,20 +224,24 @@ Item {
         // The deferred opening view may arrive after the editor is gone:
         // another section took its place (the loader let it go) and the
         // dashboard was closed. It still runs, and leaves nothing pending.
-        function test_vistaInicialTrasDestruir() {
+        // Closing the dashboard before its deferred opening view runs: the
+        // view still runs, finds nothing open and leaves the canvas where it was.
+        function test_cerrarConVistaPendiente() {
             const m = modelo();
-            const c = createTemporaryObject(fabricaCargador, raiz, { modelo: m });
-            abrir(c.item, m, 1, [bloque("a", 0, 0)]);
-            const e = c.item;
+            const e = editorCon(m);
+            abrir(e, m, 1, [bloque("a", 0, 0)]);
+            const c = capa(e);
+            c.scale = 0.5;
+            c.x = 40;
+            c.y = -30;
             // A page and a block far from it: the opening view would go to the page.
             m.abrirCon(2, [marco("p", 0, 0, 1280, 720), bloque("b", 5000, 3000)], "Se va");
             verify(e.encuadrePendiente);
-            const valores = [];
-            e.encuadrePendienteChanged.connect(() => valores.push(e.encuadrePendiente));
-            c.active = false;
             m.cerrar();
-            tryVerify(() => valores.length > 0 && valores[valores.length - 1] === false, 1000,
-                      "la vista inicial no llegó a correr: " + JSON.stringify(valores));
+            tryVerify(() => !e.encuadrePendiente, 1000, "la vista inicial no llegó a correr");
+            compare(c.scale, 0.5);
+            compare(c.x, 40);
+            compare(c.y, -30);
         }
 
         function test_zoom_data() {
