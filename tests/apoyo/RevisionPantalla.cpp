@@ -140,6 +140,7 @@ struct TextoVisto
     bool atenuado = false;
     // The screen needs it whole: marked essential, or the label of a main action.
     bool esencial = false;
+    qsizetype orden = 0;
 };
 
 // A control one clicks or types into, or a main action, as drawn: `orden` is
@@ -151,6 +152,15 @@ struct ControlVisto
     QRectF visible;  // the part that shows through its clipping parents
     qsizetype orden = 0;
     bool principal = false;
+};
+
+// An opaque surface (a filled rectangle drawn at full opacity): what lies
+// wholly under it and was painted before it is not on screen.
+struct Tapa
+{
+    QQuickItem *item = nullptr;
+    QRectF visible;
+    qsizetype orden = 0;
 };
 
 // What the screen or the test names as needing to be seen: objectName
@@ -167,6 +177,7 @@ struct Recorrido
     Marcas marcas;
     QList<TextoVisto> textos;
     QList<ControlVisto> controles;
+    QList<Tapa> tapas;
     QStringList problemas;
     qsizetype orden = 0;
 };
@@ -275,7 +286,7 @@ void verTexto(QQuickItem *item, Clase clase, qreal opacidad, bool atenuado, bool
               const QList<Recorte> &recortes, Recorrido &r)
 {
     TextoVisto t{item, clase, item->mapRectToScene(item->boundingRect()), {}, opacidad, atenuado,
-                 enPrincipal || esEsencial(item, r.marcas)};
+                 enPrincipal || esEsencial(item, r.marcas), r.orden};
     QRectF visible = t.pintado & r.ventana;
     if (item->clip())
         visible &= item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -309,6 +320,11 @@ void recorrer(QQuickItem *item, qreal opacidad, bool atenuado, bool enPrincipal,
         const QRectF entero = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         r.controles.append({item, entero, parteVisible(entero & r.ventana, recortes), r.orden, principal});
     }
+    if (opacidad > 0.99 && heredaDe(item, {"QQuickRectangle"}) &&
+        item->property("color").value<QColor>().alpha() == 255) {
+        const QRectF entero = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        r.tapas.append({item, parteVisible(entero & r.ventana, recortes), r.orden});
+    }
     ++r.orden;
     if (esDesplazable(item)) {
         for (Recorte &recorte : recortes)
@@ -329,6 +345,33 @@ bool seTocan(const QRectF &a, const QRectF &b)
 bool unoDentroDelOtro(const QQuickItem *a, const QQuickItem *b)
 {
     return a->isAncestorOf(b) || b->isAncestorOf(a) || a == b;
+}
+
+// The opaque surface painted after `item` that covers all of `visible`, if
+// any: a view laid over a canvas hides the canvas's blocks on purpose.
+const Tapa *tapaDe(const QQuickItem *item, qsizetype orden, const QRectF &visible, const Recorrido &r)
+{
+    const QRectF holgado = visible.adjusted(0.5, 0.5, -0.5, -0.5);
+    for (const Tapa &tapa : r.tapas) {
+        if (tapa.orden > orden && !unoDentroDelOtro(tapa.item, item) && tapa.visible.contains(holgado))
+            return &tapa;
+    }
+    return nullptr;
+}
+
+// What lies wholly under an opaque surface is not on screen: it is judged no
+// further, unless the screen needs it, which is then a fault.
+void quitarTapados(Recorrido &r)
+{
+    r.textos.removeIf([&r](const TextoVisto &t) {
+        const Tapa *tapa = tapaDe(t.item, t.orden, t.visible, r);
+        if (tapa && t.esencial)
+            r.problemas.append(u"%1 queda tapado por %2"_s.arg(describir(t.item), describir(tapa->item)));
+        return tapa != nullptr;
+    });
+    r.controles.removeIf([&r](const ControlVisto &c) {
+        return !c.principal && tapaDe(c.item, c.orden, c.visible, r);
+    });
 }
 
 void revisarEncimas(Recorrido &r)
@@ -364,14 +407,20 @@ void revisarPrincipales(Recorrido &r)
                 describir(p.item), describirRect(p.visible), describirRect(p.entero)));
             continue;
         }
+        // Another control or an opaque surface painted after it, over it.
+        const QQuickItem *encima = nullptr;
         for (const ControlVisto &c : std::as_const(r.controles)) {
-            if (c.orden > p.orden && esControl(c.item) && !unoDentroDelOtro(p.item, c.item) &&
-                seTocan(p.visible, c.visible)) {
-                r.problemas.append(u"La acción principal %1 queda debajo de %2"_s.arg(describir(p.item),
-                                                                                       describir(c.item)));
-                break;
-            }
+            if (!encima && c.orden > p.orden && esControl(c.item) && !unoDentroDelOtro(p.item, c.item) &&
+                seTocan(p.visible, c.visible))
+                encima = c.item;
         }
+        for (const Tapa &tapa : std::as_const(r.tapas)) {
+            if (!encima && tapa.orden > p.orden && !unoDentroDelOtro(p.item, tapa.item) &&
+                seTocan(p.visible, tapa.visible))
+                encima = tapa.item;
+        }
+        if (encima)
+            r.problemas.append(u"La acción principal %1 queda debajo de %2"_s.arg(describir(p.item), describir(encima)));
     }
 }
 
@@ -492,6 +541,7 @@ QStringList RevisionPantalla::revisar(QQuickItem *raiz, const QVariantMap &opcio
     recorrer(raiz, 1.0, false, false, {}, r);
     revisarNombrados(r.marcas.principales, true, r);
     revisarNombrados(r.marcas.esenciales, false, r);
+    quitarTapados(r);
     revisarEncimas(r);
     revisarPrincipales(r);
     revisarContraste(imagen, apagados, r);

@@ -23,6 +23,16 @@ Rectangle {
 
     signal cerrar()
 
+    // A whole time with its seconds: the list is for reading exact times.
+    readonly property int anchoHora: Math.ceil(medidaHora.advanceWidth) + 2
+    TextMetrics {
+        id: medidaHora
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamAtajo
+        // Inter draws its zero as wide as its widest digit.
+        text: "0000-00-00 00:00:00"
+    }
+
     function abrir(id: string): void {
         historial.idNodo = id;
         historial.visible = true;
@@ -72,7 +82,7 @@ Rectangle {
             font.pixelSize: Tema.tamLetraIcono
         }
         Encabezado { width: 60; text: "N.º" }
-        Encabezado { width: 100; text: "Hora" }
+        Encabezado { width: historial.anchoHora; text: "Hora" }
         Encabezado { width: 100; text: "Estación" }
         Encabezado { width: 80; text: "Pieza" }
     }
@@ -107,9 +117,14 @@ Rectangle {
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamAtajo
             }
-            Celda { width: 60; text: renglon.dato.n !== undefined ? String(renglon.dato.n) : "" }
             Celda {
-                width: 100
+                property bool textoEsencial: true
+                width: 60
+                text: renglon.dato.n !== undefined ? String(renglon.dato.n) : ""
+            }
+            Celda {
+                property bool textoEsencial: true
+                width: historial.anchoHora
                 text: renglon.dato.hora ? Qt.formatDateTime(renglon.dato.hora, "yyyy-MM-dd HH:mm:ss") : ""
             }
             Celda { width: 100; text: renglon.dato.estacion !== undefined ? String(renglon.dato.estacion) : "" }

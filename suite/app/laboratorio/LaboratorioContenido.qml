@@ -5,7 +5,8 @@ import UlmaveraSuite
 import Ulmavera.Comun
 
 // The Laboratorio's content: the simulation canvas, the practice-line panel
-// with its toggle, and the Laboratorio's mark over both.
+// with its toggle, and the Laboratorio's mark over both. Under the canvas, a
+// line for the simulation's message while the tool bar has no room for it.
 Item {
     id: raiz
     objectName: "laboratorioContenido"
@@ -26,7 +27,7 @@ Item {
         objectName: "cargaLienzoLaboratorio"
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.bottom: parent.bottom
+        anchors.bottom: franjaMensaje.visible ? franjaMensaje.top : parent.bottom
         anchors.right: panel.visible ? panel.left : parent.right
         visible: raiz.hayModelo
 
@@ -38,10 +39,45 @@ Item {
             laboratorio: true
             onHistorialPedido: (idNodo) => historial.abrir(idNodo)
         }
+        // Its top below the practice-line toggle, which lies above it and
+        // would hide its "Cerrar".
         HistorialSimulacion {
             id: historial
             anchors.fill: parent
             anchors.margins: Tema.espacio5
+            anchors.topMargin: alternador.y + alternador.height + Tema.espacio2
+            modelo: raiz.modelo
+        }
+    }
+
+    // Its own room, not a layer over the canvas: the history view and the
+    // blocks stay whole above it, and a long reason wraps.
+    Rectangle {
+        id: franjaMensaje
+        objectName: "franjaMensajeSimulacion"
+        visible: raiz.estado.mensajeAparte && mensajeAparte.text !== ""
+        anchors.left: parent.left
+        anchors.right: lienzo.right
+        anchors.bottom: parent.bottom
+        height: mensajeAparte.implicitHeight + 2 * Tema.espacio2 + Tema.aroFoco
+        color: Tema.panel
+
+        Rectangle {
+            width: parent.width
+            height: Tema.borde
+            color: Tema.bordeSuave
+        }
+        MensajeSimulacion {
+            id: mensajeAparte
+            objectName: "mensajeSimulacionAparte"
+            property bool textoEsencial: true
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: Tema.espacio4
+            anchors.rightMargin: Tema.espacio4
+            anchors.topMargin: Tema.espacio2
+            wrapMode: Text.Wrap
             modelo: raiz.modelo
         }
     }
@@ -70,6 +106,7 @@ Item {
     }
 
     BotonHerramienta {
+        id: alternador
         objectName: "botonLineaPractica"
         z: 101
         anchors.top: parent.top

@@ -12,11 +12,14 @@ import Ulmavera.Comun
 // simulation's name. With less room than the whole bar needs (a 1280 px
 // window) "+ Nueva simulación", "Deshacer", the interval mode and "Otra
 // corrida" fold into "Más ▾", so that "Guardar", the time range and the run
-// stay on screen.
+// stay on screen. A message that does not fit whole moves to the content
+// (`estado`'s `mensajeAparte`), which gives it a line of its own.
 Item {
     id: raiz
 
     property var modelo: null
+    // The section's canvas state, shared with the content.
+    property var estado: null
     readonly property bool hayModelo: raiz.modelo !== null && raiz.modelo !== undefined
     readonly property bool corriendo: raiz.hayModelo && raiz.modelo.corriendo === true
     readonly property bool libre: raiz.hayModelo && !raiz.corriendo
@@ -46,8 +49,18 @@ Item {
                                                     + (intervalo.indicator ? intervalo.indicator.width : 0)
                                                     + intervalo.spacing)
     readonly property real anchoMinimoLista: Math.min(lista.implicitWidth, 140)
+    // The message shows in the bar only whole, beside the whole bar.
+    readonly property bool mensajeCabe: !raiz.compacto
+                                        && raiz.width >= raiz.anchoCompleto + fila.spacing + mensaje.implicitWidth
 
     implicitWidth: raiz.anchoCompacto
+
+    Binding {
+        target: raiz.estado
+        property: "mensajeAparte"
+        value: !raiz.mensajeCabe
+        when: raiz.estado !== null && raiz.estado !== undefined
+    }
     implicitHeight: fila.implicitHeight
 
     // Everything at the combos' small letter.
@@ -168,8 +181,12 @@ Item {
             ToolTip.text: "Hasta (hora de la planta): 2026-11-16 16:00"
             onEditingFinished: raiz.modelo.setHastaTexto(text)
         }
-        Text {
+        MensajeSimulacion {
+            id: mensaje
             objectName: "mensajeSimulacion"
+            // Without room for it whole, the content shows the message in a
+            // line of its own.
+            visible: raiz.mensajeCabe
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             horizontalAlignment: Text.AlignRight
@@ -177,13 +194,7 @@ Item {
             // Left with no room at all the text would not elide but run over the
             // time fields: it stays inside its box.
             clip: true
-            textFormat: Text.PlainText
-            text: !raiz.hayModelo ? ""
-                : raiz.corriendo ? Math.round(raiz.modelo.progreso * 100) + " %"
-                : raiz.modelo.mensaje ? String(raiz.modelo.mensaje) : ""
-            color: Tema.violeta
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamMinimo
+            modelo: raiz.modelo
         }
         BotonHerramienta {
             id: empezar

@@ -20,6 +20,7 @@ qt_target_qml_sources(ulmavera_suite
         laboratorio/LaboratorioContenido.qml
         laboratorio/MarcoLaboratorio.qml
         laboratorio/LaboratorioHerramientas.qml
+        laboratorio/MensajeSimulacion.qml
         laboratorio/DialogoNuevaSimulacion.qml
         laboratorio/LineaPractica.qml
         laboratorio/EncabezadoPractica.qml

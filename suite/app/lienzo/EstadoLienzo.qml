@@ -13,6 +13,8 @@ QtObject {
     property string tipoArrastrado: ""
     property real escenaX: 0
     property real escenaY: 0
+    // Set by a tool bar too narrow for its message: the content shows it.
+    property bool mensajeAparte: false
 
     signal encuadrarPedido()
     signal soltarBloque(string tipo, real escenaX, real escenaY)

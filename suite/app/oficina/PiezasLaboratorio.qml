@@ -36,6 +36,7 @@ QtObject {
     readonly property Component herramientas: Component {
         LaboratorioHerramientas {
             modelo: Sesion.simulacion
+            estado: piezas.marco.estadoLaboratorio
         }
     }
 }

@@ -150,6 +150,29 @@ Item {
             Button { property bool accionPrincipal: true; objectName: "estrecho"; x: 10; y: 10; width: 60; text: "Guardar" }
         }
     }
+    // A view laid over a canvas: the canvas's texts under it, unreadable
+    // there, are not on screen. `tinte` is the view's fill.
+    Component {
+        id: cubierta
+        Rectangle {
+            property color tinte: "white"
+            property bool esencial: false
+            width: 300; height: 120; color: "white"
+            Text {
+                property bool textoEsencial: parent.esencial
+                objectName: "debajo"; x: 10; y: 10; text: "Bajo la vista"; color: "white"
+            }
+            Rectangle { objectName: "vista"; x: 0; y: 0; width: 200; height: 60; color: parent.tinte }
+        }
+    }
+    Component {
+        id: principalCubierta
+        Rectangle {
+            width: 300; height: 120; color: "white"
+            Button { property bool accionPrincipal: true; objectName: "cerrar"; x: 100; y: 10; text: "Cerrar" }
+            Rectangle { objectName: "boton"; x: 150; y: 0; width: 100; height: 50; color: "silver" }
+        }
+    }
 
     TestCase {
         name: "RevisionPantalla"
@@ -191,13 +214,24 @@ Item {
                 { tag: "principal que falta", componente: sana, marcas: { principales: ["publicar"] },
                   texto: "No se ve la acción principal «publicar»" },
                 { tag: "esencial que falta", componente: sana, marcas: { esenciales: ["meta*"] },
-                  texto: "No se ve el texto «meta*»" }
+                  texto: "No se ve el texto «meta*»" },
+                { tag: "esencial tapado", componente: cubierta, propiedades: { esencial: true },
+                  texto: "«Bajo la vista» (debajo) queda tapado por «» (vista)" },
+                { tag: "bajo una tapa translúcida", componente: cubierta, propiedades: { tinte: "#80ffffff" },
+                  texto: "«Bajo la vista» (debajo) no se ve" },
+                { tag: "principal bajo una tapa", componente: principalCubierta,
+                  texto: "La acción principal «Cerrar» (cerrar) queda debajo de «» (boton)" }
             ];
         }
         function test_reglas(fila) {
-            const problemas = revisar(fila.componente, {}, fila.marcas);
+            const problemas = revisar(fila.componente, fila.propiedades, fila.marcas);
             compare(problemas.length, 1, problemas.join("\n"));
             verify(problemas[0].startsWith(fila.texto), problemas[0]);
+        }
+
+        // A text wholly under an opaque view drawn after it is not judged.
+        function test_tapado() {
+            compare(revisar(cubierta), []);
         }
 
         function test_listaDesplazada() {

@@ -694,6 +694,17 @@ private Q_SLOTS:
         })(function buscar(i, n) {
             return i.objectName === n ? i : Array.from(i.children).map(h => buscar(h, n)).find(x => x) || null
         }))"_s;
+        // The run's outcome reads whole on screen: in the bar, or under the
+        // canvas when the bar has no room for it.
+        const QString mensajeALaVista = uR"(js=(function (buscar) {
+            const vistos = ["mensajeSimulacion", "mensajeSimulacionAparte"].map(n => buscar(contentItem, n))
+                .filter(t => t && t.visible && t.width > 0 && (!t.parent || t.parent.visible))
+            const texto = Sesion.simulacion.mensaje
+            if (vistos.length !== 1 || vistos[0].text !== texto || vistos[0].truncated)
+                throw new Error("el mensaje no se lee entero: " + texto + " en " + vistos.map(t => t.objectName + " " + t.width))
+        })(function buscar(i, n) {
+            return i.objectName === n ? i : Array.from(i.children).map(h => buscar(h, n)).find(x => x) || null
+        }))"_s;
         const QStringList pasos{
             // The size the Suite opens at, as on many plant PCs.
             u"tamano=1280x760"_s,
@@ -716,6 +727,7 @@ private Q_SLOTS:
             u"clic=empezarSimulacion"_s,
             uR"(esperarQue=/ piezas simuladas$/.test(Sesion.simulacion.mensaje))"_s,
             resultado,
+            mensajeALaVista,
             // The practice line prepared itself since the section opened.
             u"clic=botonLineaPractica"_s,
             u"esperarQue=!!Sesion.practica && Sesion.practica.lista"_s,

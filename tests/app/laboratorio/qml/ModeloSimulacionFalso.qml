@@ -12,7 +12,17 @@ QtObject {
     property string intervalo: "exacta"
     property string desdeTexto: "2026-11-16 08:00"
     property string hastaTexto: "2026-11-16 16:00"
-    property var nodos: [{ id: "v1", tipo: "vistaTabla", params: {} }]
+    // A Vista de tabla block as the canvas reads it.
+    property var nodos: [{
+        id: "v1", tipo: "vistaTabla", x: 40, y: 60, params: {}, titulo: "Vista de tabla", categoria: "Ver",
+        esTv: false, entradas: [{ id: "piezas", nombre: "Piezas", tipo: "agentes", varias: true }],
+        salidas: [{ id: "piezas", nombre: "Piezas", tipo: "agentes", varias: false }],
+        parametros: [{ id: "filas", nombre: "Filas a la vista", clase: "opcion", dependeDe: "" }]
+    }]
+    property var cables: []
+    property bool editable: true
+    property var resultados: ({})
+    property var catalogo: []
     property int version: 0
     property var filas: []
     property int total: 0
@@ -39,5 +49,6 @@ QtObject {
     function filasDe(id, n) { lecturas.push(["filasDe", id, n]); return filas.slice(-n); }
     function historialTotalDe(id) { return total; }
     function filaDe(id, i) { lecturas.push(["filaDe", i]); return { n: i + 1, hora: new Date(2026, 10, 16, 8, 0, i), estacion: "E1", tipo: i % 2 ? "rechazo" : "buena" }; }
+    function opciones(id, param) { return [3, 5, 7].map(n => ({ valor: n, texto: String(n) })); }
     function fijarFilas(id, n) { anotar(["fijarFilas", id, n]); }
 }

@@ -19,6 +19,9 @@ Item {
         height: 760
         color: Tema.fondo
 
+        EstadoLienzo {
+            id: estadoLaboratorio
+        }
         ModeloSimulacionFalso {
             id: simulacion
             mensaje: "Elige las horas Desde y Hasta"
@@ -56,6 +59,7 @@ Item {
             herramientas: Component {
                 LaboratorioHerramientas {
                     modelo: simulacion
+                    estado: estadoLaboratorio
                 }
             }
         }
@@ -64,24 +68,10 @@ Item {
             y: carril.height
             width: pantalla.width
             height: pantalla.height - carril.height
-            modelo: null
-            estado: EstadoLienzo {}
+            modelo: simulacion
+            estado: estadoLaboratorio
             practica: control
             lineaPracticaAbierta: true
-        }
-        TablaVista {
-            x: 40
-            y: 160
-            modelo: simulacion
-            idNodo: "v1"
-        }
-        HistorialSimulacion {
-            id: historial
-            x: 420
-            y: 160
-            width: 560
-            height: 300
-            modelo: simulacion
         }
     }
 
@@ -106,19 +96,45 @@ Item {
             }
             return filas;
         }
-        // The bar, the practice line, a view and its history; then the
-        // new-simulation dialog after the model refused the name: the name as
-        // typed and the model's reason under it.
+        // The bar, the canvas with a view, the practice line and the
+        // model's message; the message when it is long, the progress of a
+        // run and the history of the view; then the new-simulation dialog
+        // after the model refused the name: the name as typed and the
+        // model's reason under it. At 1280 px the bar has room only for its
+        // main actions, and the message reads whole under the canvas.
         function test_pantalla(fila) {
             const barra = carril.itemHerramientas;
             verify(barra);
             pantalla.width = fila.ancho;
             pantalla.height = fila.alto;
             const tam = "_" + fila.ancho + "x" + fila.alto;
+            const marcas = { principales: ["guardarSimulacion", "desdeSimulacion", "hastaSimulacion",
+                                           "empezarSimulacion"],
+                             esenciales: ["mensajeSimulacion*"] };
+            // Where the message shows: in the bar only whole, else under the canvas.
+            const enBarra = findChild(barra, "mensajeSimulacion");
+            const franja = findChild(contenido, "franjaMensajeSimulacion");
+            const donde = () => [enBarra.visible, franja.visible, estadoLaboratorio.mensajeAparte];
+            compare(donde(), fila.ancho === 1280 ? [false, true, true] : [false, true, true]);
+            Revision.revisar(caso, revision, Tema, pantalla, "laboratorio" + tam, fila.tema, marcas);
+
+            const mensaje = simulacion.mensaje;
+            simulacion.mensaje = "No se pudo guardar la simulación: el servidor del Laboratorio no respondió a tiempo. "
+                + "Revisa que la base local siga en marcha y vuelve a intentarlo; los cambios siguen en pantalla.";
+            compare(donde(), [false, true, true]);
+            Revision.revisar(caso, revision, Tema, pantalla, "laboratorio_mensaje_largo" + tam, fila.tema, marcas);
+            simulacion.mensaje = mensaje;
+
+            simulacion.corriendo = true;
+            simulacion.progreso = 0.456;
+            compare(donde(), fila.ancho === 1280 ? [false, true, true] : [true, false, false]);
+            compare((enBarra.visible ? enBarra : findChild(contenido, "mensajeSimulacionAparte")).text, "46 %");
+            const historial = findChild(contenido, "historialSimulacion");
             historial.abrir("v1");
-            Revision.revisar(caso, revision, Tema, pantalla, "laboratorio" + tam, fila.tema,
-                             { principales: ["guardarSimulacion", "desdeSimulacion", "hastaSimulacion",
-                                             "empezarSimulacion"] });
+            Revision.revisar(caso, revision, Tema, pantalla, "laboratorio_historial" + tam, fila.tema, marcas);
+            historial.visible = false;
+            simulacion.corriendo = false;
+            simulacion.progreso = 0;
 
             const antes = simulacion.mensaje;
             simulacion.aceptaNueva = false;

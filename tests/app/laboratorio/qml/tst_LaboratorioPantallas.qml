@@ -15,6 +15,10 @@ Item {
         ModeloSimulacionFalso {}
     }
     Component {
+        id: fabricaEstado
+        EstadoLienzo {}
+    }
+    Component {
         id: fabricaControl
         ControlGrabador {}
     }
@@ -162,25 +166,40 @@ Item {
             }
         }
 
+        // The message shows in the bar only whole: with less room it goes to
+        // the content, never shortened.
         function test_barraAngosta() {
             const m = createTemporaryObject(fabricaModelo, caso, { mensaje: "Elige las horas Desde y Hasta antes de empezar" });
-            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m });
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const b = createTemporaryObject(fabricaBarra, raiz, { modelo: m, estado: estado });
             const texto = findChild(b, "mensajeSimulacion");
             const otra = findChild(b, "otraCorrida");
             const mas = findChild(b, "masLaboratorio");
-            // Room for the compact bar and a little of the message: the
-            // secondary actions wait in "Más ▾" at the bar's end.
+            // Room for the compact bar and a little more: the secondary
+            // actions wait in "Más ▾" at the bar's end.
             b.width = b.implicitWidth + 40;
             waitForRendering(b);
-            verify(texto.truncated);
+            verify(!texto.visible && estado.mensajeAparte);
             verify(!otra.visible && mas.visible);
             verify(mas.x + mas.width <= b.width + 0.5);
             // Room for the whole bar and a little of the message.
             b.width = b.anchoCompleto + 40;
             waitForRendering(b);
-            verify(texto.truncated);
+            verify(!texto.visible && estado.mensajeAparte);
             verify(otra.visible && !mas.visible);
             verify(otra.x + otra.width <= b.width + 0.5);
+            // Room for the message too.
+            b.width = b.anchoCompleto + 8 + texto.implicitWidth;
+            waitForRendering(b);
+            verify(texto.visible && !texto.truncated && !estado.mensajeAparte);
+            verify(otra.x + otra.width <= b.width + 0.5);
+            // A shorter message comes back to a bar that had no room for the long one.
+            b.width = b.anchoCompleto + 60;
+            m.mensaje = "";
+            verify(!estado.mensajeAparte);
+            m.mensaje = "12 %";
+            waitForRendering(b);
+            verify(texto.visible && !texto.truncated && !estado.mensajeAparte);
         }
 
         // "Más ▾" holds what the compact bar leaves out, and each item acts.
