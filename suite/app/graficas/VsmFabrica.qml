@@ -143,6 +143,10 @@ Item {
                 visible: raiz.esCliente
                 text: raiz.textoDemanda
                 textFormat: Text.PlainText
+                // A narrow factory puts the figure under its label; the roof
+                // gives up the room.
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
                 color: Tema.texto

@@ -33,7 +33,15 @@ Item {
     // The segments start from the smallest letter of these screens, not the
     // normal one: a stair of many segments needs the room.
     readonly property int tamTexto: Math.max(Tema.tamMinimo, Math.round(Tema.tamMinimo * raiz.escala))
-    readonly property int tamTotal: Math.max(Tema.tamMinimo, Math.round(Tema.tamTitulo2 * raiz.escala))
+    // A total shrinks toward the smallest letter when the drawing is too
+    // short for both at their size: a page drawn small must not cut them.
+    readonly property int tamTotal: {
+        const alto = raiz.height - 3 * raiz.margen - 2 * Tema.espacioMinimo - 2 * Math.ceil(medidaTitulo.lineSpacing);
+        // A line is as tall as its letter's line height, rounded up.
+        const cabe = Math.floor((alto / 2 - 1) / raiz.altoPorPunto);
+        return Math.max(Tema.tamMinimo, Math.min(Math.round(Tema.tamTitulo2 * raiz.escala), cabe));
+    }
+    readonly property real altoPorPunto: medidaTotal.lineSpacing / 100
     // As tall as the taller of the two segment letters really is.
     readonly property int altoRenglon: Math.ceil(Math.max(raiz.tamTexto * 1.3,
                                                           medidaValor.height, medidaValor.lineSpacing,
@@ -95,6 +103,35 @@ Item {
         font.pixelSize: raiz.tamTexto
     }
 
+    // The totals' letter at a reference size: its line height per pixel of size.
+    FontMetrics {
+        id: medidaTotal
+        font.family: Tema.letraMono
+        font.pixelSize: 100
+        font.bold: true
+    }
+
+    // A segment's value or title, centred on it while it fits; a longer one
+    // takes the room beside it that the other level leaves free (half of a
+    // neighbour on the other level, the margin before the first, half the gap
+    // before the totals after the last) and moves inside that room.
+    component TextoTramo: Text {
+        id: textoTramo
+
+        property real izq: 0
+        property real der: 0
+        property real anchoPropio: 0
+        readonly property real ancho: Math.min(textoTramo.implicitWidth, textoTramo.der - textoTramo.izq)
+
+        x: Math.max(textoTramo.izq, Math.min(textoTramo.der - textoTramo.ancho,
+                                             (textoTramo.anchoPropio - textoTramo.ancho) / 2))
+        width: textoTramo.ancho
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: raiz.tamTexto
+    }
+
     MensajeGrafica {
         anchors.fill: parent
         anchors.margins: raiz.margen
@@ -119,6 +156,13 @@ Item {
                 readonly property string clase: raiz.texto(raiz.deTramo(tramo.modelData, "clase"))
                 readonly property bool espera: tramo.clase === "espera"
                 readonly property real nivel: tramo.espera ? raiz.nivelArriba : raiz.nivelAbajo
+                readonly property bool otroAntes: tramo.index > 0
+                    && raiz.texto(raiz.deTramo(raiz.tramos[tramo.index - 1], "clase")) !== tramo.clase
+                readonly property bool otroDespues: tramo.index < raiz.cuantos - 1
+                    && raiz.texto(raiz.deTramo(raiz.tramos[tramo.index + 1], "clase")) !== tramo.clase
+                readonly property real izq: tramo.index === 0 ? -raiz.margen : tramo.otroAntes ? -tramo.width / 2 : 0
+                readonly property real der: tramo.width + (tramo.index === raiz.cuantos - 1 ? raiz.separacionTotales / 2
+                                                           : tramo.otroDespues ? tramo.width / 2 : 0)
 
                 x: raiz.margen + tramo.index * raiz.anchoTramo
                 width: raiz.anchoTramo
@@ -140,37 +184,32 @@ Item {
                     y: raiz.nivelArriba - raiz.grosor / 2
                     width: raiz.grosor
                     height: raiz.nivelAbajo - raiz.nivelArriba + raiz.grosor
-                    visible: tramo.index > 0
-                             && raiz.texto(raiz.deTramo(raiz.tramos[tramo.index - 1], "clase")) !== tramo.clase
+                    visible: tramo.otroAntes
                     color: Tema.texto
                 }
 
-                Text {
+                TextoTramo {
                     objectName: "tramoValor_" + tramo.index
+                    izq: tramo.izq
+                    der: tramo.der
+                    anchoPropio: tramo.width
                     y: tramo.espera ? tramo.nivel - raiz.grosor - raiz.altoRenglon : tramo.nivel + raiz.grosor
-                    width: tramo.width
                     text: raiz.formato(raiz.deTramo(tramo.modelData, "valor"), raiz.deTramo(tramo.modelData, "unidad"))
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignHCenter
                     color: tramo.espera ? Tema.ambar : Tema.textoFuerte
                     font.family: Tema.letraMono
-                    font.pixelSize: raiz.tamTexto
                     font.bold: true
                 }
 
-                Text {
+                TextoTramo {
                     objectName: "tramoTitulo_" + tramo.index
+                    izq: tramo.izq
+                    der: tramo.der
+                    anchoPropio: tramo.width
                     y: tramo.espera ? tramo.nivel - raiz.grosor - 2 * raiz.altoRenglon
                                     : tramo.nivel + raiz.grosor + raiz.altoRenglon
-                    width: tramo.width
                     text: raiz.texto(raiz.deTramo(tramo.modelData, "titulo"))
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignHCenter
                     color: Tema.textoTenue
                     font.family: Tema.letra
-                    font.pixelSize: raiz.tamTexto
                 }
             }
         }

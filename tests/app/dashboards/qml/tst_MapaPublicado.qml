@@ -21,12 +21,16 @@ Item {
     // The names and figures the map exists to show: none may be shortened.
     readonly property var esenciales: ["nombreProceso", "valorEstado", "valorPiezas", "valorCiclo", "textoCuello",
         "sinSenal", "cantidadInventario", "unidadInventario", "avisoInventario", "maximoKanban", "nombreFabrica",
-        "demandaFabrica", "nombreControl", "mensajeGrafica"]
+        "demandaFabrica", "nombreControl"]
+    // And the time line's: its message, or once there is a demand its segments.
+    readonly property var esencialesLinea: ["tramoValor_*", "tramoTitulo_*", "totalEspera", "totalProceso",
+        "etiquetaEsperaTotal", "etiquetaProcesoTotal"]
 
     // The records of one evaluation of that map over the demo's readings: no
-    // catalogue, so the states are codes, no kanban and no demand; the flow
-    // pass marks the slowest process and distrusts a negative stock.
-    function registros(): var {
+    // catalogue, so the states are codes, and no kanban; the flow pass marks
+    // the slowest process and distrusts a negative stock. With `demanda` (pieces
+    // an hour) the customer asks for it and the time line has its segments.
+    function registros(demanda: var): var {
         const buenas = [15872, 15431, 9876, 12034, 11875, 11790];
         const ciclos = [41.7, 43.25, 58.3, 47.1, 45.96, 46.4];
         const vistas = {};
@@ -42,9 +46,25 @@ Item {
                                 simbolo: "triangulo", tarjetas: null };
         }
         vistas.prov = { tipo: "fabrica", rol: "proveedor", nombre: "", demanda: null, unidad: "" };
-        vistas.cli = { tipo: "fabrica", rol: "cliente", nombre: "", demanda: null, unidad: "" };
+        vistas.cli = { tipo: "fabrica", rol: "cliente", nombre: "", demanda: demanda ?? null,
+                       unidad: demanda ? "pzas/h" : "" };
         vistas.ctl = { tipo: "control", nombre: "" };
-        vistas.lt = { tipo: "lineaTiempo", falta: "Falta la demanda" };
+        if (!demanda) {
+            vistas.lt = { tipo: "lineaTiempo", etiquetaEspera: "Espera entre procesos", falta: "Falta la demanda" };
+            return vistas;
+        }
+        // Upstream first: a wait before each process but the first.
+        const tramos = [];
+        for (let i = 1; i <= 6; ++i) {
+            if (i > 1) {
+                const p = piezas[i - 2];
+                tramos.push({ clase: "espera", titulo: "Inventario", valor: p === null ? null : p / demanda,
+                              unidad: "h" });
+            }
+            tramos.push({ clase: "proceso", titulo: raiz.estaciones[i - 1].titulo, valor: ciclos[i - 1], unidad: "s" });
+        }
+        vistas.lt = { tipo: "lineaTiempo", etiquetaEspera: "Espera entre procesos", tramos: tramos,
+                      totalEspera: null, totalProceso: ciclos.reduce((a, b) => a + b, 0) };
         return vistas;
     }
 
@@ -73,9 +93,9 @@ Item {
         // The map opened from the list, in the office's content area of a
         // window of that size: the icon bar, the alerts strip and the tool bar
         // take the rest (the published dashboards have no options panel).
-        function vistaAbierta(ancho: int, alto: int): var {
+        function vistaAbierta(ancho: int, alto: int, demanda: var): var {
             const mapa = entorno.mapaDelAsistente("Línea de la planta · flujo", raiz.estaciones);
-            entorno.resultados(mapa.nodos, raiz.registros(), {});
+            entorno.resultados(mapa.nodos, raiz.registros(demanda), {});
             const m = createTemporaryObject(fabricaModelo, raiz, {
                 dashboards: [{ id: 7, nombre: "Línea de la planta · flujo" }, { id: 8, nombre: "Overall de planta" }],
                 nombre: "Línea de la planta · flujo", nodos: mapa.nodos, cables: mapa.cables, paginas: mapa.paginas,
@@ -175,18 +195,26 @@ Item {
                 for (const fila of Revision.filasDeTemas(Tema))
                     filas.push({ tag: ancho + "x" + alto + " " + fila.tema, ancho: ancho, alto: alto, tema: fila.tema });
             }
+            // With a demand the time line has a segment per process and stock.
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " con demanda " + fila.tema, ancho: ancho, alto: alto,
+                                 tema: fila.tema, demanda: 120 });
+            }
             return filas;
         }
 
         function test_mapa(fila) {
-            const v = vistaAbierta(fila.ancho, fila.alto);
+            const v = vistaAbierta(fila.ancho, fila.alto, fila.demanda);
             // The frame is drawn whole, at one scale across and down.
             const pagina = findChild(v, "paginaDashboard");
             const lienzo = findChild(pagina, "lienzoPagina");
             verify(lienzo.width <= pagina.width + 0.5 && lienzo.height <= pagina.height + 0.5);
             compare(lienzo.width / lienzo.height, 1920 / 1080, 0.001);
-            Revision.revisar(caso, revision, Tema, v, "mapa_" + fila.ancho + "x" + fila.alto, fila.tema,
-                             { esenciales: raiz.esenciales });
+            Revision.revisar(caso, revision, Tema, v, "mapa_" + fila.ancho + "x" + fila.alto
+                             + (fila.demanda ? "_demanda" : ""), fila.tema,
+                             { esenciales: raiz.esenciales.concat(fila.demanda ? raiz.esencialesLinea
+                                                                                : ["mensajeGrafica"]) });
             revisarSimbolos(v);
         }
     }

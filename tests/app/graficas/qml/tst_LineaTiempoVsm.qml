@@ -134,6 +134,61 @@ Item {
             compare(e.height, l.nivelAbajo - l.nivelArriba + g);
         }
 
+        // A title wider than its segment takes the room the other level
+        // leaves beside it, and stays centred on its segment while it can;
+        // next to a segment on its own level it keeps to its own width.
+        function test_tituloLargo_data() {
+            const largo = "L1-SOLDADURA";
+            return [
+                { tag: "entre esperas", clases: ["espera", "proceso", "espera"], i: 1, entero: true, centrado: true },
+                { tag: "el primero", clases: ["proceso", "espera", "proceso"], i: 0, entero: true, centrado: false },
+                { tag: "el último", clases: ["proceso", "espera", "proceso"], i: 2, entero: true, centrado: false },
+                { tag: "entre procesos", clases: ["proceso", "proceso", "proceso"], i: 1, entero: false, centrado: true }
+            ].map(f => Object.assign(f, { titulo: largo }));
+        }
+        function test_tituloLargo(fila) {
+            const t = tramos(fila.clases);
+            t[fila.i].titulo = fila.titulo;
+            const l = linea({ width: 560, height: 240, vista: { tipo: "lineaTiempo", tramos: t, totalEspera: 1,
+                                                                totalProceso: 2 } });
+            waitForRendering(l);
+            const titulo = findChild(l, "tramoTitulo_" + fila.i);
+            verify(titulo.implicitWidth > l.anchoTramo, "the title is wider than its segment");
+            compare(titulo.truncated, !fila.entero);
+            const tramo = findChild(l, "tramo_" + fila.i);
+            // Inside the room: half of each neighbour on the other level.
+            const x = titulo.mapToItem(tramo, 0, 0).x;
+            verify(x >= (fila.i === 0 ? -l.margen : fila.clases[fila.i - 1] !== fila.clases[fila.i] ? -l.anchoTramo / 2 : 0) - 0.5);
+            if (fila.centrado)
+                fuzzyCompare(x + titulo.width / 2, l.anchoTramo / 2, 0.5);
+            // No two titles of one level meet.
+            for (let j = 0; j < fila.clases.length; ++j) {
+                const otro = findChild(l, "tramoTitulo_" + j);
+                if (j === fila.i || fila.clases[j] !== fila.clases[fila.i])
+                    continue;
+                const a = titulo.mapToItem(l, 0, 0).x;
+                const b = otro.mapToItem(l, 0, 0).x;
+                verify(a + titulo.width <= b + 0.5 || b + otro.width <= a + 0.5, "title " + j + " meets it");
+            }
+        }
+
+        // A short drawing shrinks its totals toward the smallest letter, so
+        // that both show whole inside it.
+        function test_totalesBajos_data() {
+            return [{ tag: "240", h: 240, letra: 24 }, { tag: "150", h: 150 }, { tag: "125", h: 125 }];
+        }
+        function test_totalesBajos(fila) {
+            const l = linea({ width: 1200, height: fila.h, vista: { tipo: "lineaTiempo", tramos: tramos(["proceso"]),
+                                                                    totalEspera: 1.5, totalProceso: 282.7 } });
+            waitForRendering(l);
+            const total = findChild(l, "totalProceso");
+            if (fila.letra)
+                compare(total.font.pixelSize, fila.letra);
+            verify(total.font.pixelSize >= Tema.tamMinimo);
+            verify(total.mapToItem(l, 0, 0).y + total.height <= fila.h - l.margen + 0.5,
+                   "the last total ends at " + (total.mapToItem(l, 0, 0).y + total.height));
+        }
+
         // Too short for both levels: the lower one stays two strokes below.
         function test_muyBaja() {
             const l = linea({ width: 1200, height: 60, vista: RegistrosVsm.linea });
