@@ -25,13 +25,15 @@ CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA cripto;
 -- @@
 GRANT USAGE ON SCHEMA cripto TO scada_owner;
 -- @@
--- The captain's functions receive a typed password: a failing call must not
--- write its statement, password included, into the server log.
-GRANT SET ON PARAMETER log_min_error_statement TO scada_owner;
--- @@
+-- Roles and parameter grants live in catalogs that every database of the
+-- server shares: two plants set up at once wait for each other here instead
+-- of failing with "tuple concurrently updated".
 DO $bloque$
 BEGIN
     LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members IN SHARE ROW EXCLUSIVE MODE;
+    -- The captain's functions receive a typed password: a failing call must
+    -- not write its statement, password included, into the server log.
+    GRANT SET ON PARAMETER log_min_error_statement TO scada_owner;
     IF to_regrole('ulmavera_capitan') IS NULL THEN
         -- Made by scada_owner, so that the Administration section can make
         -- people captains.

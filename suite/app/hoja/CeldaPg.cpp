@@ -230,6 +230,15 @@ std::optional<int> horaPg(const CeldaPg &celda)
     return horaPg(QByteArrayView(celda.texto, celda.largo));
 }
 
+QString textoDoble(double numero, int cifras)
+{
+    if (std::isnan(numero))
+        return u"NaN"_s;
+    if (std::isinf(numero))
+        return numero > 0 ? u"Infinity"_s : u"-Infinity"_s;
+    return QString::number(numero, 'g', cifras);
+}
+
 std::optional<double> dobleFinito(QStringView texto)
 {
     bool ok = false;

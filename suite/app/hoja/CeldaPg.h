@@ -87,6 +87,10 @@ std::optional<int> horaPg(const CeldaPg &celda);
 // NaN, the infinities and numbers beyond a double's range either way.
 std::optional<double> dobleFinito(QStringView texto);
 
+// A double as the server writes it: NaN and the infinities by their
+// PostgreSQL names, any other value to `cifras` significant digits.
+QString textoDoble(double numero, int cifras);
+
 // Whether a cell's value came as text (the server's own, or a person's)
 // rather than as a value the driver made of it.
 bool esTexto(const QVariant &valor);

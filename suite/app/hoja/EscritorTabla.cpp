@@ -225,7 +225,7 @@ QString textoValor(const ColumnaExportar &columna, const QVariant &valor)
         return t.isValid() ? textoHora(t) : QString();
     }
     if (tipo == u"flotante" && !esTexto(valor) && !esEntero(valor))
-        return QString::number(valor.toDouble(), 'g', 15);
+        return textoDoble(valor.toDouble(), 15);
     return valor.toString();
 }
 
@@ -379,7 +379,7 @@ bool anadirCeldaPg(QByteArray &linea, Clase clase, unsigned tipo, const CeldaPg 
         const std::optional<double> numero = doblePg(tipo, celda);
         if (!numero)
             return false;
-        linea += QString::number(*numero, 'g', 15).toLatin1();
+        linea += textoDoble(*numero, 15).toLatin1();
         return true;
     }
     case Clase::Entero:

@@ -252,12 +252,7 @@ QString ModeloHoja::textoCelda(const ColumnaHoja &columna, const QVariant &valor
             const std::optional<double> numero = dobleFinito(valor.toString());
             return numero ? QString::number(*numero, 'g', 12) : valor.toString();
         }
-        const double numero = valor.toDouble();
-        if (std::isnan(numero))
-            return u"NaN"_s;
-        if (std::isinf(numero))
-            return numero > 0 ? u"Infinity"_s : u"-Infinity"_s;
-        return QString::number(numero, 'g', 12);
+        return textoDoble(valor.toDouble(), 12);
     }
     return valor.toString();
 }

@@ -257,7 +257,7 @@ void PruebaEscritorTabla::xlsx()
         u"3,6 time 23:59:59 hh:mm:ss"_s,
         u"4,1 str largo:32767 General"_s,
         u"4,2 str no es número General"_s,
-        u"4,3 str nan General"_s,
+        u"4,3 str NaN General"_s,
         u"6,1 str sobra General"_s,
         u"6,2 int 1 General"_s,
         u"6,3 int 2 General"_s,
@@ -335,6 +335,9 @@ void PruebaEscritorTabla::comoTextoLoQueExcelNoMuestra_data()
     QTest::addRow("numérico más chico que un doble")
         << u"flotante"_s << QVariant(u"0."_s + QString(399, u'0') + u'1') << u"0."_s + QString(399, u'0') + u'1';
     QTest::addRow("numérico NaN") << u"flotante"_s << QVariant(u"NaN"_s) << u"NaN"_s;
+    QTest::addRow("doble NaN") << u"flotante"_s << QVariant(qQNaN()) << u"NaN"_s;
+    QTest::addRow("doble infinito") << u"flotante"_s << QVariant(qInf()) << u"Infinity"_s;
+    QTest::addRow("doble menos infinito") << u"flotante"_s << QVariant(-qInf()) << u"-Infinity"_s;
 }
 
 void PruebaEscritorTabla::comoTextoLoQueExcelNoMuestra()

@@ -435,18 +435,12 @@ void PruebaExportadorHoja::conservaValores()
                 if (!numerica && formula)
                     texto.prepend(u'\'');
                 if (columnas.at(c).first.startsWith(u'f')) {
-                    // A double is written with 15 significant digits.
-                    const auto numero = [](const QString &t) {
-                        if (t == u"Infinity"_s || t == u"-Infinity"_s)
-                            return t.startsWith(u'-') ? -qInf() : qInf();
-                        return t == u"NaN"_s ? qQNaN() : t.toDouble();
-                    };
+                    // A double is written with 15 significant digits; NaN and
+                    // the infinities by the server's names, as the sheet shows them.
+                    const bool especial = esperado == u"NaN"_s || esperado.endsWith(u"Infinity"_s);
                     const double a = leido.toDouble();
-                    const double b = numero(esperado);
-                    // NaN and the infinities as the general format writes them: "nan", "inf".
-                    QVERIFY2(leido == esperado || (std::isnan(a) && std::isnan(b)) || a == b
-                                 || std::abs(a - b) <= 1e-14 * std::abs(b)
-                                 || (std::isinf(b) && leido == (b > 0 ? u"inf"_s : u"-inf"_s)),
+                    const double b = esperado.toDouble();
+                    QVERIFY2(leido == esperado || (!especial && (a == b || std::abs(a - b) <= 1e-14 * std::abs(b))),
                              qPrintable(donde));
                 } else {
                     QVERIFY2(leido == texto, qPrintable(donde));
@@ -475,9 +469,7 @@ void PruebaExportadorHoja::conservaValores()
             } else if (tipo == u"hora"_s && c == 11 && esperado != u"24:00:00"_s) {
                 QVERIFY2(clase == u"time"_s && leido == esperado, qPrintable(donde));
             } else if (numerica && (esperado == u"NaN"_s || esperado.endsWith(u"Infinity"_s))) {
-                QVERIFY2((clase == u"str"_s && leido.compare(esperado, Qt::CaseInsensitive) == 0)
-                             || leido == u"nan"_s || leido == u"inf"_s || leido == u"-inf"_s,
-                         qPrintable(donde));
+                QVERIFY2(clase == u"str"_s && leido == esperado, qPrintable(donde));
             } else {
                 QVERIFY2(clase == u"str"_s && leido == esperado.left(0x7FFF), qPrintable(donde));
             }
