@@ -10,6 +10,8 @@ if command -v ccache >/dev/null 2>&1; then
   lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # What ccache needs to cache files compiled with a precompiled header.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Paths inside the checkout count relative to it (see compilar.sh).
+  export CCACHE_BASEDIR="$raiz" CCACHE_NOHASHDIR=1
 fi
 # Line tables are all a sanitizer report needs (-g1), and the QML runs from its
 # sources: anything more would only make this second build slower.

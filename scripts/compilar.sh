@@ -9,6 +9,9 @@ if command -v ccache >/dev/null 2>&1; then
   lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # What ccache needs to cache files compiled with a precompiled header.
   export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # Paths inside the checkout count relative to it: another clone of the
+  # project on this machine finds what this one compiled.
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
