@@ -7,13 +7,13 @@ import UlmaveraSuite
 import Ulmavera.Comun
 
 // The Laboratorio's tool bar: the simulations, save and undo, the interval
-// mode, the time range, and the run. The message takes what the buttons
-// leave: it is the first thing to shrink in a narrow window, then the
-// simulation's name. With less room than the whole bar needs (a 1280 px
-// window) "+ Nueva simulación", "Deshacer", the interval mode and "Otra
-// corrida" fold into "Más ▾", so that "Guardar", the time range and the run
-// stay on screen. A message that does not fit whole moves to the content
-// (`estado`'s `mensajeAparte`), which gives it a line of its own.
+// mode, the time range, and the run. The message shows here only whole, in
+// what the buttons leave; otherwise it moves to the content (`estado`'s
+// `mensajeAparte`), which gives it a line of its own. In a narrow window the
+// simulation's name shrinks first; with less room than the whole bar needs
+// (a 1280 px window) "+ Nueva simulación", "Deshacer", the interval mode and
+// "Otra corrida" fold into "Más ▾", so that "Guardar", the time range and
+// the run stay on screen.
 Item {
     id: raiz
 
