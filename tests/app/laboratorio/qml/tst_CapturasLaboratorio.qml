@@ -115,7 +115,8 @@ Item {
             const enBarra = findChild(barra, "mensajeSimulacion");
             const franja = findChild(contenido, "franjaMensajeSimulacion");
             const donde = () => [enBarra.visible, franja.visible, estadoLaboratorio.mensajeAparte];
-            compare(donde(), fila.ancho === 1280 ? [false, true, true] : [false, true, true]);
+            // Even at 1920 px the whole bar leaves too little for this one.
+            compare(donde(), [false, true, true]);
             Revision.revisar(caso, revision, Tema, pantalla, "laboratorio" + tam, fila.tema, marcas);
 
             const mensaje = simulacion.mensaje;
