@@ -200,7 +200,7 @@ END $f$)"_s.arg(u'\'' + rol + u'\'', u'\'' + atacante + u'\'');
         return;
     QSqlDatabase super = base.superusuario();
     const qlonglong llamadas = valor(super, kLlamadas).toLongLong();
-    const QString volcado = u"SELECT string_agg(t::text, ' | ' ORDER BY t::text) FROM %1 t"_s.arg(tabla);
+    const QString volcado = u"SELECT string_agg(t::text, ' | ' ORDER BY t.id) FROM %1 t"_s.arg(tabla);
     const QString antes = valor(super, volcado).toString();
     QCOMPARE(antes, u"(1,uno)"_s);
 
@@ -225,19 +225,26 @@ END $f$)"_s.arg(u'\'' + rol + u'\'', u'\'' + atacante + u'\'');
 
     // The department's move, timed between the save's check and its writes:
     // a join waits for the save at most a second; an index built meanwhile
-    // waits for the save to end, on a thread of its own.
+    // waits for the save to end, on a thread of its own. Then a collector
+    // writes a row, which must not wait for the save.
     ConexionBd comoDepto = base.conexion();
     comoDepto.usuario = atacante;
+    const ConexionBd servidor = base.conexion();
+    const QString claveServidor = base.claveSuperusuario();
     QString unido = u"no se intentó"_s;
+    QString recolector = u"no llegó a escribir"_s;
     std::unique_ptr<QThread> aparte;
     if (!mientras.isEmpty()) {
         hoja->trasRevisarReglas = [&](QSqlDatabase) {
             if (mientras.startsWith(u"CREATE INDEX")) {
                 aparte.reset(QThread::create([&] { unido = enSesionPropia(comoDepto, clave, {mientras}); }));
                 aparte->start();
-                return;
+            } else {
+                unido = enSesionPropia(comoDepto, clave, {u"SET lock_timeout = '1s'"_s, mientras});
             }
-            unido = enSesionPropia(comoDepto, clave, {u"SET lock_timeout = '1s'"_s, mientras});
+            recolector = enSesionPropia(servidor, claveServidor,
+                                        {u"SET lock_timeout = '5s'"_s,
+                                         u"INSERT INTO %1 VALUES (99, 'recolector')"_s.arg(tabla)});
         };
     }
 
@@ -247,16 +254,20 @@ END $f$)"_s.arg(u'\'' + rol + u'\'', u'\'' + atacante + u'\'');
     QVERIFY2(guardo == guarda, qPrintable(hoja->mensaje()));
     QCOMPARE(valor(super, kPermiso, {rol}).toBool(), false);
     QCOMPARE(valor(super, kLlamadas).toLongLong(), llamadas);
+    const bool escribioRecolector = !mientras.isEmpty() && mensaje.isEmpty();
+    if (escribioRecolector)
+        QCOMPARE(recolector, QString());
     if (mientras.startsWith(u"ALTER TABLE") && mensaje.isEmpty())
         QCOMPARE(unido, u"55P03"_s);
+    const QString delRecolector = escribioRecolector ? u" | (99,recolector)"_s : QString();
     if (guarda) {
         QCOMPARE(unido, QString());
-        QCOMPARE(valor(super, volcado).toString(), u"(1,uno) | (150,nueva)"_s);
+        QCOMPARE(valor(super, volcado).toString(), antes + delRecolector + u" | (150,nueva)"_s);
         return;
     }
     if (!mensaje.isEmpty())
         QCOMPARE(hoja->mensaje(), mensaje);
-    QCOMPARE(valor(super, volcado).toString(), antes);
+    QCOMPARE(valor(super, volcado).toString(), antes + delRecolector);
     QVERIFY(hoja->hayCambios());
 }
 
