@@ -12,6 +12,16 @@ namespace {
 // column of a type a department owns counts too: a domain's checks run on
 // every value written into it, and its owner may add one at any moment
 // (NOT VALID, with no lock on the tables that use it).
+// A write also computes every index's expressions and partial predicate
+// (exclusion constraints included), and a partitioned table's key
+// expressions to route the row; a foreign table hands it to its wrapper.
+// Their functions may be changed by their owner at any moment (CREATE OR
+// REPLACE FUNCTION locks no table), so what they call is not judged: on a
+// save any of them refuses the table. What else a department's table holds
+// runs nothing a department wrote: operator classes and access methods are
+// a superuser's, a foreign key's queries run with the rights of the owner of
+// the table they read or change, a statistics object's expressions are
+// computed only by ANALYZE, with its table owner's rights.
 const QString kConsultaReglas = uR"(WITH RECURSIVE alcanzada (oid) AS (
     SELECT ?::regclass::oid
   UNION
@@ -28,7 +38,12 @@ SELECT bool_or(CASE
        OR EXISTS (SELECT FROM pg_policy p WHERE p.polrelid = c.oid)
        OR (? AND (EXISTS (SELECT FROM pg_rewrite w WHERE w.ev_class = c.oid)
                   OR EXISTS (SELECT FROM pg_attrdef d WHERE d.adrelid = c.oid)
-                  OR EXISTS (SELECT FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype = 'c')
+                  OR EXISTS (SELECT FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype IN ('c', 'x'))
+                  OR EXISTS (SELECT FROM pg_index x WHERE x.indrelid = c.oid
+                               AND (x.indexprs IS NOT NULL OR x.indpred IS NOT NULL))
+                  OR EXISTS (SELECT FROM pg_partitioned_table p WHERE p.partrelid = c.oid
+                               AND p.partexprs IS NOT NULL)
+                  OR c.relkind = 'f'
                   OR EXISTS (SELECT FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)
                   OR EXISTS (SELECT FROM pg_attribute a JOIN pg_type y ON y.oid = a.atttypid
                              WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped

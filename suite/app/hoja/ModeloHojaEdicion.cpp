@@ -498,6 +498,7 @@ PlanGuardado ModeloHoja::planGuardado() const
             QStringList partes;
             for (int c : std::as_const(cambiadas)) {
                 partes.append(citarIdentificador(m_columnas.at(c).nombre) + u" = ?"_s);
+                s.columnas.append(m_columnas.at(c).nombre);
                 const QVariant &v = f.valores.at(c);
                 // A NULL keeps the type the column was read with.
                 s.valores.append(v.isNull() ? QVariant(f.originales.value(c).metaType())

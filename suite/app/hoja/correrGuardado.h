@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -22,7 +23,8 @@ struct SentenciaGuardado
     bool borrando = false;  // a DELETE: its error names the deleted key
     QVariant valor;         // the value its error message names
     bool unaFila = false;   // an UPDATE must touch exactly one row
-    bool agrega = false;    // an INSERT: it never reaches a child of the table
+    bool agrega = false;    // an INSERT: it reaches no inheritance child, only partitions
+    QStringList columnas;   // the columns an UPDATE sets
 };
 
 struct PlanGuardado

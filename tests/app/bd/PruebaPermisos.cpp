@@ -32,6 +32,8 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
     const QString sql = uR"(
         CREATE SCHEMA d AUTHORIZATION %1;
         GRANT USAGE ON SCHEMA d TO PUBLIC;
+        CREATE FOREIGN DATA WRAPPER d_envoltura;
+        GRANT USAGE ON FOREIGN DATA WRAPPER d_envoltura TO %1;
         SET ROLE %1;
         CREATE TABLE d.simple (id int);
         CREATE TABLE d.filas (id int); ALTER TABLE d.filas ENABLE ROW LEVEL SECURITY;
@@ -72,6 +74,18 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
         CREATE TABLE d.con_dominio_suelto (id int, n d.suelto[]);
         CREATE TABLE d.padre_de_dominio (id int);
         CREATE TABLE d.hijo_de_dominio (n d.positivo) INHERITS (d.padre_de_dominio);
+        CREATE FUNCTION d.doble(int) RETURNS int LANGUAGE sql IMMUTABLE AS 'SELECT $1 * 2';
+        CREATE TABLE d.con_expresion (id int); CREATE INDEX ON d.con_expresion ((d.doble(id)));
+        CREATE TABLE d.con_parcial (id int); CREATE INDEX ON d.con_parcial (id) WHERE id > 0;
+        CREATE TABLE d.con_exclusion (id int, EXCLUDE USING btree (id WITH =));
+        CREATE TABLE d.con_indices (id int PRIMARY KEY, n int UNIQUE); CREATE INDEX ON d.con_indices (n DESC, id);
+        CREATE TABLE d.por_expresion (id int) PARTITION BY RANGE ((id * 2));
+        CREATE TABLE d.padre_de_expresion (id int);
+        CREATE TABLE d.hijo_de_expresion () INHERITS (d.padre_de_expresion);
+        CREATE INDEX ON d.hijo_de_expresion (abs(id));
+        CREATE SERVER d_servidor FOREIGN DATA WRAPPER d_envoltura;
+        CREATE TABLE d.con_foranea (id int) PARTITION BY RANGE (id);
+        CREATE FOREIGN TABLE d.foranea PARTITION OF d.con_foranea FOR VALUES FROM (0) TO (10) SERVER d_servidor;
         GRANT SELECT ON ALL TABLES IN SCHEMA d TO PUBLIC;
         RESET ROLE;
         CREATE SCHEMA scada;
@@ -185,6 +199,23 @@ private Q_SLOTS:
         QTest::addRow("admin, arreglo de un dominio sin checks guarda")
             << u"admin"_s << u"d.con_dominio_suelto"_s << true << guardar;
         QTest::addRow("admin, dominio del hijo guarda") << u"admin"_s << u"d.padre_de_dominio"_s << true << guardar;
+        // A write computes index expressions and partial predicates (exclusion
+        // constraints' too) and a partitioned table's key; a foreign table
+        // hands the row to its wrapper. Plain indexes compute nothing of the
+        // department's.
+        QTest::addRow("admin, expresión de índice guarda") << u"admin"_s << u"d.con_expresion"_s << true << guardar;
+        QTest::addRow("admin, expresión de índice lee") << u"admin"_s << u"d.con_expresion"_s << false << QString();
+        QTest::addRow("admin, índice parcial guarda") << u"admin"_s << u"d.con_parcial"_s << true << guardar;
+        QTest::addRow("admin, exclusión guarda") << u"admin"_s << u"d.con_exclusion"_s << true << guardar;
+        QTest::addRow("admin, índices simples guarda") << u"admin"_s << u"d.con_indices"_s << true << QString();
+        QTest::addRow("admin, clave de partición calculada guarda")
+            << u"admin"_s << u"d.por_expresion"_s << true << guardar;
+        QTest::addRow("admin, expresión de índice del hijo guarda")
+            << u"admin"_s << u"d.padre_de_expresion"_s << true << guardar;
+        QTest::addRow("admin, partición foránea guarda") << u"admin"_s << u"d.con_foranea"_s << true << guardar;
+        QTest::addRow("capitán, índice parcial guarda") << u"capitan"_s << u"d.con_parcial"_s << true << guardar;
+        QTest::addRow("miembro, expresión de índice guarda") << u"miembro"_s << u"d.con_expresion"_s << true
+                                                             << QString();
         QTest::addRow("miembro, dominio guarda") << u"miembro"_s << u"d.con_dominio"_s << true << QString();
         QTest::addRow("miembro, disparador del hijo guarda") << u"miembro"_s << u"d.padre_disparado"_s << true
                                                              << QString();

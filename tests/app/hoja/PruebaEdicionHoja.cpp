@@ -226,6 +226,7 @@ private Q_SLOTS:
     void borradoYaHecho();
     void turnos_data();
     void turnos();
+    void turnosALaVez();
     void fotos_data();
     void fotos();
     void guardarFoto();
@@ -1208,6 +1209,62 @@ void PruebaEdicionHoja::turnos()
     QCOMPARE(volcado(u"scada.turno"_s), antes);
     QCOMPARE(valor(u"SELECT valor FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s).toString(), u"false"_s);
     QVERIFY(h->hayCambios());
+}
+
+// Two people add shifts at once that overlap only each other. Each save
+// checks the whole table after its writes, which cannot see the other's
+// uncommitted shift: the first save holds the table against writers until it
+// commits, so the second waits before its writes and then finds the first's
+// shift. A third session keeps the review flag's row meanwhile, so that the
+// first save stops after its writes and its check, and the second would
+// come as far without the lock.
+void PruebaEdicionHoja::turnosALaVez()
+{
+    QVERIFY(m_base.ejecutar(u"DELETE FROM scada.turno WHERE nombre = 'Noche'"_s));
+    auto primera = abrir(u"scada.turno"_s, Gancho::Admin);
+    auto segunda = abrir(u"scada.turno"_s, Gancho::Admin);
+    QVERIFY(primera && segunda);
+    const auto agregar = [](ModeloHoja &h, const QString &nombre, const QString &inicio, const QString &fin) {
+        h.agregarRenglon();
+        const int fila = h.rowCount() - 1;
+        return h.fijar(fila, indiceDe(h, u"nombre"_s), nombre) && h.fijar(fila, indiceDe(h, u"inicio"_s), inicio)
+               && h.fijar(fila, indiceDe(h, u"fin"_s), fin);
+    };
+    QVERIFY(agregar(*primera, u"Noche"_s, u"22:00"_s, u"02:00"_s));
+    QVERIFY(agregar(*segunda, u"Madrugada"_s, u"01:00"_s, u"06:00"_s));
+
+    const ConexionPasajera tercera(u"tercera_"_s + QUuid::createUuid().toString(QUuid::Id128));
+    QVERIFY(m_base.conexion().abrir(tercera.nombre(), nullptr, m_base.claveSuperusuario()));
+    QSqlDatabase retiene = QSqlDatabase::database(tercera.nombre(), false);
+    QVERIFY(retiene.transaction());
+    {
+        QSqlQuery q(retiene);
+        QVERIFY(q.exec(u"SELECT FROM scada.ajuste WHERE clave = 'turnos_revisados' FOR UPDATE"_s));
+    }
+    // Sessions of this base that wait for a lock, and whether one waits for the shift table itself.
+    const QString esperan = u"SELECT count(DISTINCT l.pid) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                            "WHERE NOT l.granted AND a.datname = current_database()"_s;
+    const QString esperaLaTabla = u"SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted "
+                                  "AND locktype = 'relation' AND relation = 'scada.turno'::regclass)"_s;
+
+    QSignalSpy finPrimera(primera.get(), &ModeloHoja::guardarTerminado);
+    QSignalSpy finSegunda(segunda.get(), &ModeloHoja::guardarTerminado);
+    QVERIFY(primera->guardar());
+    QVERIFY(QTest::qWaitFor([&] { return valor(esperan).toInt() >= 1; }, 20000));
+    QVERIFY(segunda->guardar());
+    QVERIFY(QTest::qWaitFor([&] { return valor(esperan).toInt() >= 2; }, 20000));
+    const bool segundaEspera = valor(esperaLaTabla).toBool();
+    QVERIFY(retiene.commit());
+    QVERIFY(!finPrimera.isEmpty() || finPrimera.wait(60000));
+    QVERIFY(!finSegunda.isEmpty() || finSegunda.wait(60000));
+
+    QCOMPARE(valor(u"SELECT string_agg(nombre, ', ' ORDER BY inicio) FROM scada.turno"_s).toString(),
+             u"Mañana, Tarde, Noche"_s);
+    QVERIFY2(segundaEspera, "el segundo guardado no esperó al primero");
+    QCOMPARE(finPrimera.constLast().constFirst().toBool(), true);
+    QCOMPARE(finSegunda.constLast().constFirst().toBool(), false);
+    QCOMPARE(segunda->mensaje(), u"El turno Madrugada (01:00–06:00) se encima con Noche (22:00–02:00)"_s);
+    QVERIFY(segunda->hayCambios());
 }
 
 void PruebaEdicionHoja::fotos_data()

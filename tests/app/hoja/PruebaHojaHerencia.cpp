@@ -408,33 +408,55 @@ void PruebaHojaHerencia::unirseMientrasGuarda()
 
 // Who may only add rows, or change some columns only, still saves where no
 // department can reach the save with code of its own; a collector writes
-// during every save.
+// during every save. Where it cannot save, it is told why, truthfully.
 void PruebaHojaHerencia::guardarConPermisosDados_data()
 {
     QTest::addColumn<QString>("tabla");
-    QTest::addColumn<QString>("permisos");  // given to another department
-    QTest::addColumn<bool>("cambiar");      // row 1's value, or a new row 5
-    QTest::addColumn<bool>("guarda");
+    QTest::addColumn<bool>("hijoDelDepartamento");  // the plant gave the department a child of the table
+    QTest::addColumn<QString>("permisos");          // given to another department
+    QTest::addColumn<QString>("accion");            // "cambiar" row 1's value, "borrar" it, "agregar" row 5
+    QTest::addColumn<QString>("mensaje");           // empty: saved
     const QString planta = u"scada.nomina"_s;
     const QString departamento = u"scada.lote"_s;
-    QTest::addRow("agregar en una tabla de la planta") << planta << u"SELECT, INSERT"_s << false << true;
-    QTest::addRow("agregar en una tabla de un departamento") << departamento << u"SELECT, INSERT"_s << false << true;
+    const QString cambiar = u"cambiar"_s, borrar = u"borrar"_s, agregar = u"agregar"_s;
+    QTest::addRow("agregar en una tabla de la planta") << planta << false << u"SELECT, INSERT"_s << agregar
+                                                       << QString();
+    QTest::addRow("agregar en una tabla de un departamento")
+        << departamento << false << u"SELECT, INSERT"_s << agregar << QString();
     QTest::addRow("cambiar una columna de una tabla de la planta")
-        << planta << u"SELECT, INSERT, UPDATE (sueldo)"_s << true << true;
-    QTest::addRow("cambiar una tabla de la planta") << planta << u"SELECT, INSERT, UPDATE"_s << true << true;
+        << planta << false << u"SELECT, INSERT, UPDATE (sueldo)"_s << cambiar << QString();
+    QTest::addRow("cambiar una tabla de la planta") << planta << false << u"SELECT, INSERT, UPDATE"_s << cambiar
+                                                    << QString();
     QTest::addRow("cambiar una tabla de un departamento")
-        << departamento << u"SELECT, INSERT, UPDATE"_s << true << true;
+        << departamento << false << u"SELECT, INSERT, UPDATE"_s << cambiar << QString();
     // ROW EXCLUSIVE is all that account may take: it would not stop a child.
+    const QString soloColumnas = u"Tu departamento solo puede cambiar algunas columnas de esta tabla, que es de un "
+                                 "departamento. Por seguridad, aquí no se guardan cambios con tu cuenta; se guardan "
+                                 "con el permiso de cambiar la tabla entera."_s;
     QTest::addRow("cambiar una columna de una tabla de un departamento")
-        << departamento << u"SELECT, INSERT, UPDATE (nota)"_s << true << false;
+        << departamento << false << u"SELECT, INSERT, UPDATE (nota)"_s << cambiar << soloColumnas;
+    QTest::addRow("cambiar una columna de una tabla de la planta con un hijo de un departamento")
+        << planta << true << u"SELECT, INSERT, UPDATE (sueldo)"_s << cambiar
+        << u"Tu departamento solo puede cambiar algunas columnas de esta tabla, y una tabla que hereda de ella o una "
+           "de sus particiones es de un departamento. Por seguridad, aquí no se guardan cambios con tu cuenta; se "
+           "guardan con el permiso de cambiar la tabla entera."_s;
+    // What the account may not do at all.
+    const QString noPuede = u"Tu departamento no puede cambiar esta tabla"_s;
+    QTest::addRow("solo agregar y cambiar, en una tabla de un departamento")
+        << departamento << false << u"SELECT, INSERT"_s << cambiar << noPuede;
+    QTest::addRow("solo agregar y borrar, en una tabla de un departamento")
+        << departamento << false << u"SELECT, INSERT"_s << borrar << noPuede;
+    QTest::addRow("cambiar una columna y borrar, en una tabla de un departamento")
+        << departamento << false << u"SELECT, INSERT, UPDATE (nota)"_s << borrar << noPuede;
 }
 
 void PruebaHojaHerencia::guardarConPermisosDados()
 {
     QFETCH(QString, tabla);
+    QFETCH(bool, hijoDelDepartamento);
     QFETCH(QString, permisos);
-    QFETCH(bool, cambiar);
-    QFETCH(bool, guarda);
+    QFETCH(QString, accion);
+    QFETCH(QString, mensaje);
     BaseDePrueba base;
     REQUIERE_BASE(base);
     BaseEmpresa empresa(base);
@@ -445,6 +467,10 @@ void PruebaHojaHerencia::guardarConPermisosDados()
     QSqlDatabase depto = empresa.abrirComo(escena.atacante);
     correr(depto, {u"SELECT ulmavera.crear_tabla_departamento('lote', 'id', 'entero')"_s,
                    u"ALTER TABLE scada.lote ADD COLUMN nota text"_s, u"INSERT INTO scada.lote VALUES (1, '100')"_s});
+    if (hijoDelDepartamento) {
+        QVERIFY(base.ejecutar(u"CREATE TABLE scada.nomina_hija () INHERITS (scada.nomina); "
+                              "ALTER TABLE scada.nomina_hija OWNER TO %1"_s.arg(citarIdentificador(escena.rol))));
+    }
     QString rolAlmacen;
     QString error;
     QVERIFY2(empresa.crearDepartamento(empresa.abrirComo(escena.admin), u"almacen"_s, {}, &rolAlmacen, &error),
@@ -461,8 +487,10 @@ void PruebaHojaHerencia::guardarConPermisosDados()
     const int valorCol = columna(*hoja, tabla == u"scada.nomina" ? u"sueldo"_s : u"nota"_s);
     QVERIFY(valorCol >= 0);
     int clave = 1;
-    if (cambiar) {
+    if (accion == u"cambiar") {
         QVERIFY(hoja->fijar(hoja->filaDeClave(1), valorCol, u"7"_s));
+    } else if (accion == u"borrar") {
+        hoja->quitarRenglon(hoja->filaDeClave(1));
     } else {
         clave = 5;
         hoja->agregarRenglon();
@@ -470,25 +498,26 @@ void PruebaHojaHerencia::guardarConPermisosDados()
         QVERIFY(hoja->fijar(nueva, columna(*hoja, u"id"_s), u"5"_s));
         QVERIFY(hoja->fijar(nueva, valorCol, u"7"_s));
     }
+    QVERIFY(hoja->hayCambios());
     QString recolector = u"no llegó a escribir"_s;
     const ConexionBd servidor = base.conexion();
     const QString claveServidor = base.claveSuperusuario();
     hoja->trasRevisarReglas = [&](QSqlDatabase) { recolector = escribeElRecolector(servidor, claveServidor, tabla); };
 
     const bool guardo = guardarYEsperar(*hoja);
-    QVERIFY2(guardo == guarda, qPrintable(hoja->mensaje()));
+    QVERIFY2(guardo == mensaje.isEmpty(), qPrintable(hoja->mensaje()));
     const QString leido = valor(base.superusuario(), u"SELECT %1::text FROM %2 WHERE id = %3"_s
                                                          .arg(hoja->columnasHoja().at(valorCol).nombre, tabla)
                                                          .arg(clave))
                               .toString();
-    if (guarda) {
+    if (mensaje.isEmpty()) {
         QCOMPARE(leido, u"7"_s);
         QVERIFY2(recolector.isEmpty(), qPrintable(recolector));
         return;
     }
+    QCOMPARE(hoja->mensaje(), mensaje);
     QCOMPARE(leido, u"100"_s);
     QVERIFY(hoja->hayCambios());
-    QVERIFY(hoja->mensaje().startsWith(u"Tu departamento solo puede cambiar algunas columnas"_s));
 }
 
 QTEST_GUILESS_MAIN(PruebaHojaHerencia)
