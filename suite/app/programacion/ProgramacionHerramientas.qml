@@ -31,13 +31,19 @@ Item {
         : "Publicado"
 
     // The base name is never cut; the dashboard name gives up width down to
-    // its floor before the bar stops shrinking.
+    // its floor (or its own width, when shorter) before the bar stops
+    // shrinking, and elides before Guardar and Publicar leave the screen.
     readonly property real anchoBase: !raiz.conSelector ? nombreBase.implicitWidth : 0
     readonly property real anchoNombre: raiz.abierto ? nombreDashboard.implicitWidth : 0
-    readonly property real anchoColumna: Math.max(raiz.anchoBase, Math.min(raiz.anchoMaximoNombre, raiz.anchoNombre))
-    // The dashboard's and the base's names elide before Guardar and Publicar
-    // leave the screen.
-    readonly property real anchoColumnaMinimo: Math.min(raiz.anchoMinimoNombre, Math.max(raiz.anchoBase, raiz.anchoNombre))
+    readonly property real anchoColumna: raiz.anchoColumnaNombres(raiz.anchoBase, raiz.anchoNombre, raiz.anchoMaximoNombre)
+    readonly property real anchoColumnaMinimo: raiz.anchoColumnaNombres(raiz.anchoBase, raiz.anchoNombre,
+                                                                        raiz.anchoMinimoNombre)
+    // The name column's width when the dashboard name may ask for up to
+    // `tope`: the base's line (or whatever stands under the name) whole,
+    // the name up to the cap.
+    function anchoColumnaNombres(anchoBase: real, anchoNombre: real, tope: real): real {
+        return Math.max(anchoBase, Math.min(tope, anchoNombre));
+    }
 
     // Short of room, Guardar and Publicar stay on screen: the names and the
     // model's message first give up width, then the base buttons fold into
@@ -55,7 +61,7 @@ Item {
     readonly property real anchoEstadoLargo: Math.max(estado.implicitWidth, raiz.hayHora ? horaLarga.implicitWidth : 0)
     readonly property real anchoEstadoCorto: Math.max(estado.implicitWidth, raiz.hayHora ? horaCorta.implicitWidth : 0)
     readonly property real anchoColumnaCorta: !raiz.conSelector ? raiz.anchoColumnaMinimo
-        : Math.max(baseCorta.implicitWidth, Math.min(raiz.anchoMinimoNombre, raiz.anchoNombre))
+        : raiz.anchoColumnaNombres(baseCorta.implicitWidth, raiz.anchoNombre, raiz.anchoMinimoNombre)
     // The row's width from the widths of the pieces that show, each given as
     // [shows, width].
     function anchoFila(piezas: var): real {
