@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -534,17 +535,24 @@ Item {
             compare(barra.compacto, fila.ancho < 1920);
             // What gives way still says what it is, whole.
             verify(!v.buscar(barra, "estadoDashboard").truncated);
-            const segunda = pieza(["horaDatoDashboard", "horaDatoDashboardCorta", "mensajeEstadoDashboardCorto"]);
-            verify(segunda !== null);
-            if (segunda.objectName !== "mensajeEstadoDashboardCorto")
-                verify(!segunda.truncated);
+            // The data time whole, with the model's message beside it or not;
+            // the message, when cut, whole on hover.
+            const hora = pieza(["horaDatoDashboard", "horaDatoDashboardCorta"]);
+            verify(hora !== null, "no se ve la hora del dato");
+            verify(!hora.truncated);
+            if (fila.estado.mensaje) {
+                const mensaje = pieza(["mensajeEstadoDashboard", "mensajeEstadoDashboardCorto"]);
+                verify(mensaje !== null, "no se ve el mensaje");
+                Revision.enteroOAlPasar(caso, mensaje, mensaje, mensaje.ToolTip.toolTip, fila.estado.mensaje);
+                mouseMove(v, 1, v.height - 1);
+            }
             const base = pieza(["selectorBaseCortoProgramacion"]);
             if (base)
                 verify(base.implicitWidth <= base.width + 0.5, "la base no cabe: " + base.implicitWidth + " en " + base.width);
             for (const t of Revision.filasDeTemas(Tema))
                 Revision.revisar(caso, revision, Tema, v, "ventana_programacion_" + fila.tag.replace(/ /g, "_"), t.tema,
                                  { principales: ["botonGuardarDashboard", "botonPublicarDashboard"],
-                                   esenciales: ["estadoDashboard"] });
+                                   esenciales: ["estadoDashboard", "horaDatoDashboard*"] });
         }
 
         // The bar with all it may show, the one with a base selector, and the
