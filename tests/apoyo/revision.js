@@ -21,3 +21,16 @@ function revisar(caso, revision, Tema, item, nombre, tema, marcas) {
     const problemas = revision.revisar(item, opciones);
     caso.verify(problemas.length === 0, "\n" + problemas.join("\n"));
 }
+
+// A label the screen may cut short reads whole all the same: on screen, or,
+// when it is cut, in the tool tip `ayuda` that the pointer over `sobre` opens.
+// `entero` is the whole text.
+function enteroOAlPasar(caso, sobre, etiqueta, ayuda, entero) {
+    caso.compare(etiqueta.text, entero);
+    if (!etiqueta.truncated)
+        return;
+    caso.mouseMove(sobre, sobre.width / 2, sobre.height / 2);
+    caso.tryVerify(() => ayuda.visible, 2000, "«" + entero + "» se corta y no se lee entero al pasar");
+    caso.compare(ayuda.text, entero);
+    caso.compare(ayuda.contentItem.text, entero);
+}

@@ -19,11 +19,62 @@ RowLayout {
 
     // What the pair needs at least: a short bar elides the labels (the
     // production one names the server, which the options panel also shows)
-    // before the section's actions leave the screen.
+    // before the section's actions leave the screen; a cut label shows whole
+    // on hover.
     readonly property real anchoMinimo: produccion.Layout.minimumWidth
                                         + (local.visible ? local.Layout.minimumWidth + selector.spacing : 0)
 
+    // The button under the pointer, whose label shows whole on hover when
+    // the bar cuts it. The row watches the pointer: a disabled button
+    // (another base blocked by pending edits) takes none, and its label may
+    // be cut as well.
+    readonly property Item bajoPuntero: {
+        if (!encima.hovered)
+            return null;
+        for (const boton of [produccion, local]) {
+            if (boton.visible && boton.contains(boton.mapFromItem(selector, encima.point.position)))
+                return boton;
+        }
+        return null;
+    }
+
     spacing: Tema.espacio2
+
+    HoverHandler {
+        id: encima
+    }
+
+    // A label cut short, whole, below its button (the bar is at the top of
+    // the window). The server's name comes from the settings file: plain text.
+    component TextoEntero: ToolTip {
+        id: ayuda
+
+        required property Button boton
+
+        parent: ayuda.boton
+        y: ayuda.boton.height + Tema.rejilla
+        text: ayuda.boton.text
+        palette: Tema.paleta
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamMinimo
+
+        contentItem: Text {
+            text: ayuda.text
+            textFormat: Text.PlainText
+            font: ayuda.font
+            color: ayuda.palette.toolTipText
+        }
+    }
+    TextoEntero {
+        objectName: "enteroBaseProduccion"
+        boton: produccion
+        visible: selector.bajoPuntero === produccion && (produccion.contentItem as Text).truncated
+    }
+    TextoEntero {
+        objectName: "enteroBaseLocal"
+        boton: local
+        visible: selector.bajoPuntero === local && (local.contentItem as Text).truncated
+    }
 
     Button {
         id: produccion
@@ -56,6 +107,7 @@ RowLayout {
             opacity: produccion.enabled ? 1 : 0.4
         }
         contentItem: Text {
+            objectName: "textoBaseProduccion"
             // The server's name comes from the settings file.
             text: produccion.text
             textFormat: Text.PlainText
@@ -99,6 +151,7 @@ RowLayout {
             opacity: local.enabled ? 1 : 0.4
         }
         contentItem: Text {
+            objectName: "textoBaseLocal"
             text: local.text
             textFormat: Text.PlainText
             elide: Text.ElideRight

@@ -55,6 +55,8 @@ Item {
 
     implicitWidth: raiz.anchoCompacto
 
+    readonly property string ayudaIntervalo: "Hora exacta de cada agente · o por horas, con el total de agentes de cada una"
+
     Binding {
         target: raiz.estado
         property: "mensajeAparte"
@@ -146,7 +148,7 @@ Item {
             implicitContentWidthPolicy: ComboBox.WidestText
             hoverEnabled: true
             ToolTip.visible: hovered
-            ToolTip.text: "Hora exacta de cada agente · o por horas, con el total de agentes de cada una"
+            ToolTip.text: raiz.ayudaIntervalo
             onActivated: (i) => raiz.modelo.intervalo = i === 1 ? "horas" : "exacta"
         }
         CampoUlmavera {
@@ -231,6 +233,18 @@ Item {
         }
     }
 
+    component AyudaIntervalo: ToolTip {
+        id: ayuda
+
+        required property MenuItem item
+
+        x: -ayuda.width - Tema.rejilla
+        y: (ayuda.item.height - ayuda.height) / 2
+        visible: ayuda.item.hovered
+        text: raiz.ayudaIntervalo
+        palette: Tema.paleta
+    }
+
     Menu {
         id: menuMas
         objectName: "menuMasLaboratorio"
@@ -249,9 +263,18 @@ Item {
             onTriggered: raiz.modelo.deshacer()
         }
         MenuSeparator {}
+        // Folded into the menu, the interval mode keeps its tip, beside the
+        // menu rather than over the next item.
         MenuItem {
+            id: exacta
             objectName: "exactaMenuLaboratorio"
             text: "Hora exacta"
+            hoverEnabled: true
+
+            AyudaIntervalo {
+                objectName: "ayudaExactaMenuLaboratorio"
+                item: exacta
+            }
             checkable: true
             checked: !raiz.hayModelo || raiz.modelo.intervalo !== "horas"
             enabled: raiz.hayModelo
@@ -262,8 +285,15 @@ Item {
             }
         }
         MenuItem {
+            id: horas
             objectName: "horasMenuLaboratorio"
             text: "Por horas"
+            hoverEnabled: true
+
+            AyudaIntervalo {
+                objectName: "ayudaHorasMenuLaboratorio"
+                item: horas
+            }
             checkable: true
             checked: raiz.hayModelo && raiz.modelo.intervalo === "horas"
             enabled: raiz.hayModelo

@@ -31,19 +31,25 @@ Item {
         : "Publicado"
 
     // The base name is never cut; the dashboard name gives up width down to
-    // its floor before the bar stops shrinking.
+    // its floor (or its own width, when shorter) before the bar stops
+    // shrinking, and elides before Guardar and Publicar leave the screen.
     readonly property real anchoBase: !raiz.conSelector ? nombreBase.implicitWidth : 0
     readonly property real anchoNombre: raiz.abierto ? nombreDashboard.implicitWidth : 0
-    readonly property real anchoColumna: Math.max(raiz.anchoBase, Math.min(raiz.anchoMaximoNombre, raiz.anchoNombre))
-    // The dashboard's and the base's names elide before Guardar and Publicar
-    // leave the screen.
-    readonly property real anchoColumnaMinimo: Math.min(raiz.anchoMinimoNombre, Math.max(raiz.anchoBase, raiz.anchoNombre))
+    readonly property real anchoColumna: raiz.anchoColumnaNombres(raiz.anchoBase, raiz.anchoNombre, raiz.anchoMaximoNombre)
+    readonly property real anchoColumnaMinimo: raiz.anchoColumnaNombres(raiz.anchoBase, raiz.anchoNombre,
+                                                                        raiz.anchoMinimoNombre)
+    // The name column's width when the dashboard name may ask for up to
+    // `tope`: the base's line (or whatever stands under the name) whole,
+    // the name up to the cap.
+    function anchoColumnaNombres(anchoBase: real, anchoNombre: real, tope: real): real {
+        return Math.max(anchoBase, Math.min(tope, anchoNombre));
+    }
 
     // Short of room, Guardar and Publicar stay on screen: the names and the
     // model's message first give up width, then the base buttons fold into
     // one line under the name, and then the bar takes its compact form: the
     // practice banner in short, the data time without its words (the
-    // model's message, when a dashboard is open, takes that line instead)
+    // model's message, when a dashboard is open, follows it on that line)
     // and "← Lista" as its arrow.
     readonly property bool hayMensaje: raiz.modelo !== null && raiz.modelo !== undefined && raiz.modelo.estado !== "ok"
                                        && ValoresTablero.texto(raiz.modelo.mensaje) !== ""
@@ -53,9 +59,27 @@ Item {
     readonly property real anchoMensaje: Math.min(360, mensaje.implicitWidth)
     readonly property real anchoMensajeMinimo: Math.min(raiz.anchoMensaje, raiz.anchoMinimoMensaje)
     readonly property real anchoEstadoLargo: Math.max(estado.implicitWidth, raiz.hayHora ? horaLarga.implicitWidth : 0)
-    readonly property real anchoEstadoCorto: Math.max(estado.implicitWidth, raiz.hayHora ? horaCorta.implicitWidth : 0)
+    // In the compact form the time keeps its line whole; the model's
+    // message, when a dashboard is open, follows it there, cut to what is
+    // left but never to less than its first letters, and whole on hover.
+    readonly property bool mensajeEnHora: raiz.hayMensaje && raiz.abierto
+    readonly property real anchoMinimoMensajeCorto: Math.min(mensajeCorto.implicitWidth, 10 * Tema.rejilla)
+    function anchoLineaCorta(anchoMensaje: real): real {
+        const hora = raiz.hayHora ? Math.ceil(horaCorta.implicitWidth) : 0;
+        if (!raiz.mensajeEnHora)
+            return hora;
+        return hora + (raiz.hayHora ? lineaCorta.spacing : 0) + Math.ceil(anchoMensaje);
+    }
+    readonly property real anchoEstadoCorto: Math.max(estado.implicitWidth,
+                                                      raiz.anchoLineaCorta(raiz.anchoMinimoMensajeCorto))
+    readonly property real anchoEstadoCortoPedido: Math.max(estado.implicitWidth,
+                                                            raiz.anchoLineaCorta(Math.min(360, mensajeCorto.implicitWidth)))
+    // What the compact bar has beyond its least width goes to the message,
+    // up to its whole; the name keeps its least.
+    readonly property real anchoEstadoCompacto: Math.min(raiz.anchoEstadoCortoPedido,
+                                                         raiz.anchoEstadoCorto + Math.max(0, raiz.width - raiz.anchoMinimo))
     readonly property real anchoColumnaCorta: !raiz.conSelector ? raiz.anchoColumnaMinimo
-        : Math.max(baseCorta.implicitWidth, Math.min(raiz.anchoMinimoNombre, raiz.anchoNombre))
+        : raiz.anchoColumnaNombres(baseCorta.implicitWidth, raiz.anchoNombre, raiz.anchoMinimoNombre)
     // The row's width from the widths of the pieces that show, each given as
     // [shows, width].
     function anchoFila(piezas: var): real {
@@ -312,7 +336,8 @@ Item {
         Column {
             objectName: "estadoYHoraDashboard"
             Layout.alignment: Qt.AlignVCenter
-            Layout.preferredWidth: raiz.compacto ? raiz.anchoEstadoCorto : raiz.anchoEstadoLargo
+            Layout.preferredWidth: raiz.compacto ? raiz.anchoEstadoCompacto : raiz.anchoEstadoLargo
+            Layout.minimumWidth: raiz.compacto ? raiz.anchoEstadoCompacto : raiz.anchoEstadoLargo
             visible: raiz.abierto
             spacing: Tema.espacioMinimo
 
@@ -336,42 +361,50 @@ Item {
                 font.family: Tema.letraMono
                 font.pixelSize: Tema.tamMinimo
             }
-            // The compact form: the time alone, its words on hover.
-            Text {
-                id: horaCorta
-                objectName: "horaDatoDashboardCorta"
-                visible: raiz.hayHora && raiz.compacto && !raiz.hayMensaje
-                text: raiz.abierto ? ValoresTablero.texto(raiz.modelo.horaDato) : ""
-                textFormat: Text.PlainText
-                color: Tema.textoTenue
-                font.family: Tema.letraMono
-                font.pixelSize: Tema.tamMinimo
-                Accessible.name: horaLarga.text
-
-                HoverHandler {
-                    id: sobreHora
-                }
-                ToolTip.visible: sobreHora.hovered
-                ToolTip.text: horaLarga.text
-            }
-            // Lost connection with a dashboard open: the model's message
-            // takes the time's line, cut to the column, whole on hover.
-            Text {
-                objectName: "mensajeEstadoDashboardCorto"
+            // The compact form: the time alone, its words on hover; the
+            // model's message (a lost connection) after it, cut to the
+            // column, whole on hover.
+            Row {
+                id: lineaCorta
                 width: parent.width
-                visible: raiz.hayMensaje && raiz.compacto && raiz.abierto
-                text: mensaje.text
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                color: Tema.ambar
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamMinimo
+                visible: raiz.compacto && (raiz.hayHora || raiz.mensajeEnHora)
+                spacing: Tema.espacio2
 
-                HoverHandler {
-                    id: sobreMensajeCorto
+                Text {
+                    id: horaCorta
+                    objectName: "horaDatoDashboardCorta"
+                    visible: raiz.hayHora
+                    text: raiz.abierto ? ValoresTablero.texto(raiz.modelo.horaDato) : ""
+                    textFormat: Text.PlainText
+                    color: Tema.textoTenue
+                    font.family: Tema.letraMono
+                    font.pixelSize: Tema.tamMinimo
+                    Accessible.name: horaLarga.text
+
+                    HoverHandler {
+                        id: sobreHora
+                    }
+                    ToolTip.visible: sobreHora.hovered
+                    ToolTip.text: horaLarga.text
                 }
-                ToolTip.visible: sobreMensajeCorto.hovered
-                ToolTip.text: mensaje.text
+                Text {
+                    id: mensajeCorto
+                    objectName: "mensajeEstadoDashboardCorto"
+                    width: lineaCorta.width - (horaCorta.visible ? horaCorta.width + lineaCorta.spacing : 0)
+                    visible: raiz.mensajeEnHora
+                    text: mensaje.text
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Tema.ambar
+                    font.family: Tema.letra
+                    font.pixelSize: Tema.tamMinimo
+
+                    HoverHandler {
+                        id: sobreMensajeCorto
+                    }
+                    ToolTip.visible: sobreMensajeCorto.hovered
+                    ToolTip.text: mensaje.text
+                }
             }
         }
 

@@ -124,11 +124,19 @@ Item {
             const tam = "_" + fila.ancho + "x" + fila.alto;
             const revisar = (item, nombre, marcas) => Revision.revisar(caso, revision, Tema, item,
                                                                        "ad_" + nombre + tam, fila.tema, marcas);
-            const acciones = { principales: ["guardarAd", "deshacerAd"] };
+            // The base selector's labels: whole at full HD; at 1280 px they
+            // give way to the bar's actions and read whole on hover.
+            const acciones = { principales: ["guardarAd", "deshacerAd"],
+                               esenciales: fila.ancho >= 1920 ? ["textoBase*"] : [] };
             const opciones = findChild(m, "opcionesAd");
             const contenido = findChild(m, "contenidoAd");
             verify(opciones && contenido);
             revisar(m, "personas", acciones);
+            for (const [boton, entero] of [["Local", "Laboratorio · base local"],
+                                           ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)"]])
+                Revision.enteroOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
+                                        findChild(m, "enteroBase" + boton), entero);
+            mouseMove(m, m.width / 2, m.height - 1);
             opciones.confirmacion.abrir("¿Dar una contraseña provisional nueva?", [
                 { etiqueta: "Persona", valor: "Fausto" }, { etiqueta: "Usuario", valor: "fausto" },
                 { etiqueta: "Departamento", valor: "Producción" }], "Dar contraseña", null,

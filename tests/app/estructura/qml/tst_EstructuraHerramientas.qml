@@ -9,7 +9,7 @@ import "../../../apoyo/revision.js" as Revision
 // model that records what it is asked.
 Rectangle {
     id: raiz
-    width: 1400
+    width: 1920
     height: 560
     color: Tema.fondo
 
@@ -56,6 +56,37 @@ Rectangle {
                 y: Tema.rejilla * 5
                 width: parent.width - 2 * x
                 modelo: null
+            }
+        }
+    }
+    // The bar in the office frame's top bar, with the right-hand pieces that
+    // take their room from it.
+    Component {
+        id: fabricaMarco
+        BarraHerramientas {
+            id: marco
+
+            required property var modelo
+            required property EstadoEstructura estado
+
+            nombreProducto: "Ulmavera: Suite"
+            version: "1.0"
+            herramientas: Component {
+                EstructuraHerramientas {
+                    modelo: marco.modelo
+                    estado: marco.estado
+                    hayLocal: true
+                    hayProduccion: true
+                    baseE: "produccion"
+                    destinoProduccion: "planta.local:5432 · ulmavera"
+                }
+            }
+            derecha: Component {
+                Row {
+                    spacing: Tema.espacioMinimo
+                    BotonAjustes {}
+                    BotonHora {}
+                }
             }
         }
     }
@@ -256,6 +287,35 @@ Rectangle {
             const conexion = findChild(marco.panel, "conexionEstructura");
             verify(conexion.lineCount > 3);
             verify(conexion.contentWidth <= marco.panel.width);
+        }
+
+        // At 1280 px the base selector's labels give way so that the bar's
+        // actions stay on screen, and read whole on hover; at 1920 px they
+        // show whole.
+        function test_barraEnLaVentana_data() {
+            const filas = [];
+            for (const ancho of [1280, 1920]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + " " + fila.tema, tema: fila.tema, ancho: ancho });
+            }
+            return filas;
+        }
+        function test_barraEnLaVentana(fila) {
+            const modelo = createTemporaryObject(fabricaModelo, caso);
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const m = createTemporaryObject(fabricaMarco, raiz, { modelo: modelo, estado: estado, width: fila.ancho });
+            verify(m.itemHerramientas);
+            Revision.revisar(caso, revision, Tema, m, "estructuraHerramientas_" + fila.ancho, fila.tema,
+                             { principales: ["acomodarEstructura", "cambiarConexion", "ajustarEstructura"],
+                               esenciales: fila.ancho >= 1920 ? ["textoBase*"] : [] });
+            for (const [boton, entero] of [["Local", "Laboratorio · base local"],
+                                           ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)"]])
+                Revision.enteroOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
+                                        findChild(m, "enteroBase" + boton), entero);
+            if (findChild(m, "enteroBaseProduccion").visible)
+                Revision.revisar(caso, revision, Tema, raiz.parent, "estructuraHerramientas_" + fila.ancho + "_entero",
+                                 fila.tema);
+            mouseMove(raiz, 1, raiz.height - 1);
         }
 
         function test_pantalla_data() {

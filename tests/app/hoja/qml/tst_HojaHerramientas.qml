@@ -7,7 +7,7 @@ import "../../../apoyo/revision.js" as Revision
 // The sheet's tool bar against a stand-in sheet that records what it is asked.
 Rectangle {
     id: raiz
-    width: 1280
+    width: 1920
     height: 176
     color: Tema.fondo
 
@@ -50,8 +50,8 @@ Rectangle {
         }
     }
 
-    // The bar in the office frame's top bar at a plant PC's width, with the
-    // right-hand pieces that take their room from it.
+    // The bar in the office frame's top bar at a plant PC's width (or
+    // another), with the right-hand pieces that take their room from it.
     Component {
         id: fabricaMarco
         BarraHerramientas {
@@ -195,22 +195,36 @@ Rectangle {
         }
 
         // At 1280 px "Guardar", "Deshacer" and "Actualizar" show whole without
-        // scrolling the bar, with edits pending or not.
+        // scrolling the bar, with edits pending or not; the base selector's
+        // labels, cut there, read whole on hover, and at 1920 px on screen.
         function test_barra1280_data() {
             const filas = [];
-            for (const fila of Revision.filasDeTemas(Tema)) {
-                filas.push({ tag: fila.tema, tema: fila.tema, cambios: false });
-                filas.push({ tag: fila.tema + " con cambios", tema: fila.tema, cambios: true });
+            for (const ancho of [1280, 1920]) {
+                for (const fila of Revision.filasDeTemas(Tema)) {
+                    for (const cambios of [false, true])
+                        filas.push({ tag: ancho + " " + fila.tema + (cambios ? " con cambios" : ""), tema: fila.tema,
+                                     cambios: cambios, ancho: ancho });
+                }
             }
             return filas;
         }
         function test_barra1280(fila) {
             const hoja = createTemporaryObject(fabricaHoja, caso, { hayCambios: fila.cambios });
             const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
-            const m = createTemporaryObject(fabricaMarco, raiz, { estado: estado, hoja: hoja });
+            const m = createTemporaryObject(fabricaMarco, raiz, { estado: estado, hoja: hoja, width: fila.ancho });
             verify(m.itemHerramientas);
-            Revision.revisar(caso, revision, Tema, m, "hojaHerramientas_1280" + (fila.cambios ? "_cambios" : ""),
-                             fila.tema, { principales: ["guardarHoja", "deshacerHoja", "actualizarHoja"] });
+            Revision.revisar(caso, revision, Tema, m, "hojaHerramientas_" + fila.ancho + (fila.cambios ? "_cambios" : ""),
+                             fila.tema, { principales: ["guardarHoja", "deshacerHoja", "actualizarHoja"],
+                                          esenciales: fila.ancho >= 1920 ? ["textoBase*"] : [] });
+            for (const [boton, entero] of [["Local", "Laboratorio · base local"],
+                                           ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)"]])
+                Revision.enteroOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
+                                        findChild(m, "enteroBase" + boton), entero);
+            // The whole label over the window, where the bar leaves it.
+            if (findChild(m, "enteroBaseProduccion").visible)
+                Revision.revisar(caso, revision, Tema, raiz.parent, "hojaHerramientas_" + fila.ancho + "_entero"
+                                 + (fila.cambios ? "_cambios" : ""), fila.tema);
+            mouseMove(raiz, 1, raiz.height - 1);
         }
     }
 }

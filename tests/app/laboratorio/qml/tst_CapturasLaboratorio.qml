@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -136,6 +137,33 @@ Item {
             historial.visible = false;
             simulacion.corriendo = false;
             simulacion.progreso = 0;
+
+            // The interval mode's tip, on the box or, folded into "Más ▾",
+            // on each of its two items.
+            const ayuda = "Hora exacta de cada agente · o por horas, con el total de agentes de cada una";
+            const alPasar = (item, tip) => {
+                mouseMove(item, item.width / 2, item.height / 2);
+                tryVerify(() => tip.visible, 2000, "sin ayuda sobre " + item.objectName);
+                compare(tip.text, ayuda);
+            };
+            const menu = findChild(barra, "menuMasLaboratorio");
+            if (fila.ancho === 1280) {
+                mouseClick(findChild(barra, "masLaboratorio"));
+                tryVerify(() => menu.opened);
+                for (let i = 0; i < menu.count; ++i) {
+                    const item = menu.itemAt(i);
+                    if (/^(exacta|horas)MenuLaboratorio$/.test(item.objectName)) {
+                        const nombre = item.objectName;
+                        alPasar(item, findChild(item, "ayuda" + nombre[0].toUpperCase() + nombre.slice(1)));
+                    }
+                }
+                menu.close();
+                tryVerify(() => !menu.visible);
+            } else {
+                const caja = findChild(barra, "intervaloSimulacion");
+                alPasar(caja, caja.ToolTip.toolTip);
+            }
+            mouseMove(pantalla, pantalla.width / 2, pantalla.height - 1);
 
             const antes = simulacion.mensaje;
             simulacion.aceptaNueva = false;

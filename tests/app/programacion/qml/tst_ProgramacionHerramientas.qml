@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -157,9 +158,9 @@ Item {
             compare(hora.font.family, Tema.letraMono);
         }
 
-        // A long name asks for 360; squeezed, the dashboard's name and the
-        // base's name both give way down to 120, so that Guardar and
-        // Publicar stay on screen.
+        // A long name asks for 360; squeezed, the dashboard's name gives way
+        // down to 120 (or its own width), never below the base's name, so
+        // that Guardar and Publicar stay on screen and the base reads whole.
         function test_anchoMinimo_data() {
             return [
                 { tag: "nombre largo", nombre: "Tablero de producción de la línea de prensas y hornos del turno de noche, versión dos" },
@@ -170,9 +171,11 @@ Item {
             const a = armar({ nombre: fila.nombre });
             const anchoNombre = buscar(a.b, "nombreDashboard").implicitWidth;
             const anchoBase = buscar(a.b, "nombreBaseDashboard").implicitWidth;
-            verify(anchoBase > 100 && anchoBase < 360);
+            // The base's name is wider than the name's floor: the case where
+            // the two readings of the floor part.
+            verify(anchoBase > a.b.anchoMinimoNombre && anchoBase < 360, anchoBase);
             const pedido = Math.max(anchoBase, Math.min(360, anchoNombre));
-            const minimo = Math.min(120, Math.max(anchoBase, anchoNombre));
+            const minimo = Math.max(anchoBase, Math.min(a.b.anchoMinimoNombre, anchoNombre));
             // Squeezed further, "← Lista" becomes its arrow.
             const flecha = buscar(a.b, "botonVolverDashboards").implicitWidth
                            - buscar(a.b, "botonVolverDashboardsCorto").implicitWidth;
@@ -184,7 +187,28 @@ Item {
             waitForRendering(a.b);
             fuzzyCompare(buscar(a.b, "nombresDashboard").width, minimo, 1);
             compare(buscar(a.b, "nombreDashboard").truncated, anchoNombre > minimo + 1);
-            compare(buscar(a.b, "nombreBaseDashboard").truncated, anchoBase > minimo + 1);
+            verify(!buscar(a.b, "nombreBaseDashboard").truncated);
+        }
+
+        // The name column's width for a cap on the dashboard name: the
+        // base's line whole, the name up to the cap. The bar asks for it
+        // with the cap 360 and may shrink it to the cap 120.
+        function test_anchoColumnaNombres_data() {
+            return [
+                { tag: "nombre largo, base angosta", base: 100, nombre: 500, tope: 120, ancho: 120 },
+                { tag: "nombre largo, base más ancha que el tope", base: 140, nombre: 500, tope: 120, ancho: 140 },
+                { tag: "nombre corto, base ancha", base: 140, nombre: 100, tope: 120, ancho: 140 },
+                { tag: "nombre y base más cortos que el tope", base: 50, nombre: 100, tope: 120, ancho: 100 },
+                { tag: "sin línea de base (hay selector)", base: 0, nombre: 500, tope: 120, ancho: 120 },
+                { tag: "ningún dashboard abierto", base: 140, nombre: 0, tope: 120, ancho: 140 },
+                { tag: "nombre de 500, base de 140: pide 360", base: 140, nombre: 500, tope: 360, ancho: 360 },
+                { tag: "nombre de 100, base de 140: pide 140", base: 140, nombre: 100, tope: 360, ancho: 140 },
+                { tag: "base más ancha que el pedido", base: 400, nombre: 500, tope: 360, ancho: 400 }
+            ];
+        }
+        function test_anchoColumnaNombres(fila) {
+            const b = createTemporaryObject(fabricaBarra, raiz);
+            compare(b.anchoColumnaNombres(fila.base, fila.nombre, fila.tope), fila.ancho);
         }
 
         function test_bases_data() {
@@ -511,17 +535,24 @@ Item {
             compare(barra.compacto, fila.ancho < 1920);
             // What gives way still says what it is, whole.
             verify(!v.buscar(barra, "estadoDashboard").truncated);
-            const segunda = pieza(["horaDatoDashboard", "horaDatoDashboardCorta", "mensajeEstadoDashboardCorto"]);
-            verify(segunda !== null);
-            if (segunda.objectName !== "mensajeEstadoDashboardCorto")
-                verify(!segunda.truncated);
+            // The data time whole, with the model's message beside it or not;
+            // the message, when cut, whole on hover.
+            const hora = pieza(["horaDatoDashboard", "horaDatoDashboardCorta"]);
+            verify(hora !== null, "no se ve la hora del dato");
+            verify(!hora.truncated);
+            if (fila.estado.mensaje) {
+                const mensaje = pieza(["mensajeEstadoDashboard", "mensajeEstadoDashboardCorto"]);
+                verify(mensaje !== null, "no se ve el mensaje");
+                Revision.enteroOAlPasar(caso, mensaje, mensaje, mensaje.ToolTip.toolTip, fila.estado.mensaje);
+                mouseMove(v, 1, v.height - 1);
+            }
             const base = pieza(["selectorBaseCortoProgramacion"]);
             if (base)
                 verify(base.implicitWidth <= base.width + 0.5, "la base no cabe: " + base.implicitWidth + " en " + base.width);
             for (const t of Revision.filasDeTemas(Tema))
                 Revision.revisar(caso, revision, Tema, v, "ventana_programacion_" + fila.tag.replace(/ /g, "_"), t.tema,
                                  { principales: ["botonGuardarDashboard", "botonPublicarDashboard"],
-                                   esenciales: ["estadoDashboard"] });
+                                   esenciales: ["estadoDashboard", "horaDatoDashboard*"] });
         }
 
         // The bar with all it may show, the one with a base selector, and the
