@@ -93,13 +93,16 @@ class PruebaBaseLocalRed : public QObject
         return texto;
     }
 
-    // A base for the fakes: its PG_VERSION and the two files.
+    // A base for the fakes: its PG_VERSION and the two files, which as root
+    // belong to the server's user, as initdb leaves them.
     void hacerBase(const QByteArray &textoConf = confInicial(), const QByteArray &textoHba = hbaInicial()) const
     {
         QDir().mkpath(datos());
         escribir(datos() + u"/PG_VERSION"_s, "17\n");
         escribir(conf(), textoConf);
         escribir(hba(), textoHba);
+        if (geteuid() == 0)
+            QCOMPARE(QProcess::execute(u"chown"_s, {u"-R"_s, u"ulmavera-pg:"_s, datos()}), 0);
     }
 
     static quint16 puertoLibre()
@@ -347,6 +350,63 @@ private Q_SLOTS:
         QCOMPARE(leer(hba()), textoHba);
         QCOMPARE(llamadas(), QStringList());
         QVERIFY(base.corriendo());
+    }
+
+    // The data folder is the server's user's: whoever acts as that user (the
+    // local server's superuser can) may put a link, or a second name of a file
+    // of someone else's, in place of a settings file. As root, writing through
+    // it would rewrite that file: neither is read nor written, and nothing
+    // else changes.
+    void enlaceEnDatos_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<bool>("duro");
+        QTest::addColumn<bool>("abrir");
+        for (const QString &archivo : {u"postgresql.conf"_s, u"pg_hba.conf"_s}) {
+            for (const bool duro : {false, true}) {
+                for (const bool abrir : {true, false}) {
+                    QTest::addRow("%s %s al %s", qPrintable(archivo), duro ? "enlace duro" : "enlace",
+                                  abrir ? "abrir" : "cerrar")
+                        << archivo << duro << abrir;
+                }
+            }
+        }
+    }
+
+    void enlaceEnDatos()
+    {
+        QFETCH(QString, archivo);
+        QFETCH(bool, duro);
+        QFETCH(bool, abrir);
+        hacerBase();
+        QVERIFY(escribir(ruta(u"encendido"_s), {}));
+        // A file of the caller's, outside, that would read as a base open to
+        // the network.
+        const QString ajeno = ruta(u"ajeno"_s);
+        const QByteArray textoAjeno = "listen_addresses = '*'\n# ulmavera:pi inicio\n";
+        QVERIFY(escribir(ajeno, textoAjeno));
+        const QString enDatos = datos() + u'/' + archivo;
+        QVERIFY(QFile::remove(enDatos));
+        QVERIFY(duro ? ::link(QFile::encodeName(ajeno).constData(), QFile::encodeName(enDatos).constData()) == 0
+                     : QFile::link(ajeno, enDatos));
+        const QByteArray confAntes = leer(conf());
+        const QByteArray hbaAntes = leer(hba());
+
+        BaseLocal base(datos(), puertoLibre(), falsos());
+        QString mensaje;
+        const bool hecho = base.red(abrir, &mensaje);
+        QCOMPARE(leer(ajeno), textoAjeno);
+        QVERIFY(!hecho);
+        QCOMPARE(mensaje, u"No se pudo leer la configuración de la base local: %1 no es un archivo propio de la base "
+                          "(es un enlace, tiene otro nombre o es de otro usuario), así que no se toca."_s
+                              .arg(QDir::toNativeSeparators(enDatos)));
+        QCOMPARE(QFileInfo(ajeno).ownerId(), geteuid());
+        QCOMPARE(leer(conf()), confAntes);
+        QCOMPARE(leer(hba()), hbaAntes);
+        QCOMPARE(QFileInfo(enDatos).isSymLink(), !duro);
+        QCOMPARE(llamadas(), QStringList());
+        QVERIFY(base.corriendo());
+        QVERIFY(!base.escuchaEnRed());
     }
 
     void sinBaseOSinArchivos_data()
