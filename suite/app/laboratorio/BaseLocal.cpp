@@ -35,6 +35,7 @@ constexpr int kEsperaInitdbMs = 120000;
 constexpr int kEsperaEstadoPgMs = 15000;
 constexpr int kEsperaEncenderPgMs = 40000;
 constexpr int kEsperaApagarPgMs = 45000;
+constexpr int kEsperaBorrarMs = 60000;
 constexpr qint64 kMaxTrozoRegistroPg = 65536;
 
 QString buscarProgramaEnLista(const QStringList &directorios, const QString &programa)
@@ -357,6 +358,15 @@ bool BaseLocal::rutaDatosAdmitida(QString *error) const
 // that was there (empty) stays, emptied of what initdb put in it.
 void BaseLocal::borrarLoCreado(bool carpetaPrevia) const
 {
+    // As root what initdb left is the server's user's, who could swap a folder
+    // in it for a link while root walks it: that user empties it, with its
+    // own rights, and root only removes the empty folder it made.
+    if (const CuentaServidor cuenta = cuentaServidor(); cuenta.usar) {
+        correrPrograma(u"find"_s, {datos(), u"-mindepth"_s, u"1"_s, u"-delete"_s}, nullptr, kEsperaBorrarMs, cuenta);
+        if (!carpetaPrevia)
+            QDir().rmdir(datos());
+        return;
+    }
     QDir dir(datos());
     if (!carpetaPrevia) {
         dir.removeRecursively();
