@@ -54,6 +54,15 @@ void ponerErrorBaseLocal(QString *destino, const QString &texto)
         *destino = texto;
 }
 
+// Who runs the server, and so owns what initdb makes in the data folder.
+uid_t duenoDatosBaseLocal()
+{
+    if (geteuid() != 0)
+        return geteuid();
+    const CuentaServidor cuenta = BaseLocal::cuentaServidor();
+    return cuenta.usar ? cuenta.uid : 0;
+}
+
 // The data folder is the server's user's, and so is every file initdb put in
 // it: whoever acts as that user (the local server's superuser can) may put a
 // link, or a second name of a file of someone else's, where a settings file
@@ -69,10 +78,9 @@ int abrirConfigBaseLocal(const QString &ruta, int banderas, bool *ajeno)
         *ajeno = errno == ELOOP;
         return -1;
     }
-    const CuentaServidor cuenta = BaseLocal::cuentaServidor();
-    const uid_t dueno = geteuid() != 0 ? geteuid() : cuenta.usar ? cuenta.uid : 0;
     struct stat datos{};
-    if (::fstat(fd, &datos) != 0 || !S_ISREG(datos.st_mode) || datos.st_nlink != 1 || datos.st_uid != dueno) {
+    if (::fstat(fd, &datos) != 0 || !S_ISREG(datos.st_mode) || datos.st_nlink != 1
+        || datos.st_uid != duenoDatosBaseLocal()) {
         ::close(fd);
         *ajeno = true;
         return -1;
@@ -465,7 +473,9 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
         const QByteArray lineas = "\nlisten_addresses = 'localhost'\nunix_socket_directories = ''\n";
         bool ajeno = false;
         const int fd = abrirConfigBaseLocal(ruta, O_WRONLY | O_APPEND, &ajeno);
-        QString motivo = ajeno ? motivoConfigAjena() : qt_error_string(errno);
+        QString motivo;
+        if (fd < 0)
+            motivo = ajeno ? motivoConfigAjena() : qt_error_string(errno);
         QFile conf;
         bool escrito = false;
         if (fd >= 0 && conf.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
@@ -474,6 +484,7 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
             conf.close();
             escrito = escrito && conf.error() == QFileDevice::NoError;
         } else if (fd >= 0) {
+            motivo = conf.errorString();
             ::close(fd);
         }
         if (!escrito)

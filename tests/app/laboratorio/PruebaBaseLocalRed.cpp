@@ -355,19 +355,18 @@ private Q_SLOTS:
     // The data folder is the server's user's: whoever acts as that user (the
     // local server's superuser can) may put a link, or a second name of a file
     // of someone else's, in place of a settings file. As root, writing through
-    // it would rewrite that file: neither is read nor written, and nothing
-    // else changes.
+    // it would rewrite that file: neither is read nor written, nor a file of
+    // another user's found there, and nothing else changes.
     void enlaceEnDatos_data()
     {
         QTest::addColumn<QString>("archivo");
-        QTest::addColumn<bool>("duro");
+        QTest::addColumn<QString>("forma");
         QTest::addColumn<bool>("abrir");
         for (const QString &archivo : {u"postgresql.conf"_s, u"pg_hba.conf"_s}) {
-            for (const bool duro : {false, true}) {
+            for (const QString &forma : {u"enlace"_s, u"enlace duro"_s, u"de otro usuario"_s}) {
                 for (const bool abrir : {true, false}) {
-                    QTest::addRow("%s %s al %s", qPrintable(archivo), duro ? "enlace duro" : "enlace",
-                                  abrir ? "abrir" : "cerrar")
-                        << archivo << duro << abrir;
+                    QTest::addRow("%s %s al %s", qPrintable(archivo), qPrintable(forma), abrir ? "abrir" : "cerrar")
+                        << archivo << forma << abrir;
                 }
             }
         }
@@ -376,19 +375,23 @@ private Q_SLOTS:
     void enlaceEnDatos()
     {
         QFETCH(QString, archivo);
-        QFETCH(bool, duro);
+        QFETCH(QString, forma);
         QFETCH(bool, abrir);
+        if (forma == u"de otro usuario" && geteuid() != 0)
+            QSKIP("Solo como root la carpeta de la base es de otro usuario.");
         hacerBase();
         QVERIFY(escribir(ruta(u"encendido"_s), {}));
-        // A file of the caller's, outside, that would read as a base open to
-        // the network.
-        const QString ajeno = ruta(u"ajeno"_s);
-        const QByteArray textoAjeno = "listen_addresses = '*'\n# ulmavera:pi inicio\n";
-        QVERIFY(escribir(ajeno, textoAjeno));
+        // A file of the caller's that would read as a base open to the
+        // network: outside, or in place of the settings file.
         const QString enDatos = datos() + u'/' + archivo;
+        const QString ajeno = forma == u"de otro usuario" ? enDatos : ruta(u"ajeno"_s);
+        const QByteArray textoAjeno = "listen_addresses = '*'\n# ulmavera:pi inicio\n";
         QVERIFY(QFile::remove(enDatos));
-        QVERIFY(duro ? ::link(QFile::encodeName(ajeno).constData(), QFile::encodeName(enDatos).constData()) == 0
-                     : QFile::link(ajeno, enDatos));
+        QVERIFY(escribir(ajeno, textoAjeno));
+        if (forma == u"enlace")
+            QVERIFY(QFile::link(ajeno, enDatos));
+        else if (forma == u"enlace duro")
+            QCOMPARE(::link(QFile::encodeName(ajeno).constData(), QFile::encodeName(enDatos).constData()), 0);
         const QByteArray confAntes = leer(conf());
         const QByteArray hbaAntes = leer(hba());
 
@@ -403,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(ajeno).ownerId(), geteuid());
         QCOMPARE(leer(conf()), confAntes);
         QCOMPARE(leer(hba()), hbaAntes);
-        QCOMPARE(QFileInfo(enDatos).isSymLink(), !duro);
+        QCOMPARE(QFileInfo(enDatos).isSymLink(), forma == u"enlace");
         QCOMPARE(llamadas(), QStringList());
         QVERIFY(base.corriendo());
         QVERIFY(!base.escuchaEnRed());
