@@ -79,7 +79,7 @@ CONF
 # Appends what it reads to the server's postgresql.conf as the server's user.
 agregar_conf() {
   como tee -a "$1/datos/postgresql.conf" >/dev/null ||
-    { echo "No se pudo agregar la configuración a $1/datos/postgresql.conf como el usuario del servidor" >&2; exit 1; }
+    { echo "No se pudo agregar la configuración a $1/datos/postgresql.conf como su usuario" >&2; exit 1; }
 }
 
 # A CA that lives as long as the server, and its certificate for "localhost"
