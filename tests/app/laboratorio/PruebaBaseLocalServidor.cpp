@@ -282,8 +282,9 @@ private Q_SLOTS:
         QTest::addRow("10 encender") << QString() << true << u"El puerto %1 está ocupado"_s;
         // The settings lines appended after initdb: a link in place of the
         // file (to a disk that is always full), a file that cannot be opened.
-        QTest::addRow("8 enlace a un disco lleno") << u"ln -sf /dev/full \"$D/postgresql.conf\""_s << false
-                                       << u"No se pudo escribir la configuración de la base nueva en "_s;
+        QTest::addRow("8 enlace a un disco lleno")
+            << u"ln -sf /dev/full \"$D/postgresql.conf\""_s << false
+            << u"No se pudo escribir la configuración de la base nueva en "_s;
         QTest::addRow("8 no se abre") << u"rm \"$D/postgresql.conf\" && mkdir \"$D/postgresql.conf\""_s << false
                                       << u"No se pudo escribir la configuración de la base nueva en "_s;
         QTest::addRow("11 conectar a postgres")
