@@ -62,15 +62,24 @@ crear() {
   head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' > "$srv/clave"
   if [ "$(id -u)" -eq 0 ]; then chmod 755 /var/lib/ulmavera-pg; chown -R "$u" "$srv"; fi
   chmod 700 "$srv"
-  como "$bin/initdb" -D "$srv/datos" -U postgres --pwfile="$srv/clave" --auth=scram-sha-256 \
-      --encoding=UTF8 --locale=C.UTF-8 >"$srv/initdb.log" 2>&1 || { cat "$srv/initdb.log" >&2; exit 1; }
-  cat >> "$srv/datos/postgresql.conf" <<CONF
+  # From here the folder is the server's user's, who could put a link where
+  # a file of it was: as root, what is written there goes through that user.
+  local salida
+  salida="$(como "$bin/initdb" -D "$srv/datos" -U postgres --pwfile="$srv/clave" --auth=scram-sha-256 \
+      --encoding=UTF8 --locale=C.UTF-8 2>&1)" || { printf '%s\n' "$salida" >&2; exit 1; }
+  agregar_conf "$srv" <<CONF
 listen_addresses = '127.0.0.1'
 unix_socket_directories = '$srv'
 max_connections = 300
 CONF
   [ "${TLS:-0}" = 1 ] && certificados "$srv"
   return 0
+}
+
+# Appends what it reads to the server's postgresql.conf as the server's user.
+agregar_conf() {
+  como tee -a "$1/datos/postgresql.conf" >/dev/null ||
+    { echo "No se pudo agregar la configuración a $1/datos/postgresql.conf como su usuario" >&2; exit 1; }
 }
 
 # A CA that lives as long as the server, and its certificate for "localhost"
@@ -84,7 +93,7 @@ certificados() {
   como openssl x509 -req -in "$srv/servidor.csr" -CA "$srv/ca.crt" -CAkey "$srv/ca.key" -CAcreateserial \
       -days 2 -copy_extensions copy -out "$srv/servidor.crt" 2>/dev/null
   como chmod 600 "$srv/servidor.key" "$srv/ca.key"
-  cat >> "$srv/datos/postgresql.conf" <<CONF
+  agregar_conf "$srv" <<CONF
 ssl = on
 ssl_cert_file = '$srv/servidor.crt'
 ssl_key_file = '$srv/servidor.key'
@@ -110,15 +119,16 @@ iniciar() {
   [ "$DESECHABLE" = 0 ] || opciones+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
   # 9>&-: the server must not inherit the lock of tomar / soltar.
   como "$bin/pg_ctl" -D "$srv/datos" -l "$srv/servidor.log" -o "$opciones" -w -t 60 start >/dev/null 9>&- \
-    || { cat "$srv/servidor.log" >&2; exit 1; }
+    || { como cat "$srv/servidor.log" >&2; exit 1; }
+  local clave; clave="$(como cat "$srv/clave")"
   {
     echo "PGHOST=127.0.0.1"
     echo "PGPORT=$puerto"
     echo "PGUSER=postgres"
-    echo "PGPASSWORD=$(cat "$srv/clave")"
+    echo "PGPASSWORD=$clave"
   } > "$dir/conexion.env"
   chmod 600 "$dir/conexion.env"
-  [ ! -f "$srv/ca.crt" ] || cp "$srv/ca.crt" "$dir/ca.crt"
+  [ ! -f "$srv/ca.crt" ] || como cat "$srv/ca.crt" > "$dir/ca.crt"
   echo "PostgreSQL 17 en 127.0.0.1:$puerto"
 }
 

@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include <fcntl.h>
@@ -34,6 +35,7 @@ constexpr int kEsperaInitdbMs = 120000;
 constexpr int kEsperaEstadoPgMs = 15000;
 constexpr int kEsperaEncenderPgMs = 40000;
 constexpr int kEsperaApagarPgMs = 45000;
+constexpr int kEsperaBorrarMs = 60000;
 constexpr qint64 kMaxTrozoRegistroPg = 65536;
 
 QString buscarProgramaEnLista(const QStringList &directorios, const QString &programa)
@@ -52,11 +54,55 @@ void ponerErrorBaseLocal(QString *destino, const QString &texto)
         *destino = texto;
 }
 
-std::optional<QByteArray> leerConfigBaseLocal(const QString &ruta)
+// Who runs the server, and so owns what initdb makes in the data folder.
+uid_t duenoDatosBaseLocal()
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
+    if (geteuid() != 0)
+        return geteuid();
+    const CuentaServidor cuenta = BaseLocal::cuentaServidor();
+    return cuenta.usar ? cuenta.uid : 0;
+}
+
+// The data folder is the server's user's, and so is every file initdb put in
+// it: whoever acts as that user (the local server's superuser can) may put a
+// link, or a second name of a file of someone else's, where a settings file
+// was, and root writing through it would rewrite that file. A settings file
+// is opened only when it is a plain file of that user's with no other name;
+// -1 otherwise, with `ajeno` telling a refusal from a missing file.
+int abrirConfigBaseLocal(const QString &ruta, int banderas, bool *ajeno)
+{
+    *ajeno = false;
+    const int fd = ::open(QFile::encodeName(ruta).constData(),
+                          banderas | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *ajeno = errno == ELOOP;
+        return -1;
+    }
+    struct stat datos{};
+    if (::fstat(fd, &datos) != 0 || !S_ISREG(datos.st_mode) || datos.st_nlink != 1
+        || datos.st_uid != duenoDatosBaseLocal()) {
+        ::close(fd);
+        *ajeno = true;
+        return -1;
+    }
+    return fd;
+}
+
+QString motivoConfigAjena()
+{
+    return u"no es un archivo propio de la base (es un enlace, tiene otro nombre o es de otro usuario), así que no "
+           "se toca"_s;
+}
+
+std::optional<QByteArray> leerConfigBaseLocal(const QString &ruta, bool *ajeno)
+{
+    const int fd = abrirConfigBaseLocal(ruta, O_RDONLY, ajeno);
+    QFile archivo;
+    if (fd < 0 || !archivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
+    }
     const QByteArray bytes = archivo.readAll();
     if (archivo.error() != QFileDevice::NoError)
         return std::nullopt;
@@ -67,9 +113,14 @@ std::optional<QByteArray> leerConfigBaseLocal(const QString &ruta)
 // go on reading it.
 bool escribirConfigBaseLocal(const QString &ruta, const QByteArray &bytes)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    bool ajeno = false;
+    const int fd = abrirConfigBaseLocal(ruta, O_WRONLY, &ajeno);
+    QFile archivo;
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 || !archivo.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     const bool escrito = archivo.write(bytes) == bytes.size() && archivo.flush();
     archivo.close();
     return escrito && archivo.error() == QFileDevice::NoError;
@@ -315,6 +366,15 @@ bool BaseLocal::rutaDatosAdmitida(QString *error) const
 // that was there (empty) stays, emptied of what initdb put in it.
 void BaseLocal::borrarLoCreado(bool carpetaPrevia) const
 {
+    // As root what initdb left is the server's user's, who could swap a folder
+    // in it for a link while root walks it: that user empties it, with its
+    // own rights, and root only removes the empty folder it made.
+    if (const CuentaServidor cuenta = cuentaServidor(); cuenta.usar) {
+        correrPrograma(u"find"_s, {datos(), u"-mindepth"_s, u"1"_s, u"-delete"_s}, nullptr, kEsperaBorrarMs, cuenta);
+        if (!carpetaPrevia)
+            QDir().rmdir(datos());
+        return;
+    }
     QDir dir(datos());
     if (!carpetaPrevia) {
         dir.removeRecursively();
@@ -409,15 +469,27 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
     // Without these lines the server would also listen on a Unix socket and
     // take whatever initdb chose: a base that starts half set up is a failure.
     {
-        QFile conf(datos() + u"/postgresql.conf"_s);
+        const QString ruta = datos() + u"/postgresql.conf"_s;
         const QByteArray lineas = "\nlisten_addresses = 'localhost'\nunix_socket_directories = ''\n";
-        const bool abierto = conf.open(QIODevice::Append | QIODevice::Text);
-        const bool escrito = abierto && conf.write(lineas) == lineas.size() && conf.flush();
-        const QString motivo = conf.errorString();
-        conf.close();
-        if (!escrito || conf.error() != QFileDevice::NoError)
+        bool ajeno = false;
+        const int fd = abrirConfigBaseLocal(ruta, O_WRONLY | O_APPEND, &ajeno);
+        QString motivo;
+        if (fd < 0)
+            motivo = ajeno ? motivoConfigAjena() : qt_error_string(errno);
+        QFile conf;
+        bool escrito = false;
+        if (fd >= 0 && conf.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+            escrito = conf.write(lineas) == lineas.size() && conf.flush();
+            motivo = conf.errorString();
+            conf.close();
+            escrito = escrito && conf.error() == QFileDevice::NoError;
+        } else if (fd >= 0) {
+            motivo = conf.errorString();
+            ::close(fd);
+        }
+        if (!escrito)
             return fallar(u"No se pudo escribir la configuración de la base nueva en %1: %2"_s.arg(
-                QDir::toNativeSeparators(conf.fileName()), motivo));
+                QDir::toNativeSeparators(ruta), motivo));
     }
     copiarAviso();
     QString errorEncender;
@@ -703,7 +775,8 @@ QString BaseLocal::ponerListenAddresses(const QString &texto, const QString &val
 
 bool BaseLocal::escuchaEnRed() const
 {
-    const std::optional<QByteArray> bytes = leerConfigBaseLocal(datos() + u"/postgresql.conf"_s);
+    bool ajeno = false;
+    const std::optional<QByteArray> bytes = leerConfigBaseLocal(datos() + u"/postgresql.conf"_s, &ajeno);
     if (!bytes)
         return false;
     static const QRegularExpression valor(u"^[ \t]*listen_addresses[ \t]*=[ \t]*'?([^'#\\s]*)"_s,
@@ -730,10 +803,21 @@ bool BaseLocal::red(bool abrir, QString *mensaje)
         ponerErrorBaseLocal(mensaje, u"Esta PC no tiene base local"_s);
         return false;
     }
-    const std::optional<QByteArray> viejoConf = leerConfigBaseLocal(datos() + u"/postgresql.conf"_s);
-    const std::optional<QByteArray> viejoHba = leerConfigBaseLocal(datos() + u"/pg_hba.conf"_s);
+    QString ajena;
+    const auto leer = [&](const QString &nombre) {
+        const QString ruta = datos() + u'/' + nombre;
+        bool ajeno = false;
+        std::optional<QByteArray> bytes = leerConfigBaseLocal(ruta, &ajeno);
+        if (ajeno && ajena.isEmpty())
+            ajena = QDir::toNativeSeparators(ruta);
+        return bytes;
+    };
+    const std::optional<QByteArray> viejoConf = leer(u"postgresql.conf"_s);
+    const std::optional<QByteArray> viejoHba = leer(u"pg_hba.conf"_s);
     if (!viejoConf || !viejoHba) {
-        ponerErrorBaseLocal(mensaje, u"No se pudo leer la configuración de la base local."_s);
+        ponerErrorBaseLocal(mensaje, ajena.isEmpty() ? u"No se pudo leer la configuración de la base local."_s
+                                                     : u"No se pudo leer la configuración de la base local: %1 %2."_s
+                                                           .arg(ajena, motivoConfigAjena()));
         return false;
     }
 

@@ -17,6 +17,8 @@ class PruebaClaveEnMemoria : public QObject
 private Q_SLOTS:
     void entregada_data();
     void entregada();
+    void tomada_data();
+    void tomada();
 };
 
 void PruebaClaveEnMemoria::entregada_data()
@@ -66,6 +68,42 @@ void PruebaClaveEnMemoria::entregada()
     QCOMPARE(vigia.veces(), borradas.size());
     QCOMPARE(vistas, borradas);
     QCOMPARE(clave, u"nueva!"_s);
+}
+
+// A taken text gives up its characters: the holder keeps that very buffer, so
+// no copy stays behind unwiped in the string it came from. A buffer someone
+// else shares is copied instead, and the other holder's text is left whole.
+void PruebaClaveEnMemoria::tomada_data()
+{
+    QTest::addColumn<bool>("compartida");
+    QTest::addRow("sola") << false;
+    QTest::addRow("compartida") << true;
+}
+
+void PruebaClaveEnMemoria::tomada()
+{
+    QFETCH(bool, compartida);
+    VigiaClave vigia;
+    {
+        QString tomada = QString::fromUtf8("clave ñ!");
+        const QString otra = compartida ? tomada : QString();
+        const QChar *datos = tomada.constData();
+        ClaveEnMemoria clave;
+        clave.tomar(std::move(tomada));
+        QCOMPARE(clave.texto(), u"clave ñ!"_s);
+        if (compartida) {
+            QVERIFY(clave.texto().constData() != datos);
+            QCOMPARE(tomada, u"clave ñ!"_s);
+        } else {
+            QCOMPARE(clave.texto().constData(), datos);
+            QVERIFY(tomada.isEmpty());
+            QVERIFY(tomada.constData() != datos);
+        }
+        clave.borrar();
+        QCOMPARE(otra, compartida ? u"clave ñ!"_s : QString());
+    }
+    vigia.soltar();
+    QCOMPARE(vigia.borradas(), QStringList{QString(8, QChar(0))});
 }
 
 QTEST_GUILESS_MAIN(PruebaClaveEnMemoria)

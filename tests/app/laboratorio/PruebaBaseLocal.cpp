@@ -399,8 +399,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(datos));
         QTcpServer ocupa;
         QVERIFY(ocupa.listen(QHostAddress::LocalHost, 0));
+        // As initdb, it leaves the settings file the base then appends to.
         BaseLocal base(datos, ocupa.serverPort(),
-                       falsos(3, u"exit 0"_s, u"echo 17 > \"$2/PG_VERSION\"; mkdir \"$2/base\"; exit 0"_s));
+                       falsos(3, u"exit 0"_s,
+                              u"echo 17 > \"$2/PG_VERSION\"; : > \"$2/postgresql.conf\"; mkdir \"$2/base\"; exit 0"_s));
         QString error;
         QVERIFY(!base.crear(u"ana"_s, u"clave"_s, &error));
         QCOMPARE(error, u"El puerto %1 está ocupado por otro programa. Ciérralo y vuelve a entrar al Laboratorio."_s.arg(

@@ -93,13 +93,16 @@ class PruebaBaseLocalRed : public QObject
         return texto;
     }
 
-    // A base for the fakes: its PG_VERSION and the two files.
+    // A base for the fakes: its PG_VERSION and the two files, which as root
+    // belong to the server's user, as initdb leaves them.
     void hacerBase(const QByteArray &textoConf = confInicial(), const QByteArray &textoHba = hbaInicial()) const
     {
         QDir().mkpath(datos());
         escribir(datos() + u"/PG_VERSION"_s, "17\n");
         escribir(conf(), textoConf);
         escribir(hba(), textoHba);
+        if (geteuid() == 0)
+            QCOMPARE(QProcess::execute(u"chown"_s, {u"-R"_s, u"ulmavera-pg:"_s, datos()}), 0);
     }
 
     static quint16 puertoLibre()
@@ -347,6 +350,66 @@ private Q_SLOTS:
         QCOMPARE(leer(hba()), textoHba);
         QCOMPARE(llamadas(), QStringList());
         QVERIFY(base.corriendo());
+    }
+
+    // The data folder is the server's user's: whoever acts as that user (the
+    // local server's superuser can) may put a link, or a second name of a file
+    // of someone else's, in place of a settings file. As root, writing through
+    // it would rewrite that file: neither is read nor written, nor a file of
+    // another user's found there, and nothing else changes.
+    void enlaceEnDatos_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<bool>("abrir");
+        for (const QString &archivo : {u"postgresql.conf"_s, u"pg_hba.conf"_s}) {
+            for (const QString &forma : {u"enlace"_s, u"enlace duro"_s, u"de otro usuario"_s}) {
+                for (const bool abrir : {true, false}) {
+                    QTest::addRow("%s %s al %s", qPrintable(archivo), qPrintable(forma), abrir ? "abrir" : "cerrar")
+                        << archivo << forma << abrir;
+                }
+            }
+        }
+    }
+
+    void enlaceEnDatos()
+    {
+        QFETCH(QString, archivo);
+        QFETCH(QString, forma);
+        QFETCH(bool, abrir);
+        if (forma == u"de otro usuario" && geteuid() != 0)
+            QSKIP("Solo como root la carpeta de la base es de otro usuario.");
+        hacerBase();
+        QVERIFY(escribir(ruta(u"encendido"_s), {}));
+        // A file of the caller's that would read as a base open to the
+        // network: outside, or in place of the settings file.
+        const QString enDatos = datos() + u'/' + archivo;
+        const QString ajeno = forma == u"de otro usuario" ? enDatos : ruta(u"ajeno"_s);
+        const QByteArray textoAjeno = "listen_addresses = '*'\n# ulmavera:pi inicio\n";
+        QVERIFY(QFile::remove(enDatos));
+        QVERIFY(escribir(ajeno, textoAjeno));
+        if (forma == u"enlace")
+            QVERIFY(QFile::link(ajeno, enDatos));
+        else if (forma == u"enlace duro")
+            QCOMPARE(::link(QFile::encodeName(ajeno).constData(), QFile::encodeName(enDatos).constData()), 0);
+        const QByteArray confAntes = leer(conf());
+        const QByteArray hbaAntes = leer(hba());
+
+        BaseLocal base(datos(), puertoLibre(), falsos());
+        QString mensaje;
+        const bool hecho = base.red(abrir, &mensaje);
+        QCOMPARE(leer(ajeno), textoAjeno);
+        QVERIFY(!hecho);
+        QCOMPARE(mensaje, u"No se pudo leer la configuración de la base local: %1 no es un archivo propio de la base "
+                          "(es un enlace, tiene otro nombre o es de otro usuario), así que no se toca."_s
+                              .arg(QDir::toNativeSeparators(enDatos)));
+        QCOMPARE(QFileInfo(ajeno).ownerId(), geteuid());
+        QCOMPARE(leer(conf()), confAntes);
+        QCOMPARE(leer(hba()), hbaAntes);
+        QCOMPARE(QFileInfo(enDatos).isSymLink(), forma == u"enlace");
+        QCOMPARE(llamadas(), QStringList());
+        QVERIFY(base.corriendo());
+        QVERIFY(!base.escuchaEnRed());
     }
 
     void sinBaseOSinArchivos_data()

@@ -280,10 +280,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
 
         QTest::addRow("10 encender") << QString() << true << u"El puerto %1 está ocupado"_s;
-        // The settings lines appended after initdb: a disk that is full, a
-        // file that cannot be opened.
-        QTest::addRow("8 disco lleno") << u"ln -sf /dev/full \"$D/postgresql.conf\""_s << false
-                                       << u"No se pudo escribir la configuración de la base nueva en "_s;
+        // The settings lines appended after initdb: a link in place of the
+        // file (to a disk that is always full), a file that cannot be opened.
+        QTest::addRow("8 enlace a un disco lleno")
+            << u"ln -sf /dev/full \"$D/postgresql.conf\""_s << false
+            << u"No se pudo escribir la configuración de la base nueva en "_s;
         QTest::addRow("8 no se abre") << u"rm \"$D/postgresql.conf\" && mkdir \"$D/postgresql.conf\""_s << false
                                       << u"No se pudo escribir la configuración de la base nueva en "_s;
         QTest::addRow("11 conectar a postgres")
@@ -324,6 +325,26 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(datos));
         ocupa.close();
         QVERIFY(puertoSinServidor(puerto));
+    }
+
+    // After initdb the data folder is the server's user's, who may put a link
+    // in place of postgresql.conf, to a file outside (of root's, as root): the
+    // lines that keep the server to this PC are not written through it. The
+    // creation fails, leaves no data folder, and the file is as it was.
+    void enlaceTrasInitdb()
+    {
+        const QString ajeno = ruta(u"ajeno"_s);
+        const QByteArray textoAjeno = "de otro\n";
+        QVERIFY(escribir(ajeno, textoAjeno));
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        BaseLocal base(datos, puertoLibre(), envoltorios(u"ln -sf '%1' \"$D/postgresql.conf\""_s.arg(ajeno)));
+        QString error;
+        QVERIFY(!base.crear(u"ana_lab"_s, u"clave"_s, &error));
+        QCOMPARE(leer(ajeno), textoAjeno);
+        QCOMPARE(error, u"No se pudo escribir la configuración de la base nueva en %1: no es un archivo propio de la "
+                        "base (es un enlace, tiene otro nombre o es de otro usuario), así que no se toca"_s
+                            .arg(QDir::toNativeSeparators(datos + u"/postgresql.conf"_s)));
+        QVERIFY(!QFileInfo::exists(datos));
     }
 
     static QString escuchaServidor(const ConexionBd &bd, const QString &clave)
