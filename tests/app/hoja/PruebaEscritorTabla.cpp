@@ -157,9 +157,14 @@ void PruebaEscritorTabla::csv_data()
         << bom + "t\r\n\"a\"\"b\"\r\n\"uno\ndos\"\r\n  con blancos  \r\n\r\n";
     QTest::addRow("sí y no") << Columnas{{u"s"_s, u"sino"_s}} << Filas{{true}, {false}, {QVariant()}, {u"t"_s}}
                              << bom + "s\r\nSí\r\nNo\r\n\r\nSí\r\n";
+    // 15 significant digits where they give the same double back, else as
+    // many as it takes: two doubles never share a text, and the largest does
+    // not read back as infinity.
     QTest::addRow("flotantes") << Columnas{{u"f"_s, u"flotante"_s}}
-                               << Filas{{0.1}, {1e20}, {0.000001}, {1.0 / 3.0}, {u"1.250"_s}}
-                               << bom + "f\r\n0.1\r\n1e+20\r\n1e-06\r\n0.333333333333333\r\n1.250\r\n";
+                               << Filas{{0.1}, {1e20}, {0.000001}, {1.0 / 3.0}, {u"1.250"_s}, {0.1 + 0.2},
+                                        {1.7976931348623157e308}, {4.9e-324}}
+                               << bom + "f\r\n0.1\r\n1e+20\r\n1e-06\r\n0.3333333333333333\r\n1.250\r\n"
+                                        "0.30000000000000004\r\n1.7976931348623157e+308\r\n4.94065645841247e-324\r\n";
     QTest::addRow("fechas y horas en hora local")
         << Columnas{{u"fh"_s, u"fechahora"_s}, {u"h"_s, u"hora"_s}}
         << Filas{{QDateTime(QDate(2025, 1, 5), QTime(1, 0, 0, 750), QTimeZone::utc()), QTime(8, 15, 30, 999)},
