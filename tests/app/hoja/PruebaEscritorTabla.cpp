@@ -63,6 +63,36 @@ for fila in libro.worksheets[0].iter_rows():
 print(json.dumps(salida))
 )";
 
+// The first column's data cells as a spreadsheet shows them: "n:" and the
+// number in Python's shortest form, or "t:" and the text with the format's
+// escapes read (openpyxl leaves them in).
+const char kLectorColumna[] = R"(
+import json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+hoja = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+salida = []
+for (v,) in hoja.iter_rows(min_row=1, max_col=1, values_only=True):
+    if isinstance(v, (int, float)) and not isinstance(v, bool):
+        salida.append("n:" + repr(float(v)))
+    else:
+        salida.append("t:" + unescape(str(v)))
+print(json.dumps(salida))
+)";
+
+QStringList leerColumnaXlsx(const QString &ruta)
+{
+    QProcess p;
+    p.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(kLectorColumna), ruta});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning().noquote() << p.readAllStandardError();
+        return {};
+    }
+    QStringList celdas;
+    for (const QJsonValue &v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+        celdas.append(v.toString());
+    return celdas;
+}
+
 QJsonObject leerXlsx(const QString &ruta)
 {
     QProcess p;
@@ -91,6 +121,8 @@ private Q_SLOTS:
     void limiteExcel();
     void comoTextoLoQueExcelNoMuestra_data();
     void comoTextoLoQueExcelNoMuestra();
+    void distintosEnExcel_data();
+    void distintosEnExcel();
     void rechazoDeExcel();
     void descartar_data();
     void descartar();
@@ -365,6 +397,55 @@ void PruebaEscritorTabla::comoTextoLoQueExcelNoMuestra()
     const QJsonArray celda = celdas.at(1).toArray();
     QCOMPARE(celda.at(2).toString(), u"str"_s);
     QCOMPARE(celda.at(3).toString(), texto);
+}
+
+// No two values of a column become one cell value: a number cell holds what
+// its 16 digits give back and a decimal of at most 15 significant digits;
+// anything longer goes as text. A text that holds what reads as an escape of
+// the format ("_x0041_") shows as written, a carriage return still as one.
+void PruebaEscritorTabla::distintosEnExcel_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<QStringList>("leidos");
+    const QString clave = u"1234567890123456789012345678901234567890123"_s;
+    QTest::addRow("numéricos que un doble confunde")
+        << u"flotante"_s << QVariantList{u"0.3"_s, u"0.30000000000000004"_s, u"0.299999999999999988897769753748"_s}
+        << QStringList{u"n:0.3"_s, u"t:0.30000000000000004"_s, u"t:0.299999999999999988897769753748"_s};
+    QTest::addRow("claves de 43 cifras") << u"flotante"_s << QVariantList{clave, QString(clave.chopped(1) + u'4')}
+                                         << QStringList{u"t:"_s + clave, u"t:"_s + clave.chopped(1) + u'4'};
+    QTest::addRow("numéricos de 15 cifras") << u"flotante"_s
+                                            << QVariantList{u"123456789012345"_s, u"-0.000123456789012345000"_s}
+                                            << QStringList{u"n:123456789012345.0"_s, u"n:-0.000123456789012345"_s};
+    QTest::addRow("dobles") << u"flotante"_s << QVariantList{0.3, 0.1 + 0.2, 1.7976931348623157e308, 1e300}
+                            << QStringList{u"n:0.3"_s, u"t:0.30000000000000004"_s, u"t:1.7976931348623157e+308"_s,
+                                           u"n:1e+300"_s};
+    const QStringList textos = {u"_x0041_"_s, u"A"_s, u"a\rb"_s, u"a_x000D_b"_s, u"_x005F_"_s, u"_x0041_x0042_"_s,
+                                u"_X000d_"_s, u"x_x00_"_s};
+    QStringList leidos;
+    QVariantList valores;
+    for (const QString &t : textos) {
+        leidos.append(u"t:"_s + t);
+        valores.append(t);
+    }
+    QTest::addRow("textos con escapes") << u"texto"_s << valores << leidos;
+}
+
+void PruebaEscritorTabla::distintosEnExcel()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QVariantList, valores);
+    QFETCH(QStringList, leidos);
+    static int vuelta = 0;
+    const QString ruta = m_dir.filePath(u"distintos%1.xlsx"_s.arg(++vuelta));
+    auto e = ::crearEscritor(u"xlsx"_s);
+    QString error;
+    // The header too: a column's name is a text like any other.
+    QVERIFY2(e->abrir(ruta, {{u"c_x0041_"_s, tipo}}, &error), qPrintable(error));
+    for (const QVariant &v : std::as_const(valores))
+        QVERIFY2(e->escribir({v}, &error), qPrintable(error));
+    QVERIFY2(e->cerrar(&error), qPrintable(error));
+    QCOMPARE(leerColumnaXlsx(ruta), QStringList{u"t:c_x0041_"_s} + leidos);
 }
 
 // A refusal of the library names the column and the row, in Spanish.
