@@ -445,7 +445,9 @@ void PruebaEscritorTabla::distintosEnExcel()
     for (const QVariant &v : std::as_const(valores))
         QVERIFY2(e->escribir({v}, &error), qPrintable(error));
     QVERIFY2(e->cerrar(&error), qPrintable(error));
-    QCOMPARE(leerColumnaXlsx(ruta), QStringList{u"t:c_x0041_"_s} + leidos);
+    const QStringList celdas = leerColumnaXlsx(ruta);
+    QCOMPARE(celdas.mid(1), leidos);
+    QCOMPARE(celdas.value(0), u"t:c_x0041_"_s);
 }
 
 // A refusal of the library names the column and the row, in Spanish.

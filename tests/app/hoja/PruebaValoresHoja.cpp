@@ -367,11 +367,10 @@ void PruebaValoresHoja::dominios()
     QVERIFY(h);
     const int b = indiceDe(*h, base);
     const int d = indiceDe(*h, dominio);
-    const ColumnaHoja &cb = h->columnasHoja().at(b);
-    const ColumnaHoja &cd = h->columnasHoja().at(d);
+    const ColumnaHoja cb = h->columnasHoja().at(b);
+    const ColumnaHoja cd = h->columnasHoja().at(d);
     QCOMPARE(cd.tipo, u"otro"_s);
     QVERIFY(!cd.editable);
-    QCOMPARE(h->columnas().at(d).toMap().value(u"tipoValor"_s).toString(), cb.tipo);
 
     for (int r = 0; r < h->rowCount(); ++r) {
         for (int rol : {int(Qt::DisplayRole), int(ModeloHoja::RolValor), int(ModeloHoja::RolImagen)}) {
@@ -410,6 +409,8 @@ void PruebaValoresHoja::dominios()
     QCOMPARE(h->fijarFiltro(d, filtro, valores), conBase);
     QCOMPARE(h->mensaje(), QString(mensajeBase).replace(base, dominio));
     QCOMPARE(ids(*h), filasBase);
+    // The screen offers the filters of that kind.
+    QCOMPARE(h->columnas().at(d).toMap().value(u"tipoValor"_s).toString(), cb.tipo);
 }
 
 void PruebaValoresHoja::dominiosExportados_data()
