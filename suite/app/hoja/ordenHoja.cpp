@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct Clave
 {
     int grupo = kNulo;
     DecimalExacto numero;
+    // A double is compared as one with another double; its exact decimal is
+    // worked out only where the column also holds decimal texts.
+    std::optional<double> doble;
     qint64 dias = 0;
     qint64 micros = 0;
     qint64 zona = 0;
@@ -81,7 +85,7 @@ Clave claveNumero(const QVariant &v)
             return deGrupo(d > 0 ? kInfinito : kMenosInfinito);
         Clave k;
         k.grupo = kValor;
-        k.numero = decimalDeDoble(d);
+        k.doble = d;
         return k;
     }
     // A numeric as the server wrote it or as typed, and every whole number,
@@ -195,6 +199,8 @@ int comparar(const Clave &a, const Clave &b, Orden orden)
         return a.texto.compare(b.texto);
     if (a.grupo != kValor)
         return 0;
+    if (orden == Orden::Numero && a.doble && b.doble)
+        return *a.doble < *b.doble ? -1 : (*b.doble < *a.doble ? 1 : 0);
     if (orden == Orden::Numero)
         return compararDecimales(a.numero, b.numero);
     const auto x = std::tie(a.dias, a.micros, a.zona);
@@ -214,6 +220,12 @@ bool ordenarComoElServidor(QList<FilaHoja> &filas, const ColumnaHoja &columna, i
     claves.reserve(size_t(filas.size()));
     for (const FilaHoja &f : std::as_const(filas))
         claves.push_back(claveDe(f.valores.value(indice), orden));
+    const bool mixta = std::any_of(claves.cbegin(), claves.cend(),
+                                   [](const Clave &k) { return k.grupo == kValor && !k.doble; });
+    for (Clave &k : claves) {
+        if (mixta && k.doble)
+            k.numero = decimalDeDoble(*k.doble);
+    }
     std::vector<qsizetype> lugares(size_t(filas.size()));
     std::iota(lugares.begin(), lugares.end(), 0);
     std::stable_sort(lugares.begin(), lugares.end(), [&](qsizetype a, qsizetype b) {
