@@ -698,8 +698,9 @@ public:
             return false;
         }
         for (qsizetype i = 0; i < columnas.size(); ++i) {
-            const int codigo = worksheet_write_string(
-                m_hoja, 0, lxw_col_t(i), escaparParaExcel(columnas.at(i).nombre).toUtf8().constData(), m_formatoEncabezado);
+            const QByteArray encabezado = escaparParaExcel(columnas.at(i).nombre).toUtf8();
+            const int codigo =
+                worksheet_write_string(m_hoja, 0, lxw_col_t(i), encabezado.constData(), m_formatoEncabezado);
             if (codigo != LXW_NO_ERROR)
                 return fallo(codigo, error, columnas.at(i).nombre, 0);
         }
