@@ -640,7 +640,7 @@ QString textoParaCelda(const QString &texto)
     qsizetype largo = std::min<qsizetype>(texto.size(), 0x7FFF);
     QString escapado = escaparParaExcel(texto.left(largo));
     while (escapado.size() > 0x7FFF) {
-        largo -= escapado.size() - 0x7FFF;
+        largo = std::max<qsizetype>(0, largo - (escapado.size() - 0x7FFF));
         escapado = escaparParaExcel(texto.left(largo));
     }
     return escapado;
