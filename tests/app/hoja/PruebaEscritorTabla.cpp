@@ -429,6 +429,11 @@ void PruebaEscritorTabla::distintosEnExcel_data()
         valores.append(t);
     }
     QTest::addRow("textos con escapes") << u"texto"_s << valores << leidos;
+    // Excel's 32 767 characters count as they show: the escape's own
+    // characters take the place of the last ones.
+    const QString largo = u"_x0041_"_s + QString(40000, u'a');
+    QTest::addRow("texto largo con escape") << u"texto"_s << QVariantList{largo}
+                                            << QStringList{u"t:"_s + largo.left(0x7FFF - 6)};
 }
 
 void PruebaEscritorTabla::distintosEnExcel()
