@@ -1,10 +1,12 @@
 #include "CeldaPg.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -116,6 +118,38 @@ std::optional<int> leerDesfase(const char *p, const char *fin)
     if (hh < 0 || mm < 0 || ss < 0)
         return std::nullopt;
     return signo * (hh * 3600 + mm * 60 + ss);
+}
+
+// "HH:MM:SS[.ffffff]" at `p`: microseconds since midnight, every digit the
+// server keeps. 24:00:00 only where `conVeinticuatro` allows it.
+std::optional<qint64> leerMicros(const char *p, const char *fin, const char **resto, bool conVeinticuatro)
+{
+    if (fin - p < 8 || p[2] != ':' || p[5] != ':')
+        return std::nullopt;
+    const int h = leerNumero(p, 2);
+    const int m = leerNumero(p + 3, 2);
+    const int s = leerNumero(p + 6, 2);
+    if (h < 0 || m < 0 || s < 0 || h > (conVeinticuatro ? 24 : 23) || m > 59 || s > 59)
+        return std::nullopt;
+    p += 8;
+    qint64 fraccion = 0;
+    if (p < fin && *p == '.') {
+        ++p;
+        int cifras = 0;
+        for (; p < fin && esDigito(*p); ++p, ++cifras) {
+            if (cifras < 6)
+                fraccion = fraccion * 10 + (*p - '0');
+        }
+        if (cifras == 0)
+            return std::nullopt;
+        for (int i = cifras; i < 6; ++i)
+            fraccion *= 10;
+    }
+    const qint64 micros = ((qint64(h) * 60 + m) * 60 + s) * 1000000 + fraccion;
+    if (h == 24 && micros != qint64(86400) * 1000000)
+        return std::nullopt;
+    *resto = p;
+    return micros;
 }
 
 }  // namespace
@@ -334,4 +368,151 @@ QVariant valorPg(unsigned tipo, const CeldaPg &celda)
 bool esTexto(const QVariant &valor)
 {
     return valor.typeId() == QMetaType::QString || valor.typeId() == QMetaType::QByteArray;
+}
+
+std::optional<DecimalExacto> decimalDeTexto(QByteArrayView texto)
+{
+    const char *p = texto.data();
+    const char *fin = p + texto.size();
+    int signo = 1;
+    if (p < fin && (*p == '-' || *p == '+'))
+        signo = *p++ == '-' ? -1 : 1;
+    DecimalExacto d;
+    qint64 enteras = 0;  // digits before the point, from the first that is not zero
+    qint64 ceros = 0;    // zeros after the point before the first digit that is not
+    bool conCifras = false;
+    bool punto = false;
+    for (; p < fin; ++p) {
+        if (*p == '.' && !punto) {
+            punto = true;
+            continue;
+        }
+        if (!esDigito(*p))
+            break;
+        conCifras = true;
+        if (d.cifras.isEmpty() && *p == '0') {
+            ceros += punto;
+            continue;
+        }
+        d.cifras.append(*p);
+        enteras += !punto;
+    }
+    if (!conCifras)
+        return std::nullopt;
+    qint64 potencia = 0;
+    if (p < fin && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const int signoPotencia = p < fin && *p == '-' ? -1 : 1;
+        if (p < fin && (*p == '-' || *p == '+'))
+            ++p;
+        if (p == fin)
+            return std::nullopt;
+        for (; p < fin && esDigito(*p); ++p)
+            potencia = std::min<qint64>(potencia * 10 + (*p - '0'), 1000000000);
+        potencia *= signoPotencia;
+    }
+    if (p != fin)
+        return std::nullopt;
+    while (d.cifras.endsWith('0'))
+        d.cifras.chop(1);
+    if (d.cifras.isEmpty())
+        return DecimalExacto{};
+    d.signo = signo;
+    d.exponente = int(std::clamp<qint64>(enteras - ceros + potencia, -2000000000, 2000000000));
+    return d;
+}
+
+DecimalExacto decimalDeDoble(double finito)
+{
+    // 767 significant digits hold any double whole; the rest are zeros.
+    std::array<char, 800> texto;
+    const auto [fin, error] =
+        std::to_chars(texto.data(), texto.data() + texto.size(), finito, std::chars_format::scientific, 770);
+    if (error != std::errc())
+        return {};
+    return decimalDeTexto(QByteArrayView(texto.data(), fin - texto.data())).value_or(DecimalExacto{});
+}
+
+int compararDecimales(const DecimalExacto &a, const DecimalExacto &b)
+{
+    if (a.signo != b.signo)
+        return a.signo < b.signo ? -1 : 1;
+    if (a.signo == 0)
+        return 0;
+    int magnitud = 0;
+    if (a.exponente != b.exponente)
+        magnitud = a.exponente < b.exponente ? -1 : 1;
+    else
+        magnitud = std::clamp(a.cifras.compare(b.cifras), -1, 1);
+    return a.signo * magnitud;
+}
+
+QString textoDobleExacto(double numero)
+{
+    const QString corto = textoDoble(numero, 15);
+    if (!std::isfinite(numero))
+        return corto;
+    bool ok = false;
+    if (corto.toDouble(&ok) == numero && ok)
+        return corto;
+    return QString::number(numero, 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<LugarPg> fechaPg(QByteArrayView texto)
+{
+    const char *p = texto.data();
+    const char *fin = p + texto.size();
+    // The era closes the text, after the time and its offset.
+    const bool antesDeCristo = texto.endsWith(" BC");
+    if (antesDeCristo)
+        fin -= 3;
+    const char *q = p;
+    while (q < fin && esDigito(*q))
+        ++q;
+    if (q - p < 4 || q - p > 7 || fin - q < 6 || q[0] != '-' || q[3] != '-')
+        return std::nullopt;
+    int anio = 0;
+    for (; p < q; ++p)
+        anio = anio * 10 + (*p - '0');
+    const int mes = leerNumero(q + 1, 2);
+    const int dia = leerNumero(q + 4, 2);
+    // The server counts no year 0: 1 BC is the year before 1 AD.
+    const int astronomico = antesDeCristo ? 1 - anio : anio;
+    if (anio < 1 || mes < 1 || mes > 12 || dia < 1 || dia > diasDelMes(astronomico, mes))
+        return std::nullopt;
+    p = q + 6;
+    LugarPg lugar;
+    lugar.dias = diasDesdeEpoca(astronomico, mes, dia);
+    if (p == fin)
+        return lugar;
+    if (*p != ' ')
+        return std::nullopt;
+    const char *resto = nullptr;
+    const std::optional<qint64> micros = leerMicros(p + 1, fin, &resto, false);
+    if (!micros)
+        return std::nullopt;
+    lugar.micros = *micros;
+    if (resto == fin)
+        return lugar;
+    lugar.desfase = leerDesfase(resto, fin);
+    if (!lugar.desfase)
+        return std::nullopt;
+    return lugar;
+}
+
+std::optional<LugarPg> horaExactaPg(QByteArrayView texto)
+{
+    const char *fin = texto.data() + texto.size();
+    const char *resto = nullptr;
+    const std::optional<qint64> micros = leerMicros(texto.data(), fin, &resto, true);
+    if (!micros)
+        return std::nullopt;
+    LugarPg lugar;
+    lugar.micros = *micros;
+    if (resto == fin)
+        return lugar;
+    lugar.desfase = leerDesfase(resto, fin);
+    if (!lugar.desfase)
+        return std::nullopt;
+    return lugar;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
 #include <QVariant>
@@ -94,3 +95,41 @@ QString textoDoble(double numero, int cifras);
 // Whether a cell's value came as text (the server's own, or a person's)
 // rather than as a value the driver made of it.
 bool esTexto(const QVariant &valor);
+
+// A decimal number held exactly: 0.`cifras` × 10^`exponente`, with no zero at
+// either end of `cifras`; zero has no digits and sign 0. Every numeric text
+// and every double has one, so two numbers a double cannot tell apart are
+// still two here.
+struct DecimalExacto
+{
+    int signo = 0;
+    QByteArray cifras;
+    int exponente = 0;
+};
+
+// A finite decimal text ("-12.30", "0.5", "1e-5"); nothing for NaN, the
+// infinities and anything else.
+std::optional<DecimalExacto> decimalDeTexto(QByteArrayView texto);
+// A finite double exactly, every one of its binary digits in decimal.
+DecimalExacto decimalDeDoble(double finito);
+// Less than, equal to or greater than zero as `a` is below, at or above `b`.
+int compararDecimales(const DecimalExacto &a, const DecimalExacto &b);
+
+// A double's text for a file that must give the same double back: 15
+// significant digits where they read back as it, else the shortest text that
+// does (17 digits at most). NaN and the infinities by the server's names.
+QString textoDobleExacto(double numero);
+
+// A date, a time or a date and time as the server writes it (DateStyle ISO:
+// "2026-03-02 09:00:00.123456+00", "0044-03-15 BC", "12345-01-01", "24:00:00",
+// "10:00:00+05:30"), down to the microsecond: the days since 1970-01-01 and
+// the microseconds of that day on its own clock, the offset it names in
+// seconds east of UTC. Nothing for any other text (infinity among them).
+struct LugarPg
+{
+    qint64 dias = 0;
+    qint64 micros = 0;
+    std::optional<int> desfase;
+};
+std::optional<LugarPg> fechaPg(QByteArrayView texto);
+std::optional<LugarPg> horaExactaPg(QByteArrayView texto);

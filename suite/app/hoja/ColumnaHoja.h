@@ -18,4 +18,13 @@ struct ColumnaHoja
     int posicionClave = 0;
     // For a foreign-key column, the allowed values as {"valor", "texto"}.
     QVariantList opciones;
+    // For a domain over one of the server's own types, down its chain of
+    // domains: that type's kind and pg_type.typname; empty otherwise. The
+    // column itself stays "otro", and no one types into it.
+    QString tipoDominio;
+    QString tipoBaseDominio;
+
+    // What the values are read, shown, sorted, filtered and exported as.
+    const QString &tipoValor() const { return tipoDominio.isEmpty() ? tipo : tipoDominio; }
+    const QString &tipoBaseValor() const { return tipoBaseDominio.isEmpty() ? tipoBase : tipoBaseDominio; }
 };

@@ -70,7 +70,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: Tema.espacio2
         anchors.verticalCenter: parent.verticalCenter
-        visible: raiz.conNombre && raiz.c.tipo !== "imagen"
+        visible: raiz.conNombre && (raiz.c.tipoValor ?? raiz.c.tipo) !== "imagen"
         activeFocusOnTab: visible
         Accessible.role: Accessible.Button
         Accessible.name: "Filtrar " + (raiz.c.nombre ?? "")

@@ -12,6 +12,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -225,7 +227,7 @@ QString textoValor(const ColumnaExportar &columna, const QVariant &valor)
         return t.isValid() ? textoHora(t) : QString();
     }
     if (tipo == u"flotante" && !esTexto(valor) && !esEntero(valor))
-        return textoDoble(valor.toDouble(), 15);
+        return textoDobleExacto(valor.toDouble());
     return valor.toString();
 }
 
@@ -379,7 +381,7 @@ bool anadirCeldaPg(QByteArray &linea, Clase clase, unsigned tipo, const CeldaPg 
         const std::optional<double> numero = doblePg(tipo, celda);
         if (!numero)
             return false;
-        linea += textoDoble(*numero, 15).toLatin1();
+        linea += textoDobleExacto(*numero).toLatin1();
         return true;
     }
     case Clase::Entero:
@@ -567,6 +569,89 @@ std::optional<double> dobleDe(const QVariant &valor)
     return numero;
 }
 
+// The library writes a number with 16 significant digits ("%.16G"): a
+// double those do not give back would be read as another one, or as
+// infinity, and two values would become one.
+bool cabeEnCelda(double numero)
+{
+    std::array<char, 40> texto;
+    const auto [fin, error] =
+        std::to_chars(texto.data(), texto.data() + texto.size(), numero, std::chars_format::general, 16);
+    if (error != std::errc())
+        return false;
+    double leido = 0;
+    const auto [resto, errorLeido] = std::from_chars(texto.data(), fin, leido);
+    return errorLeido == std::errc() && resto == fin && leido == numero;
+}
+
+// A decimal text as the double a number cell holds, when that double names
+// it alone: its 15 significant digits give the decimal back. A longer decimal
+// (0.30000000000000004 beside 0.3) stays text, as whole numbers past 2^53 do.
+std::optional<double> decimalParaCelda(const QString &texto)
+{
+    const std::optional<double> numero = dobleFinito(texto);
+    const std::optional<DecimalExacto> exacto = decimalDeTexto(texto.toLatin1());
+    if (!numero || !exacto || !cabeEnCelda(*numero))
+        return std::nullopt;
+    const std::optional<DecimalExacto> escrito = decimalDeTexto(QString::number(*numero, 'g', 15).toLatin1());
+    if (!escrito || compararDecimales(*escrito, *exacto) != 0)
+        return std::nullopt;
+    return numero;
+}
+
+// The number a cell of a number column holds; nothing where the value goes
+// as text instead.
+std::optional<double> numeroParaCelda(const QVariant &valor)
+{
+    if (enteroSinDoble(valor))
+        return std::nullopt;
+    if (esTexto(valor))
+        return decimalParaCelda(valor.toString());
+    const std::optional<double> numero = dobleDe(valor);
+    if (!numero || !cabeEnCelda(*numero))
+        return std::nullopt;
+    return numero;
+}
+
+// A text whose "_x0041_" would be read as the character it names: its "_"
+// written "_x005F_", as the format escapes one. Every such run is escaped,
+// also one that starts inside another.
+QString escaparParaExcel(const QString &texto)
+{
+    if (!texto.contains(u"_x"_s, Qt::CaseInsensitive))
+        return texto;
+    const auto hexadecimal = [](QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); };
+    QString escapado;
+    escapado.reserve(texto.size() + 12);
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto.at(i) == u'_' && i + 6 < texto.size() && texto.at(i + 1).toLower() == u'x'
+            && hexadecimal(texto.at(i + 2)) && hexadecimal(texto.at(i + 3)) && hexadecimal(texto.at(i + 4))
+            && hexadecimal(texto.at(i + 5)) && texto.at(i + 6) == u'_')
+            escapado += u"_x005F"_s;
+        escapado += texto.at(i);
+    }
+    return escapado;
+}
+
+// A text as the cell takes it: escaped, and cut to Excel's 32 767
+// characters, counted as they will show.
+QString textoParaCelda(const QString &texto)
+{
+    qsizetype largo = std::min<qsizetype>(texto.size(), 0x7FFF);
+    QString escapado = escaparParaExcel(texto.left(largo));
+    while (escapado.size() > 0x7FFF) {
+        largo = std::max<qsizetype>(0, largo - (escapado.size() - 0x7FFF));
+        escapado = escaparParaExcel(texto.left(largo));
+    }
+    return escapado;
+}
+
+// Whether a text may hold a run that escaparParaExcel escapes.
+bool pareceEscape(QByteArrayView texto)
+{
+    return texto.contains("_x") || texto.contains("_X");
+}
+
 // What Excel can show as a date: 1900 to 9999, and the day before its epoch.
 bool fechaParaExcel(const QDate &dia)
 {
@@ -613,8 +698,9 @@ public:
             return false;
         }
         for (qsizetype i = 0; i < columnas.size(); ++i) {
-            const int codigo = worksheet_write_string(m_hoja, 0, lxw_col_t(i), columnas.at(i).nombre.toUtf8().constData(),
-                                                      m_formatoEncabezado);
+            const QByteArray encabezado = escaparParaExcel(columnas.at(i).nombre).toUtf8();
+            const int codigo =
+                worksheet_write_string(m_hoja, 0, lxw_col_t(i), encabezado.constData(), m_formatoEncabezado);
             if (codigo != LXW_NO_ERROR)
                 return fallo(codigo, error, columnas.at(i).nombre, 0);
         }
@@ -704,10 +790,8 @@ private:
             return LXW_NO_ERROR;
         if (c.tipo == u"sino")
             return worksheet_write_boolean(m_hoja, renglon, col, valor.toBool(), nullptr);
-        if (esNumerica(c.tipo) && !enteroSinDoble(valor)) {
-            const std::optional<double> numero =
-                esTexto(valor) ? dobleFinito(valor.toString()) : dobleDe(valor);
-            if (numero)
+        if (esNumerica(c.tipo)) {
+            if (const std::optional<double> numero = numeroParaCelda(valor))
                 return worksheet_write_number(m_hoja, renglon, col, *numero, nullptr);
         }
         if (c.tipo == u"fechahora" && !esTexto(valor)) {
@@ -732,13 +816,11 @@ private:
         return escribirTexto(renglon, col, texto);
     }
 
-    int escribirTexto(lxw_row_t renglon, lxw_col_t col, QString texto)
+    int escribirTexto(lxw_row_t renglon, lxw_col_t col, const QString &texto)
     {
-        if (texto.size() > 0x7FFF)
-            texto.truncate(0x7FFF);
         if (texto.isEmpty())
             return LXW_NO_ERROR;
-        return worksheet_write_string(m_hoja, renglon, col, texto.toUtf8().constData(), nullptr);
+        return worksheet_write_string(m_hoja, renglon, col, textoParaCelda(texto).toUtf8().constData(), nullptr);
     }
 
     static constexpr int kCaminoLento = -1;
@@ -764,6 +846,12 @@ private:
                     numero = d;
             }
             if (!numero || !std::isfinite(*numero))
+                return kCaminoLento;
+            // A numeric or a double that a number cell would merge with
+            // another goes as text, the way escribirCelda writes it.
+            if (tipo == oidPg::kNumeric && !decimalParaCelda(QString::fromLatin1(celda.texto, celda.largo)))
+                return kCaminoLento;
+            if (!esEnteroPg(tipo) && !cabeEnCelda(*numero))
                 return kCaminoLento;
             // A whole number a double would round is kept in its digits.
             if (esEnteroPg(tipo)) {
@@ -792,8 +880,9 @@ private:
         }
         case Clase::Texto:
         case Clase::Otra:
-            // The text is cut at 0x7FFF UTF-16 units, never more than its bytes.
-            if (!esTextoPg(tipo) || celda.largo > 0x7FFF)
+            // The text is cut at 0x7FFF UTF-16 units, never more than its
+            // bytes; one that holds what reads as an escape is escaped there.
+            if (!esTextoPg(tipo) || celda.largo > 0x7FFF || pareceEscape(QByteArrayView(celda.texto, celda.largo)))
                 return kCaminoLento;
             if (celda.largo == 0)
                 return LXW_NO_ERROR;

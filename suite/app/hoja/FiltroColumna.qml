@@ -15,7 +15,8 @@ Popup {
     property var c: ({})
 
     readonly property var opciones: {
-        const tipoColumna = filtro.c ? filtro.c.tipo : undefined;
+        // A domain is filtered as its base type.
+        const tipoColumna = filtro.c ? (filtro.c.tipoValor ?? filtro.c.tipo) : undefined;
         if (tipoColumna === "fechahora")
             return [{ v: "hora", t: "Por hora" }, { v: "turno", t: "Por turno" },
                     { v: "turno_dia", t: "Por turno y día" }, { v: "ultimos_dias", t: "Últimos días" },

@@ -102,6 +102,11 @@ Rectangle {
         return i >= 0 && i < lista.length ? lista[i] : {};
     }
 
+    // What a column's values are shown as: a domain's are its base type's.
+    function tipoValor(c: var): string {
+        return c ? String(c.tipoValor ?? c.tipo ?? "") : "";
+    }
+
     function tipoLegible(c: var): string {
         if (!c || c.tipo === undefined)
             return "";
@@ -123,7 +128,7 @@ Rectangle {
         const fijo = pantalla.anchos[c];
         if (fijo !== undefined)
             return Math.max(fijo, pantalla.anchoMinimo);
-        return pantalla.columna(c).tipo === "imagen" ? 70 : 120;
+        return pantalla.tipoValor(pantalla.columna(c)) === "imagen" ? 70 : 120;
     }
 
     function cifra(n: real): string {
@@ -456,6 +461,7 @@ Rectangle {
                                                       : ""
                         readonly property string imagen: celda.model.imagen !== undefined ? String(celda.model.imagen ?? "") : ""
                         readonly property var c: pantalla.columna(celda.column)
+                        readonly property string tipoValor: pantalla.tipoValor(celda.c)
                         property bool cancelado: false
 
                         function editar(): void {
@@ -476,7 +482,7 @@ Rectangle {
                         pendiente: celda.model.pendiente === true
                         conError: celda.model.conError === true
                         elegida: pantalla.enRango(celda.row, celda.column)
-                        mono: celda.c.tipo === "entero" || celda.c.tipo === "flotante" || celda.c.pk === true
+                        mono: celda.tipoValor === "entero" || celda.tipoValor === "flotante" || celda.c.pk === true
                         onEditandoChanged: pantalla.enEdicion = celda.editando
                         TableView.onReused: celda.editando = false
 
@@ -484,7 +490,7 @@ Rectangle {
                             anchors.fill: parent
                             anchors.leftMargin: Tema.espacio2
                             anchors.rightMargin: celda.conError ? 28 : 6
-                            visible: !celda.editando && celda.c.tipo !== "imagen"
+                            visible: !celda.editando && celda.tipoValor !== "imagen"
                             text: celda.texto
                             // Cell values come from the base.
                             textFormat: Text.PlainText
@@ -501,8 +507,8 @@ Rectangle {
                             anchors.centerIn: parent
                             width: 24
                             height: 24
-                            visible: celda.c.tipo === "imagen" && valida
-                            source: celda.c.tipo === "imagen" && valida ? celda.imagen : ""
+                            visible: celda.tipoValor === "imagen" && valida
+                            source: celda.tipoValor === "imagen" && valida ? celda.imagen : ""
                             asynchronous: true
                             sourceSize.width: 24
                             sourceSize.height: 24

@@ -4,6 +4,7 @@
 #include "MensajeServidor.h"
 #include "Permisos.h"
 #include "filtrosHoja.h"
+#include "ordenHoja.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -32,7 +33,7 @@ std::atomic_int s_conexionesHoja{0};
 bool leidaComoTexto(const ColumnaHoja &c)
 {
     static const QStringList tipos{u"timestamptz"_s, u"timestamp"_s, u"time"_s, u"timetz"_s, u"date"_s};
-    return c.tipo == u"otro" || tipos.contains(c.tipoBase);
+    return c.tipoValor() == u"otro" || tipos.contains(c.tipoBaseValor());
 }
 
 QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo = {})
@@ -113,7 +114,8 @@ QVariantList ModeloHoja::columnas() const
                                  {u"pk"_s, c.pk},
                                  {u"editable"_s, c.editable},
                                  {u"soloAd"_s, c.soloAd},
-                                 {u"opciones"_s, c.opciones}});
+                                 {u"opciones"_s, c.opciones},
+                                 {u"tipoValor"_s, c.tipoValor()}});
     }
     return lista;
 }
@@ -167,7 +169,7 @@ QVariant ModeloHoja::data(const QModelIndex &index, int role) const
     case RolError:
         return fila.conError;
     case RolImagen: {
-        if (columna.tipo != u"imagen" || valor.isNull())
+        if (columna.tipoValor() != u"imagen" || valor.isNull())
             return QString();
         const QByteArray bytes = valor.toByteArray();
         return QString(u"data:"_s + QMimeDatabase().mimeTypeForData(bytes).name() + u";base64,"_s
@@ -201,7 +203,7 @@ namespace {
 // this PC's time.
 QString textoMomento(const ColumnaHoja &columna, const QDateTime &momento)
 {
-    return (columna.tipoBase == u"timestamp" ? momento : momento.toLocalTime()).toString(u"yyyy-MM-dd HH:mm"_s);
+    return (columna.tipoBaseValor() == u"timestamp" ? momento : momento.toLocalTime()).toString(u"yyyy-MM-dd HH:mm"_s);
 }
 
 // A time the server wrote that no QTime holds whole: its hours and minutes,
@@ -222,7 +224,7 @@ QString ModeloHoja::textoCelda(const ColumnaHoja &columna, const QVariant &valor
 {
     if (!valor.isValid() || valor.isNull())
         return {};
-    const QString &tipo = columna.tipo;
+    const QString &tipo = columna.tipoValor();
     const bool esTexto = valor.typeId() == QMetaType::QString;
     if (tipo == u"imagen")
         return u"(imagen)"_s;
@@ -269,7 +271,7 @@ QVariant ModeloHoja::valorDeBase(const ColumnaHoja &columna, const QVariant &val
 {
     if (valor.isNull())
         return valor;
-    const QString &tipoBase = columna.tipoBase;
+    const QString &tipoBase = columna.tipoBaseValor();
     if (valor.typeId() == QMetaType::QString) {
         // Read as the server's text: held as a QDateTime or a QTime where
         // one holds it whole, else as that text, which goes back as it came.
@@ -301,13 +303,13 @@ QVariant ModeloHoja::valorDeBase(const ColumnaHoja &columna, const QVariant &val
 
 QVariant ModeloHoja::valorParaBase(const ColumnaHoja &columna, const QVariant &valor)
 {
-    if (valor.isNull() || columna.tipo != u"fechahora" || valor.typeId() == QMetaType::QString)
+    if (valor.isNull() || columna.tipoValor() != u"fechahora" || valor.typeId() == QMetaType::QString)
         return valor;
     // As text the server reads the value itself, whatever its TimeZone
     // setting: the driver would send every date-time as an instant, which a
     // column without zone turns into the server's wall-clock time.
     const QDateTime momento = valor.toDateTime();
-    if (columna.tipoBase == u"timestamp")
+    if (columna.tipoBaseValor() == u"timestamp")
         return momento.toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
     return momento.toUTC().toString(Qt::ISODateWithMs);
 }
@@ -416,6 +418,7 @@ bool ModeloHoja::abrir(const QString &tabla)
     const QHash<QString, QVariantList> opciones = leerOpciones(oid);
     for (ColumnaHoja &c : columnas)
         c.opciones = opciones.value(c.nombre);
+    leerDominios(oid, columnas);
 
     Definicion def;
     def.tablaCitada = citarIdentificador(esquema) + u'.' + citarIdentificador(nombre);
@@ -464,6 +467,35 @@ bool ModeloHoja::abrir(const QString &tabla)
         return false;
     fijarMensaje(m_soloLectura ? textoSoloLectura() : QString(), false);
     return true;
+}
+
+void ModeloHoja::leerDominios(quint32 oid, QList<ColumnaHoja> &columnas)
+{
+    // A domain's values are its base type's, down any chain of domains; only
+    // the server's own types are known by their names.
+    QSqlQuery q(bd());
+    q.prepare(u"WITH RECURSIVE cadena (columna, tipo, paso) AS ("
+              " SELECT a.attname, a.atttypid, 0 FROM pg_attribute a"
+              " WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped"
+              " UNION ALL"
+              " SELECT c.columna, t.typbasetype, c.paso + 1 FROM cadena c JOIN pg_type t ON t.oid = c.tipo"
+              " WHERE t.typtype = 'd')"
+              " SELECT DISTINCT ON (c.columna) c.columna, t.typname, t.typnamespace = 'pg_catalog'::regnamespace"
+              " FROM cadena c JOIN pg_type t ON t.oid = c.tipo WHERE c.paso > 0"
+              " ORDER BY c.columna, c.paso DESC"_s);
+    q.addBindValue(oid);
+    if (!q.exec())
+        return;
+    while (q.next()) {
+        if (!q.value(2).toBool())
+            continue;
+        for (ColumnaHoja &c : columnas) {
+            if (c.nombre == q.value(0).toString()) {
+                c.tipoBaseDominio = q.value(1).toString();
+                c.tipoDominio = tipoColumna(c.tipoBaseDominio);
+            }
+        }
+    }
 }
 
 bool ModeloHoja::leerPuedeExportar(quint32 oid)
@@ -559,7 +591,7 @@ bool ModeloHoja::condicionFiltros(const Definicion &def, QString *condicion, QVa
         }
         const ColumnaHoja &columna = def.columnas.at(it.key());
         // The plant's zone is looked up only when a date-time filter needs it.
-        if (zona.isEmpty() && columna.tipo == u"fechahora")
+        if (zona.isEmpty() && columna.tipoValor() == u"fechahora")
             zona = zonaPlanta(hayAjuste());
         const QString sql = sqlFiltro(columna, it.value(), zona, valores, error);
         if (sql.isEmpty())
@@ -877,15 +909,13 @@ void ModeloHoja::ordenarPor(int columna)
     }
     m_ordenColumna = columna;
     beginResetModel();
-    // A numeric column holds decimal texts: ordered by their number, not their letters.
-    const bool porNumero = m_columnas.at(columna).tipo == u"flotante";
-    std::stable_sort(m_filas.begin(), m_filas.end(), [columna, porNumero](const FilaHoja &a, const FilaHoja &b) {
-        const QVariant &x = a.valores.value(columna);
-        const QVariant &y = b.valores.value(columna);
-        if (porNumero && !x.isNull() && !y.isNull())
-            return x.toDouble() < y.toDouble();
-        return QVariant::compare(x, y) == QPartialOrdering::Less;
-    });
+    // Numbers, dates and times in the server's order, whatever each cell
+    // holds; any other column by the values' own comparison.
+    if (!ordenarComoElServidor(m_filas, m_columnas.at(columna), columna)) {
+        std::stable_sort(m_filas.begin(), m_filas.end(), [columna](const FilaHoja &a, const FilaHoja &b) {
+            return QVariant::compare(a.valores.value(columna), b.valores.value(columna)) == QPartialOrdering::Less;
+        });
+    }
     endResetModel();
 }
 
@@ -931,6 +961,6 @@ std::optional<ConsultaExportar> ModeloHoja::consultaExportar() const
     consulta.sqlConteo = u"SELECT count(*) FROM "_s + m_tablaCitada + where;
     consulta.valores = valores;
     for (const ColumnaHoja &c : m_columnas)
-        consulta.columnas.append({c.nombre, c.tipo});
+        consulta.columnas.append({c.nombre, c.tipoValor()});
     return consulta;
 }

@@ -233,6 +233,7 @@ private:
     bool condicionFiltros(const Definicion &def, QString *condicion, QVariantList *valores, QString *error) const;
     void agregarAlFinal(QList<FilaHoja> &&nuevas);
     QHash<QString, QVariantList> leerOpciones(quint32 oid);
+    void leerDominios(quint32 oid, QList<ColumnaHoja> &columnas);
     bool leerPuedeExportar(quint32 oid);
     bool hayAjuste() const;
     // Saving: the pending work as statements, written on another thread.

@@ -120,7 +120,7 @@ QString sqlFiltro(const ColumnaHoja &columna, const FiltroHoja &filtro, const QS
         for (const QVariant &valor : v) {
             if (!esTexto(valor) || !tiposNumero.contains(tipo))
                 continue;
-            const NumeroEscrito leido = columna.tipo == u"fechahora" ? leerEntero(valor.toString())
+            const NumeroEscrito leido = columna.tipoValor() == u"fechahora" ? leerEntero(valor.toString())
                                                                      : leerDecimal(valor.toString());
             if (leido.rechazado()) {
                 *error = u"%1: %2"_s.arg(columna.nombre, leido.mensaje);
@@ -131,8 +131,8 @@ QString sqlFiltro(const ColumnaHoja &columna, const FiltroHoja &filtro, const QS
         return QString();
     };
 
-    if (columna.tipo == u"fechahora") {
-        const bool conZona = columna.tipoBase == u"timestamptz";
+    if (columna.tipoValor() == u"fechahora") {
+        const bool conZona = columna.tipoBaseValor() == u"timestamptz";
         const QString local = conZona ? u"("_s + col + u" AT TIME ZONE "_s + zona + u')' : col;
         const QString instante = conZona ? col : u"("_s + col + u" AT TIME ZONE "_s + zona + u')';
         if (tipo == u"hora") {
@@ -183,7 +183,7 @@ QString sqlFiltro(const ColumnaHoja &columna, const FiltroHoja &filtro, const QS
                 sql = local + u"::date BETWEEN ?::date AND ?::date"_s;
             }
         }
-    } else if (columna.tipo == u"entero" || columna.tipo == u"flotante") {
+    } else if (columna.tipoValor() == u"entero" || columna.tipoValor() == u"flotante") {
         if (tipo == u"entre_num") {
             necesarios = 2;
             if (v.size() == 2) {
@@ -205,7 +205,7 @@ QString sqlFiltro(const ColumnaHoja &columna, const FiltroHoja &filtro, const QS
             necesarios = 0;
             sql = col + u" IS NULL"_s;
         }
-    } else if (columna.tipo == u"sino") {
+    } else if (columna.tipoValor() == u"sino") {
         necesarios = 0;
         if (tipo == u"si")
             sql = col + u" IS TRUE"_s;
@@ -215,7 +215,7 @@ QString sqlFiltro(const ColumnaHoja &columna, const FiltroHoja &filtro, const QS
             sql = col + u" IS NULL"_s;
         else
             necesarios = -1;
-    } else if (tiposTexto().contains(columna.tipo)) {
+    } else if (tiposTexto().contains(columna.tipoValor())) {
         if (tipo == u"contiene") {
             necesarios = 1;
             if (v.size() == 1) {

@@ -16,6 +16,7 @@ target_sources(ulmavera_suite PRIVATE
     hoja/correrExportacion.h hoja/correrExportacion.cpp
     hoja/correrGuardado.h hoja/correrGuardado.cpp
     hoja/filtrosHoja.h hoja/filtrosHoja.cpp
+    hoja/ordenHoja.h hoja/ordenHoja.cpp
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})

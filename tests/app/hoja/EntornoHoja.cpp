@@ -33,6 +33,13 @@ INSERT INTO prueba.todo (id, texto, entero, flotante, sino, fechahora, hora, fot
      'image/png', '{"a": 1}', 1),
     (2, 'dos', 20, 2.5, false, NULL, NULL, NULL, NULL, NULL, 2),
     (3, E'tres\tcon tab', 30, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+-- Domains over a photo, a moment and a number: shown as their base types.
+CREATE DOMAIN prueba.foto AS bytea;
+CREATE DOMAIN prueba.momento AS timestamptz;
+CREATE DOMAIN prueba.cantidad_exacta AS numeric;
+CREATE TABLE prueba.dominios (id int PRIMARY KEY, foto prueba.foto, cuando prueba.momento,
+    cuanto prueba.cantidad_exacta);
+INSERT INTO prueba.dominios SELECT id, foto, fechahora, 12345678901234567890.5 FROM prueba.todo WHERE id = 1;
 CREATE TABLE prueba.vacia (id int PRIMARY KEY, v text);
 -- Texts the cell editor must give back whole: longer than its default limit,
 -- with a tab and a line feed, and only blanks.

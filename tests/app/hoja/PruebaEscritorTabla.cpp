@@ -63,6 +63,36 @@ for fila in libro.worksheets[0].iter_rows():
 print(json.dumps(salida))
 )";
 
+// The first column's data cells as a spreadsheet shows them: "n:" and the
+// number in Python's shortest form, or "t:" and the text with the format's
+// escapes read (openpyxl leaves them in).
+const char kLectorColumna[] = R"(
+import json, sys, openpyxl
+from openpyxl.utils.escape import unescape
+hoja = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+salida = []
+for (v,) in hoja.iter_rows(min_row=1, max_col=1, values_only=True):
+    if isinstance(v, (int, float)) and not isinstance(v, bool):
+        salida.append("n:" + repr(float(v)))
+    else:
+        salida.append("t:" + unescape(str(v)))
+print(json.dumps(salida))
+)";
+
+QStringList leerColumnaXlsx(const QString &ruta)
+{
+    QProcess p;
+    p.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(kLectorColumna), ruta});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning().noquote() << p.readAllStandardError();
+        return {};
+    }
+    QStringList celdas;
+    for (const QJsonValue &v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+        celdas.append(v.toString());
+    return celdas;
+}
+
 QJsonObject leerXlsx(const QString &ruta)
 {
     QProcess p;
@@ -91,6 +121,8 @@ private Q_SLOTS:
     void limiteExcel();
     void comoTextoLoQueExcelNoMuestra_data();
     void comoTextoLoQueExcelNoMuestra();
+    void distintosEnExcel_data();
+    void distintosEnExcel();
     void rechazoDeExcel();
     void descartar_data();
     void descartar();
@@ -157,9 +189,14 @@ void PruebaEscritorTabla::csv_data()
         << bom + "t\r\n\"a\"\"b\"\r\n\"uno\ndos\"\r\n  con blancos  \r\n\r\n";
     QTest::addRow("sí y no") << Columnas{{u"s"_s, u"sino"_s}} << Filas{{true}, {false}, {QVariant()}, {u"t"_s}}
                              << bom + "s\r\nSí\r\nNo\r\n\r\nSí\r\n";
+    // 15 significant digits where they give the same double back, else as
+    // many as it takes: two doubles never share a text, and the largest does
+    // not read back as infinity.
     QTest::addRow("flotantes") << Columnas{{u"f"_s, u"flotante"_s}}
-                               << Filas{{0.1}, {1e20}, {0.000001}, {1.0 / 3.0}, {u"1.250"_s}}
-                               << bom + "f\r\n0.1\r\n1e+20\r\n1e-06\r\n0.333333333333333\r\n1.250\r\n";
+                               << Filas{{0.1}, {1e20}, {0.000001}, {1.0 / 3.0}, {u"1.250"_s}, {0.1 + 0.2},
+                                        {1.7976931348623157e308}, {4.9e-324}}
+                               << bom + "f\r\n0.1\r\n1e+20\r\n1e-06\r\n0.3333333333333333\r\n1.250\r\n"
+                                        "0.30000000000000004\r\n1.7976931348623157e+308\r\n4.94065645841247e-324\r\n";
     QTest::addRow("fechas y horas en hora local")
         << Columnas{{u"fh"_s, u"fechahora"_s}, {u"h"_s, u"hora"_s}}
         << Filas{{QDateTime(QDate(2025, 1, 5), QTime(1, 0, 0, 750), QTimeZone::utc()), QTime(8, 15, 30, 999)},
@@ -360,6 +397,62 @@ void PruebaEscritorTabla::comoTextoLoQueExcelNoMuestra()
     const QJsonArray celda = celdas.at(1).toArray();
     QCOMPARE(celda.at(2).toString(), u"str"_s);
     QCOMPARE(celda.at(3).toString(), texto);
+}
+
+// No two values of a column become one cell value: a number cell holds what
+// its 16 digits give back and a decimal of at most 15 significant digits;
+// anything longer goes as text. A text that holds what reads as an escape of
+// the format ("_x0041_") shows as written, a carriage return still as one.
+void PruebaEscritorTabla::distintosEnExcel_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QVariantList>("valores");
+    QTest::addColumn<QStringList>("leidos");
+    const QString clave = u"1234567890123456789012345678901234567890123"_s;
+    QTest::addRow("numéricos que un doble confunde")
+        << u"flotante"_s << QVariantList{u"0.3"_s, u"0.30000000000000004"_s, u"0.299999999999999988897769753748"_s}
+        << QStringList{u"n:0.3"_s, u"t:0.30000000000000004"_s, u"t:0.299999999999999988897769753748"_s};
+    QTest::addRow("claves de 43 cifras") << u"flotante"_s << QVariantList{clave, QString(clave.chopped(1) + u'4')}
+                                         << QStringList{u"t:"_s + clave, u"t:"_s + clave.chopped(1) + u'4'};
+    QTest::addRow("numéricos de 15 cifras") << u"flotante"_s
+                                            << QVariantList{u"123456789012345"_s, u"-0.000123456789012345000"_s}
+                                            << QStringList{u"n:123456789012345.0"_s, u"n:-0.000123456789012345"_s};
+    QTest::addRow("dobles") << u"flotante"_s << QVariantList{0.3, 0.1 + 0.2, 1.7976931348623157e308, 1e300}
+                            << QStringList{u"n:0.3"_s, u"t:0.30000000000000004"_s, u"t:1.7976931348623157e+308"_s,
+                                           u"n:1e+300"_s};
+    const QStringList textos = {u"_x0041_"_s, u"A"_s, u"a\rb"_s, u"a_x000D_b"_s, u"_x005F_"_s, u"_x0041_x0042_"_s,
+                                u"_X000d_"_s, u"x_x00_"_s};
+    QStringList leidos;
+    QVariantList valores;
+    for (const QString &t : textos) {
+        leidos.append(u"t:"_s + t);
+        valores.append(t);
+    }
+    QTest::addRow("textos con escapes") << u"texto"_s << valores << leidos;
+    // Excel's 32 767 characters count as they show: the escape's own
+    // characters take the place of the last ones.
+    const QString largo = u"_x0041_"_s + QString(40000, u'a');
+    QTest::addRow("texto largo con escape") << u"texto"_s << QVariantList{largo}
+                                            << QStringList{u"t:"_s + largo.left(0x7FFF - 6)};
+}
+
+void PruebaEscritorTabla::distintosEnExcel()
+{
+    QFETCH(QString, tipo);
+    QFETCH(QVariantList, valores);
+    QFETCH(QStringList, leidos);
+    static int vuelta = 0;
+    const QString ruta = m_dir.filePath(u"distintos%1.xlsx"_s.arg(++vuelta));
+    auto e = ::crearEscritor(u"xlsx"_s);
+    QString error;
+    // The header too: a column's name is a text like any other.
+    QVERIFY2(e->abrir(ruta, {{u"c_x0041_"_s, tipo}}, &error), qPrintable(error));
+    for (const QVariant &v : std::as_const(valores))
+        QVERIFY2(e->escribir({v}, &error), qPrintable(error));
+    QVERIFY2(e->cerrar(&error), qPrintable(error));
+    const QStringList celdas = leerColumnaXlsx(ruta);
+    QCOMPARE(celdas.mid(1), leidos);
+    QCOMPARE(celdas.value(0), u"t:c_x0041_"_s);
 }
 
 // A refusal of the library names the column and the row, in Spanish.

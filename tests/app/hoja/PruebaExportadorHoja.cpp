@@ -454,8 +454,13 @@ void PruebaExportadorHoja::conservaValores()
             bool esNumero = false;
             const double numero = esperado.toDouble(&esNumero);
             const qint64 entero = esperado.toLongLong();
+            // A number cell holds 15 significant digits of a decimal: a longer
+            // numeric is text, as a whole number past 2^53 is.
+            QString cifras = esperado;
+            cifras.remove(QRegularExpression(u"[^0-9]"_s)).remove(QRegularExpression(u"^0+|0+$"_s));
             const bool cabe = esNumero && std::isfinite(numero) && (numero != 0 || !esperado.contains(u'1'))
-                              && !(tipo == u"entero"_s && (entero > (qint64(1) << 53) || entero < -(qint64(1) << 53)));
+                              && !(tipo == u"entero"_s && (entero > (qint64(1) << 53) || entero < -(qint64(1) << 53)))
+                              && (columnas.at(c).first != u"num"_s || cifras.size() <= 15);
             if (numerica && cabe) {
                 QVERIFY2(clase == u"num"_s, qPrintable(donde));
                 QVERIFY2(leido.toDouble() == numero || std::abs(leido.toDouble() - numero) <= 1e-15 * std::abs(numero),

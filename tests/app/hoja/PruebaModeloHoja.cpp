@@ -293,7 +293,9 @@ void PruebaModeloHoja::tipos()
     QCOMPARE(tipoColumna(u"INT4"_s), u"otro"_s);
 
     const QVariantMap primera = h->columnas().first().toMap();
-    QCOMPARE(primera.keys(), (QStringList{u"editable"_s, u"nombre"_s, u"opciones"_s, u"pk"_s, u"soloAd"_s, u"tipo"_s}));
+    // tipoValor: what the values are shown and filtered as (a domain's base type).
+    QCOMPARE(primera.keys(), (QStringList{u"editable"_s, u"nombre"_s, u"opciones"_s, u"pk"_s, u"soloAd"_s, u"tipo"_s,
+                                          u"tipoValor"_s}));
 }
 
 void PruebaModeloHoja::soloLectura_data()

@@ -214,6 +214,31 @@ Rectangle {
             revisarEnTemas("hojaTodo");
         }
 
+        // A domain's column is drawn as its base type's: a photo as a
+        // picture without a funnel, a moment and a number with the filters
+        // and the figures of their kinds; no one types into them.
+        function test_dominios() {
+            const { p } = abrir("prueba.dominios");
+            compare(p.tipoValor(p.columna(1)), "imagen");
+            compare(p.tipoValor(p.columna(2)), "fechahora");
+            compare(p.tipoValor(p.columna(3)), "flotante");
+            compare(p.columna(2).tipo, "otro");
+            verify(!p.columna(2).editable);
+            compare(p.tabla.columnWidth(1), 70);
+            verify(!findChild(findChild(p, "encabezado_1"), "embudo_1").visible);
+            verify(findChild(findChild(p, "encabezado_2"), "embudo_2").visible);
+            const foto = celda(p, 0, 1);
+            let imagen = null;
+            for (let i = 0; i < foto.children.length; ++i)
+                if (foto.children[i].sourceSize !== undefined)
+                    imagen = foto.children[i];
+            verify(imagen.visible);
+            tryCompare(imagen, "status", Image.Ready);
+            verify(celda(p, 0, 3).mono);
+            compare(celda(p, 0, 3).texto, "1.23456789012e+19");
+            revisarEnTemas("hojaDominios");
+        }
+
         // A double click on a photo cell opens the chooser; a file accepted
         // there becomes the cell's pending picture, drawn from its data.
         function test_fotoElegida() {
