@@ -417,6 +417,12 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
             esperarCuadro(ventana);
             if (estado->capturada)
                 break;
+            // Whoever waited for its own result takes the picture then,
+            // without waiting for the planned moment.
+            if (paso.clave == u"capturar") {
+                capturar();
+                break;
+            }
             jugarPaso(motor, ventana, paso);
         }
         estado->pasosTerminados = true;
