@@ -257,7 +257,8 @@ private Q_SLOTS:
         QVERIFY(ventana);
         QVERIFY(QTest::qWaitForWindowExposed(ventana));
         QTemporaryDir dir;
-        capturarPantalla(&motor, dir.filePath(u"c.png"_s), pasos);
+        // Taken once the clicks are played: nothing here waits for a moment.
+        capturarPantalla(&motor, dir.filePath(u"c.png"_s), pasos + u";capturar"_s);
         // The grab ends the application's loop, which a plain event loop
         // would not start again after the first row.
         QObject plazo;
