@@ -2,9 +2,13 @@
 // offscreen, played through scripted scenarios at plant size (500 tables and
 // 20 departments, 200 people, 10000 pasted sheet rows, the demo plant and a
 // published dashboard), a new Laboratorio folder and its opening to the
-// network. For each scenario it prints the longest time the GUI thread did not
-// come back to its event loop, measured by a 5 ms timer on that thread, and
-// it ends with 1 when any scenario passes 200 ms or does not finish.
+// network, its stop and a start of the base that is there. For each scenario
+// it prints the longest time the GUI thread did not come back to its event
+// loop, measured by a 5 ms timer on that thread, and for those of the
+// Laboratorio how many turns of a 50 ms timer found the window showing what
+// the base is busy with; it ends with 1 when any scenario passes 200 ms or
+// does not finish. The tests prove only that this work leaves the window's
+// thread; these times are for a quiet machine.
 //
 // Needs a PostgreSQL server of the tests and the PostgreSQL programs of the
 // build (build/postgres/bin); as root the Suite runs the Laboratorio's server
@@ -174,6 +178,15 @@ public:
     void medir(const QString &nombre, const std::function<void()> &accion, const std::function<bool()> &listo,
                int plazoMs, int reposoMs = 500)
     {
+        // The notice of the Laboratorio's work, looked at as its test looks.
+        int avisos = 0;
+        QTimer aviso;
+        aviso.setInterval(50);
+        QObject::connect(&aviso, &QTimer::timeout, &aviso, [&] {
+            if (!js(u"Sesion.trabajoLocal"_s).toString().isEmpty())
+                ++avisos;
+        });
+        aviso.start();
         Vigia vigia;
         vigia.empezar();
         QTimer::singleShot(0, accion);
@@ -181,10 +194,12 @@ public:
         const bool hecho = esperar(listo, plazoMs);
         pausar(reposoMs);
         const double peor = vigia.terminar();
+        aviso.stop();
         const bool pasa = hecho && peor <= kLimiteMs;
         m_bien = m_bien && pasa;
         m_salida << QString(nombre).leftJustified(58, u' ') << " "
                  << QString::number(peor, 'f', 0).rightJustified(6, u' ') << " ms"
+                 << (avisos > 0 ? u"  (aviso visto %1 veces)"_s.arg(avisos) : QString())
                  << (hecho ? (pasa ? "" : "  (más de 200 ms)") : "  (no terminó)") << Qt::endl;
     }
     bool bien() const { return m_bien; }
@@ -376,6 +391,17 @@ int main(int argc, char **argv)
                 [&] { return sesion->property("piPuedeConectarse").toBool(); }, 180000);
         b.medir(u"Laboratorio: cerrarla a la red (reinicio)"_s, [&] { sesion->fijarPiPuedeConectarse(false); },
                 [&] { return !sesion->property("piPuedeConectarse").toBool(); }, 180000);
+
+        bool salio = false;
+        b.medir(u"Laboratorio: salir (apagar la base)"_s,
+                [&] {
+                    sesion->salir();
+                    salio = true;
+                },
+                [&] { return salio; }, 180000);
+        b.medir(u"Laboratorio: arrancar sobre la base que hay (encenderla)"_s, [&] { sesion->arrancar(); },
+                [&] { return sesion->hayLocal() || !sesion->property("avisoEntrada").toString().isEmpty(); },
+                180000);
 
         codigo = b.bien() ? 0 : 1;
         sesion->salir();

@@ -29,13 +29,26 @@ Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 namespace {
 
 constexpr qint64 kEsperaMaxima = 3600000;
-// How long a step that waits for an item or a condition waits at most.
-constexpr qint64 kEsperaCondicion = 30000;
+// How long a step that waits for an item or a condition waits at most: only a
+// step that fails waits this long, so it leaves room for a slow, busy machine.
+constexpr qint64 kEsperaCondicion = 120000;
 
 void pausar(qint64 ms)
 {
     QEventLoop bucle;
     QTimer::singleShot(std::chrono::milliseconds(ms), &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+// Lets the window draw what the last step changed, so that the next one finds
+// the screen as a person would see it; a busy machine only makes it wait longer.
+void esperarCuadro(QQuickWindow *ventana)
+{
+    QEventLoop bucle;
+    QObject::connect(ventana, &QQuickWindow::frameSwapped, &bucle, &QEventLoop::quit);
+    QObject::connect(ventana, &QObject::destroyed, &bucle, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::milliseconds(kEsperaCondicion), &bucle, &QEventLoop::quit);
+    ventana->update();
     bucle.exec();
 }
 
@@ -398,10 +411,18 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
     });
     QTimer::singleShot(800, motor, [motor, lista, estado, capturar] {
         for (const PasoCaptura &paso : lista) {
-            pausar(200);
             QQuickWindow *ventana = ventanaRaiz(motor);
             if (!ventana || estado->capturada)
                 break;
+            esperarCuadro(ventana);
+            if (estado->capturada)
+                break;
+            // Whoever waited for its own result takes the picture then,
+            // without waiting for the planned moment.
+            if (paso.clave == u"capturar") {
+                capturar();
+                break;
+            }
             jugarPaso(motor, ventana, paso);
         }
         estado->pasosTerminados = true;

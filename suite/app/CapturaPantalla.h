@@ -12,6 +12,8 @@ class QQuickWindow;
 // Screenshots of the main window without anybody at the keyboard: resize,
 // play a short script of steps against named items, grab, and end the event
 // loop with an exit code (0 once the window was grabbed, 1 without a window).
+// Each step waits for the window to draw what the one before changed; a
+// "capturar" step grabs at once instead of at the planned moment.
 
 // One step of the steps text: the key before the first "=", the value after
 // it (both trimmed), and the untrimmed text after the "=" for "js" steps.

@@ -155,6 +155,7 @@ Item {
             const vecino = findChild(fila, "vecino");
             const pin = findChild(fila.tira, "pin");
             vecino.forceActiveFocus(Qt.TabFocusReason);
+            const desde = Date.now();
             keyClick(Qt.Key_Tab);
             verify(pin.activeFocus);
             verify(pin.visualFocus);
@@ -162,11 +163,14 @@ Item {
             verify(aro.visible);
             compare(aro.border.width, 3);
             compare(aro.border.color, Tema.cian);
-            // The name shows after the same wait as under the pointer, not at once.
+            // The name shows after the same wait as under the pointer, not at
+            // once (a coarse timer may end 5 % early; a busy machine only
+            // makes it later).
             const ayuda = findChild(fila.tira, "ayudaPin");
-            wait(1000);
             verify(!ayuda.opened);
-            tryVerify(() => ayuda.opened, 3000);
+            tryVerify(() => ayuda.opened, 60000);
+            const espera = Date.now() - desde;
+            verify(espera >= Tema.retardoNombreMs * 0.95, "el nombre salió a los " + espera + " ms");
             compare(ayuda.text, "Fijar las alertas");
             keyClick(Qt.Key_Space);
             verify(fila.tira.fijada);

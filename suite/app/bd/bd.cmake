@@ -1,9 +1,10 @@
 # Bd: connections to PostgreSQL and what the sections share to reach them (the
-# password provider, the local-base provider interface, a connection closed on
-# leaving a scope), the connection a worker keeps on its thread, a password kept
-# in memory and wiped, the identifier and permission guards, the statement that
-# carries a secret and what is shown of a server's failure, the SCRAM verifier
-# and provisional passwords, and the schema steps of the company base.
+# password provider, the local-base provider interface and the thread its long
+# work runs on, a connection closed on leaving a scope), the connection a worker
+# keeps on its thread, a password kept in memory and wiped, the identifier and
+# permission guards, the statement that carries a secret and what is shown of a
+# server's failure, the SCRAM verifier and provisional passwords, and the schema
+# steps of the company base.
 target_sources(ulmavera_suite PRIVATE
     bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
     bd/ConexionBd.h bd/ConexionBd.cpp
@@ -12,6 +13,7 @@ target_sources(ulmavera_suite PRIVATE
     bd/ConsultaSecreta.h bd/ConsultaSecreta.cpp
     bd/MensajeServidor.h bd/MensajeServidor.cpp
     bd/Contrasenas.h bd/Contrasenas.cpp
+    bd/HiloAparte.h bd/HiloAparte.cpp
     bd/NombresSql.h bd/NombresSql.cpp
     bd/PasosBase.h bd/PasosBase.cpp
     bd/Permisos.h bd/Permisos.cpp

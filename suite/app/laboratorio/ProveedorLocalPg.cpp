@@ -1,13 +1,9 @@
 #include "ProveedorLocalPg.h"
 
 #include "BaseLocal.h"
+#include "HiloAparte.h"
 
-#include <QEventLoop>
 #include <QSqlDatabase>
-#include <QThread>
-
-#include <memory>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -28,21 +24,6 @@ QString ProveedorLocalPg::motivo() const
 bool ProveedorLocalPg::existe() const { return m_base->existe(); }
 
 namespace {
-
-// initdb and pg_ctl take from seconds to more than a minute: they run on a
-// thread of their own while this one keeps turning its event loop, so the
-// window goes on drawing. Input waits until the work ends, so that nothing
-// the user does can start a second operation on the server meanwhile; the
-// caller still gets its answer when the call returns, in the same order.
-void enHiloAparte(const std::function<void()> &trabajo)
-{
-    const std::unique_ptr<QThread> hilo(QThread::create(trabajo));
-    QEventLoop espera;
-    QObject::connect(hilo.get(), &QThread::finished, &espera, &QEventLoop::quit);
-    hilo->start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
-    hilo->wait();
-}
 
 const QString kNombreEntradaLocal = QStringLiteral("local_entrada");
 

@@ -105,14 +105,18 @@ class PruebaBaseLocalServidor : public QObject
         QDir().mkpath(bin);
         // The base already runs them as the server's user.
         const QString como = u"como() { \"$@\"; }\n"_s;
+        // While the file "cerrojo" is there, a program leaves the file
+        // "retenido" and waits until the test takes "cerrojo" away.
+        const QString cerrojo = u"[ ! -e '%1' ] || { : > '%2'; while [ -e '%1' ]; do sleep 0.02; done; rm -f '%2'; }\n"_s
+                                    .arg(ruta(u"cerrojo"_s), ruta(u"retenido"_s));
         const QString real = programasReales();
         // A throwaway cluster: nothing is synced to disk, as with the fixture's
         // server (pg.sh --desechable), which keeps the test quick on a busy machine.
-        guion(bin + u"/initdb"_s, como
+        guion(bin + u"/initdb"_s, como + cerrojo
                                       + u"como '%1/initdb' --no-sync \"$@\" || exit $?\nD=\"$2\"\n"_s.arg(real)
                                       + trasInitdb);
         // A start fails once while the file "fallar_arranque" is there.
-        guion(bin + u"/pg_ctl"_s, como
+        guion(bin + u"/pg_ctl"_s, como + cerrojo
                                       + u"for ultimo in \"$@\"; do :; done\n"
                                         "if [ \"$ultimo\" = start ] && [ -e '%1' ]; then rm -f '%1'; "
                                         "echo 'arranque de prueba fallido'; exit 1; fi\n"_s.arg(ruta(u"fallar_arranque"_s))
@@ -601,51 +605,60 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(cerrada + u"/lab/laboratorio"_s));
     }
 
-    // The programs run off the GUI thread: while the base is made, started
-    // and restarted to open it to the network, this thread's timer goes on
-    // firing, never more than 200 ms apart.
+    // The programs run off the GUI thread: while the base is made, started,
+    // restarted to open it to the network and stopped, the first program of
+    // each step waits until this thread has answered a timer. Run on this
+    // thread, the program would wait for an answer that cannot come, so the
+    // step passes only when the thread was free while it ran, however slow
+    // the machine. How long the thread stays away is measured by bench_bloqueos.
     void laVentanaSigueViva()
     {
         const QString datos = ruta(u"lab/laboratorio"_s);
         auto *base = new BaseLocal(datos, puertoLibre(), envoltorios());
         ProveedorLocalPg proveedor(base);
         const QString clave = u"clave"_s;
-        QElapsedTimer reloj;
-        qint64 ultimo = 0;
-        qint64 hueco = 0;
-        int latidos = 0;
-        QTimer latido;
-        latido.setInterval(10);
-        connect(&latido, &QTimer::timeout, this, [&] {
-            const qint64 ahora = reloj.elapsed();
-            hueco = std::max(hueco, ahora - ultimo);
-            ultimo = ahora;
-            ++latidos;
+        const QString cerrojo = ruta(u"cerrojo"_s);
+        bool respondio = false;
+        QTimer vigia;
+        vigia.setInterval(10);
+        connect(&vigia, &QTimer::timeout, this, [&] {
+            if (respondio || !QFileInfo::exists(ruta(u"retenido"_s)))
+                return;
+            respondio = true;
+            QFile::remove(cerrojo);
         });
-        const auto medir = [&](const char *que, const std::function<bool()> &trabajo) {
-            latidos = 0;
-            hueco = 0;
-            reloj.start();
-            ultimo = 0;
-            latido.start();
-            const bool hecho = trabajo();
-            const qint64 total = reloj.elapsed();
-            latido.stop();
-            hueco = std::max(hueco, total - ultimo);
-            qInfo("%s: %lld ms, %d latidos, hueco mayor %lld ms", que, total, latidos, hueco);
-            return hecho && hueco < 200 && latidos > 0;
-        };
         QString error;
-        QVERIFY2(medir("crear", [&] { return proveedor.crear(u"ana_lab"_s, clave, &error); }),
-                 conDetalle(error).constData());
-        QVERIFY2(medir("entrar", [&] { return proveedor.entrar(u"ana_lab"_s, clave, &error); }),
-                 conDetalle(error).constData());
-        QVERIFY2(medir("red", [&] { return proveedor.red(true, &error); }), conDetalle(error).constData());
+        // Empty when the step ended well with the window's thread answering
+        // meanwhile; else what went wrong.
+        const auto medir = [&](const char *que, const std::function<bool()> &trabajo) -> QByteArray {
+            respondio = false;
+            error.clear();
+            if (!escribir(cerrojo, {}))
+                return QByteArray("no se pudo poner el cerrojo");
+            QElapsedTimer reloj;
+            reloj.start();
+            vigia.start();
+            const bool hecho = trabajo();
+            vigia.stop();
+            QFile::remove(cerrojo);
+            qInfo("%s: %lld ms", que, reloj.elapsed());
+            if (!respondio)
+                return que + QByteArray(": el hilo de la ventana no respondió mientras el programa esperaba. ")
+                       + conDetalle(error);
+            return hecho ? QByteArray() : que + QByteArray(": ") + conDetalle(error);
+        };
+        QByteArray fallo = medir("crear", [&] { return proveedor.crear(u"ana_lab"_s, clave, &error); });
+        QVERIFY2(fallo.isEmpty(), fallo.constData());
+        fallo = medir("entrar", [&] { return proveedor.entrar(u"ana_lab"_s, clave, &error); });
+        QVERIFY2(fallo.isEmpty(), fallo.constData());
+        fallo = medir("red", [&] { return proveedor.red(true, &error); });
+        QVERIFY2(fallo.isEmpty(), fallo.constData());
         QVERIFY(base->corriendo());
-        QVERIFY(medir("apagar", [&] {
+        fallo = medir("apagar", [&] {
             proveedor.apagar();
             return true;
-        }));
+        });
+        QVERIFY2(fallo.isEmpty(), fallo.constData());
         QVERIFY(!base->corriendo());
     }
 };

@@ -176,6 +176,33 @@ private Q_SLOTS:
         QCOMPARE(ventana->property("campo").value<QObject *>()->property("text").toString(), u"ac"_s);
     }
 
+    // A "capturar" step grabs the window as it stands: the steps after it are
+    // not played.
+    void capturarYa()
+    {
+        QQmlApplicationEngine motor;
+        motor.loadData(R"(
+            import QtQuick
+            Window {
+                width: 300; height: 200; visible: true
+                property alias campo: campo
+                TextInput { id: campo; objectName: "campo"; width: 200; height: 30 }
+            })");
+        QQuickWindow *ventana = ventanaRaiz(&motor);
+        QVERIFY(ventana);
+        QVERIFY(QTest::qWaitForWindowExposed(ventana));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"c.png"_s);
+        capturarPantalla(&motor, png, u"campo.text=antes;capturar;campo.text=despues"_s);
+        // After another test's grab ended the application's loop, only that
+        // loop starts again.
+        QObject plazo;
+        QTimer::singleShot(40000, &plazo, [] { QCoreApplication::exit(2); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(QFile::exists(png));
+        QCOMPARE(ventana->property("campo").value<QObject *>()->property("text").toString(), u"antes"_s);
+    }
+
     // Clicks as a person makes them: on an item of an open menu, on a button
     // inside a popup, and two clicks on one spot, which stay two single taps
     // (a double tap is the dobleClic step's).
@@ -230,7 +257,8 @@ private Q_SLOTS:
         QVERIFY(ventana);
         QVERIFY(QTest::qWaitForWindowExposed(ventana));
         QTemporaryDir dir;
-        capturarPantalla(&motor, dir.filePath(u"c.png"_s), pasos);
+        // Taken once the clicks are played: nothing here waits for a moment.
+        capturarPantalla(&motor, dir.filePath(u"c.png"_s), pasos + u";capturar"_s);
         // The grab ends the application's loop, which a plain event loop
         // would not start again after the first row.
         QObject plazo;

@@ -1095,7 +1095,7 @@ private:
 
     // Runs the program with the steps and returns what it logged, after
     // checking that it ended well and that no step or QML file complained.
-    // The picture waits for the last step, however long the steps take.
+    // The picture is taken once the last step is done, however long it takes.
     QString correr(const QStringList &pasos, const QString &png, const QTemporaryDir &dir,
                    const QHash<QString, QString> &entorno = {})
     {
@@ -1110,8 +1110,11 @@ private:
         const bool otro = !qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA");
         const QString programa = otro ? qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA")
                                       : QStringLiteral(ULMAVERA_PROGRAMA);
+        // The steps wait for their own results: the picture is taken as they
+        // end, not at a planned moment.
+        const QStringList todos = (otro ? pasosLentos(pasos) : pasos) + QStringList{u"capturar"_s};
         p.start(programa, {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png,
-                           u"--captura-pasos"_s, (otro ? pasosLentos(pasos) : pasos).join(u';')});
+                           u"--captura-pasos"_s, todos.join(u';')});
         if (!p.waitForFinished(240000)) {
             QTest::qFail("el programa no terminó", __FILE__, __LINE__);
             return {};

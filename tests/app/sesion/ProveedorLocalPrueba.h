@@ -1,12 +1,13 @@
 #pragma once
 
+#include "HiloAparte.h"
 #include "ProveedorLocal.h"
 
-#include <QEventLoop>
 #include <QHash>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+#include <QThread>
 
 // A local base driven by a table: whether the programs are there, whether the
 // base exists, and which accounts it takes. It records what the session asked.
@@ -24,13 +25,21 @@ public:
         QString errorEntrar = QStringLiteral("Contraseña incorrecta");
         bool alDia = true;
         QString errorAlDia = QStringLiteral("falta el paso 2");
-        // As the real server's restart: this long, the event loop turning.
-        int esperaRedMs = 0;
     };
 
     explicit ProveedorLocalPrueba(Tabla tabla) : m_tabla(std::move(tabla)) {}
 
-    void fijarEsperaRed(int ms) { m_tabla.esperaRedMs = ms; }
+    // The next opening or closing to the network runs as the real server's
+    // restart does, off the caller's thread through the same helper, and holds
+    // there until soltarRed(), however long the caller's thread takes.
+    void retenerRed()
+    {
+        m_cerrojo.tryAcquire(m_cerrojo.available());
+        m_retener = true;
+    }
+    void soltarRed() { m_cerrojo.release(); }
+    // Whether the last held work ran on a thread other than the caller's.
+    bool redFueraDelLlamador() const { return m_redFuera; }
 
     // An account the base accepts.
     void aceptar(const QString &usuario, const QString &contrasena) { m_cuentas.insert(usuario, contrasena); }
@@ -67,10 +76,16 @@ public:
     }
     bool red(bool abrir, QString *mensaje) override
     {
-        if (m_tabla.esperaRedMs > 0) {
-            QEventLoop espera;
-            QTimer::singleShot(m_tabla.esperaRedMs, &espera, &QEventLoop::quit);
-            espera.exec(QEventLoop::ExcludeUserInputEvents);
+        if (m_retener) {
+            m_retener = false;
+            const QThread *llamador = QThread::currentThread();
+            enHiloAparte([this, llamador] {
+                m_redFuera = QThread::currentThread() != llamador;
+                // Held on the caller's own thread, nothing could let it go.
+                // The bound only ends a test that failed before letting it go.
+                if (m_redFuera)
+                    m_cerrojo.tryAcquire(1, 60000);
+            });
         }
         m_red = abrir;
         *mensaje = abrir ? QStringLiteral("Abierta a la red") : QStringLiteral("Solo esta PC");
@@ -93,4 +108,7 @@ private:
     Tabla m_tabla;
     QHash<QString, QString> m_cuentas;
     bool m_red = false;
+    bool m_retener = false;
+    bool m_redFuera = false;
+    QSemaphore m_cerrojo;
 };

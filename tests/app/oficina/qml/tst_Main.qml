@@ -140,6 +140,8 @@ TestCase {
 
     // While the local server restarts off the GUI thread, the window goes
     // on drawing and says what it waits for; afterwards the notice is gone.
+    // The restart holds until the window has shown its notice three times, so
+    // a slow machine only makes it wait longer.
     function test_trabajoLocal_data() {
         return [{ tag: "negro" }, { tag: "blanco" }, { tag: "vainilla" }, { tag: "gris" }];
     }
@@ -148,7 +150,7 @@ TestCase {
         Sesion.tema = fila.tag;
         const aviso = buscar(v.contentItem, "trabajoLocal");
         verify(!aviso.visible);
-        entorno.fijarEsperaRed(400);
+        entorno.retenerRed();
         const vistos = [];
         // The window with the notice, looked at while it waits: its texts
         // fit, do not overlap and read well.
@@ -161,13 +163,15 @@ TestCase {
             if (vistos.length === 2)
                 problemas = revision.revisar(v.contentItem, { apagados: [Tema.textoApagado],
                                                               nombre: "trabajo_local_" + fila.tag });
+            if (vistos.length === 3)
+                entorno.soltarRed();
         });
         latido.start();
         Sesion.fijarPiPuedeConectarse(true);
         latido.stop();
-        entorno.fijarEsperaRed(0);
         Sesion.fijarPiPuedeConectarse(false);
         Sesion.tema = "negro";
+        verify(entorno.redFueraDeLaVentana(), "el trabajo corrió en el hilo de la ventana");
         verify(vistos.length >= 3, "la ventana no siguió viva: " + vistos.length);
         verify(problemas !== null && problemas.length === 0, problemas ? "\n" + problemas.join("\n") : "sin revisar");
         compare(vistos[0], "Abriendo la base del Laboratorio a la red…");

@@ -616,13 +616,17 @@ Item {
             const aviso = buscar(e, "avisoEditor");
             m.emitirAviso("Primero.", false);
             wait(3000);
+            const segundo = Date.now();
             m.emitirAviso("Guardado.", true);
             compare(buscar(e, "textoAvisoEditor").text, "Guardado.");
             compare(aviso.color, Tema.acentoFondo);
-            // Past the first one's 4500 ms, the second is still there.
-            wait(2500);
-            verify(aviso.visible);
-            tryVerify(() => !aviso.visible, 2500);
+            // Past the first one's 4500 ms, the second is still there: it goes
+            // its own 4500 ms after it came (a coarse timer may end 5 % early),
+            // not 1500 ms after as the first would. A busy machine only makes
+            // it later.
+            tryVerify(() => !aviso.visible, 60000);
+            const duro = Date.now() - segundo;
+            verify(duro >= 4000, "el segundo aviso duró " + duro + " ms");
         }
 
         // The software renderer draws a shape outside the clip unclipped:
