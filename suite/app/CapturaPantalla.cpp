@@ -40,8 +40,9 @@ void pausar(qint64 ms)
     bucle.exec();
 }
 
-// Lets the window draw what the last step changed, so that the next one finds
-// the screen as a person would see it; a busy machine only makes it wait longer.
+// After the pause, lets the window draw what the last step changed, so that
+// the next one finds the screen as a person would see it: on a busy machine
+// the pause alone may end before the frame.
 void esperarCuadro(QQuickWindow *ventana)
 {
     QEventLoop bucle;
@@ -411,6 +412,7 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
     });
     QTimer::singleShot(800, motor, [motor, lista, estado, capturar] {
         for (const PasoCaptura &paso : lista) {
+            pausar(200);
             QQuickWindow *ventana = ventanaRaiz(motor);
             if (!ventana || estado->capturada)
                 break;
