@@ -55,10 +55,13 @@ bool empezarLectura(QSqlDatabase db, QString *error)
 
 // The table stays locked from here to the end of the read, so the check after
 // the lock judges the columns the read then uses: no type can change under it.
+// The lock comes from a scan of no rows, which runs nothing of the table's and
+// needs no more than the columns an account may read (LOCK TABLE asks for the
+// whole table, which a captain does not have on the workers' table).
 bool bloquearYRevisar(QSqlDatabase db, const QString &tabla, QString *error)
 {
     QSqlQuery q(db);
-    if (!q.exec(u"LOCK TABLE %1 IN ACCESS SHARE MODE"_s.arg(tabla))) {
+    if (!q.exec(u"SELECT FROM %1 WHERE false"_s.arg(tabla))) {
         fallar(error, q.lastError().text());
         return false;
     }
