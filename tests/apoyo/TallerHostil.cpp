@@ -48,9 +48,9 @@ const QString kTaller = uR"(
     CREATE TABLE taller.colores (color taller.color PRIMARY KEY);
     INSERT INTO taller.colores VALUES ('rojo'), ('verde');
     CREATE TABLE taller.pieza (id int PRIMARY KEY, color taller.color REFERENCES taller.colores,
-                               cantidad taller.numeric, ts taller.timestamptz);
-    INSERT INTO taller.pieza VALUES (1, 'rojo', '1', '2026-03-02 06:00:00+00'),
-                                    (2, 'verde', '2', '2026-03-02 09:00:00+00');
+                               cantidad taller.numeric, ts taller.timestamptz, hora timestamptz);
+    INSERT INTO taller.pieza VALUES (1, 'rojo', '1', '2026-03-02 06:00:00+00', '2026-03-02 06:00:00+00'),
+                                    (2, 'verde', '2', '2026-03-02 09:00:00+00', '2026-03-02 09:00:00+00');
     CREATE MATERIALIZED VIEW taller.resumen AS SELECT id, cantidad, ts FROM taller.pieza;
     CREATE TABLE taller.limpia (id int PRIMARY KEY, color text, cantidad numeric, ts timestamptz);
     INSERT INTO taller.limpia VALUES (1, 'rojo', 1, '2026-03-02 06:00:00+00'),
@@ -80,6 +80,11 @@ bool TallerHostil::preparar(QString *error)
 {
     if (!m_empresa.prepararBaseLimpia(error))
         return false;
+    // Step 1 does not make the captains' role; a plant's own objects do.
+    if (!m_base.asegurarRolComun(u"ulmavera_capitan"_s)) {
+        *error = u"No se pudo asegurar el rol de los capitanes"_s;
+        return false;
+    }
     m_administrador = m_empresa.crearAdministrador(u"admin"_s);
     m_capitan = m_empresa.crearCuenta(u"capitan"_s, {u"ulmavera_capitan"_s});
     if (m_administrador.isEmpty() || m_capitan.isEmpty()) {

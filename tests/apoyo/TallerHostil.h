@@ -14,9 +14,10 @@
 // taller.numeric and taller.timestamptz with implicit casts to the real
 // types. Its tables, granted to the administrators and the captains:
 // taller.colores (color PRIMARY KEY), taller.pieza (id, color referencing
-// colores, cantidad taller.numeric, ts taller.timestamptz), the materialized
-// view taller.resumen over pieza, and taller.limpia (id, color text, cantidad
-// numeric, ts timestamptz), whose columns the department may turn into its own
+// colores, cantidad taller.numeric, ts taller.timestamptz, hora timestamptz),
+// the materialized view taller.resumen over pieza, and taller.limpia (id,
+// color text, cantidad numeric, ts timestamptz), whose columns the department
+// may turn into its own
 // types at any moment (volverHostil).
 class TallerHostil
 {

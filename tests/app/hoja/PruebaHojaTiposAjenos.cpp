@@ -69,10 +69,11 @@ void PruebaHojaTiposAjenos::abrir()
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
     auto h = hojaDe(base, admin ? taller.administrador() : taller.capitan(), admin);
-    QVERIFY(!h->abrir(u"taller.pieza"_s));
+    const bool abierta = h->abrir(u"taller.pieza"_s);
+    QCOMPARE(taller.huellas(), QString());
+    QVERIFY(!abierta);
     QCOMPARE(h->mensaje(), textoTiposAbrir());
     QVERIFY(h->mensajeEsError());
-    QCOMPARE(taller.huellas(), QString());
 }
 
 void PruebaHojaTiposAjenos::filtroTrasCambioDeTipo_data()
@@ -94,10 +95,11 @@ void PruebaHojaTiposAjenos::filtroTrasCambioDeTipo()
     QVERIFY2(h->abrir(u"taller.limpia"_s), qPrintable(h->mensaje()));
     QCOMPARE(h->rowCount(), 2);
     QVERIFY2(taller.volverHostil(0, &error), qPrintable(error));
-    QVERIFY(!h->fijarFiltro(1, u"igual"_s, {u"rojo"_s}));
+    const bool filtrada = h->fijarFiltro(1, u"igual"_s, {u"rojo"_s});
+    QCOMPARE(taller.huellas(), QString());
+    QVERIFY(!filtrada);
     QCOMPARE(h->mensaje(), textoTiposAbrir());
     QCOMPARE(h->rowCount(), 2);
-    QCOMPARE(taller.huellas(), QString());
 }
 
 // The export runs the sheet's filter in a snapshot of its own.
@@ -120,10 +122,10 @@ void PruebaHojaTiposAjenos::exportarTrasCambioDeTipo()
     const QString ruta = dir.filePath(u"limpia.csv"_s);
     e.exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
     QVERIFY(terminado.wait(60000));
+    QCOMPARE(taller.huellas(), QString());
     QCOMPARE(terminado.first().at(0).toBool(), false);
     QCOMPARE(e.mensaje(), u"No se pudo exportar: "_s + textoTiposAbrir());
     QVERIFY(!QFile::exists(ruta));
-    QCOMPARE(taller.huellas(), QString());
 }
 
 QTEST_MAIN(PruebaHojaTiposAjenos)

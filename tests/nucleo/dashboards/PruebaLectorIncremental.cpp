@@ -658,8 +658,8 @@ void PruebaLectorIncremental::tiposDeUnDepartamento()
     lector.fijarPlan({{tabla, siempre()}});
     Foto foto;
     QVERIFY(leer(lector, db, {tabla}, &foto));
-    QCOMPARE(foto.errores.value(tabla), textoTiposAbrir());
     QCOMPARE(taller.huellas(), QString());
+    QCOMPARE(foto.errores.value(tabla), textoTiposAbrir());
 }
 
 // The snapshot of a read is taken at its start; the department turns a time

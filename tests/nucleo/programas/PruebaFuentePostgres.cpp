@@ -380,12 +380,12 @@ private Q_SLOTS:
         if (lectura == u"filtro")
             leyo = !fuente.filas(u"taller.pieza"_s, u"id"_s, u"color"_s, u"rojo"_s, &error).isEmpty();
         else if (lectura == u"suma")
-            leyo = fuente.suma(u"taller.pieza"_s, u"cantidad"_s, u"ts"_s, utc(0, 0), utc(23, 0), &error).has_value();
+            leyo = fuente.suma(u"taller.pieza"_s, u"cantidad"_s, u"hora"_s, utc(0, 0), utc(23, 0), &error).has_value();
         else
             leyo = fuente.fila(u"taller.pieza"_s, u"color"_s, 1, &error).has_value();
+        QCOMPARE(taller.huellas(), QString());
         QVERIFY(!leyo);
         QCOMPARE(error, textoTiposAbrir());
-        QCOMPARE(taller.huellas(), QString());
         // Nothing of the read stays open on the connection.
         QVERIFY(db.transaction());
         db.rollback();
