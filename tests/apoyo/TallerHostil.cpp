@@ -60,10 +60,12 @@ const QString kTaller = uR"(
     RESET ROLE;
 )"_s;
 
+// Without rewriting the table (a column added with a constant default keeps
+// the rows where they are), so that a snapshot taken before still sees them.
 const QString kHostil = uR"(ALTER TABLE taller.limpia
-    ALTER COLUMN color TYPE taller.color USING color::taller.color,
-    ALTER COLUMN cantidad TYPE taller.numeric USING cantidad::text::taller.numeric,
-    ALTER COLUMN ts TYPE taller.timestamptz USING to_char(ts AT TIME ZONE 'UTC', 'YYYY-MM-DD HH24:MI:SS+00')::taller.timestamptz)"_s;
+    DROP COLUMN color, ADD COLUMN color taller.color DEFAULT 'rojo',
+    DROP COLUMN cantidad, ADD COLUMN cantidad taller.numeric DEFAULT '1',
+    DROP COLUMN ts, ADD COLUMN ts taller.timestamptz DEFAULT '2026-03-02 06:00:00+00')"_s;
 
 }  // namespace
 

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void filtroTrasCambioDeTipo_data();
     void filtroTrasCambioDeTipo();
     void exportarTrasCambioDeTipo();
+    void tiposParecidos();
 };
 
 namespace {
@@ -126,6 +127,34 @@ void PruebaHojaTiposAjenos::exportarTrasCambioDeTipo()
     QCOMPARE(terminado.first().at(0).toBool(), false);
     QCOMPARE(e.mensaje(), u"No se pudo exportar: "_s + textoTiposAbrir());
     QVERIFY(!QFile::exists(ruta));
+}
+
+// The plant's own types named like PostgreSQL's may be read, but a type's
+// kind depends on its schema too: these are "otro", never a number or a time.
+void PruebaHojaTiposAjenos::tiposParecidos()
+{
+    BaseDePrueba base(u"hoja_ajena"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(base.ejecutar(u"CREATE TYPE scada.numeric AS ENUM ('1'); ALTER TYPE scada.numeric OWNER TO scada_owner; "
+                          "CREATE TYPE scada.timestamptz AS ENUM ('x'); "
+                          "ALTER TYPE scada.timestamptz OWNER TO scada_owner; "
+                          "CREATE TABLE scada.parecida (id int PRIMARY KEY, n scada.numeric, t scada.timestamptz, "
+                          "r numeric, s timestamptz); INSERT INTO scada.parecida VALUES (1, '1', 'x', 2, now()); "
+                          "ALTER TABLE scada.parecida OWNER TO scada_owner; "
+                          "GRANT SELECT ON scada.parecida TO ulmavera_administrador"_s));
+    auto h = hojaDe(base, taller.administrador(), true);
+    QVERIFY2(h->abrir(u"scada.parecida"_s), qPrintable(h->mensaje()));
+    QStringList tipos;
+    for (const QVariant &c : h->columnas())
+        tipos.append(c.toMap().value(u"nombre"_s).toString() + u'=' + c.toMap().value(u"tipo"_s).toString());
+    QCOMPARE(tipos, (QStringList{u"id=entero"_s, u"n=otro"_s, u"t=otro"_s, u"r=flotante"_s, u"s=fechahora"_s}));
+    QCOMPARE(h->index(0, 1).data(ModeloHoja::RolTexto).toString(), u"1"_s);
+    QCOMPARE(h->index(0, 2).data(ModeloHoja::RolTexto).toString(), u"x"_s);
+    QVERIFY(h->fijarFiltro(2, u"igual"_s, {u"x"_s}));
+    QCOMPARE(h->rowCount(), 1);
 }
 
 QTEST_MAIN(PruebaHojaTiposAjenos)
