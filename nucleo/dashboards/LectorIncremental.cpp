@@ -364,8 +364,10 @@ QHash<QString, QString> bloquearPedidas(QSqlDatabase &db, const QList<QString> &
         if (vistas.contains(nombre) || vistas.size() >= LectorIncremental::kMaximoTablas)
             continue;
         vistas.insert(nombre);
+        // What the reader would not look up either: no schema, no table, or
+        // the program's own schema.
         const qsizetype corte = nombre.indexOf(u'.');
-        if (corte <= 0 || corte == nombre.size() - 1)
+        if (corte <= 0 || corte == nombre.size() - 1 || nombre.left(corte) == u"ulmavera"_s)
             continue;
         if (!ejecutar(db, u"SAVEPOINT "_s + punto, nullptr))
             return fallidas;
