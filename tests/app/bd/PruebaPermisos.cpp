@@ -16,7 +16,7 @@ namespace {
 // them with their own logins.
 struct Planta
 {
-    QString dep, miembro, admin, capitan;
+    QString dep, miembro, admin, capitan, ajeno;
 };
 
 bool prepararPlanta(BaseDePrueba &base, Planta &p)
@@ -29,7 +29,10 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
     p.miembro = base.crearRol(u"miembro"_s, u"IN ROLE "_s + p.dep);
     p.admin = base.crearRol(u"admin"_s, u"IN ROLE ulmavera_administrador, "_s + p.dep);
     p.capitan = base.crearRol(u"capitan"_s, u"IN ROLE ulmavera_capitan"_s);
-    if (p.dep.isEmpty() || p.miembro.isEmpty() || p.admin.isEmpty() || p.capitan.isEmpty())
+    // A plain member of another department.
+    const QString otro = base.crearRol(u"otro"_s);
+    p.ajeno = otro.isEmpty() ? QString() : base.crearRol(u"ajeno"_s, u"IN ROLE "_s + otro);
+    if (p.dep.isEmpty() || p.miembro.isEmpty() || p.admin.isEmpty() || p.capitan.isEmpty() || p.ajeno.isEmpty())
         return false;
     const QString sql = uR"(
         CREATE SCHEMA d AUTHORIZATION %1;
@@ -123,6 +126,8 @@ QString rolDe(const Planta &p, const QString &quien)
         return p.miembro;
     if (quien == u"admin")
         return p.admin;
+    if (quien == u"ajeno")
+        return p.ajeno;
     return p.capitan;
 }
 
@@ -210,6 +215,8 @@ private Q_SLOTS:
         QTest::addRow("admin, enum lee") << u"admin"_s << u"d.con_enum"_s << false << tipos;
         QTest::addRow("capitán, enum lee") << u"capitan"_s << u"d.con_enum"_s << false << tipos;
         QTest::addRow("miembro, su enum lee") << u"miembro"_s << u"d.con_enum"_s << false << QString();
+        QTest::addRow("otro departamento, enum lee") << u"ajeno"_s << u"d.con_enum"_s << false << tipos;
+        QTest::addRow("otro departamento, tabla simple lee") << u"ajeno"_s << u"d.simple"_s << false << QString();
         QTest::addRow("admin, arreglo de enum lee") << u"admin"_s << u"d.con_arreglo"_s << false << tipos;
         QTest::addRow("admin, fila de una tabla lee") << u"admin"_s << u"d.con_fila"_s << false << tipos;
         QTest::addRow("admin, rango lee") << u"admin"_s << u"d.con_rango"_s << false << tipos;
