@@ -243,7 +243,8 @@ GRANT SELECT ON b.x, "A".y, a.z, a."T", a.t, a.partida, a.parte, cerrado.w, ulma
         QVERIFY(!rol.isEmpty());
         QVERIFY(base.ejecutar(u"CREATE SCHEMA a; CREATE TABLE a.t (n int); INSERT INTO a.t VALUES (1); "
                               u"CREATE MATERIALIZED VIEW a.m AS SELECT n FROM a.t; "
-                              u"GRANT USAGE ON SCHEMA a TO %1; GRANT SELECT ON a.m TO %1"_s.arg(citarIdentificador(rol))));
+                              u"GRANT USAGE ON SCHEMA a TO %1; GRANT SELECT ON a.m TO %1"_s.arg(
+                                  citarIdentificador(rol))));
         QSqlDatabase db = empresa.abrirComo(rol);
         QVERIFY(db.isOpen());
         QString error;

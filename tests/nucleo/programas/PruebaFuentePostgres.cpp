@@ -400,7 +400,8 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(taller.preparar(&error), qPrintable(error));
         // The plant's own look-alikes, so that the table may be read at all.
-        QVERIFY(base.ejecutar(u"CREATE TYPE scada.numeric AS ENUM ('1'); ALTER TYPE scada.numeric OWNER TO scada_owner; "
+        QVERIFY(base.ejecutar(u"CREATE TYPE scada.numeric AS ENUM ('1'); "
+                              "ALTER TYPE scada.numeric OWNER TO scada_owner; "
                               "CREATE TYPE scada.timestamptz AS ENUM ('x'); "
                               "ALTER TYPE scada.timestamptz OWNER TO scada_owner; "
                               "CREATE TABLE scada.parecida (id int PRIMARY KEY, n scada.numeric, "
