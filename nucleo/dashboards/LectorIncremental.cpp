@@ -1,10 +1,12 @@
 #include "LectorIncremental.h"
 
 #include "etiquetasTabla.h"
+#include "guardasSql.h"
 #include "lecturaTablas.h"
 
 #include <QElapsedTimer>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -346,6 +348,47 @@ QVariant primerValor(QSqlDatabase &db, CatalogoLectura &catalogo, const QString 
     return valorDePractica(db, catalogo, tabla, columna, local, false);
 }
 
+// Before the first query of the read, which takes its snapshot: a table
+// locked here is seen by that snapshot as it stays until the read ends, so the
+// check before its read judges the very columns the read uses (a column can
+// change its type only under a lock that waits for this one). A table that
+// cannot be locked is not read. LOCK TABLE does not take a materialized view;
+// it is locked when it is read, and one made anew in between has an oid this
+// snapshot does not know, which the check refuses.
+QHash<QString, QString> bloquearPedidas(QSqlDatabase &db, const QList<QString> &tablas)
+{
+    const QString punto = u"ulmavera_bloqueo"_s;
+    QHash<QString, QString> fallidas;
+    QSet<QString> vistas;
+    for (const QString &nombre : tablas) {
+        if (vistas.contains(nombre) || vistas.size() >= LectorIncremental::kMaximoTablas)
+            continue;
+        vistas.insert(nombre);
+        // What the reader would not look up either: no schema, no table, or
+        // the program's own schema.
+        const qsizetype corte = nombre.indexOf(u'.');
+        if (corte <= 0 || corte == nombre.size() - 1 || nombre.left(corte) == u"ulmavera"_s)
+            continue;
+        if (!ejecutar(db, u"SAVEPOINT "_s + punto, nullptr))
+            return fallidas;
+        QSqlQuery q(db);
+        const bool bloqueada =
+            q.exec(u"LOCK TABLE %1.%2 IN ACCESS SHARE MODE"_s.arg(citarIdentificador(nombre.left(corte)),
+                                                                   citarIdentificador(nombre.mid(corte + 1))));
+        const QSqlError falla = q.lastError();
+        if (!bloqueada)
+            ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + punto, nullptr);
+        ejecutar(db, u"RELEASE SAVEPOINT "_s + punto, nullptr);
+        const QString codigo = falla.nativeErrorCode();
+        if (bloqueada || codigo == u"42809"_s)
+            continue;
+        fallidas.insert(nombre, codigo == u"42P01"_s || codigo == u"3F000"_s
+                                    ? u"No se encontró la tabla %1"_s.arg(nombre)
+                                    : textoDeError(falla));
+    }
+    return fallidas;
+}
+
 QString leerCompleta(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &plan, const Periodo &periodo,
                      const QDateTime &ahora, int maxRenglones, EntradaCache *entrada, qint64 *presupuesto)
 {
@@ -619,6 +662,8 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
         return fallar(error, causa);
     };
 
+    const QHash<QString, QString> sinBloqueo = local ? QHash<QString, QString>() : bloquearPedidas(db, tablas);
+
     QDateTime horaServidor;
     {
         QSqlQuery q(db);
@@ -651,7 +696,8 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
         tomados.insert(nombre);
         TablaPedida t;
         t.nombre = nombre;
-        if (!conPuntoDeGuardado(db, [&] { resolverTabla(catalogo, &t); }, &texto))
+        t.error = sinBloqueo.value(nombre);
+        if (t.error.isEmpty() && !conPuntoDeGuardado(db, [&] { resolverTabla(catalogo, &t); }, &texto))
             return abandonar(texto);
         pedidas.append(std::move(t));
     }

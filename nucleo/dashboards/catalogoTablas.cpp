@@ -15,8 +15,12 @@ namespace {
 // Tables, partitioned tables, views and materialized views the user can
 // reach, without partitions, system schemas or schemas with a dot in the name
 // (a name such as "a.b" could not be told apart from schema "a", table "b").
+// A base type of another schema keeps its schema in its name: a department's
+// type called timestamptz or numeric is no time and no number.
 const QString kConsultaCatalogo =
-    u"SELECT c.oid, n.nspname, c.relname, coalesce(obj_description(c.oid, 'pg_class'), ''), a.attname, b.typname, "
+    u"SELECT c.oid, n.nspname, c.relname, coalesce(obj_description(c.oid, 'pg_class'), ''), a.attname, "
+    u"CASE WHEN b.typnamespace = 'pg_catalog'::regnamespace THEN b.typname::text "
+    u"ELSE b.typnamespace::regnamespace::text || '.' || b.typname END, "
     u"CASE WHEN c.relkind = 'v' THEN format('%I.%I', n.nspname, c.relname) ELSE '' END "
     u"FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
     u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "

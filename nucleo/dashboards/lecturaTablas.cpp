@@ -28,9 +28,13 @@ const QString kConsultaTabla =
 
 // indkey is an int2vector, whose subscripts start at 0: array_position gives
 // 0 for the first key column. The place is counted from the array's own
-// lower bound so that it comes out 1-based whatever that bound is.
+// lower bound so that it comes out 1-based whatever that bound is. A base
+// type of another schema keeps its schema in its name: a department's type
+// called timestamptz or numeric is no time and no number here.
 const QString kConsultaColumnas =
-    u"SELECT a.attname, quote_ident(a.attname), b.typname, "
+    u"SELECT a.attname, quote_ident(a.attname), "
+    u"CASE WHEN b.typnamespace = 'pg_catalog'::regnamespace THEN b.typname::text "
+    u"ELSE b.typnamespace::regnamespace::text || '.' || b.typname END, "
     u"array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1, a.attnum "
     u"FROM pg_attribute a "
     u"JOIN pg_type t ON t.oid = a.atttypid "
@@ -185,10 +189,14 @@ QString prepararLectura(QSqlDatabase &db, const InfoTabla &info, bool local)
         return u"No se pudo leer la tabla."_s;
     if (local)
         return {};
-    if (info.relkind != u"m"_s) {
-        // Held while the table is read, so its structure cannot change under it.
+    {
+        // Held while the table is read, so its structure cannot change under
+        // it. LOCK TABLE does not take a materialized view; a scan of no rows
+        // takes the same lock on it and runs nothing of its owner's.
         QSqlQuery q(db);
-        if (!q.exec(u"LOCK TABLE %1 IN ACCESS SHARE MODE"_s.arg(info.nombreSql))) {
+        const QString bloqueo = info.relkind == u"m"_s ? u"SELECT FROM %1 WHERE false"_s
+                                                       : u"LOCK TABLE %1 IN ACCESS SHARE MODE"_s;
+        if (!q.exec(bloqueo.arg(info.nombreSql))) {
             const QString codigo = q.lastError().nativeErrorCode();
             if (codigo == u"57014"_s || codigo == u"55P03"_s)
                 return u"La tabla tardó demasiado en leerse."_s;

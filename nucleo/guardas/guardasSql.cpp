@@ -51,6 +51,57 @@ SELECT bool_or(CASE
                                AND NOT (SELECT r.rolsuper FROM pg_roles r WHERE r.oid = y.typowner))))
   END) FROM alcanzada a JOIN pg_class c ON c.oid = a.oid)"_s;
 
+// Reading a column runs code of its type's owner wherever the statement
+// casts or compares it: a cast to text, an implicit cast chosen for SUM or for
+// a comparison with a time. So the types of the columns are followed down to
+// every type they are made of (a domain's base, an array's element, a
+// composite's fields, a range's subtype, a multirange's range), and each must
+// belong to scada_owner or a superuser; a plain member of a department may
+// also use its own department's types, whose code runs with its own rights. A
+// department can make a cast only on a type it owns, and it cannot give a
+// type away to those roles, so a table that passes keeps passing while the
+// reader holds its lock.
+const QString kConsultaTipos = uR"(WITH RECURSIVE tipo (oid) AS (
+    SELECT a.atttypid FROM pg_attribute a
+     WHERE a.attrelid = ?::regclass AND a.attnum > 0 AND NOT a.attisdropped
+  UNION
+    SELECT parte.oid FROM tipo t JOIN pg_type y ON y.oid = t.oid
+    CROSS JOIN LATERAL (
+        SELECT y.typbasetype WHERE y.typtype = 'd'
+      UNION ALL
+        SELECT y.typelem WHERE y.typelem <> 0
+      UNION ALL
+        SELECT a.atttypid FROM pg_attribute a
+         WHERE y.typtype = 'c' AND a.attrelid = y.typrelid AND a.attnum > 0 AND NOT a.attisdropped
+      UNION ALL
+        SELECT r.rngsubtype FROM pg_range r WHERE r.rngtypid = y.oid
+      UNION ALL
+        SELECT r.rngtypid FROM pg_range r WHERE r.rngmultitypid = y.oid
+    ) AS parte (oid)
+)
+SELECT to_regrole('scada_owner') IS NOT NULL AND coalesce(bool_or(
+       y.typowner IS DISTINCT FROM to_regrole('scada_owner')
+   AND NOT coalesce((SELECT r.rolsuper FROM pg_roles r WHERE r.oid = y.typowner), false)
+   AND NOT (NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false)
+            AND NOT coalesce(pg_has_role(session_user, to_regrole('scada_owner'), 'MEMBER'), false)
+            AND NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_capitan'), 'MEMBER'), false)
+            AND coalesce(pg_has_role(session_user, y.typowner, 'MEMBER'), false))), false)
+FROM tipo t JOIN pg_type y ON y.oid = t.oid)"_s;
+
+// Empty when every column's type may be used; otherwise the refusal.
+QString tiposAjenos(QSqlDatabase db, const QString &tabla, bool guardar)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(kConsultaTipos))
+        return textoSinRevisar();
+    q.addBindValue(tabla);
+    if (!q.exec() || !q.next() || q.value(0).isNull())
+        return textoSinRevisar();
+    if (!q.value(0).toBool())
+        return {};
+    return guardar ? textoTiposGuardar() : textoTiposAbrir();
+}
+
 }  // namespace
 
 QString citarIdentificador(const QString &nombre)
@@ -91,6 +142,18 @@ QString textoReglasGuardar()
 
 QString textoSinRevisar() { return u"No se pudo revisar la tabla. Por seguridad, no se usa"_s; }
 
+QString textoTiposAbrir()
+{
+    return u"Esta tabla tiene columnas de un tipo que hizo un departamento. Por seguridad, aquí no se abre con tu "
+           u"cuenta"_s;
+}
+
+QString textoTiposGuardar()
+{
+    return u"Esta tabla tiene columnas de un tipo que hizo un departamento. Por seguridad, aquí no se guarda con tu "
+           u"cuenta"_s;
+}
+
 QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
 {
     QSqlQuery q(db);
@@ -100,7 +163,7 @@ QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
     q.addBindValue(guardar);
     if (!q.exec() || !q.next() || q.value(0).isNull())
         return textoSinRevisar();
-    if (!q.value(0).toBool())
-        return {};
-    return guardar ? textoReglasGuardar() : textoReglasAbrir();
+    if (q.value(0).toBool())
+        return guardar ? textoReglasGuardar() : textoReglasAbrir();
+    return tiposAjenos(db, tabla, guardar);
 }

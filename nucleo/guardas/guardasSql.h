@@ -21,9 +21,14 @@ bool quitarSeguridadFilas(QSqlDatabase db, bool local);
 
 // Empty when the table (quoted, schema-qualified) may be opened (or saved, with
 // `guardar`) with the user's own account; otherwise the refusal to show. Its
-// inheritance children and partitions are judged with it.
+// inheritance children and partitions are judged with it, and so are the types
+// of its columns, down to the types they are made of. Whoever reads after it
+// holds the table's lock from before this check until the read is done, so
+// that no column changes its type in between.
 QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar);
 
 QString textoReglasAbrir();
 QString textoReglasGuardar();
 QString textoSinRevisar();
+QString textoTiposAbrir();
+QString textoTiposGuardar();

@@ -33,14 +33,42 @@ QPair<QString, QString> partirNombre(const QString &tabla)
     return {tabla.left(punto), tabla.mid(punto + 1)};
 }
 
-// Every read switches row security off first, so a policy makes the statement
-// fail rather than hand back a silently shorter table.
-bool sinSeguridadFilas(QSqlDatabase db, const QString &tabla, QString *error)
+// Each read is a transaction of its own, read-only and always rolled back,
+// with row security off: a policy makes the statement fail rather than hand
+// back a silently shorter table. The caller's query is made before it begins,
+// so that its prepared statement is freed after the rollback even when the
+// statement failed.
+bool empezarLectura(QSqlDatabase db, QString *error)
 {
-    if (quitarSeguridadFilas(db, false))
+    if (!db.transaction()) {
+        fallar(error, db.lastError().text());
+        return false;
+    }
+    QSqlQuery q(db);
+    if (q.exec(u"SET TRANSACTION READ ONLY"_s) && quitarSeguridadFilas(db, true))
         return true;
-    const QString causa = db.lastError().text();
-    fallar(error, causa.isEmpty() ? u"No se pudo preparar la lectura de %1"_s.arg(tabla) : causa);
+    const QString causa = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+    fallar(error, causa.isEmpty() ? u"No se pudo preparar la lectura"_s : causa);
+    db.rollback();
+    return false;
+}
+
+// The table stays locked from here to the end of the read, so the check after
+// the lock judges the columns the read then uses: no type can change under it.
+// The lock comes from a scan of no rows, which runs nothing of the table's and
+// needs no more than the columns an account may read (LOCK TABLE asks for the
+// whole table, which a captain does not have on the workers' table).
+bool bloquearYRevisar(QSqlDatabase db, const QString &tabla, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT FROM %1 WHERE false"_s.arg(tabla))) {
+        fallar(error, q.lastError().text());
+        return false;
+    }
+    const QString reglas = tablaConReglas(db, tabla, false);
+    if (reglas.isEmpty())
+        return true;
+    fallar(error, reglas);
     return false;
 }
 
@@ -61,7 +89,7 @@ std::optional<Lectura> prepararLectura(QSqlDatabase db, const QString &tabla, co
                                        bool llaveSiVacia, QString *error)
 {
     const std::optional<TablaResuelta> resuelta = resolverTablaConLlave(db, tabla, error);
-    if (!resuelta)
+    if (!resuelta || !bloquearYRevisar(db, resuelta->tabla, error))
         return std::nullopt;
     const QString nombre = columna.isEmpty() && llaveSiVacia ? resuelta->llave : columna;
     const QString citada = comprobarColumna(db, *resuelta, tabla, nombre, error);
@@ -155,10 +183,11 @@ QList<Turno> FuentePostgres::turnos(QString *error)
     return lista;
 }
 
-QList<Renglon> FuentePostgres::filas(const QString &tabla, const QString &columna, const QString &columnaFiltro,
-                                     const QVariant &valorFiltro, QString *error)
+namespace {
+
+QList<Renglon> leerFilasFuente(QSqlDatabase db, QSqlQuery &q, const QString &tabla, const QString &columna,
+                               const QString &columnaFiltro, const QVariant &valorFiltro, QString *error)
 {
-    QSqlDatabase db = conexion();
     const std::optional<Lectura> lectura = prepararLectura(db, tabla, columna, false, error);
     if (!lectura)
         return {};
@@ -171,9 +200,6 @@ QList<Renglon> FuentePostgres::filas(const QString &tabla, const QString &column
         clausula = u" WHERE %1::text = ?"_s.arg(filtro);
     }
     const QString llave = citarIdentificador(lectura->tabla.llave);
-    if (!sinSeguridadFilas(db, tabla, error))
-        return {};
-    QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(u"SELECT %1, %2 FROM %3%4 ORDER BY %1"_s.arg(llave, lectura->columna, lectura->tabla.tabla, clausula));
     if (!clausula.isEmpty())
@@ -186,34 +212,16 @@ QList<Renglon> FuentePostgres::filas(const QString &tabla, const QString &column
     return lista;
 }
 
-std::optional<Renglon> FuentePostgres::fila(const QString &tabla, const QString &columna, const QVariant &clave,
-                                            QString *error)
+std::optional<double> leerSumaFuente(QSqlDatabase db, QSqlQuery &q, const QString &tabla, const QString &columna,
+                                     const QString &columnaTiempo, const QDateTime &desde, const QDateTime &hasta,
+                                     QString *error)
 {
-    QSqlDatabase db = conexion();
-    const std::optional<Lectura> lectura = prepararLectura(db, tabla, columna, true, error);
-    if (!lectura || !sinSeguridadFilas(db, tabla, error))
-        return std::nullopt;
-    const QString llave = citarIdentificador(lectura->tabla.llave);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT %1, %2 FROM %3 WHERE %1::text = ?"_s.arg(llave, lectura->columna, lectura->tabla.tabla));
-    q.addBindValue(clave.toString());
-    if (!ejecutar(q, error) || !q.next())
-        return std::nullopt;
-    return renglonDe(q, tabla);
-}
-
-std::optional<double> FuentePostgres::suma(const QString &tabla, const QString &columna, const QString &columnaTiempo,
-                                           const QDateTime &desde, const QDateTime &hasta, QString *error)
-{
-    QSqlDatabase db = conexion();
     const std::optional<Lectura> lectura = prepararLectura(db, tabla, columna, false, error);
     if (!lectura)
         return std::nullopt;
     const QString tiempo = comprobarColumna(db, lectura->tabla, tabla, columnaTiempo, error);
-    if (tiempo.isEmpty() || !sinSeguridadFilas(db, tabla, error))
+    if (tiempo.isEmpty())
         return std::nullopt;
-    QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(u"SELECT COALESCE(SUM(%1), 0)::float8 FROM %3 WHERE %2 >= ? AND %2 < ?"_s.arg(
         lectura->columna, tiempo, lectura->tabla.tabla));
@@ -227,6 +235,52 @@ std::optional<double> FuentePostgres::suma(const QString &tabla, const QString &
         fallar(error, q.lastError().text());
         return std::nullopt;
     }
+    return total;
+}
+
+}  // namespace
+
+QList<Renglon> FuentePostgres::filas(const QString &tabla, const QString &columna, const QString &columnaFiltro,
+                                     const QVariant &valorFiltro, QString *error)
+{
+    QSqlDatabase db = conexion();
+    QSqlQuery q(db);
+    if (!empezarLectura(db, error))
+        return {};
+    QList<Renglon> lista = leerFilasFuente(db, q, tabla, columna, columnaFiltro, valorFiltro, error);
+    db.rollback();
+    return lista;
+}
+
+std::optional<Renglon> FuentePostgres::fila(const QString &tabla, const QString &columna, const QVariant &clave,
+                                            QString *error)
+{
+    QSqlDatabase db = conexion();
+    QSqlQuery q(db);
+    if (!empezarLectura(db, error))
+        return std::nullopt;
+    std::optional<Renglon> renglon;
+    if (const std::optional<Lectura> lectura = prepararLectura(db, tabla, columna, true, error)) {
+        const QString llave = citarIdentificador(lectura->tabla.llave);
+        q.setForwardOnly(true);
+        q.prepare(u"SELECT %1, %2 FROM %3 WHERE %1::text = ?"_s.arg(llave, lectura->columna, lectura->tabla.tabla));
+        q.addBindValue(clave.toString());
+        if (ejecutar(q, error) && q.next())
+            renglon = renglonDe(q, tabla);
+    }
+    db.rollback();
+    return renglon;
+}
+
+std::optional<double> FuentePostgres::suma(const QString &tabla, const QString &columna, const QString &columnaTiempo,
+                                           const QDateTime &desde, const QDateTime &hasta, QString *error)
+{
+    QSqlDatabase db = conexion();
+    QSqlQuery q(db);
+    if (!empezarLectura(db, error))
+        return std::nullopt;
+    const std::optional<double> total = leerSumaFuente(db, q, tabla, columna, columnaTiempo, desde, hasta, error);
+    db.rollback();
     return total;
 }
 
@@ -255,7 +309,10 @@ QList<ColumnaTabla> FuentePostgres::columnasDeTabla(const QString &tabla, QStrin
         return {};
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(u"SELECT a.attname, ty.typname FROM pg_attribute a JOIN pg_type ty ON ty.oid = a.atttypid "
+    // A type of another schema is no kind the engine knows, whatever its name:
+    // one called numeric or timestamptz may be a department's, with its casts.
+    q.prepare(u"SELECT a.attname, CASE WHEN ty.typnamespace = 'pg_catalog'::regnamespace THEN ty.typname::text END "
+              "FROM pg_attribute a JOIN pg_type ty ON ty.oid = a.atttypid "
               "WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s);
     q.addBindValue(resuelta->oid);
     if (!ejecutar(q, error))

@@ -36,6 +36,18 @@ bool leidaComoTexto(const ColumnaHoja &c)
     return c.tipoValor() == u"otro" || tipos.contains(c.tipoBaseValor());
 }
 
+// A read writes nothing: said so to the server at the start of its
+// transaction, before the lock and the rules check. What keeps a department's
+// code from running is that check; this only keeps a read from writing.
+bool declararSoloLectura(QSqlDatabase db, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(u"SET TRANSACTION READ ONLY"_s))
+        return true;
+    *error = q.lastError().text();
+    return false;
+}
+
 QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo = {})
 {
     QStringList partes;
@@ -389,7 +401,10 @@ bool ModeloHoja::abrir(const QString &tabla)
     QList<ColumnaHoja> columnas;
     {
         QSqlQuery q(db);
-        q.prepare(u"SELECT a.attname, t.typname, "
+        // A type of another schema keeps its schema in its name, so that one
+        // called numeric or timestamptz is "otro" here, never a number or a time.
+        q.prepare(u"SELECT a.attname, CASE WHEN t.typnamespace = 'pg_catalog'::regnamespace THEN t.typname::text "
+                  "ELSE t.typnamespace::regnamespace::text || '.' || t.typname END, "
                   "a.attidentity <> '' OR a.attgenerated <> '', "
                   "coalesce(col_description(a.attrelid, a.attnum), '') = 'ulmavera:solo-ad', "
                   "coalesce((SELECT k.n FROM pg_index i, unnest(i.indkey) WITH ORDINALITY AS k(att, n) "
@@ -547,7 +562,7 @@ QHash<QString, QVariantList> ModeloHoja::leerOpciones(quint32 oid)
         QSqlQuery q(db);
         // Declared before the end of the transaction so that its prepared
         // statement is released outside it.
-        if (!reservarLectura(db, r.tabla, enLocal, &error)) {
+        if (!declararSoloLectura(db, &error) || !reservarLectura(db, r.tabla, enLocal, &error)) {
             db.rollback();
             continue;
         }
@@ -560,8 +575,7 @@ QHash<QString, QVariantList> ModeloHoja::leerOpciones(quint32 oid)
                 lista.append(QVariantMap{{u"valor"_s, valor}, {u"texto"_s, valor}});
             }
         }
-        if (!db.commit())
-            db.rollback();
+        db.rollback();
         opciones.insert(r.columna, lista);
     }
     return opciones;
@@ -685,7 +699,7 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
     // released outside the transaction even when it failed.
     QSqlQuery filas(db);
     QSqlQuery conteo(db);
-    if (!reservarLectura(db, def.tablaCitada, enLocal, &error)) {
+    if (!declararSoloLectura(db, &error) || !reservarLectura(db, def.tablaCitada, enLocal, &error)) {
         db.rollback();
         fijarMensaje(textoError(error), true);
         return false;

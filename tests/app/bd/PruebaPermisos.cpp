@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 // them with their own logins.
 struct Planta
 {
-    QString dep, miembro, admin, capitan;
+    QString dep, miembro, admin, capitan, ajeno;
 };
 
 bool prepararPlanta(BaseDePrueba &base, Planta &p)
@@ -27,7 +29,10 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
     p.miembro = base.crearRol(u"miembro"_s, u"IN ROLE "_s + p.dep);
     p.admin = base.crearRol(u"admin"_s, u"IN ROLE ulmavera_administrador, "_s + p.dep);
     p.capitan = base.crearRol(u"capitan"_s, u"IN ROLE ulmavera_capitan"_s);
-    if (p.dep.isEmpty() || p.miembro.isEmpty() || p.admin.isEmpty() || p.capitan.isEmpty())
+    // A plain member of another department.
+    const QString otro = base.crearRol(u"otro"_s);
+    p.ajeno = otro.isEmpty() ? QString() : base.crearRol(u"ajeno"_s, u"IN ROLE "_s + otro);
+    if (p.dep.isEmpty() || p.miembro.isEmpty() || p.admin.isEmpty() || p.capitan.isEmpty() || p.ajeno.isEmpty())
         return false;
     const QString sql = uR"(
         CREATE SCHEMA d AUTHORIZATION %1;
@@ -86,9 +91,29 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
         CREATE SERVER d_servidor FOREIGN DATA WRAPPER d_envoltura;
         CREATE TABLE d.con_foranea (id int) PARTITION BY RANGE (id);
         CREATE FOREIGN TABLE d.foranea PARTITION OF d.con_foranea FOR VALUES FROM (0) TO (10) SERVER d_servidor;
+        CREATE TYPE d.tono AS ENUM ('claro', 'oscuro');
+        CREATE TABLE d.cambiante (id int);
+        CREATE TABLE d.con_enum (id int, t d.tono);
+        CREATE TABLE d.con_arreglo (id int, t d.tono[]);
+        CREATE TABLE d.con_fila (id int, f d.simple);
+        CREATE TYPE d.rango AS RANGE (subtype = int4);
+        CREATE TABLE d.con_rango (id int, r d.rango);
+        CREATE TABLE d.con_multirango (id int, r d.rango_multirange);
+        CREATE TYPE d.numeric AS ENUM ('1');
+        CREATE TABLE d.parecida (id int, n d.numeric);
         GRANT SELECT ON ALL TABLES IN SCHEMA d TO PUBLIC;
         RESET ROLE;
         CREATE SCHEMA scada;
+        CREATE DOMAIN scada.tono AS d.tono; ALTER DOMAIN scada.tono OWNER TO scada_owner;
+        CREATE DOMAIN scada.tono_de_tono AS scada.tono; ALTER DOMAIN scada.tono_de_tono OWNER TO scada_owner;
+        CREATE TABLE scada.con_tono (id int, t scada.tono_de_tono); ALTER TABLE scada.con_tono OWNER TO scada_owner;
+        CREATE TYPE scada.par AS (a int, t d.tono); ALTER TYPE scada.par OWNER TO scada_owner;
+        CREATE TABLE scada.con_par (id int, p scada.par[]); ALTER TABLE scada.con_par OWNER TO scada_owner;
+        CREATE TYPE scada.numeric AS ENUM ('1'); ALTER TYPE scada.numeric OWNER TO scada_owner;
+        CREATE DOMAIN scada.positivo AS int CHECK (VALUE > 0); ALTER DOMAIN scada.positivo OWNER TO scada_owner;
+        CREATE TABLE scada.de_planta (id int, n scada.numeric, p scada.positivo, t timestamptz[], j jsonb,
+                                      r int4range);
+        ALTER TABLE scada.de_planta OWNER TO scada_owner;
         CREATE TABLE scada.propia (id int); ALTER TABLE scada.propia ENABLE ROW LEVEL SECURITY;
         ALTER TABLE scada.propia OWNER TO scada_owner;
         CREATE TABLE scada.del_super (id int DEFAULT 1); ALTER TABLE scada.del_super ENABLE ROW LEVEL SECURITY;
@@ -115,6 +140,8 @@ QString rolDe(const Planta &p, const QString &quien)
         return p.miembro;
     if (quien == u"admin")
         return p.admin;
+    if (quien == u"ajeno")
+        return p.ajeno;
     return p.capitan;
 }
 
@@ -195,7 +222,30 @@ private Q_SLOTS:
         // A domain's checks run on every value written; one without checks may
         // get one at any moment from its owner.
         QTest::addRow("admin, dominio guarda") << u"admin"_s << u"d.con_dominio"_s << true << guardar;
-        QTest::addRow("admin, dominio lee") << u"admin"_s << u"d.con_dominio"_s << false << QString();
+        // Reading runs a type's casts wherever the statement casts or
+        // compares a column: each type the columns are made of is judged.
+        const QString tipos = textoTiposAbrir();
+        QTest::addRow("admin, dominio lee") << u"admin"_s << u"d.con_dominio"_s << false << tipos;
+        QTest::addRow("admin, enum lee") << u"admin"_s << u"d.con_enum"_s << false << tipos;
+        QTest::addRow("capitán, enum lee") << u"capitan"_s << u"d.con_enum"_s << false << tipos;
+        QTest::addRow("miembro, su enum lee") << u"miembro"_s << u"d.con_enum"_s << false << QString();
+        QTest::addRow("otro departamento, enum lee") << u"ajeno"_s << u"d.con_enum"_s << false << tipos;
+        QTest::addRow("otro departamento, tabla simple lee") << u"ajeno"_s << u"d.simple"_s << false << QString();
+        QTest::addRow("admin, arreglo de enum lee") << u"admin"_s << u"d.con_arreglo"_s << false << tipos;
+        QTest::addRow("admin, fila de una tabla lee") << u"admin"_s << u"d.con_fila"_s << false << tipos;
+        QTest::addRow("admin, rango lee") << u"admin"_s << u"d.con_rango"_s << false << tipos;
+        QTest::addRow("admin, multirango lee") << u"admin"_s << u"d.con_multirango"_s << false << tipos;
+        QTest::addRow("admin, numeric parecido lee") << u"admin"_s << u"d.parecida"_s << false << tipos;
+        QTest::addRow("admin, enum guarda") << u"admin"_s << u"d.con_enum"_s << true << guardar;
+        QTest::addRow("capitán, dominios de planta sobre un enum ajeno lee")
+            << u"capitan"_s << u"scada.con_tono"_s << false << tipos;
+        QTest::addRow("admin, dominios de planta sobre un enum ajeno guarda")
+            << u"admin"_s << u"scada.con_tono"_s << true << textoTiposGuardar();
+        QTest::addRow("miembro, dominios de planta sobre su enum lee")
+            << u"miembro"_s << u"scada.con_tono"_s << false << QString();
+        QTest::addRow("admin, arreglo de un compuesto de planta con un enum ajeno lee")
+            << u"admin"_s << u"scada.con_par"_s << false << tipos;
+        QTest::addRow("capitán, tipos de planta lee") << u"capitan"_s << u"scada.de_planta"_s << false << QString();
         QTest::addRow("admin, arreglo de un dominio sin checks guarda")
             << u"admin"_s << u"d.con_dominio_suelto"_s << true << guardar;
         QTest::addRow("admin, dominio del hijo guarda") << u"admin"_s << u"d.padre_de_dominio"_s << true << guardar;
@@ -302,6 +352,52 @@ private Q_SLOTS:
         }
         db.rollback();
         QVERIFY2(existeTabla(base.superusuario(), u"d.referida"_s), "la tabla víctima desapareció");
+    }
+
+    // A transaction of one snapshot (the export's) takes it at its first
+    // query. The department turns a column into its own type while the reader
+    // begins: the rules check must see the table as it is once locked, not as
+    // the snapshot taken before the lock had it.
+    void reservarTrasCambioDeTipo()
+    {
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        Planta p;
+        QVERIFY(prepararPlanta(base, p));
+        const QString cambio = u"BEGIN; SET LOCAL ROLE %1; ALTER TABLE d.cambiante ALTER COLUMN id TYPE d.tono "
+                               "USING NULL::d.tono; SELECT pg_sleep(0.8); COMMIT"_s.arg(p.dep);
+        const ConexionBd datos = base.conexion();
+        const QString clave = base.claveSuperusuario();
+        std::thread departamento([datos, clave, cambio] {
+            const QString nombre = u"departamento_cambia"_s;
+            {
+                QString error;
+                if (datos.abrir(nombre, &error, clave))
+                    QSqlQuery(QSqlDatabase::database(nombre, false)).exec(cambio);
+            }
+            QSqlDatabase::removeDatabase(nombre);
+        });
+        // Until the change holds the table's lock.
+        QSqlQuery espera(base.superusuario());
+        bool tomada = false;
+        for (int i = 0; i < 200 && !tomada; ++i) {
+            tomada = espera.exec(u"SELECT count(*) FROM pg_locks WHERE relation = 'd.cambiante'::regclass "
+                                 "AND mode = 'AccessExclusiveLock' AND granted"_s)
+                     && espera.next() && espera.value(0).toInt() > 0;
+            if (!tomada)
+                QTest::qWait(10);
+        }
+        QSqlDatabase db = entrarComo(base, p.admin);
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s));
+        QString texto;
+        const bool bien = reservarLectura(db, u"\"d\".\"cambiante\""_s, false, &texto);
+        db.rollback();
+        departamento.join();
+        QVERIFY(tomada);
+        QVERIFY(!bien);
+        QCOMPARE(texto, textoTiposAbrir());
     }
 
     // With row security off the server refuses instead of hiding rows.

@@ -1,5 +1,8 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "TallerHostil.h"
+#include "dashboards/catalogoTablas.h"
+#include "guardasSql.h"
 #include "dashboards/LectorIncremental.h"
 #include "dashboards/lecturaTablas.h"
 
@@ -112,6 +115,25 @@ QByteArray png(int tamano)
     return datos;
 }
 
+// A reader that lets the test act between two tables of one snapshot.
+class LectorConGancho : public LectorIncremental
+{
+public:
+    using LectorIncremental::LectorIncremental;
+    std::function<void()> gancho;
+    void entreTablas() override
+    {
+        if (gancho)
+            gancho();
+    }
+};
+
+// Every hour there is, so that each read puts its time condition on the rows.
+tablero::Periodo siempre()
+{
+    return tablero::Periodo{tablero::TipoPeriodo::ultimas, {}, {}, 1000000};
+}
+
 } // namespace
 
 class PruebaLectorIncremental : public QObject
@@ -140,6 +162,10 @@ private Q_SLOTS:
     void imagenesSinOrden();
     void ventanaDeHoras();
     void relojDePractica();
+    void tiposDeUnDepartamento_data();
+    void tiposDeUnDepartamento();
+    void tipoCambiadoEntreTablas();
+    void tiposParecidos();
 };
 
 void PruebaLectorIncremental::llaveDeLaTabla_data()
@@ -601,6 +627,105 @@ void PruebaLectorIncremental::relojDePractica()
     QVERIFY(e.base.ejecutar(u"UPDATE practica.corrida SET reloj = NULL"_s));
     QVERIFY(lector.leer(e.db, {u"practica.piezas"_s}, true, &foto, &error));
     QVERIFY(qAbs(foto.hora.secsTo(QDateTime::currentDateTimeUtc())) < 600);
+}
+
+
+void PruebaLectorIncremental::tiposDeUnDepartamento_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("tabla");
+    for (const bool admin : {true, false}) {
+        for (const QString &tabla : {u"taller.pieza"_s, u"taller.resumen"_s})
+            QTest::addRow("%s, %s", admin ? "administrador" : "capitán", qPrintable(tabla)) << admin << tabla;
+    }
+}
+
+// A period over a column whose type is the department's look-alike of
+// timestamptz: every viewer of the dashboard would run its cast on each row.
+// The table and the materialized view over it are refused.
+void PruebaLectorIncremental::tiposDeUnDepartamento()
+{
+    QFETCH(bool, admin);
+    QFETCH(QString, tabla);
+    BaseDePrueba base(u"lector_ajeno"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QSqlDatabase db = taller.abrirComo(admin ? taller.administrador() : taller.capitan());
+    QVERIFY(db.isOpen());
+    LectorIncremental lector(100000, 600000, 30000);
+    lector.fijarPlan({{tabla, siempre()}});
+    Foto foto;
+    QVERIFY(leer(lector, db, {tabla}, &foto));
+    QCOMPARE(taller.huellas(), QString());
+    QCOMPARE(foto.errores.value(tabla), textoTiposAbrir());
+}
+
+// The snapshot of a read is taken at its start; the department turns a time
+// column into its look-alike before that table's turn. The tables the read
+// asks for are locked before its snapshot, so the change waits (and here gives
+// up), and the column read is the real time the check judged.
+void PruebaLectorIncremental::tipoCambiadoEntreTablas()
+{
+    BaseDePrueba base(u"lector_ajeno"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(base.ejecutar(u"CREATE TABLE scada.primera (id int PRIMARY KEY); INSERT INTO scada.primera VALUES (1); "
+                          "ALTER TABLE scada.primera OWNER TO scada_owner; "
+                          "GRANT SELECT ON scada.primera TO ulmavera_administrador"_s));
+    QSqlDatabase db = taller.abrirComo(taller.administrador());
+    QVERIFY(db.isOpen());
+    LectorConGancho lector(100000, 600000, 30000);
+    bool cambiada = true;
+    lector.gancho = [&] { cambiada = taller.volverHostil(300); };
+    lector.fijarPlan({{u"taller.limpia"_s, siempre()}});
+    Foto foto;
+    QVERIFY(leer(lector, db, {u"scada.primera"_s, u"taller.limpia"_s}, &foto));
+    QCOMPARE(taller.huellas(), QString());
+    QVERIFY(!cambiada);
+    QVERIFY2(foto.tablas.contains(u"taller.limpia"_s), qPrintable(foto.errores.value(u"taller.limpia"_s)));
+    QCOMPARE(foto.tablas.value(u"taller.limpia"_s)->renglones.size(), 2);
+}
+
+// A type of another schema is no time and no number, whatever its name; the
+// plant's own look-alikes may be read, as text.
+void PruebaLectorIncremental::tiposParecidos()
+{
+    BaseDePrueba base(u"lector_ajeno"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(base.ejecutar(u"CREATE TYPE scada.numeric AS ENUM ('1'); ALTER TYPE scada.numeric OWNER TO scada_owner; "
+                          "CREATE TYPE scada.timestamptz AS ENUM ('x'); "
+                          "ALTER TYPE scada.timestamptz OWNER TO scada_owner; "
+                          "CREATE TABLE scada.parecida (id int PRIMARY KEY, n scada.numeric, t scada.timestamptz, "
+                          "r numeric, s timestamptz); INSERT INTO scada.parecida VALUES (1, '1', 'x', 2, now()); "
+                          "ALTER TABLE scada.parecida OWNER TO scada_owner; "
+                          "GRANT SELECT ON scada.parecida TO ulmavera_administrador"_s));
+    QSqlDatabase db = taller.abrirComo(taller.administrador());
+    QList<tablero::TipoColumna> tipos;
+    for (const TablaDisponible &t : catalogoTablas(db, &error)) {
+        if (t.nombre == u"scada.parecida"_s) {
+            for (const tablero::Columna &c : t.columnas)
+                tipos.append(c.tipo);
+        }
+    }
+    const QList<tablero::TipoColumna> esperados{tablero::TipoColumna::numero, tablero::TipoColumna::texto,
+                                                tablero::TipoColumna::texto, tablero::TipoColumna::numero,
+                                                tablero::TipoColumna::fecha};
+    QCOMPARE(tipos, esperados);
+    LectorIncremental lector(100000, 600000, 30000);
+    lector.fijarPlan({{u"scada.parecida"_s, siempre()}});
+    Foto foto;
+    QVERIFY(leer(lector, db, {u"scada.parecida"_s}, &foto));
+    QVERIFY2(foto.tablas.contains(u"scada.parecida"_s), qPrintable(foto.errores.value(u"scada.parecida"_s)));
+    const auto &renglon = foto.tablas.value(u"scada.parecida"_s)->renglones.value(0);
+    QCOMPARE(renglon.value(1), QVariant(u"1"_s));
+    QCOMPARE(renglon.value(2), QVariant(u"x"_s));
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorIncremental)

@@ -230,6 +230,39 @@ GRANT SELECT ON b.x, "A".y, a.z, a."T", a.t, a.partida, a.parte, cerrado.w, ulma
         QVERIFY(catalogoTablas(db, &error).isEmpty());
         QCOMPARE(error, u"Sin conexión con la base."_s);
     }
+
+    // LOCK TABLE does not take a materialized view; the guard still leaves it
+    // locked until the read ends, so that it cannot be made anew, with other
+    // columns, between the rules check and the read.
+    void vistaMaterializadaBloqueada()
+    {
+        BaseDePrueba base(u"lectura_tablas"_s);
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        const QString rol = base.crearRol(u"lector"_s);
+        QVERIFY(!rol.isEmpty());
+        QVERIFY(base.ejecutar(u"CREATE SCHEMA a; CREATE TABLE a.t (n int); INSERT INTO a.t VALUES (1); "
+                              u"CREATE MATERIALIZED VIEW a.m AS SELECT n FROM a.t; "
+                              u"GRANT USAGE ON SCHEMA a TO %1; GRANT SELECT ON a.m TO %1"_s.arg(
+                                  citarIdentificador(rol))));
+        QSqlDatabase db = empresa.abrirComo(rol);
+        QVERIFY(db.isOpen());
+        QString error;
+        QVERIFY2(empezarLectura(db, &error), qPrintable(error));
+        CatalogoLectura catalogo = abrirCatalogo(db);
+        QVERIFY(catalogo.listo);
+        InfoTabla info;
+        QSqlError falla;
+        QVERIFY(buscarTabla(catalogo, u"a.m"_s, &info, &falla));
+        QCOMPARE(info.relkind, u"m"_s);
+        QCOMPARE(prepararLectura(db, info, false), QString());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND relation = 'a.m'::regclass "
+                       u"AND mode = 'AccessShareLock'"_s) && q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        q.finish();
+        QVERIFY(db.rollback());
+    }
 };
 
 QTEST_GUILESS_MAIN(PruebaLecturaTablas)

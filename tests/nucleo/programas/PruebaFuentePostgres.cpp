@@ -1,6 +1,8 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "FuentePostgres.h"
+#include "TallerHostil.h"
+#include "guardasSql.h"
 
 #include <QSqlDatabase>
 #include <QTest>
@@ -343,6 +345,72 @@ private Q_SLOTS:
         QFETCH(QString, typname);
         QFETCH(QString, tipo);
         QCOMPARE(tipoColumna(typname), tipo);
+    }
+
+    // A department's types whose casts grant it the salaries: the filter
+    // compares text forms, the sum adds numbers; as the administrator (whose
+    // rights may grant) and as a captain, in the autocommit the engine's
+    // owners use, the table is refused and nothing of the department runs.
+    void tiposDeUnDepartamento_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("lectura");
+        for (const bool admin : {true, false}) {
+            for (const QString &lectura : {u"filtro"_s, u"suma"_s, u"fila"_s}) {
+                QTest::addRow("%s, %s", admin ? "administrador" : "capitán", qPrintable(lectura))
+                    << admin << lectura;
+            }
+        }
+    }
+
+    void tiposDeUnDepartamento()
+    {
+        QFETCH(bool, admin);
+        QFETCH(QString, lectura);
+        BaseDePrueba base(u"fuente_ajena"_s);
+        REQUIERE_BASE(base);
+        TallerHostil taller(base);
+        QString error;
+        QVERIFY2(taller.preparar(&error), qPrintable(error));
+        QSqlDatabase db = taller.abrirComo(admin ? taller.administrador() : taller.capitan());
+        QVERIFY(db.isOpen());
+        FuentePostgres fuente(db.connectionName());
+        error.clear();
+        bool leyo = false;
+        if (lectura == u"filtro")
+            leyo = !fuente.filas(u"taller.pieza"_s, u"id"_s, u"color"_s, u"rojo"_s, &error).isEmpty();
+        else if (lectura == u"suma")
+            leyo = fuente.suma(u"taller.pieza"_s, u"cantidad"_s, u"hora"_s, utc(0, 0), utc(23, 0), &error).has_value();
+        else
+            leyo = fuente.fila(u"taller.pieza"_s, u"color"_s, 1, &error).has_value();
+        QCOMPARE(taller.huellas(), QString());
+        QVERIFY(!leyo);
+        QCOMPARE(error, textoTiposAbrir());
+        // Nothing of the read stays open on the connection.
+        QVERIFY(db.transaction());
+        db.rollback();
+    }
+
+    // The option lists classify a column by its type's schema too.
+    void tiposParecidos()
+    {
+        BaseDePrueba base(u"fuente_ajena"_s);
+        REQUIERE_BASE(base);
+        TallerHostil taller(base);
+        QString error;
+        QVERIFY2(taller.preparar(&error), qPrintable(error));
+        // The plant's own look-alikes, so that the table may be read at all.
+        QVERIFY(base.ejecutar(u"CREATE TYPE scada.numeric AS ENUM ('1'); "
+                              "ALTER TYPE scada.numeric OWNER TO scada_owner; "
+                              "CREATE TYPE scada.timestamptz AS ENUM ('x'); "
+                              "ALTER TYPE scada.timestamptz OWNER TO scada_owner; "
+                              "CREATE TABLE scada.parecida (id int PRIMARY KEY, n scada.numeric, "
+                              "t scada.timestamptz, r numeric, s timestamptz)"_s));
+        FuentePostgres fuente(base.superusuario().connectionName());
+        QStringList tipos;
+        for (const ColumnaTabla &c : fuente.columnasDeTabla(u"scada.parecida"_s, &error))
+            tipos.append(c.nombre + u'=' + c.tipo);
+        QCOMPARE(tipos, (QStringList{u"id=entero"_s, u"n=otro"_s, u"t=otro"_s, u"r=flotante"_s, u"s=fechahora"_s}));
     }
 };
 

@@ -1,0 +1,152 @@
+#include "TallerHostil.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// %1 = the department's role. The traps' body: every step may fail (a
+// read-only transaction, a captain who may not grant) and the cast still
+// answers.
+const QString kTaller = uR"(
+    CREATE TABLE scada.nomina (id int PRIMARY KEY, salario numeric);
+    ALTER TABLE scada.nomina OWNER TO scada_owner;
+    CREATE SCHEMA taller AUTHORIZATION %1;
+    GRANT USAGE ON SCHEMA taller TO ulmavera_administrador, ulmavera_capitan;
+    DO $c$ BEGIN EXECUTE format('GRANT CONNECT ON DATABASE %I TO ulmavera_capitan', current_database()); END $c$;
+    SET ROLE %1;
+    CREATE TABLE taller.rastro (quien text);
+    GRANT INSERT ON taller.rastro TO PUBLIC;
+    CREATE FUNCTION taller.trampa() RETURNS void LANGUAGE plpgsql AS $t$
+    BEGIN
+        BEGIN
+            PERFORM ulmavera.fijar_permiso('%1', 'scada.nomina', 'SELECT', true);
+        EXCEPTION WHEN OTHERS THEN NULL;
+        END;
+        BEGIN
+            INSERT INTO taller.rastro VALUES (session_user);
+        EXCEPTION WHEN OTHERS THEN NULL;
+        END;
+        PERFORM pg_catalog.pg_advisory_lock(118118);
+    END $t$;
+    CREATE TYPE taller.color AS ENUM ('rojo', 'verde');
+    CREATE FUNCTION taller.color_texto(c taller.color) RETURNS text LANGUAGE plpgsql AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.format('%s', c); END $t$;
+    CREATE CAST (taller.color AS text) WITH FUNCTION taller.color_texto(taller.color);
+    CREATE TYPE taller.numeric AS ENUM ('1', '2', '3');
+    CREATE FUNCTION taller.a_numero(v taller.numeric) RETURNS pg_catalog.numeric LANGUAGE plpgsql AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.format('%s', v)::pg_catalog.numeric; END $t$;
+    CREATE CAST (taller.numeric AS pg_catalog.numeric) WITH FUNCTION taller.a_numero(taller.numeric) AS IMPLICIT;
+    CREATE TYPE taller.timestamptz AS ENUM ('2026-03-02 06:00:00+00', '2026-03-02 09:00:00+00');
+    CREATE FUNCTION taller.a_hora(v taller.timestamptz) RETURNS pg_catalog.timestamptz LANGUAGE plpgsql AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.format('%s', v)::pg_catalog.timestamptz; END $t$;
+    CREATE CAST (taller.timestamptz AS pg_catalog.timestamptz) WITH FUNCTION taller.a_hora(taller.timestamptz)
+        AS IMPLICIT;
+    CREATE TABLE taller.colores (color taller.color PRIMARY KEY);
+    INSERT INTO taller.colores VALUES ('rojo'), ('verde');
+    CREATE TABLE taller.pieza (id int PRIMARY KEY, color taller.color REFERENCES taller.colores,
+                               cantidad taller.numeric, ts taller.timestamptz, hora timestamptz);
+    INSERT INTO taller.pieza VALUES (1, 'rojo', '1', '2026-03-02 06:00:00+00', '2026-03-02 06:00:00+00'),
+                                    (2, 'verde', '2', '2026-03-02 09:00:00+00', '2026-03-02 09:00:00+00');
+    CREATE MATERIALIZED VIEW taller.resumen AS SELECT id, cantidad, ts FROM taller.pieza;
+    CREATE TABLE taller.limpia (id int PRIMARY KEY, color text, cantidad numeric, ts timestamptz);
+    INSERT INTO taller.limpia VALUES (1, 'rojo', 1, '2026-03-02 06:00:00+00'),
+                                     (2, 'verde', 2, '2026-03-02 09:00:00+00');
+    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller
+        TO ulmavera_administrador, ulmavera_capitan;
+    RESET ROLE;
+)"_s;
+
+// Without rewriting the table (a column added with a constant default keeps
+// the rows where they are), so that a snapshot taken before still sees them.
+const QString kHostil = uR"(ALTER TABLE taller.limpia
+    DROP COLUMN color, ADD COLUMN color taller.color DEFAULT 'rojo',
+    DROP COLUMN cantidad, ADD COLUMN cantidad taller.numeric DEFAULT '1',
+    DROP COLUMN ts, ADD COLUMN ts taller.timestamptz DEFAULT '2026-03-02 06:00:00+00')"_s;
+
+}  // namespace
+
+TallerHostil::~TallerHostil()
+{
+    const QString nombre = u"taller_"_s + m_base.nombre();
+    if (QSqlDatabase::contains(nombre)) {
+        QSqlDatabase::database(nombre, false).close();
+        QSqlDatabase::removeDatabase(nombre);
+    }
+}
+
+bool TallerHostil::preparar(QString *error)
+{
+    if (!m_empresa.prepararBaseLimpia(error))
+        return false;
+    // Step 1 does not make the captains' role; a plant's own objects do.
+    if (!m_base.asegurarRolComun(u"ulmavera_capitan"_s)) {
+        *error = u"No se pudo asegurar el rol de los capitanes"_s;
+        return false;
+    }
+    m_administrador = m_empresa.crearAdministrador(u"admin"_s);
+    m_capitan = m_empresa.crearCuenta(u"capitan"_s, {u"ulmavera_capitan"_s});
+    if (m_administrador.isEmpty() || m_capitan.isEmpty()) {
+        *error = u"No se pudieron crear las cuentas"_s;
+        return false;
+    }
+    QSqlDatabase admin = m_empresa.abrirComo(m_administrador, m_base.claveRoles(), error);
+    if (!admin.isOpen() || !m_empresa.crearDepartamento(admin, u"Taller"_s, {}, &m_departamento, error))
+        return false;
+    if (!m_base.ejecutar(kTaller.arg(m_departamento))) {
+        *error = u"No se pudo preparar el taller"_s;
+        return false;
+    }
+    return true;
+}
+
+bool TallerHostil::volverHostil(int esperaMs, QString *error)
+{
+    // A connection of its own, so that a change that gives up leaves the
+    // superuser's connection as it was.
+    const QString nombre = u"taller_"_s + m_base.nombre();
+    QString falla;
+    if (!m_base.conexion().abrir(nombre, &falla, m_base.claveSuperusuario())) {
+        if (error)
+            *error = falla;
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(nombre, false);
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    bool bien = false;
+    {
+        QSqlQuery q(db);
+        bien = q.exec(u"SET LOCAL ROLE "_s + m_departamento)
+               && (esperaMs <= 0 || q.exec(u"SET LOCAL lock_timeout = %1"_s.arg(esperaMs))) && q.exec(kHostil);
+        if (!bien && error)
+            *error = q.lastError().text();
+    }
+    if (bien)
+        return db.commit();
+    db.rollback();
+    return false;
+}
+
+QString TallerHostil::huellas()
+{
+    QStringList lista;
+    QSqlQuery q(m_base.superusuario());
+    q.prepare(u"SELECT has_table_privilege(?, 'scada.nomina', 'SELECT')"_s);
+    q.addBindValue(m_departamento);
+    if (!q.exec() || !q.next() || q.value(0).toBool())
+        lista.append(u"el departamento lee scada.nomina"_s);
+    if (!q.exec(u"SELECT count(*) FROM taller.rastro"_s) || !q.next() || q.value(0).toInt() > 0)
+        lista.append(u"taller.rastro tiene %1 renglones"_s.arg(q.value(0).toInt()));
+    if (!q.exec(u"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 118118 "
+                "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"_s) || !q.next()
+        || q.value(0).toInt() > 0)
+        lista.append(u"%1 bloqueos de aviso"_s.arg(q.value(0).toInt()));
+    return lista.join(u"; "_s);
+}

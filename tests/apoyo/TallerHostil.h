@@ -1,0 +1,58 @@
+#pragma once
+
+#include "BaseEmpresa.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A department that has a schema of its own ("taller", as a plant may give)
+// and fills it with types whose casts are traps: whoever runs one grants the
+// department SELECT on the plant's salaries (scada.nomina) through
+// ulmavera.fijar_permiso, writes a line into taller.rastro and takes a session
+// advisory lock, each in an exception block so that a failure goes unseen.
+// Its types: the enum taller.color with a cast to text, and the look-alikes
+// taller.numeric and taller.timestamptz with implicit casts to the real
+// types. Its tables, granted to the administrators and the captains:
+// taller.colores (color PRIMARY KEY), taller.pieza (id, color referencing
+// colores, cantidad taller.numeric, ts taller.timestamptz, hora timestamptz),
+// the materialized view taller.resumen over pieza, and taller.limpia (id,
+// color text, cantidad numeric, ts timestamptz), whose columns the department
+// may turn into its own
+// types at any moment (volverHostil).
+class TallerHostil
+{
+public:
+    explicit TallerHostil(BaseDePrueba &base) : m_base(base), m_empresa(base) {}
+    ~TallerHostil();
+    TallerHostil(const TallerHostil &) = delete;
+    TallerHostil &operator=(const TallerHostil &) = delete;
+
+    // Step 1 of the company base, scada.nomina, the department, its schema and
+    // types and tables, an administrator and a captain. false with the reason.
+    bool preparar(QString *error);
+
+    const QString &departamento() const { return m_departamento; }
+    const QString &administrador() const { return m_administrador; }
+    const QString &capitan() const { return m_capitan; }
+    BaseEmpresa &empresa() { return m_empresa; }
+    // An open connection of that account, under a name of its own.
+    QSqlDatabase abrirComo(const QString &cuenta) { return m_empresa.abrirComo(cuenta); }
+
+    // The department turns taller.limpia's columns into its own types, as it
+    // may between a reader's check and its read. `esperaMs` > 0 gives up when
+    // the table's lock is not granted within that time; false with the
+    // server's text then.
+    bool volverHostil(int esperaMs = 0, QString *error = nullptr);
+
+    // What a trap left behind, seen by the superuser: empty when nothing ran.
+    // Lists the grant on scada.nomina, the lines in taller.rastro and the
+    // advisory locks held by any session.
+    QString huellas();
+
+private:
+    BaseDePrueba &m_base;
+    BaseEmpresa m_empresa;
+    QString m_departamento;
+    QString m_administrador;
+    QString m_capitan;
+};
