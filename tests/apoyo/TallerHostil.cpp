@@ -103,6 +103,17 @@ bool TallerHostil::preparar(QString *error)
     return true;
 }
 
+bool TallerHostil::crearParecidasDeLaPlanta()
+{
+    return m_base.ejecutar(u"CREATE TYPE scada.numeric AS ENUM ('1'); ALTER TYPE scada.numeric OWNER TO scada_owner; "
+                           "CREATE TYPE scada.timestamptz AS ENUM ('x'); "
+                           "ALTER TYPE scada.timestamptz OWNER TO scada_owner; "
+                           "CREATE TABLE scada.parecida (id int PRIMARY KEY, n scada.numeric, t scada.timestamptz, "
+                           "r numeric, s timestamptz); INSERT INTO scada.parecida VALUES (1, '1', 'x', 2, now()); "
+                           "ALTER TABLE scada.parecida OWNER TO scada_owner; "
+                           "GRANT SELECT ON scada.parecida TO ulmavera_administrador"_s);
+}
+
 bool TallerHostil::volverHostil(int esperaMs, QString *error)
 {
     // A connection of its own, so that a change that gives up leaves the

@@ -44,6 +44,12 @@ public:
     // server's text then.
     bool volverHostil(int esperaMs = 0, QString *error = nullptr);
 
+    // The plant's own look-alikes of PostgreSQL's types (scada.numeric and
+    // scada.timestamptz, the plant's, so that a reader may read them) in
+    // scada.parecida (id, n, t, and the real r numeric and s timestamptz),
+    // with one row, readable by the administrators.
+    bool crearParecidasDeLaPlanta();
+
     // What a trap left behind, seen by the superuser: empty when nothing ran.
     // Lists the grant on scada.nomina, the lines in taller.rastro and the
     // advisory locks held by any session.

@@ -138,13 +138,7 @@ void PruebaHojaTiposAjenos::tiposParecidos()
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(base.ejecutar(u"CREATE TYPE scada.numeric AS ENUM ('1'); ALTER TYPE scada.numeric OWNER TO scada_owner; "
-                          "CREATE TYPE scada.timestamptz AS ENUM ('x'); "
-                          "ALTER TYPE scada.timestamptz OWNER TO scada_owner; "
-                          "CREATE TABLE scada.parecida (id int PRIMARY KEY, n scada.numeric, t scada.timestamptz, "
-                          "r numeric, s timestamptz); INSERT INTO scada.parecida VALUES (1, '1', 'x', 2, now()); "
-                          "ALTER TABLE scada.parecida OWNER TO scada_owner; "
-                          "GRANT SELECT ON scada.parecida TO ulmavera_administrador"_s));
+    QVERIFY(taller.crearParecidasDeLaPlanta());
     auto h = hojaDe(base, taller.administrador(), true);
     QVERIFY2(h->abrir(u"scada.parecida"_s), qPrintable(h->mensaje()));
     QStringList tipos;

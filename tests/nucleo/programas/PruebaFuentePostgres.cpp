@@ -400,12 +400,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(taller.preparar(&error), qPrintable(error));
         // The plant's own look-alikes, so that the table may be read at all.
-        QVERIFY(base.ejecutar(u"CREATE TYPE scada.numeric AS ENUM ('1'); "
-                              "ALTER TYPE scada.numeric OWNER TO scada_owner; "
-                              "CREATE TYPE scada.timestamptz AS ENUM ('x'); "
-                              "ALTER TYPE scada.timestamptz OWNER TO scada_owner; "
-                              "CREATE TABLE scada.parecida (id int PRIMARY KEY, n scada.numeric, "
-                              "t scada.timestamptz, r numeric, s timestamptz)"_s));
+        QVERIFY(taller.crearParecidasDeLaPlanta());
         FuentePostgres fuente(base.superusuario().connectionName());
         QStringList tipos;
         for (const ColumnaTabla &c : fuente.columnasDeTabla(u"scada.parecida"_s, &error))
