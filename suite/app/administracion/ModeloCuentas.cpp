@@ -34,13 +34,14 @@ const QRegularExpression &reglaUsuario()
 
 }  // namespace
 
-ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
+ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
+                             bool leerAlCrear)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"cuentas_%1"_s.arg(++s_conexionesCuentas))
 {
-    if (!asegurarConexion())
+    if (!leerAlCrear || !asegurarConexion())
         return;
     leerDirectorio();
     Q_EMIT cambio();

@@ -2,6 +2,9 @@
 // password each of them works.
 #include "Sesion.h"
 
+#include <QPointer>
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 ProveedorContrasena Sesion::proveedorEmpresa()
@@ -79,9 +82,14 @@ void Sesion::crearModelosAd()
     const ConexionBd bd = local ? conexionBdLocal() : conexionBdEmpresa();
     const ProveedorContrasena proveedor = local ? proveedorLocalContrasena() : proveedorEmpresa();
 
-    auto *cuentas = new ModeloCuentas(bd, proveedor, this);
-    auto *permisos = new ModeloPermisos(bd, proveedor, this);
-    auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this);
+    // Each model reads in a turn of the event loop of its own (below): a
+    // plant's directory, stations, people and permissions read in one turn
+    // held the window a third of a second.
+    auto *cuentas = new ModeloCuentas(bd, proveedor, this, false);
+    // The permissions take a tenth of a second alone: they are read on a
+    // thread of their own.
+    auto *permisos = new ModeloPermisos(bd, proveedor, this, true);
+    auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this, false);
     auto *personas = new ModeloHoja(bd, QString(), this);
     m_cuentas = cuentas;
     m_permisos = permisos;
@@ -102,19 +110,26 @@ void Sesion::crearModelosAd()
         personas->contrasenaAdmin = proveedorEmpresa();
     personas->contrasenaLocal = proveedor;
 
-    // The three models read their rows when they are made; the accounts only
-    // missed the department list, which the permissions read before any
-    // connection to them existed.
-    cuentas->fijarDepartamentos(permisos->departamentos());
-    // What those first reads said (a failure above all) still reaches the history.
-    m_historial->registrarSiCambia(cuentas, u"Cuentas"_s, cuentas->mensaje());
-    m_historial->registrarSiCambia(permisos, u"Permisos"_s, permisos->mensaje());
-    m_historial->registrarSiCambia(raspberry, u"Raspberry"_s, raspberry->mensaje());
-    personas->abrir(u"scada.trabajador"_s);
-
     connect(personas, &ModeloHoja::guardado, cuentas, &ModeloCuentas::actualizar);
     connect(permisos, &ModeloPermisos::departamentosLeidos, cuentas, &ModeloCuentas::fijarDepartamentos);
     connect(permisos, &ModeloPermisos::departamentoRenombrado, cuentas, &ModeloCuentas::departamentoRenombrado);
+
+    // The first reads, one per turn, after the turn that made the models;
+    // what they say (a failure above all) reaches the history through the
+    // connections above. Models dropped meanwhile (a change of base, a
+    // logout) are not read.
+    const QPointer<ModeloRaspberry> pi = raspberry;
+    const QPointer<ModeloHoja> hoja = personas;
+    QTimer::singleShot(1, cuentas, [cuentas, pi, hoja] {
+        cuentas->actualizar();
+        if (!pi)
+            return;
+        QTimer::singleShot(1, pi, [pi, hoja] {
+            pi->actualizar();
+            if (hoja)
+                QTimer::singleShot(1, hoja, [hoja] { hoja->abrir(u"scada.trabajador"_s); });
+        });
+    });
 }
 
 void Sesion::abrirHoja(const QString &tabla)
