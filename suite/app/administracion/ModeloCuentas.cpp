@@ -34,14 +34,13 @@ const QRegularExpression &reglaUsuario()
 
 }  // namespace
 
-ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
-                             bool leerAlCrear)
+ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"cuentas_%1"_s.arg(++s_conexionesCuentas))
 {
-    if (!leerAlCrear || !asegurarConexion())
+    if (!asegurarConexion())
         return;
     leerDirectorio();
     Q_EMIT cambio();

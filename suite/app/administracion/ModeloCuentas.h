@@ -25,9 +25,7 @@ class ModeloCuentas : public QObject
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
 
 public:
-    // Without `leerAlCrear` nothing is read until actualizar.
-    ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr,
-                  bool leerAlCrear = true);
+    ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr);
     ~ModeloCuentas() override;
 
     QVariantList personas() const { return m_personas; }

@@ -2,7 +2,6 @@
 // password each of them works.
 #include "Sesion.h"
 
-#include <QPointer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -82,12 +81,12 @@ void Sesion::crearModelosAd()
     const ConexionBd bd = local ? conexionBdLocal() : conexionBdEmpresa();
     const ProveedorContrasena proveedor = local ? proveedorLocalContrasena() : proveedorEmpresa();
 
-    // Each model reads in a turn of the event loop of its own (below): a
-    // plant's directory, stations, people and permissions read in one turn
-    // held the window a third of a second.
-    auto *cuentas = new ModeloCuentas(bd, proveedor, this, false);
-    // The permissions take a tenth of a second alone: they are read on a
-    // thread of their own.
+    // A plant's directory, stations, people and permissions read in one turn
+    // held the window a third of a second. The permissions, a tenth of a
+    // second alone, are read on a thread of their own, and the stations in a
+    // later turn (below); the directory and the people sheet are read here,
+    // before any screen shows them.
+    auto *cuentas = new ModeloCuentas(bd, proveedor, this);
     auto *permisos = new ModeloPermisos(bd, proveedor, this, true);
     auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this, false);
     auto *personas = new ModeloHoja(bd, QString(), this);
@@ -110,26 +109,19 @@ void Sesion::crearModelosAd()
         personas->contrasenaAdmin = proveedorEmpresa();
     personas->contrasenaLocal = proveedor;
 
+    // What the directory's read said (a failure above all) still reaches the
+    // history; the stations' and the permissions' reach it through the
+    // connections above when they come.
+    m_historial->registrarSiCambia(cuentas, u"Cuentas"_s, cuentas->mensaje());
+    personas->abrir(u"scada.trabajador"_s);
+
     connect(personas, &ModeloHoja::guardado, cuentas, &ModeloCuentas::actualizar);
     connect(permisos, &ModeloPermisos::departamentosLeidos, cuentas, &ModeloCuentas::fijarDepartamentos);
     connect(permisos, &ModeloPermisos::departamentoRenombrado, cuentas, &ModeloCuentas::departamentoRenombrado);
 
-    // The first reads, one per turn, after the turn that made the models;
-    // what they say (a failure above all) reaches the history through the
-    // connections above. Models dropped meanwhile (a change of base, a
-    // logout) are not read.
-    const QPointer<ModeloRaspberry> pi = raspberry;
-    const QPointer<ModeloHoja> hoja = personas;
-    QTimer::singleShot(1, cuentas, [cuentas, pi, hoja] {
-        cuentas->actualizar();
-        if (!pi)
-            return;
-        QTimer::singleShot(1, pi, [pi, hoja] {
-            pi->actualizar();
-            if (hoja)
-                QTimer::singleShot(1, hoja, [hoja] { hoja->abrir(u"scada.trabajador"_s); });
-        });
-    });
+    // Owned by the model: one dropped meanwhile (a change of base, a logout)
+    // is not read.
+    QTimer::singleShot(1, raspberry, &ModeloRaspberry::actualizar);
 }
 
 void Sesion::abrirHoja(const QString &tabla)
