@@ -107,7 +107,7 @@ Item {
     }
     Repeater {
         id: celdas
-        model: raiz.pestana.columnasVistas
+        model: raiz.index < raiz.pestana.filasHechas ? raiz.pestana.columnasVistas : 0
         delegate: CeldaPermisosAd {
             pestana: raiz.pestana
             tabla: raiz.tabla

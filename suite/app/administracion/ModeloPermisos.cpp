@@ -1,5 +1,6 @@
 #include "ModeloPermisos.h"
 
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 #include "LectorEstructura.h"
 #include "TextoErrorAd.h"
@@ -8,9 +9,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -72,16 +75,27 @@ QString citarParte(const QString &parte)
 
 }  // namespace
 
-ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
+ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
+                               bool aparte)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"permisos_%1"_s.arg(++s_conexionesPermisos))
 {
-    actualizar();
+    if (aparte)
+        actualizarAparte();
+    else
+        actualizar();
 }
 
-ModeloPermisos::~ModeloPermisos() { cerrarConexion(m_nombreConexion); }
+ModeloPermisos::~ModeloPermisos()
+{
+    // The thread holds copies only and removes itself; waiting is only so
+    // that its connection is gone with the model.
+    if (m_hilo)
+        m_hilo->wait(5000);
+    cerrarConexion(m_nombreConexion);
+}
 
 bool ModeloPermisos::hayCambios() const
 {
@@ -111,6 +125,7 @@ bool ModeloPermisos::asegurarConexion()
 
 void ModeloPermisos::actualizar()
 {
+    ++m_generacion;
     const QString clave = m_contrasena ? m_contrasena() : QString();
     if (!m_conexion.abrir(m_nombreConexion, nullptr, clave)) {
         falloDeLectura(u"sin conexión"_s);
@@ -146,33 +161,105 @@ void ModeloPermisos::falloDeLectura(const QString &texto)
 
 bool ModeloPermisos::leerPermisos()
 {
+    ++m_generacion;
     vaciarLeido();
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    Lectura lectura;
+    QString error;
+    if (!leer(QSqlDatabase::database(m_nombreConexion, false), &lectura, &error)) {
+        falloDeLectura(error);
+        return false;
+    }
+    aplicar(std::move(lectura));
+    return true;
+}
+
+void ModeloPermisos::aplicar(Lectura &&lectura)
+{
+    m_tablas = std::move(lectura.tablas);
+    m_conjuntoTablas = std::move(lectura.conjuntoTablas);
+    m_roles = std::move(lectura.roles);
+    m_conjuntoRoles = std::move(lectura.conjuntoRoles);
+    m_departamentos = std::move(lectura.departamentos);
+    m_rolDe = std::move(lectura.rolDe);
+    m_duenos = std::move(lectura.duenos);
+    m_columnasDe = std::move(lectura.columnasDe);
+    m_publicos = std::move(lectura.publicos);
+    m_permisosLeidos = std::move(lectura.permisosLeidos);
+    m_iconos = std::move(lectura.iconos);
+    m_creaTablasDe = std::move(lectura.creaTablasDe);
+    m_leido = true;
+    Q_EMIT departamentosLeidos(m_departamentos);
+}
+
+void ModeloPermisos::actualizarAparte()
+{
+    const int generacion = ++m_generacion;
+    struct Respuesta
+    {
+        bool conectada = false;
+        bool bien = false;
+        QString error;
+        Lectura lectura;
+    };
+    auto respuesta = std::make_shared<Respuesta>();
+    auto clave = std::make_shared<ClaveEnMemoria>();
+    clave->tomar(m_contrasena ? m_contrasena() : QString());
+    QThread *hilo = QThread::create(
+        [respuesta, clave, conexion = m_conexion, nombre = QString(m_nombreConexion + u"_aparte"_s)] {
+            respuesta->conectada = conexion.abrir(nombre, nullptr, clave->texto());
+            if (respuesta->conectada)
+                respuesta->bien = leer(QSqlDatabase::database(nombre, false), &respuesta->lectura, &respuesta->error);
+            cerrarConexion(nombre);
+            clave->borrar();
+        });
+    hilo->setObjectName(u"permisosAparte"_s);
+    ++m_leyendoAparte;
+    m_hilo = hilo;
+    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    connect(hilo, &QThread::finished, this, [this, respuesta, generacion] {
+        --m_leyendoAparte;
+        if (generacion != m_generacion)
+            return;
+        if (!respuesta->conectada) {
+            falloDeLectura(u"sin conexión"_s);
+            fijarMensaje(u"Sin conexión a la base"_s, true);
+        } else if (!respuesta->bien) {
+            falloDeLectura(respuesta->error);
+        } else {
+            aplicar(std::move(respuesta->lectura));
+            Q_EMIT cambio();
+        }
+    });
+    hilo->start();
+}
+
+bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *error)
+{
     QSqlQuery q(db);
     q.setForwardOnly(true);
     auto correr = [&](const QString &sql) {
         if (q.exec(sql))
             return true;
-        falloDeLectura(textoErrorAd(q.lastError()));
+        *error = textoErrorAd(q.lastError());
         return false;
     };
-
+    Lectura &l = *lectura;
     if (!correr(u"SELECT nombre, rol, crea_tablas FROM ulmavera.departamento ORDER BY nombre"_s))
         return false;
     while (q.next()) {
         const QString nombre = q.value(0).toString();
         const QString rol = q.value(1).toString();
-        m_departamentos.append(nombre);
-        m_roles.append(QVariantMap{{u"rol"_s, rol}, {u"nombre"_s, nombre}, {u"tipo"_s, u"depto"_s}});
-        m_conjuntoRoles.insert(rol);
-        m_rolDe.insert(nombre, rol);
-        m_creaTablasDe.insert(nombre, q.value(2).toBool());
+        l.departamentos.append(nombre);
+        l.roles.append(QVariantMap{{u"rol"_s, rol}, {u"nombre"_s, nombre}, {u"tipo"_s, u"depto"_s}});
+        l.conjuntoRoles.insert(rol);
+        l.rolDe.insert(nombre, rol);
+        l.creaTablasDe.insert(nombre, q.value(2).toBool());
     }
 
     if (!correr(u"SELECT departamento, icono FROM ulmavera.icono_rol ORDER BY departamento, icono"_s))
         return false;
     while (q.next())
-        m_iconos[q.value(0).toString()].append(q.value(1).toString());
+        l.iconos[q.value(0).toString()].append(q.value(1).toString());
 
     if (!correr(u"SELECT n.nspname || '.' || c.relname, pg_get_userbyid(c.relowner) FROM pg_class c "
                 "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE"_s
@@ -180,9 +267,9 @@ bool ModeloPermisos::leerPermisos()
         return false;
     while (q.next()) {
         const QString tabla = q.value(0).toString();
-        m_tablas.append(tabla);
-        m_conjuntoTablas.insert(tabla);
-        m_duenos.insert(tabla, q.value(1).toString());
+        l.tablas.append(tabla);
+        l.conjuntoTablas.insert(tabla);
+        l.duenos.insert(tabla, q.value(1).toString());
     }
 
     // Without an explicit access list a table has its default one: the owner
@@ -193,7 +280,7 @@ bool ModeloPermisos::leerPermisos()
                 + kCondicionTablas))
         return false;
     while (q.next())
-        m_permisosLeidos.insert({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()});
+        l.permisosLeidos.insert({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()});
 
     if (!correr(u"SELECT n.nspname || '.' || c.relname, x.privilege_type FROM pg_class c "
                 "JOIN pg_namespace n ON n.oid = c.relnamespace, aclexplode(c.relacl) x WHERE x.grantee = 0 AND"_s
@@ -201,19 +288,19 @@ bool ModeloPermisos::leerPermisos()
         return false;
     while (q.next()) {
         const QString privilegio = q.value(1).toString();
-        for (const Letra &l : letras()) {
-            if (l.permiso != privilegio)
+        for (const Letra &letra : letras()) {
+            if (letra.permiso != privilegio)
                 continue;
-            QString &texto = m_publicos[q.value(0).toString()];
-            if (!texto.contains(l.letra))
-                texto.append(l.letra);
+            QString &texto = l.publicos[q.value(0).toString()];
+            if (!texto.contains(letra.letra))
+                texto.append(letra.letra);
         }
     }
-    for (QString &texto : m_publicos) {
+    for (QString &texto : l.publicos) {
         QString ordenado;
-        for (const Letra &l : letras()) {
-            if (texto.contains(l.letra))
-                ordenado.append(l.letra);
+        for (const Letra &letra : letras()) {
+            if (texto.contains(letra.letra))
+                ordenado.append(letra.letra);
         }
         texto = ordenado;
     }
@@ -224,7 +311,7 @@ bool ModeloPermisos::leerPermisos()
                 + kCondicionTablas + u"ORDER BY 1, a.attnum"_s))
         return false;
     while (q.next())
-        m_columnasDe[q.value(0).toString()].append(q.value(1).toString());
+        l.columnasDe[q.value(0).toString()].append(q.value(1).toString());
 
     if (!correr(u"SELECT n.nspname || '.' || c.relname, a.attname, pg_get_userbyid(x.grantee), x.privilege_type "
                 "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
@@ -233,25 +320,23 @@ bool ModeloPermisos::leerPermisos()
                 + kCondicionTablas))
         return false;
     while (q.next())
-        m_permisosLeidos.insert(
+        l.permisosLeidos.insert(
             {q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(1).toString()});
 
     // A base still without step 2 has no export permission to read.
     if (!correr(u"SELECT to_regprocedure('ulmavera.permisos_exportar()') IS NOT NULL"_s))
         return false;
     if (!q.next()) {
-        falloDeLectura(u"No se pudo hacer"_s);
+        *error = u"No se pudo hacer"_s;
         return false;
     }
     if (q.value(0).toBool()) {
         if (!correr(u"SELECT rol, tabla FROM ulmavera.permisos_exportar()"_s))
             return false;
         while (q.next())
-            m_permisosLeidos.insert({q.value(1).toString(), q.value(0).toString(), kExportar, QString()});
+            l.permisosLeidos.insert({q.value(1).toString(), q.value(0).toString(), kExportar, QString()});
     }
 
-    m_leido = true;
-    Q_EMIT departamentosLeidos(m_departamentos);
     return true;
 }
 

@@ -7,13 +7,16 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+class QSqlDatabase;
 class QSqlError;
+class QThread;
 
 // Departments and what each may read and change, table by table and column by
 // column. Every click stays pending here, in the order it was made, until one
@@ -33,7 +36,9 @@ class ModeloPermisos : public QObject
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
 
 public:
-    ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr);
+    // With `aparte` the first read is actualizarAparte's instead of actualizar's.
+    ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr,
+                   bool aparte = false);
     ~ModeloPermisos() override;
 
     QStringList tablas() const { return m_tablas; }
@@ -46,6 +51,14 @@ public:
     const QList<CambioPermiso> &pendientes() const { return m_pendientes; }
 
     Q_INVOKABLE void actualizar();
+    // As actualizar, with the statements run on a thread of its own over a
+    // connection of its own; the answer is taken here in a later turn of the
+    // event loop. A plant base takes a tenth of a second to read, which the
+    // window of a section just opened should not wait for. A read made here
+    // meanwhile is newer, and the late answer is then dropped.
+    void actualizarAparte();
+    // Whether a read of actualizarAparte is still on its way.
+    bool leyendoAparte() const { return m_leyendoAparte > 0; }
     Q_INVOKABLE QString rotulo(const QString &tabla) const;
     Q_INVOKABLE QString publico(const QString &tabla) const;
     Q_INVOKABLE QString celda(const QString &tabla, const QString &rol) const;
@@ -113,6 +126,28 @@ private:
         friend size_t qHash(const TablaRol &c, size_t semilla = 0) { return qHashMulti(semilla, c.tabla, c.rol); }
     };
 
+    // What one read brings: every read member, as values, so that it can be
+    // made on another thread.
+    struct Lectura
+    {
+        QStringList tablas;
+        QSet<QString> conjuntoTablas;
+        QVariantList roles;
+        QSet<QString> conjuntoRoles;
+        QStringList departamentos;
+        QHash<QString, QString> rolDe;
+        QHash<QString, QString> duenos;
+        QHash<QString, QStringList> columnasDe;
+        QHash<QString, QString> publicos;
+        QSet<Clave> permisosLeidos;
+        QHash<QString, QStringList> iconos;
+        QHash<QString, bool> creaTablasDe;
+    };
+    // The statements of a read on the connection `db`, of whichever thread
+    // runs it; false with the cleaned text of the failure.
+    static bool leer(const QSqlDatabase &db, Lectura *lectura, QString *error);
+    void aplicar(Lectura &&lectura);
+
     bool asegurarConexion();
     bool leerPermisos();
     void falloDeLectura(const QString &texto);
@@ -154,4 +189,10 @@ private:
 
     QString m_mensaje;
     bool m_mensajeEsError = false;
+
+    // Each read takes the next number; an answer from the thread counts
+    // only while its number is the last.
+    int m_generacion = 0;
+    int m_leyendoAparte = 0;
+    QPointer<QThread> m_hilo;
 };

@@ -56,14 +56,15 @@ QString tipoLegible(const QString &tipoSql)
 }  // namespace
 
 ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena contrasena,
-                                 AlmacenClaves *almacen, QObject *parent)
+                                 AlmacenClaves *almacen, QObject *parent, bool leerAlCrear)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_almacen(almacen)
     , m_nombreConexion(u"raspberry_%1"_s.arg(++s_conexionesRaspberry))
 {
-    actualizar();
+    if (leerAlCrear)
+        actualizar();
 }
 
 ModeloRaspberry::~ModeloRaspberry() { cerrarConexion(m_nombreConexion); }

@@ -29,8 +29,9 @@ class ModeloRaspberry : public QObject
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
 
 public:
+    // Without `leerAlCrear` nothing is read until actualizar.
     ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena contrasena, AlmacenClaves *almacen,
-                    QObject *parent = nullptr);
+                    QObject *parent = nullptr, bool leerAlCrear = true);
     ~ModeloRaspberry() override;
 
     QVariantList pis() const { return m_pis; }

@@ -40,6 +40,13 @@ Rectangle {
     readonly property int filasVistas: Math.min(raiz.listaTablas.length, Math.ceil(raiz.height / raiz.altoCelda) + 1)
     readonly property int primeraColumna: Math.max(0, Math.floor((area.contentX - raiz.anchoTabla) / raiz.anchoCelda))
     readonly property int columnasVistas: Math.min(raiz.listaRoles.length, Math.ceil(raiz.width / raiz.anchoCelda) + 1)
+    // The row slots whose cells are made. A first view of a plant-size grid
+    // is hundreds of cells, and making them in one go kept the window from
+    // drawing for a quarter of a second: they are made a few rows per turn
+    // of the event loop, from the top, until every row in view has them. A
+    // row still waiting shows its table and no letters, never wrong ones.
+    property int filasHechas: 0
+    readonly property bool completa: raiz.filasHechas >= raiz.filasVistas
     // The rows and columns change only when the model's lists do: a click
     // must not rebuild the whole grid.
     property var listaTablas: []
@@ -109,7 +116,13 @@ Rectangle {
             return false;
         return (raiz.permisos.estadoCelda(tabla, r.rol) & (1 << (ModeloPermisos.BitsLetras + letra))) !== 0;
     }
+    // What the keyboard reaches must exist: the rows still waiting are made now.
+    function completar(): void {
+        if (!raiz.completa)
+            raiz.filasHechas = raiz.filasVistas;
+    }
     function enfocar(fila: int, columna: int, letra: int): void {
+        raiz.completar();
         const y = raiz.altoCabecera + fila * raiz.altoCelda;
         if (y < area.contentY)
             area.contentY = y;
@@ -162,6 +175,21 @@ Rectangle {
         raiz.version += 1;
     }
     Component.onCompleted: raiz.tomarListas()
+
+    // A turn's share: rows until about a frame's time is spent, at least one.
+    // A QML Timer of 0 ms never fires in this Qt.
+    Timer {
+        id: obra
+        interval: 1
+        repeat: true
+        running: !raiz.completa
+        onTriggered: {
+            const inicio = Date.now();
+            do
+                raiz.filasHechas += 1;
+            while (!raiz.completa && Date.now() - inicio < 12);
+        }
+    }
 
     Connections {
         target: raiz.Window.window

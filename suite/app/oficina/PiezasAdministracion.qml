@@ -17,8 +17,12 @@ QtObject {
     // qmllint disable unqualified
 
     readonly property Component contenido: Component {
+        // The open tab is made over the frames that follow, not in the turn
+        // that made the section's models: together they held the window
+        // longer than a person waits without noticing.
         Loader {
             active: Sesion.cuentas !== null
+            asynchronous: true
             sourceComponent: AdContenido {
                 estado: piezas.marco.estadoAd
             }

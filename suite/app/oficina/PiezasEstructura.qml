@@ -17,14 +17,13 @@ QtObject {
 
     readonly property Component contenido: Component {
         Item {
-            Loader {
-                anchors.fill: parent
-                active: Sesion.estructura !== null
-                sourceComponent: EstructuraContenido {
-                    modelo: Sesion.estructura
-                    estado: piezas.marco.estadoEstructura
-                }
-            }
+            id: sitio
+
+            readonly property bool conModelo: Sesion.estructura !== null
+
+            onConModeloChanged: piezas.ponerDiagrama(sitio)
+            Component.onCompleted: piezas.ponerDiagrama(sitio)
+
             AvisoSeccion {
                 objectName: "estructuraSinBase"
                 anchors.fill: parent
@@ -33,6 +32,38 @@ QtObject {
             }
         }
     }
+    // The diagram outlives its place in the frame for as long as the
+    // section's model lives: a plant's is thousands of items, and destroying
+    // them held the window a quarter of a second whenever another icon was
+    // chosen. Away from the frame it has no window, so it neither draws nor
+    // takes keys; it keeps its view for the next visit.
+    property Item diagrama: null
+    readonly property var modeloDiagrama: Sesion.estructura
+    readonly property Component fabricaDiagrama: Component {
+        EstructuraContenido {
+            anchors.fill: parent
+            modelo: Sesion.estructura
+            estado: piezas.marco.estadoEstructura
+        }
+    }
+    function ponerDiagrama(sitio: Item): void {
+        if (!Sesion.estructura)
+            return;
+        // Owned by the frame, which lives as long as these pieces, and
+        // placed in the frame's content area from the start.
+        if (!piezas.diagrama)
+            piezas.diagrama = piezas.fabricaDiagrama.createObject(piezas.marco, { parent: sitio }) as Item;
+        else
+            piezas.diagrama.parent = sitio;
+    }
+    // A model let go (a logout, another base) takes its diagram with it.
+    onModeloDiagramaChanged: {
+        if (piezas.diagrama && !piezas.modeloDiagrama) {
+            piezas.diagrama.destroy();
+            piezas.diagrama = null;
+        }
+    }
+
     readonly property Component hoja: Component {
         HojaContenido {
             estado: piezas.marco.estadoEstructura

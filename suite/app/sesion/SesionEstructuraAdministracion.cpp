@@ -2,6 +2,8 @@
 // password each of them works.
 #include "Sesion.h"
 
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 ProveedorContrasena Sesion::proveedorEmpresa()
@@ -79,9 +81,14 @@ void Sesion::crearModelosAd()
     const ConexionBd bd = local ? conexionBdLocal() : conexionBdEmpresa();
     const ProveedorContrasena proveedor = local ? proveedorLocalContrasena() : proveedorEmpresa();
 
+    // A plant's directory, stations, people and permissions read in one turn
+    // held the window a third of a second. The permissions, a tenth of a
+    // second alone, are read on a thread of their own, and the stations in a
+    // later turn (below); the directory and the people sheet are read here,
+    // before any screen shows them.
     auto *cuentas = new ModeloCuentas(bd, proveedor, this);
-    auto *permisos = new ModeloPermisos(bd, proveedor, this);
-    auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this);
+    auto *permisos = new ModeloPermisos(bd, proveedor, this, true);
+    auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this, false);
     auto *personas = new ModeloHoja(bd, QString(), this);
     m_cuentas = cuentas;
     m_permisos = permisos;
@@ -102,19 +109,19 @@ void Sesion::crearModelosAd()
         personas->contrasenaAdmin = proveedorEmpresa();
     personas->contrasenaLocal = proveedor;
 
-    // The three models read their rows when they are made; the accounts only
-    // missed the department list, which the permissions read before any
-    // connection to them existed.
-    cuentas->fijarDepartamentos(permisos->departamentos());
-    // What those first reads said (a failure above all) still reaches the history.
+    // What the directory's read said (a failure above all) still reaches the
+    // history; the stations' and the permissions' reach it through the
+    // connections above when they come.
     m_historial->registrarSiCambia(cuentas, u"Cuentas"_s, cuentas->mensaje());
-    m_historial->registrarSiCambia(permisos, u"Permisos"_s, permisos->mensaje());
-    m_historial->registrarSiCambia(raspberry, u"Raspberry"_s, raspberry->mensaje());
     personas->abrir(u"scada.trabajador"_s);
 
     connect(personas, &ModeloHoja::guardado, cuentas, &ModeloCuentas::actualizar);
     connect(permisos, &ModeloPermisos::departamentosLeidos, cuentas, &ModeloCuentas::fijarDepartamentos);
     connect(permisos, &ModeloPermisos::departamentoRenombrado, cuentas, &ModeloCuentas::departamentoRenombrado);
+
+    // Owned by the model: one dropped meanwhile (a change of base, a logout)
+    // is not read.
+    QTimer::singleShot(1, raspberry, &ModeloRaspberry::actualizar);
 }
 
 void Sesion::abrirHoja(const QString &tabla)

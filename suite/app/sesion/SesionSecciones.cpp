@@ -71,7 +71,9 @@ void Sesion::abrir(const QString &id)
     } else if (id == u"administracion") {
         if (!m_cuentas && !m_esCapitan && (adminEmpresa() || (m_hayLocal && !m_hayProduccion))) {
             crearModelosAd();
-            Q_EMIT abiertosChanged();
+            // The screens follow in the next turn of the event loop: made in
+            // the turn that read the models, they held the window too long.
+            QTimer::singleShot(0, this, &Sesion::abiertosChanged);
         }
     } else if (id == u"logistica.asignaciones") {
         if (!m_lienzo && m_hayProduccion)

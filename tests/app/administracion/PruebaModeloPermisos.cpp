@@ -8,6 +8,7 @@
 #include "administracion/ModeloPermisos.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QtTest>
 
 #include <memory>
@@ -107,6 +108,8 @@ private Q_SLOTS:
     void departamentos();
     void deshacer();
     void sinPasoDos();
+    void leerAparte_data();
+    void leerAparte();
 
 private:
     std::unique_ptr<ModeloPermisos> modelo(const QString &cuenta = {});
@@ -662,6 +665,64 @@ void PruebaModeloPermisos::sinPasoDos()
                                     u"SELECT has_table_privilege('depto_sistemas', 'scada.lote', 'INSERT')"_s)
                  .valor.toBool(),
              false);
+}
+
+// The read of a model made with `aparte` runs on another thread: this one
+// never opens the model's connection, the answer arrives in a later turn of
+// the event loop with what a read here gives, and a read made here meanwhile
+// wins over the late answer.
+void PruebaModeloPermisos::leerAparte_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addRow("responde") << u"responde"_s;
+    QTest::addRow("sin conexión") << u"sin conexion"_s;
+    QTest::addRow("una lectura de aquí gana") << u"aqui gana"_s;
+    QTest::addRow("el modelo se va antes") << u"se va"_s;
+}
+
+void PruebaModeloPermisos::leerAparte()
+{
+    QFETCH(QString, caso);
+    ConexionBd bd = m_base.conexion();
+    bd.usuario = m_admin;
+    const QString clave = m_base.claveRoles();
+    if (caso == u"sin conexion")
+        bd = inalcanzable();
+    auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
+    QSignalSpy cambios(m.get(), &ModeloPermisos::cambio);
+    QSignalSpy leidos(m.get(), &ModeloPermisos::departamentosLeidos);
+    QVERIFY(m->leyendoAparte());
+    QVERIFY(m->tablas().isEmpty());
+    QVERIFY(!QSqlDatabase::contains(m->nombreConexion()));
+    if (caso == u"se va") {
+        m.reset();
+        QTest::qWait(50);
+        return;
+    }
+    if (caso == u"aqui gana")
+        m->actualizar();
+    QTRY_VERIFY_WITH_TIMEOUT(!m->leyendoAparte(), 20000);
+    if (caso == u"sin conexion") {
+        QVERIFY(m->tablas().isEmpty());
+        QCOMPARE(m->mensaje(), u"Sin conexión a la base"_s);
+        QCOMPARE(m->mensajeEsError(), true);
+        QCOMPARE(m->guardar(), false);
+        return;
+    }
+    // The answer and a read of this thread, table by table.
+    QCOMPARE(leidos.size(), 1);
+    if (caso == u"responde") {
+        QVERIFY(!QSqlDatabase::contains(m->nombreConexion()));
+        QCOMPARE(cambios.size(), 1);
+    }
+    const auto aqui = modelo();
+    QCOMPARE(m->departamentos(), aqui->departamentos());
+    QCOMPARE(m->tablas(), aqui->tablas());
+    for (const QString &t : aqui->tablas()) {
+        for (const QString &rol : {kProduccion, u"scada_owner"_s})
+            QCOMPARE(m->estadoCelda(t, rol), aqui->estadoCelda(t, rol));
+    }
+    QCOMPARE(m->mensaje(), QString());
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloPermisos)

@@ -114,6 +114,7 @@ Rectangle {
             const estado = createTemporaryObject(fabricaEstado, caso);
             const p = Object.assign({ estado: estado, permisos: entorno.permisos }, propiedades ?? {});
             const t = createTemporaryObject(fabricaPestana, raiz, p);
+            tryVerify(() => t.completa);
             waitForRendering(t);
             return { t: t, estado: estado };
         }
@@ -445,6 +446,48 @@ Rectangle {
             keyClick(Qt.Key_Tab);
             keyClick(Qt.Key_Tab);
             verify(letra(a.t, siguiente, "depto_0", "V").activeFocus);
+        }
+
+        // A plant-size grid is not made in the call that creates the tab:
+        // its cells come in later turns of the event loop, a row at a time
+        // from the top, until every row in view has them; a letter reached
+        // by the keyboard before that is made at once.
+        function test_celdasEnPasos_data() {
+            return [{ tag: "solo esperar", teclado: false }, { tag: "teclado antes", teclado: true }];
+        }
+        function test_celdasEnPasos(fila) {
+            const modelo = createTemporaryObject(fabricaGrande, caso);
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const t = createTemporaryObject(fabricaPestana, raiz, { estado: estado, permisos: modelo });
+            const celdasDe = f => {
+                let n = 0;
+                for (let j = 0; j < f.children.length; ++j)
+                    if (String(f.children[j].objectName).startsWith("celda_"))
+                        ++n;
+                return n;
+            };
+            const filas = () => {
+                const lista = [];
+                for (let i = 0; i < t.rejilla.children.length; ++i)
+                    if (t.rejilla.children[i].fila !== undefined)
+                        lista.push(t.rejilla.children[i]);
+                return lista;
+            };
+            verify(t.filasVistas > 1);
+            verify(!t.completa);
+            compare(filas().length, t.filasVistas);
+            for (const f of filas())
+                compare(celdasDe(f), 0, f.tabla);
+            const ultima = "scada.t" + String(t.filasVistas - 2).padStart(3, "0");
+            if (fila.teclado) {
+                t.enfocar(t.filasVistas - 2, 0, 0);
+                verify(letra(t, ultima, "depto_0", "V").activeFocus);
+                verify(t.completa);
+            }
+            tryVerify(() => t.completa);
+            for (const f of filas())
+                compare(celdasDe(f), t.columnasVistas, f.tabla);
+            verify(letra(t, ultima, "depto_0", "V").visible);
         }
 
         function test_textoPlano() {

@@ -715,5 +715,29 @@ Item {
             asistente.creada();
             compare(m.vistaLienzo, "lienzo");
         }
-    }
+
+        // The diagram is made once for its model: leaving Estructura takes it
+        // out of the window without destroying it, coming back puts the same
+        // one in place, and a logout, which lets the model go, takes it.
+        function test_diagramaSobreviveAlIcono() {
+            entrarCon(entorno.usuario);
+            const m = marco();
+            m.vistaEstructura = "nodos";
+            m.iconoActivo = "estructura";
+            tryVerify(() => buscar(m, "estructuraContenido") !== null, 10000);
+            const diagrama = buscar(m, "estructuraContenido");
+            m.iconoActivo = "tablero";
+            tryVerify(() => buscar(m, "estructuraContenido") === null);
+            wait(0);
+            // A destroyed object reads undefined.
+            compare(diagrama.objectName, "estructuraContenido");
+            compare(diagrama.parent, null);
+            m.iconoActivo = "estructura";
+            tryVerify(() => buscar(m, "estructuraContenido") !== null);
+            verify(buscar(m, "estructuraContenido") === diagrama);
+            verify(diagrama.width > 0 && diagrama.height > 0);
+            Sesion.salir();
+            tryVerify(() => diagrama.objectName !== "estructuraContenido");
+        }
+}
 }
