@@ -148,8 +148,11 @@ Resultado evaluarFiltrar(const Contexto &contexto)
 
     // Read only after every condition was found sound, so that a broken
     // condition is what the user sees first.
+    // The pointer below points into this list, so it must outlive the loop
+    // (a loop over the hash's temporary copy detaches it, and frees it after).
+    const QList<Valor> entradasSeleccion = contexto.entradas.value(u"seleccion"_s);
     const Filtro *seleccion = nullptr;
-    for (const Valor &v : contexto.entradas.value(u"seleccion"_s)) {
+    for (const Valor &v : entradasSeleccion) {
         if ((seleccion = std::get_if<Filtro>(&v)))
             break;
     }
