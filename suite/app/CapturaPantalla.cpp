@@ -53,6 +53,18 @@ void esperarCuadro(QQuickWindow *ventana)
     bucle.exec();
 }
 
+// An item a Loader is still making asynchronously is found before its screen
+// is whole: a click on it then may land where its rows are not yet laid out.
+bool aMedioCargar(const QQuickItem *item)
+{
+    constexpr int kCargando = 2;  // Loader.Loading
+    for (const QQuickItem *i = item; i; i = i->parentItem()) {
+        if (qstrcmp(i->metaObject()->className(), "QQuickLoader") == 0 && i->property("status").toInt() == kCargando)
+            return true;
+    }
+    return false;
+}
+
 template <typename Condicion>
 bool esperarHasta(Condicion cumplida)
 {
@@ -220,7 +232,7 @@ void jugarPaso(QQmlApplicationEngine *motor, QQuickWindow *ventana, const PasoCa
     } else if (clave == u"esperarObjeto") {
         const bool aparecio = esperarHasta([&] {
             QQuickItem *item = buscarObjeto(ventana->contentItem(), valor);
-            return item && item->isVisible();
+            return item && item->isVisible() && !aMedioCargar(item);
         });
         if (!aparecio)
             qWarning().noquote() << u"captura: no apareció \"%1\" en %2 ms"_s.arg(valor).arg(kEsperaCondicion);

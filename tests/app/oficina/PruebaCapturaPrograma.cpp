@@ -1116,7 +1116,11 @@ private:
         p.start(programa, {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png,
                            u"--captura-pasos"_s, todos.join(u';')});
         if (!p.waitForFinished(240000)) {
-            QTest::qFail("el programa no terminó", __FILE__, __LINE__);
+            // What it logged tells which step it was waiting on.
+            p.kill();
+            p.waitForFinished(10000);
+            const QString registro = QString::fromUtf8(p.readAllStandardError()).right(6000);
+            QTest::qFail(qPrintable(u"el programa no terminó:\n"_s + registro), __FILE__, __LINE__);
             return {};
         }
         const QString log = QString::fromUtf8(p.readAllStandardError());
