@@ -154,6 +154,11 @@ Item {
             estado.personaId = 1;
             revisar(m, "sincuenta", acciones);
             estado.pestana = "departamentos";
+            // The grid makes its cells over a few turns: judged once whole.
+            tryVerify(() => {
+                const pestana = findChild(contenido, "pestanaDepartamentos");
+                return pestana !== null && pestana.completa;
+            });
             revisar(m, "departamentos", acciones);
             // A pending letter, a table's columns open.
             const permisos = entorno.permisos;
