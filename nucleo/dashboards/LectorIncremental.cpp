@@ -360,6 +360,7 @@ QHash<QString, QString> bloquearPedidas(QSqlDatabase &db, const QList<QString> &
     const QString punto = u"ulmavera_bloqueo"_s;
     QHash<QString, QString> fallidas;
     QSet<QString> vistas;
+    QString sinLocks;
     for (const QString &nombre : tablas) {
         if (vistas.contains(nombre) || vistas.size() >= LectorIncremental::kMaximoTablas)
             continue;
@@ -369,8 +370,15 @@ QHash<QString, QString> bloquearPedidas(QSqlDatabase &db, const QList<QString> &
         const qsizetype corte = nombre.indexOf(u'.');
         if (corte <= 0 || corte == nombre.size() - 1 || nombre.left(corte) == u"ulmavera"_s)
             continue;
-        if (!ejecutar(db, u"SAVEPOINT "_s + punto, nullptr))
-            return fallidas;
+        // Without the savepoint nothing more is locked, so nothing more is
+        // read: its tables fail with the server's reason.
+        QString sinPunto;
+        if (!sinLocks.isEmpty() || !ejecutar(db, u"SAVEPOINT "_s + punto, &sinPunto)) {
+            if (sinLocks.isEmpty())
+                sinLocks = sinPunto.isEmpty() ? u"No se pudo leer la tabla %1"_s.arg(nombre) : sinPunto;
+            fallidas.insert(nombre, sinLocks);
+            continue;
+        }
         QSqlQuery q(db);
         const bool bloqueada =
             q.exec(u"LOCK TABLE %1.%2 IN ACCESS SHARE MODE"_s.arg(citarIdentificador(nombre.left(corte)),

@@ -32,6 +32,7 @@ constexpr qint64 kEsperaMaxima = 3600000;
 // How long a step that waits for an item or a condition waits at most: only a
 // step that fails waits this long, so it leaves room for a slow, busy machine.
 constexpr qint64 kEsperaCondicion = 120000;
+constexpr qint64 kEsperaCuadro = 5000;
 
 void pausar(qint64 ms)
 {
@@ -48,7 +49,8 @@ void esperarCuadro(QQuickWindow *ventana)
     QEventLoop bucle;
     QObject::connect(ventana, &QQuickWindow::frameSwapped, &bucle, &QEventLoop::quit);
     QObject::connect(ventana, &QObject::destroyed, &bucle, &QEventLoop::quit);
-    QTimer::singleShot(std::chrono::milliseconds(kEsperaCondicion), &bucle, &QEventLoop::quit);
+    // A frame that never comes (a window not shown) holds the step no longer.
+    QTimer::singleShot(std::chrono::milliseconds(kEsperaCuadro), &bucle, &QEventLoop::quit);
     ventana->update();
     bucle.exec();
 }
@@ -59,7 +61,7 @@ bool aMedioCargar(const QQuickItem *item)
 {
     constexpr int kCargando = 2;  // Loader.Loading
     for (const QQuickItem *i = item; i; i = i->parentItem()) {
-        if (qstrcmp(i->metaObject()->className(), "QQuickLoader") == 0 && i->property("status").toInt() == kCargando)
+        if (i->inherits("QQuickLoader") && i->property("status").toInt() == kCargando)
             return true;
     }
     return false;

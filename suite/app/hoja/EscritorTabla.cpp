@@ -635,13 +635,22 @@ QString escaparParaExcel(const QString &texto)
 
 // A text as the cell takes it: escaped, and cut to Excel's 32 767
 // characters, counted as they will show.
+// The first `largo` units of a text, one fewer where the cut would split a
+// character outside the basic plane (written then as U+FFFD).
+QString inicioEntero(const QString &texto, qsizetype largo)
+{
+    if (largo > 0 && largo < texto.size() && texto.at(largo - 1).isHighSurrogate())
+        --largo;
+    return texto.left(largo);
+}
+
 QString textoParaCelda(const QString &texto)
 {
     qsizetype largo = std::min<qsizetype>(texto.size(), 0x7FFF);
-    QString escapado = escaparParaExcel(texto.left(largo));
+    QString escapado = escaparParaExcel(inicioEntero(texto, largo));
     while (escapado.size() > 0x7FFF) {
         largo = std::max<qsizetype>(0, largo - (escapado.size() - 0x7FFF));
-        escapado = escaparParaExcel(texto.left(largo));
+        escapado = escaparParaExcel(inicioEntero(texto, largo));
     }
     return escapado;
 }

@@ -55,11 +55,6 @@ Orden ordenDe(const ColumnaHoja &c)
     return Orden::Ninguno;
 }
 
-bool esTextoDe(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
-}
-
 Clave ilegible(const QVariant &v)
 {
     Clave k;
@@ -91,7 +86,7 @@ Clave claveNumero(const QVariant &v)
     // A numeric as the server wrote it or as typed, and every whole number,
     // by its decimal text: no digit is lost on the way.
     const QString texto = v.toString().trimmed();
-    if (esTextoDe(v)) {
+    if (esTexto(v)) {
         if (texto.compare(u"NaN"_s, Qt::CaseInsensitive) == 0)
             return deGrupo(kNaN);
         if (texto.compare(u"Infinity"_s, Qt::CaseInsensitive) == 0
@@ -150,7 +145,7 @@ Clave claveTextoTemporal(const QVariant &v, Orden orden)
 
 Clave claveTemporal(const QVariant &v, Orden orden)
 {
-    if (esTextoDe(v))
+    if (esTexto(v))
         return claveTextoTemporal(v, orden);
     Clave k;
     k.grupo = kValor;

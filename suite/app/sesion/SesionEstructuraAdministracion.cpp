@@ -121,7 +121,7 @@ void Sesion::crearModelosAd()
 
     // Owned by the model: one dropped meanwhile (a change of base, a logout)
     // is not read.
-    QTimer::singleShot(1, raspberry, &ModeloRaspberry::actualizar);
+    QTimer::singleShot(0, raspberry, &ModeloRaspberry::actualizar);
 }
 
 void Sesion::abrirHoja(const QString &tabla)

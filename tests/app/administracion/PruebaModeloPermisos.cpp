@@ -695,8 +695,10 @@ void PruebaModeloPermisos::leerAparte()
     QVERIFY(m->tablas().isEmpty());
     QVERIFY(!QSqlDatabase::contains(m->nombreConexion()));
     if (caso == u"se va") {
+        // Gone before its answer: the thread's connection goes with it.
+        const QString aparte = m->nombreConexion() + u"_aparte"_s;
         m.reset();
-        QTest::qWait(50);
+        QVERIFY(!QSqlDatabase::contains(aparte));
         return;
     }
     if (caso == u"aqui gana")

@@ -434,6 +434,11 @@ void PruebaEscritorTabla::distintosEnExcel_data()
     const QString largo = u"_x0041_"_s + QString(40000, u'a');
     QTest::addRow("texto largo con escape") << u"texto"_s << QVariantList{largo}
                                             << QStringList{u"t:"_s + largo.left(0x7FFF - 6)};
+    // A cut that falls inside a character outside the basic plane leaves the
+    // whole character out, never half of it (read back as U+FFFD).
+    const QString antes(0x7FFE, u'a');
+    QTest::addRow("corte en un emoji") << u"texto"_s << QVariantList{QString(antes + u"😀b"_s)}
+                                       << QStringList{u"t:"_s + antes};
 }
 
 void PruebaEscritorTabla::distintosEnExcel()

@@ -739,5 +739,5 @@ Item {
             Sesion.salir();
             tryVerify(() => diagrama.objectName !== "estructuraContenido");
         }
-}
+    }
 }
