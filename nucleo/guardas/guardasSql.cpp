@@ -130,6 +130,26 @@ bool quitarSeguridadFilas(QSqlDatabase db, bool local)
     return q.exec(local ? u"SET LOCAL row_security = off"_s : u"SET row_security = off"_s);
 }
 
+bool acotarEspera(QSqlDatabase db, int esperaMs, bool local)
+{
+    const QString ambito = local ? u"SET LOCAL "_s : u"SET "_s;
+    QSqlQuery q(db);
+    return q.exec(ambito + u"lock_timeout = "_s + QString::number(esperaMs))
+           && q.exec(ambito + u"statement_timeout = "_s + QString::number(esperaMs));
+}
+
+QString textoEspera(const QString &codigo)
+{
+    if (codigo == u"55P03")
+        return u"La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de nuevo en un momento"_s;
+    if (codigo == u"57014")
+        return u"El servidor tardó demasiado y se dejó de esperar. Inténtalo de nuevo en un momento"_s;
+    if (codigo == u"40P01")
+        return u"Otro trabajo esperaba lo mismo que este y el servidor detuvo este para que ambos no se "
+               u"esperaran sin fin. Inténtalo de nuevo"_s;
+    return {};
+}
+
 QString textoReglasAbrir()
 {
     return u"Esta tabla tiene reglas que puso su departamento. Por seguridad, aquí no se abre con tu cuenta"_s;

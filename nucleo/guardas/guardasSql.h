@@ -27,6 +27,21 @@ bool quitarSeguridadFilas(QSqlDatabase db, bool local);
 // that no column changes its type in between.
 QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar);
 
+// How long a statement a person waits on may wait for a lock or run before
+// it gives up: a department's open transaction, a VACUUM FULL or another
+// Suite reader of the same table never hangs a screen.
+constexpr int kEsperaSentenciaMs = 5000;
+
+// Bounds the lock waits and the run of the statements that follow, for the
+// open transaction (`local`) or the whole connection. false when the server
+// refused.
+bool acotarEspera(QSqlDatabase db, int esperaMs, bool local);
+
+// What a person reads when a statement gave up: a lock not granted in time
+// (55P03), a statement cancelled or over its time (57014), a deadlock
+// (40P01). Empty for any other code.
+QString textoEspera(const QString &codigo);
+
 QString textoReglasAbrir();
 QString textoReglasGuardar();
 QString textoSinRevisar();
