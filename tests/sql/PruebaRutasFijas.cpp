@@ -82,7 +82,8 @@ QList<Sombra> sombras()
             sombraFuncion(u"format"_s, {t, t, n, n, t}, t,
                           u"format('%s %I %I %s', 'a'::text, 'b'::name, 'c'::name, 'd'::text)"_s),
             sombraFuncion(u"quote_ident"_s, {n}, t, u"quote_ident('a'::name)"_s),
-            sombraFuncion(u"unnest"_s, {u"text[]"_s}, u"SETOF text"_s, u"(SELECT count(*) FROM unnest('{a}'::text[]))"_s),
+            sombraFuncion(u"unnest"_s, {u"text[]"_s}, u"SETOF text"_s,
+                          u"(SELECT count(*) FROM unnest('{a}'::text[]))"_s),
             sombraIgual(u"regrole"_s, u"10::oid = 'scada_owner'::regrole"_s),
             sombraIgual(u"regclass"_s, u"1259::oid = 'pg_class'::regclass"_s)};
 }
@@ -120,10 +121,12 @@ struct Escena
         admin = empresa.crearAdministrador(u"admin"_s);
         for (const QString &r : {u"depto_calidad_{s}"_s, u"persona_{s}"_s, u"pi_r_{s}"_s})
             base.apuntarRol(texto(r));
-        QString crear = u"CREATE SCHEMA rastro; CREATE TABLE rastro.huella (sombra text, quien text DEFAULT current_user); "
+        QString crear = u"CREATE SCHEMA rastro; "
+                        "CREATE TABLE rastro.huella (sombra text, quien text DEFAULT current_user); "
                         "GRANT USAGE ON SCHEMA rastro TO PUBLIC; GRANT INSERT ON rastro.huella TO PUBLIC; "
                         "INSERT INTO scada.trabajador (id, nombre) VALUES (1, 'Ana'); "
-                        "INSERT INTO scada.estacion (id, nombre, linea, proceso) VALUES ('R-{S}', 'Prensa', 1, 'Corte'); "
+                        "INSERT INTO scada.estacion (id, nombre, linea, proceso) "
+                        "VALUES ('R-{S}', 'Prensa', 1, 'Corte'); "
                         "SET ROLE scada_owner; CREATE TABLE scada.pieza (id serial PRIMARY KEY, nombre text); "
                         "ALTER DEFAULT PRIVILEGES IN SCHEMA scada GRANT SELECT ON TABLES TO ulmavera_administrador; "
                         "RESET ROLE; "_s;
@@ -177,6 +180,7 @@ void PruebaRutasFijas::sombrasNoCorren()
     }
 
     const QString depto = e.texto(u"depto_calidad_{s}"_s);
+    const QString control = e.texto(u"Control {s}"_s);
     const QString persona = e.texto(u"persona_{s}"_s);
     const QString estacion = e.texto(u"R-{S}"_s);
     const QString verif = verificador();
@@ -190,9 +194,9 @@ void PruebaRutasFijas::sombrasNoCorren()
     const QList<Llamada> llamadas = {
         {admin, u"SELECT ulmavera.crear_departamento($1)"_s, {e.texto(u"Calidad {s}"_s)}},
         {admin, u"SELECT ulmavera.crear_departamento($1)"_s, {e.texto(u" Calidad {s} "_s)}},
-        {admin, u"SELECT ulmavera.renombrar_departamento($1, $2)"_s, {e.texto(u"Calidad {s}"_s), e.texto(u"Control {s}"_s)}},
-        {admin, u"SELECT ulmavera.fijar_iconos($1, string_to_array($2, ','))"_s, {e.texto(u"Control {s}"_s), u"tablero"_s}},
-        {admin, u"SELECT ulmavera.fijar_crea_tablas($1, true)"_s, {e.texto(u"Control {s}"_s)}},
+        {admin, u"SELECT ulmavera.renombrar_departamento($1, $2)"_s, {e.texto(u"Calidad {s}"_s), control}},
+        {admin, u"SELECT ulmavera.fijar_iconos($1, string_to_array($2, ','))"_s, {control, u"tablero"_s}},
+        {admin, u"SELECT ulmavera.fijar_crea_tablas($1, true)"_s, {control}},
         {admin, u"SELECT ulmavera.fijar_permiso($1, 'scada.pieza', 'insert', true)"_s, {depto}},
         {admin, u"SELECT ulmavera.fijar_permiso($1, 'scada.pieza', 'select', true, 'nombre')"_s, {depto}},
         {admin, u"SELECT ulmavera.fijar_permiso($1, 'scada.pieza', 'select', true)"_s, {depto}},
@@ -201,7 +205,7 @@ void PruebaRutasFijas::sombrasNoCorren()
         {admin, u"SELECT ulmavera.fijar_permiso($1, 'scada.pieza', 'insert', false)"_s, {depto}},
         {admin, u"SELECT ulmavera.dar_cuenta(1, $1, $2)"_s, {persona, verif}},
         {admin, u"SELECT ulmavera.nueva_provisional(1, $1)"_s, {verif}},
-        {admin, u"SELECT ulmavera.cambiar_departamento(1, $1)"_s, {e.texto(u"Control {s}"_s)}},
+        {admin, u"SELECT ulmavera.cambiar_departamento(1, $1)"_s, {control}},
         {admin, u"SELECT ulmavera.fijar_mantenimiento(1, true)"_s, {}},
         {admin, u"SELECT ulmavera.fijar_mantenimiento(1, false)"_s, {}},
         {persona, u"SELECT ulmavera.crear_tabla_departamento('propia', 'id', 'serial')"_s, {}},
@@ -217,8 +221,8 @@ void PruebaRutasFijas::sombrasNoCorren()
     QStringList corrieron;
     for (const Llamada &l : llamadas) {
         // Empty: the superuser, as the demo's collectors set their trigger.
-        QSqlDatabase db = l.quien.isEmpty() ? su
-                                            : e.empresa.abrirComo(l.quien, l.quien == admin ? e.base.claveRoles() : kClave);
+        const QString clave = l.quien == admin ? e.base.claveRoles() : kClave;
+        QSqlDatabase db = l.quien.isEmpty() ? su : e.empresa.abrirComo(l.quien, clave);
         QVERIFY2(db.isOpen(), qPrintable(l.quien));
         const auto r = BaseEmpresa::consultarSecreto(db, l.sql, l.valores);
         QVERIFY2(r.ok, qPrintable(l.sql + u": "_s + r.mensaje));
