@@ -50,6 +50,8 @@ void enHiloAparte(const std::function<void()> &trabajo)
         const SinEntrada sinEntrada;
         hilo->start();
         espera.exec();
+        // What reached the window system's queue as the work ended goes too.
+        QCoreApplication::processEvents();
     }
     hilo->wait();
 }
