@@ -6,17 +6,19 @@
 
 using namespace Qt::StringLiterals;
 
-QString textoErrorAd(const QString &texto)
+QString textoErrorAd(const QString &texto, const QString &codigo)
 {
     const QString minusculas = texto.toLower();
     if (minusculas.contains(u"permission denied"_s) || minusculas.contains(u"permiso denegado"_s))
         return u"Solo el administrador puede hacer esto"_s;
-    const QString linea = mensajeDelServidor(texto);
+    const QString linea = mensajeDelServidor(texto, codigo);
     return linea.isEmpty() ? u"No se pudo hacer"_s : linea;
 }
 
 QString textoErrorAd(const QSqlError &error)
 {
+    if (esConexionPerdida(error))
+        return textoConexionPerdida();
     const QString base = error.databaseText();
-    return textoErrorAd(base.isEmpty() ? error.text() : base);
+    return textoErrorAd(base.isEmpty() ? error.text() : base, error.nativeErrorCode());
 }

@@ -1,5 +1,6 @@
 #include "EntornoAdministracion.h"
 
+#include "../sesion/ProveedorLocalPrueba.h"
 #include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
@@ -12,6 +13,7 @@
 #include <QMutex>
 #include <QQmlEngine>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +112,8 @@ void EntornoAdministracion::soltar()
 bool EntornoAdministracion::reiniciar()
 {
     soltar();
+    if (baseLocal())
+        baseLocal()->alReiniciar = nullptr;
     if (!preparado())
         return false;
     ConexionBd bd = basePrueba()->conexion();
@@ -179,6 +183,20 @@ bool EntornoAdministracion::entrar(const QString &usuario, const QString &clave)
     }
     QSqlDatabase::removeDatabase(nombre);
     return abierta;
+}
+
+void EntornoAdministracion::cortarAlReiniciar()
+{
+    baseLocal()->alReiniciar = [this] {
+        for (const QString &nombre : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            if (!nombre.startsWith(u"raspberry_"_s) || !db.isOpen())
+                continue;
+            QSqlQuery q(db);
+            if (q.exec(u"SELECT pg_backend_pid()"_s) && q.next())
+                consultar(u"SELECT pg_terminate_backend(%1, 5000)"_s.arg(q.value(0).toInt()));
+        }
+    };
 }
 
 QString EntornoAdministracion::sufijo() const { return basePrueba()->sufijo(); }

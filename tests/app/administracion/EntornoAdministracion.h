@@ -59,6 +59,11 @@ public:
     Q_INVOKABLE QString sufijo() const;
     // The administrator's login name.
     Q_INVOKABLE QString administrador() const { return m_admin; }
+    // From now until the models are made again, each opening or closing of
+    // the session's local base to the network ends the stations model's
+    // connection on the server first, as the local server's restart ends its
+    // connections.
+    Q_INVOKABLE void cortarAlReiniciar();
 
 Q_SIGNALS:
     void modelosChanged();
