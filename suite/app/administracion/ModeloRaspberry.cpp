@@ -82,7 +82,7 @@ QSqlDatabase ModeloRaspberry::bd() const { return QSqlDatabase::database(m_nombr
 bool ModeloRaspberry::asegurarConexion()
 {
     const QString contrasena = m_contrasena ? m_contrasena() : QString();
-    if (m_conexion.abrir(m_nombreConexion, nullptr, contrasena))
+    if (abrirConexionAd(m_conexion, m_nombreConexion, contrasena))
         return true;
     fijarMensaje(u"Sin conexión a la base"_s, true);
     return false;
@@ -176,10 +176,7 @@ void ModeloRaspberry::fijarMensaje(const QString &texto, bool esError)
     Q_EMIT cambio();
 }
 
-void ModeloRaspberry::mostrarErrorSql(const QSqlError &error)
-{
-    mostrarErrorSql(error.databaseText().isEmpty() ? error.text() : error.databaseText());
-}
+void ModeloRaspberry::mostrarErrorSql(const QSqlError &error) { fijarMensaje(textoErrorAd(error), true); }
 
 void ModeloRaspberry::mostrarErrorSql(const QString &textoBd) { fijarMensaje(textoErrorAd(textoBd), true); }
 

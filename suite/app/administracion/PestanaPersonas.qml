@@ -33,12 +33,13 @@ Rectangle {
     // its column-width provider.
     property var anchos: ({})
     readonly property var columnasHoja: raiz.hoja ? Array.from(raiz.hoja.columnas ?? []) : []
-    // An empty table has no content width, and its headers must still show.
-    readonly property real anchoTabla: Math.max(0, Math.min(tabla.rows > 0 && tabla.contentWidth > 0
-                                                                ? tabla.contentWidth : raiz.anchoDeLasColumnas(),
+    // The table's size comes from the sheet, never from what the table has
+    // made so far: a table sized by its own first cells, made while the
+    // window drew, kept the one row it had room for.
+    readonly property real anchoTabla: Math.max(0, Math.min(raiz.anchoDeLasColumnas(),
                                                             raiz.width - 24 - 40 - raiz.anchoCuenta
                                                             - raiz.anchoMantenimiento - 4))
-    readonly property real altoTabla: Math.max(0, Math.min(tabla.contentHeight + 2, raiz.height - 200))
+    readonly property real altoTabla: Math.max(0, Math.min(lista.count * 30 + 2, raiz.height - 200))
     readonly property alias tabla: tabla
     readonly property alias listaCuenta: lista
     readonly property alias portapapeles: portapapeles
@@ -148,6 +149,14 @@ Rectangle {
         portapapeles.copy();
         portapapeles.text = "";
     }
+    // Makes the cells the table has room for now. The table is made over
+    // the frames that follow the opening of the section, and a size or rows
+    // that reach it while a frame is drawn could be left unmade until the
+    // window was resized; this runs in a later turn, whatever the window does.
+    function rellenar(): void {
+        if (tabla.rows >= 0)
+            tabla.forceLayout();
+    }
     function agregar(): void {
         if (!raiz.hoja || raiz.hoja.soloLectura)
             return;
@@ -157,6 +166,7 @@ Rectangle {
     }
 
     color: Tema.fondo
+    Component.onCompleted: Qt.callLater(raiz.rellenar)
 
     Shortcut {
         // qmllint disable unqualified
@@ -384,6 +394,9 @@ Rectangle {
                 delegate: CeldaPersona {
                     pestana: raiz
                 }
+                onWidthChanged: Qt.callLater(raiz.rellenar)
+                onHeightChanged: Qt.callLater(raiz.rellenar)
+                onRowsChanged: Qt.callLater(raiz.rellenar)
             }
             ListView {
                 id: lista

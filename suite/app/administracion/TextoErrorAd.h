@@ -10,4 +10,13 @@ class QSqlError;
 // becomes "Esa persona ya tiene cuenta: x"). An account function's own 42501
 // refusals carry their own text, so rights are told by the text, not the code.
 QString textoErrorAd(const QString &texto);
+// As above, but a statement that gave up waiting (a lock, its time, a
+// deadlock) is told in the shared words for it.
 QString textoErrorAd(const QSqlError &error);
+
+struct ConexionBd;
+
+// Opens the model's named connection, or reuses it when it is open. A new one
+// gets the shared bound on every wait: the window's thread runs its statements
+// and must not hang on another session's lock.
+bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena);

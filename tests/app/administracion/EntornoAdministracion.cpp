@@ -3,6 +3,7 @@
 #include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "Sesion.h"
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
 #include "administracion/ModeloRaspberry.h"
@@ -92,7 +93,15 @@ void EntornoAdministracion::prepararMotor(QQmlEngine *)
 {
     // A local base that opens to the network on request, for the Raspberry tab's switch.
     if (!sesion())
-        nuevaSesion(ConBaseLocal);
+        nuevaSesion(ConBaseLocal | ConAlmacen);
+}
+
+void EntornoAdministracion::entrarComoAdministrador() { arrancarComo(m_admin); }
+
+void EntornoAdministracion::salirDeLaSesion()
+{
+    if (sesion())
+        sesion()->salir();
 }
 
 void EntornoAdministracion::soltar()

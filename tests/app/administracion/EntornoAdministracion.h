@@ -59,6 +59,10 @@ public:
     Q_INVOKABLE QString sufijo() const;
     // The administrator's login name.
     Q_INVOKABLE QString administrador() const { return m_admin; }
+    // The session's start logged in to the company base as the administrator,
+    // as the program starts with a kept password; and its logout.
+    Q_INVOKABLE void entrarComoAdministrador();
+    Q_INVOKABLE void salirDeLaSesion();
 
 Q_SIGNALS:
     void modelosChanged();
