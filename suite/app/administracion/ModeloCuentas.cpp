@@ -35,16 +35,15 @@ const QRegularExpression &reglaUsuario()
 
 }  // namespace
 
-ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
+ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
+                             bool leerAlCrear)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"cuentas_%1"_s.arg(++s_conexionesCuentas))
 {
-    if (!asegurarConexion())
-        return;
-    leerDirectorio();
-    Q_EMIT cambio();
+    if (leerAlCrear)
+        actualizar();
 }
 
 ModeloCuentas::~ModeloCuentas() { cerrarConexion(m_nombreConexion); }

@@ -149,13 +149,20 @@ Rectangle {
         portapapeles.copy();
         portapapeles.text = "";
     }
-    // Makes the cells the table has room for now. The table is made over
-    // the frames that follow the opening of the section, and a size or rows
-    // that reach it while a frame is drawn could be left unmade until the
-    // window was resized; this runs in a later turn, whatever the window does.
+    // Whether every row and column in view has its cells.
+    function tablaLlena(): bool {
+        if (tabla.rows <= 0 || tabla.columns <= 0 || tabla.height <= 2 || tabla.width <= 0)
+            return true;
+        const ultimaFila = Math.min(tabla.rows, Math.ceil((tabla.contentY + tabla.height) / 30)) - 1;
+        let ultimaColumna = -1;
+        for (let x = 0; ultimaColumna + 1 < tabla.columns && x < tabla.contentX + tabla.width;)
+            x += raiz.anchoColumna(++ultimaColumna);
+        return tabla.bottomRow >= ultimaFila && tabla.rightColumn >= ultimaColumna;
+    }
     function rellenar(): void {
-        if (tabla.rows >= 0)
-            tabla.forceLayout();
+        relleno.intentos = 0;
+        relleno.huella = "";
+        relleno.restart();
     }
     function agregar(): void {
         if (!raiz.hoja || raiz.hoja.soloLectura)
@@ -166,7 +173,32 @@ Rectangle {
     }
 
     color: Tema.fondo
-    Component.onCompleted: Qt.callLater(raiz.rellenar)
+    Component.onCompleted: raiz.rellenar()
+
+    // The table is made over the frames that follow the opening of the
+    // section, and a size or rows that reached it while a frame was drawn
+    // could stay unmade until the window was resized. While rows in view
+    // lack their cells and the table has stopped making them, it is made to
+    // lay them out, whatever the window does meanwhile.
+    Timer {
+        id: relleno
+
+        property int intentos: 0
+        property string huella: ""
+
+        interval: 100
+        repeat: true
+        onTriggered: {
+            if (raiz.tablaLlena() || ++relleno.intentos > 50) {
+                relleno.stop();
+                return;
+            }
+            const huella = tabla.bottomRow + "," + tabla.rightColumn;
+            if (huella === relleno.huella)
+                tabla.forceLayout();
+            relleno.huella = huella;
+        }
+    }
 
     Shortcut {
         // qmllint disable unqualified
@@ -394,9 +426,9 @@ Rectangle {
                 delegate: CeldaPersona {
                     pestana: raiz
                 }
-                onWidthChanged: Qt.callLater(raiz.rellenar)
-                onHeightChanged: Qt.callLater(raiz.rellenar)
-                onRowsChanged: Qt.callLater(raiz.rellenar)
+                onWidthChanged: raiz.rellenar()
+                onHeightChanged: raiz.rellenar()
+                onRowsChanged: raiz.rellenar()
             }
             ListView {
                 id: lista
