@@ -15,6 +15,7 @@ class ModeloHoja;
 class ModeloPermisos;
 class ModeloRaspberry;
 class AlmacenMemoria;
+class CandadoPrueba;
 
 // Administración's screens under Qt Quick Test with the real models on a
 // company base of the test server, opened by a real administrator login. The
@@ -63,6 +64,13 @@ public:
     // as the program starts with a kept password; and its logout.
     Q_INVOKABLE void entrarComoAdministrador();
     Q_INVOKABLE void salirDeLaSesion();
+    // A permissions model whose first read runs on its own thread, as the
+    // session makes it; it lives until the models are dropped.
+    Q_INVOKABLE QObject *permisosAparte();
+    // Another session holds the table whole until desocupar (or the models
+    // are dropped); false when it could not take it.
+    Q_INVOKABLE bool ocupar(const QString &tabla);
+    Q_INVOKABLE void desocupar();
 
 Q_SIGNALS:
     void modelosChanged();
@@ -80,5 +88,7 @@ private:
     // The stations' keys, kept like a PC's credential store keeps them.
     std::unique_ptr<AlmacenMemoria> m_llavero;
     std::unique_ptr<ModeloRaspberry> m_raspberry;
+    std::unique_ptr<ModeloPermisos> m_aparte;
+    std::unique_ptr<CandadoPrueba> m_candado;
     QString m_admin;
 };
