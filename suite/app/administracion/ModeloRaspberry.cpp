@@ -83,7 +83,7 @@ QSqlDatabase ModeloRaspberry::bd() const { return QSqlDatabase::database(m_nombr
 bool ModeloRaspberry::asegurarConexion()
 {
     const QString contrasena = m_contrasena ? m_contrasena() : QString();
-    if (m_conexion.abrir(m_nombreConexion, nullptr, contrasena))
+    if (abrirConexionAd(m_conexion, m_nombreConexion, contrasena))
         return true;
     fijarMensaje(u"Sin conexión a la base"_s, true);
     return false;

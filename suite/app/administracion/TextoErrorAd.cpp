@@ -1,7 +1,10 @@
 #include "TextoErrorAd.h"
 
+#include "ConexionBd.h"
 #include "MensajeServidor.h"
+#include "guardasSql.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +22,21 @@ QString textoErrorAd(const QSqlError &error)
 {
     if (esConexionPerdida(error))
         return textoConexionPerdida();
+    const QString espera = textoEspera(error.nativeErrorCode());
+    if (!espera.isEmpty())
+        return espera;
     const QString base = error.databaseText();
     return textoErrorAd(base.isEmpty() ? error.text() : base, error.nativeErrorCode());
+}
+
+bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena)
+{
+    if (QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen())
+        return true;
+    if (!conexion.abrir(nombre, nullptr, contrasena))
+        return false;
+    if (acotarEspera(QSqlDatabase::database(nombre, false), kEsperaSentenciaMs, false))
+        return true;
+    cerrarConexion(nombre);
+    return false;
 }

@@ -13,3 +13,10 @@ class QSqlError;
 // so rights are told by the text, not the code.
 QString textoErrorAd(const QString &texto, const QString &codigo = {});
 QString textoErrorAd(const QSqlError &error);
+
+struct ConexionBd;
+
+// Opens the model's named connection, or reuses it when it is open. A new one
+// gets the shared bound on every wait: the window's thread runs its statements
+// and must not hang on another session's lock.
+bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena);

@@ -4,6 +4,8 @@
 #include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "Sesion.h"
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
 #include "administracion/ModeloRaspberry.h"
@@ -94,11 +96,21 @@ void EntornoAdministracion::prepararMotor(QQmlEngine *)
 {
     // A local base that opens to the network on request, for the Raspberry tab's switch.
     if (!sesion())
-        nuevaSesion(ConBaseLocal);
+        nuevaSesion(ConBaseLocal | ConAlmacen);
+}
+
+void EntornoAdministracion::entrarComoAdministrador() { arrancarComo(m_admin); }
+
+void EntornoAdministracion::salirDeLaSesion()
+{
+    if (sesion())
+        sesion()->salir();
 }
 
 void EntornoAdministracion::soltar()
 {
+    m_aparte.reset();
+    m_candado.reset();
     m_raspberry.reset();
     m_llavero.reset();
     m_vacia.reset();
@@ -198,6 +210,28 @@ void EntornoAdministracion::cortarAlReiniciar()
         }
     };
 }
+
+QObject *EntornoAdministracion::permisosAparte()
+{
+    ConexionBd bd = basePrueba()->conexion();
+    bd.usuario = m_admin;
+    const QString clave = basePrueba()->claveRoles();
+    m_aparte = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
+    QQmlEngine::setObjectOwnership(m_aparte.get(), QQmlEngine::CppOwnership);
+    return m_aparte.get();
+}
+
+bool EntornoAdministracion::ocupar(const QString &tabla)
+{
+    m_candado = std::make_unique<CandadoPrueba>(basePrueba()->conexion(), basePrueba()->claveSuperusuario(), tabla,
+                                                3 * kEsperaSentenciaMs);
+    if (m_candado->error().isEmpty())
+        return true;
+    qInfo("%s", qPrintable(m_candado->error()));
+    return false;
+}
+
+void EntornoAdministracion::desocupar() { m_candado.reset(); }
 
 QString EntornoAdministracion::sufijo() const { return basePrueba()->sufijo(); }
 
