@@ -35,4 +35,9 @@ public:
     {
         return filas(tabla, columna, QString(), QVariant(), error);
     }
+
+    // Lets go of what the reads since the last call hold (a transaction and
+    // its locks); the next read starts afresh. Whoever runs a batch of reads,
+    // such as one evaluation, calls it when the batch is over.
+    virtual void terminarLecturas() {}
 };

@@ -251,6 +251,9 @@ EvaluacionPrograma evaluarPrograma(const QJsonObject &grafo, qint64 semilla, con
     corrida.base.turnos = turnos;
     corrida.base.semilla = textoSemilla(semilla, turno, e.turno, ahora);
     recorrer(corrida);
+    // The blocks have read all they will: nothing stays held while the
+    // results are gathered and used.
+    fuente.terminarLecturas();
     e.resultados = corrida.resultados;
 
     leerSolicitudes(programa, e);
