@@ -93,6 +93,15 @@ QString columnaCitada(const QStringList &columnas, const QString &tabla, const Q
     return {};
 }
 
+bool atar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    return true;
+}
+
 Renglon renglonDe(const QSqlQuery &q, const QString &tabla)
 {
     return {tabla, q.value(0), q.value(1), q.value(1).toString()};
@@ -220,12 +229,9 @@ bool FuentePostgres::leer(QSqlQuery &q, const QString &tabla, const QString &sql
     if (m_ganchos.antesDeLeer)
         m_ganchos.antesDeLeer(conexion());
     q.setForwardOnly(true);
-    if (q.prepare(sql)) {
-        for (const QVariant &v : valores)
-            q.addBindValue(v);
-        if (q.exec())
-            return true;
-    }
+    // A statement without values goes to the server in one trip, not three.
+    if (valores.isEmpty() ? q.exec(sql) : atar(q, sql, valores) && q.exec())
+        return true;
     const QString texto = textoDeFallo(q.lastError());
     if (!textoEspera(q.lastError().nativeErrorCode()).isEmpty())
         m_rechazos.insert(tabla, texto);
