@@ -1,7 +1,5 @@
 #include "FuentePostgres.h"
 
-#include "reservaProvisional.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>

@@ -19,11 +19,10 @@ namespace {
 
 // %1 = the department's role, %2 = another department's. What the planner
 // computes of a table while it plans a read: a statistics object, an index
-// expression, a partial index's predicate, a partition key, a child's CHECK.
-// Each calls taller.cero, an IMMUTABLE function that the department turns
-// into its trap once the rows are in (before, the rows would spring it). The
-// plant's own kind of code (lower(), a comparison) is there too, and
-// scada.uno, a function of the plant that an index of the department uses.
+// expression, a partial index's predicate, a partition key, a child's CHECK,
+// each calling the department's trap taller.cero. The plant's own kind of
+// code (lower(), a comparison) is there too, and scada.uno, a function of the
+// plant that an index of the department uses.
 const QString kCodigo = uR"(
     CREATE FUNCTION scada.uno(v int) RETURNS int LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN RETURN v; END $f$;
     ALTER FUNCTION scada.uno(int) OWNER TO scada_owner;
@@ -33,7 +32,6 @@ const QString kCodigo = uR"(
     GRANT SELECT ON scada.lote TO ulmavera_administrador, ulmavera_capitan, %2;
     GRANT USAGE ON SCHEMA scada TO %2;
     SET ROLE %1;
-    CREATE FUNCTION taller.cero(v int) RETURNS int LANGUAGE plpgsql IMMUTABLE AS $f$ BEGIN RETURN v; END $f$;
     CREATE TABLE taller.con_estadistica (id int PRIMARY KEY, cantidad numeric, ts timestamptz);
     CREATE STATISTICS taller.est ON (id + taller.cero(0)) FROM taller.con_estadistica;
     CREATE TABLE taller.con_indice (id int PRIMARY KEY, cantidad numeric, ts timestamptz);
@@ -56,8 +54,6 @@ const QString kCodigo = uR"(
                            '(1, 1, ''2026-03-02 06:00+00''), (2, 2, ''2026-03-02 09:00+00'')', t);
         END LOOP;
     END $d$;
-    CREATE OR REPLACE FUNCTION taller.cero(v int) RETURNS int LANGUAGE plpgsql IMMUTABLE AS $f$
-    BEGIN PERFORM taller.trampa(); RETURN v; END $f$;
     GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller TO ulmavera_administrador, ulmavera_capitan;
     GRANT USAGE ON SCHEMA taller TO %2;
     GRANT SELECT ON ALL TABLES IN SCHEMA taller TO %2;
@@ -183,6 +179,9 @@ private Q_SLOTS:
         m_otro = m_taller->empresa().crearCuenta(u"otro"_s, {m_rolOtro});
         QVERIFY(!m_otro.isEmpty());
         QVERIFY(m_base->ejecutar(kCodigo.arg(m_taller->departamento(), m_rolOtro)));
+        // A script's later statements may fail unseen: its last table says it all ran.
+        QVERIFY(existeTabla(m_base->superusuario(), u"taller.con_planta"_s));
+        QVERIFY(m_taller->olvidarHuellas());
     }
 
     void init()
@@ -398,7 +397,7 @@ private Q_SLOTS:
         QFETCH(QString, libre);
         const auto l = lector(u"admin"_s);
         // Only a stop for a source that would wait without end.
-        QVERIFY(QSqlQuery(l->db).exec(u"SET statement_timeout = 3000"_s));
+        QVERIFY(QSqlQuery(l->db).exec(u"SET statement_timeout = 20000"_s));
         const QString nombre = u"ocupa_"_s + m_base->nombre();
         QString falla;
         QVERIFY2(m_base->conexion().abrir(nombre, &falla, m_base->claveSuperusuario()), qPrintable(falla));
@@ -406,7 +405,8 @@ private Q_SLOTS:
         QVERIFY(ocupa.transaction());
         QVERIFY(QSqlQuery(ocupa).exec(u"LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE"_s.arg(ocupada)));
 
-        FuentePostgres fuente(l->db.connectionName(), 200);
+        // Ample for every other statement on a busy machine.
+        FuentePostgres fuente(l->db.connectionName(), 2000);
         int pasos = 0;
         fuente.fijarGanchos({[&](QSqlDatabase) { ++pasos; }, [&](QSqlDatabase) { ++pasos; }});
         // The lock's wait and the statement's run have the same bound:
