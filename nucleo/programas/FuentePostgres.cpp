@@ -165,6 +165,7 @@ bool FuentePostgres::empezar(QSqlDatabase db, QString *error)
 // Ends the transaction and forgets what it held; the refusals stay.
 void FuentePostgres::soltar()
 {
+    m_apartadas.clear();
     m_reservadas.clear();
     if (!m_abierta)
         return;
@@ -174,6 +175,7 @@ void FuentePostgres::soltar()
 
 void FuentePostgres::terminarLecturas()
 {
+    m_anunciadas.clear();
     m_rechazos.clear();
     soltar();
 }
@@ -193,7 +195,7 @@ std::optional<FuentePostgres::Reservada> FuentePostgres::reservar(QSqlDatabase d
         return *hecha;
     if (!m_abierta && !empezar(db, error))
         return std::nullopt;
-    const Reserva reserva = reservarTablas(db, {nombreCitado(tabla)}, UsoTablas::Leer, m_ganchos.despuesDeBloquear);
+    const Reserva reserva = apartar(db, tabla);
     QString texto;
     QSqlQuery q(db);
     std::optional<Catalogada> catalogada;
@@ -216,6 +218,39 @@ std::optional<FuentePostgres::Reservada> FuentePostgres::reservar(QSqlDatabase d
     const Reservada reservada{catalogada->tabla, catalogada->columnas};
     m_reservadas.insert(tabla, reservada);
     return reservada;
+}
+
+// The announced tables go together, at the cost of one reservation; when
+// that is refused, each is held on its own, so that a refusal falls on its
+// own table only.
+Reserva FuentePostgres::apartar(QSqlDatabase db, const QString &tabla)
+{
+    if (m_apartadas.contains(tabla))
+        return {};
+    QStringList juntas{tabla};
+    if (m_anunciadas.contains(tabla)) {
+        for (const QString &otra : std::as_const(m_anunciadas)) {
+            if (otra != tabla && !m_reservadas.contains(otra) && !m_rechazos.contains(otra))
+                juntas.append(otra);
+        }
+    }
+    QStringList citadas;
+    for (const QString &t : std::as_const(juntas))
+        citadas.append(nombreCitado(t));
+    const Reserva reserva = reservarTablas(db, citadas, UsoTablas::Leer, m_ganchos.despuesDeBloquear);
+    if (reserva.valida()) {
+        for (const QString &t : std::as_const(juntas))
+            m_apartadas.insert(t);
+        return reserva;
+    }
+    if (juntas.size() == 1)
+        return reserva;
+    m_anunciadas.clear();
+    soltar();
+    QString error;
+    if (!empezar(db, &error))
+        return {error, {}};
+    return apartar(db, tabla);
 }
 
 // A failed statement has spoilt the transaction: it ends while `q` still

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,8 @@ struct GanchosLectura
 // values are always bound. The reads of one batch (an evaluation) share one
 // read-only transaction, begun by the first read and rolled back by
 // terminarLecturas or the destructor: each table is held and judged once in
-// it, and a table's refusal stands until the batch ends.
+// it (the announced ones all together at the first of them), and a table's
+// refusal stands until the batch ends.
 class FuentePostgres : public FuenteDatos
 {
 public:
@@ -67,6 +69,7 @@ public:
                                 QString *error) override;
     std::optional<double> suma(const QString &tabla, const QString &columna, const QString &columnaTiempo,
                                const QDateTime &desde, const QDateTime &hasta, QString *error) override;
+    void anunciarTablas(const QStringList &tablas) override { m_anunciadas = tablas; }
     void terminarLecturas() override;
 
     // For the option lists of the canvas: every ordinary table, whether or not
@@ -87,12 +90,15 @@ private:
     QSqlDatabase conexion() const;
     bool empezar(QSqlDatabase db, QString *error);
     void soltar();
+    Reserva apartar(QSqlDatabase db, const QString &tabla);
     std::optional<Reservada> reservar(QSqlDatabase db, const QString &tabla, QString *error);
     bool leer(QSqlQuery &q, const QString &tabla, const QString &sql, const QVariantList &valores, QString *error);
 
     QString m_nombreConexion;
     int m_esperaMs;
     bool m_abierta = false;
+    QStringList m_anunciadas;
+    QSet<QString> m_apartadas;  // held and judged, their catalogue not read yet
     QHash<QString, Reservada> m_reservadas;
     QHash<QString, QString> m_rechazos;
     GanchosLectura m_ganchos;

@@ -5,7 +5,7 @@
 #include "evaluacion.h"
 #include "guardasSql.h"
 
-#include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -89,15 +89,30 @@ bool leer(FuentePostgres &fuente, const QString &lectura, const QString &tabla, 
     return fuente.suma(tabla, u"cantidad"_s, u"ts"_s, utc(0), utc(23), error).has_value();
 }
 
-// A program of one card: the quantity of row 2 of the table.
-QJsonObject programaDeTarjeta(const QString &tabla)
+// A program of one card per table: the quantity of its row 2, under the
+// table's name. The tables are read in the order given (e1, e2…).
+QJsonObject programaDeTarjetas(const QStringList &tablas)
 {
-    return QJsonDocument::fromJson(uR"({"nodos": [
-        {"id": "n1", "tipo": "elegir_tabla", "params": {"tabla": "%1", "columna": "cantidad", "llave": "2"}},
-        {"id": "n2", "tipo": "mostrar_en_tablero", "params": {"titulo": "Cantidad"}}],
-      "cables": [{"desde": "n1", "salida": "valor", "hacia": "n2", "entrada": "valor"}]})"_s.arg(tabla)
-                                       .toUtf8())
-        .object();
+    QJsonArray nodos, cables;
+    for (const QString &tabla : tablas) {
+        const QString elegir = u"e%1"_s.arg(nodos.size() / 2 + 1), mostrar = u"m%1"_s.arg(nodos.size() / 2 + 1);
+        nodos.append(QJsonObject{{u"id"_s, elegir}, {u"tipo"_s, u"elegir_tabla"_s},
+                                 {u"params"_s, QJsonObject{{u"tabla"_s, tabla}, {u"columna"_s, u"cantidad"_s},
+                                                           {u"llave"_s, u"2"_s}}}});
+        nodos.append(QJsonObject{{u"id"_s, mostrar}, {u"tipo"_s, u"mostrar_en_tablero"_s},
+                                 {u"params"_s, QJsonObject{{u"titulo"_s, tabla}}}});
+        cables.append(QJsonObject{{u"desde"_s, elegir}, {u"salida"_s, u"valor"_s}, {u"hacia"_s, mostrar},
+                                  {u"entrada"_s, u"valor"_s}});
+    }
+    return {{u"nodos"_s, nodos}, {u"cables"_s, cables}};
+}
+
+QStringList tarjetas(const EvaluacionPrograma &e)
+{
+    QStringList lista;
+    for (const auto &[titulo, valor] : e.tarjetas)
+        lista.append(titulo + u'=' + valor);
+    return lista;
 }
 
 // A reader's connection, let go at the end of the case with what a trap left
@@ -366,17 +381,32 @@ private Q_SLOTS:
         QCOMPARE(m_taller->huellas(), QString());
     }
 
-    // An evaluation lets go of its tables when it ends, though its source
-    // lives on.
+    // An evaluation holds the tables its blocks name together, and lets go
+    // of them when it ends, though its source lives on.
     void evaluacionSuelta()
     {
         const auto l = lector(u"admin"_s);
         FuentePostgres fuente(l->db.connectionName());
-        const EvaluacionPrograma e =
-            evaluarPrograma(programaDeTarjeta(u"taller.limpia"_s), 1, utc(7), fuente, QString());
-        QCOMPARE(e.tarjetas.size(), 1);
-        QCOMPARE(e.tarjetas.constFirst().second, u"2"_s);
+        int reservas = 0;
+        fuente.fijarGanchos({[&](QSqlDatabase) { ++reservas; }, {}});
+        const EvaluacionPrograma e = evaluarPrograma(
+            programaDeTarjetas({u"taller.limpia"_s, u"taller.positivos"_s}), 1, utc(7), fuente, QString());
+        QCOMPARE(tarjetas(e), (QStringList{u"taller.limpia=2"_s, u"taller.positivos=2"_s}));
+        QCOMPARE(reservas, 1);
         QCOMPARE(intentoDelDepartamento(u"LOCK TABLE taller.limpia IN SHARE UPDATE EXCLUSIVE MODE"_s), QString());
+    }
+
+    // A refused table among them refuses its own blocks only, whichever is
+    // read first.
+    void evaluacionConUnaRechazada()
+    {
+        const auto l = lector(u"capitan"_s);
+        FuentePostgres fuente(l->db.connectionName());
+        const EvaluacionPrograma e = evaluarPrograma(
+            programaDeTarjetas({u"taller.limpia"_s, u"taller.con_estadistica"_s}), 1, utc(7), fuente, QString());
+        QCOMPARE(tarjetas(e), QStringList{u"taller.limpia=2"_s});
+        QVERIFY(!e.resultados.value(u"e2"_s).error.isEmpty());
+        QCOMPARE(m_taller->huellas(), QString());
     }
 
     // A read that waits on a busy table gives up within its bound, says so,
