@@ -17,7 +17,6 @@ using tablero::Tabla;
 namespace {
 
 const QString kMuchos = u"Esta tabla tiene demasiados renglones. Elige un periodo más corto."_s;
-const QString kTardo = u"La tabla tardó demasiado en leerse."_s;
 const QString kImagenes = u"Las imágenes de esta tabla ocupan demasiada memoria. Usa imágenes más pequeñas, menos "
                           u"renglones con imagen o menos tablas con imágenes en este dashboard."_s;
 
@@ -134,6 +133,45 @@ tablero::Periodo siempre()
     return tablero::Periodo{tablero::TipoPeriodo::ultimas, {}, {}, 1000000};
 }
 
+// %1 = the department. What a department keeps on its tables and the planner
+// computes, through taller.cero: an IMMUTABLE function that springs the
+// department's trap whenever someone else runs it, as the planner does when it
+// folds it with constant arguments. The department itself runs it freely, so
+// building its indexes and checks leaves no trace.
+const QString kCero = uR"(
+    SET ROLE %1;
+    CREATE FUNCTION taller.cero(n int) RETURNS int LANGUAGE plpgsql IMMUTABLE AS $f$
+    BEGIN
+        IF current_user <> '%1' THEN PERFORM taller.trampa(); END IF;
+        RETURN 0;
+    END $f$;
+    CREATE TABLE taller.estadistica (id int, x text, ts timestamptz);
+    CREATE STATISTICS taller.est ON (id + taller.cero(0)) FROM taller.estadistica;
+    CREATE TABLE taller.expresion (id int, x text, ts timestamptz);
+    CREATE INDEX ON taller.expresion ((id + taller.cero(0)));
+    CREATE TABLE taller.parcial (id int, x text, ts timestamptz);
+    CREATE INDEX ON taller.parcial (id) WHERE id > taller.cero(0);
+    CREATE TABLE taller.partida (id int, x text, ts timestamptz) PARTITION BY RANGE ((id + taller.cero(0)));
+    CREATE TABLE taller.partida_1 PARTITION OF taller.partida FOR VALUES FROM (0) TO (100);
+    CREATE TABLE taller.familia (id int, x text, ts timestamptz);
+    CREATE TABLE taller.hija (CHECK (id > taller.cero(0))) INHERITS (taller.familia);
+    CREATE MATERIALIZED VIEW taller.resumen_limpio AS SELECT id, color, ts FROM taller.limpia;
+    CREATE MATERIALIZED VIEW taller.resumen_indexado AS SELECT id, color, ts FROM taller.limpia;
+    CREATE INDEX ON taller.resumen_indexado ((id + taller.cero(0)));
+    CREATE TABLE taller.minusculas (id int, x text, ts timestamptz);
+    CREATE INDEX ON taller.minusculas (lower(x));
+    CREATE TABLE taller.positiva (id int CHECK (id > 0), x text, ts timestamptz);
+    DO $d$ DECLARE t text; BEGIN
+        FOREACH t IN ARRAY ARRAY['estadistica', 'expresion', 'parcial', 'partida', 'hija', 'minusculas', 'positiva']
+        LOOP
+            EXECUTE format('INSERT INTO taller.%I VALUES (1, ''a'', now()), (2, ''b'', now())', t);
+        END LOOP;
+    END $d$;
+    REFRESH MATERIALIZED VIEW taller.resumen_indexado;
+    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller TO ulmavera_administrador, ulmavera_capitan;
+    RESET ROLE;
+)"_s;
+
 } // namespace
 
 class PruebaLectorIncremental : public QObject
@@ -166,6 +204,8 @@ private Q_SLOTS:
     void tiposDeUnDepartamento();
     void tipoCambiadoEntreTablas();
     void tiposParecidos();
+    void loQueCalculaElPlan_data();
+    void loQueCalculaElPlan();
 };
 
 void PruebaLectorIncremental::llaveDeLaTabla_data()
@@ -428,7 +468,9 @@ void PruebaLectorIncremental::esperaDeCandado()
         LectorIncremental lector(100000, 600000, 30000);
         Foto foto;
         QVERIFY(leer(lector, e.db, {u"lab.a"_s, u"lab.b"_s, u"lab.c"_s}, &foto));
-        QCOMPARE(foto.errores.value(u"lab.b"_s), kTardo);
+        // Whichever bound of the wait ends it first.
+        const QString texto = foto.errores.value(u"lab.b"_s);
+        QVERIFY2(texto == textoEspera(u"55P03"_s) || texto == textoEspera(u"57014"_s), qPrintable(texto));
         QCOMPARE(foto.tablas.value(u"lab.a"_s)->renglones.size(), 1);
         QCOMPARE(foto.tablas.value(u"lab.c"_s)->renglones.size(), 1);
         otra.rollback();
@@ -720,6 +762,59 @@ void PruebaLectorIncremental::tiposParecidos()
     const auto &renglon = foto.tablas.value(u"scada.parecida"_s)->renglones.value(0);
     QCOMPARE(renglon.value(1), QVariant(u"1"_s));
     QCOMPARE(renglon.value(2), QVariant(u"x"_s));
+}
+
+void PruebaLectorIncremental::loQueCalculaElPlan_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<int>("renglones");
+    const QList<std::pair<QString, int>> tablas{
+        {u"taller.estadistica"_s, -1},      {u"taller.expresion"_s, -1}, {u"taller.parcial"_s, -1},
+        {u"taller.partida"_s, -1},          {u"taller.familia"_s, -1},   {u"taller.resumen_limpio"_s, -1},
+        {u"taller.resumen_indexado"_s, -1}, {u"taller.minusculas"_s, 2}, {u"taller.positiva"_s, 2},
+    };
+    // A captain who may only read them cannot hold them before a snapshot.
+    for (const QString &cuenta : {u"administrador"_s, u"capitán"_s, u"capitán que solo lee"_s}) {
+        for (const auto &[tabla, renglones] : tablas)
+            QTest::addRow("%s, %s", qPrintable(cuenta), qPrintable(tabla)) << cuenta << tabla << renglones;
+    }
+}
+
+// A department's statistics object, index expression, partial-index
+// predicate, partition key, or a check of a table that inherits from its
+// table: the planner computes each with the rights of whoever plans a read of
+// the period. Its materialized views are refused whole. What uses only the
+// server's own functions is read.
+void PruebaLectorIncremental::loQueCalculaElPlan()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(QString, tabla);
+    QFETCH(int, renglones);
+    BaseDePrueba base(u"lector_plan"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(base.ejecutar(kCero.arg(taller.departamento())));
+    if (cuenta == u"capitán que solo lee"_s)
+        QVERIFY(base.ejecutar(u"REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller FROM ulmavera_capitan"_s));
+    QCOMPARE(taller.huellas(), QString());
+    QSqlDatabase db = taller.abrirComo(cuenta == u"administrador"_s ? taller.administrador() : taller.capitan());
+    QVERIFY(db.isOpen());
+    LectorIncremental lector(100000, 600000, 30000);
+    lector.fijarPlan({{tabla, siempre()}});
+    Foto foto;
+    QVERIFY(leer(lector, db, {tabla, u"taller.limpia"_s}, &foto));
+    QCOMPARE(taller.huellas(), QString());
+    QVERIFY2(foto.tablas.contains(u"taller.limpia"_s), qPrintable(foto.errores.value(u"taller.limpia"_s)));
+    if (renglones < 0) {
+        QVERIFY(!foto.tablas.contains(tabla));
+        QVERIFY(!foto.errores.value(tabla).isEmpty());
+    } else {
+        QVERIFY2(foto.tablas.contains(tabla), qPrintable(foto.errores.value(tabla)));
+        QCOMPARE(foto.tablas.value(tabla)->renglones.size(), renglones);
+    }
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorIncremental)
