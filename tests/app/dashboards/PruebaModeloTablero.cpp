@@ -339,8 +339,12 @@ void PruebaModeloTablero::iniciarUnaVez()
 void PruebaModeloTablero::nadaTrasDetener()
 {
     ModeloDePrueba p(false);
+    QThread *hilo = p.m->findChild<QThread *>();
     p.m->detener();
-    QVERIFY(!p.m->findChild<QThread *>()->isRunning());
+    // The model keeps nothing of the thread it let go, which ends alone.
+    QVERIFY(!p.m->findChild<QThread *>());
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
+    QVERIFY(hilo->isFinished());
     p.vaciar();
     p.m->refrescarLista();
     p.m->abrir(3);
@@ -841,10 +845,11 @@ void PruebaModeloTablero::detenerSinEsperar()
         QVERIFY(QSqlQuery(otra).exec(u"LOCK TABLE prueba_mt.medidas IN ACCESS EXCLUSIVE MODE"_s));
         const QString espera = u"SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                                "WHERE NOT l.granted AND l.relation = 'prueba_mt.medidas'::regclass AND a.usename = ?"_s;
+        auto esperando = [&] { return BaseEmpresa::consultar(e.base.superusuario(), espera, {e.edita}).valor; };
         QVariant pid;
-        QTRY_VERIFY_WITH_TIMEOUT((pid = e.valor(espera, {e.edita})).isValid(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT((pid = esperando()).isValid(), 30000);
         modelo->detener();
-        QCOMPARE(e.valor(espera, {e.edita}), pid);
+        QCOMPARE(esperando(), pid);
         modelo.reset();
         QVERIFY(QSqlDatabase::contains(conexion));
         otra.rollback();
@@ -853,8 +858,11 @@ void PruebaModeloTablero::detenerSinEsperar()
     QSqlDatabase::removeDatabase(u"candado_modelo"_s);
     QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
     QVERIFY(!QSqlDatabase::contains(conexion));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        e.valor(u"SELECT count(*) FROM pg_stat_activity WHERE usename = ?"_s, {e.edita}).toInt(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(BaseEmpresa::consultar(e.base.superusuario(),
+                                                     u"SELECT count(*) FROM pg_stat_activity WHERE usename = ?"_s,
+                                                     {e.edita})
+                                  .valor.toInt(),
+                              0, 30000);
 }
 
 // ---------------------------------------------------------------------------
