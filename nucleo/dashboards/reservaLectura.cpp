@@ -1,7 +1,6 @@
 #include "reservaLectura.h"
 
 #include "guardasSql.h"
-#include "reservaProvisional.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
