@@ -18,7 +18,6 @@ namespace {
 // A family that changed between the plan and the lock is planned again, a
 // few times; after that each table is held on its own.
 constexpr int kIntentos = 3;
-const QString kReintentar = u"reintentar"_s;
 const QString kPuntoReserva = u"ulmavera_reserva"_s;
 
 // Which of the requested names the read could read at all, spelled as the
@@ -169,7 +168,7 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
         }
         db.rollback();
         l.abierta = false;
-        if (r.codigo != kReintentar)
+        if (r.codigo != kReintentarReserva)
             break;
         plan = planearReserva(db, citadas);
     }

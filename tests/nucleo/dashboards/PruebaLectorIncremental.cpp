@@ -133,18 +133,9 @@ tablero::Periodo siempre()
     return tablero::Periodo{tablero::TipoPeriodo::ultimas, {}, {}, 1000000};
 }
 
-// %1 = the department. What a department keeps on its tables and the planner
-// computes, through taller.cero: an IMMUTABLE function that springs the
-// department's trap whenever someone else runs it, as the planner does when it
-// folds it with constant arguments. The department itself runs it freely, so
-// building its indexes and checks leaves no trace.
-const QString kCero = uR"(
-    SET ROLE %1;
-    CREATE FUNCTION taller.cero(n int) RETURNS int LANGUAGE plpgsql IMMUTABLE AS $f$
-    BEGIN
-        IF current_user <> '%1' THEN PERFORM taller.trampa(); END IF;
-        RETURN 0;
-    END $f$;
+// What a department keeps on its tables and the planner computes, each
+// through its trap taller.cero, and what uses only the server's own code.
+const QString kCalculado = uR"(
     CREATE TABLE taller.estadistica (id int, x text, ts timestamptz);
     CREATE STATISTICS taller.est ON (id + taller.cero(0)) FROM taller.estadistica;
     CREATE TABLE taller.expresion (id int, x text, ts timestamptz);
@@ -167,9 +158,7 @@ const QString kCero = uR"(
             EXECUTE format('INSERT INTO taller.%I VALUES (1, ''a'', now()), (2, ''b'', now())', t);
         END LOOP;
     END $d$;
-    REFRESH MATERIALIZED VIEW taller.resumen_indexado;
-    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller TO ulmavera_administrador, ulmavera_capitan;
-    RESET ROLE;
+    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller TO ulmavera_administrador, ulmavera_capitan
 )"_s;
 
 } // namespace
@@ -676,19 +665,23 @@ void PruebaLectorIncremental::tiposDeUnDepartamento_data()
 {
     QTest::addColumn<bool>("admin");
     QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("rechazo");
     for (const bool admin : {true, false}) {
-        for (const QString &tabla : {u"taller.pieza"_s, u"taller.resumen"_s})
-            QTest::addRow("%s, %s", admin ? "administrador" : "capitán", qPrintable(tabla)) << admin << tabla;
+        const char *cuenta = admin ? "administrador" : "capitán";
+        QTest::addRow("%s, taller.pieza", cuenta) << admin << u"taller.pieza"_s << textoTiposAbrir();
+        QTest::addRow("%s, taller.resumen", cuenta) << admin << u"taller.resumen"_s << textoSinApartarAbrir();
     }
 }
 
 // A period over a column whose type is the department's look-alike of
 // timestamptz: every viewer of the dashboard would run its cast on each row.
-// The table and the materialized view over it are refused.
+// The table is refused, and the materialized view over it as any of a
+// department's.
 void PruebaLectorIncremental::tiposDeUnDepartamento()
 {
     QFETCH(bool, admin);
     QFETCH(QString, tabla);
+    QFETCH(QString, rechazo);
     BaseDePrueba base(u"lector_ajeno"_s);
     REQUIERE_BASE(base);
     TallerHostil taller(base);
@@ -701,7 +694,7 @@ void PruebaLectorIncremental::tiposDeUnDepartamento()
     Foto foto;
     QVERIFY(leer(lector, db, {tabla}, &foto));
     QCOMPARE(taller.huellas(), QString());
-    QCOMPARE(foto.errores.value(tabla), textoTiposAbrir());
+    QCOMPARE(foto.errores.value(tabla), rechazo);
 }
 
 // The snapshot of a read is taken at its start; the department turns a time
@@ -768,16 +761,23 @@ void PruebaLectorIncremental::loQueCalculaElPlan_data()
 {
     QTest::addColumn<QString>("cuenta");
     QTest::addColumn<QString>("tabla");
-    QTest::addColumn<int>("renglones");
-    const QList<std::pair<QString, int>> tablas{
-        {u"taller.estadistica"_s, -1},      {u"taller.expresion"_s, -1}, {u"taller.parcial"_s, -1},
-        {u"taller.partida"_s, -1},          {u"taller.familia"_s, -1},   {u"taller.resumen_limpio"_s, -1},
-        {u"taller.resumen_indexado"_s, -1}, {u"taller.minusculas"_s, 2}, {u"taller.positiva"_s, 2},
+    QTest::addColumn<QString>("rechazo");
+    const QList<std::pair<QString, QString>> tablas{
+        {u"taller.estadistica"_s, textoReglasAbrir()},
+        {u"taller.expresion"_s, textoReglasAbrir()},
+        {u"taller.parcial"_s, textoReglasAbrir()},
+        {u"taller.partida"_s, textoReglasAbrir()},
+        {u"taller.familia"_s, textoReglasAbrir()},
+        {u"taller.resumen_limpio"_s, textoSinApartarAbrir()},
+        {u"taller.resumen_indexado"_s, textoSinApartarAbrir()},
+        {u"taller.minusculas"_s, QString()},
+        {u"taller.positiva"_s, QString()},
     };
-    // A captain who may only read them cannot hold them before a snapshot.
+    // A captain who may only read them holds them through the company base,
+    // in a read of its own for each table.
     for (const QString &cuenta : {u"administrador"_s, u"capitán"_s, u"capitán que solo lee"_s}) {
-        for (const auto &[tabla, renglones] : tablas)
-            QTest::addRow("%s, %s", qPrintable(cuenta), qPrintable(tabla)) << cuenta << tabla << renglones;
+        for (const auto &[tabla, rechazo] : tablas)
+            QTest::addRow("%s, %s", qPrintable(cuenta), qPrintable(tabla)) << cuenta << tabla << rechazo;
     }
 }
 
@@ -785,18 +785,19 @@ void PruebaLectorIncremental::loQueCalculaElPlan_data()
 // predicate, partition key, or a check of a table that inherits from its
 // table: the planner computes each with the rights of whoever plans a read of
 // the period. Its materialized views are refused whole. What uses only the
-// server's own functions is read.
+// server's own functions is read, and so is a clean table of the same read.
 void PruebaLectorIncremental::loQueCalculaElPlan()
 {
     QFETCH(QString, cuenta);
     QFETCH(QString, tabla);
-    QFETCH(int, renglones);
+    QFETCH(QString, rechazo);
     BaseDePrueba base(u"lector_plan"_s);
     REQUIERE_BASE(base);
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(base.ejecutar(kCero.arg(taller.departamento())));
+    QVERIFY(taller.comoDepartamento(kCalculado));
+    QVERIFY(taller.olvidarHuellas());
     if (cuenta == u"capitán que solo lee"_s)
         QVERIFY(base.ejecutar(u"REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller FROM ulmavera_capitan"_s));
     QCOMPARE(taller.huellas(), QString());
@@ -808,13 +809,10 @@ void PruebaLectorIncremental::loQueCalculaElPlan()
     QVERIFY(leer(lector, db, {tabla, u"taller.limpia"_s}, &foto));
     QCOMPARE(taller.huellas(), QString());
     QVERIFY2(foto.tablas.contains(u"taller.limpia"_s), qPrintable(foto.errores.value(u"taller.limpia"_s)));
-    if (renglones < 0) {
-        QVERIFY(!foto.tablas.contains(tabla));
-        QVERIFY(!foto.errores.value(tabla).isEmpty());
-    } else {
-        QVERIFY2(foto.tablas.contains(tabla), qPrintable(foto.errores.value(tabla)));
-        QCOMPARE(foto.tablas.value(tabla)->renglones.size(), renglones);
-    }
+    QCOMPARE(foto.errores.value(tabla), rechazo);
+    QCOMPARE(foto.tablas.contains(tabla), rechazo.isEmpty());
+    if (rechazo.isEmpty())
+        QCOMPARE(foto.tablas.value(tabla)->renglones.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorIncremental)
