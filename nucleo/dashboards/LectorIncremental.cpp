@@ -319,14 +319,6 @@ Periodo periodoDe(const LectorIncremental::Datos &d, const QString &nombre)
     return d.plan.value(nombre, Periodo());
 }
 
-// Held and judged by the guard, then what is judged of it once held; empty
-// when it may be planned.
-QString guardiaCompleta(QSqlDatabase &db, const LecturaReservada &lectura, const InfoTabla &info)
-{
-    const QString guardia = guardiaDeTabla(db, lectura, info.nombreSql);
-    return guardia.isEmpty() ? prepararLectura(db, info, lectura.libre) : guardia;
-}
-
 // The first value of a column of a practice table, read under the same guard
 // as any table; invalid whenever anything is missing or fails.
 QVariant valorDePractica(QSqlDatabase &db, CatalogoLectura &catalogo, const QString &tabla, const QString &columna,
@@ -335,7 +327,7 @@ QVariant valorDePractica(QSqlDatabase &db, CatalogoLectura &catalogo, const QStr
     InfoTabla info;
     QSqlError falla;
     if (!buscarTabla(catalogo, tabla, &info, &falla) || !info.existe || !info.legible
-        || !guardiaCompleta(db, lectura, info).isEmpty())
+        || !guardiaDeTabla(db, lectura, info.nombreSql).isEmpty())
         return {};
     QList<ColumnaLeida> columnas;
     if (!leerColumnas(catalogo, info.oid, &columnas, &falla))
@@ -533,7 +525,7 @@ struct TablaLeida
 TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLectura &catalogo,
                      const TablaPedida &pedida, const QDateTime &ahora, const QString &corrida)
 {
-    const QString guardia = guardiaCompleta(db, *d.lectura, pedida.info);
+    const QString guardia = guardiaDeTabla(db, *d.lectura, pedida.info.nombreSql);
     if (!guardia.isEmpty())
         return {guardia, {}};
     // In read committed the table is held only from its guard on: what the

@@ -194,14 +194,6 @@ bool leerColumnas(CatalogoLectura &catalogo, quint32 oid, QList<ColumnaLeida> *c
     return true;
 }
 
-QString prepararLectura(QSqlDatabase &db, const InfoTabla &info, bool local)
-{
-    // A view runs with its owner's rights over the tables beneath it.
-    if (!local && info.relkind == u"v"_s && !tablaConReglas(db, info.nombreSql, true).isEmpty())
-        return textoReglasAbrir();
-    return {};
-}
-
 QString textoDeError(const QSqlError &error)
 {
     const QString codigo = error.nativeErrorCode();

@@ -95,9 +95,6 @@ CatalogoLectura abrirCatalogo(QSqlDatabase &db);
 // False only when the statement failed; a name not found is `existe` false.
 bool buscarTabla(CatalogoLectura &catalogo, const QString &nombre, InfoTabla *info, QSqlError *error);
 bool leerColumnas(CatalogoLectura &catalogo, quint32 oid, QList<ColumnaLeida> *columnas, QSqlError *error);
-// What is judged of a table only once it is held, beside the reservation;
-// empty when it may be read.
-QString prepararLectura(QSqlDatabase &db, const InfoTabla &info, bool local);
 QString textoDeError(const QSqlError &error);
 
 QStringList expresionesDeColumnas(const QList<ColumnaLeida> &columnas);

@@ -2,6 +2,7 @@
 #include "BaseEmpresa.h"
 #include "dashboards/catalogoTablas.h"
 #include "dashboards/lecturaTablas.h"
+#include "dashboards/reservaLectura.h"
 #include "guardasSql.h"
 
 #include <QSqlError>
@@ -233,9 +234,9 @@ GRANT SELECT ON b.x, "A".y, a.z, a."T", a.t, a.partida, a.parte, cerrado.w, ulma
         QCOMPARE(error, u"Sin conexión con la base."_s);
     }
 
-    // What is judged of a table once the reservation holds it names no table
-    // in a statement: a scan, even of no rows, would plan the materialized
-    // view and compute what its owner keeps on it.
+    // The plant's own materialized view is read as it is: nothing holds it
+    // and no statement names it before its read (a scan of no rows would
+    // plan it). Its structure is the plant's to change.
     void vistaMaterializadaSinBarrido()
     {
         BaseDePrueba base(u"lectura_tablas"_s);
@@ -249,18 +250,13 @@ GRANT SELECT ON b.x, "A".y, a.z, a."T", a.t, a.partida, a.parte, cerrado.w, ulma
                                   citarIdentificador(rol))));
         QSqlDatabase db = empresa.abrirComo(rol);
         QVERIFY(db.isOpen());
-        QString error;
-        QVERIFY2(empezarLectura(db, true, &error), qPrintable(error));
-        CatalogoLectura catalogo = abrirCatalogo(db);
-        QVERIFY(catalogo.listo);
-        InfoTabla info;
-        QSqlError falla;
-        QVERIFY(buscarTabla(catalogo, u"a.m"_s, &info, &falla));
-        QCOMPARE(info.relkind, u"m"_s);
-        QCOMPARE(prepararLectura(db, info, false), QString());
+        const LecturaReservada lectura = abrirLecturaReservada(db, {u"a.m"_s}, false);
+        QVERIFY2(lectura.abierta, qPrintable(lectura.error));
+        QVERIFY(lectura.repetible);
+        QCOMPARE(guardiaDeTabla(db, lectura, u"a.m"_s), QString());
         QSqlQuery q(db);
-        QVERIFY(q.exec(u"SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND relation = 'a.m'::regclass "
-                       u"AND mode = 'AccessShareLock'"_s) && q.next());
+        QVERIFY(q.exec(u"SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND relation = 'a.m'::regclass"_s)
+                && q.next());
         QCOMPARE(q.value(0).toInt(), 0);
         q.finish();
         QVERIFY(db.rollback());
