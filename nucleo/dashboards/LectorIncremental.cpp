@@ -82,6 +82,7 @@ struct LectorIncremental::Datos
     qint64 presupuesto = 0;
     // The read under way, and what its transaction holds.
     const LecturaReservada *lectura = nullptr;
+    PlanRecordado reservaRecordada;
 };
 
 namespace {
@@ -676,7 +677,7 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     QStringList reservadas = nombres;
     if (!reservadas.contains(kCorrida))
         reservadas.append(kCorrida);
-    const LecturaReservada lectura = abrirLecturaReservada(db, reservadas, local);
+    const LecturaReservada lectura = abrirLecturaReservada(db, reservadas, local, &d->reservaRecordada);
     if (!lectura.abierta)
         return fallar(error, lectura.error);
     d->lectura = &lectura;

@@ -139,7 +139,8 @@ void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, LecturaReserv
 
 } // namespace
 
-LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nombres, bool local)
+LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nombres, bool local,
+                                       PlanRecordado *recordado)
 {
     LecturaReservada l;
     l.libre = local;
@@ -154,7 +155,12 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
         return l;
     }
     // Before the transaction: its snapshot must not be older than the locks.
-    PlanReserva plan = planearReserva(db, citadas);
+    // The last read's plan over the same tables is held again; the judgement
+    // under its locks tells when a family has grown since.
+    const bool conocido = recordado && recordado->citadas == citadas;
+    PlanReserva plan = conocido ? recordado->plan : planearReserva(db, citadas);
+    if (recordado)
+        *recordado = {};
     for (int intento = 0; plan.error.isEmpty() && plan.directo && intento < kIntentos; ++intento) {
         abrirTransaccion(db, true, &l);
         if (!l.abierta)
@@ -164,6 +170,8 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
             r = juzgarReserva(db, citadas, UsoTablas::Leer, plan);
         if (r.valida()) {
             l.reservadas = QSet<QString>(citadas.cbegin(), citadas.cend());
+            if (recordado)
+                *recordado = {citadas, plan};
             return l;
         }
         db.rollback();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "guardasSql.h"
 #include "lecturaTablas.h"
 
 #include <QHash>
@@ -34,10 +35,21 @@ struct LecturaReservada
     QSet<QString> reservadas;
 };
 
+// What a reader keeps of its last read's reservation: the tables it held and
+// how. Planning costs as much as judging, and a dashboard reads the same
+// tables every second.
+struct PlanRecordado
+{
+    QStringList citadas;
+    PlanReserva plan;
+};
+
 // Names as a dashboard gives them ("esquema.tabla", split at the first
 // "."); those that are not readable relations of the catalogue are left to
 // the read, which tells they are missing. `local`: the Laboratorio's base.
-LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nombres, bool local);
+// `recordado` (may be null) is used and brought up to date.
+LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nombres, bool local,
+                                       PlanRecordado *recordado = nullptr);
 
 // Empty when the table (its quoted name) may be planned now; inside the
 // read's transaction. In read committed it holds the table until the

@@ -195,6 +195,7 @@ private Q_SLOTS:
     void tiposParecidos();
     void loQueCalculaElPlan_data();
     void loQueCalculaElPlan();
+    void familiaQueCrece();
 };
 
 void PruebaLectorIncremental::llaveDeLaTabla_data()
@@ -813,6 +814,30 @@ void PruebaLectorIncremental::loQueCalculaElPlan()
     QCOMPARE(foto.tablas.contains(tabla), rechazo.isEmpty());
     if (rechazo.isEmpty())
         QCOMPARE(foto.tablas.value(tabla)->renglones.size(), 2);
+}
+
+// A read holds what the one before held over the same tables; when the
+// department gives its table a child meanwhile, with a check the planner would
+// compute for a period, the family is held and judged again, whole.
+void PruebaLectorIncremental::familiaQueCrece()
+{
+    BaseDePrueba base(u"lector_plan"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QSqlDatabase db = taller.abrirComo(taller.administrador());
+    QVERIFY(db.isOpen());
+    LectorIncremental lector(100000, 600000, 30000);
+    lector.fijarPlan({{u"taller.limpia"_s, siempre()}});
+    Foto foto;
+    QVERIFY(leer(lector, db, {u"taller.limpia"_s}, &foto));
+    QVERIFY2(foto.tablas.contains(u"taller.limpia"_s), qPrintable(foto.errores.value(u"taller.limpia"_s)));
+    QVERIFY(taller.comoDepartamento(u"CREATE TABLE taller.hija (CHECK (id > taller.cero(0))) INHERITS (taller.limpia)"_s));
+    QVERIFY(taller.olvidarHuellas());
+    QVERIFY(leer(lector, db, {u"taller.limpia"_s}, &foto));
+    QCOMPARE(taller.huellas(), QString());
+    QCOMPARE(foto.errores.value(u"taller.limpia"_s), textoReglasAbrir());
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorIncremental)
