@@ -249,20 +249,22 @@ QString dondeDe(const QStringList &condiciones)
     return condiciones.isEmpty() ? QString() : u" WHERE "_s + condiciones.join(u" AND "_s);
 }
 
-void resolverTabla(CatalogoLectura &catalogo, TablaPedida *t)
+// false when a catalogue statement failed, which spoils the transaction up to
+// its savepoint.
+bool resolverTabla(CatalogoLectura &catalogo, TablaPedida *t)
 {
     QSqlError falla;
     if (!buscarTabla(catalogo, t->nombre, &t->info, &falla)) {
         t->error = textoDeError(falla);
-        return;
+        return false;
     }
     if (!t->info.existe) {
         t->error = u"No se encontró la tabla %1"_s.arg(t->nombre);
-        return;
+        return true;
     }
     if (!t->info.legible) {
         t->error = u"No tienes permiso para ver esta tabla"_s;
-        return;
+        return true;
     }
     leerMarcasTabla(t->info.descripcion, &t->practica, &t->soloAgregar);
     // The collectors write their own tag; their tables only ever grow.
@@ -271,8 +273,11 @@ void resolverTabla(CatalogoLectura &catalogo, TablaPedida *t)
         if (p.trimmed().startsWith(u"ulmavera:collector:"_s))
             t->soloAgregar = true;
     }
-    if (!leerColumnas(catalogo, t->info.oid, &t->columnas, &falla))
+    if (!leerColumnas(catalogo, t->info.oid, &t->columnas, &falla)) {
         t->error = textoDeError(falla);
+        return false;
+    }
+    return true;
 }
 
 PlanTabla planDeTabla(const TablaPedida &t)
@@ -709,13 +714,28 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     if (!catalogo.listo)
         return abandonar(catalogo.error.text());
 
+    // Every lookup under one savepoint: they read only the catalogue, and fail
+    // only when a wait gives up or the connection goes. After a failure each
+    // is looked up again under a savepoint of its own, so that one table's
+    // failure stays its own.
     QList<TablaPedida> pedidas;
-    for (const QString &nombre : std::as_const(nombres)) {
-        TablaPedida t;
-        t.nombre = nombre;
+    for (const QString &nombre : std::as_const(nombres))
+        pedidas.append(TablaPedida{nombre, {}, {}, {}, false, false});
+    bool resueltas = true;
+    auto resolverTodas = [&] {
+        for (TablaPedida &t : pedidas) {
+            if (resueltas)
+                resueltas = resolverTabla(catalogo, &t);
+        }
+    };
+    if (!conPuntoDeGuardado(db, resolverTodas, &texto))
+        return abandonar(texto);
+    for (TablaPedida &t : pedidas) {
+        if (resueltas)
+            break;
+        t = TablaPedida{t.nombre, {}, {}, {}, false, false};
         if (!conPuntoDeGuardado(db, [&] { resolverTabla(catalogo, &t); }, &texto))
             return abandonar(texto);
-        pedidas.append(std::move(t));
     }
 
     QDateTime hora;
