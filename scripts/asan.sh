@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the program with AddressSanitizer (and LeakSanitizer) in DIR. The test
-# "arranque_asan" then drives that binary through the sections.
-#   asan.sh DIR
+# Builds the program (or the targets named) with AddressSanitizer (and
+# LeakSanitizer) in DIR. The test "arranque_asan" then drives that binary
+# through the sections; the engines' tests run from there as their "_asan" twins.
+#   asan.sh DIR [TARGET...]
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
-dir="${1:?uso: asan.sh DIR}"
+dir="${1:?uso: asan.sh DIR [OBJETIVO...]}"
+shift
+objetivos=()
+for t in "${@:-ulmavera-suite}"; do objetivos+=(--target "$t"); done
 lanzador=()
 if command -v ccache >/dev/null 2>&1; then
   lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -17,5 +21,5 @@ fi
 # sources: anything more would only make this second build slower.
 cmake -S "$raiz" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DULMAVERA_ASAN=ON \
   -DULMAVERA_QML_CACHEGEN=OFF "${lanzador[@]}" >/dev/null
-cmake --build "$dir" --target ulmavera-suite >/dev/null
-echo "Suite con AddressSanitizer en $dir/bin/ulmavera-suite"
+cmake --build "$dir" "${objetivos[@]}" >/dev/null
+echo "Con AddressSanitizer en $dir/bin: ${*:-ulmavera-suite}"

@@ -4,7 +4,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +112,16 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
         CREATE TYPE scada.par AS (a int, t d.tono); ALTER TYPE scada.par OWNER TO scada_owner;
         CREATE TABLE scada.con_par (id int, p scada.par[]); ALTER TABLE scada.con_par OWNER TO scada_owner;
         CREATE TYPE scada.numeric AS ENUM ('1'); ALTER TYPE scada.numeric OWNER TO scada_owner;
+        CREATE TYPE scada.rango_tono AS RANGE (subtype = d.tono); ALTER TYPE scada.rango_tono OWNER TO scada_owner;
+        CREATE TABLE scada.con_rango_tono (id int, r scada.rango_tono);
+        ALTER TABLE scada.con_rango_tono OWNER TO scada_owner;
+        CREATE TABLE scada.con_multirango_tono (id int, r scada.rango_tono_multirange);
+        ALTER TABLE scada.con_multirango_tono OWNER TO scada_owner;
+        CREATE DOMAIN scada.rangos_tono AS scada.rango_tono[]; ALTER DOMAIN scada.rangos_tono OWNER TO scada_owner;
+        CREATE TABLE scada.con_rangos_tono (id int, r scada.rangos_tono);
+        ALTER TABLE scada.con_rangos_tono OWNER TO scada_owner;
+        CREATE DOMAIN scada.tonos AS d.tono[]; ALTER DOMAIN scada.tonos OWNER TO scada_owner;
+        CREATE TABLE scada.con_tonos (id int, t scada.tonos); ALTER TABLE scada.con_tonos OWNER TO scada_owner;
         CREATE DOMAIN scada.positivo AS int CHECK (VALUE > 0); ALTER DOMAIN scada.positivo OWNER TO scada_owner;
         CREATE TABLE scada.de_planta (id int, n scada.numeric, p scada.positivo, t timestamptz[], j jsonb,
                                       r int4range);
@@ -245,6 +257,20 @@ private Q_SLOTS:
             << u"miembro"_s << u"scada.con_tono"_s << false << QString();
         QTest::addRow("admin, arreglo de un compuesto de planta con un enum ajeno lee")
             << u"admin"_s << u"scada.con_par"_s << false << tipos;
+        // A department's type wrapped in the plant's own containers: the
+        // walk goes through each kind of wrapping down to it.
+        QTest::addRow("admin, rango de planta sobre un enum ajeno lee")
+            << u"admin"_s << u"scada.con_rango_tono"_s << false << tipos;
+        QTest::addRow("admin, multirango de planta sobre un enum ajeno lee")
+            << u"admin"_s << u"scada.con_multirango_tono"_s << false << tipos;
+        QTest::addRow("capitán, dominio de planta sobre arreglo de rangos de planta lee")
+            << u"capitan"_s << u"scada.con_rangos_tono"_s << false << tipos;
+        QTest::addRow("admin, dominio de planta sobre arreglo de un enum ajeno lee")
+            << u"admin"_s << u"scada.con_tonos"_s << false << tipos;
+        QTest::addRow("admin, multirango de planta sobre un enum ajeno guarda")
+            << u"admin"_s << u"scada.con_multirango_tono"_s << true << textoTiposGuardar();
+        QTest::addRow("miembro, multirango de planta sobre su enum lee")
+            << u"miembro"_s << u"scada.con_multirango_tono"_s << false << QString();
         QTest::addRow("capitán, tipos de planta lee") << u"capitan"_s << u"scada.de_planta"_s << false << QString();
         QTest::addRow("admin, arreglo de un dominio sin checks guarda")
             << u"admin"_s << u"d.con_dominio_suelto"_s << true << textoTiposGuardar();
@@ -368,23 +394,43 @@ private Q_SLOTS:
         REQUIERE_BASE(base);
         Planta p;
         QVERIFY(prepararPlanta(base, p));
-        const QString cambio = u"BEGIN; SET LOCAL ROLE %1; ALTER TABLE d.cambiante ALTER COLUMN id TYPE d.tono "
-                               "USING NULL::d.tono; SELECT pg_sleep(0.8); COMMIT"_s.arg(p.dep);
         const ConexionBd datos = base.conexion();
         const QString clave = base.claveSuperusuario();
-        std::thread departamento([datos, clave, cambio] {
+        const QString dep = p.dep;
+        std::atomic<bool> cambiada{false};
+        std::atomic<bool> reservaEsperaba{false};
+        std::atomic<bool> terminado{false};
+        // The change holds the table until the reader waits for it (a bounded
+        // wait, should the reader never come), then commits.
+        std::thread departamento([datos, clave, dep, &cambiada, &reservaEsperaba, &terminado] {
             const QString nombre = u"departamento_cambia"_s;
             {
                 QString error;
-                if (datos.abrir(nombre, &error, clave))
-                    QSqlQuery(QSqlDatabase::database(nombre, false)).exec(cambio);
+                if (datos.abrir(nombre, &error, clave)) {
+                    QSqlDatabase db = QSqlDatabase::database(nombre, false);
+                    QSqlQuery q(db);
+                    if (db.transaction() && q.exec(u"SET LOCAL ROLE "_s + dep)
+                        && q.exec(u"ALTER TABLE d.cambiante ALTER COLUMN id TYPE d.tono USING NULL::d.tono"_s)) {
+                        cambiada = true;
+                        const QString espera = u"SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted "
+                                               "AND relation = 'd.cambiante'::regclass)"_s;
+                        for (int i = 0; i < 3000 && !reservaEsperaba; ++i) {
+                            reservaEsperaba = q.exec(espera) && q.next() && q.value(0).toBool();
+                            if (!reservaEsperaba)
+                                QThread::msleep(10);
+                        }
+                    }
+                    q.finish();
+                    db.commit();
+                }
             }
             QSqlDatabase::removeDatabase(nombre);
+            terminado = true;
         });
         // Until the change holds the table's lock.
         QSqlQuery espera(base.superusuario());
         bool tomada = false;
-        for (int i = 0; i < 200 && !tomada; ++i) {
+        for (int i = 0; i < 3000 && !tomada && !terminado; ++i) {
             tomada = espera.exec(u"SELECT count(*) FROM pg_locks WHERE relation = 'd.cambiante'::regclass "
                                  "AND mode = 'AccessExclusiveLock' AND granted"_s)
                      && espera.next() && espera.value(0).toInt() > 0;
@@ -402,6 +448,8 @@ private Q_SLOTS:
         db.rollback();
         departamento.join();
         QVERIFY(tomada);
+        QVERIFY(cambiada);
+        QVERIFY2(reservaEsperaba, "la lectura no esperó al cambio de tipo");
         QCOMPARE(estado, EstadoReserva::Fallo);
         QCOMPARE(texto, textoTiposAbrir());
     }

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -227,6 +228,7 @@ private Q_SLOTS:
     void turnos_data();
     void turnos();
     void turnosALaVez();
+    void turnoDeOtroProgramaEspera();
     void fotos_data();
     void fotos();
     void guardarFoto();
@@ -1265,6 +1267,70 @@ void PruebaEdicionHoja::turnosALaVez()
     QCOMPARE(finSegunda.constLast().constFirst().toBool(), false);
     QCOMPARE(segunda->mensaje(), u"El turno Madrugada (01:00–06:00) se encima con Noche (22:00–02:00)"_s);
     QVERIFY(segunda->hayCambios());
+}
+
+// Another program (psql, a script) adds, with a plain INSERT, a shift that
+// overlaps the one a save writes, once the save has its lock. The save's
+// check reads the table without that uncommitted row, so the insert must
+// wait for the save's end: a lock that lets ROW EXCLUSIVE writers in (SHARE
+// UPDATE EXCLUSIVE) would let it through. Judged from the server's lock
+// table while the save still holds its lock.
+void PruebaEdicionHoja::turnoDeOtroProgramaEspera()
+{
+    QVERIFY(m_base.ejecutar(u"DELETE FROM scada.turno WHERE nombre = 'Noche'"_s));
+    auto h = abrir(u"scada.turno"_s, Gancho::Admin);
+    QVERIFY(h);
+    h->agregarRenglon();
+    const int fila = h->rowCount() - 1;
+    QVERIFY(h->fijar(fila, indiceDe(*h, u"nombre"_s), u"Noche"_s));
+    QVERIFY(h->fijar(fila, indiceDe(*h, u"inicio"_s), u"22:00"_s));
+    QVERIFY(h->fijar(fila, indiceDe(*h, u"fin"_s), u"02:00"_s));
+
+    const ConexionBd datos = m_base.conexion();
+    const QString clave = m_base.claveSuperusuario();
+    std::atomic<int> pidOtro{0};
+    std::atomic<bool> otroTermino{false};
+    std::atomic<bool> otroBien{false};
+    std::thread otro;
+    // What the hook saw of the other program: "espera" when its INSERT was
+    // queued behind the save's lock, "terminó" when it went in first.
+    QString visto;
+    h->trasRevisarReglas = [&](QSqlDatabase db) {
+        otro = std::thread([&, datos, clave] {
+            const QString nombre = u"otro_programa_"_s + QUuid::createUuid().toString(QUuid::Id128);
+            {
+                const ConexionPasajera pasajera(nombre);
+                if (datos.abrir(nombre, nullptr, clave)) {
+                    QSqlQuery q(QSqlDatabase::database(nombre, false));
+                    if (q.exec(u"SELECT pg_backend_pid()"_s) && q.next())
+                        pidOtro = q.value(0).toInt();
+                    otroBien = q.exec(u"INSERT INTO scada.turno VALUES ('Madrugada', '01:00', '06:00')"_s);
+                }
+            }
+            otroTermino = true;
+        });
+        QSqlQuery q(db);
+        q.prepare(u"SELECT EXISTS (SELECT FROM pg_locks WHERE pid = ? AND NOT granted)"_s);
+        for (int i = 0; i < 3000 && visto.isEmpty(); ++i) {
+            if (otroTermino) {
+                visto = u"terminó"_s;
+            } else if (pidOtro != 0) {
+                q.addBindValue(pidOtro.load());
+                if (q.exec() && q.next() && q.value(0).toBool())
+                    visto = u"espera"_s;
+            }
+            if (visto.isEmpty())
+                QThread::msleep(10);
+        }
+    };
+    const bool guardado = guardarYEsperar(h);
+    if (otro.joinable())
+        otro.join();
+    QCOMPARE(visto, u"espera"_s);
+    QVERIFY2(guardado, qPrintable(h->mensaje()));
+    QVERIFY(otroBien);
+    QCOMPARE(valor(u"SELECT string_agg(nombre, ', ' ORDER BY inicio) FROM scada.turno"_s).toString(),
+             u"Madrugada, Mañana, Tarde, Noche"_s);
 }
 
 void PruebaEdicionHoja::fotos_data()
