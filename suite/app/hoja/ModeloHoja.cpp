@@ -923,13 +923,10 @@ void ModeloHoja::ordenarPor(int columna)
     }
     m_ordenColumna = columna;
     beginResetModel();
-    // Numbers, dates and times in the server's order, whatever each cell
-    // holds; any other column by the values' own comparison.
-    if (!ordenarComoElServidor(m_filas, m_columnas.at(columna), columna)) {
-        std::stable_sort(m_filas.begin(), m_filas.end(), [columna](const FilaHoja &a, const FilaHoja &b) {
-            return QVariant::compare(a.valores.value(columna), b.valores.value(columna)) == QPartialOrdering::Less;
-        });
-    }
+    // Empty cells last in every column, whether read or emptied by typing:
+    // a comparison that leaves them unordered would make the order depend on
+    // where they were.
+    ordenarPorColumna(m_filas, m_columnas.at(columna), columna);
     endResetModel();
 }
 
