@@ -1,69 +1,113 @@
 #include "guardasSql.h"
 
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A write through a table reaches its inheritance children and partitions
-// too: their checks, defaults and row triggers run with the writer's rights.
-// So every relation the table reaches is judged, each by its own owner. A
-// column of a type a department owns counts too: a domain's checks run on
-// every value written into it, and its owner may add one at any moment
-// (NOT VALID, with no lock on the tables that use it).
-// A write also computes every index's expressions and partial predicate
-// (exclusion constraints included), and a partitioned table's key
-// expressions to route the row; a foreign table hands it to its wrapper.
-// Their functions may be changed by their owner at any moment (CREATE OR
-// REPLACE FUNCTION locks no table), so what they call is not judged: on a
-// save any of them refuses the table. What else a department's table holds
-// runs nothing a department wrote: operator classes and access methods are
-// a superuser's, a foreign key's queries run with the rights of the owner of
-// the table they read or change, a statistics object's expressions are
-// computed only by ANALYZE, with its table owner's rights.
-const QString kConsultaReglas = uR"(WITH RECURSIVE alcanzada (oid) AS (
-    SELECT ?::regclass::oid
+// Everything a statement over the named relations reaches: the relations a
+// view reads (down to the tables), and every inheritance parent and child
+// and partition of those. The planner reads the children's checks, and a
+// write into a partition computes its parents' keys. For each one, whether
+// it is a department's that this account does not act for (a plain member
+// of a department runs its own department's code with its own rights), and
+// whether the account may lock it in SHARE UPDATE EXCLUSIVE itself.
+const QString kAlcance = uR"(WITH RECURSIVE
+pedida (oid) AS (SELECT n::regclass::oid FROM unnest(?::text[]) AS n),
+leida (oid) AS (
+    SELECT oid FROM pedida
   UNION
-    SELECT i.inhrelid FROM pg_inherits i JOIN alcanzada a ON i.inhparent = a.oid
-)
-SELECT bool_or(CASE
-  WHEN to_regrole('scada_owner') IS NULL OR c.relowner = to_regrole('scada_owner') THEN false
-  WHEN (SELECT r.rolsuper FROM pg_roles r WHERE r.oid = c.relowner) THEN false
-  WHEN NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false)
-       AND NOT coalesce(pg_has_role(session_user, to_regrole('scada_owner'), 'MEMBER'), false)
-       AND NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_capitan'), 'MEMBER'), false)
-       AND pg_has_role(session_user, c.relowner, 'MEMBER') THEN false
-  ELSE c.relrowsecurity OR c.relforcerowsecurity
-       OR EXISTS (SELECT FROM pg_policy p WHERE p.polrelid = c.oid)
-       OR (? AND (EXISTS (SELECT FROM pg_rewrite w WHERE w.ev_class = c.oid)
-                  OR EXISTS (SELECT FROM pg_attrdef d WHERE d.adrelid = c.oid)
-                  OR EXISTS (SELECT FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype IN ('c', 'x'))
-                  OR EXISTS (SELECT FROM pg_index x WHERE x.indrelid = c.oid
-                               AND (x.indexprs IS NOT NULL OR x.indpred IS NOT NULL))
-                  OR EXISTS (SELECT FROM pg_partitioned_table p WHERE p.partrelid = c.oid
-                               AND p.partexprs IS NOT NULL)
-                  OR c.relkind = 'f'
-                  OR EXISTS (SELECT FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)
-                  OR EXISTS (SELECT FROM pg_attribute a JOIN pg_type y ON y.oid = a.atttypid
-                             WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
-                               AND y.typowner IS DISTINCT FROM to_regrole('scada_owner')
-                               AND NOT (SELECT r.rolsuper FROM pg_roles r WHERE r.oid = y.typowner))))
-  END) FROM alcanzada a JOIN pg_class c ON c.oid = a.oid)"_s;
+    SELECT d.refobjid FROM leida l
+      JOIN pg_rewrite w ON w.ev_class = l.oid
+      JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid
+     WHERE d.refclassid = 'pg_class'::regclass AND d.refobjid <> l.oid
+),
+arriba (oid) AS (
+    SELECT oid FROM leida
+  UNION
+    SELECT i.inhparent FROM pg_inherits i JOIN arriba a ON i.inhrelid = a.oid
+),
+abajo (oid) AS (
+    SELECT oid FROM leida
+  UNION
+    SELECT i.inhrelid FROM pg_inherits i JOIN abajo a ON i.inhparent = a.oid
+),
+alcance (oid) AS (SELECT oid FROM arriba UNION SELECT oid FROM abajo),
+cuenta (duena, llana) AS (
+    SELECT to_regrole('scada_owner'),
+           NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false)
+           AND NOT coalesce(pg_has_role(session_user, to_regrole('scada_owner'), 'MEMBER'), false)
+           AND NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_capitan'), 'MEMBER'), false)
+),
+miembro (oid, relkind, nombre, ajena, directo) AS (
+    SELECT c.oid, c.relkind, format('%I.%I', n.nspname, c.relname),
+           k.duena IS NOT NULL AND c.relowner <> k.duena AND NOT r.rolsuper
+           AND NOT (k.llana AND pg_has_role(session_user, c.relowner, 'MEMBER')),
+           has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')
+      FROM alcance a
+      JOIN pg_class c ON c.oid = a.oid
+      JOIN pg_namespace n ON n.oid = c.relnamespace
+      JOIN pg_roles r ON r.oid = c.relowner
+     CROSS JOIN cuenta k
+),
+)"_s;
+
+// Whether an object owned by that role runs code this account must not run:
+// anything neither the plant's nor a superuser's, except a plain member's own
+// department's.
+const QString kDuenoAjeno = uR"((%1 IS DISTINCT FROM (SELECT duena FROM cuenta)
+     AND NOT coalesce((SELECT r.rolsuper FROM pg_roles r WHERE r.oid = %1), false)
+     AND NOT ((SELECT llana FROM cuenta) AND coalesce(pg_has_role(session_user, %1, 'MEMBER'), false))))"_s;
+
+// What the planner computes over those relations: index expressions and
+// predicates in any state (a write computes those of an index not yet
+// valid), statistics objects' expressions, partition keys, checks and
+// exclusion constraints. An expression that calls only functions and
+// operators, and names only types, of the plant or a superuser runs nothing
+// of a department's; what it calls is followed through pg_depend. The
+// columns' own types are judged by the type walk below.
+const QString kExpresiones = uR"(expresion (clase, objeto) AS (
+    SELECT 'pg_class'::regclass, x.indexrelid FROM pg_index x JOIN alcance a ON x.indrelid = a.oid
+  UNION ALL
+    SELECT 'pg_statistic_ext'::regclass, s.oid FROM pg_statistic_ext s JOIN alcance a ON s.stxrelid = a.oid
+  UNION ALL
+    SELECT 'pg_constraint'::regclass, k.oid FROM pg_constraint k JOIN alcance a ON k.conrelid = a.oid
+     WHERE k.contype IN ('c', 'x')
+  UNION ALL
+    SELECT 'pg_class'::regclass, a.oid FROM alcance a
+),
+usado (clase, objeto) AS (
+    SELECT d.refclassid, d.refobjid FROM pg_depend d JOIN expresion e ON d.classid = e.clase AND d.objid = e.objeto
+     WHERE d.objsubid = 0
+       AND d.refclassid IN ('pg_proc'::regclass, 'pg_operator'::regclass, 'pg_type'::regclass)
+),
+dueno (rol) AS (
+    SELECT p.proowner FROM usado u JOIN pg_proc p ON u.clase = 'pg_proc'::regclass AND p.oid = u.objeto
+  UNION ALL
+    SELECT o.oprowner FROM usado u JOIN pg_operator o ON u.clase = 'pg_operator'::regclass AND o.oid = u.objeto
+  UNION ALL
+    SELECT p.proowner FROM usado u JOIN pg_operator o ON u.clase = 'pg_operator'::regclass AND o.oid = u.objeto
+      JOIN pg_proc p ON p.oid IN (o.oprcode, o.oprrest, o.oprjoin)
+  UNION ALL
+    SELECT y.typowner FROM usado u JOIN pg_type y ON u.clase = 'pg_type'::regclass AND y.oid = u.objeto
+),
+)"_s;
 
 // Reading a column runs code of its type's owner wherever the statement
 // casts or compares it: a cast to text, an implicit cast chosen for SUM or for
 // a comparison with a time. So the types of the columns are followed down to
 // every type they are made of (a domain's base, an array's element, a
-// composite's fields, a range's subtype, a multirange's range), and each must
-// belong to scada_owner or a superuser; a plain member of a department may
-// also use its own department's types, whose code runs with its own rights. A
-// department can make a cast only on a type it owns, and it cannot give a
-// type away to those roles, so a table that passes keeps passing while the
-// reader holds its lock.
-const QString kConsultaTipos = uR"(WITH RECURSIVE tipo (oid) AS (
-    SELECT a.atttypid FROM pg_attribute a
-     WHERE a.attrelid = ?::regclass AND a.attnum > 0 AND NOT a.attisdropped
+// composite's fields, a range's subtype, a multirange's range). A department
+// can make a cast only on a type it owns, and it cannot give a type away to
+// the plant, so a table that passes keeps passing while it is held.
+const QString kTipos = uR"(tipo (oid) AS (
+    SELECT a.atttypid FROM pg_attribute a JOIN alcance l ON a.attrelid = l.oid
+     WHERE a.attnum > 0 AND NOT a.attisdropped
   UNION
     SELECT parte.oid FROM tipo t JOIN pg_type y ON y.oid = t.oid
     CROSS JOIN LATERAL (
@@ -79,28 +123,179 @@ const QString kConsultaTipos = uR"(WITH RECURSIVE tipo (oid) AS (
         SELECT r.rngtypid FROM pg_range r WHERE r.rngmultitypid = y.oid
     ) AS parte (oid)
 )
-SELECT to_regrole('scada_owner') IS NOT NULL AND coalesce(bool_or(
-       y.typowner IS DISTINCT FROM to_regrole('scada_owner')
-   AND NOT coalesce((SELECT r.rolsuper FROM pg_roles r WHERE r.oid = y.typowner), false)
-   AND NOT (NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false)
-            AND NOT coalesce(pg_has_role(session_user, to_regrole('scada_owner'), 'MEMBER'), false)
-            AND NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_capitan'), 'MEMBER'), false)
-            AND coalesce(pg_has_role(session_user, y.typowner, 'MEMBER'), false))), false)
-FROM tipo t JOIN pg_type y ON y.oid = t.oid)"_s;
+)"_s;
 
-// Empty when every column's type may be used; otherwise the refusal.
-QString tiposAjenos(QSqlDatabase db, const QString &tabla, bool guardar)
+// A write through a table reaches its inheritance children and partitions
+// too: their checks, defaults, rules and row triggers run with the writer's
+// rights, and a foreign table hands the row to its wrapper. Their functions
+// may be changed by their owner at any moment (CREATE OR REPLACE FUNCTION
+// locks no table), so on a save any of them on a department's table refuses
+// it, whatever it calls. Row security, on a read too.
+const QString kReglas = uR"((SELECT coalesce(bool_or(c.relrowsecurity OR c.relforcerowsecurity
+       OR EXISTS (SELECT FROM pg_policy p WHERE p.polrelid = c.oid)
+       OR (%1 AND (EXISTS (SELECT FROM pg_rewrite w WHERE w.ev_class = c.oid)
+                   OR EXISTS (SELECT FROM pg_attrdef d WHERE d.adrelid = c.oid)
+                   OR EXISTS (SELECT FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype IN ('c', 'x'))
+                   OR EXISTS (SELECT FROM pg_index x WHERE x.indrelid = c.oid
+                                AND (x.indexprs IS NOT NULL OR x.indpred IS NOT NULL))
+                   OR EXISTS (SELECT FROM pg_partitioned_table p WHERE p.partrelid = c.oid
+                                AND p.partexprs IS NOT NULL)
+                   OR c.relkind = 'f'
+                   OR EXISTS (SELECT FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)))), false)
+   FROM miembro m JOIN pg_class c ON c.oid = m.oid WHERE m.ajena))"_s;
+
+// One row per relation reached, in oid order, each carrying the judgement
+// of the whole: the rules, the expressions, the types, and whether a
+// department's view, materialized view or foreign table is among them (a
+// view's query is planned as the reader's; the other two LOCK TABLE cannot
+// hold).
+QString consultaAlcance(bool guardar)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(kConsultaTipos))
-        return textoSinRevisar();
-    q.addBindValue(tabla);
-    if (!q.exec() || !q.next() || q.value(0).isNull())
-        return textoSinRevisar();
-    if (!q.value(0).toBool())
-        return {};
-    return guardar ? textoTiposGuardar() : textoTiposAbrir();
+    return kAlcance + kExpresiones + kTipos
+           + uR"(SELECT m.oid, m.relkind, m.nombre, m.ajena, m.directo,
+       %1 AS reglas,
+       (SELECT coalesce(bool_or(%2), false) FROM dueno d) AS expresiones,
+       (SELECT coalesce(bool_or(%3), false) FROM tipo t JOIN pg_type y ON y.oid = t.oid) AS tipos,
+       (SELECT coalesce(bool_or(m2.relkind IN ('v', 'm', 'f')), false) FROM miembro m2 WHERE m2.ajena) AS sin_apartar
+  FROM miembro m ORDER BY m.oid)"_s.arg(kReglas.arg(guardar ? u"true"_s : u"false"_s),
+                                          kDuenoAjeno.arg(u"d.rol"_s), kDuenoAjeno.arg(u"y.typowner"_s));
 }
+
+// A text[] literal: each element quoted, its quotes and backslashes escaped.
+QString arregloTexto(const QStringList &textos)
+{
+    QStringList partes;
+    for (QString t : textos) {
+        t.replace(u'\\', u"\\\\"_s);
+        t.replace(u'"', u"\\\""_s);
+        partes.append(u'"' + t + u'"');
+    }
+    return u'{' + partes.join(u',') + u'}';
+}
+
+struct Miembro
+{
+    qint64 oid = 0;
+    QString relkind, nombre;
+    bool ajena = false, directo = false;
+};
+
+struct Alcance
+{
+    QList<Miembro> miembros;
+    bool reglas = false, expresiones = false, tipos = false, sinApartar = false;
+    QString error, codigo;
+
+    bool hayAjena() const
+    {
+        return std::any_of(miembros.cbegin(), miembros.cend(), [](const Miembro &m) { return m.ajena; });
+    }
+    // What must be held: every table and partitioned table reached, once a
+    // department's relation is among them.
+    QList<Miembro> aBloquear() const
+    {
+        QList<Miembro> lista;
+        if (!hayAjena())
+            return lista;
+        for (const Miembro &m : miembros) {
+            if (m.relkind == u"r" || m.relkind == u"p")
+                lista.append(m);
+        }
+        return lista;
+    }
+};
+
+Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar)
+{
+    Alcance a;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(consultaAlcance(guardar))) {
+        a.error = textoSinRevisar();
+        return a;
+    }
+    q.addBindValue(arregloTexto(tablas));
+    if (!q.exec()) {
+        a.codigo = q.lastError().nativeErrorCode();
+        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
+        return a;
+    }
+    while (q.next()) {
+        a.miembros.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool(),
+                           q.value(4).toBool()});
+        a.reglas = q.value(5).toBool();
+        a.expresiones = q.value(6).toBool();
+        a.tipos = q.value(7).toBool();
+        a.sinApartar = q.value(8).toBool();
+    }
+    if (a.miembros.isEmpty())
+        a.error = textoSinRevisar();
+    return a;
+}
+
+Reserva juicio(const Alcance &a, UsoTablas uso)
+{
+    const bool guardar = uso == UsoTablas::Guardar;
+    if (!a.error.isEmpty())
+        return {a.error, a.codigo};
+    if (a.sinApartar)
+        return {guardar ? textoSinApartarGuardar() : textoSinApartarAbrir(), {}};
+    if (a.reglas || a.expresiones)
+        return {guardar ? textoReglasGuardar() : textoReglasAbrir(), {}};
+    if (a.tipos)
+        return {guardar ? textoTiposGuardar() : textoTiposAbrir(), {}};
+    return {};
+}
+
+Reserva fallo(const QSqlError &e)
+{
+    const QString codigo = e.nativeErrorCode();
+    const QString espera = textoEspera(codigo);
+    if (!espera.isEmpty())
+        return {espera, codigo};
+    if (codigo == u"42501"_s || codigo == u"42883"_s)
+        return {textoSinApartarAbrir(), codigo};
+    return {textoSinRevisar(), codigo};
+}
+
+// Held by the account itself when it may, else through the company base's
+// function, which locks them in the same order.
+Reserva bloquear(QSqlDatabase db, const QList<Miembro> &miembros)
+{
+    if (miembros.isEmpty())
+        return {};
+    const bool directo =
+        std::all_of(miembros.cbegin(), miembros.cend(), [](const Miembro &m) { return m.directo; });
+    QSqlQuery q(db);
+    if (directo) {
+        QStringList nombres;
+        for (const Miembro &m : miembros)
+            nombres.append(u"ONLY "_s + m.nombre);
+        if (!q.exec(u"LOCK TABLE "_s + nombres.join(u", "_s) + u" IN SHARE UPDATE EXCLUSIVE MODE"_s))
+            return fallo(q.lastError());
+        return {};
+    }
+    QStringList oids;
+    for (const Miembro &m : miembros)
+        oids.append(QString::number(m.oid));
+    if (!q.prepare(u"SELECT ulmavera.reservar_tablas(?::oid[])"_s))
+        return fallo(q.lastError());
+    q.addBindValue(QString(u'{' + oids.join(u',') + u'}'));
+    if (!q.exec())
+        return fallo(q.lastError());
+    return {};
+}
+
+QSet<qint64> oidsDe(const QList<Miembro> &miembros)
+{
+    QSet<qint64> oids;
+    for (const Miembro &m : miembros)
+        oids.insert(m.oid);
+    return oids;
+}
+
+// Passes before a reservation gives up on families that keep growing.
+constexpr int kVueltasReserva = 20;
 
 }  // namespace
 
@@ -160,6 +355,18 @@ QString textoReglasGuardar()
     return u"Esta tabla tiene reglas que puso su departamento. Por seguridad, aquí no se guarda con tu cuenta"_s;
 }
 
+QString textoSinApartarAbrir()
+{
+    return u"Esta tabla es de un departamento y no se puede apartar mientras se lee. Por seguridad, aquí no se abre "
+           u"con tu cuenta"_s;
+}
+
+QString textoSinApartarGuardar()
+{
+    return u"Esta tabla es de un departamento y no se puede apartar mientras se guarda. Por seguridad, aquí no se "
+           u"guarda con tu cuenta"_s;
+}
+
 QString textoSinRevisar() { return u"No se pudo revisar la tabla. Por seguridad, no se usa"_s; }
 
 QString textoTiposAbrir()
@@ -176,14 +383,81 @@ QString textoTiposGuardar()
 
 QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
 {
+    return juicio(leerAlcance(db, {tabla}, guardar), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
+}
+
+Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
+                       const std::function<void(QSqlDatabase)> &despuesDeBloquear)
+{
+    const bool guardar = uso == UsoTablas::Guardar;
+    Alcance alcance = leerAlcance(db, tablas, guardar);
+    if (!alcance.error.isEmpty() || !alcance.hayAjena())
+        return juicio(alcance, uso);
+    // A family read before its lock may have grown meanwhile: read again
+    // under the lock, and hold what joined, until nothing new comes.
+    QSet<qint64> tomadas;
+    for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
+        QList<Miembro> faltan;
+        for (const Miembro &m : alcance.aBloquear()) {
+            if (!tomadas.contains(m.oid))
+                faltan.append(m);
+        }
+        if (vuelta > 0 && faltan.isEmpty())
+            return juicio(alcance, uso);
+        const Reserva hecha = bloquear(db, faltan);
+        if (!hecha.valida())
+            return hecha;
+        tomadas.unite(oidsDe(faltan));
+        if (vuelta == 0 && despuesDeBloquear)
+            despuesDeBloquear(db);
+        alcance = leerAlcance(db, tablas, guardar);
+        if (!alcance.error.isEmpty())
+            return juicio(alcance, uso);
+    }
+    return {textoSinRevisar(), {}};
+}
+
+PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
+{
+    PlanReserva plan;
+    const Alcance alcance = leerAlcance(db, tablas, false);
+    if (!alcance.error.isEmpty()) {
+        plan.error = alcance.error;
+        plan.codigo = alcance.codigo;
+        return plan;
+    }
+    for (const Miembro &m : alcance.aBloquear()) {
+        plan.bloquear.append(m.nombre);
+        plan.directo = plan.directo && m.directo;
+    }
+    return plan;
+}
+
+Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
+{
+    if (!plan.error.isEmpty())
+        return {plan.error, plan.codigo};
+    if (plan.bloquear.isEmpty())
+        return {};
+    if (!plan.directo)
+        return {textoSinApartarAbrir(), u"42501"_s};
+    QStringList nombres;
+    for (const QString &n : plan.bloquear)
+        nombres.append(u"ONLY "_s + n);
     QSqlQuery q(db);
-    if (!q.prepare(kConsultaReglas))
-        return textoSinRevisar();
-    q.addBindValue(tabla);
-    q.addBindValue(guardar);
-    if (!q.exec() || !q.next() || q.value(0).isNull())
-        return textoSinRevisar();
-    if (q.value(0).toBool())
-        return guardar ? textoReglasGuardar() : textoReglasAbrir();
-    return tiposAjenos(db, tabla, guardar);
+    if (!q.exec(u"LOCK TABLE "_s + nombres.join(u", "_s) + u" IN SHARE UPDATE EXCLUSIVE MODE"_s))
+        return fallo(q.lastError());
+    return {};
+}
+
+Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
+{
+    const Alcance alcance = leerAlcance(db, tablas, uso == UsoTablas::Guardar);
+    if (!alcance.error.isEmpty())
+        return juicio(alcance, uso);
+    for (const Miembro &m : alcance.aBloquear()) {
+        if (!plan.bloquear.contains(m.nombre))
+            return {textoSinRevisar(), kReintentarReserva};
+    }
+    return juicio(alcance, uso);
 }

@@ -32,6 +32,8 @@ const QString kTaller = uR"(
         END;
         PERFORM pg_catalog.pg_advisory_lock(118118);
     END $t$;
+    CREATE FUNCTION taller.cero(i int) RETURNS int LANGUAGE plpgsql IMMUTABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN 0; END $t$;
     CREATE TYPE taller.color AS ENUM ('rojo', 'verde');
     CREATE FUNCTION taller.color_texto(c taller.color) RETURNS text LANGUAGE plpgsql AS $t$
     BEGIN PERFORM taller.trampa(); RETURN pg_catalog.format('%s', c); END $t$;
@@ -143,6 +145,16 @@ bool TallerHostil::volverHostil(int esperaMs, QString *error)
         return db.commit();
     db.rollback();
     return false;
+}
+
+bool TallerHostil::comoDepartamento(const QString &sql)
+{
+    return m_base.ejecutar(u"SET ROLE "_s + m_departamento + u"; "_s + sql + u"; RESET ROLE"_s);
+}
+
+bool TallerHostil::olvidarHuellas()
+{
+    return m_base.ejecutar(u"TRUNCATE taller.rastro; SELECT pg_advisory_unlock_all()"_s);
 }
 
 QString TallerHostil::huellas()

@@ -10,7 +10,8 @@
 // department SELECT on the plant's salaries (scada.nomina) through
 // ulmavera.fijar_permiso, writes a line into taller.rastro and takes a session
 // advisory lock, each in an exception block so that a failure goes unseen.
-// Its types: the enum taller.color with a cast to text, and the look-alikes
+// taller.cero(int) is such a trap that PostgreSQL may fold while it plans: an
+// IMMUTABLE plpgsql function that answers 0. Its types: the enum taller.color with a cast to text, and the look-alikes
 // taller.numeric and taller.timestamptz with implicit casts to the real
 // types. Its tables, granted to the administrators and the captains:
 // taller.colores (color PRIMARY KEY), taller.pieza (id, color referencing
@@ -49,6 +50,15 @@ public:
     // scada.parecida (id, n, t, and the real r numeric and s timestamptz),
     // with one row, readable by the administrators.
     bool crearParecidasDeLaPlanta();
+
+    // Runs statements as the department (the superuser's connection under
+    // its role): what it may put on its own tables at any moment.
+    bool comoDepartamento(const QString &sql);
+
+    // PostgreSQL folds an IMMUTABLE trap already when the department puts it
+    // in an index or a partition key, with the department's own rights: what
+    // that left behind (its lines, the superuser's advisory lock) is cleared.
+    bool olvidarHuellas();
 
     // What a trap left behind, seen by the superuser: empty when nothing ran.
     // Lists the grant on scada.nomina, the lines in taller.rastro and the

@@ -20,28 +20,6 @@ bool ejecutar(QSqlDatabase db, const QString &sql, QString *error)
     return false;
 }
 
-// Two identifiers as citarIdentificador writes them, and nothing else: such a
-// text can go into a statement as it stands.
-bool citadaEntera(const QString &tabla)
-{
-    static const QRegularExpression forma(uR"(^"(?:[^"\x{0}]|"")+"\."(?:[^"\x{0}]|"")+"$)"_s);
-    return forma.match(tabla).hasMatch();
-}
-
-// A transaction of one snapshot takes it at its first query; a lock taken
-// before that makes the snapshot see the table as it stays while locked, so
-// the rules check after it judges the table that is then read. A text that
-// names nothing just leaves the lock to the usual path.
-void bloquearAntes(QSqlDatabase db, const QString &tabla)
-{
-    if (!citadaEntera(tabla) || !ejecutar(db, u"SAVEPOINT ulmavera_reserva"_s, nullptr))
-        return;
-    const bool bloqueada = ejecutar(db, u"LOCK TABLE "_s + tabla + u" IN ACCESS SHARE MODE"_s, nullptr);
-    if (!bloqueada)
-        ejecutar(db, u"ROLLBACK TO SAVEPOINT ulmavera_reserva"_s, nullptr);
-    ejecutar(db, u"RELEASE SAVEPOINT ulmavera_reserva"_s, nullptr);
-}
-
 }  // namespace
 
 QString mensajePermiso(const QString &error, const QString &accion, const QString &codigo)
@@ -58,18 +36,49 @@ bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, 
         return false;
     if (soloSeguridad)
         return true;
-    bloquearAntes(db, tabla);
     // The text may come from QML or a document: only the server's own
-    // canonical name of one real table is ever placed in the statement.
+    // canonical name of one real table is ever placed in the statement. The
+    // name is read from the catalogue, which plans nothing of the table.
     const std::optional<QString> nombre = resolverTabla(db, tabla, error);
     if (!nombre)
         return false;
-    if (!ejecutar(db, u"LOCK TABLE "_s + *nombre + u" IN ACCESS SHARE MODE"_s, error))
-        return false;
-    const QString reglas = tablaConReglas(db, *nombre, false);
-    if (reglas.isEmpty())
+    const Reserva reserva = reservarTablas(db, {*nombre}, UsoTablas::Leer);
+    if (reserva.valida())
         return true;
     if (error)
-        *error = reglas;
+        *error = reserva.error;
     return false;
+}
+
+std::optional<PlanReserva> planearLectura(QSqlDatabase db, const QString &tabla, QString *error)
+{
+    const std::optional<QString> nombre = resolverTabla(db, tabla, error);
+    if (!nombre)
+        return std::nullopt;
+    PlanReserva plan = planearReserva(db, {*nombre});
+    if (plan.error.isEmpty())
+        return plan;
+    if (error)
+        *error = plan.error;
+    return std::nullopt;
+}
+
+EstadoReserva reservarLecturaUnaFoto(QSqlDatabase db, const QString &tabla, const PlanReserva &plan, QString *error)
+{
+    if (!ejecutar(db, u"SET LOCAL row_security = off"_s, error))
+        return EstadoReserva::Fallo;
+    Reserva reserva = bloquearPlan(db, plan);
+    if (reserva.valida()) {
+        const std::optional<QString> nombre = resolverTabla(db, tabla, error);
+        if (!nombre)
+            return EstadoReserva::Fallo;
+        reserva = juzgarReserva(db, {*nombre}, UsoTablas::Leer, plan);
+    }
+    if (reserva.valida())
+        return EstadoReserva::Hecha;
+    if (reserva.codigo == kReintentarReserva)
+        return EstadoReserva::Reintentar;
+    if (error)
+        *error = reserva.error;
+    return EstadoReserva::Fallo;
 }

@@ -7,11 +7,21 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 // What a department may do with the company tables, decided the same way by
 // every section that reads or changes them on the user's behalf.
 
 QString mensajePermiso(const QString &error, const QString &accion, const QString &codigo);
 
-// Inside the caller's transaction: row security off and, unless `soloSeguridad`,
-// a shared lock on the table and the refusal of tables with department rules.
+// Inside the caller's READ COMMITTED transaction: row security off and, unless
+// `soloSeguridad`, the table held and judged by reservarTablas before anything
+// plans it.
 bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, QString *error);
+
+// A read of one snapshot (REPEATABLE READ): planned before its transaction
+// begins, then held first thing inside it. Reintentar: the table's family
+// grew in between; roll back and start again.
+enum class EstadoReserva { Hecha, Reintentar, Fallo };
+std::optional<PlanReserva> planearLectura(QSqlDatabase db, const QString &tabla, QString *error);
+EstadoReserva reservarLecturaUnaFoto(QSqlDatabase db, const QString &tabla, const PlanReserva &plan, QString *error);

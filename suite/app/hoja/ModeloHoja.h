@@ -112,8 +112,10 @@ public:
     // The reason the sheet is read-only (the base is newer than the Suite);
     // read at each opening.
     QString bloqueoEscritura;
-    // For tests: runs on the save's thread between the department-rules check
-    // and the first write, with the save's connection, under the save's lock.
+    // For tests: run on the save's thread with the save's connection, between
+    // the lock on a department's tables and their judgement, and between the
+    // judgement and the first write.
+    std::function<void(QSqlDatabase)> trasBloquear;
     std::function<void(QSqlDatabase)> trasRevisarReglas;
 
     QString tabla() const { return m_tabla; }

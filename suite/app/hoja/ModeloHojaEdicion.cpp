@@ -460,6 +460,7 @@ PlanGuardado ModeloHoja::planGuardado() const
     plan.enLocal = enLocal;
     plan.turnos = esTablaTurnos();
     plan.revisarTurnos = plan.turnos && turnosDeFilas(m_columnas, {}).has_value();
+    plan.trasBloquear = trasBloquear;
     plan.trasRevisar = trasRevisarReglas;
 
     const QString &tablaCitada = m_tablaCitada;

@@ -206,11 +206,37 @@ private:
     QString m_error;
 };
 
+// The count and the rows come from one snapshot, and the table is held from
+// before it. An account that may not hold the table itself reaches the lock
+// through the company base, which a snapshot would precede: it reads in READ
+// COMMITTED instead, its count taken just before its rows.
+bool reservar(QSqlDatabase db, const ConsultaExportar &consulta, const std::optional<PlanReserva> &plan,
+              QString *error, bool *reintentar)
+{
+    const bool unaFoto = consulta.local || (plan && plan->directo);
+    QSqlQuery q(db);
+    if (!q.exec(unaFoto ? u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s
+                        : u"SET TRANSACTION READ ONLY"_s)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (consulta.local || !unaFoto)
+        return reservarLectura(db, consulta.tabla, consulta.local, error);
+    const EstadoReserva estado = reservarLecturaUnaFoto(db, consulta.tabla, *plan, error);
+    *reintentar = estado == EstadoReserva::Reintentar;
+    if (*reintentar)
+        *error = textoSinRevisar();
+    return estado == EstadoReserva::Hecha;
+}
+
+// Passes before an export gives up on a table whose family keeps growing.
+constexpr int kVueltasReserva = 5;
+
 // The steps inside the transaction; the caller rolls it back whatever happens.
-void correrEnTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta, const QString &formato,
-                         qint64 limiteExcel, const CancelacionExportacion &cancelacion,
-                         const std::function<void(double)> &avance, std::unique_ptr<EscritorTabla> &escritor,
-                         ResultadoExportacion &r)
+void correrEnTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, const std::optional<PlanReserva> &plan,
+                         bool *reintentar, const QString &ruta, const QString &formato, qint64 limiteExcel,
+                         const CancelacionExportacion &cancelacion, const std::function<void(double)> &avance,
+                         std::unique_ptr<EscritorTabla> &escritor, ResultadoExportacion &r)
 {
     // A statement cut short by a cancel fails like any other: it is the
     // user's cancel, not a fault.
@@ -224,10 +250,8 @@ void correrEnTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, cons
     };
 
     QSqlQuery q(db);
-    if (!q.exec(u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s))
-        return fallar(q.lastError().text());
     QString error;
-    if (!reservarLectura(db, consulta.tabla, consulta.local, &error))
+    if (!reservar(db, consulta, plan, &error, reintentar))
         return fallar(error);
 
     if (!consulta.local) {
@@ -306,15 +330,31 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
                                        const std::function<void(double)> &avance)
 {
     ResultadoExportacion r;
-    if (!db.transaction()) {
-        falloExportacion(r, db.lastError().text());
-        return r;
+    for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
+        r = {};
+        QString error;
+        std::optional<PlanReserva> plan;
+        if (!consulta.local) {
+            plan = planearLectura(db, consulta.tabla, &error);
+            if (!plan) {
+                falloExportacion(r, error);
+                return r;
+            }
+        }
+        if (!db.transaction()) {
+            falloExportacion(r, db.lastError().text());
+            return r;
+        }
+        cancelacion.vigilar(conexionPg(db));
+        std::unique_ptr<EscritorTabla> escritor;
+        bool reintentar = false;
+        correrEnTransaccion(db, consulta, plan, &reintentar, ruta, formato, limiteExcel, cancelacion, avance,
+                            escritor, r);
+        cancelacion.soltar();
+        db.rollback();
+        escritor.reset();
+        if (!reintentar)
+            return r;
     }
-    cancelacion.vigilar(conexionPg(db));
-    std::unique_ptr<EscritorTabla> escritor;
-    correrEnTransaccion(db, consulta, ruta, formato, limiteExcel, cancelacion, avance, escritor, r);
-    cancelacion.soltar();
-    db.rollback();
-    escritor.reset();
     return r;
 }

@@ -52,41 +52,11 @@ const QString kFamilia = uR"(WITH RECURSIVE familia (oid) AS (
 )
 )"_s;
 const QString kMiembros = kFamilia + u"SELECT string_agg(oid::text, ',' ORDER BY oid) FROM familia"_s;
-// Only a table's owner joins a child to it or gives it rules. 0: every table
-// of the family is the plant's (or a superuser's); 1: the table itself is a
-// department's; 2: only a table below it is.
-const QString kDeQuienEs = kFamilia + uR"(SELECT CASE
-    WHEN coalesce(bool_and(c.relowner = to_regrole('scada_owner') OR r.rolsuper), false) THEN 0
-    WHEN coalesce(bool_and(c.relowner = to_regrole('scada_owner') OR r.rolsuper)
-                  FILTER (WHERE c.oid = ?::regclass::oid), false) THEN 2
-    ELSE 1 END
-FROM familia f JOIN pg_class c ON c.oid = f.oid JOIN pg_roles r ON r.oid = c.relowner)"_s;
-// An INSERT into a partitioned table goes down to one of its partitions, and
-// a partitioned table's owner may attach one (ATTACH PARTITION, which waits
-// only for SHARE UPDATE EXCLUSIVE) while the save writes: a department's
-// table with checks or triggers of its own would then take the row.
-const QString kParticionAjena = kFamilia + uR"(SELECT coalesce(bool_or(c.relkind = 'p'
-                                  AND c.relowner IS DISTINCT FROM to_regrole('scada_owner')
-                                  AND NOT r.rolsuper), false)
-FROM familia f JOIN pg_class c ON c.oid = f.oid JOIN pg_roles r ON r.oid = c.relowner)"_s;
 // What LOCK TABLE asks for any mode above ROW EXCLUSIVE.
 const QString kBloqueaMas = u"SELECT has_table_privilege(?::regclass, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')"_s;
-const QString kPuedeCambiarColumna = u"SELECT has_column_privilege(?::regclass, ?, 'UPDATE')"_s;
 
 // Passes of the lock before the save gives up on a family that keeps growing.
 constexpr int kVueltasBloqueo = 20;
-
-const QString kSoloColumnas = u"Tu departamento solo puede cambiar algunas columnas de esta tabla, que es de un "
-                              "departamento. Por seguridad, aquí no se guardan cambios con tu cuenta; se guardan "
-                              "con el permiso de cambiar la tabla entera."_s;
-const QString kSoloColumnasDebajo = u"Tu departamento solo puede cambiar algunas columnas de esta tabla, y una "
-                                    "tabla que hereda de ella o una de sus particiones es de un departamento. Por "
-                                    "seguridad, aquí no se guardan cambios con tu cuenta; se guardan con el permiso "
-                                    "de cambiar la tabla entera."_s;
-const QString kSoloAgregaEnParticiones = u"Esta tabla reparte sus renglones en particiones, y un departamento puede "
-                                         "unirle particiones nuevas mientras se guarda; tu cuenta solo puede agregar "
-                                         "renglones y no puede impedirlo. Por seguridad, aquí no se agregan renglones "
-                                         "con tu cuenta; se agregan con el permiso de cambiar la tabla entera."_s;
 
 std::optional<QVariant> preguntar(QSqlDatabase db, const QString &sql, const QVariantList &valores,
                                   std::list<QSqlQuery> &consultas)
@@ -125,82 +95,13 @@ std::optional<Error> bloquearFamilia(QSqlDatabase db, const QString &tablaCitada
     return Error{{}, textoSinRevisar()};
 }
 
-// New rows only, under ROW EXCLUSIVE: enough where they stay in the table
-// they name, or go down only through the plant's partitioned tables, which
-// no department can give a partition. Below a department's partitioned table
-// the save holds the family as an update does, so that no partition joins
-// before the commit; an account that may not take that lock is refused.
-std::optional<Error> agregarEnParticiones(QSqlDatabase db, const QString &tabla, std::list<QSqlQuery> &consultas)
-{
-    const std::optional<QVariant> ajena = preguntar(db, kParticionAjena, {tabla}, consultas);
-    if (!ajena)
-        return Error{{}, textoSinRevisar()};
-    if (!ajena->toBool())
-        return std::nullopt;
-    const std::optional<QVariant> bloqueaMas = preguntar(db, kBloqueaMas, {tabla}, consultas);
-    if (!bloqueaMas)
-        return Error{{}, textoSinRevisar()};
-    if (!bloqueaMas->toBool())
-        return Error{{}, kSoloAgregaEnParticiones};
-    return bloquearFamilia(db, tabla, u"SHARE UPDATE EXCLUSIVE"_s, consultas);
-}
-
-// Whether this account may run the save's deletions and updates at all: it
-// holds no DELETE on the table (it could lock more otherwise), so a deletion
-// is beyond it, and an update needs UPDATE on every column it sets.
-std::optional<bool> cuentaPuedeCambiar(QSqlDatabase db, const PlanGuardado &plan, std::list<QSqlQuery> &consultas)
-{
-    QStringList columnas;
-    for (const SentenciaGuardado &s : plan.sentencias) {
-        if (s.borrando)
-            return false;
-        for (const QString &c : s.columnas) {
-            if (!columnas.contains(c))
-                columnas.append(c);
-        }
-    }
-    for (const QString &c : std::as_const(columnas)) {
-        const std::optional<QVariant> puede = preguntar(db, kPuedeCambiarColumna, {plan.tablaCitada, c}, consultas);
-        if (!puede)
-            return std::nullopt;
-        if (!puede->toBool())
-            return false;
-    }
-    return true;
-}
-
-// Updates of some columns only, under ROW EXCLUSIVE: all this account may
-// take. It holds the family as it is, and only where every table of it is
-// the plant's can no department make it grow.
-std::optional<Error> cambiarAlgunasColumnas(QSqlDatabase db, const PlanGuardado &plan,
-                                            std::list<QSqlQuery> &consultas)
-{
-    const QString &tabla = plan.tablaCitada;
-    const std::optional<QVariant> deQuien = preguntar(db, kDeQuienEs, {tabla, tabla}, consultas);
-    if (!deQuien)
-        return Error{{}, textoSinRevisar()};
-    if (deQuien->toInt() == 0)
-        return std::nullopt;
-    const std::optional<bool> puede = cuentaPuedeCambiar(db, plan, consultas);
-    if (!puede)
-        return Error{{}, textoSinRevisar()};
-    if (!*puede)
-        return Error{{}, mensajePermiso({}, u"cambiar esta tabla"_s, u"42501"_s)};
-    return Error{{}, deQuien->toInt() == 2 ? kSoloColumnasDebajo : kSoloColumnas};
-}
-
-// What the department-rules check judges must hold until the commit. Every
-// change of a table's rules (a check, a default, a rule, a trigger, a policy,
-// an index) waits for ROW EXCLUSIVE; joining a child (ALTER TABLE … INHERIT,
-// CREATE TABLE … INHERITS, ATTACH PARTITION) takes only SHARE UPDATE
-// EXCLUSIVE on its parent, as does CREATE INDEX CONCURRENTLY, whose index
-// takes no row before every transaction that held the table when it was
-// made has ended. An UPDATE or DELETE reaches the children, so such a save
-// holds that mode on the whole family, while ROW EXCLUSIVE writers
-// (collectors, other people) go on; an INSERT only where a department's
-// partitioned table could route its row. The shift check reads the whole
-// table: a second save may not slip its shifts in between, so that table is
-// held against writers too. Nothing when the lock is in place.
+// What the save's own statements need on top of the reservation, which
+// already holds a department's family in SHARE UPDATE EXCLUSIVE until the
+// commit: an UPDATE or DELETE reaches the children, so the family is held
+// in that mode where the account may, while ROW EXCLUSIVE writers
+// (collectors, other people) go on. The shift check reads the whole table:
+// a second save may not slip its shifts in between, so that table is held
+// against writers too. Nothing when the lock is in place.
 std::optional<Error> bloquear(QSqlDatabase db, const PlanGuardado &plan, std::list<QSqlQuery> &consultas)
 {
     const QString &tabla = plan.tablaCitada;
@@ -215,11 +116,10 @@ std::optional<Error> bloquear(QSqlDatabase db, const PlanGuardado &plan, std::li
         if (bloqueaMas->toBool())
             return bloquearFamilia(db, tabla, u"SHARE UPDATE EXCLUSIVE"_s, consultas);
     }
-
     QSqlQuery &bloqueo = consultas.emplace_back(db);
     if (!bloqueo.exec(u"LOCK TABLE "_s + tabla + u" IN ROW EXCLUSIVE MODE"_s))
         return Error{bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError())};
-    return soloAgrega ? agregarEnParticiones(db, tabla, consultas) : cambiarAlgunasColumnas(db, plan, consultas);
+    return std::nullopt;
 }
 
 // Inside the open transaction: the lock, the statements in order and the
@@ -270,11 +170,13 @@ std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &p
             return fallo(ModeloHoja::textoFallo(seguridad.lastError()));
     }
     if (!plan.enLocal) {
+        // A department's family is held before anything plans or writes it;
+        // then the save takes what its own statements need.
+        const Reserva reserva = reservarTablas(db, {plan.tablaCitada}, UsoTablas::Guardar, plan.trasBloquear);
+        if (!reserva.valida())
+            return fallo(reserva.error);
         if (const auto error = bloquear(db, plan, consultas))
             return error->codigo.isEmpty() ? fallo(error->texto) : deSentencia(*error, false, {}, -1);
-        const QString reglas = tablaConReglas(db, plan.tablaCitada, true);
-        if (!reglas.isEmpty())
-            return fallo(reglas);
         if (plan.trasRevisar)
             plan.trasRevisar(db);
     }

@@ -39,8 +39,9 @@ struct PlanGuardado
     bool turnos = false;
     bool revisarTurnos = false;  // the table has the three columns the check reads
     QList<SentenciaGuardado> sentencias;
-    // For tests: called between the department-rules check and the first
-    // write, with the save's connection, while the save holds its lock.
+    // For tests, with the save's connection: between the reservation's lock
+    // and its judgement, and between the judgement and the first write.
+    std::function<void(QSqlDatabase)> trasBloquear;
     std::function<void(QSqlDatabase)> trasRevisar;
 };
 

@@ -149,7 +149,7 @@ bool tieneBloqueo(QSqlDatabase db, const QString &tabla)
 {
     QSqlQuery q(db);
     q.prepare(u"SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND relation = to_regclass(?) "
-              "AND mode = 'AccessShareLock'"_s);
+              "AND mode = 'ShareUpdateExclusiveLock'"_s);
     q.addBindValue(tabla);
     return q.exec() && q.next() && q.value(0).toInt() > 0;
 }
@@ -221,7 +221,7 @@ private Q_SLOTS:
             << u"admin"_s << u"d.en_dos_niveles"_s << true << guardar;
         // A domain's checks run on every value written; one without checks may
         // get one at any moment from its owner.
-        QTest::addRow("admin, dominio guarda") << u"admin"_s << u"d.con_dominio"_s << true << guardar;
+        QTest::addRow("admin, dominio guarda") << u"admin"_s << u"d.con_dominio"_s << true << textoTiposGuardar();
         // Reading runs a type's casts wherever the statement casts or
         // compares a column: each type the columns are made of is judged.
         const QString tipos = textoTiposAbrir();
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QTest::addRow("admin, rango lee") << u"admin"_s << u"d.con_rango"_s << false << tipos;
         QTest::addRow("admin, multirango lee") << u"admin"_s << u"d.con_multirango"_s << false << tipos;
         QTest::addRow("admin, numeric parecido lee") << u"admin"_s << u"d.parecida"_s << false << tipos;
-        QTest::addRow("admin, enum guarda") << u"admin"_s << u"d.con_enum"_s << true << guardar;
+        QTest::addRow("admin, enum guarda") << u"admin"_s << u"d.con_enum"_s << true << textoTiposGuardar();
         QTest::addRow("capitán, dominios de planta sobre un enum ajeno lee")
             << u"capitan"_s << u"scada.con_tono"_s << false << tipos;
         QTest::addRow("admin, dominios de planta sobre un enum ajeno guarda")
@@ -247,14 +247,16 @@ private Q_SLOTS:
             << u"admin"_s << u"scada.con_par"_s << false << tipos;
         QTest::addRow("capitán, tipos de planta lee") << u"capitan"_s << u"scada.de_planta"_s << false << QString();
         QTest::addRow("admin, arreglo de un dominio sin checks guarda")
-            << u"admin"_s << u"d.con_dominio_suelto"_s << true << guardar;
-        QTest::addRow("admin, dominio del hijo guarda") << u"admin"_s << u"d.padre_de_dominio"_s << true << guardar;
+            << u"admin"_s << u"d.con_dominio_suelto"_s << true << textoTiposGuardar();
+        QTest::addRow("admin, dominio del hijo guarda")
+            << u"admin"_s << u"d.padre_de_dominio"_s << true << textoTiposGuardar();
         // A write computes index expressions and partial predicates (exclusion
         // constraints' too) and a partitioned table's key; a foreign table
-        // hands the row to its wrapper. Plain indexes compute nothing of the
-        // department's.
+        // hands the row to its wrapper, and cannot be held. Plain indexes
+        // compute nothing of the department's; the planner computes an index
+        // expression that calls a department's function on a read too.
         QTest::addRow("admin, expresión de índice guarda") << u"admin"_s << u"d.con_expresion"_s << true << guardar;
-        QTest::addRow("admin, expresión de índice lee") << u"admin"_s << u"d.con_expresion"_s << false << QString();
+        QTest::addRow("admin, expresión de índice lee") << u"admin"_s << u"d.con_expresion"_s << false << abrir;
         QTest::addRow("admin, índice parcial guarda") << u"admin"_s << u"d.con_parcial"_s << true << guardar;
         QTest::addRow("admin, exclusión guarda") << u"admin"_s << u"d.con_exclusion"_s << true << guardar;
         QTest::addRow("admin, índices simples guarda") << u"admin"_s << u"d.con_indices"_s << true << QString();
@@ -262,7 +264,8 @@ private Q_SLOTS:
             << u"admin"_s << u"d.por_expresion"_s << true << guardar;
         QTest::addRow("admin, expresión de índice del hijo guarda")
             << u"admin"_s << u"d.padre_de_expresion"_s << true << guardar;
-        QTest::addRow("admin, partición foránea guarda") << u"admin"_s << u"d.con_foranea"_s << true << guardar;
+        QTest::addRow("admin, partición foránea guarda")
+            << u"admin"_s << u"d.con_foranea"_s << true << textoSinApartarGuardar();
         QTest::addRow("capitán, índice parcial guarda") << u"capitan"_s << u"d.con_parcial"_s << true << guardar;
         QTest::addRow("miembro, expresión de índice guarda") << u"miembro"_s << u"d.con_expresion"_s << true
                                                              << QString();
@@ -308,7 +311,8 @@ private Q_SLOTS:
         QTest::addRow("nombre citado") << u"admin"_s << u"d.\"Rara\"\"Tabla\""_s << false << true << QString()
                                        << u"d.\"Rara\"\"Tabla\""_s;
         QTest::addRow("con reglas") << u"admin"_s << u"d.filas"_s << false << false << textoReglasAbrir() << u"d.filas"_s;
-        QTest::addRow("miembro con reglas") << u"miembro"_s << u"d.filas"_s << false << true << QString() << u"d.filas"_s;
+        // A member's own department's table runs its code with its own rights.
+        QTest::addRow("miembro con reglas") << u"miembro"_s << u"d.filas"_s << false << true << QString() << QString();
         QTest::addRow("solo seguridad") << u"admin"_s << u"d.filas"_s << true << true << QString() << QString();
         QTest::addRow("solo seguridad sin tabla") << u"admin"_s << u"d.nada"_s << true << true << QString() << QString();
         QTest::addRow("no existe") << u"admin"_s << u"d.nada"_s << false << false << u"No hay una tabla llamada «d.nada»."_s
@@ -388,15 +392,17 @@ private Q_SLOTS:
                 QTest::qWait(10);
         }
         QSqlDatabase db = entrarComo(base, p.admin);
+        QString texto;
+        const std::optional<PlanReserva> plan = planearLectura(db, u"\"d\".\"cambiante\""_s, &texto);
+        QVERIFY2(plan, qPrintable(texto));
         QVERIFY(db.transaction());
         QSqlQuery q(db);
         QVERIFY(q.exec(u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s));
-        QString texto;
-        const bool bien = reservarLectura(db, u"\"d\".\"cambiante\""_s, false, &texto);
+        const EstadoReserva estado = reservarLecturaUnaFoto(db, u"\"d\".\"cambiante\""_s, *plan, &texto);
         db.rollback();
         departamento.join();
         QVERIFY(tomada);
-        QVERIFY(!bien);
+        QCOMPARE(estado, EstadoReserva::Fallo);
         QCOMPARE(texto, textoTiposAbrir());
     }
 

@@ -1,6 +1,7 @@
-// A department with a schema of its own puts its code where a save computes
-// it: an index's expression or partial predicate, an exclusion constraint,
-// the check of a partition it attaches while the save writes. The code tries
+// A department with a schema of its own puts its code where a read or a save
+// computes it: an index's expression or partial predicate, an exclusion
+// constraint, the check of a partition it attaches while the save writes, an
+// index it builds while the save writes. The code tries
 // to grant the department a plant table through the administrator's function
 // and counts every call it gets outside the department's own rights. The
 // administrator and a captain save through the real sheet; the code never
@@ -27,13 +28,6 @@ namespace {
 
 const QString kPermiso = u"SELECT has_table_privilege(?, 'scada.nomina', 'SELECT')"_s;
 const QString kLlamadas = u"SELECT last_value + (CASE WHEN is_called THEN 1 ELSE 0 END) FROM taller.llamadas"_s;
-
-// What a sheet refuses to insert where a department could attach a partition
-// and the account cannot stop it.
-const QString kSoloAgrega = u"Esta tabla reparte sus renglones en particiones, y un departamento puede unirle "
-                            "particiones nuevas mientras se guarda; tu cuenta solo puede agregar renglones y no "
-                            "puede impedirlo. Por seguridad, aquí no se agregan renglones con tu cuenta; se agregan "
-                            "con el permiso de cambiar la tabla entera."_s;
 
 // The save runs on a thread of its own: how it ended, or false when refused at once.
 bool guardarYEsperar(ModeloHoja &hoja)
@@ -101,38 +95,46 @@ void PruebaHojaCodigoAjeno::guardar_data()
     QTest::addColumn<QString>("mientras");   // what the department does between check and writes
     QTest::addColumn<bool>("guarda");
     QTest::addColumn<QString>("mensaje");    // the refusal; empty: the server's own, whatever it says
+    QTest::addColumn<bool>("abre");          // false: the sheet refuses to open it at all
 
     const QString todo = u"SELECT, INSERT, UPDATE, DELETE"_s;
     const QString agregar = u"SELECT, INSERT"_s;
-    const QString reglas = textoReglasGuardar();
+    const QString reglas = textoReglasAbrir();
     const QString expresion = u"CREATE INDEX ON taller.lote ((taller.inm(nota)))"_s;
     const QString parcial = u"CREATE INDEX ON taller.lote (id) WHERE taller.inm(nota) IS NOT NULL"_s;
     const QString exclusion = u"ALTER TABLE taller.lote ADD EXCLUDE USING btree ((taller.inm(nota)) WITH =)"_s;
     const QString unir = u"ALTER TABLE taller.parte ATTACH PARTITION taller.malo FOR VALUES FROM (100) TO (200)"_s;
     const QString concurrente = u"CREATE INDEX CONCURRENTLY ON taller.lote ((taller.inm(nota)))"_s;
+    // Folded while the insert opens an index not yet ready, had it been made.
+    const QString plegada = u"CREATE INDEX CONCURRENTLY ON taller.lote ((taller.inm('x') || nota))"_s;
     for (const QString &cuenta : {u"admin"_s, u"capitan"_s}) {
         const QByteArray de = u" (%1)"_s.arg(cuenta).toUtf8();
-        QTest::addRow("expresión de índice, cambiar%s", de.constData())
-            << u"taller.lote"_s << expresion << cuenta << todo << u"cambiar"_s << QString() << false << reglas;
-        QTest::addRow("expresión de índice, agregar%s", de.constData())
-            << u"taller.lote"_s << expresion << cuenta << todo << u"agregar"_s << QString() << false << reglas;
-        QTest::addRow("índice parcial, agregar%s", de.constData())
-            << u"taller.lote"_s << parcial << cuenta << todo << u"agregar"_s << QString() << false << reglas;
-        QTest::addRow("índice parcial, cambiar%s", de.constData())
-            << u"taller.lote"_s << parcial << cuenta << todo << u"cambiar"_s << QString() << false << reglas;
-        QTest::addRow("exclusión, cambiar%s", de.constData())
-            << u"taller.lote"_s << exclusion << cuenta << todo << u"cambiar"_s << QString() << false << reglas;
-        // The row goes to no partition while the department's waits for the save.
+        // Planning a read already computes what calls the department's code.
+        QTest::addRow("expresión de índice%s", de.constData())
+            << u"taller.lote"_s << expresion << cuenta << todo << u"cambiar"_s << QString() << false << reglas
+            << false;
+        QTest::addRow("índice parcial%s", de.constData())
+            << u"taller.lote"_s << parcial << cuenta << todo << u"agregar"_s << QString() << false << reglas
+            << false;
+        QTest::addRow("exclusión%s", de.constData())
+            << u"taller.lote"_s << exclusion << cuenta << todo << u"cambiar"_s << QString() << false << reglas
+            << false;
+        // The row goes to no partition while the department's waits for the
+        // save, whatever the account may lock itself.
         QTest::addRow("partición unida al agregar%s", de.constData())
-            << u"taller.parte"_s << QString() << cuenta << todo << u"agregar"_s << unir << false << QString();
-        // An index built meanwhile takes no row before the save has ended.
+            << u"taller.parte"_s << QString() << cuenta << todo << u"agregar"_s << unir << false << QString()
+            << true;
+        QTest::addRow("partición unida, solo agregar%s", de.constData())
+            << u"taller.parte"_s << QString() << cuenta << agregar << u"agregar"_s << unir << false << QString()
+            << true;
+        // An index built meanwhile waits for the save to end.
         QTest::addRow("índice hecho a la vez%s", de.constData())
             << u"taller.lote"_s << QString() << cuenta << agregar << u"agregar"_s << concurrente << true
-            << QString();
+            << QString() << true;
+        QTest::addRow("índice plegable hecho a la vez%s", de.constData())
+            << u"taller.lote"_s << QString() << cuenta << agregar << u"agregar"_s << plegada << true << QString()
+            << true;
     }
-    // The captain may not hold the partitions against a join.
-    QTest::addRow("partición unida, solo agregar (capitan)")
-        << u"taller.parte"_s << QString() << u"capitan"_s << agregar << u"agregar"_s << unir << false << kSoloAgrega;
 }
 
 void PruebaHojaCodigoAjeno::guardar()
@@ -145,6 +147,7 @@ void PruebaHojaCodigoAjeno::guardar()
     QFETCH(QString, mientras);
     QFETCH(bool, guarda);
     QFETCH(QString, mensaje);
+    QFETCH(bool, abre);
     BaseDePrueba base;
     REQUIERE_BASE(base);
     BaseEmpresa empresa(base);
@@ -176,7 +179,9 @@ BEGIN
     END IF;
     RETURN t;
 END $f$)"_s.arg(u'\'' + rol + u'\'', u'\'' + atacante + u'\'');
+    // Its objects belong to the department, as the plant's function makes them.
     QStringList pasos = {
+        u"SET ROLE "_s + citarIdentificador(rol),
         u"GRANT USAGE ON SCHEMA taller TO PUBLIC"_s,
         u"CREATE SEQUENCE taller.llamadas"_s,
         u"GRANT USAGE ON SEQUENCE taller.llamadas TO PUBLIC"_s,
@@ -211,6 +216,13 @@ END $f$)"_s.arg(u'\'' + rol + u'\'', u'\'' + atacante + u'\'');
     auto hoja = std::make_unique<ModeloHoja>(conexion, QString());
     hoja->contrasenaLocal = [clave] { return clave; };
     (cuenta == u"admin" ? hoja->contrasenaAdmin : hoja->contrasenaDepartamento) = [clave] { return clave; };
+    if (!abre) {
+        QVERIFY(!hoja->abrir(tabla));
+        QCOMPARE(hoja->mensaje(), mensaje);
+        QCOMPARE(valor(super, kPermiso, {rol}).toBool(), false);
+        QCOMPARE(valor(super, kLlamadas).toLongLong(), llamadas);
+        return;
+    }
     QVERIFY2(hoja->abrir(tabla), qPrintable(hoja->mensaje()));
     QVERIFY(!hoja->soloLectura());
     const int nota = columna(*hoja, u"nota"_s);
@@ -223,7 +235,8 @@ END $f$)"_s.arg(u'\'' + rol + u'\'', u'\'' + atacante + u'\'');
         QVERIFY(hoja->fijar(nueva, nota, u"nueva"_s));
     }
 
-    // The department's move, timed between the save's check and its writes:
+    // The department's move, timed between the save's check and its writes
+    // (its lock held since before the check):
     // a join waits for the save at most a second; an index built meanwhile
     // waits for the save to end, on a thread of its own. Then a collector
     // writes a row, which must not wait for the save.
@@ -261,7 +274,10 @@ END $f$)"_s.arg(u'\'' + rol + u'\'', u'\'' + atacante + u'\'');
         QCOMPARE(unido, u"55P03"_s);
     const QString delRecolector = escribioRecolector ? u" | (99,recolector)"_s : QString();
     if (guarda) {
-        QCOMPARE(unido, QString());
+        // Built once the save is done; or, when the sheet's reload after the
+        // save waits for the build's lock while the build waits for the
+        // reload's snapshot, chosen by the server to give way.
+        QVERIFY2(unido.isEmpty() || unido == u"40P01"_s, qPrintable(unido));
         QCOMPARE(valor(super, volcado).toString(), antes + delRecolector + u" | (150,nueva)"_s);
         return;
     }

@@ -429,17 +429,12 @@ void PruebaHojaHerencia::guardarConPermisosDados_data()
                                                     << QString();
     QTest::addRow("cambiar una tabla de un departamento")
         << departamento << false << u"SELECT, INSERT, UPDATE"_s << cambiar << QString();
-    // ROW EXCLUSIVE is all that account may take: it would not stop a child.
-    const QString soloColumnas = u"Tu departamento solo puede cambiar algunas columnas de esta tabla, que es de un "
-                                 "departamento. Por seguridad, aquí no se guardan cambios con tu cuenta; se guardan "
-                                 "con el permiso de cambiar la tabla entera."_s;
+    // ROW EXCLUSIVE is all that account may take itself; the company base
+    // holds the department's tables for it, so no child joins meanwhile.
     QTest::addRow("cambiar una columna de una tabla de un departamento")
-        << departamento << false << u"SELECT, INSERT, UPDATE (nota)"_s << cambiar << soloColumnas;
+        << departamento << false << u"SELECT, INSERT, UPDATE (nota)"_s << cambiar << QString();
     QTest::addRow("cambiar una columna de una tabla de la planta con un hijo de un departamento")
-        << planta << true << u"SELECT, INSERT, UPDATE (sueldo)"_s << cambiar
-        << u"Tu departamento solo puede cambiar algunas columnas de esta tabla, y una tabla que hereda de ella o una "
-           "de sus particiones es de un departamento. Por seguridad, aquí no se guardan cambios con tu cuenta; se "
-           "guardan con el permiso de cambiar la tabla entera."_s;
+        << planta << true << u"SELECT, INSERT, UPDATE (sueldo)"_s << cambiar << QString();
     // What the account may not do at all.
     const QString noPuede = u"Tu departamento no puede cambiar esta tabla"_s;
     QTest::addRow("solo agregar y cambiar, en una tabla de un departamento")
