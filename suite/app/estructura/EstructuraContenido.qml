@@ -10,6 +10,10 @@ import Ulmavera.Comun
 // outlives this screen: they are changed in place and announced through
 // estado.version, so that a drag does not make every reader compare maps. The
 // diagram never changes the base itself; the structure dialog does.
+// The frame makes one for each model and keeps it while the model lives: a
+// plant's nodes and cables are made a part per turn (CapaDiagrama), the
+// layout of tables without a place is worked out off the window's thread for
+// the size the diagram is shown at, and the first fit waits for that showing.
 Item {
     id: raiz
     objectName: "estructuraContenido"
@@ -39,6 +43,36 @@ Item {
         return mapa;
     }
     readonly property alias lienzo: lienzo
+
+    // What the nodes and cables read of the state, held still once the
+    // diagram is being taken apart: a reset of the state (a logout, another
+    // base) would otherwise make every cable on its way out work again.
+    property var posicionesVistas: ({})
+    property int versionVista: 0
+    property string busquedaVista: ""
+    property string filtroVisto: ""
+
+    // The nodes and cables on the canvas: the layer shown, the one being made
+    // for a newer catalogue, and those being taken apart.
+    property CapaDiagrama capa: null
+    property CapaDiagrama capaNueva: null
+    property var viejas: []
+    // A placement that waits for the automatic layout: its number, whether it
+    // places every table anew, and what runs once the tables are placed.
+    property int pedidoAcomodo: 0
+    property bool esperandoAcomodo: false
+    property bool acomodoCompleto: false
+    property var trasAcomodo: []
+    // The layout takes the view's shape: it is asked for once the diagram is
+    // shown, and so is the first fit.
+    readonly property bool seVe: raiz.Window.window !== null && fondo.width > 0 && fondo.height > 0
+    // Every table placed and every node and cable of the catalogue made.
+    readonly property bool armado: !raiz.esperandoAcomodo && raiz.capaNueva === null
+                                   && (raiz.capa !== null || !raiz.hayTablas)
+    // Taken apart a part per turn once its model is let go; desarmado says
+    // when nothing is left of it.
+    property bool desarmando: false
+    signal desarmado()
     // The zoom the cables draw their pictures at: it follows a fit at once and
     // the wheel only once the wheel has rested, so that a run of wheel steps
     // scales the pictures already made instead of painting every cable again
@@ -79,11 +113,8 @@ Item {
         return !!t && t.propia === true;
     }
 
-    // The state may go before the screen when both are torn down.
     function coincide(t: var): bool {
-        if (!raiz.estado)
-            return true;
-        const q = raiz.estado.busqueda.trim().toLowerCase();
+        const q = raiz.busquedaVista.trim().toLowerCase();
         if (q === "" || String(t.clave).toLowerCase().indexOf(q) >= 0)
             return true;
         for (const c of Array.from(t.columnas ?? [])) {
@@ -94,15 +125,41 @@ Item {
     }
 
     function visibleTabla(t: var): bool {
-        return !raiz.estado || raiz.estado.filtroEsquema === "" || raiz.estado.filtroEsquema === t.esquema;
+        return raiz.filtroVisto === "" || raiz.filtroVisto === t.esquema;
     }
 
-    // State first, then the file of this PC, then the automatic layout, which
-    // is asked at most once per pass. Entries of tables gone from the
-    // catalogue stay: the table may come back with the next read.
-    function acomodar(completo: bool): void {
-        if (!raiz.estado || !raiz.modelo)
+    function tienePuesto(t: var, guardadas: var): bool {
+        return raiz.estado.posiciones[t.clave] !== undefined || guardadas[t.clave] !== undefined;
+    }
+
+    // A placement pass: state first, then the file of this PC, then the
+    // automatic layout, asked (off the window's thread) only when some table
+    // has neither; `completo` places every table anew by the layout. `luego`
+    // runs once the tables are placed.
+    function acomodar(completo: bool, luego: var): void {
+        if (!raiz.estado || !raiz.modelo || raiz.desarmando)
             return;
+        if (luego)
+            raiz.trasAcomodo.push(luego);
+        const guardadas = raiz.modelo.posicionesGuardadas();
+        if (!completo && !raiz.esperandoAcomodo && Array.from(raiz.tablas).every(t => raiz.tienePuesto(t, guardadas))) {
+            raiz.colocar(false, ({}));
+            return;
+        }
+        raiz.acomodoCompleto = raiz.acomodoCompleto || completo;
+        raiz.esperandoAcomodo = true;
+        raiz.pedirAcomodo();
+    }
+    function pedirAcomodo(): void {
+        if (!raiz.esperandoAcomodo || !raiz.seVe)
+            return;
+        raiz.pedidoAcomodo += 1;
+        raiz.modelo.pedirAcomodo(raiz.pedidoAcomodo, raiz.anchoNodo, raiz.altoEncabezado, raiz.altoFila, fondo.width,
+                                 fondo.height);
+    }
+    // Entries of tables gone from the catalogue stay: the table may come
+    // back with the next read.
+    function colocar(completo: bool, automatico: var): void {
         const nuevas = {};
         if (!completo) {
             const actuales = raiz.estado.posiciones;
@@ -110,18 +167,10 @@ Item {
                 nuevas[clave] = actuales[clave];
         }
         const guardadas = completo ? ({}) : raiz.modelo.posicionesGuardadas();
-        let automatico = null;
         for (const t of Array.from(raiz.tablas)) {
             if (nuevas[t.clave] !== undefined)
                 continue;
-            const guardada = guardadas[t.clave];
-            if (guardada !== undefined) {
-                nuevas[t.clave] = { x: guardada.x, y: guardada.y };
-                continue;
-            }
-            if (automatico === null)
-                automatico = raiz.modelo.acomodo(raiz.anchoNodo, raiz.altoEncabezado, raiz.altoFila);
-            const p = automatico[t.clave];
+            const p = guardadas[t.clave] ?? automatico[t.clave];
             if (p !== undefined)
                 nuevas[t.clave] = { x: p.x, y: p.y };
         }
@@ -131,14 +180,89 @@ Item {
             raiz.modelo.guardarPosiciones(nuevas);
             raiz.estado.reacomodado += 1;
         }
+        raiz.esperandoAcomodo = false;
+        raiz.acomodoCompleto = false;
+        const luegos = raiz.trasAcomodo;
+        raiz.trasAcomodo = [];
+        for (const f of luegos)
+            f();
     }
 
     function posicionDe(clave: string): var {
-        if (!raiz.estado)
-            return undefined;
-        if (raiz.estado.posiciones[clave] === undefined)
-            raiz.acomodar(false);
-        return raiz.estado.posiciones[clave];
+        return raiz.estado ? raiz.estado.posiciones[clave] : undefined;
+    }
+
+    // A new catalogue: placed, then made on the canvas a part per turn, and
+    // fitted the first time the diagram is shown.
+    function alLlegarCatalogo(): void {
+        raiz.estado.revisarFiltro(raiz.modelo.esquemas);
+        raiz.acomodar(false, function () {
+            raiz.armar();
+            raiz.ajustarPrimeraVez();
+        });
+    }
+
+    // The layer for the catalogue now: the one shown stays until the new one
+    // is whole. The first part is made at once, so that a small diagram is
+    // there in the same turn.
+    function armar(): void {
+        const ultima = raiz.capaNueva ?? raiz.capa;
+        if (raiz.desarmando || (ultima && ultima.tablas === raiz.tablas && ultima.llaves === raiz.llaves))
+            return;
+        if (raiz.capaNueva)
+            raiz.dejar(raiz.capaNueva);
+        raiz.capaNueva = fabricaCapa.createObject(lienzo, {
+            tablas: raiz.tablas, llaves: raiz.llaves, fabricaNodo: fabricaNodo, fabricaCable: fabricaCable,
+            visible: raiz.capa === null
+        }) as CapaDiagrama;
+        raiz.trabajar();
+    }
+    // Off the canvas at once, taken apart in later turns.
+    // Untyped: this Qt's compiler of QML crashes on a typed item's parent set to null.
+    function dejar(vieja: var): void {
+        vieja.parent = null;
+        raiz.viejas = raiz.viejas.concat([vieja]);
+    }
+    // One part of what is pending: the new layer first, then the old ones.
+    function trabajar(): void {
+        const nueva = raiz.capaNueva;
+        if (nueva) {
+            if (!nueva.hacer(8, Date.now() + 10))
+                return;
+            raiz.capaNueva = null;
+            if (raiz.capa)
+                raiz.dejar(raiz.capa);
+            nueva.visible = true;
+            raiz.capa = nueva;
+            return;
+        }
+        if (raiz.viejas.length > 0) {
+            const vieja = raiz.viejas[0];
+            if (!vieja.deshacer(40))
+                return;
+            raiz.viejas = raiz.viejas.slice(1);
+            vieja.destroy();
+        }
+        if (raiz.desarmando && raiz.viejas.length === 0)
+            raiz.desarmado();
+    }
+
+    // Its model let go: the diagram follows nothing any more and its nodes
+    // and cables go a part per turn; desarmado follows.
+    function desarmar(): void {
+        raiz.desarmando = true;
+        raiz.esperandoAcomodo = false;
+        raiz.trasAcomodo = [];
+        const quedan = raiz.viejas.slice();
+        for (const c of [raiz.capaNueva, raiz.capa]) {
+            if (c)
+                quedan.push(c);
+        }
+        raiz.capaNueva = null;
+        raiz.capa = null;
+        raiz.viejas = quedan;
+        if (raiz.viejas.length === 0)
+            Qt.callLater(raiz.desarmado);
     }
 
     // Frames the tables the schema filter shows, never beyond scale 1 and
@@ -167,9 +291,12 @@ Item {
         lienzo.y = (fondo.height - (maxY - minY) * s) / 2 - minY * s;
     }
 
-    // A background of 0 × 0 would give scale 0.25 with the tables out of view.
+    // At the size the diagram is first shown at, once its tables are
+    // placed: a background of 0 × 0 would give scale 0.25 with the tables out
+    // of view.
     function ajustarPrimeraVez(): void {
-        if (!raiz.estado || raiz.estado.yaAjustado || !raiz.hayTablas || fondo.width <= 0 || fondo.height <= 0)
+        if (!raiz.estado || raiz.desarmando || raiz.estado.yaAjustado || !raiz.hayTablas || !raiz.seVe
+            || raiz.esperandoAcomodo)
             return;
         raiz.estado.yaAjustado = true;
         raiz.ajustar();
@@ -179,7 +306,10 @@ Item {
     // their room later): a fit nobody has moved since follows the new size,
     // or the diagram would stay centred on a screen that is no longer there.
     function alCambiarTamano(): void {
-        if (raiz.vistaAutomatica && raiz.estado && raiz.hayTablas && fondo.width > 0 && fondo.height > 0)
+        if (raiz.desarmando)
+            return;
+        raiz.pedirAcomodo();
+        if (raiz.vistaAutomatica && raiz.estado && raiz.hayTablas && raiz.seVe)
             raiz.ajustar();
         else
             raiz.ajustarPrimeraVez();
@@ -202,33 +332,65 @@ Item {
         onTriggered: raiz.escalaCables = lienzo.scale
     }
 
+    // The frame makes the diagram once for its model, maybe before it shows
+    // it: the first fit waits for the showing.
     Component.onCompleted: {
         if (!raiz.estado)
             return;
-        raiz.acomodar(false);
-        if (raiz.hayTablas && fondo.width > 0 && fondo.height > 0) {
-            raiz.ajustar();
-            raiz.vistaAutomatica = true;
-        } else
-            raiz.estado.yaAjustado = false;
+        raiz.seguirEstado();
+        raiz.estado.yaAjustado = false;
+        if (raiz.hayTablas)
+            raiz.alLlegarCatalogo();
+    }
+    onSeVeChanged: raiz.alCambiarTamano()
+
+    function seguirEstado(): void {
+        raiz.posicionesVistas = raiz.estado.posiciones;
+        raiz.versionVista = raiz.estado.version;
+        raiz.busquedaVista = raiz.estado.busqueda;
+        raiz.filtroVisto = raiz.estado.filtroEsquema;
+    }
+
+    // A part per turn. A timer of 0 ms does not repeat in this Qt.
+    Timer {
+        id: obrero
+        interval: 1
+        repeat: true
+        running: raiz.capaNueva !== null || raiz.viejas.length > 0
+        onTriggered: raiz.trabajar()
     }
 
     Connections {
         target: raiz.modelo
+        enabled: !raiz.desarmando
         function onCatalogoChanged(): void {
-            raiz.estado.revisarFiltro(raiz.modelo.esquemas);
-            raiz.acomodar(false);
-            raiz.ajustarPrimeraVez();
+            raiz.alLlegarCatalogo();
+        }
+        function onAcomodoListo(pedido: int, posiciones: var): void {
+            if (raiz.esperandoAcomodo && pedido === raiz.pedidoAcomodo)
+                raiz.colocar(raiz.acomodoCompleto, posiciones);
         }
     }
     Connections {
         target: raiz.estado
+        enabled: !raiz.desarmando
         function onAjustarPedido(): void {
             raiz.ajustar();
         }
         function onAcomodarPedido(): void {
-            raiz.acomodar(true);
-            raiz.ajustar();
+            raiz.acomodar(true, raiz.ajustar);
+        }
+        function onPosicionesChanged(): void {
+            raiz.posicionesVistas = raiz.estado.posiciones;
+        }
+        function onVersionChanged(): void {
+            raiz.versionVista = raiz.estado.version;
+        }
+        function onBusquedaChanged(): void {
+            raiz.busquedaVista = raiz.estado.busqueda;
+        }
+        function onFiltroEsquemaChanged(): void {
+            raiz.filtroVisto = raiz.estado.filtroEsquema;
         }
     }
 
@@ -291,116 +453,116 @@ Item {
                 id: lienzo
                 objectName: "lienzoEstructura"
                 transformOrigin: Item.TopLeft
+            }
+        }
+    }
 
-                Repeater {
-                    model: raiz.llaves
+    Component {
+        id: fabricaCapa
+        CapaDiagrama {}
+    }
+    Component {
+        id: fabricaCable
 
-                    CableLlave {
-                        id: cable
+        CableLlave {
+            id: cable
 
-                        required property var modelData
-                        readonly property var origen: {
-                            if (!raiz.estado)
-                                return undefined;
-                            void raiz.estado.version;
-                            return raiz.estado.posiciones[cable.modelData.desde];
-                        }
-                        readonly property var destino: {
-                            if (!raiz.estado)
-                                return undefined;
-                            void raiz.estado.version;
-                            return raiz.estado.posiciones[cable.modelData.hacia];
-                        }
-                        readonly property var tOrigen: raiz.tablaPorClave(cable.modelData.desde)
-                        readonly property var tDestino: raiz.tablaPorClave(cable.modelData.hacia)
-                        readonly property int idx: cable.tOrigen
-                            ? Math.max(0, Array.from(cable.tOrigen.columnas).findIndex(c => c.nombre === cable.modelData.columna))
-                            : 0
-                        readonly property int idxDestino: cable.tDestino
-                            ? Array.from(cable.tDestino.columnas).findIndex(c => c.nombre === cable.modelData.columnaHacia)
-                            : -1
-                        readonly property bool valido: !!cable.origen && !!cable.destino && !!cable.tOrigen
-                                                       && !!cable.tDestino
-                        readonly property bool aDerecha: cable.valido && cable.destino.x + 100 >= cable.origen.x + 100
+            required property var modelData
+            // The catalogue of the layer the cable belongs to.
+            required property var indice
+            readonly property var origen: {
+                void raiz.versionVista;
+                return raiz.posicionesVistas[cable.modelData.desde];
+            }
+            readonly property var destino: {
+                void raiz.versionVista;
+                return raiz.posicionesVistas[cable.modelData.hacia];
+            }
+            readonly property var tOrigen: cable.indice[cable.modelData.desde]
+            readonly property var tDestino: cable.indice[cable.modelData.hacia]
+            readonly property int idx: cable.tOrigen
+                ? Math.max(0, Array.from(cable.tOrigen.columnas).findIndex(c => c.nombre === cable.modelData.columna))
+                : 0
+            readonly property int idxDestino: cable.tDestino
+                ? Array.from(cable.tDestino.columnas).findIndex(c => c.nombre === cable.modelData.columnaHacia)
+                : -1
+            readonly property bool valido: !!cable.origen && !!cable.destino && !!cable.tOrigen && !!cable.tDestino
+            readonly property bool aDerecha: cable.valido && cable.destino.x + 100 >= cable.origen.x + 100
 
-                        objectName: "cable_" + cable.modelData.desde + "_" + cable.modelData.columna
-                        escalaDibujo: raiz.escalaCables
-                        visible: cable.valido && raiz.visibleTabla(cable.tOrigen) && raiz.visibleTabla(cable.tDestino)
-                        opacity: cable.valido && raiz.coincide(cable.tOrigen) && raiz.coincide(cable.tDestino) ? 1 : 0.2
-                        mismoLado: cable.valido && Math.abs(cable.destino.x - cable.origen.x) < 100
-                        salida: cable.mismoLado || cable.aDerecha ? 1 : -1
-                        x1: !cable.valido ? 0 : cable.salida === 1 ? cable.origen.x + raiz.anchoNodo : cable.origen.x
-                        y1: !cable.valido ? 0 : cable.origen.y + raiz.altoEncabezado + cable.idx * raiz.altoFila + 10
-                        x2: !cable.valido ? 0 : cable.mismoLado ? cable.destino.x + raiz.anchoNodo
-                                                : cable.aDerecha ? cable.destino.x : cable.destino.x + raiz.anchoNodo
-                        y2: !cable.valido ? 0 : cable.idxDestino >= 0
-                                                ? cable.destino.y + raiz.altoEncabezado + cable.idxDestino * raiz.altoFila + 10
-                                                : cable.destino.y + raiz.altoEncabezado / 2
-                    }
-                }
+            objectName: "cable_" + cable.modelData.desde + "_" + cable.modelData.columna
+            escalaDibujo: raiz.escalaCables
+            visible: cable.valido && raiz.visibleTabla(cable.tOrigen) && raiz.visibleTabla(cable.tDestino)
+            opacity: cable.valido && raiz.coincide(cable.tOrigen) && raiz.coincide(cable.tDestino) ? 1 : 0.2
+            mismoLado: cable.valido && Math.abs(cable.destino.x - cable.origen.x) < 100
+            salida: cable.mismoLado || cable.aDerecha ? 1 : -1
+            x1: !cable.valido ? 0 : cable.salida === 1 ? cable.origen.x + raiz.anchoNodo : cable.origen.x
+            y1: !cable.valido ? 0 : cable.origen.y + raiz.altoEncabezado + cable.idx * raiz.altoFila + 10
+            x2: !cable.valido ? 0 : cable.mismoLado ? cable.destino.x + raiz.anchoNodo
+                                    : cable.aDerecha ? cable.destino.x : cable.destino.x + raiz.anchoNodo
+            y2: !cable.valido ? 0 : cable.idxDestino >= 0
+                                    ? cable.destino.y + raiz.altoEncabezado + cable.idxDestino * raiz.altoFila + 10
+                                    : cable.destino.y + raiz.altoEncabezado / 2
+        }
+    }
+    Component {
+        id: fabricaNodo
 
-                Repeater {
-                    model: raiz.tablas
+        NodoTabla {
+            id: nodo
 
-                    NodoTabla {
-                        id: nodo
+            required property var modelData
+            property bool colocado: false
 
-                        required property var modelData
-                        property bool colocado: false
+            function seguir(): void {
+                if (!nodo.colocado || raiz.desarmando)
+                    return;
+                const p = raiz.estado.posiciones[nodo.modelData.clave];
+                if (p === undefined || (p.x === nodo.x && p.y === nodo.y))
+                    return;
+                raiz.estado.posiciones[nodo.modelData.clave] = { x: nodo.x, y: nodo.y };
+                raiz.estado.version += 1;
+            }
+            // Both coordinates before the state hears of the move: one at a
+            // time would write a half-moved place and tell every cable twice.
+            function ponerEn(p: var): void {
+                if (p === undefined)
+                    return;
+                nodo.colocado = false;
+                nodo.x = p.x;
+                nodo.y = p.y;
+                nodo.colocado = true;
+            }
 
-                        function seguir(): void {
-                            if (!nodo.colocado)
-                                return;
-                            const p = raiz.estado.posiciones[nodo.modelData.clave];
-                            if (p === undefined || (p.x === nodo.x && p.y === nodo.y))
-                                return;
-                            raiz.estado.posiciones[nodo.modelData.clave] = { x: nodo.x, y: nodo.y };
-                            raiz.estado.version += 1;
-                        }
+            titulo: nodo.modelData.clave
+            rotulo: nodo.modelData.rotulo !== "" ? nodo.modelData.rotulo : nodo.modelData.nombre
+            columnas: nodo.modelData.columnas
+            nueva: nodo.modelData.nueva
+            atenuada: !raiz.coincide(nodo.modelData)
+            anchoNodo: raiz.anchoNodo
+            altoEncabezado: raiz.altoEncabezado
+            altoFila: raiz.altoFila
+            visible: raiz.visibleTabla(nodo.modelData)
 
-                        titulo: nodo.modelData.clave
-                        rotulo: nodo.modelData.rotulo !== "" ? nodo.modelData.rotulo : nodo.modelData.nombre
-                        columnas: nodo.modelData.columnas
-                        nueva: nodo.modelData.nueva
-                        atenuada: !raiz.coincide(nodo.modelData)
-                        anchoNodo: raiz.anchoNodo
-                        altoEncabezado: raiz.altoEncabezado
-                        altoFila: raiz.altoFila
-                        visible: raiz.visibleTabla(nodo.modelData)
+            Component.onCompleted: nodo.ponerEn(raiz.posicionDe(nodo.modelData.clave))
+            onXChanged: nodo.seguir()
+            onYChanged: nodo.seguir()
+            onSoltado: raiz.modelo.guardarPosicion(nodo.modelData.clave, nodo.x, nodo.y)
+            onDobleClic: raiz.abrirHoja(nodo.modelData.clave)
+            onMenuTabla: {
+                raiz.tablaMenu = nodo.modelData.clave;
+                menuDeTabla.popup();
+            }
+            onMenuColumna: columna => {
+                raiz.tablaMenu = nodo.modelData.clave;
+                raiz.columnaMenu = columna;
+                menuDeColumna.popup();
+            }
 
-                        Component.onCompleted: {
-                            const p = raiz.posicionDe(nodo.modelData.clave);
-                            if (p !== undefined) {
-                                nodo.x = p.x;
-                                nodo.y = p.y;
-                            }
-                            nodo.colocado = true;
-                        }
-                        onXChanged: nodo.seguir()
-                        onYChanged: nodo.seguir()
-                        onSoltado: raiz.modelo.guardarPosicion(nodo.modelData.clave, nodo.x, nodo.y)
-                        onDobleClic: raiz.abrirHoja(nodo.modelData.clave)
-                        onMenuTabla: {
-                            raiz.tablaMenu = nodo.modelData.clave;
-                            menuDeTabla.popup();
-                        }
-                        onMenuColumna: columna => {
-                            raiz.tablaMenu = nodo.modelData.clave;
-                            raiz.columnaMenu = columna;
-                            menuDeColumna.popup();
-                        }
-
-                        Connections {
-                            target: raiz.estado
-                            function onReacomodadoChanged(): void {
-                                const p = raiz.estado.posiciones[nodo.modelData.clave];
-                                if (p !== undefined) {
-                                    nodo.x = p.x;
-                                    nodo.y = p.y;
-                                }
-                            }
-                        }
-                    }
+            Connections {
+                target: raiz.estado
+                enabled: !raiz.desarmando
+                function onReacomodadoChanged(): void {
+                    nodo.ponerEn(raiz.estado.posiciones[nodo.modelData.clave]);
                 }
             }
         }

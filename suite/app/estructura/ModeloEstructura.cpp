@@ -2,13 +2,15 @@
 
 #include "Configuracion.h"
 #include "LectorEstructura.h"
-#include "acomodo.h"
+#include "acomodoDiagrama.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QSettings>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -218,26 +220,60 @@ void ModeloEstructura::armarListas()
     Q_EMIT catalogoChanged();
 }
 
-QVariantMap ModeloEstructura::acomodo(double ancho, double altoEncabezado, double altoFila) const
+QList<NodoAcomodo> ModeloEstructura::nodosAcomodo(double ancho, double altoEncabezado, double altoFila) const
 {
     QList<NodoAcomodo> nodos;
-    nodos.reserve(m_tablas.size());
-    for (const QVariant &v : m_tablas) {
-        const QVariantMap t = v.toMap();
-        nodos.append({t.value(u"clave"_s).toString(), ancho,
-                      double(t.value(u"columnas"_s).toList().size()) * altoFila + altoEncabezado + 6});
-    }
+    nodos.reserve(m_catalogo.size());
+    for (const TablaCat &t : m_catalogo)
+        nodos.append({t.clave(), ancho, double(t.columnas.size()) * altoFila + altoEncabezado + 6});
+    return nodos;
+}
+
+QList<AristaAcomodo> ModeloEstructura::aristasAcomodo() const
+{
     QList<AristaAcomodo> aristas;
-    aristas.reserve(m_llaves.size());
-    for (const QVariant &v : m_llaves) {
-        const QVariantMap l = v.toMap();
-        aristas.append({l.value(u"desde"_s).toString(), l.value(u"hacia"_s).toString()});
+    for (const TablaCat &t : m_catalogo) {
+        for (const ColumnaCat &c : t.columnas) {
+            if (!c.haciaTabla.isEmpty())
+                aristas.append({t.clave(), c.haciaTabla});
+        }
     }
-    const QHash<QString, QPointF> puntos = acomodoPorCapas(nodos, aristas, 80, 24);
+    return aristas;
+}
+
+namespace {
+
+// Inside the view's margin of 40 and 24.
+QVariantMap puntosDiagrama(const QHash<QString, QPointF> &puntos)
+{
     QVariantMap resultado;
     for (auto it = puntos.cbegin(); it != puntos.cend(); ++it)
         resultado.insert(it.key(), QVariantMap{{u"x"_s, it->x() + 40}, {u"y"_s, it->y() + 24}});
     return resultado;
+}
+
+}  // namespace
+
+QVariantMap ModeloEstructura::acomodo(double ancho, double altoEncabezado, double altoFila) const
+{
+    return puntosDiagrama(acomodoDiagrama(nodosAcomodo(ancho, altoEncabezado, altoFila), aristasAcomodo()));
+}
+
+void ModeloEstructura::pedirAcomodo(int pedido, double ancho, double altoEncabezado, double altoFila,
+                                    double anchoVista, double altoVista)
+{
+    // Values only cross: a model let go meanwhile takes its watcher with it
+    // and the answer goes nowhere.
+    const QList<NodoAcomodo> nodos = nodosAcomodo(ancho, altoEncabezado, altoFila);
+    const QList<AristaAcomodo> aristas = aristasAcomodo();
+    auto *vigia = new QFutureWatcher<QVariantMap>(this);
+    connect(vigia, &QFutureWatcher<QVariantMap>::finished, this, [this, vigia, pedido] {
+        vigia->deleteLater();
+        Q_EMIT acomodoListo(pedido, vigia->result());
+    });
+    vigia->setFuture(QtConcurrent::run([nodos, aristas, anchoVista, altoVista] {
+        return puntosDiagrama(acomodoDiagrama(nodos, aristas, anchoVista, altoVista));
+    }));
 }
 
 QString ModeloEstructura::rutaPosiciones() const

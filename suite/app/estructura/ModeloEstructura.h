@@ -4,6 +4,7 @@
 #include "ConexionBd.h"
 #include "ProveedorContrasena.h"
 #include "TablaCat.h"
+#include "acomodo.h"
 
 #include <QList>
 #include <QObject>
@@ -55,6 +56,11 @@ public:
     // Many boxes at once ("Acomodar"): the file is written once.
     Q_INVOKABLE void guardarPosiciones(const QVariantMap &posiciones);
     Q_INVOKABLE QVariantMap acomodo(double ancho, double altoEncabezado, double altoFila) const;
+    // The same layout off the window's thread (a plant's takes a while),
+    // folded to a view of anchoVista × altoVista; it comes back with
+    // `pedido` in acomodoListo.
+    Q_INVOKABLE void pedirAcomodo(int pedido, double ancho, double altoEncabezado, double altoFila, double anchoVista,
+                                  double altoVista);
 
     // The password of every catalogue read, unless one was typed.
     ProveedorContrasena proveedorContrasena;
@@ -73,6 +79,7 @@ Q_SIGNALS:
     void estadoChanged();
     void pedirLectura(const ConexionBd &bd, const QString &contrasena);
     void reconexionPedida();
+    void acomodoListo(int pedido, const QVariantMap &posiciones);
 
 private Q_SLOTS:
     void alLlegarCatalogo(const QList<TablaCat> &tablas);
@@ -84,6 +91,8 @@ private:
     QString grupoPosiciones() const;
     const QVariantMap &posicionesEnMemoria() const;
     void armarListas();
+    QList<NodoAcomodo> nodosAcomodo(double ancho, double altoEncabezado, double altoFila) const;
+    QList<AristaAcomodo> aristasAcomodo() const;
     void terminarMarcas();
     void fijarEstado(bool leyendo, const QString &mensaje, bool pideContrasena);
 

@@ -4,7 +4,10 @@ target_sources(ulmavera_suite PRIVATE
     estructura/LectorEstructura.h estructura/LectorEstructura.cpp
     estructura/ModeloEstructura.h estructura/ModeloEstructura.cpp
     estructura/TablaCat.h
+    estructura/acomodoDiagrama.h estructura/acomodoDiagrama.cpp
 )
+# The diagram's layout runs on the pool of threads.
+target_link_libraries(ulmavera_suite PRIVATE Qt6::Concurrent)
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
@@ -23,5 +26,6 @@ qt_target_qml_sources(ulmavera_suite
         estructura/EstructuraHerramientas.qml
         estructura/EstructuraOpciones.qml
         estructura/ConexionEstructura.qml
+        estructura/CapaDiagrama.qml
         estructura/EstructuraContenido.qml
 )

@@ -19,10 +19,14 @@ QtObject {
         Item {
             id: sitio
 
-            readonly property bool conModelo: Sesion.estructura !== null
-
-            onConModeloChanged: piezas.ponerDiagrama(sitio)
-            Component.onCompleted: piezas.ponerDiagrama(sitio)
+            Component.onCompleted: {
+                piezas.sitio = sitio;
+                piezas.ponerDiagrama();
+            }
+            Component.onDestruction: {
+                if (piezas.sitio === sitio)
+                    piezas.sitio = null;
+            }
 
             AvisoSeccion {
                 objectName: "estructuraSinBase"
@@ -36,33 +40,42 @@ QtObject {
     // section's model lives: a plant's is thousands of items, and destroying
     // them held the window a quarter of a second whenever another icon was
     // chosen. Away from the frame it has no window, so it neither draws nor
-    // takes keys; it keeps its view for the next visit.
-    property Item diagrama: null
+    // takes keys; it keeps its view for the next visit. It is made the first
+    // time the frame shows it, and is fitted at that showing.
+    property Item sitio: null
+    property EstructuraContenido diagrama: null
     readonly property var modeloDiagrama: Sesion.estructura
     readonly property Component fabricaDiagrama: Component {
         EstructuraContenido {
             anchors.fill: parent
-            modelo: Sesion.estructura
             estado: piezas.marco.estadoEstructura
         }
     }
-    function ponerDiagrama(sitio: Item): void {
-        if (!Sesion.estructura)
+    function ponerDiagrama(): void {
+        if (piezas.diagrama && piezas.diagrama.modelo !== piezas.modeloDiagrama)
+            piezas.soltarDiagrama();
+        // A place the frame's loader already let go is no place.
+        if (!piezas.modeloDiagrama || !piezas.sitio || !piezas.sitio.parent)
             return;
         // Owned by the frame, which lives as long as these pieces, and
         // placed in the frame's content area from the start.
         if (!piezas.diagrama)
-            piezas.diagrama = piezas.fabricaDiagrama.createObject(piezas.marco, { parent: sitio }) as Item;
+            piezas.diagrama = piezas.fabricaDiagrama.createObject(piezas.marco, {
+                parent: piezas.sitio, modelo: piezas.modeloDiagrama
+            }) as EstructuraContenido;
         else
-            piezas.diagrama.parent = sitio;
+            piezas.diagrama.parent = piezas.sitio;
     }
-    // A model let go (a logout, another base) takes its diagram with it.
-    onModeloDiagramaChanged: {
-        if (piezas.diagrama && !piezas.modeloDiagrama) {
-            piezas.diagrama.destroy();
-            piezas.diagrama = null;
-        }
+    // A model let go (a logout, another base) takes its diagram with it, out
+    // of the window at once and destroyed a part per turn.
+    function soltarDiagrama(): void {
+        const viejo = piezas.diagrama;
+        piezas.diagrama = null;
+        viejo.parent = null;
+        viejo.desarmado.connect(() => viejo.destroy());
+        viejo.desarmar();
     }
+    onModeloDiagramaChanged: piezas.ponerDiagrama()
 
     readonly property Component hoja: Component {
         HojaContenido {

@@ -997,6 +997,76 @@ private Q_SLOTS:
         }
     }
 
+    // The first visit to Estructura on the demo plant (with its collectors'
+    // tables) at 1280 × 760: once
+    // every table's node is made, each one lies wholly inside the diagram's
+    // background, so that "Doble clic en una tabla" can be followed at once.
+    void estructuraEnteraAlAbrir()
+    {
+        BaseDePrueba base{u"captura_estructura"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"diagrama"_s);
+        QVERIFY(!cuenta.isEmpty());
+        // The demo's six collectors, each with its table in schema pi and a
+        // role of the server's, dropped with the base.
+        QSqlQuery estaciones(base.superusuario());
+        QVERIFY(estaciones.exec(u"SELECT id FROM scada.estacion"_s));
+        while (estaciones.next())
+            base.apuntarRol(rolDePi(estaciones.value(0).toString()));
+        QTemporaryDir dir;
+        QVERIFY2(colectores({u"preparar"_s, dir.path()}, base), "los colectores no se prepararon");
+        const QString buscar = uR"(function buscar(item, nombre) {
+                if (item.objectName === nombre)
+                    return item
+                for (const hijo of Array.from(item.children || [])) {
+                    const r = buscar(hijo, nombre)
+                    if (r)
+                        return r
+                }
+                return null
+            })"_s;
+        // Every node made.
+        const QString hechos = uR"(js=(function () {
+            %1
+            const fondo = buscar(contentItem, "fondoEstructura")
+            const tablas = Sesion.estructura ? Array.from(Sesion.estructura.tablas) : []
+            if (!fondo || !fondo.visible || tablas.length === 0)
+                throw new Error("el diagrama no se ve")
+            for (const t of tablas) {
+                if (!buscar(fondo, "nodo_" + t.clave))
+                    throw new Error("falta el nodo de " + t.clave)
+            }
+        })())"_s.arg(buscar);
+        const QString enVista = uR"(js=(function () {
+            %1
+            const fondo = buscar(contentItem, "fondoEstructura")
+            for (const t of Array.from(Sesion.estructura.tablas)) {
+                const n = buscar(fondo, "nodo_" + t.clave)
+                const a = n.mapToItem(fondo, 0, 0)
+                const b = n.mapToItem(fondo, n.width, n.height)
+                if (a.x < -0.5 || a.y < -0.5 || b.x > fondo.width + 0.5 || b.y > fondo.height + 0.5)
+                    throw new Error(t.clave + " queda en " + a.x + "," + a.y + " → " + b.x + "," + b.y + " de "
+                                    + fondo.width + " × " + fondo.height)
+            }
+        })())"_s.arg(buscar);
+        const QStringList pasos{
+            u"tamano=1280x760"_s,
+            pasoEntrar(base, cuenta),
+            u"marco.iconoActivo=estructura"_s,
+            alPasar(hechos),
+            hechos,
+            u"esperar=300"_s,
+            enVista,
+        };
+        const QString png = dir.filePath(u"estructura.png"_s);
+        correr(pasos, png, dir);
+        guardarCaptura(png, u"programa_estructura.png"_s);
+    }
+
 private:
     // The step that logs the program into the test's company base as `cuenta`.
     static QString pasoEntrar(const BaseDePrueba &base, const QString &cuenta)

@@ -29,13 +29,17 @@ Rectangle {
         property var guardados: []
         property var conectados: []
         property var contrasenas: []
+        // The view the last layout was asked for.
+        property size vistaAcomodo
         signal catalogoChanged()
+        signal acomodoListo(int pedido, var posiciones)
         function posicionesGuardadas(): var {
             return guardadas;
         }
-        function acomodo(a: real, b: real, c: real): var {
+        function pedirAcomodo(pedido: int, a: real, b: real, c: real, ancho: real, alto: real): void {
             ++acomodos;
-            return automatico;
+            vistaAcomodo = Qt.size(ancho, alto);
+            acomodoListo(pedido, automatico);
         }
         property int escrituras: 0
         function guardarPosicion(clave: string, x: real, y: real): void {
@@ -557,6 +561,8 @@ Rectangle {
             entorno.olvidarPosiciones();
             const estado = createTemporaryObject(fabricaEstado, caso);
             const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            // The real model works out the layout apart from the window.
+            tryVerify(() => e.p.armado);
             const nodo = buscar(e.p, "nodo_scada.orden");
             verify(nodo);
             const cable = buscar(e.p, "cable_scada.orden_turno_nombre");
@@ -580,6 +586,7 @@ Rectangle {
             void s;
             void x0;
             verify(entorno.leer());
+            tryVerify(() => e.p.armado);
             const otro = buscar(e.p, "nodo_scada.orden");
             verify(otro);
             compare(otro.y, y1);
@@ -589,6 +596,7 @@ Rectangle {
             verify(entorno.leer(), entorno.error);
             const estado = createTemporaryObject(fabricaEstado, caso);
             const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            tryVerify(() => e.p.armado);
             const nodo = buscar(e.p, "nodo_scada.pieza");
             entorno.dobleClic(nodo, 100, 40);
             compare(e.sesion.hojas, ["scada.pieza"]);
@@ -639,6 +647,7 @@ Rectangle {
             verify(entorno.leer(), entorno.error);
             const estado = createTemporaryObject(fabricaEstado, caso);
             const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            tryVerify(() => e.p.armado);
             const opciones = createTemporaryObject(fabricaOpciones, raiz, { modelo: entorno.modelo });
             const nodos = entorno.modelo.tablas.length;
             entorno.contrasenaErronea(true);
@@ -671,6 +680,7 @@ Rectangle {
             const estado = createTemporaryObject(fabricaEstado, caso);
             const e = pantalla({ modelo: entorno.modelo, estado: estado, padre: ventana.contentItem });
             Object.assign(e.p, medida);
+            tryVerify(() => e.p.armado);
             estado.busqueda = "pieza";
             const tam = "_" + fila.ancho + "x" + fila.alto;
             Revision.revisar(caso, revision, Tema, ventana.contentItem, "estructura_diagrama" + tam, fila.tema);

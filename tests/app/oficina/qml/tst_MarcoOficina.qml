@@ -612,6 +612,8 @@ Item {
             m.iconoActivo = "estructura";
             tryVerify(() => Sesion.estructura !== null && Sesion.estructura.tablas.length > 0, 10000);
             tryVerify(() => buscar(m, "fondoEstructura") !== null && buscar(m, "fondoEstructura").visible, 10000);
+            // Its nodes are made a part per turn.
+            tryVerify(() => buscar(m, "estructuraContenido").armado, 10000);
             const fondo = buscar(m, "fondoEstructura");
             const capa = buscar(m, "lienzoEstructura");
             waitForRendering(m);

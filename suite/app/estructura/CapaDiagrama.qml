@@ -1,0 +1,61 @@
+import QtQuick
+
+// The nodes and cables of one catalogue on the diagram's canvas, made a part
+// per turn and taken apart the same way: a plant's tables are thousands of
+// items, and making or destroying them in one turn held the window for
+// seconds. The diagram gives the two kinds of item it makes; the cables stand
+// under the nodes, and the nodes are made first.
+Item {
+    id: capa
+
+    required property var tablas
+    required property var llaves
+    required property Component fabricaNodo
+    required property Component fabricaCable
+
+    // Tables by key, as this catalogue had them: every cable looks its two
+    // ends up here.
+    readonly property var indice: {
+        const mapa = {};
+        for (const t of Array.from(capa.tablas))
+            mapa[t.clave] = t;
+        return mapa;
+    }
+    readonly property int total: capa.tablas.length + capa.llaves.length
+    property int hechos: 0
+    readonly property bool completa: capa.hechos >= capa.total
+    // What was made, in order; taken apart from the end.
+    property var objetos: []
+
+    // Makes at least `minimo` items, and more until the clock reads `hastaMs`;
+    // true once every item is made.
+    function hacer(minimo: int, hastaMs: real): bool {
+        let ahora = 0;
+        while (capa.hechos < capa.total && (ahora < minimo || Date.now() < hastaMs)) {
+            const i = capa.hechos;
+            const hecho = i < capa.tablas.length
+                ? capa.fabricaNodo.createObject(nodos, { modelData: capa.tablas[i] })
+                : capa.fabricaCable.createObject(cables, { modelData: capa.llaves[i - capa.tablas.length],
+                                                           indice: capa.indice });
+            capa.objetos.push(hecho);
+            capa.hechos = i + 1;
+            ++ahora;
+        }
+        return capa.completa;
+    }
+
+    // Destroys up to `cuantos` of the items, the last made first; true once
+    // none is left.
+    function deshacer(cuantos: int): bool {
+        for (let n = 0; n < cuantos && capa.objetos.length > 0; ++n)
+            capa.objetos.pop().destroy();
+        return capa.objetos.length === 0;
+    }
+
+    Item {
+        id: cables
+    }
+    Item {
+        id: nodos
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "acomodo.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+// The diagram's automatic layout: the tables in columns along their foreign
+// keys (80 between columns, 24 between tables, the first column at x = 0 and
+// every column from y = 0). Given the size of the view it will be shown in, a
+// column too tall for the view's shape goes on in a new column beside it, as
+// far as that lets the whole be seen larger; without a view nothing folds.
+QHash<QString, QPointF> acomodoDiagrama(const QList<NodoAcomodo> &nodos, const QList<AristaAcomodo> &aristas,
+                                        double anchoVista = 0, double altoVista = 0);
