@@ -105,22 +105,24 @@ dueno (rol) AS (
 // composite's fields, a range's subtype, a multirange's range). A department
 // can make a cast only on a type it owns, and it cannot give a type away to
 // the plant, so a table that passes keeps passing while it is held.
+// Each step looks up only the types it reached, by oid: the planner cannot
+// size a recursive step, and joined otherwise it expands every type of the
+// catalogue at each step and reads every column of the base at the first.
 const QString kTipos = uR"(tipo (oid) AS (
-    SELECT a.atttypid FROM pg_attribute a JOIN alcance l ON a.attrelid = l.oid
-     WHERE a.attnum > 0 AND NOT a.attisdropped
+    SELECT a.atttypid FROM alcance l CROSS JOIN LATERAL (
+        SELECT a.atttypid FROM pg_attribute a WHERE a.attrelid = l.oid AND a.attnum > 0 AND NOT a.attisdropped) a
   UNION
-    SELECT parte.oid FROM tipo t JOIN pg_type y ON y.oid = t.oid
-    CROSS JOIN LATERAL (
-        SELECT y.typbasetype WHERE y.typtype = 'd'
+    SELECT parte.oid FROM tipo t CROSS JOIN LATERAL (
+        SELECT y.typbasetype FROM pg_type y WHERE y.oid = t.oid AND y.typtype = 'd'
       UNION ALL
-        SELECT y.typelem WHERE y.typelem <> 0
+        SELECT y.typelem FROM pg_type y WHERE y.oid = t.oid AND y.typelem <> 0
       UNION ALL
-        SELECT a.atttypid FROM pg_attribute a
-         WHERE y.typtype = 'c' AND a.attrelid = y.typrelid AND a.attnum > 0 AND NOT a.attisdropped
+        SELECT a.atttypid FROM pg_type y JOIN pg_attribute a ON a.attrelid = y.typrelid
+         WHERE y.oid = t.oid AND y.typtype = 'c' AND a.attnum > 0 AND NOT a.attisdropped
       UNION ALL
-        SELECT r.rngsubtype FROM pg_range r WHERE r.rngtypid = y.oid
+        SELECT r.rngsubtype FROM pg_range r WHERE r.rngtypid = t.oid
       UNION ALL
-        SELECT r.rngtypid FROM pg_range r WHERE r.rngmultitypid = y.oid
+        SELECT r.rngtypid FROM pg_range r WHERE r.rngmultitypid = t.oid
     ) AS parte (oid)
 )
 )"_s;
