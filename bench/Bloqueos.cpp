@@ -336,16 +336,32 @@ int main(int argc, char **argv)
                 [&] { b.fijar(u"marco"_s, "pestanaAd", u"departamentos"_s); },
                 [&] { return b.objeto(u"pestanaDepartamentos"_s) != nullptr; }, 60000);
 
-        b.fijar(u"marco"_s, "iconoActivo", u"estructura"_s);
-        esperar([&] { return b.js(u"Sesion.estructura ? Sesion.estructura.tablas.length : 0"_s).toInt() >= kTablas; },
-                60000);
-        pausar(1000);
+        b.medir(u"Estructura: abrir (500 tablas)"_s, [&] { b.fijar(u"marco"_s, "iconoActivo", u"estructura"_s); },
+                [&] {
+                    return b.js(u"Sesion.estructura ? Sesion.estructura.tablas.length : 0"_s).toInt() >= kTablas;
+                },
+                60000, 1500);
         b.clic(u"acomodarEstructura"_s);
         esperar([&] { return b.objeto(u"acomodarSi"_s) != nullptr; }, 5000);
         pausar(300);
         b.medir(u"Estructura: Acomodar 500 tablas"_s, [&] { b.clic(u"acomodarSi"_s); },
                 [&] { return b.objeto(u"acomodarSi"_s) == nullptr || !b.objeto(u"acomodarSi"_s)->isVisible(); },
                 60000);
+
+        // The diagram of the plant is left for the local base's few tables,
+        // and made again on the way back.
+        const auto leido = [&] { return !b.js(u"!Sesion.estructura || Sesion.estructura.leyendo"_s).toBool(); };
+        if (sesion->hayLocal()) {
+            b.medir(u"Estructura: cambiar a la base local (deja 500 tablas)"_s,
+                    [&] { sesion->elegirBaseE(u"local"_s); },
+                    [&] { return sesion->baseE() == u"local" && leido(); }, 60000, 1500);
+            b.medir(u"Estructura: volver a producción (500 tablas)"_s, [&] { sesion->elegirBaseE(u"produccion"_s); },
+                    [&] {
+                        return sesion->baseE() == u"produccion" && leido()
+                               && b.js(u"Sesion.estructura.tablas.length"_s).toInt() >= kTablas;
+                    },
+                    60000, 1500);
+        }
 
         sesion->abrirHoja(u"scada.bloqueo_hoja"_s);
         esperar([&] { return b.js(u"!!Sesion.hoja && Sesion.hoja.tabla === 'scada.bloqueo_hoja'"_s).toBool(); }, 30000);

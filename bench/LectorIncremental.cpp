@@ -3,13 +3,18 @@
 // appended to every table; first with 10^3 rows per table, then with 10^5.
 // The idle refresh should cost about the same at both sizes, and the appended
 // one should read only the new rows (the statistics show what was scanned).
+// Then the idle refresh of ten tables an administrator reads, once the plant's
+// own and once a department's, which the reader holds and judges first: to be
+// set beside the same figures of an older reader on the same cores.
 //
 // Needs a PostgreSQL 17 server of scripts/pg.sh, as the tests do:
 //   scripts/pg.sh --desechable iniciar /tmp/bench-pg
-//   ULMAVERA_PRUEBA_PG=/tmp/bench-pg/conexion.env build/bin/bench_lector_incremental [ciclos]
+//   ULMAVERA_PRUEBA_PG=/tmp/bench-pg/conexion.env build/bin/bench_lector_incremental [ciclos] [diez]
+// ("diez": only the ten tables)
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "Medicion.h"
+#include "guardasSql.h"
 #include "dashboards/LectorIncremental.h"
 
 #include <QCoreApplication>
@@ -141,6 +146,57 @@ bool medir(int renglones, int ciclos, Cifras *cifras)
     return true;
 }
 
+// Ten append-only tables of 1000 rows owned by `dueno` (the plant's owner, or
+// a department made here when it is empty), read by an administrator.
+bool medirDiez(bool departamento, int ciclos, double *mediana)
+{
+    BaseDePrueba base(u"bench_lector_diez"_s);
+    BaseEmpresa empresa(base);
+    QString error;
+    if (!base.valida() || !empresa.prepararBaseLimpia(&error)) {
+        std::fprintf(stderr, "%s %s\n", qPrintable(base.error()), qPrintable(error));
+        return false;
+    }
+    const QString admin = empresa.crearAdministrador(u"admin"_s);
+    QSqlDatabase adminDb = empresa.abrirComo(admin);
+    QString dueno = u"scada_owner"_s;
+    if (departamento && !empresa.crearDepartamento(adminDb, u"Taller"_s, {}, &dueno, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return false;
+    }
+    QStringList tablas;
+    if (!base.ejecutar(u"CREATE SCHEMA diez AUTHORIZATION %1; GRANT USAGE ON SCHEMA diez TO ulmavera_administrador"_s
+                           .arg(citarIdentificador(dueno))))
+        return false;
+    for (int i = 1; i <= 10; ++i) {
+        const QString t = u"diez.t%1"_s.arg(i);
+        tablas.append(t);
+        if (!base.ejecutar(u"CREATE TABLE %1 (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
+                           u"ts timestamptz NOT NULL, valor float8); COMMENT ON TABLE %1 IS 'solo-agregar'; "
+                           u"INSERT INTO %1 (ts, valor) SELECT now() - n * interval '1 second', n "
+                           u"FROM generate_series(1, 1000) n; ALTER TABLE %1 OWNER TO %2; "
+                           u"GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO ulmavera_administrador"_s.arg(
+                               t, citarIdentificador(dueno))))
+            return false;
+    }
+    base.ejecutar(u"VACUUM ANALYZE"_s);
+    LectorIncremental lector(100000, 600000, 30000);
+    tablero::Foto foto;
+    if (!lector.leer(adminDb, tablas, false, &foto, &error) || foto.tablas.size() != 10) {
+        std::fprintf(stderr, "diez tablas: %s %s\n", qPrintable(error), qPrintable(foto.errores.values().value(0)));
+        return false;
+    }
+    QList<double> tiempos;
+    QElapsedTimer reloj;
+    for (int c = 0; c < ciclos * 10; ++c) {
+        reloj.restart();
+        lector.leer(adminDb, tablas, false, &foto, &error);
+        tiempos.append(reloj.nsecsElapsed() / 1e6);
+    }
+    *mediana = banco::mediana(tiempos);
+    return foto.tablas.size() == 10;
+}
+
 void imprimir(const Cifras &c)
 {
     std::printf("%d tablas x %d renglones: primera lectura %.1f ms\n", kTablas, c.iniciales, c.completa);
@@ -153,20 +209,37 @@ void imprimir(const Cifras &c)
                 c.escaneoAgregada.tuplasIndice, kTablas * kNuevos);
 }
 
+
+bool medirSesentaYCuatro(int ciclos)
+{
+    Cifras chica;
+    Cifras grande;
+    if (!medir(1000, ciclos, &chica))
+        return false;
+    imprimir(chica);
+    if (!medir(100000, ciclos, &grande))
+        return false;
+    imprimir(grande);
+    std::printf("razón sin cambios 10^5 / 10^3: %.2f (meta <= 1.5)\n", grande.quieta / chica.quieta);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int ciclos = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 1, 9) : 9;
-    Cifras chica;
-    Cifras grande;
-    if (!medir(1000, ciclos, &chica))
+    if (argc <= 2 || QByteArray(argv[2]) != "diez") {
+        if (!medirSesentaYCuatro(ciclos))
+            return 1;
+    }
+    double planta = 0;
+    double departamento = 0;
+    if (!medirDiez(false, ciclos, &planta) || !medirDiez(true, ciclos, &departamento))
         return 1;
-    imprimir(chica);
-    if (!medir(100000, ciclos, &grande))
-        return 1;
-    imprimir(grande);
-    std::printf("razón sin cambios 10^5 / 10^3: %.2f (meta <= 1.5)\n", grande.quieta / chica.quieta);
+    std::printf("10 tablas, sin cambios, leídas por un administrador: de la planta %.2f ms, de un departamento "
+                "%.2f ms\n",
+                planta, departamento);
     return 0;
 }

@@ -13,9 +13,12 @@
 -- in scada.ajuste, holding a wall time such as '2025-03-07 14:05', pins the
 -- plant clock; tests use it to say what "now" is.
 --
--- Every function puts pg_catalog before scada in its search_path: departments
--- create their tables in scada, and a table called text or date would
--- otherwise stand for the built-in type of that name.
+-- No function has scada in its search_path, and each writes the plant's
+-- tables with their schema: departments create their tables in scada, where a
+-- table called text or date would stand for the built-in type of that name,
+-- and a function or operator of theirs that matches a call's types exactly
+-- (a format(text, name, name)) would be chosen over the built-in, wherever
+-- pg_catalog stands in the path, and run with scada_owner's rights.
 
 -- Captain passwords are stored as salted bcrypt hashes (pgcrypto), in a schema
 -- of their own that only scada_owner may use.
@@ -158,7 +161,7 @@ CREATE TABLE IF NOT EXISTS scada.clave_capitan (
 -- @@
 CREATE OR REPLACE FUNCTION scada.zona_planta() RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
     SELECT coalesce((SELECT nullif(btrim(valor), '') FROM scada.ajuste WHERE clave = 'zona_horaria'),
                     current_setting('TimeZone'))
@@ -167,7 +170,7 @@ $funcion$;
 -- The plant's wall time.
 CREATE OR REPLACE FUNCTION scada.hora_planta() RETURNS timestamp
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
     SELECT coalesce((SELECT nullif(btrim(valor), '')::timestamp FROM scada.ajuste WHERE clave = 'hora_fija'),
                     now() AT TIME ZONE scada.zona_planta())
@@ -176,7 +179,7 @@ $funcion$;
 -- The shift that a wall time of day falls in, null outside every shift.
 CREATE OR REPLACE FUNCTION scada.turno_a_la_hora(p_hora time) RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
     SELECT t.nombre
       FROM scada.turno t
@@ -188,7 +191,7 @@ $funcion$;
 -- @@
 CREATE OR REPLACE FUNCTION scada.turno_actual() RETURNS text
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
     SELECT scada.turno_a_la_hora(scada.hora_planta()::time)
 $funcion$;
@@ -199,7 +202,7 @@ $funcion$;
 -- same answer as turno_a_la_hora at the plant's zone.
 CREATE OR REPLACE FUNCTION scada.turno_en(p_instante timestamptz) RETURNS text
 LANGUAGE plpgsql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
 DECLARE
     v_turno text;
@@ -221,7 +224,7 @@ $funcion$;
 -- now (the running one when it runs); null for an unknown shift.
 CREATE OR REPLACE FUNCTION scada.inicio_ultima_vez(p_turno text) RETURNS timestamptz
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
     SELECT (CASE WHEN a.ahora::date + t.inicio <= a.ahora THEN a.ahora::date + t.inicio
                  ELSE a.ahora::date - 1 + t.inicio END) AT TIME ZONE scada.zona_planta()
@@ -231,7 +234,7 @@ $funcion$;
 -- @@
 CREATE OR REPLACE FUNCTION scada.inicio_turno_actual() RETURNS timestamptz
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
     SELECT scada.inicio_ultima_vez(scada.turno_actual())
 $funcion$;
@@ -240,7 +243,7 @@ $funcion$;
 -- assigned, until it was cancelled; 0 while it is not assigned.
 CREATE OR REPLACE FUNCTION scada.avance_solicitud(p_solicitud bigint) RETURNS bigint
 LANGUAGE sql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
     SELECT coalesce((SELECT sum(l.delta_ok)
                        FROM scada.lectura l
@@ -256,7 +259,7 @@ $funcion$;
 -- password, so that a wrong guess tells nothing.
 CREATE OR REPLACE FUNCTION scada.revisar_clave_capitan(p_capitan int, p_contrasena text) RETURNS void
 LANGUAGE plpgsql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, scada, cripto, pg_temp
+SET search_path = pg_catalog, cripto, pg_temp
 SET log_min_error_statement = panic
 AS $funcion$
 DECLARE
@@ -274,7 +277,7 @@ $funcion$;
 -- @@
 CREATE OR REPLACE FUNCTION scada.fijar_clave_capitan(p_trabajador int, p_contrasena text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = pg_catalog, scada, cripto, pg_temp
+SET search_path = pg_catalog, cripto, pg_temp
 SET log_min_error_statement = panic
 AS $funcion$
 BEGIN
@@ -299,7 +302,7 @@ $funcion$;
 CREATE OR REPLACE FUNCTION scada.capitan_reasignar(p_capitan int, p_contrasena text, p_estacion text,
                                                    p_trabajador int, p_motivo text) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 SET log_min_error_statement = panic
 AS $funcion$
 DECLARE
@@ -347,7 +350,7 @@ $funcion$;
 CREATE OR REPLACE FUNCTION scada.capitan_asignar_solicitud(p_capitan int, p_contrasena text, p_solicitud bigint,
                                                            p_estacion text, p_trabajador int) RETURNS void
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 SET log_min_error_statement = panic
 AS $funcion$
 DECLARE
@@ -389,7 +392,7 @@ $funcion$;
 -- station's previous sample. A counter that went back started again from zero.
 CREATE OR REPLACE FUNCTION scada.lectura_de_colector() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER
-SET search_path = pg_catalog, scada, pg_temp
+SET search_path = pg_catalog, pg_temp
 AS $funcion$
 DECLARE
     v_buenas bigint;

@@ -86,13 +86,14 @@ agregar_conf() {
 # only (not 127.0.0.1), so that tests can prove both a good and a wrong name.
 certificados() {
   local srv="$1"
-  como openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ulmavera CA de prueba" \
-      -keyout "$srv/ca.key" -out "$srv/ca.crt" 2>/dev/null
-  como openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost" \
-      -keyout "$srv/servidor.key" -out "$srv/servidor.csr" 2>/dev/null
-  como openssl x509 -req -in "$srv/servidor.csr" -CA "$srv/ca.crt" -CAkey "$srv/ca.key" -CAcreateserial \
-      -days 2 -copy_extensions copy -out "$srv/servidor.crt" 2>/dev/null
-  como chmod 600 "$srv/servidor.key" "$srv/ca.key"
+  { como openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Ulmavera CA de prueba" \
+        -keyout "$srv/ca.key" -out "$srv/ca.crt" 2>/dev/null &&
+    como openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -addext "subjectAltName=DNS:localhost" \
+        -keyout "$srv/servidor.key" -out "$srv/servidor.csr" 2>/dev/null &&
+    como openssl x509 -req -in "$srv/servidor.csr" -CA "$srv/ca.crt" -CAkey "$srv/ca.key" -CAcreateserial \
+        -days 2 -copy_extensions copy -out "$srv/servidor.crt" 2>/dev/null &&
+    como chmod 600 "$srv/servidor.key" "$srv/ca.key"; } ||
+    { echo "No se pudieron hacer los certificados en $srv como su usuario" >&2; exit 1; }
   agregar_conf "$srv" <<CONF
 ssl = on
 ssl_cert_file = '$srv/servidor.crt'
@@ -100,6 +101,18 @@ ssl_key_file = '$srv/servidor.key'
 CONF
   # First, so that this role never reaches the SCRAM lines of initdb.
   como sed -i '1i hostssl all ulmavera_clave_plana 127.0.0.1/32 password' "$srv/datos/pg_hba.conf"
+}
+
+# The CA's certificate of a TLS server (nothing for another), read as the
+# server's user from its folder, where that user could have put a link or a
+# second name of another of its files (a key) in its place: only a plain file
+# of that user's with no other name is read, checked on the very file opened.
+certificado_ca() {
+  local srv="$1" u="$2"
+  # shellcheck disable=SC2016
+  como sh -c '{ [ ! -e "$1" ] && [ ! -L "$1" ]; } || { [ -f "$1" ] && [ ! -L "$1" ] && exec 3<"$1" &&
+    [ ! -L "$1" ] && [ "$(stat -L -c %U:%h:%d:%i /dev/fd/3)" = "$2:1:$(stat -c %d:%i "$1")" ] && cat <&3; }' \
+    sh "$srv/ca.crt" "$u" || { echo "$srv/ca.crt no es un archivo común de $u: no se copia" >&2; exit 1; }
 }
 
 iniciar() {
@@ -110,6 +123,7 @@ iniciar() {
   local srv; srv="$(carpeta_servidor "$dir")"
   [ "$(id -u)" -ne 0 ] || mkdir -p /var/lib/ulmavera-pg
   [ -f "$srv/datos/PG_VERSION" ] || crear "$srv" "$u"
+  local ca; ca="$(certificado_ca "$srv" "$u")"
   detener "$dir"
   # Servers made before the throwaway settings moved to the command line kept
   # them in their configuration: a server that holds someone's work loses them.
@@ -128,7 +142,7 @@ iniciar() {
     echo "PGPASSWORD=$clave"
   } > "$dir/conexion.env"
   chmod 600 "$dir/conexion.env"
-  [ ! -f "$srv/ca.crt" ] || como cat "$srv/ca.crt" > "$dir/ca.crt"
+  [ -z "$ca" ] || printf '%s\n' "$ca" > "$dir/ca.crt"
   echo "PostgreSQL 17 en 127.0.0.1:$puerto"
 }
 

@@ -3,11 +3,14 @@
 #include "etiquetasTabla.h"
 #include "guardasSql.h"
 #include "lecturaTablas.h"
+#include "reservaLectura.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -77,9 +80,14 @@ struct LectorIncremental::Datos
     qint64 presupuestoImagenes = 0;
     // What image cells may still take in the read under way.
     qint64 presupuesto = 0;
+    // The read under way, and what its transaction holds.
+    const LecturaReservada *lectura = nullptr;
+    PlanRecordado reservaRecordada;
 };
 
 namespace {
+
+const QString kCorrida = u"practica.corrida"_s;
 
 QString textoIso(const QDateTime &t) { return t.toUTC().toString(Qt::ISODateWithMs); }
 
@@ -241,20 +249,22 @@ QString dondeDe(const QStringList &condiciones)
     return condiciones.isEmpty() ? QString() : u" WHERE "_s + condiciones.join(u" AND "_s);
 }
 
-void resolverTabla(CatalogoLectura &catalogo, TablaPedida *t)
+// false when a catalogue statement failed, which spoils the transaction up to
+// its savepoint.
+bool resolverTabla(CatalogoLectura &catalogo, TablaPedida *t)
 {
     QSqlError falla;
     if (!buscarTabla(catalogo, t->nombre, &t->info, &falla)) {
         t->error = textoDeError(falla);
-        return;
+        return false;
     }
     if (!t->info.existe) {
         t->error = u"No se encontró la tabla %1"_s.arg(t->nombre);
-        return;
+        return true;
     }
     if (!t->info.legible) {
         t->error = u"No tienes permiso para ver esta tabla"_s;
-        return;
+        return true;
     }
     leerMarcasTabla(t->info.descripcion, &t->practica, &t->soloAgregar);
     // The collectors write their own tag; their tables only ever grow.
@@ -263,8 +273,11 @@ void resolverTabla(CatalogoLectura &catalogo, TablaPedida *t)
         if (p.trimmed().startsWith(u"ulmavera:collector:"_s))
             t->soloAgregar = true;
     }
-    if (!leerColumnas(catalogo, t->info.oid, &t->columnas, &falla))
+    if (!leerColumnas(catalogo, t->info.oid, &t->columnas, &falla)) {
         t->error = textoDeError(falla);
+        return false;
+    }
+    return true;
 }
 
 PlanTabla planDeTabla(const TablaPedida &t)
@@ -315,18 +328,19 @@ Periodo periodoDe(const LectorIncremental::Datos &d, const QString &nombre)
 // The first value of a column of a practice table, read under the same guard
 // as any table; invalid whenever anything is missing or fails.
 QVariant valorDePractica(QSqlDatabase &db, CatalogoLectura &catalogo, const QString &tabla, const QString &columna,
-                         bool local, bool soloHora)
+                         const LecturaReservada &lectura, bool soloHora)
 {
     InfoTabla info;
     QSqlError falla;
-    if (!buscarTabla(catalogo, tabla, &info, &falla) || !info.existe || !info.legible)
+    if (!buscarTabla(catalogo, tabla, &info, &falla) || !info.existe || !info.legible
+        || !guardiaDeTabla(db, lectura, info.nombreSql).isEmpty())
         return {};
     QList<ColumnaLeida> columnas;
     if (!leerColumnas(catalogo, info.oid, &columnas, &falla))
         return {};
     const auto c = std::find_if(columnas.cbegin(), columnas.cend(),
                                 [&](const ColumnaLeida &x) { return x.nombre == columna; });
-    if (c == columnas.cend() || !prepararLectura(db, info, local).isEmpty())
+    if (c == columnas.cend())
         return {};
     if (soloHora && c->tipoBase != u"timestamptz"_s && c->tipoBase != u"timestamp"_s)
         return {};
@@ -337,69 +351,47 @@ QVariant valorDePractica(QSqlDatabase &db, CatalogoLectura &catalogo, const QStr
     return q.value(0);
 }
 
-QDateTime relojPractica(QSqlDatabase &db, CatalogoLectura &catalogo, bool local)
+QDateTime relojPractica(QSqlDatabase &db, CatalogoLectura &catalogo, const LecturaReservada &lectura)
 {
-    return horaDeValor(valorDePractica(db, catalogo, u"practica.corrida"_s, u"reloj"_s, local, true));
+    return horaDeValor(valorDePractica(db, catalogo, kCorrida, u"reloj"_s, lectura, true));
 }
 
 QVariant primerValor(QSqlDatabase &db, CatalogoLectura &catalogo, const QString &tabla, const QString &columna,
-                     bool local)
+                     const LecturaReservada &lectura)
 {
-    return valorDePractica(db, catalogo, tabla, columna, local, false);
+    return valorDePractica(db, catalogo, tabla, columna, lectura, false);
 }
 
-// Before the first query of the read, which takes its snapshot: a table
-// locked here is seen by that snapshot as it stays until the read ends, so the
-// check before its read judges the very columns the read uses (a column can
-// change its type only under a lock that waits for this one). A table that
-// cannot be locked is not read. LOCK TABLE does not take a materialized view;
-// it is locked when it is read, and one made anew in between has an oid this
-// snapshot does not know, which the check refuses.
-QHash<QString, QString> bloquearPedidas(QSqlDatabase &db, const QList<QString> &tablas)
+// In read committed each statement sees rows committed since the one before:
+// the rows of an increment key are then read up to the maximum taken first,
+// so that the next read's increment neither skips nor repeats a row.
+QString maximoDeLlave(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &plan, EntradaCache *entrada)
 {
-    const QString punto = u"ulmavera_bloqueo"_s;
-    QHash<QString, QString> fallidas;
-    QSet<QString> vistas;
-    QString sinLocks;
-    for (const QString &nombre : tablas) {
-        if (vistas.contains(nombre) || vistas.size() >= LectorIncremental::kMaximoTablas)
-            continue;
-        vistas.insert(nombre);
-        // What the reader would not look up either: no schema, no table, or
-        // the program's own schema.
-        const qsizetype corte = nombre.indexOf(u'.');
-        if (corte <= 0 || corte == nombre.size() - 1 || nombre.left(corte) == u"ulmavera"_s)
-            continue;
-        // Without the savepoint nothing more is locked, so nothing more is
-        // read: its tables fail with the server's reason.
-        QString sinPunto;
-        if (!sinLocks.isEmpty() || !ejecutar(db, u"SAVEPOINT "_s + punto, &sinPunto)) {
-            if (sinLocks.isEmpty())
-                sinLocks = sinPunto.isEmpty() ? u"No se pudo leer la tabla %1"_s.arg(nombre) : sinPunto;
-            fallidas.insert(nombre, sinLocks);
-            continue;
-        }
-        QSqlQuery q(db);
-        const bool bloqueada =
-            q.exec(u"LOCK TABLE %1.%2 IN ACCESS SHARE MODE"_s.arg(citarIdentificador(nombre.left(corte)),
-                                                                   citarIdentificador(nombre.mid(corte + 1))));
-        const QSqlError falla = q.lastError();
-        if (!bloqueada)
-            ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + punto, nullptr);
-        ejecutar(db, u"RELEASE SAVEPOINT "_s + punto, nullptr);
-        const QString codigo = falla.nativeErrorCode();
-        if (bloqueada || codigo == u"42809"_s)
-            continue;
-        fallidas.insert(nombre, codigo == u"42P01"_s || codigo == u"3F000"_s
-                                    ? u"No se encontró la tabla %1"_s.arg(nombre)
-                                    : textoDeError(falla));
-    }
-    return fallidas;
+    QVariant v;
+    QString falla;
+    if (!maximoDeColumna(db, t.info.nombreSql, t.columnas.at(plan.idxLlave).sql, &v, &falla))
+        return falla;
+    if (v.isValid() && !v.isNull())
+        entrada->maxLlave = v.toLongLong();
+    return {};
+}
+
+void hastaLaLlave(const TablaPedida &t, const PlanTabla &plan, const std::optional<qint64> &maximo,
+                  QStringList *condiciones, QVariantList *valores)
+{
+    condiciones->append(t.columnas.at(plan.idxLlave).sql + u" <= ?"_s);
+    valores->append(maximo ? QVariant::fromValue<qint64>(*maximo) : QVariant(QMetaType::fromType<qint64>()));
 }
 
 QString leerCompleta(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &plan, const Periodo &periodo,
-                     const QDateTime &ahora, int maxRenglones, EntradaCache *entrada, qint64 *presupuesto)
+                     const QDateTime &ahora, int maxRenglones, bool comprometida, EntradaCache *entrada,
+                     qint64 *presupuesto)
 {
+    const bool llaveAntes = comprometida && plan.idxLlave >= 0;
+    if (llaveAntes) {
+        if (const QString falla = maximoDeLlave(db, t, plan, entrada); !falla.isEmpty())
+            return falla;
+    }
     const QString &tabla = t.info.nombreSql;
     const QString columnaHora = plan.idxHora >= 0 ? t.columnas.at(plan.idxHora).sql : QString();
     QDateTime ultimoDato;
@@ -441,6 +433,8 @@ QString leerCompleta(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &pl
         condiciones.append(columnaHora + u" <= CAST(? AS timestamptz)"_s);
         valores.append(textoIso(fin));
     }
+    if (llaveAntes)
+        hastaLaLlave(t, plan, entrada->maxLlave, &condiciones, &valores);
     const int resto = std::max(0, limite - int(renglones.size()));
     qint64 total = 0;
     const QString error = consultarRenglones(
@@ -453,13 +447,9 @@ QString leerCompleta(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &pl
     contados += total;
     if (contados > limite)
         return textoDemasiadosRenglones();
-    if (plan.idxLlave >= 0) {
-        QVariant v;
-        QString falla;
-        if (!maximoDeColumna(db, tabla, t.columnas.at(plan.idxLlave).sql, &v, &falla))
+    if (plan.idxLlave >= 0 && !llaveAntes) {
+        if (const QString falla = maximoDeLlave(db, t, plan, entrada); !falla.isEmpty())
             return falla;
-        if (v.isValid() && !v.isNull())
-            entrada->maxLlave = v.toLongLong();
     }
     entrada->desdeLeido = inicio;
     entrada->hastaLeido = fin;
@@ -473,7 +463,7 @@ struct Incremento
 };
 
 Incremento leerNuevos(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &plan, const QDateTime &fin,
-                      int maxRenglones, EntradaCache *entrada, qint64 *presupuesto)
+                      int maxRenglones, bool comprometida, EntradaCache *entrada, qint64 *presupuesto)
 {
     const QString &tabla = t.info.nombreSql;
     const QString &llave = t.columnas.at(plan.idxLlave).sql;
@@ -498,6 +488,8 @@ Incremento leerNuevos(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &p
         condiciones.append(t.columnas.at(plan.idxHora).sql + u" <= CAST(? AS timestamptz)"_s);
         valores.append(textoIso(fin));
     }
+    if (comprometida)
+        hastaLaLlave(t, plan, maximo.toLongLong(), &condiciones, &valores);
     QList<QVariantList> nuevos;
     qint64 total = 0;
     error = consultarRenglones(db,
@@ -536,12 +528,23 @@ struct TablaLeida
     std::shared_ptr<Tabla> tabla;
 };
 
-TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, const TablaPedida &t, bool local,
-                     const QDateTime &ahora, const QString &corrida)
+TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLectura &catalogo,
+                     const TablaPedida &pedida, const QDateTime &ahora, const QString &corrida)
 {
-    const QString guardia = prepararLectura(db, t.info, local);
+    const QString guardia = guardiaDeTabla(db, *d.lectura, pedida.info.nombreSql);
     if (!guardia.isEmpty())
         return {guardia, {}};
+    // In read committed the table is held only from its guard on: what the
+    // catalogue said of it before is asked again.
+    const bool comprometida = !d.lectura->repetible;
+    TablaPedida retenida;
+    if (comprometida) {
+        retenida.nombre = pedida.nombre;
+        resolverTabla(catalogo, &retenida);
+        if (!retenida.error.isEmpty())
+            return {retenida.error, {}};
+    }
+    const TablaPedida &t = comprometida ? retenida : pedida;
     const PlanTabla plan = planDeTabla(t);
     const Periodo periodo = periodoDe(d, t.nombre);
     const qint64 ahoraMs = d.reloj.elapsed();
@@ -570,7 +573,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, const TablaP
         if (d.presupuesto < 0)
             error = textoDemasiadasImagenes();
         if (error.isEmpty() && entrada.conLlave) {
-            const Incremento inc = leerNuevos(db, t, plan, fin, d.maxRenglones, &entrada, &d.presupuesto);
+            const Incremento inc = leerNuevos(db, t, plan, fin, d.maxRenglones, comprometida, &entrada, &d.presupuesto);
             completa = !inc.posible;
             error = inc.error;
         }
@@ -596,7 +599,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, const TablaP
     if (completa && error.isEmpty()) {
         d.presupuesto = presupuestoAntes;
         entrada = EntradaCache();
-        error = leerCompleta(db, t, plan, periodo, ahora, d.maxRenglones, &entrada, &d.presupuesto);
+        error = leerCompleta(db, t, plan, periodo, ahora, d.maxRenglones, comprometida, &entrada, &d.presupuesto);
         entrada.primeraHora = primeraHora(entrada.tabla.renglones, plan.idxOrden);
         entrada.sello = ahoraMs;
     }
@@ -661,16 +664,35 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     foto->errores.clear();
     foto->hora = QDateTime();
 
-    QString texto;
-    if (!empezarLectura(db, &texto))
-        return fallar(error, texto);
+    QSet<QString> tomados;
+    QStringList nombres;
+    for (const QString &nombre : tablas) {
+        if (tomados.contains(nombre))
+            continue;
+        if (tomados.size() >= kMaximoTablas) {
+            foto->errores.insert(nombre, u"Este dashboard usa demasiadas tablas."_s);
+            continue;
+        }
+        tomados.insert(nombre);
+        nombres.append(nombre);
+    }
+
+    // Every table the read may plan is held and judged before it begins;
+    // the practice clock is one of them.
+    QStringList reservadas = nombres;
+    if (!reservadas.contains(kCorrida))
+        reservadas.append(kCorrida);
+    const LecturaReservada lectura = abrirLecturaReservada(db, reservadas, local, &d->reservaRecordada);
+    if (!lectura.abierta)
+        return fallar(error, lectura.error);
+    d->lectura = &lectura;
+    const auto soltar = qScopeGuard([this] { d->lectura = nullptr; });
     // The transaction is always rolled back: nothing here writes.
+    QString texto;
     auto abandonar = [&](const QString &causa) {
         db.rollback();
         return fallar(error, causa);
     };
-
-    const QHash<QString, QString> sinBloqueo = local ? QHash<QString, QString>() : bloquearPedidas(db, tablas);
 
     QDateTime horaServidor;
     {
@@ -692,22 +714,28 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     if (!catalogo.listo)
         return abandonar(catalogo.error.text());
 
-    QSet<QString> tomados;
+    // Every lookup under one savepoint: they read only the catalogue, and fail
+    // only when a wait gives up or the connection goes. After a failure each
+    // is looked up again under a savepoint of its own, so that one table's
+    // failure stays its own.
     QList<TablaPedida> pedidas;
-    for (const QString &nombre : tablas) {
-        if (tomados.contains(nombre))
-            continue;
-        if (tomados.size() >= kMaximoTablas) {
-            foto->errores.insert(nombre, u"Este dashboard usa demasiadas tablas."_s);
-            continue;
+    for (const QString &nombre : std::as_const(nombres))
+        pedidas.append(TablaPedida{nombre, {}, {}, {}, false, false});
+    bool resueltas = true;
+    auto resolverTodas = [&] {
+        for (TablaPedida &t : pedidas) {
+            if (resueltas)
+                resueltas = resolverTabla(catalogo, &t);
         }
-        tomados.insert(nombre);
-        TablaPedida t;
-        t.nombre = nombre;
-        t.error = sinBloqueo.value(nombre);
-        if (t.error.isEmpty() && !conPuntoDeGuardado(db, [&] { resolverTabla(catalogo, &t); }, &texto))
+    };
+    if (!conPuntoDeGuardado(db, resolverTodas, &texto))
+        return abandonar(texto);
+    for (TablaPedida &t : pedidas) {
+        if (resueltas)
+            break;
+        t = TablaPedida{t.nombre, {}, {}, {}, false, false};
+        if (!conPuntoDeGuardado(db, [&] { resolverTabla(catalogo, &t); }, &texto))
             return abandonar(texto);
-        pedidas.append(std::move(t));
     }
 
     QDateTime hora;
@@ -715,12 +743,12 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     const bool hayPractica =
         std::any_of(pedidas.cbegin(), pedidas.cend(), [](const TablaPedida &t) { return t.practica && t.error.isEmpty(); });
     if (hayPractica) {
-        if (!conPuntoDeGuardado(db, [&] { hora = relojPractica(db, catalogo, local); }, &texto))
+        if (!conPuntoDeGuardado(db, [&] { hora = relojPractica(db, catalogo, lectura); }, &texto))
             return abandonar(texto);
         if (!conPuntoDeGuardado(
                 db,
                 [&] {
-                    const QVariant v = primerValor(db, catalogo, u"practica.corrida"_s, u"corrida"_s, local);
+                    const QVariant v = primerValor(db, catalogo, kCorrida, u"corrida"_s, lectura);
                     corrida = v.isValid() ? v.toString() : QString();
                 },
                 &texto))
@@ -757,9 +785,12 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
             if (!primera)
                 entreTablas();
             primera = false;
+            // The worker's thread is ending: what is left is not read.
+            if (QThread::currentThread()->isInterruptionRequested())
+                return abandonar(u"La lectura se detuvo."_s);
             d->presupuesto = parte;
             TablaLeida leida;
-            if (!conPuntoDeGuardado(db, [&] { leida = leerTabla(*d, db, t, local, hora, corrida); }, &texto))
+            if (!conPuntoDeGuardado(db, [&] { leida = leerTabla(*d, db, catalogo, t, hora, corrida); }, &texto))
                 return abandonar(texto);
             if (leida.tabla) {
                 leidas.insert(t.nombre, leida.tabla);

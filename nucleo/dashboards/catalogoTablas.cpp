@@ -2,6 +2,7 @@
 
 #include "etiquetasTabla.h"
 #include "guardasSql.h"
+#include "lecturaTablas.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,10 +27,9 @@ const QString kConsultaCatalogo =
     u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
     u"JOIN pg_type t ON t.oid = a.atttypid "
     u"JOIN pg_type b ON b.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END"
-    u" WHERE "
-    u"c.relkind IN ('r', 'p', 'v', 'm') AND NOT c.relispartition AND n.nspname NOT LIKE 'pg\\_%' "
-    u"AND strpos(n.nspname, '.') = 0 AND n.nspname <> 'information_schema' AND n.nspname <> ?"
-    u" AND has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT') ORDER BY c.oid, a.attnum"_s;
+    u" WHERE "_s
+    + tablero::filtroRelaciones()
+    + u" AND has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT') ORDER BY c.oid, a.attnum"_s;
 
 } // namespace
 

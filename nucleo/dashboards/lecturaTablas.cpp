@@ -22,9 +22,8 @@ const QString kConsultaTabla =
     u"SELECT c.oid, format('%I.%I', n.nspname, c.relname), "
     u"has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT'), "
     u"coalesce(obj_description(c.oid, 'pg_class'), ''), c.relkind::text, c.relfilenode "
-    u"FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND "
-    u"c.relkind IN ('r', 'p', 'v', 'm') AND NOT c.relispartition AND n.nspname NOT LIKE 'pg\\_%' "
-    u"AND strpos(n.nspname, '.') = 0 AND n.nspname <> 'information_schema' AND n.nspname <> ?"_s;
+    u"FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND "_s
+    + filtroRelaciones();
 
 // indkey is an int2vector, whose subscripts start at 0: array_position gives
 // 0 for the first key column. The place is counted from the array's own
@@ -61,6 +60,12 @@ bool esEntero(int tipo)
 
 } // namespace
 
+QString filtroRelaciones()
+{
+    return u"c.relkind IN ('r', 'p', 'v', 'm') AND NOT c.relispartition AND n.nspname NOT LIKE 'pg\\_%' "
+           u"AND strpos(n.nspname, '.') = 0 AND n.nspname <> 'information_schema' AND n.nspname <> ?"_s;
+}
+
 QString textoDemasiadosRenglones()
 {
     return u"Esta tabla tiene demasiados renglones. Elige un periodo más corto."_s;
@@ -89,16 +94,22 @@ bool ejecutar(QSqlDatabase &db, const QString &sql, QString *error)
     return false;
 }
 
-bool empezarLectura(QSqlDatabase &db, QString *error)
+bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error)
 {
     if (!db.isOpen() || !db.transaction()) {
         if (error)
             *error = db.lastError().text();
         return false;
     }
+    // None of these takes the snapshot: the tables can still be held before
+    // the first query of a repeatable read does. Row security stays off to the
+    // end, so a policy makes a read fail instead of leaving rows out.
     QString texto;
-    if (!ejecutar(db, u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s, &texto)
-        || !ejecutar(db, u"SET LOCAL statement_timeout = %1"_s.arg(kTiempoSentenciaMs), &texto)) {
+    const QString nivel = repetible ? u"REPEATABLE READ"_s : u"READ COMMITTED"_s;
+    if (!ejecutar(db, u"SET TRANSACTION ISOLATION LEVEL %1, READ ONLY"_s.arg(nivel), &texto)
+        || !acotarEspera(db, kEsperaSentenciaMs, true) || !quitarSeguridadFilas(db, true)) {
+        if (texto.isEmpty())
+            texto = db.lastError().text();
         db.rollback();
         if (error)
             *error = texto;
@@ -183,44 +194,13 @@ bool leerColumnas(CatalogoLectura &catalogo, quint32 oid, QList<ColumnaLeida> *c
     return true;
 }
 
-QString prepararLectura(QSqlDatabase &db, const InfoTabla &info, bool local)
-{
-    if (!quitarSeguridadFilas(db, true))
-        return u"No se pudo leer la tabla."_s;
-    if (local)
-        return {};
-    {
-        // Held while the table is read, so its structure cannot change under
-        // it. LOCK TABLE does not take a materialized view; a scan of no rows
-        // takes the same lock on it and runs nothing of its owner's.
-        QSqlQuery q(db);
-        const QString bloqueo = info.relkind == u"m"_s ? u"SELECT FROM %1 WHERE false"_s
-                                                       : u"LOCK TABLE %1 IN ACCESS SHARE MODE"_s;
-        if (!q.exec(bloqueo.arg(info.nombreSql))) {
-            const QString codigo = q.lastError().nativeErrorCode();
-            if (codigo == u"57014"_s || codigo == u"55P03"_s)
-                return u"La tabla tardó demasiado en leerse."_s;
-            if (codigo == u"42501"_s)
-                return u"No tienes permiso para ver esta tabla"_s;
-            return u"No se pudo leer la tabla."_s;
-        }
-    }
-    const QString reglas = tablaConReglas(db, info.nombreSql, false);
-    if (!reglas.isEmpty())
-        return reglas;
-    // A view runs with its owner's rights over the tables beneath it.
-    if (info.relkind == u"v"_s && !tablaConReglas(db, info.nombreSql, true).isEmpty())
-        return textoReglasAbrir();
-    return {};
-}
-
 QString textoDeError(const QSqlError &error)
 {
     const QString codigo = error.nativeErrorCode();
     if (codigo == u"42501"_s)
         return u"No tienes permiso para ver esta tabla"_s;
-    if (codigo == u"57014"_s || codigo == u"55P03"_s)
-        return u"La tabla tardó demasiado en leerse."_s;
+    if (const QString espera = textoEspera(codigo); !espera.isEmpty())
+        return espera;
     if (codigo == u"22012"_s)
         return u"La tabla dio un error al calcularse."_s;
     return u"No se pudo leer la tabla."_s;

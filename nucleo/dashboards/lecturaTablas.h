@@ -71,14 +71,19 @@ struct FirmaImagen
 
 // Largest image cell that is transferred at all; a larger one arrives empty.
 inline constexpr int kMaximoImagen = 524288;
-inline constexpr int kTiempoSentenciaMs = 5000;
+
+// Tables, partitioned tables, views and materialized views, no partitions,
+// no system schemas, no schema with a "." in its name; over pg_class c and
+// pg_namespace n, ending with a placeholder for the program's own schema.
+QString filtroRelaciones();
 
 QString textoDemasiadosRenglones();
 // The pictures of a table would pass what image cells may take in one read.
 QString textoDemasiadasImagenes();
 
-// One read-only repeatable-read transaction, each statement bounded in time.
-bool empezarLectura(QSqlDatabase &db, QString *error);
+// One read-only transaction, repeatable or read-committed, each lock wait and
+// statement bounded, row security off.
+bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error);
 bool ejecutar(QSqlDatabase &db, const QString &sql, QString *error);
 // Runs the work between a savepoint and its rollback, so that a failing
 // statement of one table leaves the transaction usable for the next.
@@ -90,8 +95,6 @@ CatalogoLectura abrirCatalogo(QSqlDatabase &db);
 // False only when the statement failed; a name not found is `existe` false.
 bool buscarTabla(CatalogoLectura &catalogo, const QString &nombre, InfoTabla *info, QSqlError *error);
 bool leerColumnas(CatalogoLectura &catalogo, quint32 oid, QList<ColumnaLeida> *columnas, QSqlError *error);
-// The guard before a table is read; empty when it may be read.
-QString prepararLectura(QSqlDatabase &db, const InfoTabla &info, bool local);
 QString textoDeError(const QSqlError &error);
 
 QStringList expresionesDeColumnas(const QList<ColumnaLeida> &columnas);

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -35,4 +36,13 @@ public:
     {
         return filas(tabla, columna, QString(), QVariant(), error);
     }
+
+    // The tables a batch of reads is about to read (those its blocks name),
+    // so that a source may prepare them together.
+    virtual void anunciarTablas(const QStringList &tablas) { Q_UNUSED(tablas); }
+
+    // Lets go of what the reads since the last call hold (a transaction and
+    // its locks); the next read starts afresh. Whoever runs a batch of reads,
+    // such as one evaluation, calls it when the batch is over.
+    virtual void terminarLecturas() {}
 };

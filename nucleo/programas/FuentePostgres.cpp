@@ -1,8 +1,7 @@
 #include "FuentePostgres.h"
 
-#include "guardasSql.h"
-
-#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -16,13 +15,11 @@ void fallar(QString *error, const QString &texto)
         *error = texto;
 }
 
-// Only the text of a failed statement; the caller decides what an empty one means.
-bool ejecutar(QSqlQuery &q, QString *error)
+// A wait that gave up reads as such; any other failure as the server wrote it.
+QString textoDeFallo(const QSqlError &e)
 {
-    if (q.exec())
-        return true;
-    fallar(error, q.lastError().text());
-    return false;
+    const QString espera = textoEspera(e.nativeErrorCode());
+    return espera.isEmpty() ? e.text() : espera;
 }
 
 QPair<QString, QString> partirNombre(const QString &tabla)
@@ -33,76 +30,80 @@ QPair<QString, QString> partirNombre(const QString &tabla)
     return {tabla.left(punto), tabla.mid(punto + 1)};
 }
 
-// Each read is a transaction of its own, read-only and always rolled back,
-// with row security off: a policy makes the statement fail rather than hand
-// back a silently shorter table. The caller's query is made before it begins,
-// so that its prepared statement is freed after the rollback even when the
-// statement failed.
-bool empezarLectura(QSqlDatabase db, QString *error)
+QString nombreCitado(const QString &tabla)
 {
-    if (!db.transaction()) {
-        fallar(error, db.lastError().text());
-        return false;
-    }
-    QSqlQuery q(db);
-    if (q.exec(u"SET TRANSACTION READ ONLY"_s) && quitarSeguridadFilas(db, true))
-        return true;
-    const QString causa = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
-    fallar(error, causa.isEmpty() ? u"No se pudo preparar la lectura"_s : causa);
-    db.rollback();
-    return false;
+    const auto [esquema, nombre] = partirNombre(tabla);
+    return citarIdentificador(esquema) + u'.' + citarIdentificador(nombre);
 }
 
-// The table stays locked from here to the end of the read, so the check after
-// the lock judges the columns the read then uses: no type can change under it.
-// The lock comes from a scan of no rows, which runs nothing of the table's and
-// needs no more than the columns an account may read (LOCK TABLE asks for the
-// whole table, which a captain does not have on the workers' table).
-bool bloquearYRevisar(QSqlDatabase db, const QString &tabla, QString *error)
+// The table, its key and its columns in one look at the catalogue.
+const QString kResolver =
+    u"SELECT c.oid, (SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+    "AND a.attnum = i.indkey[0] WHERE i.indrelid = c.oid AND i.indisprimary), "
+    "(SELECT json_agg(a.attname) FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 "
+    "AND NOT a.attisdropped)::text "
+    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r','p')"_s;
+
+struct Catalogada
 {
-    QSqlQuery q(db);
-    if (!q.exec(u"SELECT FROM %1 WHERE false"_s.arg(tabla))) {
-        fallar(error, q.lastError().text());
-        return false;
+    TablaResuelta tabla;
+    QStringList columnas;
+};
+
+// `q` is the caller's, so that a failed look is freed after the caller's rollback.
+std::optional<Catalogada> catalogar(QSqlQuery &q, const QString &tabla, QString *error)
+{
+    const auto [esquema, nombre] = partirNombre(tabla);
+    q.setForwardOnly(true);
+    if (!q.prepare(kResolver)) {
+        fallar(error, textoDeFallo(q.lastError()));
+        return std::nullopt;
     }
-    const QString reglas = tablaConReglas(db, tabla, false);
-    if (reglas.isEmpty())
-        return true;
-    fallar(error, reglas);
-    return false;
+    q.addBindValue(esquema);
+    q.addBindValue(nombre);
+    if (!q.exec()) {
+        fallar(error, textoDeFallo(q.lastError()));
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        fallar(error, u"No existe la tabla %1"_s.arg(tabla));
+        return std::nullopt;
+    }
+    const QString llave = q.value(1).toString();
+    if (llave.isEmpty()) {
+        fallar(error, u"La tabla %1 no tiene llave primaria"_s.arg(tabla));
+        return std::nullopt;
+    }
+    QStringList columnas;
+    for (const QJsonValue &v : QJsonDocument::fromJson(q.value(2).toString().toUtf8()).array())
+        columnas.append(v.toString());
+    return Catalogada{{nombreCitado(tabla), q.value(0).toUInt(), llave}, columnas};
+}
+
+// The quoted column when the table has it; `tabla` is the caller's name, for
+// the message.
+QString columnaCitada(const QStringList &columnas, const QString &tabla, const QString &columna, QString *error)
+{
+    if (columnas.contains(columna))
+        return citarIdentificador(columna);
+    fallar(error, u"No existe la columna %1 en %2"_s.arg(columna, tabla));
+    return {};
+}
+
+bool atar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
+{
+    if (!q.prepare(sql))
+        return false;
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    return true;
 }
 
 Renglon renglonDe(const QSqlQuery &q, const QString &tabla)
 {
     return {tabla, q.value(0), q.value(1), q.value(1).toString()};
 }
-
-struct Lectura
-{
-    TablaResuelta tabla;
-    QString columna;
-};
-
-// The table and its value column, both confirmed; an empty `columna` stands
-// for the key column itself when `llaveSiVacia`.
-std::optional<Lectura> prepararLectura(QSqlDatabase db, const QString &tabla, const QString &columna,
-                                       bool llaveSiVacia, QString *error)
-{
-    const std::optional<TablaResuelta> resuelta = resolverTablaConLlave(db, tabla, error);
-    if (!resuelta || !bloquearYRevisar(db, resuelta->tabla, error))
-        return std::nullopt;
-    const QString nombre = columna.isEmpty() && llaveSiVacia ? resuelta->llave : columna;
-    const QString citada = comprobarColumna(db, *resuelta, tabla, nombre, error);
-    if (citada.isEmpty())
-        return std::nullopt;
-    return Lectura{*resuelta, citada};
-}
-
-const QString kResolver =
-    u"SELECT c.oid, (SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-    "AND a.attnum = i.indkey[0] WHERE i.indrelid = c.oid AND i.indisprimary) "
-    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-    "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r','p')"_s;
 
 }  // namespace
 
@@ -120,49 +121,156 @@ QString tipoColumna(const QString &typname)
 
 std::optional<TablaResuelta> resolverTablaConLlave(QSqlDatabase db, const QString &tabla, QString *error)
 {
-    const auto [esquema, nombre] = partirNombre(tabla);
     QSqlQuery q(db);
-    q.prepare(kResolver);
-    q.addBindValue(esquema);
-    q.addBindValue(nombre);
-    if (!ejecutar(q, error))
+    const std::optional<Catalogada> catalogada = catalogar(q, tabla, error);
+    if (!catalogada)
         return std::nullopt;
-    if (!q.next()) {
-        fallar(error, u"No existe la tabla %1"_s.arg(tabla));
-        return std::nullopt;
-    }
-    const QString llave = q.value(1).toString();
-    if (llave.isEmpty()) {
-        fallar(error, u"La tabla %1 no tiene llave primaria"_s.arg(tabla));
-        return std::nullopt;
-    }
-    const TablaResuelta resuelta{citarIdentificador(esquema) + u'.' + citarIdentificador(nombre),
-                                 q.value(0).toUInt(), llave};
-    const QString reglas = tablaConReglas(db, resuelta.tabla, false);
+    const QString reglas = tablaConReglas(db, catalogada->tabla.tabla, false);
     if (!reglas.isEmpty()) {
         fallar(error, reglas);
         return std::nullopt;
     }
-    return resuelta;
+    return catalogada->tabla;
 }
 
-QString comprobarColumna(QSqlDatabase db, const TablaResuelta &tabla, const QString &nombreTabla,
-                         const QString &columna, QString *error)
+FuentePostgres::~FuentePostgres()
 {
-    QSqlQuery q(db);
-    q.prepare(u"SELECT 1 FROM pg_attribute WHERE attrelid = ? AND attname = ? AND attnum > 0 "
-              "AND NOT attisdropped"_s);
-    q.addBindValue(tabla.oid);
-    q.addBindValue(columna);
-    if (q.exec() && q.next())
-        return citarIdentificador(columna);
-    fallar(error, u"No existe la columna %1 en %2"_s.arg(columna, nombreTabla));
-    return {};
+    terminarLecturas();
 }
 
 QSqlDatabase FuentePostgres::conexion() const
 {
     return QSqlDatabase::database(m_nombreConexion, false);
+}
+
+// Read-only and always rolled back, with row security off (a policy makes a
+// statement fail rather than hand back a silently shorter table), and every
+// lock wait and statement bounded, since a person waits on these reads.
+bool FuentePostgres::empezar(QSqlDatabase db, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(u"BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"_s)) {
+        const QString causa = textoDeFallo(q.lastError());
+        fallar(error, causa.isEmpty() ? u"No se pudo preparar la lectura"_s : causa);
+        return false;
+    }
+    m_abierta = true;
+    if (quitarSeguridadFilas(db, true) && acotarEspera(db, m_esperaMs, true))
+        return true;
+    soltar();
+    fallar(error, u"No se pudo preparar la lectura"_s);
+    return false;
+}
+
+// Ends the transaction and forgets what it held; the refusals stay.
+void FuentePostgres::soltar()
+{
+    m_apartadas.clear();
+    m_reservadas.clear();
+    if (!m_abierta)
+        return;
+    m_abierta = false;
+    conexion().rollback();
+}
+
+void FuentePostgres::terminarLecturas()
+{
+    m_anunciadas.clear();
+    m_rechazos.clear();
+    soltar();
+}
+
+// Held and judged before anything plans it, once per batch. The catalogue is
+// read after the lock, so the key and the columns are those the read meets.
+// A refusal ends the transaction at once: no lock stays on a table nobody
+// reads.
+std::optional<FuentePostgres::Reservada> FuentePostgres::reservar(QSqlDatabase db, const QString &tabla,
+                                                                  QString *error)
+{
+    if (const auto rechazo = m_rechazos.constFind(tabla); rechazo != m_rechazos.cend()) {
+        fallar(error, *rechazo);
+        return std::nullopt;
+    }
+    if (const auto hecha = m_reservadas.constFind(tabla); hecha != m_reservadas.cend())
+        return *hecha;
+    if (!m_abierta && !empezar(db, error))
+        return std::nullopt;
+    const Reserva reserva = apartar(db, tabla);
+    QString texto;
+    QSqlQuery q(db);
+    std::optional<Catalogada> catalogada;
+    if (reserva.valida()) {
+        catalogada = catalogar(q, tabla, &texto);
+    } else {
+        soltar();
+        // A name that is no table of this kind says so before any verdict.
+        if (catalogar(q, tabla, &texto)) {
+            const QString espera = textoEspera(reserva.codigo);
+            texto = espera.isEmpty() ? reserva.error : espera;
+        }
+    }
+    if (!catalogada) {
+        soltar();
+        m_rechazos.insert(tabla, texto);
+        fallar(error, texto);
+        return std::nullopt;
+    }
+    const Reservada reservada{catalogada->tabla, catalogada->columnas};
+    m_reservadas.insert(tabla, reservada);
+    return reservada;
+}
+
+// The announced tables go together, at the cost of one reservation; when
+// that is refused, each is held on its own, so that a refusal falls on its
+// own table only.
+Reserva FuentePostgres::apartar(QSqlDatabase db, const QString &tabla)
+{
+    if (m_apartadas.contains(tabla))
+        return {};
+    QStringList juntas{tabla};
+    if (m_anunciadas.contains(tabla)) {
+        for (const QString &otra : std::as_const(m_anunciadas)) {
+            if (otra != tabla && !m_reservadas.contains(otra) && !m_rechazos.contains(otra))
+                juntas.append(otra);
+        }
+    }
+    QStringList citadas;
+    for (const QString &t : std::as_const(juntas))
+        citadas.append(nombreCitado(t));
+    const Reserva reserva = reservarTablas(db, citadas, UsoTablas::Leer, m_ganchos.despuesDeBloquear);
+    if (reserva.valida()) {
+        for (const QString &t : std::as_const(juntas))
+            m_apartadas.insert(t);
+        return reserva;
+    }
+    if (juntas.size() == 1)
+        return reserva;
+    m_anunciadas.clear();
+    soltar();
+    QString error;
+    if (!empezar(db, &error))
+        return {error, {}};
+    return apartar(db, tabla);
+}
+
+// A failed statement has spoilt the transaction: it ends while `q` still
+// lives, so that its prepared statement is freed outside it. A wait that gave
+// up stands for the rest of the batch, so that one busy table costs one wait.
+bool FuentePostgres::leer(QSqlQuery &q, const QString &tabla, const QString &sql, const QVariantList &valores,
+                          QString *error)
+{
+    if (m_ganchos.antesDeLeer)
+        m_ganchos.antesDeLeer(conexion());
+    q.setForwardOnly(true);
+    // A statement without values goes to the server in one trip, not three.
+    if (valores.isEmpty() ? q.exec(sql) : atar(q, sql, valores) && q.exec())
+        return true;
+    const QString texto = textoDeFallo(q.lastError());
+    if (!textoEspera(q.lastError().nativeErrorCode()).isEmpty())
+        m_rechazos.insert(tabla, texto);
+    soltar();
+    fallar(error, texto);
+    return false;
 }
 
 QList<Turno> FuentePostgres::turnos(QString *error)
@@ -171,40 +279,41 @@ QList<Turno> FuentePostgres::turnos(QString *error)
     // A base without the plant's shift table simply has no shifts.
     if (!existeTabla(db, u"scada.turno"_s))
         return {};
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(u"SELECT nombre, inicio, fin FROM scada.turno ORDER BY inicio"_s)) {
-        fallar(error, q.lastError().text());
+    if (!m_abierta && !empezar(db, error))
         return {};
-    }
+    QSqlQuery q(db);
+    if (!leer(q, u"scada.turno"_s, u"SELECT nombre, inicio, fin FROM scada.turno ORDER BY inicio"_s, {}, error))
+        return {};
     QList<Turno> lista;
     while (q.next())
         lista.append({q.value(0).toString(), q.value(1).toTime(), q.value(2).toTime()});
     return lista;
 }
 
-namespace {
-
-QList<Renglon> leerFilasFuente(QSqlDatabase db, QSqlQuery &q, const QString &tabla, const QString &columna,
-                               const QString &columnaFiltro, const QVariant &valorFiltro, QString *error)
+QList<Renglon> FuentePostgres::filas(const QString &tabla, const QString &columna, const QString &columnaFiltro,
+                                     const QVariant &valorFiltro, QString *error)
 {
-    const std::optional<Lectura> lectura = prepararLectura(db, tabla, columna, false, error);
-    if (!lectura)
+    QSqlDatabase db = conexion();
+    const std::optional<Reservada> r = reservar(db, tabla, error);
+    if (!r)
+        return {};
+    const QString valor = columnaCitada(r->columnas, tabla, columna, error);
+    if (valor.isEmpty())
         return {};
     QString clausula;
+    QVariantList valores;
     if (!columnaFiltro.isEmpty()) {
-        const QString filtro = comprobarColumna(db, lectura->tabla, tabla, columnaFiltro, error);
+        const QString filtro = columnaCitada(r->columnas, tabla, columnaFiltro, error);
         if (filtro.isEmpty())
             return {};
         // Text forms, so a number 5 finds a key stored as 5 of any numeric type.
         clausula = u" WHERE %1::text = ?"_s.arg(filtro);
+        valores.append(valorFiltro.toString());
     }
-    const QString llave = citarIdentificador(lectura->tabla.llave);
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT %1, %2 FROM %3%4 ORDER BY %1"_s.arg(llave, lectura->columna, lectura->tabla.tabla, clausula));
-    if (!clausula.isEmpty())
-        q.addBindValue(valorFiltro.toString());
-    if (!ejecutar(q, error))
+    const QString llave = citarIdentificador(r->tabla.llave);
+    QSqlQuery q(db);
+    if (!leer(q, tabla, u"SELECT %1, %2 FROM %3%4 ORDER BY %1"_s.arg(llave, valor, r->tabla.tabla, clausula), valores,
+              error))
         return {};
     QList<Renglon> lista;
     while (q.next())
@@ -212,22 +321,44 @@ QList<Renglon> leerFilasFuente(QSqlDatabase db, QSqlQuery &q, const QString &tab
     return lista;
 }
 
-std::optional<double> leerSumaFuente(QSqlDatabase db, QSqlQuery &q, const QString &tabla, const QString &columna,
-                                     const QString &columnaTiempo, const QDateTime &desde, const QDateTime &hasta,
-                                     QString *error)
+std::optional<Renglon> FuentePostgres::fila(const QString &tabla, const QString &columna, const QVariant &clave,
+                                            QString *error)
 {
-    const std::optional<Lectura> lectura = prepararLectura(db, tabla, columna, false, error);
-    if (!lectura)
+    QSqlDatabase db = conexion();
+    const std::optional<Reservada> r = reservar(db, tabla, error);
+    if (!r)
         return std::nullopt;
-    const QString tiempo = comprobarColumna(db, lectura->tabla, tabla, columnaTiempo, error);
+    const QString valor = columnaCitada(r->columnas, tabla, columna.isEmpty() ? r->tabla.llave : columna, error);
+    if (valor.isEmpty())
+        return std::nullopt;
+    const QString llave = citarIdentificador(r->tabla.llave);
+    QSqlQuery q(db);
+    if (!leer(q, tabla, u"SELECT %1, %2 FROM %3 WHERE %1::text = ?"_s.arg(llave, valor, r->tabla.tabla),
+              {clave.toString()}, error))
+        return std::nullopt;
+    if (!q.next())
+        return std::nullopt;
+    return renglonDe(q, tabla);
+}
+
+std::optional<double> FuentePostgres::suma(const QString &tabla, const QString &columna, const QString &columnaTiempo,
+                                           const QDateTime &desde, const QDateTime &hasta, QString *error)
+{
+    QSqlDatabase db = conexion();
+    const std::optional<Reservada> r = reservar(db, tabla, error);
+    if (!r)
+        return std::nullopt;
+    const QString valor = columnaCitada(r->columnas, tabla, columna, error);
+    if (valor.isEmpty())
+        return std::nullopt;
+    const QString tiempo = columnaCitada(r->columnas, tabla, columnaTiempo, error);
     if (tiempo.isEmpty())
         return std::nullopt;
-    q.setForwardOnly(true);
-    q.prepare(u"SELECT COALESCE(SUM(%1), 0)::float8 FROM %3 WHERE %2 >= ? AND %2 < ?"_s.arg(
-        lectura->columna, tiempo, lectura->tabla.tabla));
-    q.addBindValue(desde);
-    q.addBindValue(hasta);
-    if (!ejecutar(q, error))
+    QSqlQuery q(db);
+    if (!leer(q, tabla,
+              u"SELECT COALESCE(SUM(%1), 0)::float8 FROM %3 WHERE %2 >= ? AND %2 < ?"_s.arg(valor, tiempo,
+                                                                                          r->tabla.tabla),
+              {desde, hasta}, error))
         return std::nullopt;
     bool ok = false;
     const double total = q.next() ? q.value(0).toDouble(&ok) : 0;
@@ -235,52 +366,6 @@ std::optional<double> leerSumaFuente(QSqlDatabase db, QSqlQuery &q, const QStrin
         fallar(error, q.lastError().text());
         return std::nullopt;
     }
-    return total;
-}
-
-}  // namespace
-
-QList<Renglon> FuentePostgres::filas(const QString &tabla, const QString &columna, const QString &columnaFiltro,
-                                     const QVariant &valorFiltro, QString *error)
-{
-    QSqlDatabase db = conexion();
-    QSqlQuery q(db);
-    if (!empezarLectura(db, error))
-        return {};
-    QList<Renglon> lista = leerFilasFuente(db, q, tabla, columna, columnaFiltro, valorFiltro, error);
-    db.rollback();
-    return lista;
-}
-
-std::optional<Renglon> FuentePostgres::fila(const QString &tabla, const QString &columna, const QVariant &clave,
-                                            QString *error)
-{
-    QSqlDatabase db = conexion();
-    QSqlQuery q(db);
-    if (!empezarLectura(db, error))
-        return std::nullopt;
-    std::optional<Renglon> renglon;
-    if (const std::optional<Lectura> lectura = prepararLectura(db, tabla, columna, true, error)) {
-        const QString llave = citarIdentificador(lectura->tabla.llave);
-        q.setForwardOnly(true);
-        q.prepare(u"SELECT %1, %2 FROM %3 WHERE %1::text = ?"_s.arg(llave, lectura->columna, lectura->tabla.tabla));
-        q.addBindValue(clave.toString());
-        if (ejecutar(q, error) && q.next())
-            renglon = renglonDe(q, tabla);
-    }
-    db.rollback();
-    return renglon;
-}
-
-std::optional<double> FuentePostgres::suma(const QString &tabla, const QString &columna, const QString &columnaTiempo,
-                                           const QDateTime &desde, const QDateTime &hasta, QString *error)
-{
-    QSqlDatabase db = conexion();
-    QSqlQuery q(db);
-    if (!empezarLectura(db, error))
-        return std::nullopt;
-    const std::optional<double> total = leerSumaFuente(db, q, tabla, columna, columnaTiempo, desde, hasta, error);
-    db.rollback();
     return total;
 }
 
@@ -315,8 +400,10 @@ QList<ColumnaTabla> FuentePostgres::columnasDeTabla(const QString &tabla, QStrin
               "FROM pg_attribute a JOIN pg_type ty ON ty.oid = a.atttypid "
               "WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s);
     q.addBindValue(resuelta->oid);
-    if (!ejecutar(q, error))
+    if (!q.exec()) {
+        fallar(error, q.lastError().text());
         return {};
+    }
     QList<ColumnaTabla> lista;
     while (q.next()) {
         const QString nombre = q.value(0).toString();

@@ -232,6 +232,22 @@ void leerTarjetas(const Programa &p, EvaluacionPrograma &e)
     }
 }
 
+// The tables the blocks name in their parameters, each once.
+QStringList tablasNombradas(const Programa &p)
+{
+    QStringList tablas;
+    for (const Nodo &n : p.nodos) {
+        if (!n.def)
+            continue;
+        for (const ParamBloque &param : n.def->params) {
+            const QString tabla = n.params.value(param.id).toString();
+            if (param.clase == u"tabla"_s && !tabla.isEmpty() && !tablas.contains(tabla))
+                tablas.append(tabla);
+        }
+    }
+    return tablas;
+}
+
 }  // namespace
 
 EvaluacionPrograma evaluarPrograma(const QJsonObject &grafo, qint64 semilla, const QDateTime &ahora,
@@ -250,7 +266,11 @@ EvaluacionPrograma evaluarPrograma(const QJsonObject &grafo, qint64 semilla, con
     corrida.base.turno = e.turno;
     corrida.base.turnos = turnos;
     corrida.base.semilla = textoSemilla(semilla, turno, e.turno, ahora);
+    fuente.anunciarTablas(tablasNombradas(programa));
     recorrer(corrida);
+    // The blocks have read all they will: nothing stays held while the
+    // results are gathered and used.
+    fuente.terminarLecturas();
     e.resultados = corrida.resultados;
 
     leerSolicitudes(programa, e);

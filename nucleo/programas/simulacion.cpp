@@ -49,6 +49,7 @@ private:
 
     QString buscarCirculo() const;
     QString leerEntradas(const QJsonObject &programa);
+    QString iniciar(const QJsonObject &programa);
     void escribirParametros(int i);
     ContextoSimulacion contexto(int i, const QDateTime &ahora);
     void entregar(int desde, const QString &salida, Agente agente);
@@ -220,6 +221,28 @@ void CorridaSimulacion::entregar(int desde, const QString &salida, Agente agente
     }
 }
 
+// The ordinary part's values and the start of every starting block. Empty, or
+// the error that ends the run.
+QString CorridaSimulacion::iniciar(const QJsonObject &programa)
+{
+    const QString entradas = leerEntradas(programa);
+    if (!entradas.isEmpty())
+        return entradas;
+    for (int i = 0; i < int(m_programa.nodos.size()); ++i) {
+        const DefBloque *def = m_programa.nodos.at(i).def;
+        if (!def || !def->alIniciar)
+            continue;
+        escribirParametros(i);
+        QVariantMap &estado = m_estados[size_t(i)];
+        ContextoSimulacion ctx = contexto(i, m_desde);
+        def->alIniciar(ctx, estado);
+        const auto error = estado.constFind(u"_error"_s);
+        if (error != estado.cend())
+            return error->toString();
+    }
+    return {};
+}
+
 void CorridaSimulacion::programar(const QDateTime &hora, std::function<void()> accion)
 {
     // An event without a valid time has no place on the clock.
@@ -251,22 +274,11 @@ ResultadoSimulacion CorridaSimulacion::correr(const QJsonObject &programa, const
     const QString circulo = buscarCirculo();
     if (!circulo.isEmpty())
         return resultadoConError(circulo);
-    const QString entradas = leerEntradas(programa);
-    if (!entradas.isEmpty())
-        return resultadoConError(entradas);
-
-    for (int i = 0; i < int(n); ++i) {
-        const DefBloque *def = m_programa.nodos.at(i).def;
-        if (!def || !def->alIniciar)
-            continue;
-        escribirParametros(i);
-        QVariantMap &estado = m_estados[size_t(i)];
-        ContextoSimulacion ctx = contexto(i, m_desde);
-        def->alIniciar(ctx, estado);
-        const auto error = estado.constFind(u"_error"_s);
-        if (error != estado.cend())
-            return resultadoConError(error->toString());
-    }
+    // Only the start reads the plant: nothing stays held while the run goes on.
+    const QString inicio = iniciar(programa);
+    m_fuente.terminarLecturas();
+    if (!inicio.isEmpty())
+        return resultadoConError(inicio);
     for (int i = 0; i < int(n); ++i) {
         const DefBloque *def = m_programa.nodos.at(i).def;
         if (def && def->alLlegarAgente && !def->alIniciar)

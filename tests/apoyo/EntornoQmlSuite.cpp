@@ -203,6 +203,10 @@ void EntornoQmlSuite::dobleClic(QQuickItem *item, qreal x, qreal y)
     QTest::mouseDClick(item->window(), Qt::LeftButton, {}, item->mapToScene(QPointF(x, y)).toPoint());
 }
 
+void EntornoQmlSuite::retenerRed() { baseLocal()->retenerRed(); }
+void EntornoQmlSuite::soltarRed() { baseLocal()->soltarRed(); }
+bool EntornoQmlSuite::redFueraDeLaVentana() const { return baseLocal()->redFueraDelLlamador(); }
+
 bool EntornoQmlSuite::preparado() const
 {
     if (m_error.isEmpty())

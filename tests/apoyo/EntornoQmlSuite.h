@@ -49,6 +49,12 @@ public:
     // spaces its clicks past the double-click interval, which the pointer
     // handlers count by the events' time.
     Q_INVOKABLE void dobleClic(QQuickItem *item, qreal x, qreal y);
+    // The next opening or closing of the session's local base to the network
+    // holds off the window's thread until soltarRed(); whether it ran off
+    // that thread.
+    Q_INVOKABLE void retenerRed();
+    Q_INVOKABLE void soltarRed();
+    Q_INVOKABLE bool redFueraDeLaVentana() const;
 
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *motor);

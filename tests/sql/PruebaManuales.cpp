@@ -304,8 +304,8 @@ void PruebaManuales::dosVeces()
     QCOMPARE(valor(su, u"SELECT version FROM ulmavera.version WHERE capa = 'base'"_s).toInt(), 5);
 }
 
-// A base on step 1 brought to 4 by the program's installer on the login of a
-// real, non-superuser administrator; a step 4 that fails leaves nothing of
+// A base on step 1 brought up to date by the program's installer on the login
+// of a real, non-superuser administrator; a step 4 that fails leaves nothing of
 // itself behind, and the next try completes it.
 void PruebaManuales::instalador()
 {
@@ -341,7 +341,7 @@ void PruebaManuales::instalador()
     QVERIFY(base.ejecutar(u"DROP TABLE ulmavera.manual"_s));
     QVERIFY2(aplicarPasosBase(db, &error, pasosBase()), qPrintable(error));
     QCOMPARE(revisarVersionBase(db, &version, pasosBase(), &error), EstadoBase::AlDia);
-    QCOMPARE(version, 4);
+    QCOMPARE(version, pasosBase().constLast().numero);
     QCOMPARE(valor(db, u"SELECT current_user"_s).toString(), cuenta);
     QCOMPARE(valor(su, u"SELECT count(*) FROM pg_proc WHERE pronamespace = 'ulmavera'::regnamespace "
                        "AND proowner = 'scada_owner'::regrole AND proname LIKE '%manual%'"_s)

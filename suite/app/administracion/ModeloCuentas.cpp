@@ -4,6 +4,7 @@
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
 #include "TextoErrorAd.h"
+#include "guardasSql.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -34,16 +35,15 @@ const QRegularExpression &reglaUsuario()
 
 }  // namespace
 
-ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
+ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
+                             bool leerAlCrear)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"cuentas_%1"_s.arg(++s_conexionesCuentas))
 {
-    if (!asegurarConexion())
-        return;
-    leerDirectorio();
-    Q_EMIT cambio();
+    if (leerAlCrear)
+        actualizar();
 }
 
 ModeloCuentas::~ModeloCuentas() { cerrarConexion(m_nombreConexion); }
@@ -51,7 +51,7 @@ ModeloCuentas::~ModeloCuentas() { cerrarConexion(m_nombreConexion); }
 bool ModeloCuentas::asegurarConexion()
 {
     const QString clave = m_contrasena ? m_contrasena() : QString();
-    if (m_conexion.abrir(m_nombreConexion, nullptr, clave))
+    if (abrirConexionAd(m_conexion, m_nombreConexion, clave))
         return true;
     m_mensaje = u"Sin conexión a la base"_s;
     m_mensajeEsError = true;
@@ -61,11 +61,9 @@ bool ModeloCuentas::asegurarConexion()
 
 void ModeloCuentas::leerDirectorio()
 {
-    const QStringList antes = m_departamentos;
-    m_personas.clear();
-    m_departamentos.clear();
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
 
+    // A read that fails, or gives up waiting, leaves what was shown as it was.
     QSqlQuery personas(db);
     personas.setForwardOnly(true);
     if (personas.exec(u"SELECT t.id, t.nombre, t.departamento, t.usuario, (c.usuario IS NOT NULL), "
@@ -74,8 +72,9 @@ void ModeloCuentas::leerDirectorio()
                       "                 JOIN pg_roles u ON u.oid = m.member AND u.rolname = t.usuario) "
                       "  FROM scada.trabajador t LEFT JOIN ulmavera.cuenta_provisional c ON c.usuario = t.usuario "
                       " ORDER BY t.nombre, t.id"_s)) {
+        QVariantList leidas;
         while (personas.next()) {
-            m_personas.append(QVariantMap{
+            leidas.append(QVariantMap{
                 {kId, personas.value(0).toInt()},
                 {kNombre, personas.value(1).toString()},
                 {kDepartamento, personas.value(2).toString()},
@@ -84,21 +83,24 @@ void ModeloCuentas::leerDirectorio()
                 {kMantenimiento, personas.value(5).toBool()},
             });
         }
+        m_personas = leidas;
     } else {
-        m_personas.clear();
         mostrarErrorSql(personas.lastError());
     }
 
     // The list of departments is a convenience for the screen; without it the
-    // directory still reads.
+    // directory still reads. Only a wait that gave up is told.
     QSqlQuery departamentos(db);
     departamentos.setForwardOnly(true);
-    if (departamentos.exec(u"SELECT nombre FROM ulmavera.departamento ORDER BY nombre"_s)) {
-        while (departamentos.next())
-            m_departamentos.append(departamentos.value(0).toString());
+    if (!departamentos.exec(u"SELECT nombre FROM ulmavera.departamento ORDER BY nombre"_s)) {
+        if (!textoEspera(departamentos.lastError().nativeErrorCode()).isEmpty())
+            mostrarErrorSql(departamentos.lastError());
+        return;
     }
-    if (m_departamentos != antes)
-        Q_EMIT departamentosChanged();
+    QStringList nombres;
+    while (departamentos.next())
+        nombres.append(departamentos.value(0).toString());
+    fijarDepartamentos(nombres);
 }
 
 void ModeloCuentas::mostrarErrorSql(const QSqlError &error)

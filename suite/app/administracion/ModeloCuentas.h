@@ -25,7 +25,9 @@ class ModeloCuentas : public QObject
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
 
 public:
-    ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr);
+    // Without `leerAlCrear` nothing is read until actualizar.
+    ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr,
+                  bool leerAlCrear = true);
     ~ModeloCuentas() override;
 
     QVariantList personas() const { return m_personas; }

@@ -1,9 +1,12 @@
 #include "ModeloPermisos.h"
 
+#include "CancelacionExportacion.h"
 #include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
+#include "ConexionPg.h"
 #include "LectorEstructura.h"
 #include "TextoErrorAd.h"
+#include "guardasSql.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -75,6 +78,21 @@ QString citarParte(const QString &parte)
 
 }  // namespace
 
+// A read on a thread of its own, shared by that thread and the model. The
+// model may go first: it then asks for the statement running to be cancelled
+// and leaves, and the thread closes its connection and wipes its copy of the
+// password on its own as soon as the server lets it go.
+struct ModeloPermisos::Aparte
+{
+    CancelacionExportacion cancelacion;
+    ClaveEnMemoria clave;
+    bool conectada = false;
+    bool bien = false;
+    QString error;
+    QString codigo;
+    Lectura lectura;
+};
+
 ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
                                bool aparte)
     : QObject(parent)
@@ -90,11 +108,16 @@ ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena c
 
 ModeloPermisos::~ModeloPermisos()
 {
-    // The thread holds copies only and removes itself; waiting is only so
-    // that its connection is gone with the model.
-    if (m_hilo)
-        m_hilo->wait(5000);
+    // Never waits for the server: the window's thread goes on at once.
+    soltarAparte();
     cerrarConexion(m_nombreConexion);
+}
+
+void ModeloPermisos::soltarAparte()
+{
+    if (m_aparte)
+        m_aparte->cancelacion.pedir();
+    m_aparte.reset();
 }
 
 bool ModeloPermisos::hayCambios() const
@@ -117,7 +140,7 @@ void ModeloPermisos::mostrarErrorSql(const QSqlError &error)
 bool ModeloPermisos::asegurarConexion()
 {
     const QString clave = m_contrasena ? m_contrasena() : QString();
-    if (m_conexion.abrir(m_nombreConexion, nullptr, clave))
+    if (abrirConexionAd(m_conexion, m_nombreConexion, clave))
         return true;
     fijarMensaje(u"Sin conexión a la base"_s, true);
     return false;
@@ -126,9 +149,11 @@ bool ModeloPermisos::asegurarConexion()
 void ModeloPermisos::actualizar()
 {
     ++m_generacion;
+    // A read of the thread still on its way would be dropped when it comes.
+    soltarAparte();
     const QString clave = m_contrasena ? m_contrasena() : QString();
-    if (!m_conexion.abrir(m_nombreConexion, nullptr, clave)) {
-        falloDeLectura(u"sin conexión"_s);
+    if (!abrirConexionAd(m_conexion, m_nombreConexion, clave)) {
+        falloDeLectura(u"sin conexión"_s, {});
         fijarMensaje(u"Sin conexión a la base"_s, true);
         return;
     }
@@ -136,37 +161,24 @@ void ModeloPermisos::actualizar()
         Q_EMIT cambio();
 }
 
-void ModeloPermisos::vaciarLeido()
+void ModeloPermisos::falloDeLectura(const QString &texto, const QString &codigo)
 {
-    m_tablas.clear();
-    m_conjuntoTablas.clear();
-    m_roles.clear();
-    m_conjuntoRoles.clear();
-    m_departamentos.clear();
-    m_rolDe.clear();
-    m_duenos.clear();
-    m_columnasDe.clear();
-    m_publicos.clear();
-    m_permisosLeidos.clear();
-    m_iconos.clear();
-    m_creaTablasDe.clear();
+    // What was read before stays on the screen; only a save waits for a read
+    // that succeeds.
     m_leido = false;
-}
-
-void ModeloPermisos::falloDeLectura(const QString &texto)
-{
-    vaciarLeido();
-    fijarMensaje(u"No se pudo leer la base: "_s + texto, true);
+    const QString espera = textoEspera(codigo);
+    fijarMensaje(espera.isEmpty() ? u"No se pudo leer la base: "_s + texto : espera, true);
 }
 
 bool ModeloPermisos::leerPermisos()
 {
     ++m_generacion;
-    vaciarLeido();
+    soltarAparte();
     Lectura lectura;
     QString error;
-    if (!leer(QSqlDatabase::database(m_nombreConexion, false), &lectura, &error)) {
-        falloDeLectura(error);
+    QString codigo;
+    if (!leer(QSqlDatabase::database(m_nombreConexion, false), &lectura, &error, &codigo)) {
+        falloDeLectura(error, codigo);
         return false;
     }
     aplicar(std::move(lectura));
@@ -194,53 +206,72 @@ void ModeloPermisos::aplicar(Lectura &&lectura)
 void ModeloPermisos::actualizarAparte()
 {
     const int generacion = ++m_generacion;
-    struct Respuesta
-    {
-        bool conectada = false;
-        bool bien = false;
-        QString error;
-        Lectura lectura;
-    };
-    auto respuesta = std::make_shared<Respuesta>();
-    auto clave = std::make_shared<ClaveEnMemoria>();
-    clave->tomar(m_contrasena ? m_contrasena() : QString());
-    QThread *hilo = QThread::create(
-        [respuesta, clave, conexion = m_conexion, nombre = QString(m_nombreConexion + u"_aparte"_s)] {
-            respuesta->conectada = conexion.abrir(nombre, nullptr, clave->texto());
-            if (respuesta->conectada)
-                respuesta->bien = leer(QSqlDatabase::database(nombre, false), &respuesta->lectura, &respuesta->error);
-            cerrarConexion(nombre);
-            clave->borrar();
-        });
+    soltarAparte();
+    auto aparte = std::make_shared<Aparte>();
+    aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
+    QThread *hilo = QThread::create([aparte, conexion = m_conexion,
+                                     nombre = QString(m_nombreConexion + u"_aparte"_s)] {
+        leerEnHilo(*aparte, conexion, nombre);
+    });
     hilo->setObjectName(u"permisosAparte"_s);
+    m_aparte = aparte;
+    m_generacionAparte = generacion;
     ++m_leyendoAparte;
-    m_hilo = hilo;
     connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-    connect(hilo, &QThread::finished, this, [this, respuesta, generacion] {
+    connect(hilo, &QThread::finished, this, [this, aparte, generacion] {
         --m_leyendoAparte;
         if (generacion != m_generacion)
             return;
-        if (!respuesta->conectada) {
-            falloDeLectura(u"sin conexión"_s);
+        m_aparte.reset();
+        if (!aparte->conectada) {
+            falloDeLectura(u"sin conexión"_s, {});
             fijarMensaje(u"Sin conexión a la base"_s, true);
-        } else if (!respuesta->bien) {
-            falloDeLectura(respuesta->error);
+        } else if (!aparte->bien) {
+            falloDeLectura(aparte->error, aparte->codigo);
         } else {
-            aplicar(std::move(respuesta->lectura));
+            aplicar(std::move(aparte->lectura));
             Q_EMIT cambio();
         }
     });
     hilo->start();
+    Q_EMIT cambio();
 }
 
-bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *error)
+void ModeloPermisos::leerEnHilo(Aparte &aparte, const ConexionBd &conexion, const QString &nombre)
+{
+    aparte.conectada = !aparte.cancelacion.pedida() && abrirConexionAd(conexion, nombre, aparte.clave.texto());
+    if (aparte.conectada) {
+        const QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        aparte.cancelacion.vigilar(conexionPg(db));
+        aparte.bien = leer(db, &aparte.lectura, &aparte.error, &aparte.codigo, &aparte.cancelacion);
+        aparte.cancelacion.soltar();
+    }
+    cerrarConexion(nombre);
+    // After the connection, which holds the same characters until it goes.
+    aparte.clave.borrar();
+}
+
+bool ModeloPermisos::leyendo() const
+{
+    return m_leyendoAparte > 0 && m_generacionAparte == m_generacion;
+}
+
+bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *error, QString *codigo,
+                          const CancelacionExportacion *cancelacion)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     auto correr = [&](const QString &sql) {
+        // A model gone between two statements wants no more of them.
+        if (cancelacion && cancelacion->pedida()) {
+            *codigo = u"57014"_s;
+            *error = textoEspera(*codigo);
+            return false;
+        }
         if (q.exec(sql))
             return true;
         *error = textoErrorAd(q.lastError());
+        *codigo = q.lastError().nativeErrorCode();
         return false;
     };
     Lectura &l = *lectura;

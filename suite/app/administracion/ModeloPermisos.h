@@ -7,16 +7,17 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
+class CancelacionExportacion;
 class QSqlDatabase;
 class QSqlError;
-class QThread;
 
 // Departments and what each may read and change, table by table and column by
 // column. Every click stays pending here, in the order it was made, until one
@@ -34,6 +35,8 @@ class ModeloPermisos : public QObject
     Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY cambio)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY cambio)
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
+    // A read of actualizarAparte is on its way and its answer will count.
+    Q_PROPERTY(bool leyendo READ leyendo NOTIFY cambio)
 
 public:
     // With `aparte` the first read is actualizarAparte's instead of actualizar's.
@@ -55,10 +58,13 @@ public:
     // connection of its own; the answer is taken here in a later turn of the
     // event loop. A plant base takes a tenth of a second to read, which the
     // window of a section just opened should not wait for. A read made here
-    // meanwhile is newer, and the late answer is then dropped.
+    // meanwhile is newer: the thread's statement is then cancelled and its
+    // late answer dropped.
     void actualizarAparte();
-    // Whether a read of actualizarAparte is still on its way.
+    // Whether a thread of actualizarAparte is still running, its answer
+    // wanted or not.
     bool leyendoAparte() const { return m_leyendoAparte > 0; }
+    bool leyendo() const;
     Q_INVOKABLE QString rotulo(const QString &tabla) const;
     Q_INVOKABLE QString publico(const QString &tabla) const;
     Q_INVOKABLE QString celda(const QString &tabla, const QString &rol) const;
@@ -144,14 +150,20 @@ private:
         QHash<QString, bool> creaTablasDe;
     };
     // The statements of a read on the connection `db`, of whichever thread
-    // runs it; false with the cleaned text of the failure.
-    static bool leer(const QSqlDatabase &db, Lectura *lectura, QString *error);
+    // runs it; false with the cleaned text of the failure and its SQLSTATE.
+    // A raised `cancelacion` stops it before the next statement.
+    static bool leer(const QSqlDatabase &db, Lectura *lectura, QString *error, QString *codigo,
+                     const CancelacionExportacion *cancelacion = nullptr);
     void aplicar(Lectura &&lectura);
+
+    struct Aparte;
+    static void leerEnHilo(Aparte &aparte, const ConexionBd &conexion, const QString &nombre);
+    // Lets the thread's read go: cancelled on the server, its answer dropped.
+    void soltarAparte();
 
     bool asegurarConexion();
     bool leerPermisos();
-    void falloDeLectura(const QString &texto);
-    void vaciarLeido();
+    void falloDeLectura(const QString &texto, const QString &codigo);
     void mostrarErrorSql(const QSqlError &error);
     void fijarMensaje(const QString &texto, bool esError);
 
@@ -194,5 +206,6 @@ private:
     // only while its number is the last.
     int m_generacion = 0;
     int m_leyendoAparte = 0;
-    QPointer<QThread> m_hilo;
+    int m_generacionAparte = -1;
+    std::shared_ptr<Aparte> m_aparte;
 };

@@ -4,6 +4,7 @@
 #include "ConexionBd.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
+#include "MensajeServidor.h"
 #include "TextoErrorAd.h"
 #include "nombrepi.h"
 
@@ -70,11 +71,11 @@ ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena
 ModeloRaspberry::~ModeloRaspberry() { cerrarConexion(m_nombreConexion); }
 
 bool ModeloRaspberry::enviarVerificador(const QString &sql, const QString &id, const ClaveEnMemoria &clave,
-                                        QString *error)
+                                        QString *error, QString *codigo)
 {
     ClaveEnMemoria verificador;
     verificador.tomar(verificadorScram(clave.texto(), {}, iteracionesScram));
-    return ejecutarConSecreto(bd(), sql, {id, verificador.texto()}, error);
+    return ejecutarConSecreto(bd(), sql, {id, verificador.texto()}, error, nullptr, codigo);
 }
 
 QSqlDatabase ModeloRaspberry::bd() const { return QSqlDatabase::database(m_nombreConexion, false); }
@@ -82,7 +83,7 @@ QSqlDatabase ModeloRaspberry::bd() const { return QSqlDatabase::database(m_nombr
 bool ModeloRaspberry::asegurarConexion()
 {
     const QString contrasena = m_contrasena ? m_contrasena() : QString();
-    if (m_conexion.abrir(m_nombreConexion, nullptr, contrasena))
+    if (abrirConexionAd(m_conexion, m_nombreConexion, contrasena))
         return true;
     fijarMensaje(u"Sin conexión a la base"_s, true);
     return false;
@@ -90,16 +91,43 @@ bool ModeloRaspberry::asegurarConexion()
 
 void ModeloRaspberry::actualizar()
 {
-    if (!asegurarConexion())
-        return;
     const QVariantList antes = m_pis;
-    leerEstaciones();
+    if (!leerConReintento())
+        m_mensajeDeLectura = true;
+    else if (m_mensajeDeLectura)
+        fijarMensaje(QString(), false);
     if (m_pis != antes)
         Q_EMIT cambio();
 }
 
-void ModeloRaspberry::leerEstaciones()
+// A server restarted under the tab (the local base opened to the network or
+// closed again) ended the connection: a new one reads again, and the person
+// hears of it only when that fails too.
+bool ModeloRaspberry::leerConReintento()
 {
+    for (int intento = 0;; ++intento) {
+        if (!asegurarConexion())
+            return false;
+        QSqlError error;
+        if (leerEstaciones(&error))
+            return true;
+        if (intento > 0 || !conexionPerdida(error)) {
+            mostrarErrorSql(error);
+            return false;
+        }
+        cerrarConexion(m_nombreConexion);
+    }
+}
+
+bool ModeloRaspberry::conexionPerdida(const QSqlError &error) const { return esConexionPerdida(error, bd()); }
+
+bool ModeloRaspberry::leerEstaciones(QSqlError *error)
+{
+    const auto fallo = [error](const QSqlQuery &q) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    };
     QSqlQuery q(bd());
     if (!q.exec(u"SELECT cl.relname, a.attname, format_type(a.atttypid, a.atttypmod)"
                 "  FROM pg_class cl JOIN pg_attribute a ON a.attrelid = cl.oid"
@@ -107,10 +135,8 @@ void ModeloRaspberry::leerEstaciones()
                 "   AND obj_description(cl.oid, 'pg_class') LIKE 'ulmavera:collector:estacion=%'"
                 "   AND a.attnum > 0 AND NOT a.attisdropped"
                 "   AND a.attname NOT IN ('id', 'estacion_id', 'n', 'ts', 'tipo')"
-                " ORDER BY cl.relname, a.attnum"_s)) {
-        mostrarErrorSql(q.lastError());
-        return;
-    }
+                " ORDER BY cl.relname, a.attnum"_s))
+        return fallo(q);
     QHash<QString, QVariantList> columnas;
     while (q.next())
         columnas[q.value(0).toString()].append(
@@ -127,10 +153,8 @@ void ModeloRaspberry::leerEstaciones()
                 "    ON obj_description(cl.oid, 'pg_class') = 'ulmavera:collector:estacion=' || e.id"
                 "   AND cl.relname = replace(lower(e.id COLLATE \"C\"), '-', '_')"
                 " WHERE cl.relnamespace = to_regnamespace('pi') AND cl.relkind = 'r'"
-                " ORDER BY e.id"_s)) {
-        mostrarErrorSql(q.lastError());
-        return;
-    }
+                " ORDER BY e.id"_s))
+        return fallo(q);
     QVariantList lista;
     while (q.next()) {
         const QString id = q.value(0).toString();
@@ -153,6 +177,7 @@ void ModeloRaspberry::leerEstaciones()
         });
     }
     m_pis = lista;
+    return true;
 }
 
 ModeloRaspberry::Existencia ModeloRaspberry::existePi(const QString &estacion)
@@ -171,6 +196,7 @@ ModeloRaspberry::Existencia ModeloRaspberry::existePi(const QString &estacion)
 
 void ModeloRaspberry::fijarMensaje(const QString &texto, bool esError)
 {
+    m_mensajeDeLectura = false;
     m_mensaje = texto;
     m_mensajeEsError = esError;
     Q_EMIT cambio();
@@ -178,10 +204,18 @@ void ModeloRaspberry::fijarMensaje(const QString &texto, bool esError)
 
 void ModeloRaspberry::mostrarErrorSql(const QSqlError &error)
 {
-    mostrarErrorSql(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    fijarMensaje(conexionPerdida(error) ? textoConexionPerdida() : textoErrorAd(error), true);
 }
 
-void ModeloRaspberry::mostrarErrorSql(const QString &textoBd) { fijarMensaje(textoErrorAd(textoBd), true); }
+void ModeloRaspberry::mostrarErrorSql(const QString &textoBd, const QString &codigo)
+{
+    fijarMensaje(textoErrorSecreto(textoBd, codigo), true);
+}
+
+QString ModeloRaspberry::textoErrorSecreto(const QString &textoBd, const QString &codigo) const
+{
+    return esConexionPerdida(codigo, bd()) ? textoConexionPerdida() : textoErrorAd(textoBd, codigo);
+}
 
 QString ModeloRaspberry::estacionValida(const QString &estacion)
 {
@@ -240,11 +274,12 @@ bool ModeloRaspberry::crearPi(const QString &estacion)
 
     // The verifier travels as a real parameter: the driver would write it into
     // the statement text, which the server logs when the statement fails.
-    const bool bien = enviarVerificador(u"SELECT ulmavera.crear_pi($1, $2)"_s, id, clave, &error);
+    QString codigo;
+    const bool bien = enviarVerificador(u"SELECT ulmavera.crear_pi($1, $2)"_s, id, clave, &error, &codigo);
     clave.borrar();
     if (!bien) {
         m_almacen->borrar(nombre, nullptr);
-        mostrarErrorSql(error);
+        mostrarErrorSql(error, codigo);
         return false;
     }
     m_clavesEnLlavero.insert(id, true);
@@ -290,7 +325,9 @@ bool ModeloRaspberry::cambiarClave(const QString &estacion)
         fijarMensaje(prefijoGuardar + error, true);
         return false;
     }
-    const bool bien = enviarVerificador(u"SELECT ulmavera.cambiar_clave_pi($1, $2)"_s, id, clave, &error);
+    QString codigo;
+    const bool bien =
+        enviarVerificador(u"SELECT ulmavera.cambiar_clave_pi($1, $2)"_s, id, clave, &error, &codigo);
     clave.borrar();
     if (bien) {
         marcarClaveEnLlavero(id, true);
@@ -307,11 +344,11 @@ bool ModeloRaspberry::cambiarClave(const QString &estacion)
     vieja.borrar();
     if (habiaVieja && devuelta) {
         marcarClaveEnLlavero(id, true);
-        mostrarErrorSql(error);
+        mostrarErrorSql(error, codigo);
         return false;
     }
     marcarClaveEnLlavero(id, false);
-    QString texto = textoErrorAd(error);
+    QString texto = textoErrorSecreto(error, codigo);
     if (!devuelta)
         texto += u". El llavero quedó con una clave que no es la de la Pi: vuelve a usar «Cambiar clave»"_s;
     fijarMensaje(texto, true);

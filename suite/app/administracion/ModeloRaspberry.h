@@ -57,16 +57,23 @@ private:
 
     QSqlDatabase bd() const;
     bool asegurarConexion();
-    void leerEstaciones();
+    bool leerConReintento();
+    // Replaces the list when both reads succeed; otherwise says why in
+    // `error` and leaves it.
+    bool leerEstaciones(QSqlError *error = nullptr);
+    bool conexionPerdida(const QSqlError &error) const;
     Existencia existePi(const QString &estacion);
     void fijarMensaje(const QString &texto, bool esError);
     void mostrarErrorSql(const QSqlError &error);
-    void mostrarErrorSql(const QString &textoBd);
+    // A failure of a statement that carried a secret, with its SQLSTATE.
+    void mostrarErrorSql(const QString &textoBd, const QString &codigo);
+    QString textoErrorSecreto(const QString &textoBd, const QString &codigo) const;
     QString estacionValida(const QString &estacion);
     void marcarClaveEnLlavero(const QString &estacion, bool hay);
     // Sends the verifier of a Pi's new key with the station's id as $1 and
     // $2, and wipes it.
-    bool enviarVerificador(const QString &sql, const QString &id, const ClaveEnMemoria &clave, QString *error);
+    bool enviarVerificador(const QString &sql, const QString &id, const ClaveEnMemoria &clave, QString *error,
+                           QString *codigo);
 
     ConexionBd m_conexion;
     ProveedorContrasena m_contrasena;
@@ -76,4 +83,7 @@ private:
     QHash<QString, bool> m_clavesEnLlavero;
     QString m_mensaje;
     bool m_mensajeEsError = false;
+    // The message is a refresh's failure to read, which the next refresh
+    // that reads takes back: it says nothing of what the person did.
+    bool m_mensajeDeLectura = false;
 };

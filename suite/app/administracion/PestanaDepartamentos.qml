@@ -282,6 +282,19 @@ Rectangle {
                     }
                 }
             }
+            // The first read comes from another thread: until it does, the
+            // empty grid says why it is empty.
+            Text {
+                objectName: "leyendoPermisos"
+                x: 10
+                y: raiz.altoCabecera + Tema.espacio2
+                visible: !!raiz.permisos && raiz.permisos.leyendo === true
+                text: "Leyendo los permisos de la base…"
+                textFormat: Text.PlainText
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+            }
         }
         PanelColumnasAd {
             id: columnas

@@ -33,12 +33,13 @@ Rectangle {
     // its column-width provider.
     property var anchos: ({})
     readonly property var columnasHoja: raiz.hoja ? Array.from(raiz.hoja.columnas ?? []) : []
-    // An empty table has no content width, and its headers must still show.
-    readonly property real anchoTabla: Math.max(0, Math.min(tabla.rows > 0 && tabla.contentWidth > 0
-                                                                ? tabla.contentWidth : raiz.anchoDeLasColumnas(),
+    // The table's size comes from the sheet, never from what the table has
+    // made so far: a table sized by its own first cells, made while the
+    // window drew, kept the one row it had room for.
+    readonly property real anchoTabla: Math.max(0, Math.min(raiz.anchoDeLasColumnas(),
                                                             raiz.width - 24 - 40 - raiz.anchoCuenta
                                                             - raiz.anchoMantenimiento - 4))
-    readonly property real altoTabla: Math.max(0, Math.min(tabla.contentHeight + 2, raiz.height - 200))
+    readonly property real altoTabla: Math.max(0, Math.min(lista.count * 30 + 2, raiz.height - 200))
     readonly property alias tabla: tabla
     readonly property alias listaCuenta: lista
     readonly property alias portapapeles: portapapeles
@@ -148,6 +149,21 @@ Rectangle {
         portapapeles.copy();
         portapapeles.text = "";
     }
+    // Whether every row and column in view has its cells.
+    function tablaLlena(): bool {
+        if (tabla.rows <= 0 || tabla.columns <= 0 || tabla.height <= 2 || tabla.width <= 0)
+            return true;
+        const ultimaFila = Math.min(tabla.rows, Math.ceil((tabla.contentY + tabla.height) / 30)) - 1;
+        let ultimaColumna = -1;
+        for (let x = 0; ultimaColumna + 1 < tabla.columns && x < tabla.contentX + tabla.width;)
+            x += raiz.anchoColumna(++ultimaColumna);
+        return tabla.bottomRow >= ultimaFila && tabla.rightColumn >= ultimaColumna;
+    }
+    function rellenar(): void {
+        relleno.intentos = 0;
+        relleno.huella = "";
+        relleno.restart();
+    }
     function agregar(): void {
         if (!raiz.hoja || raiz.hoja.soloLectura)
             return;
@@ -157,6 +173,32 @@ Rectangle {
     }
 
     color: Tema.fondo
+    Component.onCompleted: raiz.rellenar()
+
+    // The table is made over the frames that follow the opening of the
+    // section, and a size or rows that reached it while a frame was drawn
+    // could stay unmade until the window was resized. While rows in view
+    // lack their cells and the table has stopped making them, it is made to
+    // lay them out, whatever the window does meanwhile.
+    Timer {
+        id: relleno
+
+        property int intentos: 0
+        property string huella: ""
+
+        interval: 100
+        repeat: true
+        onTriggered: {
+            if (raiz.tablaLlena() || ++relleno.intentos > 50) {
+                relleno.stop();
+                return;
+            }
+            const huella = tabla.bottomRow + "," + tabla.rightColumn;
+            if (huella === relleno.huella)
+                tabla.forceLayout();
+            relleno.huella = huella;
+        }
+    }
 
     Shortcut {
         // qmllint disable unqualified
@@ -384,6 +426,9 @@ Rectangle {
                 delegate: CeldaPersona {
                     pestana: raiz
                 }
+                onWidthChanged: raiz.rellenar()
+                onHeightChanged: raiz.rellenar()
+                onRowsChanged: raiz.rellenar()
             }
             ListView {
                 id: lista

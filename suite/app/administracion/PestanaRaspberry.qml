@@ -121,13 +121,15 @@ Rectangle {
             raiz.ocultarClave();
         }
     }
-    // Keeps the heartbeats current while someone looks at them.
+    // Keeps the heartbeats current while someone looks at them. It rests
+    // while the session restarts the local base: a read then would only find
+    // the server away.
     Timer {
         id: temporizador
         objectName: "timerRaspberry"
         interval: 5000
         repeat: true
-        running: raiz.visible && !!raiz.modelo
+        running: raiz.visible && !!raiz.modelo && Sesion.trabajoLocal === ""
         onTriggered: raiz.modelo.actualizar()
     }
 

@@ -1,22 +1,42 @@
 #include "TextoErrorAd.h"
 
+#include "ConexionBd.h"
 #include "MensajeServidor.h"
+#include "guardasSql.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 
 using namespace Qt::StringLiterals;
 
-QString textoErrorAd(const QString &texto)
+QString textoErrorAd(const QString &texto, const QString &codigo)
 {
     const QString minusculas = texto.toLower();
     if (minusculas.contains(u"permission denied"_s) || minusculas.contains(u"permiso denegado"_s))
         return u"Solo el administrador puede hacer esto"_s;
-    const QString linea = mensajeDelServidor(texto);
+    const QString linea = mensajeDelServidor(texto, codigo);
     return linea.isEmpty() ? u"No se pudo hacer"_s : linea;
 }
 
 QString textoErrorAd(const QSqlError &error)
 {
+    if (esConexionPerdida(error))
+        return textoConexionPerdida();
+    const QString espera = textoEspera(error.nativeErrorCode());
+    if (!espera.isEmpty())
+        return espera;
     const QString base = error.databaseText();
-    return textoErrorAd(base.isEmpty() ? error.text() : base);
+    return textoErrorAd(base.isEmpty() ? error.text() : base, error.nativeErrorCode());
+}
+
+bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena)
+{
+    if (QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen())
+        return true;
+    if (!conexion.abrir(nombre, nullptr, contrasena))
+        return false;
+    if (acotarEspera(QSqlDatabase::database(nombre, false), kEsperaSentenciaMs, false))
+        return true;
+    cerrarConexion(nombre);
+    return false;
 }

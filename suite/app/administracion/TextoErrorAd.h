@@ -5,9 +5,18 @@
 class QSqlError;
 
 // What the Administración models show of a failed statement: a refusal for
-// lack of rights as one sentence, otherwise the server's own first line
-// without the severity word in front ("ERROR:  Esa persona ya tiene cuenta: x"
-// becomes "Esa persona ya tiene cuenta: x"). An account function's own 42501
-// refusals carry their own text, so rights are told by the text, not the code.
-QString textoErrorAd(const QString &texto);
+// lack of rights as one sentence, a connection that is gone or a wait that
+// gave up in the Suite's own words (by the SQLSTATE `codigo`, when known),
+// otherwise the server's own first line without the severity word in front
+// ("ERROR:  Esa persona ya tiene cuenta: x" becomes "Esa persona ya tiene
+// cuenta: x"). An account function's own 42501 refusals carry their own text,
+// so rights are told by the text, not the code.
+QString textoErrorAd(const QString &texto, const QString &codigo = {});
 QString textoErrorAd(const QSqlError &error);
+
+struct ConexionBd;
+
+// Opens the model's named connection, or reuses it when it is open. A new one
+// gets the shared bound on every wait: the window's thread runs its statements
+// and must not hang on another session's lock.
+bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena);

@@ -22,3 +22,9 @@ bool fueraDeTransaccion(const QSqlDatabase &db)
     PGconn *pg = conexionPg(db);
     return pg && PQtransactionStatus(pg) == PQTRANS_IDLE;
 }
+
+bool conexionRota(const QSqlDatabase &db)
+{
+    PGconn *pg = conexionPg(db);
+    return !pg || PQstatus(pg) == CONNECTION_BAD;
+}

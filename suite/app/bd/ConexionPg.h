@@ -12,3 +12,7 @@ pg_conn *conexionPg(const QSqlDatabase &db);
 // True when the connection is open and inside no transaction block, so that a
 // session setting changed now would outlive the statement that changed it.
 bool fueraDeTransaccion(const QSqlDatabase &db);
+
+// True when the connection is not open, or libpq found its link broken (the
+// server went away, or ended the session, under a statement).
+bool conexionRota(const QSqlDatabase &db);

@@ -1,5 +1,7 @@
 #include "ConexionTrabajador.h"
 
+#include "MensajeServidor.h"
+
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,12 +103,9 @@ void ConexionTrabajador::quitarConexion()
 
 bool ConexionTrabajador::conexionCaida(const QSqlError &error)
 {
-    if (error.type() == QSqlError::ConnectionError)
+    if (esConexionPerdida(error))
         return true;
-    const QString codigo = error.nativeErrorCode();
-    if (codigo.startsWith(u"08") || codigo.startsWith(u"57P"))
-        return true;
-    if (!codigo.isEmpty())
+    if (!error.nativeErrorCode().isEmpty())
         return false;
     if (!abierta())
         return true;

@@ -1,16 +1,57 @@
 #include "HiloAparte.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QThread>
 
 #include <memory>
+
+namespace {
+
+// What a person does to a window: the pointer and its buttons, the wheel,
+// keys and what an input method composes, touch, a pen, a drag let go.
+bool esEntrada(const QEvent &evento)
+{
+    if (evento.isInputEvent())
+        return true;
+    switch (evento.type()) {
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drops the person's input for as long as it lives. Left waiting in the
+// window system's queue instead, a click made during the work would land
+// afterwards on whatever is under the pointer by then.
+class SinEntrada final : public QObject
+{
+public:
+    SinEntrada() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SinEntrada() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override { return esEntrada(*evento); }
+};
+
+}  // namespace
 
 void enHiloAparte(const std::function<void()> &trabajo)
 {
     const std::unique_ptr<QThread> hilo(QThread::create(trabajo));
     QEventLoop espera;
     QObject::connect(hilo.get(), &QThread::finished, &espera, &QEventLoop::quit);
-    hilo->start();
-    espera.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        const SinEntrada sinEntrada;
+        hilo->start();
+        espera.exec();
+        // What reached the window system's queue as the work ended goes too.
+        QCoreApplication::processEvents();
+    }
     hilo->wait();
 }

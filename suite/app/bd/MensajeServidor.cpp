@@ -1,6 +1,10 @@
 #include "MensajeServidor.h"
 
+#include "ConexionPg.h"
+#include "guardasSql.h"
+
 #include <QRegularExpression>
+#include <QSqlError>
 
 using namespace Qt::StringLiterals;
 
@@ -15,3 +19,41 @@ QString mensajeDelServidor(const QString &texto)
     linea.remove(gravedad);
     return linea;
 }
+
+QString mensajeDelServidor(const QString &texto, const QString &codigo)
+{
+    if (esCodigoDeConexionPerdida(codigo))
+        return textoConexionPerdida();
+    const QString espera = textoEspera(codigo);
+    return espera.isEmpty() ? mensajeDelServidor(texto) : espera;
+}
+
+QString mensajeDelServidor(const QSqlError &error)
+{
+    if (esConexionPerdida(error))
+        return textoConexionPerdida();
+    const QString texto = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
+    return mensajeDelServidor(texto, error.nativeErrorCode());
+}
+
+bool esCodigoDeConexionPerdida(const QString &codigo)
+{
+    return codigo.startsWith(u"08") || codigo.startsWith(u"57P");
+}
+
+bool esConexionPerdida(const QSqlError &error)
+{
+    return error.type() == QSqlError::ConnectionError || esCodigoDeConexionPerdida(error.nativeErrorCode());
+}
+
+bool esConexionPerdida(const QSqlError &error, const QSqlDatabase &db)
+{
+    return error.type() == QSqlError::ConnectionError || esConexionPerdida(error.nativeErrorCode(), db);
+}
+
+bool esConexionPerdida(const QString &codigo, const QSqlDatabase &db)
+{
+    return esCodigoDeConexionPerdida(codigo) || (codigo.isEmpty() && conexionRota(db));
+}
+
+QString textoConexionPerdida() { return u"Se perdió la conexión con la base. Vuelve a intentarlo."_s; }

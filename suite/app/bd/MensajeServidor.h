@@ -2,8 +2,31 @@
 
 #include <QString>
 
+class QSqlDatabase;
+class QSqlError;
+
 // What a screen shows of a server's failure: the first line of what libpq
 // reports, without the severity word in front ("ERROR:  Esa persona ya tiene
 // cuenta: ana\nCONTEXT: …" gives "Esa persona ya tiene cuenta: ana"). Empty
 // when nothing is left; each caller says what stands in then.
 QString mensajeDelServidor(const QString &texto);
+
+// The same, judged first by the failure's SQLSTATE: a connection that is gone
+// and a statement that gave up waiting read in the Suite's own words, whatever
+// the server's language.
+QString mensajeDelServidor(const QString &texto, const QString &codigo);
+QString mensajeDelServidor(const QSqlError &error);
+
+// Whether the connection is gone: the driver's own connection error, a broken
+// link (SQLSTATE class 08), or a server that ended it (class 57P: restarted or
+// stopped, an administrator's command, a crash of another of its processes).
+// A cancelled statement (57014) leaves the connection as it was.
+bool esConexionPerdida(const QSqlError &error);
+bool esCodigoDeConexionPerdida(const QString &codigo);
+// With the connection the statement ran on: also a failure without SQLSTATE
+// after which that connection is found broken, as when the server went away
+// without a word.
+bool esConexionPerdida(const QSqlError &error, const QSqlDatabase &db);
+bool esConexionPerdida(const QString &codigo, const QSqlDatabase &db);
+
+QString textoConexionPerdida();

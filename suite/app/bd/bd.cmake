@@ -14,6 +14,7 @@ target_sources(ulmavera_suite PRIVATE
     bd/MensajeServidor.h bd/MensajeServidor.cpp
     bd/Contrasenas.h bd/Contrasenas.cpp
     bd/HiloAparte.h bd/HiloAparte.cpp
+    bd/HiloSuelto.h bd/HiloSuelto.cpp
     bd/NombresSql.h bd/NombresSql.cpp
     bd/PasosBase.h bd/PasosBase.cpp
     bd/Permisos.h bd/Permisos.cpp

@@ -1,11 +1,11 @@
 #include "ModeloTablero.h"
 
+#include "HiloSuelto.h"
 #include "TrabajadorTablero.h"
 #include "catalogosPractica.h"
 #include "dashboards/documentoJson.h"
 #include "filasTablero.h"
 
-#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QThread>
 
@@ -84,10 +84,14 @@ void ModeloTablero::detener()
     if (!m_trabajador)
         return;
     if (m_hilo->isRunning()) {
-        // The worker goes with the thread, through deleteLater on `finished`;
-        // the statement time-out bounds the cycle it may be in.
-        m_hilo->quit();
-        m_hilo->wait(QDeadlineTimer(QDeadlineTimer::Forever));
+        // The window never waits for the database: a cycle may be waiting for
+        // a table's lock. The worker ends on its own thread once its statement
+        // does, and its connection and password go with it; nothing of it
+        // reaches this model any more.
+        disconnect(m_trabajador, nullptr, this, nullptr);
+        disconnect(this, nullptr, m_trabajador, nullptr);
+        soltarHilo(m_hilo);
+        m_hilo = nullptr;
     } else {
         delete m_trabajador;
     }

@@ -104,7 +104,8 @@ public:
 
     // Once: starts the worker thread and asks for the list.
     void iniciar();
-    // Quits the worker thread and waits for it; nothing is posted afterwards.
+    // Lets the worker thread go without waiting for it; nothing is posted
+    // afterwards, and nothing the worker still says arrives.
     void detener();
 
     Q_INVOKABLE void refrescarLista();

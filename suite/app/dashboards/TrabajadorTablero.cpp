@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -361,7 +362,8 @@ void TrabajadorTablero::iniciar()
 // cycles never overlap however long a read takes.
 void TrabajadorTablero::vuelta()
 {
-    if (enVuelta || conexion->rechazada())
+    // A thread its model let go reads nothing more.
+    if (enVuelta || conexion->rechazada() || QThread::currentThread()->isInterruptionRequested())
         return;
     enVuelta = true;
     if (!conexion->asegurarConexion() || (!conexion->revisada() && !revisarPermiso())) {

@@ -117,6 +117,10 @@ QString EditorEstructura::avisoDeRaspberry(const QStringList &roles, const QStri
 
 QString EditorEstructura::textoError(const QSqlError &error)
 {
+    // A wait that gave up says so in the words every screen uses for it.
+    const QString espera = textoEspera(error.nativeErrorCode());
+    if (!espera.isEmpty())
+        return espera;
     const QString linea = mensajeDelServidor(error.databaseText());
     return linea.isEmpty() ? error.text() : linea;
 }
@@ -163,10 +167,13 @@ bool EditorEstructura::enTransaccion(const Cuerpo &cuerpo)
         QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
         {
             QSqlQuery q(db);
+            // A department's transaction left open on one of the tables
+            // would otherwise hold the window for as long as it stays open.
             const bool lista = (!comoDueno || q.exec(u"SET ROLE scada_owner"_s)) && q.exec(u"BEGIN"_s)
+                               && acotarEspera(db, kEsperaSentenciaMs, true)
                                && q.exec(u"SET LOCAL row_security = off"_s);
             if (!lista) {
-                fijarMensaje(textoError(q.lastError()), false);
+                fijarMensaje(q.lastError().isValid() ? textoError(q.lastError()) : u"Sin conexión a la base"_s, false);
             } else if (!cuerpo(q)) {
                 q.finish();
                 db.rollback();

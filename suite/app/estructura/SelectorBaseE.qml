@@ -24,24 +24,39 @@ RowLayout {
     readonly property real anchoMinimo: produccion.Layout.minimumWidth
                                         + (local.visible ? local.Layout.minimumWidth + selector.spacing : 0)
 
-    // The button under the pointer, whose label shows whole on hover when
-    // the bar cuts it. The row watches the pointer: a disabled button
-    // (another base blocked by pending edits) takes none, and its label may
-    // be cut as well.
-    readonly property Item bajoPuntero: {
+    // The button the pointer was last seen over, whose label shows whole on
+    // hover when the bar cuts it. The row watches the pointer: a disabled
+    // button (another base blocked by pending edits) takes none, and its
+    // label may be cut as well. A button that moves or hides under a pointer
+    // that stayed still loses it until the pointer moves again, so that a
+    // tip never stays by a button that is no longer under the pointer.
+    property Item bajoPuntero: null
+
+    function mirar(): void {
+        selector.bajoPuntero = null;
         if (!encima.hovered)
-            return null;
+            return;
         for (const boton of [produccion, local]) {
-            if (boton.visible && boton.contains(boton.mapFromItem(selector, encima.point.position)))
-                return boton;
+            if (boton.visible && boton.contains(boton.mapFromItem(selector, encima.point.position))) {
+                selector.bajoPuntero = boton;
+                return;
+            }
         }
-        return null;
+    }
+    function olvidar(): void {
+        selector.bajoPuntero = null;
     }
 
     spacing: Tema.espacio2
+    onXChanged: selector.olvidar()
+    onYChanged: selector.olvidar()
+    onVisibleChanged: selector.olvidar()
+    Window.onWindowChanged: selector.olvidar()
 
     HoverHandler {
         id: encima
+        onHoveredChanged: selector.mirar()
+        onPointChanged: selector.mirar()
     }
 
     // A label cut short, whole, below its button (the bar is at the top of
@@ -68,12 +83,12 @@ RowLayout {
     TextoEntero {
         objectName: "enteroBaseProduccion"
         boton: produccion
-        visible: selector.bajoPuntero === produccion && (produccion.contentItem as Text).truncated
+        visible: selector.bajoPuntero === produccion && produccion.visible && (produccion.contentItem as Text).truncated
     }
     TextoEntero {
         objectName: "enteroBaseLocal"
         boton: local
-        visible: selector.bajoPuntero === local && (local.contentItem as Text).truncated
+        visible: selector.bajoPuntero === local && local.visible && (local.contentItem as Text).truncated
     }
 
     Button {
@@ -98,6 +113,10 @@ RowLayout {
         highlighted: produccion.elegido
         enabled: selector.hayProduccion && !selector.bloqueado
         onClicked: selector.elegida("produccion")
+        onXChanged: selector.olvidar()
+        onYChanged: selector.olvidar()
+        onWidthChanged: selector.olvidar()
+        onVisibleChanged: selector.olvidar()
 
         background: Rectangle {
             radius: Tema.radioChico
@@ -142,6 +161,10 @@ RowLayout {
         highlighted: local.elegido
         enabled: selector.hayLocal && !selector.bloqueado
         onClicked: selector.elegida("local")
+        onXChanged: selector.olvidar()
+        onYChanged: selector.olvidar()
+        onWidthChanged: selector.olvidar()
+        onVisibleChanged: selector.olvidar()
 
         background: Rectangle {
             radius: Tema.radioChico

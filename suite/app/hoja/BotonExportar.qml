@@ -6,8 +6,9 @@ import UlmaveraSuite
 import Ulmavera.Comun
 
 // The export control of a sheet. It keeps no export state of its own: the
-// program has one exporter, so the message, the bar and "Cancelar" show the
-// same export on every sheet that has this control.
+// program has one exporter, so the bar and "Cancelar" show the export under
+// way on every sheet that has this control, and its last message on the sheet
+// and table it was about.
 Row {
     id: zona
 
@@ -16,6 +17,11 @@ Row {
     property var exportador: Sesion.exportador
 
     readonly property bool trabajando: !!zona.exportador && zona.exportador.trabajando === true
+    // The line of an export that ended is shown with the sheet and the table
+    // it wrote; an export under way shows on every sheet, which may cancel it.
+    readonly property bool mensajeDeAqui: !!zona.exportador && !!zona.hoja
+                                          && zona.exportador.hojaMensaje === zona.hoja
+                                          && zona.exportador.tablaMensaje === zona.hoja.tabla
     readonly property alias menu: menuFormato
     readonly property alias dialogoGuardar: guardarComo
     readonly property alias avisoCambios: avisoCambios
@@ -66,7 +72,7 @@ Row {
         objectName: "mensajeExportar"
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, 320)
-        visible: !!zona.exportador && zona.exportador.mensaje !== "" && !zona.trabajando
+        visible: !!zona.exportador && zona.exportador.mensaje !== "" && !zona.trabajando && zona.mensajeDeAqui
         text: zona.exportador ? zona.exportador.mensaje : ""
         // File names and the base's reasons.
         textFormat: Text.PlainText

@@ -43,6 +43,8 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
 {
     if (m_trabajando)
         return;
+    m_hojaMensaje = hoja;
+    m_tablaMensaje = hoja ? hoja->tabla() : QString();
     std::optional<ConsultaExportar> consulta = hoja ? hoja->consultaExportar() : std::nullopt;
     if (!consulta)
         return terminarAlInstante(u"No tienes permiso para exportar esta tabla"_s);

@@ -23,6 +23,10 @@ class ExportadorHoja : public QObject
     Q_PROPERTY(bool trabajando READ trabajando NOTIFY estadoChanged)
     Q_PROPERTY(double avance READ avance NOTIFY estadoChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY estadoChanged)
+    // The sheet and the table the message is about: the line of an export
+    // that ended shows only with them.
+    Q_PROPERTY(QObject *hojaMensaje READ hojaMensaje NOTIFY estadoChanged)
+    Q_PROPERTY(QString tablaMensaje READ tablaMensaje NOTIFY estadoChanged)
 
 public:
     explicit ExportadorHoja(QObject *parent = nullptr);
@@ -31,6 +35,8 @@ public:
     bool trabajando() const { return m_trabajando; }
     double avance() const { return m_avance; }
     const QString &mensaje() const { return m_mensaje; }
+    QObject *hojaMensaje() const { return m_hojaMensaje; }
+    const QString &tablaMensaje() const { return m_tablaMensaje; }
     qint64 limiteExcel() const { return m_limiteExcel; }
 
     Q_INVOKABLE void exportar(ModeloHoja *hoja, const QUrl &destino, const QString &formato);
@@ -56,6 +62,8 @@ private:
     bool m_trabajando = false;
     double m_avance = 0;
     QString m_mensaje;
+    QPointer<ModeloHoja> m_hojaMensaje;
+    QString m_tablaMensaje;
     qint64 m_limiteExcel = 0;
     QPointer<QThread> m_hilo;
     std::shared_ptr<CancelacionExportacion> m_cancelado;

@@ -76,6 +76,9 @@ Rectangle {
 
     // Widths set by the header's grip; the view's width provider reads them.
     property var anchos: ({})
+    // The widths columns start with where the usual one would cut their
+    // values: a date and time is read whole, its time included.
+    property var anchosIniciales: ({})
     // The table and its columns the widths and the range were made for.
     property string firmaColumnas: ""
     // A structure change committed while the structure dialog was open.
@@ -128,7 +131,27 @@ Rectangle {
         const fijo = pantalla.anchos[c];
         if (fijo !== undefined)
             return Math.max(fijo, pantalla.anchoMinimo);
+        const inicial = pantalla.anchosIniciales[c];
+        if (inicial !== undefined)
+            return inicial;
         return pantalla.tipoValor(pantalla.columna(c)) === "imagen" ? 70 : 120;
+    }
+
+    // The sheet's own fit (the widest of the name and the texts read) for
+    // each date and time, in the letters its cells are drawn with.
+    function medirIniciales(): void {
+        const hoja = pantalla.hoja;
+        const columnas = hoja ? Array.from(hoja.columnas ?? []) : [];
+        const medidas = {};
+        for (let i = 0; i < columnas.length; ++i) {
+            if (pantalla.tipoValor(columnas[i]) !== "fechahora")
+                continue;
+            const familia = columnas[i].pk === true ? Tema.letraMono : Tema.letra;
+            const ancho = hoja.anchoTexto(i, Qt.font({ family: familia, pixelSize: Tema.tamAtajo }));
+            if (ancho > 120)
+                medidas[i] = ancho;
+        }
+        pantalla.anchosIniciales = medidas;
     }
 
     function cifra(n: real): string {
@@ -242,6 +265,12 @@ Rectangle {
         tablaHoja.contentY = Math.max(0, Math.min(y, tablaHoja.contentHeight - tablaHoja.height));
     }
 
+    // The view's end in sight asks for the next page.
+    function cargarSiAlFinal(): void {
+        if (tablaHoja.atYEnd && pantalla.hayHoja() && pantalla.hoja.hayMas === true && pantalla.hoja.cargando !== true)
+            pantalla.hoja.cargarMas();
+    }
+
     function agregarRenglon(): void {
         if (!pantalla.hayHoja())
             return;
@@ -310,6 +339,7 @@ Rectangle {
             return;
         pantalla.firmaColumnas = firma;
         pantalla.anchos = ({});
+        pantalla.medirIniciales();
         pantalla.anclaFila = -1;
         pantalla.anclaColumna = -1;
         pantalla.finFila = -1;
@@ -431,10 +461,10 @@ Rectangle {
                     ScrollBar.vertical: ScrollBar {}
                     ScrollBar.horizontal: ScrollBar {}
 
-                    onAtYEndChanged: {
-                        if (tablaHoja.atYEnd && pantalla.hayHoja() && pantalla.hoja.hayMas && !pantalla.hoja.cargando)
-                            pantalla.hoja.cargarMas();
-                    }
+                    onAtYEndChanged: pantalla.cargarSiAlFinal()
+                    // Rows read anew under a view at their end (a save, an
+                    // undo) leave it there: its end did not move.
+                    onContentHeightChanged: pantalla.cargarSiAlFinal()
                     onColumnWidthProviderChanged: tablaHoja.forceLayout()
 
                     WheelHandler {
@@ -685,6 +715,10 @@ Rectangle {
         }
         function onTablaChanged(): void {
             pantalla.revisarColumnas();
+        }
+        // A page asked for while the save ran was not read.
+        function onGuardarTerminado(): void {
+            Qt.callLater(pantalla.cargarSiAlFinal);
         }
     }
     onHojaChanged: {

@@ -7,14 +7,17 @@
 #include "ordenHoja.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QMimeDatabase>
+#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTime>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <atomic>
 #include <limits>
@@ -34,18 +37,6 @@ bool leidaComoTexto(const ColumnaHoja &c)
 {
     static const QStringList tipos{u"timestamptz"_s, u"timestamp"_s, u"time"_s, u"timetz"_s, u"date"_s};
     return c.tipoValor() == u"otro" || tipos.contains(c.tipoBaseValor());
-}
-
-// A read writes nothing: said so to the server at the start of its
-// transaction, before the lock and the rules check. What keeps a department's
-// code from running is that check; this only keeps a read from writing.
-bool declararSoloLectura(QSqlDatabase db, QString *error)
-{
-    QSqlQuery q(db);
-    if (q.exec(u"SET TRANSACTION READ ONLY"_s))
-        return true;
-    *error = q.lastError().text();
-    return false;
 }
 
 QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo = {})
@@ -68,19 +59,31 @@ QString ModeloHoja::textoError(const QSqlError &error)
     return textoError(error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText());
 }
 
+QString ModeloHoja::textoFallo(const QSqlError &error)
+{
+    const QString espera = textoEspera(error.nativeErrorCode());
+    return espera.isEmpty() ? textoError(error) : espera;
+}
+
 ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QObject *parent)
     : QAbstractTableModel(parent)
     , m_conexion(conexion)
     , m_nombreConexion(u"hoja_%1"_s.arg(++s_conexionesHoja))
+    , m_buzon(std::make_shared<BuzonGuardado>())
 {
+    m_buzon->hoja = this;
     m_contrasena.fijar(contrasena);
 }
 
 ModeloHoja::~ModeloHoja()
 {
-    // The thread sends its result to this sheet: it ends first.
-    if (m_hiloGuardado)
-        m_hiloGuardado->wait();
+    // A save still waiting on the server ends alone, its connection and its
+    // password with it; its result finds no sheet. A result already posted
+    // goes with this object.
+    {
+        const QMutexLocker cerrojo(&m_buzon->mutex);
+        m_buzon->hoja = nullptr;
+    }
     if (QSqlDatabase::contains(m_nombreConexion)) {
         bd().close();
         QSqlDatabase::removeDatabase(m_nombreConexion);
@@ -97,11 +100,21 @@ QSqlDatabase ModeloHoja::bd() const
 
 bool ModeloHoja::asegurarConexion()
 {
+    const bool abierta = QSqlDatabase::contains(m_nombreConexion) && bd().isOpen();
     const QString contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena.texto();
     QString error;
-    if (m_conexion.abrir(m_nombreConexion, &error, contrasena))
+    if (!m_conexion.abrir(m_nombreConexion, &error, contrasena)) {
+        fijarMensaje(u"Sin conexión a la base: %1"_s.arg(error), true);
+        return false;
+    }
+    // Every statement of this connection runs on the window's thread: none
+    // waits for a lock or runs without a bound.
+    if (abierta || acotarEspera(bd(), kEsperaVentanaMs, false))
         return true;
-    fijarMensaje(u"Sin conexión a la base: %1"_s.arg(error), true);
+    const QString texto = textoError(bd().lastError());
+    bd().close();
+    fijarMensaje(u"Sin conexión a la base: %1"_s.arg(texto.isEmpty() ? u"no aceptó un límite de espera"_s : texto),
+                 true);
     return false;
 }
 
@@ -364,6 +377,11 @@ int ModeloHoja::filaDeClave(const QVariant &clave) const
 
 bool ModeloHoja::abrir(const QString &tabla)
 {
+    return abrirTabla(tabla, 0);
+}
+
+bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes)
+{
     if (ocupadaGuardando())
         return false;
     if (!asegurarConexion())
@@ -464,7 +482,7 @@ bool ModeloHoja::abrir(const QString &tabla)
 
     // The new columns are published only together with their rows: a failed
     // reading leaves the previous table whole.
-    const bool bien = cargarDefinicion(def, soloLecturaCatalogo, 0, [&] {
+    const bool bien = cargarDefinicion(def, soloLecturaCatalogo, otraTabla ? 0 : cargadosAntes, [&] {
         if (otraTabla)
             m_ordenColumna = -1;
         m_filtros = def.filtros;
@@ -555,17 +573,19 @@ QHash<QString, QVariantList> ModeloHoja::leerOpciones(quint32 oid)
     }
 
     QHash<QString, QVariantList> opciones;
+    // The lists share one bound: a busy table leaves its column without
+    // choices rather than holding the window for each of them in turn.
+    const QDeadlineTimer plazo(kEsperaVentanaMs);
     for (const Referencia &r : referencias) {
-        if (!db.transaction())
-            continue;
+        const qint64 queda = plazo.remainingTime();
+        if (queda <= 0)
+            break;
         QString error;
-        QSqlQuery q(db);
         // Declared before the end of the transaction so that its prepared
         // statement is released outside it.
-        if (!declararSoloLectura(db, &error) || !reservarLectura(db, r.tabla, enLocal, &error)) {
-            db.rollback();
+        QSqlQuery q(db);
+        if (!empezarLectura(db, r.tabla, &error, int(std::min<qint64>(queda, kEsperaVentanaMs))))
             continue;
-        }
         QVariantList lista;
         q.setForwardOnly(true);
         if (q.exec(u"SELECT "_s + r.referida + u"::text FROM "_s + r.tabla + u" ORDER BY 1 LIMIT "_s
@@ -575,7 +595,7 @@ QHash<QString, QVariantList> ModeloHoja::leerOpciones(quint32 oid)
                 lista.append(QVariantMap{{u"valor"_s, valor}, {u"texto"_s, valor}});
             }
         }
-        db.rollback();
+        terminarLectura(db);
         opciones.insert(r.columna, lista);
     }
     return opciones;
@@ -691,17 +711,12 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
     }
 
     QSqlDatabase db = bd();
-    if (!db.transaction()) {
-        fijarMensaje(textoError(db.lastError()), true);
-        return false;
-    }
     // The queries outlive the rollback, so that their prepared statements are
     // released outside the transaction even when it failed.
     QSqlQuery filas(db);
     QSqlQuery conteo(db);
-    if (!declararSoloLectura(db, &error) || !reservarLectura(db, def.tablaCitada, enLocal, &error)) {
-        db.rollback();
-        fijarMensaje(textoError(error), true);
+    if (!empezarLectura(db, def.tablaCitada, &error)) {
+        fijarMensaje(error, true);
         return false;
     }
     if (!sql.isEmpty()) {
@@ -714,8 +729,8 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
             filas.addBindValue(v);
         bien = bien && filas.exec();
         if (!bien) {
-            const QString texto = textoError(filas.lastError());
-            db.rollback();
+            const QString texto = textoFallo(filas.lastError());
+            terminarLectura(db);
             fijarMensaje(texto, true);
             return false;
         }
@@ -751,8 +766,37 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
         if (bien && conteo.exec() && conteo.next())
             lectura->total = int(std::min<qlonglong>(conteo.value(0).toLongLong(), std::numeric_limits<int>::max()));
     }
-    db.rollback();
+    terminarLectura(db);
     return true;
+}
+
+// A read writes nothing: said so to the server as its transaction begins,
+// before the lock and the rules check. What keeps a department's code from
+// running is that check; this only keeps a read from writing. `esperaMs`,
+// when given, bounds this transaction's waits below the connection's.
+bool ModeloHoja::empezarLectura(QSqlDatabase db, const QString &tablaCitada, QString *error, int esperaMs)
+{
+    QSqlQuery inicio(db);
+    if (!inicio.exec(u"BEGIN READ ONLY"_s)) {
+        *error = textoFallo(inicio.lastError());
+        return false;
+    }
+    if (esperaMs > 0 && !acotarEspera(db, esperaMs, true)) {
+        *error = textoError(db.lastError());
+        terminarLectura(db);
+        return false;
+    }
+    QString texto;
+    if (reservarLectura(db, tablaCitada, enLocal, &texto))
+        return true;
+    terminarLectura(db);
+    *error = textoError(texto);
+    return false;
+}
+
+void ModeloHoja::terminarLectura(QSqlDatabase db)
+{
+    db.rollback();
 }
 
 bool ModeloHoja::cargarDefinicion(const Definicion &def, bool soloLectura, int cargadosAntes,
@@ -774,11 +818,13 @@ bool ModeloHoja::cargarDefinicion(const Definicion &def, bool soloLectura, int c
     if (publicar)
         publicar();
     m_filas = std::move(lectura.filas);
+    m_reserva.clear();
     m_borradas.clear();
     m_soloLectura = soloLectura || m_indiceClave < 0 || !m_claveSimple || !bloqueoEscritura.isEmpty();
     m_total = lectura.total;
     m_ultimaClave = lectura.ultimaClave;
-    m_hayMas = conFiltros && m_filas.size() == limite && m_filas.size() < m_total;
+    m_masEnBase = conFiltros && m_filas.size() == limite;
+    fijarHayMas();
     endResetModel();
     Q_EMIT tablaChanged();
     Q_EMIT cambiosChanged();
@@ -804,25 +850,51 @@ bool ModeloHoja::canFetchMore(const QModelIndex &parent) const
     return !parent.isValid() && m_hayMas && !m_cargando;
 }
 
-void ModeloHoja::fetchMore(const QModelIndex &parent)
+void ModeloHoja::fijarHayMas()
 {
-    if (m_guardando || !canFetchMore(parent) || !asegurarConexion())
-        return;
+    const qsizetype leidas = m_filas.size() + m_reserva.size();
+    m_hayMas = !m_filtros.isEmpty() && (!m_reserva.isEmpty() || (m_masEnBase && leidas < m_total));
+}
+
+bool ModeloHoja::leerReserva()
+{
+    if (!asegurarConexion())
+        return false;
+    // A photo may weigh 2 MB: a table with photos reads a page at a time.
+    const bool conFotos = std::any_of(m_columnas.cbegin(), m_columnas.cend(),
+                                      [](const ColumnaHoja &c) { return c.tipoValor() == u"imagen"; });
+    const int limite = conFotos ? kPagina : kAdelanto;
     m_cargando = true;
     Q_EMIT cargaChanged();
     Lectura lectura;
-    const bool bien = leerFilas(definicion(), ModoLectura::Siguientes, &lectura, false, kPagina);
+    const bool bien = leerFilas(definicion(), ModoLectura::Siguientes, &lectura, false, limite);
     m_cargando = false;
-    if (bien) {
-        const qsizetype leidas = lectura.filas.size();
-        if (leidas > 0) {
-            agregarAlFinal(std::move(lectura.filas));
-            m_ultimaClave = lectura.ultimaClave;
-        }
-        m_hayMas = leidas == kPagina && m_filas.size() < m_total;
-    } else {
+    if (!bien)
+        return false;
+    m_masEnBase = lectura.filas.size() == limite;
+    if (!lectura.filas.isEmpty())
+        m_ultimaClave = lectura.ultimaClave;
+    m_reserva = std::move(lectura.filas);
+    return true;
+}
+
+void ModeloHoja::fetchMore(const QModelIndex &parent)
+{
+    if (m_guardando || !canFetchMore(parent))
+        return;
+    if (m_reserva.isEmpty() && !leerReserva()) {
         m_hayMas = false;
+        Q_EMIT cargaChanged();
+        return;
     }
+    const qsizetype n = std::min<qsizetype>(kPagina, m_reserva.size());
+    if (n > 0) {
+        QList<FilaHoja> pagina(std::make_move_iterator(m_reserva.begin()),
+                               std::make_move_iterator(m_reserva.begin() + n));
+        m_reserva.remove(0, n);
+        agregarAlFinal(std::move(pagina));
+    }
+    fijarHayMas();
     Q_EMIT cargaChanged();
 }
 
@@ -859,7 +931,8 @@ bool ModeloHoja::recargarNuevos()
         m_ultimaClave = lectura.ultimaClave;
     }
     m_total = lectura.total;
-    m_hayMas = m_filas.size() < m_total;
+    m_masEnBase = m_filas.size() + m_reserva.size() < m_total;
+    fijarHayMas();
     Q_EMIT tablaChanged();
     Q_EMIT cargaChanged();
     return true;
@@ -923,13 +996,10 @@ void ModeloHoja::ordenarPor(int columna)
     }
     m_ordenColumna = columna;
     beginResetModel();
-    // Numbers, dates and times in the server's order, whatever each cell
-    // holds; any other column by the values' own comparison.
-    if (!ordenarComoElServidor(m_filas, m_columnas.at(columna), columna)) {
-        std::stable_sort(m_filas.begin(), m_filas.end(), [columna](const FilaHoja &a, const FilaHoja &b) {
-            return QVariant::compare(a.valores.value(columna), b.valores.value(columna)) == QPartialOrdering::Less;
-        });
-    }
+    // Empty cells last in every column, whether read or emptied by typing:
+    // a comparison that leaves them unordered would make the order depend on
+    // where they were.
+    ordenarPorColumna(m_filas, m_columnas.at(columna), columna);
     endResetModel();
 }
 

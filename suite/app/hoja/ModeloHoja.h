@@ -8,12 +8,13 @@
 #include "FilaHoja.h"
 #include "FiltroHoja.h"
 #include "ProveedorContrasena.h"
+#include "guardasSql.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QHash>
 #include <QMap>
-#include <QPointer>
+#include <QMutex>
 #include <QQmlEngine>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -24,10 +25,19 @@
 
 #include <functional>
 #include <list>
+#include <memory>
 #include <optional>
 
 class QSqlError;
-class QThread;
+class ModeloHoja;
+
+// Where a save's thread leaves its result: the sheet while it lives. The
+// thread holds the lock while it posts, the sheet while it goes.
+struct BuzonGuardado
+{
+    QMutex mutex;
+    ModeloHoja *hoja = nullptr;
+};
 
 // The sheet of one table of a PostgreSQL base: its columns and the rows read
 // so far. Without filters it holds the last 2000 rows by key; with filters the
@@ -75,6 +85,16 @@ public:
     static constexpr int kUltimos = 2000;
     static constexpr int kPagina = 500;
     static constexpr int kOpciones = 500;
+    // The window's thread waits at most this long for one statement of the
+    // sheet's connection (a lock, a slow read); a read takes its lock twice at
+    // more than once at most, so an opening or a filter gives up within
+    // about the shared bound.
+    static constexpr int kEsperaVentanaMs = kEsperaSentenciaMs / 2;
+    // Rows read in one transaction when the screen asks for the next page:
+    // the page it asked for and the following ones, kept until it asks for
+    // them, so that the table is checked once for that many rows. No more
+    // than an opening without filters reads at once.
+    static constexpr int kAdelanto = kUltimos;
 
     ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QObject *parent = nullptr);
     ~ModeloHoja() override;
@@ -199,6 +219,9 @@ public:
     // severity word (mensajeDelServidor).
     static QString textoError(const QString &texto);
     static QString textoError(const QSqlError &error);
+    // The same, but a statement that stopped waiting (a lock not granted in
+    // time, a statement over its time, a deadlock) in the shared words.
+    static QString textoFallo(const QSqlError &error);
 
 private:
 
@@ -220,6 +243,9 @@ private:
     };
 
     QSqlDatabase bd() const;
+    // abrir, reading with filters at least `cargadosAntes` rows of the same
+    // table again.
+    bool abrirTabla(const QString &tabla, int cargadosAntes);
     bool asegurarConexion();
     void fijarMensaje(const QString &texto, bool esError);
     QString textoSoloLectura() const;
@@ -231,6 +257,14 @@ private:
                           const std::function<void()> &publicar);
     bool cargar(bool soloLectura, bool conservar);
     bool leerFilas(const Definicion &def, ModoLectura modo, Lectura *lectura, bool contar, int limite);
+    // One read-only transaction of the sheet's connection with the table
+    // reserved (empezarLectura), then rolled back (terminarLectura).
+    bool empezarLectura(QSqlDatabase db, const QString &tablaCitada, QString *error, int esperaMs = 0);
+    void terminarLectura(QSqlDatabase db);
+    // The next rows of the table into the reserve; false, with the message
+    // set, when they could not be read.
+    bool leerReserva();
+    void fijarHayMas();
     bool recargarNuevos();
     bool condicionFiltros(const Definicion &def, QString *condicion, QVariantList *valores, QString *error) const;
     void agregarAlFinal(QList<FilaHoja> &&nuevas);
@@ -260,7 +294,11 @@ private:
     int m_indiceClave = -1;
     bool m_claveSimple = false;
     QList<int> m_clave;
-    QVariant m_ultimaClave;
+    QVariant m_ultimaClave;  // of the last row read, shown or in the reserve
+    // Rows read ahead of the screen, in order, shown a page at a time.
+    QList<FilaHoja> m_reserva;
+    // The last read of rows came back full: the table may have more.
+    bool m_masEnBase = false;
     bool m_hayMas = false;
     bool m_cargando = false;
     int m_ordenColumna = -1;
@@ -271,5 +309,5 @@ private:
     QString m_mensaje;
     bool m_mensajeEsError = false;
     bool m_guardando = false;
-    QPointer<QThread> m_hiloGuardado;
+    std::shared_ptr<BuzonGuardado> m_buzon;
 };

@@ -230,6 +230,9 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
                         : errorApertura;
         } else {
             QSqlDatabase db = QSqlDatabase::database(nombreAdmin, false);
+            // ALTER TABLE waits for every reader of the table to end: on the
+            // window's thread, within the sheet's bound.
+            acotarEspera(db, kEsperaVentanaMs, false);
             QStringList pasos;
             if (comoDueno)
                 pasos.append(u"SET ROLE scada_owner"_s);
@@ -244,7 +247,7 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
                 const QSqlError e = q.lastError();
                 error = e.nativeErrorCode() == u"42501"
                             ? u"Solo el administrador o el departamento dueño puede cambiar esta tabla"_s
-                            : textoError(e);
+                            : textoFallo(e);
                 bien = false;
                 break;
             }
@@ -297,8 +300,11 @@ bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
     QString error;
     // As a libpq parameter: the Qt driver would write the password into the
     // statement's text, and a failing statement's text reaches the server log.
-    if (!ejecutarConSecreto(bd(), u"SELECT scada.fijar_clave_capitan($1, $2)"_s, {clave, contrasena}, &error)) {
-        const QString texto = mensajeDelServidor(error);
+    QString codigo;
+    if (!ejecutarConSecreto(bd(), u"SELECT scada.fijar_clave_capitan($1, $2)"_s, {clave, contrasena}, &error, nullptr,
+                            &codigo)) {
+        const QString espera = textoEspera(codigo);
+        const QString texto = espera.isEmpty() ? mensajeDelServidor(error) : espera;
         fijarMensaje(texto.isEmpty() ? error : texto, true);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "turnos.h"
 
 #include <QDateTime>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
@@ -309,6 +310,8 @@ void ModeloHoja::deshacer()
 
 QString ModeloHoja::mensajeSql(const QString &codigo, const QString &texto, bool borrando, const QVariant &valor) const
 {
+    if (const QString espera = textoEspera(codigo); !espera.isEmpty())
+        return espera;
     const QString valorTexto = valor.toString();
     if (codigo == u"23505") {
         const QString clave = m_indiceClave >= 0 ? m_columnas.at(m_indiceClave).nombre : u"llave"_s;
@@ -371,20 +374,20 @@ bool ModeloHoja::guardar()
 
     // Ten thousand pasted rows take seconds to write: the statements go to a
     // thread with its own connection, under the same lock and transaction.
-    if (m_hiloGuardado)
-        m_hiloGuardado->wait();
+    // The thread ends alone, within its statements' bound: the sheet never
+    // waits for it, and a sheet gone meanwhile gets no result.
     PlanGuardado plan = planGuardado();
     m_guardando = true;
     Q_EMIT guardandoChanged();
-    ModeloHoja *yo = this;
-    QThread *hilo = QThread::create([yo, plan = std::move(plan)]() mutable {
+    QThread *hilo = QThread::create([buzon = m_buzon, plan = std::move(plan)]() mutable {
         const ResultadoGuardado r = correrGuardado(plan);
         // The password's copy does not outlive the save.
         plan.contrasena.borrar();
-        QMetaObject::invokeMethod(yo, [yo, r] { yo->alTerminarGuardado(r); }, Qt::QueuedConnection);
+        const QMutexLocker cerrojo(&buzon->mutex);
+        if (ModeloHoja *hoja = buzon->hoja)
+            QMetaObject::invokeMethod(hoja, [hoja, r] { hoja->alTerminarGuardado(r); }, Qt::QueuedConnection);
     });
     connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-    m_hiloGuardado = hilo;
     hilo->start();
     return true;
 }
@@ -412,8 +415,10 @@ void ModeloHoja::alTerminarGuardado(const ResultadoGuardado &r)
         return;
     }
 
+    // Read again as far as the rows reached: the row just saved stays where
+    // the person left it, and a view at the end of the rows stays there.
     const QString tabla = m_tabla;
-    if (!abrir(tabla)) {
+    if (!abrirTabla(tabla, int(m_filas.size()))) {
         // The base holds the rows now: kept pending, they would be written a
         // second time by the next save.
         const QString error = m_mensaje;

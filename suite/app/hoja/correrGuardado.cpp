@@ -30,11 +30,11 @@ std::optional<QString> revisarTurnos(QSqlDatabase db, const QString &tablaCitada
 {
     QSqlQuery &seguridad = consultas.emplace_back(db);
     if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
-        return ModeloHoja::textoError(seguridad.lastError());
+        return ModeloHoja::textoFallo(seguridad.lastError());
     QSqlQuery &q = consultas.emplace_back(db);
     q.setForwardOnly(true);
     if (!q.exec(u"SELECT nombre::text, inicio::time, fin::time FROM "_s + tablaCitada + u" ORDER BY inicio, nombre"_s))
-        return ModeloHoja::textoError(q.lastError());
+        return ModeloHoja::textoFallo(q.lastError());
     QList<Turno> lista;
     while (q.next())
         lista.append({q.value(0).toString(), q.value(1).toTime(), q.value(2).toTime()});
@@ -167,7 +167,7 @@ std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &p
     {
         QSqlQuery &seguridad = consultas.emplace_back(db);
         if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
-            return fallo(ModeloHoja::textoError(seguridad.lastError()));
+            return fallo(ModeloHoja::textoFallo(seguridad.lastError()));
     }
     if (!plan.enLocal) {
         // A department's family is held before anything plans or writes it;
@@ -210,13 +210,21 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
     std::list<QSqlQuery> consultas;
     if (!db.transaction()) {
         ResultadoGuardado r;
-        r.mensaje = ModeloHoja::textoError(db.lastError());
+        r.mensaje = ModeloHoja::textoFallo(db.lastError());
         return r;
     }
-    std::optional<ResultadoGuardado> fallo = escribir(db, plan, consultas);
+    // A lock someone keeps (a department's open transaction) or a statement
+    // that does not end: the save gives up, with the edits kept for another try.
+    std::optional<ResultadoGuardado> fallo;
+    if (!acotarEspera(db, kEsperaSentenciaMs, true)) {
+        fallo = ResultadoGuardado{};
+        fallo->mensaje = u"No se pudo acotar la espera del guardado"_s;
+    }
+    if (!fallo)
+        fallo = escribir(db, plan, consultas);
     if (!fallo && !db.commit()) {
         fallo = ResultadoGuardado{};
-        fallo->mensaje = ModeloHoja::textoError(db.lastError());
+        fallo->mensaje = ModeloHoja::textoFallo(db.lastError());
     }
     if (fallo) {
         db.rollback();

@@ -20,11 +20,12 @@ namespace {
 constexpr qint64 kMicrosDia = qint64(86400) * 1000000;
 constexpr qint64 kDiaJulianoEpoca = 2440588;  // 1970-01-01
 
-enum class Orden { Numero, Instante, Reloj, Hora, HoraConZona, Fecha, Ninguno };
+enum class Orden { Numero, Instante, Reloj, Hora, HoraConZona, Fecha, SiNo, Bytes, Texto };
 
 // The server's ascending order, group by group. A text that reads as no value
 // of the column gets a group of its own, ordered by its letters, so that the
-// order stays one a sort can rely on.
+// order stays one a sort can rely on. An empty cell, read or emptied by
+// typing, is last in every column, as the server puts NULL.
 enum Grupo { kMenosInfinito, kValor, kInfinito, kNaN, kIlegible, kNulo };
 
 struct Clave
@@ -38,6 +39,7 @@ struct Clave
     qint64 micros = 0;
     qint64 zona = 0;
     QString texto;
+    QByteArray bytes;
 };
 
 Orden ordenDe(const ColumnaHoja &c)
@@ -52,7 +54,11 @@ Orden ordenDe(const ColumnaHoja &c)
         return base == u"timetz" ? Orden::HoraConZona : Orden::Hora;
     if (base == u"date")
         return Orden::Fecha;
-    return Orden::Ninguno;
+    if (tipo == u"sino")
+        return Orden::SiNo;
+    if (tipo == u"imagen")
+        return Orden::Bytes;
+    return Orden::Texto;
 }
 
 Clave ilegible(const QVariant &v)
@@ -179,11 +185,35 @@ Clave claveTemporal(const QVariant &v, Orden orden)
     }
 }
 
+// A yes or no, its bytes or its text: false before true, bytes and texts by
+// their codes, as the values compare among themselves.
+Clave claveSimple(const QVariant &v, Orden orden)
+{
+    Clave k;
+    k.grupo = kValor;
+    if (orden == Orden::SiNo)
+        k.dias = v.toBool() ? 1 : 0;
+    else if (orden == Orden::Bytes)
+        k.bytes = v.toByteArray();
+    else
+        k.texto = v.toString();
+    return k;
+}
+
 Clave claveDe(const QVariant &v, Orden orden)
 {
     if (!v.isValid() || v.isNull())
         return {};
-    return orden == Orden::Numero ? claveNumero(v) : claveTemporal(v, orden);
+    switch (orden) {
+    case Orden::Numero:
+        return claveNumero(v);
+    case Orden::SiNo:
+    case Orden::Bytes:
+    case Orden::Texto:
+        return claveSimple(v, orden);
+    default:
+        return claveTemporal(v, orden);
+    }
 }
 
 int comparar(const Clave &a, const Clave &b, Orden orden)
@@ -194,6 +224,10 @@ int comparar(const Clave &a, const Clave &b, Orden orden)
         return a.texto.compare(b.texto);
     if (a.grupo != kValor)
         return 0;
+    if (orden == Orden::Texto)
+        return a.texto.compare(b.texto);
+    if (orden == Orden::Bytes)
+        return a.bytes.compare(b.bytes);
     if (orden == Orden::Numero && a.doble && b.doble)
         return *a.doble < *b.doble ? -1 : (*b.doble < *a.doble ? 1 : 0);
     if (orden == Orden::Numero)
@@ -205,11 +239,9 @@ int comparar(const Clave &a, const Clave &b, Orden orden)
 
 }  // namespace
 
-bool ordenarComoElServidor(QList<FilaHoja> &filas, const ColumnaHoja &columna, int indice)
+void ordenarPorColumna(QList<FilaHoja> &filas, const ColumnaHoja &columna, int indice)
 {
     const Orden orden = ordenDe(columna);
-    if (orden == Orden::Ninguno)
-        return false;
     // Each cell is read once; the sort then compares what it stands for.
     std::vector<Clave> claves;
     claves.reserve(size_t(filas.size()));
@@ -231,5 +263,4 @@ bool ordenarComoElServidor(QList<FilaHoja> &filas, const ColumnaHoja &columna, i
     for (qsizetype i : lugares)
         ordenadas.append(std::move(filas[i]));
     filas = std::move(ordenadas);
-    return true;
 }

@@ -174,9 +174,10 @@ void ModeloSimulacion::cargarParametros()
         }
     }
     if (!m_desde.isValid() || !m_hasta.isValid() || m_hasta <= m_desde) {
-        FuentePostgres fuente(m_nombreConexion);
         QString error;
-        QList<Turno> lista = fuente.turnos(&error);
+        // Read apart: the source's transaction is read-only, and the
+        // parameters are saved below.
+        QList<Turno> lista = FuentePostgres(m_nombreConexion).turnos(&error);
         if (!error.isEmpty())
             lista.clear();
         const QDateTime ahora = m_reloj ? m_reloj() : QDateTime::currentDateTime();

@@ -17,14 +17,26 @@ QtObject {
     // qmllint disable unqualified
 
     readonly property Component contenido: Component {
-        // The open tab is made over the frames that follow, not in the turn
-        // that made the section's models: together they held the window
-        // longer than a person waits without noticing.
+        // The open tab is made in a turn of its own, after the one that made
+        // the section's models: together they held the window longer than a
+        // person waits without noticing. It is made whole in that turn: a
+        // tab made over several frames kept the layouts and the people sheet
+        // that a frame drawn meanwhile had caught half made.
         Loader {
-            active: Sesion.cuentas !== null
-            asynchronous: true
+            id: carga
+
+            property bool aSuTurno: false
+
+            active: Sesion.cuentas !== null && carga.aSuTurno
             sourceComponent: AdContenido {
                 estado: piezas.marco.estadoAd
+            }
+
+            // A QML Timer of 0 ms never fires in this Qt.
+            Timer {
+                interval: 1
+                running: true
+                onTriggered: carga.aSuTurno = true
             }
         }
     }

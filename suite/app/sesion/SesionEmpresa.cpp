@@ -265,6 +265,7 @@ bool Sesion::cambiarContrasena(const QString &nueva, const QString &repetida)
         return rechazar(u"Usa una contraseña distinta de la provisional"_s);
 
     QString error;
+    QString codigo;
     bool bien = false;
     {
         const ConexionPasajera conexion(u"sesion_cambio"_s);
@@ -277,10 +278,11 @@ bool Sesion::cambiarContrasena(const QString &nueva, const QString &repetida)
         ClaveEnMemoria verificador;
         verificador.tomar(verificadorScram(nueva, {}, 4096));
         bien = ejecutarConSecreto(QSqlDatabase::database(conexion.nombre(), false),
-                                  u"SELECT ulmavera.cambiar_mi_contrasena($1)"_s, {verificador.texto()}, &error);
+                                  u"SELECT ulmavera.cambiar_mi_contrasena($1)"_s, {verificador.texto()}, &error,
+                                  nullptr, &codigo);
     }
     if (!bien)
-        return rechazar(u"No se pudo cambiar: "_s + mensajeDelServidor(error));
+        return rechazar(u"No se pudo cambiar: "_s + mensajeDelServidor(error, codigo));
 
     m_contrasenaEmpresa.fijar(nueva);
     m_debeCambiar = false;

@@ -2,6 +2,7 @@
 // password each of them works.
 #include "Sesion.h"
 
+#include <QPointer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -82,11 +83,12 @@ void Sesion::crearModelosAd()
     const ProveedorContrasena proveedor = local ? proveedorLocalContrasena() : proveedorEmpresa();
 
     // A plant's directory, stations, people and permissions read in one turn
-    // held the window a third of a second. The permissions, a tenth of a
-    // second alone, are read on a thread of their own, and the stations in a
-    // later turn (below); the directory and the people sheet are read here,
-    // before any screen shows them.
-    auto *cuentas = new ModeloCuentas(bd, proveedor, this);
+    // held the window a third of a second, and most of it was opening three
+    // connections. The permissions are read on a thread of their own; the
+    // directory, the people sheet and the stations each in a turn of the
+    // event loop of their own, one after the other, so that the window draws
+    // between them.
+    auto *cuentas = new ModeloCuentas(bd, proveedor, this, false);
     auto *permisos = new ModeloPermisos(bd, proveedor, this, true);
     auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this, false);
     auto *personas = new ModeloHoja(bd, QString(), this);
@@ -109,19 +111,26 @@ void Sesion::crearModelosAd()
         personas->contrasenaAdmin = proveedorEmpresa();
     personas->contrasenaLocal = proveedor;
 
-    // What the directory's read said (a failure above all) still reaches the
-    // history; the stations' and the permissions' reach it through the
-    // connections above when they come.
-    m_historial->registrarSiCambia(cuentas, u"Cuentas"_s, cuentas->mensaje());
-    personas->abrir(u"scada.trabajador"_s);
-
     connect(personas, &ModeloHoja::guardado, cuentas, &ModeloCuentas::actualizar);
     connect(permisos, &ModeloPermisos::departamentosLeidos, cuentas, &ModeloCuentas::fijarDepartamentos);
     connect(permisos, &ModeloPermisos::departamentoRenombrado, cuentas, &ModeloCuentas::departamentoRenombrado);
 
-    // Owned by the model: one dropped meanwhile (a change of base, a logout)
-    // is not read.
-    QTimer::singleShot(0, raspberry, &ModeloRaspberry::actualizar);
+    // Each read's messages reach the history through the connections above.
+    // Each step is owned by its model: one dropped meanwhile (a change of
+    // base, a logout) is not read, nor is what follows it. A single shot of
+    // 0 ms is a posted call, which runs in the same pass as the posted event
+    // that made it: 1 ms makes each step a turn of its own.
+    QTimer::singleShot(1, cuentas, [cuentas, personas = QPointer<ModeloHoja>(personas),
+                                    raspberry = QPointer<ModeloRaspberry>(raspberry)] {
+        cuentas->actualizar();
+        if (!personas)
+            return;
+        QTimer::singleShot(1, personas, [personas, raspberry] {
+            personas->abrir(u"scada.trabajador"_s);
+            if (raspberry)
+                QTimer::singleShot(1, raspberry, &ModeloRaspberry::actualizar);
+        });
+    });
 }
 
 void Sesion::abrirHoja(const QString &tabla)

@@ -17,6 +17,10 @@ using namespace Qt::StringLiterals;
 namespace {
 std::atomic_int s_conexionesOtra{0};
 
+// The cards are worked out on the window's thread: a busy table may stop the
+// drawing for a moment, not for the usual wait of a read someone asked for.
+constexpr int kEsperaTarjetasMs = 1000;
+
 const QString kProgramaPublicado =
     u"SELECT grafo_aplicado::text FROM scada.planeacion WHERE id = ? AND tipo = 'otra' AND publicada"_s;
 // A base that stops answering is not a base without the table: the cards of
@@ -109,7 +113,7 @@ void ModeloOtra::actualizar()
         programa = QJsonDocument::fromJson(consulta.value(0).toString().toUtf8()).object();
     consulta.finish();
     if (!programa.isEmpty()) {
-        FuentePostgres fuente(m_nombreConexion);
+        FuentePostgres fuente(m_nombreConexion, kEsperaTarjetasMs);
         const QDateTime ahora = reloj ? reloj() : QDateTime::currentDateTime();
         const EvaluacionPrograma evaluacion = evaluarPrograma(programa, m_idPlaneacion, ahora, fuente, QString());
         // Without the shifts the cards would be those of no shift at all:

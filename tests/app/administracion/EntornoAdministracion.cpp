@@ -1,8 +1,11 @@
 #include "EntornoAdministracion.h"
 
+#include "../sesion/ProveedorLocalPrueba.h"
 #include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "Sesion.h"
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
 #include "administracion/ModeloRaspberry.h"
@@ -12,6 +15,7 @@
 #include <QMutex>
 #include <QQmlEngine>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -92,11 +96,21 @@ void EntornoAdministracion::prepararMotor(QQmlEngine *)
 {
     // A local base that opens to the network on request, for the Raspberry tab's switch.
     if (!sesion())
-        nuevaSesion(ConBaseLocal);
+        nuevaSesion(ConBaseLocal | ConAlmacen);
+}
+
+void EntornoAdministracion::entrarComoAdministrador() { arrancarComo(m_admin); }
+
+void EntornoAdministracion::salirDeLaSesion()
+{
+    if (sesion())
+        sesion()->salir();
 }
 
 void EntornoAdministracion::soltar()
 {
+    m_aparte.reset();
+    m_candado.reset();
     m_raspberry.reset();
     m_llavero.reset();
     m_vacia.reset();
@@ -110,6 +124,8 @@ void EntornoAdministracion::soltar()
 bool EntornoAdministracion::reiniciar()
 {
     soltar();
+    if (baseLocal())
+        baseLocal()->alReiniciar = nullptr;
     if (!preparado())
         return false;
     ConexionBd bd = basePrueba()->conexion();
@@ -180,6 +196,42 @@ bool EntornoAdministracion::entrar(const QString &usuario, const QString &clave)
     QSqlDatabase::removeDatabase(nombre);
     return abierta;
 }
+
+void EntornoAdministracion::cortarAlReiniciar()
+{
+    baseLocal()->alReiniciar = [this] {
+        for (const QString &nombre : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            if (!nombre.startsWith(u"raspberry_"_s) || !db.isOpen())
+                continue;
+            QSqlQuery q(db);
+            if (q.exec(u"SELECT pg_backend_pid()"_s) && q.next())
+                consultar(u"SELECT pg_terminate_backend(%1, 5000)"_s.arg(q.value(0).toInt()));
+        }
+    };
+}
+
+QObject *EntornoAdministracion::permisosAparte()
+{
+    ConexionBd bd = basePrueba()->conexion();
+    bd.usuario = m_admin;
+    const QString clave = basePrueba()->claveRoles();
+    m_aparte = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
+    QQmlEngine::setObjectOwnership(m_aparte.get(), QQmlEngine::CppOwnership);
+    return m_aparte.get();
+}
+
+bool EntornoAdministracion::ocupar(const QString &tabla)
+{
+    m_candado = std::make_unique<CandadoPrueba>(basePrueba()->conexion(), basePrueba()->claveSuperusuario(), tabla,
+                                                3 * kEsperaSentenciaMs);
+    if (m_candado->error().isEmpty())
+        return true;
+    qInfo("%s", qPrintable(m_candado->error()));
+    return false;
+}
+
+void EntornoAdministracion::desocupar() { m_candado.reset(); }
 
 QString EntornoAdministracion::sufijo() const { return basePrueba()->sufijo(); }
 

@@ -15,6 +15,7 @@ class ModeloHoja;
 class ModeloPermisos;
 class ModeloRaspberry;
 class AlmacenMemoria;
+class CandadoPrueba;
 
 // Administración's screens under Qt Quick Test with the real models on a
 // company base of the test server, opened by a real administrator login. The
@@ -59,6 +60,22 @@ public:
     Q_INVOKABLE QString sufijo() const;
     // The administrator's login name.
     Q_INVOKABLE QString administrador() const { return m_admin; }
+    // From now until the models are made again, each opening or closing of
+    // the session's local base to the network ends the stations model's
+    // connection on the server first, as the local server's restart ends its
+    // connections.
+    Q_INVOKABLE void cortarAlReiniciar();
+    // The session's start logged in to the company base as the administrator,
+    // as the program starts with a kept password; and its logout.
+    Q_INVOKABLE void entrarComoAdministrador();
+    Q_INVOKABLE void salirDeLaSesion();
+    // A permissions model whose first read runs on its own thread, as the
+    // session makes it; it lives until the models are dropped.
+    Q_INVOKABLE QObject *permisosAparte();
+    // Another session holds the table whole until desocupar (or the models
+    // are dropped); false when it could not take it.
+    Q_INVOKABLE bool ocupar(const QString &tabla);
+    Q_INVOKABLE void desocupar();
 
 Q_SIGNALS:
     void modelosChanged();
@@ -76,5 +93,7 @@ private:
     // The stations' keys, kept like a PC's credential store keeps them.
     std::unique_ptr<AlmacenMemoria> m_llavero;
     std::unique_ptr<ModeloRaspberry> m_raspberry;
+    std::unique_ptr<ModeloPermisos> m_aparte;
+    std::unique_ptr<CandadoPrueba> m_candado;
     QString m_admin;
 };

@@ -5,10 +5,12 @@
 // password.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
 #include "ConsultasPrueba.h"
 #include "oficina/HistorialAvisos.h"
 #include "administracion/TextoErrorAd.h"
 #include "administracion/ModeloCuentas.h"
+#include "guardasSql.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -175,6 +177,8 @@ private Q_SLOTS:
     void departamentos();
     void provisionalSinRastro();
     void rechazoSinVerificador();
+    void lecturaQueSeCansa_data();
+    void lecturaQueSeCansa();
 };
 
 void PruebaModeloCuentas::nombreConexion()
@@ -562,6 +566,43 @@ void PruebaModeloCuentas::rechazoSinVerificador()
         QVERIFY(!formaProvisional().match(texto).hasMatch());
     }
     QCOMPARE(persona(*m, 1).value(u"usuario"_s), QVariant(QString()));
+}
+
+// A re-read on the window's thread that meets another session's lock gives up
+// within the shared bound, says so in the shared words, and leaves the lists
+// as they were read before.
+void PruebaModeloCuentas::lecturaQueSeCansa_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addRow("personas") << u"scada.trabajador"_s;
+    QTest::addRow("departamentos") << u"ulmavera.departamento"_s;
+}
+
+void PruebaModeloCuentas::lecturaQueSeCansa()
+{
+    QFETCH(QString, tabla);
+    Escena e;
+    PREPARAR(e);
+    const auto m = e.modelo(e.admin);
+    const QVariantList personas = m->personas();
+    QCOMPARE(personas.size(), 5);
+    QSignalSpy departamentos(m.get(), &ModeloCuentas::departamentosChanged);
+    // A change the people query would show, had it read.
+    QVERIFY(e.base.ejecutar(u"DELETE FROM ulmavera.cuenta_provisional"_s));
+    CandadoPrueba ocupada(e.base.conexion(), e.base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
+    QCOMPARE(ocupada.error(), QString());
+    m->actualizar();
+    QVERIFY(!ocupada.cancelo());
+    // The lock's bound and the statement's are the same: either may end it.
+    QVERIFY2((QStringList{textoEspera(u"55P03"_s), textoEspera(u"57014"_s)}.contains(m->mensaje())),
+             qPrintable(m->mensaje()));
+    QCOMPARE(m->mensajeEsError(), true);
+    QCOMPARE(departamentos.size(), 0);
+    QCOMPARE(m->departamentos(), (QStringList{u"Producción"_s, u"Sistemas"_s}));
+    if (tabla == u"scada.trabajador")
+        QCOMPARE(m->personas(), personas);
+    else
+        QCOMPARE(persona(*m, 6).value(u"provisional"_s), QVariant(false));
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloCuentas)

@@ -5,10 +5,15 @@
 // the departments made and renamed at once.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "VigiaClave.h"
 #include "administracion/ModeloPermisos.h"
+#include "guardasSql.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -110,10 +115,18 @@ private Q_SLOTS:
     void sinPasoDos();
     void leerAparte_data();
     void leerAparte();
+    void soltarMientrasEspera();
+    void lecturaQueSeCansa_data();
+    void lecturaQueSeCansa();
 
 private:
     std::unique_ptr<ModeloPermisos> modelo(const QString &cuenta = {});
     QVariant valor(const QString &sql);
+    // Another session holding `tabla` whole; longer than any bounded wait.
+    std::unique_ptr<CandadoPrueba> candado(const QString &tabla);
+    // The administrator's sessions on this base as the server lists them:
+    // all of them, or only those waiting for a lock.
+    int sesionesAdmin(bool soloEsperando);
 
     BaseDePrueba m_base{u"permisos"_s};
     BaseEmpresa m_empresa{m_base};
@@ -725,6 +738,97 @@ void PruebaModeloPermisos::leerAparte()
             QCOMPARE(m->estadoCelda(t, rol), aqui->estadoCelda(t, rol));
     }
     QCOMPARE(m->mensaje(), QString());
+}
+
+std::unique_ptr<CandadoPrueba> PruebaModeloPermisos::candado(const QString &tabla)
+{
+    auto c = std::make_unique<CandadoPrueba>(m_base.conexion(), m_base.claveSuperusuario(), tabla,
+                                             3 * kEsperaSentenciaMs);
+    if (!c->error().isEmpty())
+        qWarning().noquote() << "sin candado:" << c->error();
+    return c;
+}
+
+int PruebaModeloPermisos::sesionesAdmin(bool soloEsperando)
+{
+    QSqlQuery q(m_base.superusuario());
+    q.prepare(u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND datname = current_database()"_s
+              + (soloEsperando ? u" AND wait_event_type = 'Lock'"_s : QString()));
+    q.addBindValue(m_admin);
+    if (!q.exec() || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+// A model dropped while its thread's read waits for another session's lock:
+// the window's thread goes on at once, and the read's connection and its copy
+// of the password do not outlive the wait.
+void PruebaModeloPermisos::soltarMientrasEspera()
+{
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(false), 0, 20000);
+    const auto icono = candado(u"ulmavera.icono_rol"_s);
+    QCOMPARE(icono->error(), QString());
+    VigiaClave vigia;
+    ConexionBd bd = m_base.conexion();
+    bd.usuario = m_admin;
+    const QString clave = m_base.claveRoles();
+    auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
+    const QString aparte = m->nombreConexion() + u"_aparte"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(true), 1, 20000);
+    QVERIFY(m->leyendoAparte());
+
+    QElapsedTimer reloj;
+    reloj.start();
+    m.reset();
+    // Far below the statements' own bound, which a wait for the thread would reach.
+    QVERIFY2(reloj.elapsed() < kEsperaSentenciaMs / 2, qPrintable(u"%1 ms"_s.arg(reloj.elapsed())));
+
+    icono->soltar();
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(false), 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(vigia.borroCeros(clave.size()), 20000);
+    QVERIFY(!QSqlDatabase::contains(aparte));
+}
+
+// A read on the window's thread that meets another session's lock gives up
+// within the shared bound, says so in the shared words, and leaves the grid
+// as it was read before.
+void PruebaModeloPermisos::lecturaQueSeCansa_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addRow("íconos") << u"ulmavera.icono_rol"_s;
+    QTest::addRow("departamentos") << u"ulmavera.departamento"_s;
+}
+
+void PruebaModeloPermisos::lecturaQueSeCansa()
+{
+    QFETCH(QString, tabla);
+    const auto m = modelo();
+    const QStringList tablas = m->tablas();
+    const QStringList departamentos = m->departamentos();
+    QVERIFY(!tablas.isEmpty());
+    m->alternar(kLote, kProduccion, u"SELECT"_s);
+    const auto ocupada = candado(tabla);
+    QCOMPARE(ocupada->error(), QString());
+    QSignalSpy leidos(m.get(), &ModeloPermisos::departamentosLeidos);
+    m->actualizar();
+    // The lock's bound and the statement's are the same: either may end it.
+    QVERIFY2((QStringList{textoEspera(u"55P03"_s), textoEspera(u"57014"_s)}.contains(m->mensaje())),
+             qPrintable(m->mensaje()));
+    QCOMPARE(m->mensajeEsError(), true);
+    QCOMPARE(leidos.size(), 0);
+    QCOMPARE(m->tablas(), tablas);
+    QCOMPARE(m->departamentos(), departamentos);
+    QCOMPARE(m->celda(kLote, kProduccion), u"V"_s);
+    // Saving waits for a read that succeeds.
+    QCOMPARE(m->guardar(), false);
+    QCOMPARE(m->mensaje(), u"No se pudo leer la base: actualiza antes de guardar"_s);
+    QVERIFY(!ocupada->cancelo());
+    ocupada->soltar();
+    m->actualizar();
+    QCOMPARE(m->mensajeEsError(), true);
+    QCOMPARE(leidos.size(), 1);
+    QVERIFY(m->guardar());
+    QCOMPARE(m->mensaje(), u"Guardado"_s);
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloPermisos)

@@ -50,6 +50,9 @@ private Q_SLOTS:
     void registroDelServidor();
     void claveBorrada_data();
     void claveBorrada();
+    void servidorCorta_data();
+    void servidorCorta();
+    void lecturaFallidaSeRetira();
 
 private:
     std::unique_ptr<BaseDePrueba> m_nombres;
@@ -799,6 +802,72 @@ void PruebaModeloRaspberry::claveBorrada()
     for (const QString &b : borradas)
         QCOMPARE(b, QString(b.size(), QChar(0)));
     QVERIFY(e.entraLaPi(id, m->verClave(id)));
+}
+
+// The server ends the model's connection, as a restart of the local base or an
+// administrator's command does. A refresh then reads again on a new
+// connection and says nothing; a change says so in Spanish, and the next one
+// finds a new connection.
+void PruebaModeloRaspberry::servidorCorta_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addRow("refresco") << u"actualizar"_s;
+    QTest::addRow("crear una Pi") << u"crearPi"_s;
+    QTest::addRow("agregar una columna") << u"agregarColumna"_s;
+}
+
+void PruebaModeloRaspberry::servidorCorta()
+{
+    QFETCH(QString, operacion);
+    Escena e;
+    PREPARAR(e);
+    const QString id = e.estacion(u"ATL"_s);
+    const QString otra = e.estacion(u"OTRA"_s);
+    auto m = e.modelo();
+    QVERIFY(m->crearPi(id));
+    const QVariantList antes = m->pis();
+    const QString dicho = m->mensaje();
+    QVERIFY(e.valor(u"SELECT count(pg_terminate_backend(pid, 5000)) FROM pg_stat_activity WHERE usename = ?"_s,
+                    {e.admin})
+                .toInt()
+            > 0);
+
+    QSignalSpy cambio(m.get(), &ModeloRaspberry::cambio);
+    if (operacion == u"actualizar") {
+        m->actualizar();
+        QCOMPARE(m->mensaje(), dicho);
+        QVERIFY(!m->mensajeEsError());
+        QCOMPARE(m->pis(), antes);
+        QCOMPARE(cambio.count(), 0);
+        return;
+    }
+    const bool hecho = operacion == u"crearPi" ? m->crearPi(otra) : m->agregarColumna(id, u"temp"_s, u"decimal"_s);
+    QVERIFY(!hecho);
+    QCOMPARE(m->mensaje(), u"Se perdió la conexión con la base. Vuelve a intentarlo."_s);
+    QVERIFY(m->mensajeEsError());
+    QVERIFY(operacion == u"crearPi" ? m->crearPi(otra) : m->agregarColumna(id, u"temp"_s, u"decimal"_s));
+}
+
+// A refresh that cannot read says so, and the next refresh that reads takes
+// that back; what an operation said stays through the refreshes.
+void PruebaModeloRaspberry::lecturaFallidaSeRetira()
+{
+    Escena e;
+    PREPARAR(e);
+    const QString buena = e.base.claveRoles();
+    QString clave = u"no-es-la-clave"_s;
+    ModeloRaspberry m(e.conexion(e.admin), [&clave] { return clave; }, &e.almacen);
+    QCOMPARE(m.mensaje(), u"Sin conexión a la base"_s);
+    QVERIFY(m.mensajeEsError());
+    clave = buena;
+    m.actualizar();
+    QCOMPARE(m.mensaje(), QString());
+    QVERIFY(!m.mensajeEsError());
+
+    QVERIFY(!m.crearPi(u"  "_s));
+    m.actualizar();
+    QCOMPARE(m.mensaje(), u"Falta el nombre de la estación"_s);
+    QVERIFY(m.mensajeEsError());
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloRaspberry)

@@ -1,5 +1,8 @@
 #include "MensajeServidor.h"
+#include "guardasSql.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +41,72 @@ private Q_SLOTS:
         QFETCH(QString, texto);
         QFETCH(QString, mensaje);
         QCOMPARE(mensajeDelServidor(texto), mensaje);
+    }
+
+    // By the SQLSTATE: a connection the server ended (57P) or that broke (08)
+    // reads in Spanish whatever the server's language; a wait that gave up
+    // reads as the guards say; anything else is the server's own line.
+    void conCodigo_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("mensaje");
+        const QString perdida = textoConexionPerdida();
+        QTest::addRow("orden del administrador")
+            << u"FATAL:  terminating connection due to administrator command\nserver closed the connection "
+               "unexpectedly\n(57P01)"_s
+            << u"57P01"_s << perdida;
+        QTest::addRow("caída de otro proceso")
+            << u"FATAL:  terminating connection because of crash of another server process"_s << u"57P02"_s << perdida;
+        QTest::addRow("base que arranca") << u"FATAL:  the database system is starting up"_s << u"57P03"_s << perdida;
+        QTest::addRow("sesión ociosa") << u"FATAL:  terminating connection due to idle-session timeout"_s
+                                       << u"57P05"_s << perdida;
+        QTest::addRow("enlace roto") << u"server closed the connection unexpectedly"_s << u"08006"_s << perdida;
+        QTest::addRow("protocolo") << u"FATAL:  invalid frontend message type 0"_s << u"08P01"_s << perdida;
+        QTest::addRow("sentencia cancelada") << u"ERROR:  canceling statement due to statement timeout"_s
+                                             << u"57014"_s << textoEspera(u"57014"_s);
+        QTest::addRow("cerrojo") << u"ERROR:  canceling statement due to lock timeout"_s << u"55P03"_s
+                                 << textoEspera(u"55P03"_s);
+        QTest::addRow("interbloqueo") << u"ERROR:  deadlock detected"_s << u"40P01"_s << textoEspera(u"40P01"_s);
+        QTest::addRow("de una función") << u"ERROR:  Esa persona ya tiene cuenta: ana\nCONTEXT: x"_s << u"P0001"_s
+                                        << u"Esa persona ya tiene cuenta: ana"_s;
+        QTest::addRow("sin código") << u"ERROR:  algo"_s << QString() << u"algo"_s;
+    }
+
+    void conCodigo()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, codigo);
+        QFETCH(QString, mensaje);
+        QCOMPARE(mensajeDelServidor(texto, codigo), mensaje);
+        const QSqlError error(u"QPSQL: Unable to create query"_s, texto, QSqlError::StatementError, codigo);
+        QCOMPARE(mensajeDelServidor(error), mensaje);
+        QCOMPARE(esConexionPerdida(error), mensaje == textoConexionPerdida());
+        QCOMPARE(esCodigoDeConexionPerdida(codigo), mensaje == textoConexionPerdida());
+    }
+
+    // The driver's own connection error has no SQLSTATE; an error with no
+    // server text shows the driver's.
+    void sinTextoDelServidor()
+    {
+        const QSqlError caida(u"QPSQL: Unable to connect"_s, u"could not connect to server"_s,
+                              QSqlError::ConnectionError);
+        QVERIFY(esConexionPerdida(caida));
+        QCOMPARE(mensajeDelServidor(caida), textoConexionPerdida());
+        const QSqlError soloDriver(u"Fuera de turno"_s, QString(), QSqlError::StatementError);
+        QVERIFY(!esConexionPerdida(soloDriver));
+        QCOMPARE(mensajeDelServidor(soloDriver), u"Fuera de turno"_s);
+    }
+
+    // With the connection at hand: a failure with no SQLSTATE is a lost
+    // connection when that connection is no longer open.
+    void conLaConexion()
+    {
+        const QSqlDatabase cerrada;
+        QVERIFY(esConexionPerdida(QString(), cerrada));
+        QVERIFY(esConexionPerdida(u"57P01"_s, cerrada));
+        QVERIFY(!esConexionPerdida(u"42P01"_s, cerrada));
+        QVERIFY(esConexionPerdida(QSqlError(u"x"_s, u"y"_s, QSqlError::StatementError), cerrada));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "HiloSuelto.h"
 #include "NombresSql.h"
 #include "VigiaClave.h"
 #include "dashboards/ModeloTablero.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
 
@@ -265,6 +267,7 @@ private Q_SLOTS:
     void contrasenaBorrada_data();
     void contrasenaBorrada();
     void extremoAExtremo();
+    void detenerSinEsperar();
 
     // Saving, publishing and the change tracking.
     void crear();
@@ -336,8 +339,12 @@ void PruebaModeloTablero::iniciarUnaVez()
 void PruebaModeloTablero::nadaTrasDetener()
 {
     ModeloDePrueba p(false);
+    QThread *hilo = p.m->findChild<QThread *>();
     p.m->detener();
-    QVERIFY(!p.m->findChild<QThread *>()->isRunning());
+    // The model keeps nothing of the thread it let go, which ends alone.
+    QVERIFY(!p.m->findChild<QThread *>());
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
+    QVERIFY(hilo->isFinished());
     p.vaciar();
     p.m->refrescarLista();
     p.m->abrir(3);
@@ -744,6 +751,8 @@ void PruebaModeloTablero::contrasenaBorrada()
         // Changing the caller's text touches nothing the worker holds.
         clave[0] = u'S';
     }
+    // The worker wipes it as it goes, on its own thread.
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
     vigia.soltar();
     QCOMPARE(vigia.veces(), 1);
     QCOMPARE(vigia.ultima(), QString(7, QChar(0)));
@@ -803,8 +812,57 @@ void PruebaModeloTablero::extremoAExtremo()
 
     editor.detener();
     visor.detener();
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
     QVERIFY(!QSqlDatabase::contains(editor.nombreConexion()));
     QVERIFY(!QSqlDatabase::contains(visor.nombreConexion()));
+}
+
+// The open dashboard's cycle waits for a table another session holds:
+// stopping the model returns while it still waits, and the worker's
+// connection goes once the other session lets go.
+void PruebaModeloTablero::detenerSinEsperar()
+{
+    EscenaModelo e;
+    QString error;
+    QVERIFY2(e.preparar(&error), qPrintable(error));
+    const QString documento = u"{\"formato\": 1, \"nodos\": [{\"id\": \"t\", \"tipo\": \"tabla\", "
+                              "\"params\": {\"tabla\": \"prueba_mt.medidas\"}}]}"_s;
+    const qlonglong id = e.valor(u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s, {u"Prensa"_s, documento})
+                             .toLongLong();
+    QVERIFY(id > 0);
+    auto modelo = std::make_unique<ModeloTablero>(e.conexion(e.edita), e.base.claveRoles(), false, false,
+                                                  kBaseProduccion);
+    const QString conexion = modelo->nombreConexion();
+    modelo->iniciar();
+    modelo->abrir(id);
+    QTRY_COMPARE_WITH_TIMEOUT(modelo->abiertoId(), id, 30000);
+
+    ConexionBd datos = e.base.conexion();
+    QVERIFY2(datos.abrir(u"candado_modelo"_s, &error, e.base.claveSuperusuario()), qPrintable(error));
+    {
+        QSqlDatabase otra = QSqlDatabase::database(u"candado_modelo"_s);
+        QVERIFY(otra.transaction());
+        QVERIFY(QSqlQuery(otra).exec(u"LOCK TABLE prueba_mt.medidas IN ACCESS EXCLUSIVE MODE"_s));
+        const QString espera = u"SELECT l.pid FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                               "WHERE NOT l.granted AND l.relation = 'prueba_mt.medidas'::regclass AND a.usename = ?"_s;
+        auto esperando = [&] { return BaseEmpresa::consultar(e.base.superusuario(), espera, {e.edita}).valor; };
+        QVariant pid;
+        QTRY_VERIFY_WITH_TIMEOUT((pid = esperando()).isValid(), 30000);
+        modelo->detener();
+        QCOMPARE(esperando(), pid);
+        modelo.reset();
+        QVERIFY(QSqlDatabase::contains(conexion));
+        otra.rollback();
+        otra.close();
+    }
+    QSqlDatabase::removeDatabase(u"candado_modelo"_s);
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
+    QVERIFY(!QSqlDatabase::contains(conexion));
+    QTRY_COMPARE_WITH_TIMEOUT(BaseEmpresa::consultar(e.base.superusuario(),
+                                                     u"SELECT count(*) FROM pg_stat_activity WHERE usename = ?"_s,
+                                                     {e.edita})
+                                  .valor.toInt(),
+                              0, 30000);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <algorithm>
@@ -39,6 +41,11 @@ CREATE TABLE pruebas.de_produccion (id int PRIMARY KEY, v int);
 ALTER TABLE pruebas.de_produccion OWNER TO depto_produccion;
 CREATE TABLE pruebas.de_sistemas (id int PRIMARY KEY, ref int, v int);
 ALTER TABLE pruebas.de_sistemas OWNER TO depto_sistemas;
+CREATE TABLE pruebas.ocupada (id int PRIMARY KEY, ref int, v int,
+    CONSTRAINT ocupada_ref_fkey FOREIGN KEY (ref) REFERENCES pruebas.otro_padre (id));
+ALTER TABLE pruebas.ocupada OWNER TO depto_sistemas;
+CREATE TABLE pruebas.hacia_ocupada (id int PRIMARY KEY, ref int);
+ALTER TABLE pruebas.hacia_ocupada OWNER TO scada_owner;
 CREATE TABLE pruebas.cerrada (id int PRIMARY KEY);
 REVOKE ALL ON pruebas.cerrada FROM PUBLIC;
 CREATE TABLE scada.otra (id int PRIMARY KEY);
@@ -97,6 +104,8 @@ private Q_SLOTS:
     void conectarDosVeces();
     void restriccionHostil();
     void sinConexion();
+    void esperaAcotada_data();
+    void esperaAcotada();
 
 private:
     // An editor as `cuenta` with one hook set; `llamadas` counts how often a
@@ -600,4 +609,71 @@ void PruebaEditorEstructura::sinConexion()
 }
 
 QTEST_GUILESS_MAIN(PruebaEditorEstructura)
+void PruebaEditorEstructura::esperaAcotada_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addRow("renombrar") << u"renombrarColumna"_s;
+    QTest::addRow("quitar columna") << u"quitarColumna"_s;
+    QTest::addRow("quitar tabla") << u"quitarTabla"_s;
+    QTest::addRow("relación desde ella") << u"conectarDesde"_s;
+    QTest::addRow("relación hacia ella") << u"conectarHacia"_s;
+    QTest::addRow("quitar relación") << u"desconectar"_s;
+}
+
+// A department's ALTER TABLE left in an open transaction: the editor gives up
+// within its bound with the common words for it, and nothing changed. The
+// department's session ends by itself after 20 s, so that an editor without
+// a bound is seen making the change instead of hanging the test.
+void PruebaEditorEstructura::esperaAcotada()
+{
+    QFETCH(QString, operacion);
+    const QString huella = uR"(SELECT (SELECT string_agg(attname, ',' ORDER BY attnum) FROM pg_attribute
+        WHERE attrelid = 'pruebas.ocupada'::regclass AND attnum > 0 AND NOT attisdropped) || ' / ' ||
+        (SELECT coalesce(string_agg(conname, ',' ORDER BY conname), '') FROM pg_constraint
+        WHERE conrelid IN ('pruebas.ocupada'::regclass, 'pruebas.hacia_ocupada'::regclass)))"_s;
+    const QString antes = valor(su(), huella).toString();
+    QVERIFY(!antes.isEmpty());
+
+    BaseEmpresa empresa(m_base);
+    QSqlDatabase departamento = empresa.abrirComo(m_sistemas);
+    QVERIFY(departamento.isOpen());
+    {
+        QSqlQuery q(departamento);
+        QVERIFY2(q.exec(u"SET idle_in_transaction_session_timeout = '20s'"_s) && q.exec(u"BEGIN"_s)
+                     && q.exec(u"ALTER TABLE pruebas.ocupada ADD COLUMN a_medias int"_s),
+                 qPrintable(q.lastError().text()));
+    }
+
+    auto e = editor(Gancho::Admin, m_admin);
+    QSignalSpy cambios(e.get(), &EditorEstructura::estructuraCambiada);
+    bool hecho = true;
+    if (operacion == u"renombrarColumna")
+        hecho = e->renombrarColumna(u"pruebas.ocupada"_s, u"v"_s, u"w"_s, true);
+    else if (operacion == u"quitarColumna")
+        hecho = e->quitarColumna(u"pruebas.ocupada"_s, u"v"_s, true);
+    else if (operacion == u"quitarTabla")
+        hecho = e->quitarTabla(u"pruebas.ocupada"_s, true);
+    else if (operacion == u"conectarDesde")
+        hecho = e->conectar(u"pruebas.ocupada"_s, u"v"_s, u"pruebas.libre"_s, u"id"_s);
+    else if (operacion == u"conectarHacia")
+        hecho = e->conectar(u"pruebas.hacia_ocupada"_s, u"ref"_s, u"pruebas.ocupada"_s, u"id"_s);
+    else
+        hecho = e->desconectar(u"pruebas.ocupada"_s, u"ref"_s, true);
+    const bool seguia = departamento.isOpen() && QSqlQuery(departamento).exec(u"SELECT 1"_s);
+    QSqlQuery(departamento).exec(u"ROLLBACK"_s);
+    departamento.close();
+    const QString nombreDepartamento = departamento.connectionName();
+    departamento = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombreDepartamento);
+
+    QVERIFY2(!hecho, qPrintable(e->mensaje()));
+    QVERIFY2(seguia, "la sesión del departamento terminó antes de que el editor dejara de esperar");
+    QVERIFY2(e->mensaje() == textoEspera(u"55P03"_s) || e->mensaje() == textoEspera(u"57014"_s),
+             qPrintable(e->mensaje()));
+    QVERIFY(!e->pideConfirmar());
+    QCOMPARE(cambios.count(), 0);
+    QVERIFY(!conexionQuedo());
+    QCOMPARE(valor(su(), huella).toString(), antes);
+}
+
 #include "PruebaEditorEstructura.moc"

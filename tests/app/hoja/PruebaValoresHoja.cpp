@@ -100,6 +100,21 @@ INSERT INTO val.distintos VALUES
   (3, 1234567890123456789012345678901234567890123, 1.7976931348623157e308, E'a\rb'),
   (4, 1234567890123456789012345678901234567890124, 1.79769313486232e307, 'a_x000D_b'),
   (5, 12345678901234.5, 1e300, '_x005F_x0041_');
+-- A column of each kind, its empty cells first, in the middle and last.
+CREATE TABLE val.clases (id int PRIMARY KEY, t text, b bool, u uuid, j jsonb, n int, f float8, num numeric,
+                         ts timestamptz, h time, d date, by bytea);
+INSERT INTO val.clases VALUES
+  (1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (2, 'beta', true, 'b0000000-0000-0000-0000-000000000002', '{"b": 1}', 5, 2.5, 2.5, '2026-03-02 10:00+00',
+   '10:00', '2026-03-02', '\x02'),
+  (3, 'Alfa', false, 'a0000000-0000-0000-0000-000000000003', '[1]', -3, -1.5, -1.5, '2026-03-01 10:00+00',
+   '08:00', '2026-03-01', '\x01'),
+  (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (5, 'ñu', true, 'c0000000-0000-0000-0000-000000000005', '"x"', 5, 10, 10, '2026-03-03 10:00+00', '23:00',
+   '2026-03-03', '\x0a'),
+  (6, '', false, '00000000-0000-0000-0000-000000000006', '{}', 0, 0, 0, '2026-03-02 09:00+00', '00:00',
+   '2025-12-31', '\x'),
+  (7, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA val TO PUBLIC;
 )"_s;
 
@@ -200,6 +215,10 @@ private Q_SLOTS:
     void ordenComoElServidor();
     void ordenDeLoEscrito_data();
     void ordenDeLoEscrito();
+    void vaciosAlFinal_data();
+    void vaciosAlFinal();
+    void vaciosEscritos_data();
+    void vaciosEscritos();
     void dominios_data();
     void dominios();
     void dominiosExportados_data();
@@ -337,6 +356,80 @@ void PruebaValoresHoja::ordenDeLoEscrito()
     QVERIFY2(guardarYEsperar(*h), qPrintable(h->mensaje()));
     const QString orden = valor(u"SELECT string_agg(id::text, ',' ORDER BY %1, id) FROM val.orden"_s.arg(columna));
     QVERIFY(m_base.ejecutar(deshacer.arg(columna)));
+    QCOMPARE(enLaHoja, orden);
+}
+
+// The server's order of a column, its NULLs last: texts by their codes,
+// as the sheet compares them.
+QString ordenDelServidor(const QString &columna)
+{
+    const QString clave = columna == u"t"_s   ? u"t COLLATE \"C\""_s
+                          : columna == u"j"_s ? u"j::text COLLATE \"C\""_s
+                                              : columna;
+    return u"SELECT string_agg(id::text, ',' ORDER BY %1 NULLS LAST, id) FROM val.clases"_s.arg(clave);
+}
+
+void PruebaValoresHoja::vaciosAlFinal_data()
+{
+    QTest::addColumn<QString>("columna");
+    for (const QString &c : {u"t"_s, u"b"_s, u"u"_s, u"j"_s, u"n"_s, u"f"_s, u"num"_s, u"ts"_s, u"h"_s, u"d"_s,
+                             u"by"_s})
+        QTest::addRow("%s", qPrintable(c)) << c;
+}
+
+// Whatever its kind, a column sorted puts its empty cells after its values,
+// as the server does, wherever they were.
+void PruebaValoresHoja::vaciosAlFinal()
+{
+    QFETCH(QString, columna);
+    auto h = abrir(u"val.clases"_s);
+    QVERIFY(h);
+    h->ordenarPor(indiceDe(*h, columna));
+    QCOMPARE(ids(*h), valor(ordenDelServidor(columna)));
+}
+
+void PruebaValoresHoja::vaciosEscritos_data()
+{
+    QTest::addColumn<QString>("columna");
+    QTest::addColumn<QString>("enVacio");  // typed into row 4, empty until then
+    QTest::addColumn<QString>("enNuevo");  // typed into a new row 8
+    QTest::addRow("texto") << u"t"_s << u"Beta"_s << u"alfa"_s;
+    QTest::addRow("sí o no") << u"b"_s << u"no"_s << u"sí"_s;
+    QTest::addRow("entero") << u"n"_s << u"4"_s << u"-7"_s;
+    QTest::addRow("doble") << u"f"_s << u"2.4"_s << u"1e3"_s;
+    QTest::addRow("numérico") << u"num"_s << u"2.4"_s << u"-0.5"_s;
+    QTest::addRow("fecha y hora") << u"ts"_s << u"2026-03-02T09:30:00Z"_s << u"2026-03-04T00:00:00Z"_s;
+    QTest::addRow("hora") << u"h"_s << u"09:00"_s << u"23:30"_s;
+}
+
+// Cells emptied by typing go last with those read empty, and typed values
+// sort among the read ones as the server orders the column once saved.
+void PruebaValoresHoja::vaciosEscritos()
+{
+    QFETCH(QString, columna);
+    QFETCH(QString, enVacio);
+    QFETCH(QString, enNuevo);
+    auto h = abrir(u"val.clases"_s);
+    QVERIFY(h);
+    const int c = indiceDe(*h, columna);
+    const QString antes2 = valor(u"SELECT %1::text FROM val.clases WHERE id = 2"_s.arg(columna));
+    // Row 2 emptied, row 4 given a value, a new row 8 with one.
+    QVERIFY2(h->fijar(h->filaDeClave(2), c, u""_s), qPrintable(h->mensaje()));
+    QVERIFY2(h->fijar(h->filaDeClave(4), c, enVacio), qPrintable(h->mensaje()));
+    h->agregarRenglon();
+    const int nueva = h->rowCount() - 1;
+    QVERIFY(h->fijar(nueva, 0, u"8"_s));
+    QVERIFY2(h->fijar(nueva, c, enNuevo), qPrintable(h->mensaje()));
+    h->ordenarPor(c);
+    const QString enLaHoja = ids(*h);
+    // Sorted again from another order, the same.
+    h->ordenarPor(0);
+    h->ordenarPor(c);
+    QCOMPARE(ids(*h), enLaHoja);
+    QVERIFY2(guardarYEsperar(*h), qPrintable(h->mensaje()));
+    const QString orden = valor(ordenDelServidor(columna));
+    QVERIFY(m_base.ejecutar(u"DELETE FROM val.clases WHERE id = 8; UPDATE val.clases SET %1 = NULL WHERE id = 4; "
+                            "UPDATE val.clases SET %1 = %2 WHERE id = 2"_s.arg(columna, u"'"_s + antes2 + u"'"_s)));
     QCOMPARE(enLaHoja, orden);
 }
 

@@ -35,10 +35,6 @@ void EntornoOficina::prepararMotor(QQmlEngine *)
     baseLocal()->aceptar(usuarioLocal(), contrasenaLocal());
 }
 
-void EntornoOficina::retenerRed() { baseLocal()->retenerRed(); }
-void EntornoOficina::soltarRed() { baseLocal()->soltarRed(); }
-bool EntornoOficina::redFueraDeLaVentana() const { return baseLocal()->redFueraDelLlamador(); }
-
 void EntornoOficina::arrancarCon(const QString &host, int puerto, const QString &usuario, const QString &tls,
                                  const QString &contrasena)
 {

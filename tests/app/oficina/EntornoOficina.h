@@ -46,11 +46,6 @@ public:
     Q_INVOKABLE void olvidarAjustes();
     // Marks the provisional account as still holding its provisional password.
     Q_INVOKABLE bool marcarProvisional();
-    // The next opening or closing of the local base to the network holds off
-    // the window's thread until soltarRed(); whether it ran off that thread.
-    Q_INVOKABLE void retenerRed();
-    Q_INVOKABLE void soltarRed();
-    Q_INVOKABLE bool redFueraDeLaVentana() const;
 
 protected:
     void prepararMotor(QQmlEngine *motor) override;

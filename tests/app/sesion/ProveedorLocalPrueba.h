@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
+
 // A local base driven by a table: whether the programs are there, whether the
 // base exists, and which accounts it takes. It records what the session asked.
 class ProveedorLocalPrueba final : public ProveedorLocal
@@ -76,6 +78,8 @@ public:
     }
     bool red(bool abrir, QString *mensaje) override
     {
+        if (alReiniciar)
+            alReiniciar();
         if (m_retener) {
             m_retener = false;
             const QThread *llamador = QThread::currentThread();
@@ -103,6 +107,9 @@ public:
     }
 
     QStringList llamadas;
+    // What each opening or closing to the network does first, as the real
+    // server's restart ends the connections to it.
+    std::function<void()> alReiniciar;
 
 private:
     Tabla m_tabla;

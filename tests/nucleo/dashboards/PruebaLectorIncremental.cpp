@@ -17,7 +17,6 @@ using tablero::Tabla;
 namespace {
 
 const QString kMuchos = u"Esta tabla tiene demasiados renglones. Elige un periodo más corto."_s;
-const QString kTardo = u"La tabla tardó demasiado en leerse."_s;
 const QString kImagenes = u"Las imágenes de esta tabla ocupan demasiada memoria. Usa imágenes más pequeñas, menos "
                           u"renglones con imagen o menos tablas con imágenes en este dashboard."_s;
 
@@ -134,6 +133,34 @@ tablero::Periodo siempre()
     return tablero::Periodo{tablero::TipoPeriodo::ultimas, {}, {}, 1000000};
 }
 
+// What a department keeps on its tables and the planner computes, each
+// through its trap taller.cero, and what uses only the server's own code.
+const QString kCalculado = uR"(
+    CREATE TABLE taller.estadistica (id int, x text, ts timestamptz);
+    CREATE STATISTICS taller.est ON (id + taller.cero(0)) FROM taller.estadistica;
+    CREATE TABLE taller.expresion (id int, x text, ts timestamptz);
+    CREATE INDEX ON taller.expresion ((id + taller.cero(0)));
+    CREATE TABLE taller.parcial (id int, x text, ts timestamptz);
+    CREATE INDEX ON taller.parcial (id) WHERE id > taller.cero(0);
+    CREATE TABLE taller.partida (id int, x text, ts timestamptz) PARTITION BY RANGE ((id + taller.cero(0)));
+    CREATE TABLE taller.partida_1 PARTITION OF taller.partida FOR VALUES FROM (0) TO (100);
+    CREATE TABLE taller.familia (id int, x text, ts timestamptz);
+    CREATE TABLE taller.hija (CHECK (id > taller.cero(0))) INHERITS (taller.familia);
+    CREATE MATERIALIZED VIEW taller.resumen_limpio AS SELECT id, color, ts FROM taller.limpia;
+    CREATE MATERIALIZED VIEW taller.resumen_indexado AS SELECT id, color, ts FROM taller.limpia;
+    CREATE INDEX ON taller.resumen_indexado ((id + taller.cero(0)));
+    CREATE TABLE taller.minusculas (id int, x text, ts timestamptz);
+    CREATE INDEX ON taller.minusculas (lower(x));
+    CREATE TABLE taller.positiva (id int CHECK (id > 0), x text, ts timestamptz);
+    DO $d$ DECLARE t text; BEGIN
+        FOREACH t IN ARRAY ARRAY['estadistica', 'expresion', 'parcial', 'partida', 'hija', 'minusculas', 'positiva']
+        LOOP
+            EXECUTE format('INSERT INTO taller.%I VALUES (1, ''a'', now()), (2, ''b'', now())', t);
+        END LOOP;
+    END $d$;
+    GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller TO ulmavera_administrador, ulmavera_capitan
+)"_s;
+
 } // namespace
 
 class PruebaLectorIncremental : public QObject
@@ -166,6 +193,9 @@ private Q_SLOTS:
     void tiposDeUnDepartamento();
     void tipoCambiadoEntreTablas();
     void tiposParecidos();
+    void loQueCalculaElPlan_data();
+    void loQueCalculaElPlan();
+    void familiaQueCrece();
 };
 
 void PruebaLectorIncremental::llaveDeLaTabla_data()
@@ -428,7 +458,9 @@ void PruebaLectorIncremental::esperaDeCandado()
         LectorIncremental lector(100000, 600000, 30000);
         Foto foto;
         QVERIFY(leer(lector, e.db, {u"lab.a"_s, u"lab.b"_s, u"lab.c"_s}, &foto));
-        QCOMPARE(foto.errores.value(u"lab.b"_s), kTardo);
+        // Whichever bound of the wait ends it first.
+        const QString texto = foto.errores.value(u"lab.b"_s);
+        QVERIFY2(texto == textoEspera(u"55P03"_s) || texto == textoEspera(u"57014"_s), qPrintable(texto));
         QCOMPARE(foto.tablas.value(u"lab.a"_s)->renglones.size(), 1);
         QCOMPARE(foto.tablas.value(u"lab.c"_s)->renglones.size(), 1);
         otra.rollback();
@@ -634,19 +666,23 @@ void PruebaLectorIncremental::tiposDeUnDepartamento_data()
 {
     QTest::addColumn<bool>("admin");
     QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("rechazo");
     for (const bool admin : {true, false}) {
-        for (const QString &tabla : {u"taller.pieza"_s, u"taller.resumen"_s})
-            QTest::addRow("%s, %s", admin ? "administrador" : "capitán", qPrintable(tabla)) << admin << tabla;
+        const char *cuenta = admin ? "administrador" : "capitán";
+        QTest::addRow("%s, taller.pieza", cuenta) << admin << u"taller.pieza"_s << textoTiposAbrir();
+        QTest::addRow("%s, taller.resumen", cuenta) << admin << u"taller.resumen"_s << textoSinApartarAbrir();
     }
 }
 
 // A period over a column whose type is the department's look-alike of
 // timestamptz: every viewer of the dashboard would run its cast on each row.
-// The table and the materialized view over it are refused.
+// The table is refused, and the materialized view over it as any of a
+// department's.
 void PruebaLectorIncremental::tiposDeUnDepartamento()
 {
     QFETCH(bool, admin);
     QFETCH(QString, tabla);
+    QFETCH(QString, rechazo);
     BaseDePrueba base(u"lector_ajeno"_s);
     REQUIERE_BASE(base);
     TallerHostil taller(base);
@@ -659,7 +695,7 @@ void PruebaLectorIncremental::tiposDeUnDepartamento()
     Foto foto;
     QVERIFY(leer(lector, db, {tabla}, &foto));
     QCOMPARE(taller.huellas(), QString());
-    QCOMPARE(foto.errores.value(tabla), textoTiposAbrir());
+    QCOMPARE(foto.errores.value(tabla), rechazo);
 }
 
 // The snapshot of a read is taken at its start; the department turns a time
@@ -720,6 +756,88 @@ void PruebaLectorIncremental::tiposParecidos()
     const auto &renglon = foto.tablas.value(u"scada.parecida"_s)->renglones.value(0);
     QCOMPARE(renglon.value(1), QVariant(u"1"_s));
     QCOMPARE(renglon.value(2), QVariant(u"x"_s));
+}
+
+void PruebaLectorIncremental::loQueCalculaElPlan_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("rechazo");
+    const QList<std::pair<QString, QString>> tablas{
+        {u"taller.estadistica"_s, textoReglasAbrir()},
+        {u"taller.expresion"_s, textoReglasAbrir()},
+        {u"taller.parcial"_s, textoReglasAbrir()},
+        {u"taller.partida"_s, textoReglasAbrir()},
+        {u"taller.familia"_s, textoReglasAbrir()},
+        {u"taller.resumen_limpio"_s, textoSinApartarAbrir()},
+        {u"taller.resumen_indexado"_s, textoSinApartarAbrir()},
+        {u"taller.minusculas"_s, QString()},
+        {u"taller.positiva"_s, QString()},
+    };
+    // A captain who may only read them holds them through the company base,
+    // in a read of its own for each table.
+    for (const QString &cuenta : {u"administrador"_s, u"capitán"_s, u"capitán que solo lee"_s}) {
+        for (const auto &[tabla, rechazo] : tablas)
+            QTest::addRow("%s, %s", qPrintable(cuenta), qPrintable(tabla)) << cuenta << tabla << rechazo;
+    }
+}
+
+// A department's statistics object, index expression, partial-index
+// predicate, partition key, or a check of a table that inherits from its
+// table: the planner computes each with the rights of whoever plans a read of
+// the period. Its materialized views are refused whole. What uses only the
+// server's own functions is read, and so is a clean table of the same read.
+void PruebaLectorIncremental::loQueCalculaElPlan()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(QString, tabla);
+    QFETCH(QString, rechazo);
+    BaseDePrueba base(u"lector_plan"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(kCalculado));
+    QVERIFY(taller.olvidarHuellas());
+    if (cuenta == u"capitán que solo lee"_s)
+        QVERIFY(base.ejecutar(u"REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller FROM ulmavera_capitan"_s));
+    QCOMPARE(taller.huellas(), QString());
+    QSqlDatabase db = taller.abrirComo(cuenta == u"administrador"_s ? taller.administrador() : taller.capitan());
+    QVERIFY(db.isOpen());
+    LectorIncremental lector(100000, 600000, 30000);
+    lector.fijarPlan({{tabla, siempre()}});
+    Foto foto;
+    QVERIFY(leer(lector, db, {tabla, u"taller.limpia"_s}, &foto));
+    QCOMPARE(taller.huellas(), QString());
+    QVERIFY2(foto.tablas.contains(u"taller.limpia"_s), qPrintable(foto.errores.value(u"taller.limpia"_s)));
+    QCOMPARE(foto.errores.value(tabla), rechazo);
+    QCOMPARE(foto.tablas.contains(tabla), rechazo.isEmpty());
+    if (rechazo.isEmpty())
+        QCOMPARE(foto.tablas.value(tabla)->renglones.size(), 2);
+}
+
+// A read holds what the one before held over the same tables; when the
+// department gives its table a child meanwhile, with a check the planner would
+// compute for a period, the family is held and judged again, whole.
+void PruebaLectorIncremental::familiaQueCrece()
+{
+    BaseDePrueba base(u"lector_plan"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QSqlDatabase db = taller.abrirComo(taller.administrador());
+    QVERIFY(db.isOpen());
+    LectorIncremental lector(100000, 600000, 30000);
+    lector.fijarPlan({{u"taller.limpia"_s, siempre()}});
+    Foto foto;
+    QVERIFY(leer(lector, db, {u"taller.limpia"_s}, &foto));
+    QVERIFY2(foto.tablas.contains(u"taller.limpia"_s), qPrintable(foto.errores.value(u"taller.limpia"_s)));
+    QVERIFY(taller.comoDepartamento(u"CREATE TABLE taller.hija (CHECK (id > taller.cero(0))) INHERITS (taller.limpia)"_s));
+    QVERIFY(taller.olvidarHuellas());
+    QVERIFY(leer(lector, db, {u"taller.limpia"_s}, &foto));
+    QCOMPARE(taller.huellas(), QString());
+    QCOMPARE(foto.errores.value(u"taller.limpia"_s), textoReglasAbrir());
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorIncremental)

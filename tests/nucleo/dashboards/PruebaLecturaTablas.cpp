@@ -2,6 +2,8 @@
 #include "BaseEmpresa.h"
 #include "dashboards/catalogoTablas.h"
 #include "dashboards/lecturaTablas.h"
+#include "dashboards/reservaLectura.h"
+#include "guardasSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -119,8 +121,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("texto");
         QTest::addRow("permiso") << u"42501"_s << u"No tienes permiso para ver esta tabla"_s;
-        QTest::addRow("cancelada") << u"57014"_s << u"La tabla tardó demasiado en leerse."_s;
-        QTest::addRow("candado") << u"55P03"_s << u"La tabla tardó demasiado en leerse."_s;
+        QTest::addRow("cancelada") << u"57014"_s << textoEspera(u"57014"_s);
+        QTest::addRow("candado") << u"55P03"_s << textoEspera(u"55P03"_s);
+        QTest::addRow("interbloqueo") << u"40P01"_s << textoEspera(u"40P01"_s);
         QTest::addRow("división") << u"22012"_s << u"La tabla dio un error al calcularse."_s;
         QTest::addRow("otro") << u"42P01"_s << u"No se pudo leer la tabla."_s;
         QTest::addRow("sin código") << QString() << u"No se pudo leer la tabla."_s;
@@ -159,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(base.ejecutar(u"CREATE TABLE t (d date, n numeric, g int8); "
                               u"INSERT INTO t SELECT date '2026-03-29', 2.5, n FROM generate_series(1, 5) n"_s));
         QString error;
-        QVERIFY2(empezarLectura(db, &error), qPrintable(error));
+        QVERIFY2(empezarLectura(db, true, &error), qPrintable(error));
         const QList<ColumnaLeida> columnas{columna(TipoColumna::fecha, u"date"_s),
                                            columna(TipoColumna::numero, u"numeric"_s),
                                            columna(TipoColumna::numero, u"int8"_s)};
@@ -231,10 +234,10 @@ GRANT SELECT ON b.x, "A".y, a.z, a."T", a.t, a.partida, a.parte, cerrado.w, ulma
         QCOMPARE(error, u"Sin conexión con la base."_s);
     }
 
-    // LOCK TABLE does not take a materialized view; the guard still leaves it
-    // locked until the read ends, so that it cannot be made anew, with other
-    // columns, between the rules check and the read.
-    void vistaMaterializadaBloqueada()
+    // The plant's own materialized view is read as it is: nothing holds it
+    // and no statement names it before its read (a scan of no rows would
+    // plan it). Its structure is the plant's to change.
+    void vistaMaterializadaSinBarrido()
     {
         BaseDePrueba base(u"lectura_tablas"_s);
         REQUIERE_BASE(base);
@@ -247,19 +250,14 @@ GRANT SELECT ON b.x, "A".y, a.z, a."T", a.t, a.partida, a.parte, cerrado.w, ulma
                                   citarIdentificador(rol))));
         QSqlDatabase db = empresa.abrirComo(rol);
         QVERIFY(db.isOpen());
-        QString error;
-        QVERIFY2(empezarLectura(db, &error), qPrintable(error));
-        CatalogoLectura catalogo = abrirCatalogo(db);
-        QVERIFY(catalogo.listo);
-        InfoTabla info;
-        QSqlError falla;
-        QVERIFY(buscarTabla(catalogo, u"a.m"_s, &info, &falla));
-        QCOMPARE(info.relkind, u"m"_s);
-        QCOMPARE(prepararLectura(db, info, false), QString());
+        const LecturaReservada lectura = abrirLecturaReservada(db, {u"a.m"_s}, false);
+        QVERIFY2(lectura.abierta, qPrintable(lectura.error));
+        QVERIFY(lectura.repetible);
+        QCOMPARE(guardiaDeTabla(db, lectura, u"a.m"_s), QString());
         QSqlQuery q(db);
-        QVERIFY(q.exec(u"SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND relation = 'a.m'::regclass "
-                       u"AND mode = 'AccessShareLock'"_s) && q.next());
-        QCOMPARE(q.value(0).toInt(), 1);
+        QVERIFY(q.exec(u"SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND relation = 'a.m'::regclass"_s)
+                && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
         q.finish();
         QVERIFY(db.rollback());
     }

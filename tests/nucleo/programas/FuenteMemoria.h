@@ -26,6 +26,7 @@ public:
                                 QString *error) override;
     std::optional<double> suma(const QString &tabla, const QString &columna, const QString &columnaTiempo,
                                const QDateTime &desde, const QDateTime &hasta, QString *error) override;
+    void terminarLecturas() override { pedidos.append(QStringLiteral("terminar")); }
 
     QList<Turno> listaTurnos;
     QString errorTurnos;

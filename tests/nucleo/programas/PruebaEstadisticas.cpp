@@ -64,6 +64,7 @@ private:
 
 private slots:
     void contadores();
+    void lecturasTerminanAlIniciar();
     void contadorSinPiezas();
     void horaTermina_data();
     void horaTermina();
@@ -165,6 +166,18 @@ void PruebaEstadisticas::metas()
     // Two good pieces of A reach a goal of 2 or less only when it is not 0.
     const QString hora = horaTerminaTexto(r.estados.value(u"h"_s), u"A"_s);
     QCOMPARE(hora == u"No termina en el rango"_s, esperada == 0 || esperada > 2);
+}
+
+// The start reads the order twice (the canvas's pick, then the goal) and
+// lets go of what it read before the pieces run.
+void PruebaEstadisticas::lecturasTerminanAlIniciar()
+{
+    FuenteMemoria fuente;
+    ordenes(fuente, 2);
+    const ResultadoSimulacion r = hastaLaMeta(fuente, {piezaPrueba(10, u"A"_s)});
+    QVERIFY2(r.bien, qPrintable(r.error));
+    QCOMPARE(fuente.pedidos, (QStringList{u"turnos"_s, u"fila scada.orden nombre O1"_s, u"terminar"_s,
+                                          u"fila scada.orden meta O1"_s, u"terminar"_s}));
 }
 
 void PruebaEstadisticas::erroresDeOrden_data()

@@ -107,10 +107,11 @@ private Q_SLOTS:
         g.nodo(u"n9"_s, u"aleatorio_columna"_s, {{u"tabla"_s, u"scada.estacion"_s}, {u"columna"_s, u"nombre"_s}});
         g.elegir(u"n1"_s, u"scada.estacion"_s, u"E2"_s);
         evaluar(g, f);
-        // The draw first; then by id as text, so n10 goes between n1 and n2.
+        // The draw first; then by id as text, so n10 goes between n1 and n2;
+        // and the reads end with the blocks.
         QCOMPARE(f.pedidos, (QStringList{u"turnos"_s, u"filas scada.estacion nombre ="_s,
                                           u"fila scada.estacion nombre E2"_s, u"fila scada.trabajador nombre 10"_s,
-                                          u"fila scada.trabajador nombre 2"_s}));
+                                          u"fila scada.trabajador nombre 2"_s, u"terminar"_s}));
     }
 
     void estados_data()

@@ -185,6 +185,18 @@ Item {
             revisar(m, "raspberry");
             contenido.base = "local";
             revisar(m, "raspberry_local");
+            // Opened to the network: the restart ended the stations' connection,
+            // and the tab reads again on a new one.
+            entorno.cortarAlReiniciar();
+            Sesion.fijarPiPuedeConectarse(true);
+            tab.releer();
+            compare(entorno.raspberry.mensaje, "");
+            // Drawn once the switch's knob has slid over.
+            const interruptor = findChild(m, "interruptorPi");
+            const perilla = interruptor.indicator.children[0];
+            tryVerify(() => interruptor.checked && perilla.x === interruptor.indicator.width - perilla.width - Tema.rejilla);
+            revisar(m, "raspberry_red");
+            Sesion.fijarPiPuedeConectarse(false);
         }
     }
 }

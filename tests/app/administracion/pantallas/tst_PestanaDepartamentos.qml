@@ -142,6 +142,21 @@ Rectangle {
             mouseClick(o);
         }
 
+        // While the first read of a model made as the session makes it waits
+        // for another session's lock, the empty grid says it is reading; the
+        // read that comes fills it and the words go.
+        function test_leyendo() {
+            verify(entorno.ocupar("ulmavera.icono_rol"));
+            const a = armar({ permisos: entorno.permisosAparte() });
+            const aviso = hallar(a.t, "leyendoPermisos");
+            compare(aviso.visible, true);
+            compare(aviso.text, "Leyendo los permisos de la base…");
+            compare(a.t.listaTablas.length, 0);
+            entorno.desocupar();
+            tryCompare(aviso, "visible", false, 20000);
+            verify(a.t.listaTablas.length > 0);
+        }
+
         function test_sinDepartamentos_data() {
             return [{ tag: "sin departamentos", modelo: true }, { tag: "sin modelo", modelo: false }];
         }

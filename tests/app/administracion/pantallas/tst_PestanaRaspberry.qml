@@ -105,6 +105,32 @@ Rectangle {
             mouseClick(hallar(t.confirmacion.contentItem, "cancelarConfirmarAd"));
             tryCompare(t.confirmacion, "visible", false);
         }
+        // The session opens (or closes) its local base to the network, and
+        // the restart holds it for five beats of the window's clock, at each
+        // of which `latido` runs.
+        function redReiniciando(abrir, latido) {
+            entorno.retenerRed();
+            let latidos = 0;
+            const reloj = createTemporaryQmlObject("import QtQuick; Timer { interval: 30; repeat: true }", caso);
+            reloj.triggered.connect(() => {
+                latido();
+                if (++latidos === 5)
+                    entorno.soltarRed();
+            });
+            reloj.start();
+            Sesion.fijarPiPuedeConectarse(abrir);
+            reloj.stop();
+            compare(Sesion.piPuedeConectarse, abrir);
+            verify(latidos >= 5, "la ventana no siguió viva durante el reinicio: " + latidos);
+        }
+        // Every text shown in the item, with its own.
+        function textosVisibles(item) {
+            let textos = item.visible && typeof item.text === "string" && item.text !== "" ? [item.text] : [];
+            const hijos = item.children ?? [];
+            for (let i = 0; i < hijos.length; ++i)
+                textos = textos.concat(textosVisibles(hijos[i]));
+            return textos;
+        }
 
         function test_a_vacio() {
             const a = armar();
@@ -355,6 +381,48 @@ Rectangle {
             compare(a.t.confirmacion.pregunta, "¿Cerrar la base local a la red?");
             confirmar(a.t);
             compare(interruptor.checked, false);
+        }
+
+        // While the session restarts the local base the server is away: the
+        // tab's clock rests and nothing is read.
+        function test_redSinLecturas() {
+            const contador = createTemporaryObject(fabricaContador, caso);
+            const a = armar({ modelo: contador, base: "local" });
+            const reloj = a.t.temporizador;
+            reloj.interval = 20;
+            tryVerify(() => contador.llamadas >= 3);
+            for (const abrir of [true, false]) {
+                const antes = contador.llamadas;
+                const leidas = [];
+                redReiniciando(abrir, () => leidas.push(contador.llamadas - antes));
+                verify(leidas.every(n => n === 0), "leyó durante el reinicio: " + leidas.join(", "));
+                verify(reloj.running);
+                tryVerify(() => contador.llamadas >= antes + 2);
+            }
+        }
+
+        // The restart ends the stations model's connection on the server.
+        // The tab's next reads go on a new one: no fault, and none of the
+        // server's own English words, on opening nor on closing again.
+        function test_redSinFallo() {
+            const a = armar({ base: "local" });
+            const modelo = entorno.raspberry;
+            compare(modelo.mensaje, "");
+            a.t.temporizador.interval = 20;
+            const lecturas = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"triggered\" }", caso);
+            lecturas.target = a.t.temporizador;
+            entorno.cortarAlReiniciar();
+            for (const abrir of [true, false]) {
+                redReiniciando(abrir, () => {});
+                lecturas.clear();
+                tryVerify(() => lecturas.count >= 2);
+                compare(modelo.mensaje, "");
+                compare(modelo.mensajeEsError, false);
+                compare(hallar(a.t, "mensajeRaspberry").visible, false);
+                const textos = textosVisibles(a.t);
+                verify(textos.includes("Dejar que una Pi se conecte a esta PC"), textos.join(" | "));
+                compare(textos.filter(t => /terminating|connection|server|administrator/i.test(t)), []);
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -136,6 +137,64 @@ Rectangle {
             const b = createTemporaryObject(fabricaBorde, raiz, { x: 440, y: 70 });
             b.borde.base = "local";
             Revision.revisar(caso, revision, Tema, raiz, "selectorBaseE", fila.tema);
+        }
+
+        // The tips of a row that read `texto` and show.
+        function ayudasCon(texto) {
+            const vistas = [];
+            const recorrer = item => {
+                if (!item || !item.visible)
+                    return;
+                if (item.text === texto)
+                    vistas.push(item);
+                for (const hijo of Array.from(item.children || []))
+                    recorrer(hijo);
+            };
+            recorrer(raiz.Overlay.overlay);
+            return vistas;
+        }
+
+        // A tip goes when its button moves or hides under a pointer that
+        // did not move; one row made where another stood, as a bar that
+        // gives way to another, never leaves two.
+        function test_ayudaSeVa_data() {
+            return [
+                { tag: "la fila se esconde", cambio: s => { s.visible = false; } },
+                { tag: "la fila sale de la ventana", cambio: s => { s.parent = null; } },
+                { tag: "la fila se mueve", cambio: s => { s.x += 300; } },
+                { tag: "su botón se esconde", cambio: s => { s.hayLocal = false; } },
+                { tag: "crece el otro botón", cambio: s => { s.destinoProduccion = "servidor-de-planta.local:5432 · zelmora"; } },
+                { tag: "su botón se aleja", cambio: s => { s.spacing = 150; } },
+                { tag: "otra fila en su lugar", cambio: s => {
+                    s.visible = false;
+                    createTemporaryObject(fabrica, raiz, { x: s.x, y: s.y, width: s.width, hayLocal: true });
+                } }
+            ];
+        }
+        function test_ayudaSeVa(fila) {
+            const s = createTemporaryObject(fabrica, raiz, { width: 260, hayLocal: true });
+            const l = findChild(s, "baseLocal");
+            tryVerify(() => l.contentItem.truncated);
+            const puntero = l.mapToItem(null, l.width / 2, l.height / 2);
+            mouseMove(l, l.width / 2, l.height / 2);
+            tryCompare(ayudasCon("Laboratorio · base local"), "length", 1);
+            fila.cambio(s);
+            waitForRendering(raiz);
+            wait(50);
+            const ayudas = ayudasCon("Laboratorio · base local");
+            verify(ayudas.length <= 1, ayudas.length + " ayudas");
+            // What may still show is the tip of a local button under the pointer.
+            const debajo = [];
+            const recorrer = item => {
+                if (!item || !item.visible)
+                    return;
+                if (item.objectName === "baseLocal" && item.contains(item.mapFromItem(null, puntero.x, puntero.y)))
+                    debajo.push(item);
+                for (const hijo of Array.from(item.children || []))
+                    recorrer(hijo);
+            };
+            recorrer(raiz);
+            verify(ayudas.length <= debajo.length, "una ayuda de un botón que no está bajo el puntero");
         }
 
         function test_borde_data() {

@@ -31,6 +31,8 @@ Rectangle {
         property bool trabajando: false
         property real avance: 0
         property string mensaje: ""
+        property var hojaMensaje: null
+        property string tablaMensaje: ""
         property var pedidos: []
         property int cancelados: 0
         signal demasiadosParaExcel(real renglones)
@@ -106,9 +108,12 @@ Rectangle {
         function enVentana(nombre) {
             return buscar(raiz.Window.window.contentItem, nombre);
         }
+        // The exporter's message is about this sheet unless told otherwise.
         function armar(extraHoja, extraExportador) {
             const hoja = createTemporaryObject(fabricaHoja, caso, extraHoja ?? {});
-            const exportador = createTemporaryObject(fabricaExportador, caso, extraExportador ?? {});
+            const propio = { hojaMensaje: hoja, tablaMensaje: hoja.tabla };
+            const exportador = createTemporaryObject(fabricaExportador, caso,
+                                                     Object.assign(propio, extraExportador ?? {}));
             const b = createTemporaryObject(fabricaBoton, raiz, { hoja: hoja, exportador: exportador });
             hechos.push(b);
             return { b: b, hoja: hoja, exportador: exportador };
@@ -178,9 +183,11 @@ Rectangle {
         }
 
         // Without permission the button is gone, yet an export started from
-        // another sheet still shows here.
+        // another sheet shows here while it runs, and can be cancelled; its
+        // last line stays with the sheet it was about.
         function test_sinPermiso() {
-            const { b, exportador } = armar({ puedeExportar: false });
+            const otra = createTemporaryObject(fabricaHoja, caso, { tabla: "scada.lectura" });
+            const { b, exportador } = armar({ puedeExportar: false }, { hojaMensaje: otra, tablaMensaje: otra.tabla });
             const boton = findChild(b, "botonExportar");
             verify(!boton.visible);
             exportador.mensaje = "Exportando…";
@@ -192,9 +199,14 @@ Rectangle {
             compare(exportador.cancelados, 1);
             exportador.trabajando = false;
             exportador.mensaje = "Exportación cancelada";
+            verify(!findChild(b, "mensajeExportar").visible);
+            verify(!findChild(b, "avanceExportar").visible);
+            // The same sheet on another table, and then the one it was about.
+            exportador.hojaMensaje = b.hoja;
+            verify(!findChild(b, "mensajeExportar").visible);
+            exportador.tablaMensaje = b.hoja.tabla;
             verify(findChild(b, "mensajeExportar").visible);
             compare(findChild(b, "mensajeExportar").text, "Exportación cancelada");
-            verify(!findChild(b, "avanceExportar").visible);
             b.hoja = null;
             b.elegir("csv");
             verify(!b.dialogoGuardar.visible);

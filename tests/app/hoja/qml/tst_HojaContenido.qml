@@ -50,6 +50,11 @@ Rectangle {
             anchors.fill: parent
         }
     }
+    // The sizes of a whole screen, beyond this window's.
+    Component {
+        id: fabricaPantallaFija
+        HojaContenido {}
+    }
 
     TestCase {
         id: caso
@@ -75,6 +80,18 @@ Rectangle {
             waitForRendering(p);
             p.tabla.forceLayout();
             return { p: p, hoja: hoja, estado: estado };
+        }
+        // The header cells the view shows now (a cell it keeps for reuse is hidden).
+        function encabezadosVisibles(p) {
+            const vista = findChild(p, "encabezadoHoja");
+            const hijos = vista.contentItem.children;
+            const vistos = [];
+            for (let i = 0; i < hijos.length; ++i) {
+                const h = hijos[i];
+                if (h.visible && String(h.objectName).startsWith("encabezado_"))
+                    vistos.push(h);
+            }
+            return vistos;
         }
         function celda(p, f, c) {
             p.tabla.positionViewAtCell(Qt.point(c, f), TableView.Contain);
@@ -412,6 +429,109 @@ Rectangle {
             compare(Object.keys(p.anchos).length, 0);
             verify(!p.hayRango);
             compare(p.tabla.columnWidth(2), 120);
+        }
+
+        // Back to the diagram and into a table with fewer columns: the
+        // header shows the new table's columns only, and the line of an
+        // export that ended stays with the table it wrote.
+        function test_otraTablaConMenosColumnas_data() {
+            return [{ tag: "1280 × 760", ancho: 1280, alto: 760 }, { tag: "1920 × 1080", ancho: 1920, alto: 1080 }];
+        }
+        function test_otraTablaConMenosColumnas(fila) {
+            entorno.consultar("DROP TABLE IF EXISTS prueba.lectura; DROP TABLE IF EXISTS prueba.turno; "
+                              + "CREATE TABLE prueba.lectura (id bigint PRIMARY KEY, estacion_id text, "
+                              + "ts_muestra timestamptz, delta_ok int, delta_rechazos int, tipo text); "
+                              + "INSERT INTO prueba.lectura SELECT i, 'E' || i % 6, "
+                              + "'2026-12-15'::timestamptz + i * interval '1 minute', i % 7, i % 3, 'base' "
+                              + "FROM generate_series(1, 2160) i; "
+                              + "CREATE TABLE prueba.turno (nombre text PRIMARY KEY, inicio time, fin time); "
+                              + "INSERT INTO prueba.turno VALUES ('Mañana', '06:00', '14:00'), "
+                              + "('Tarde', '14:00', '22:00'), ('Noche', '22:00', '06:00'); SELECT 1");
+            const hoja = entorno.hojaReal("prueba.lectura");
+            verify(hoja !== null, entorno.error);
+            const primerEstado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
+            const primera = createTemporaryObject(fabricaPantallaFija, raiz, { estado: primerEstado, hoja: hoja,
+                                                                             width: fila.ancho, height: fila.alto });
+            waitForRendering(primera);
+            tryCompare(Sesion.exportador, "trabajando", false);
+            Sesion.exportador.exportar(hoja, entorno.archivo("lecturas prueba.xlsx"), "xlsx");
+            tryCompare(Sesion.exportador, "trabajando", false, 20000);
+            compare(Sesion.exportador.mensaje, "Listo: 2160 renglones en lecturas prueba.xlsx");
+            tryVerify(() => findChild(primera, "mensajeExportar").visible);
+            mouseClick(findChild(primera, "volverNodos"));
+            compare(primerEstado.vista, "nodos");
+            primera.destroy();
+            wait(0);
+
+            // The screen is made over the table still open, and the next
+            // one is read before it is drawn, as the diagram does.
+            const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
+            const p = createTemporaryObject(fabricaPantallaFija, raiz, { estado: estado, hoja: hoja });
+            verify(hoja.abrir("prueba.turno"), hoja.mensaje);
+            p.width = fila.ancho;
+            p.height = fila.alto;
+            waitForRendering(p);
+            const nombres = encabezadosVisibles(p).map(e => e.column + ":" + (e.c.nombre ?? ""));
+            nombres.sort();
+            compare(nombres, ["0:nombre", "1:inicio", "2:fin"]);
+            verify(!findChild(p, "mensajeExportar").visible);
+            verify(hoja.abrir("prueba.anchos"), hoja.mensaje);
+            waitForRendering(p);
+            verify(!findChild(p, "mensajeExportar").visible);
+            revisarEnTemas("hojaOtraTabla");
+            // The table it wrote shows it again.
+            verify(hoja.abrir("prueba.lectura"), hoja.mensaje);
+            waitForRendering(p);
+            verify(findChild(p, "mensajeExportar").visible);
+        }
+
+        // After a filter, the pages read to the end, an edit and a save, the
+        // sheet is read again and reaches its end: the loading line goes.
+        function test_cargaTrasGuardar_data() {
+            return [{ tag: "1280 × 760", ancho: 1280, alto: 760 }, { tag: "1920 × 1080", ancho: 1920, alto: 1080 }];
+        }
+        function test_cargaTrasGuardar(fila) {
+            entorno.consultar("DROP TABLE IF EXISTS prueba.lecturas; "
+                              + "CREATE TABLE prueba.lecturas (id int PRIMARY KEY, g int, v text); "
+                              + "INSERT INTO prueba.lecturas SELECT i, i % 2, 'v' || i FROM generate_series(1, 1044) i; "
+                              + "SELECT 1");
+            const hoja = entorno.hojaReal("prueba.lecturas");
+            verify(hoja !== null, entorno.error);
+            const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
+            const p = createTemporaryObject(fabricaPantallaFija, raiz,
+                                            { estado: estado, hoja: hoja, width: fila.ancho, height: fila.alto });
+            waitForRendering(p);
+            verify(hoja.fijarFiltro(1, "entre_num", [0, 0]), hoja.mensaje);
+            compare(hoja.cargados, 500);
+            compare(hoja.total, 522);
+            p.tabla.contentY = p.tabla.contentHeight - p.tabla.height;
+            tryCompare(hoja, "cargados", 522);
+            verify(!hoja.hayMas);
+            verify(hoja.fijar(521, 2, "editado"), hoja.mensaje);
+            verify(hoja.guardar(), hoja.mensaje);
+            tryCompare(hoja, "guardando", false, 20000);
+            compare(hoja.mensaje, "Guardado");
+            tryCompare(hoja, "cargados", 522);
+            verify(!hoja.hayMas);
+            tryVerify(() => !findChild(p, "cargandoHoja").visible);
+            compare(entorno.consultar("SELECT v FROM prueba.lecturas WHERE id = 1044"), "editado");
+        }
+
+        // A date and time shows whole in the width its column starts with.
+        function test_fechaEntera() {
+            const { p, hoja } = abrir("prueba.todo");
+            const c = p.columna(5);
+            compare(c.tipo, "fechahora");
+            const cuando = celda(p, 0, 5);
+            compare(cuando.texto.length, 16);
+            let texto = null;
+            for (let i = 0; i < cuando.children.length; ++i)
+                if (cuando.children[i].text === cuando.texto)
+                    texto = cuando.children[i];
+            verify(texto !== null);
+            verify(!texto.truncated, cuando.texto + " en " + p.tabla.columnWidth(5));
+            // The other kinds keep the width they started with.
+            compare(p.tabla.columnWidth(1), 120);
         }
 
         // --- captains ---

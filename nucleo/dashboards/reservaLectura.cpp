@@ -1,0 +1,208 @@
+#include "reservaLectura.h"
+
+#include "guardasSql.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace tablero {
+
+namespace {
+
+// A family that changed between the plan and the lock is planned again, a
+// few times; after that each table is held on its own.
+constexpr int kIntentos = 3;
+const QString kPuntoReserva = u"ulmavera_reserva"_s;
+
+// Which of the requested names the read could read at all, spelled as the
+// server quotes them. Only the catalogue is read.
+const QString kConsultaLegibles =
+    u"SELECT format('%I.%I', n.nspname, c.relname) "
+    u"FROM json_array_elements(?::json) WITH ORDINALITY AS e (par, i) "
+    u"JOIN pg_namespace n ON n.nspname = e.par ->> 0 "
+    u"JOIN pg_class c ON c.relnamespace = n.oid AND c.relname = e.par ->> 1 WHERE "_s
+    + filtroRelaciones()
+    + u" AND has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT') ORDER BY e.i"_s;
+
+QString textoDeReserva(const QString &codigo, const QString &error)
+{
+    const QString espera = textoEspera(codigo);
+    return espera.isEmpty() ? error : espera;
+}
+
+QString textoDeReserva(const Reserva &r) { return textoDeReserva(r.codigo, r.error); }
+
+bool legibles(QSqlDatabase &db, const QStringList &nombres, QStringList *citadas, QString *error)
+{
+    QJsonArray pares;
+    for (const QString &nombre : nombres) {
+        const qsizetype punto = nombre.indexOf(u'.');
+        if (punto > 0 && punto < nombre.size() - 1)
+            pares.append(QJsonArray{nombre.left(punto), nombre.mid(punto + 1)});
+    }
+    if (pares.isEmpty())
+        return true;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (q.prepare(kConsultaLegibles)) {
+        q.addBindValue(QString::fromUtf8(QJsonDocument(pares).toJson(QJsonDocument::Compact)));
+        q.addBindValue(u"ulmavera"_s);
+        if (q.exec()) {
+            while (q.next())
+                citadas->append(q.value(0).toString());
+            if (!q.lastError().isValid())
+                return true;
+        }
+    }
+    *error = q.lastError().text();
+    return false;
+}
+
+// The work between a savepoint and its release; what it held stays held
+// only when it answers true.
+bool conservarSi(QSqlDatabase &db, const std::function<bool()> &trabajo, QString *error)
+{
+    if (!ejecutar(db, u"SAVEPOINT "_s + kPuntoReserva, error))
+        return false;
+    if (!trabajo() && !ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + kPuntoReserva, error))
+        return false;
+    return ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoReserva, error);
+}
+
+void abrirTransaccion(QSqlDatabase &db, bool repetible, LecturaReservada *l)
+{
+    l->repetible = repetible;
+    l->abierta = empezarLectura(db, repetible, &l->error);
+}
+
+void rechazarTodas(const QStringList &citadas, const QString &texto, LecturaReservada *l)
+{
+    for (const QString &c : citadas)
+        l->rechazos.insert(c, texto);
+}
+
+// After a refusal or a wait that gave up: each table planned, held and
+// judged on its own, so that one table's verdict is not every table's. Every
+// table is held before the first judgement, which takes the snapshot.
+void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, LecturaReservada *l)
+{
+    QList<std::pair<QString, PlanReserva>> planes;
+    for (const QString &c : citadas) {
+        PlanReserva plan = planearReserva(db, {c});
+        if (!plan.error.isEmpty()) {
+            l->rechazos.insert(c, textoDeReserva(plan.codigo, plan.error));
+            continue;
+        }
+        if (!plan.directo) {
+            abrirTransaccion(db, false, l);
+            return;
+        }
+        planes.append({c, std::move(plan)});
+    }
+    abrirTransaccion(db, true, l);
+    if (!l->abierta)
+        return;
+    auto paso = [&](const QString &c, const std::function<Reserva()> &accion) {
+        return conservarSi(
+            db,
+            [&] {
+                const Reserva r = accion();
+                if (!r.valida())
+                    l->rechazos.insert(c, textoDeReserva(r));
+                return r.valida();
+            },
+            &l->error);
+    };
+    for (const auto &[c, plan] : std::as_const(planes)) {
+        if (!plan.bloquear.isEmpty() && !paso(c, [&] { return bloquearPlan(db, plan); }))
+            break;
+    }
+    for (const auto &[c, plan] : std::as_const(planes)) {
+        if (!l->error.isEmpty())
+            break;
+        if (l->rechazos.contains(c))
+            continue;
+        if (paso(c, [&] { return juzgarReserva(db, {c}, UsoTablas::Leer, plan); }) && !l->rechazos.contains(c))
+            l->reservadas.insert(c);
+    }
+    if (!l->error.isEmpty()) {
+        db.rollback();
+        l->abierta = false;
+    }
+}
+
+} // namespace
+
+LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nombres, bool local,
+                                       PlanRecordado *recordado)
+{
+    LecturaReservada l;
+    l.libre = local;
+    if (!db.isOpen()) {
+        l.error = db.lastError().text();
+        return l;
+    }
+    QStringList citadas;
+    if (local || !legibles(db, nombres, &citadas, &l.error) || citadas.isEmpty()) {
+        if (l.error.isEmpty())
+            abrirTransaccion(db, true, &l);
+        return l;
+    }
+    // Before the transaction: its snapshot must not be older than the locks.
+    // The last read's plan over the same tables is held again; the judgement
+    // under its locks tells when a family has grown since.
+    const bool conocido = recordado && recordado->citadas == citadas;
+    PlanReserva plan = conocido ? recordado->plan : planearReserva(db, citadas);
+    if (recordado)
+        *recordado = {};
+    for (int intento = 0; plan.error.isEmpty() && plan.directo && intento < kIntentos; ++intento) {
+        abrirTransaccion(db, true, &l);
+        if (!l.abierta)
+            return l;
+        Reserva r = bloquearPlan(db, plan);
+        if (r.valida())
+            r = juzgarReserva(db, citadas, UsoTablas::Leer, plan);
+        if (r.valida()) {
+            l.reservadas = QSet<QString>(citadas.cbegin(), citadas.cend());
+            if (recordado)
+                *recordado = {citadas, plan};
+            return l;
+        }
+        db.rollback();
+        l.abierta = false;
+        if (r.codigo != kReintentarReserva)
+            break;
+        plan = planearReserva(db, citadas);
+    }
+    if (!plan.error.isEmpty()) {
+        rechazarTodas(citadas, textoDeReserva(plan.codigo, plan.error), &l);
+        abrirTransaccion(db, true, &l);
+    } else if (!plan.directo) {
+        abrirTransaccion(db, false, &l);
+    } else {
+        reservarUnaAUna(db, citadas, &l);
+    }
+    return l;
+}
+
+QString guardiaDeTabla(QSqlDatabase &db, const LecturaReservada &lectura, const QString &nombreSql)
+{
+    if (lectura.libre)
+        return {};
+    if (const auto it = lectura.rechazos.constFind(nombreSql); it != lectura.rechazos.cend())
+        return it.value();
+    if (!lectura.repetible) {
+        const Reserva r = reservarTablas(db, {nombreSql}, UsoTablas::Leer);
+        return r.valida() ? QString() : textoDeReserva(r);
+    }
+    // Not planned before the snapshot: it came into being since.
+    return lectura.reservadas.contains(nombreSql) ? QString() : textoSinRevisar();
+}
+
+} // namespace tablero
