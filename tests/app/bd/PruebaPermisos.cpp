@@ -112,16 +112,6 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
         CREATE TYPE scada.par AS (a int, t d.tono); ALTER TYPE scada.par OWNER TO scada_owner;
         CREATE TABLE scada.con_par (id int, p scada.par[]); ALTER TABLE scada.con_par OWNER TO scada_owner;
         CREATE TYPE scada.numeric AS ENUM ('1'); ALTER TYPE scada.numeric OWNER TO scada_owner;
-        CREATE TYPE scada.rango_tono AS RANGE (subtype = d.tono); ALTER TYPE scada.rango_tono OWNER TO scada_owner;
-        CREATE TABLE scada.con_rango_tono (id int, r scada.rango_tono);
-        ALTER TABLE scada.con_rango_tono OWNER TO scada_owner;
-        CREATE TABLE scada.con_multirango_tono (id int, r scada.rango_tono_multirange);
-        ALTER TABLE scada.con_multirango_tono OWNER TO scada_owner;
-        CREATE DOMAIN scada.rangos_tono AS scada.rango_tono[]; ALTER DOMAIN scada.rangos_tono OWNER TO scada_owner;
-        CREATE TABLE scada.con_rangos_tono (id int, r scada.rangos_tono);
-        ALTER TABLE scada.con_rangos_tono OWNER TO scada_owner;
-        CREATE DOMAIN scada.tonos AS d.tono[]; ALTER DOMAIN scada.tonos OWNER TO scada_owner;
-        CREATE TABLE scada.con_tonos (id int, t scada.tonos); ALTER TABLE scada.con_tonos OWNER TO scada_owner;
         CREATE DOMAIN scada.positivo AS int CHECK (VALUE > 0); ALTER DOMAIN scada.positivo OWNER TO scada_owner;
         CREATE TABLE scada.de_planta (id int, n scada.numeric, p scada.positivo, t timestamptz[], j jsonb,
                                       r int4range);
@@ -257,20 +247,6 @@ private Q_SLOTS:
             << u"miembro"_s << u"scada.con_tono"_s << false << QString();
         QTest::addRow("admin, arreglo de un compuesto de planta con un enum ajeno lee")
             << u"admin"_s << u"scada.con_par"_s << false << tipos;
-        // A department's type wrapped in the plant's own containers: the
-        // walk goes through each kind of wrapping down to it.
-        QTest::addRow("admin, rango de planta sobre un enum ajeno lee")
-            << u"admin"_s << u"scada.con_rango_tono"_s << false << tipos;
-        QTest::addRow("admin, multirango de planta sobre un enum ajeno lee")
-            << u"admin"_s << u"scada.con_multirango_tono"_s << false << tipos;
-        QTest::addRow("capitán, dominio de planta sobre arreglo de rangos de planta lee")
-            << u"capitan"_s << u"scada.con_rangos_tono"_s << false << tipos;
-        QTest::addRow("admin, dominio de planta sobre arreglo de un enum ajeno lee")
-            << u"admin"_s << u"scada.con_tonos"_s << false << tipos;
-        QTest::addRow("admin, multirango de planta sobre un enum ajeno guarda")
-            << u"admin"_s << u"scada.con_multirango_tono"_s << true << textoTiposGuardar();
-        QTest::addRow("miembro, multirango de planta sobre su enum lee")
-            << u"miembro"_s << u"scada.con_multirango_tono"_s << false << QString();
         QTest::addRow("capitán, tipos de planta lee") << u"capitan"_s << u"scada.de_planta"_s << false << QString();
         QTest::addRow("admin, arreglo de un dominio sin checks guarda")
             << u"admin"_s << u"d.con_dominio_suelto"_s << true << textoTiposGuardar();

@@ -53,6 +53,24 @@ const QString kVistaDeLaPlanta = uR"(
     UPDATE pg_index SET indisvalid = false WHERE indexrelid = 'taller.invalido'::regclass
 )"_s;
 
+// The department's enum wrapped in the plant's own types: a range over it,
+// that range's multirange, and a domain over an array of the range. Each is
+// the plant's, so the walk must go through the wrapping down to the enum.
+const QString kTiposDeLaPlanta = uR"(
+    CREATE TYPE scada.rango_color AS RANGE (subtype = taller.color);
+    ALTER TYPE scada.rango_color OWNER TO scada_owner;
+    CREATE DOMAIN scada.rangos_color AS scada.rango_color[];
+    ALTER DOMAIN scada.rangos_color OWNER TO scada_owner;
+    CREATE TABLE scada.con_rango (id int, r scada.rango_color);
+    CREATE TABLE scada.con_multirango (id int, r scada.rango_color_multirange);
+    CREATE TABLE scada.con_rangos (id int, r scada.rangos_color);
+    ALTER TABLE scada.con_rango OWNER TO scada_owner;
+    ALTER TABLE scada.con_multirango OWNER TO scada_owner;
+    ALTER TABLE scada.con_rangos OWNER TO scada_owner;
+    GRANT SELECT ON scada.con_rango, scada.con_multirango, scada.con_rangos
+        TO ulmavera_administrador, ulmavera_capitan, PUBLIC
+)"_s;
+
 // Modes held now by the backend of that connection on relations of that schema.
 QStringList bloqueos(BaseDePrueba &base, QSqlDatabase db, const QString &esquema)
 {
@@ -90,6 +108,7 @@ private slots:
         PREPARAR(*m_taller);
         QVERIFY(m_taller->comoDepartamento(kTablas));
         QVERIFY(m_base->ejecutar(kVistaDeLaPlanta));
+        QVERIFY(m_base->ejecutar(kTiposDeLaPlanta));
         QVERIFY(m_taller->olvidarHuellas());
         QCOMPARE(m_taller->huellas(), QString());
         m_miembro = m_taller->empresa().crearCuenta(u"miembro"_s, {m_taller->departamento()});
@@ -121,6 +140,9 @@ private slots:
             {"vista materializada del departamento", u"taller.resumen"_s, textoSinApartarAbrir()},
             {"vista de la planta sobre una trampa", u"scada.vista_estadistica"_s, reglas},
             {"tipos del departamento", u"taller.pieza"_s, textoTiposAbrir()},
+            {"rango de la planta sobre un tipo del departamento", u"scada.con_rango"_s, textoTiposAbrir()},
+            {"multirango de ese rango", u"scada.con_multirango"_s, textoTiposAbrir()},
+            {"dominio de la planta sobre arreglo de ese rango", u"scada.con_rangos"_s, textoTiposAbrir()},
             {"lower, checks e índice parcial de la planta", u"taller.sana"_s, QString()},
             {"tabla de la planta", u"scada.nomina"_s, QString()},
         };
@@ -133,6 +155,10 @@ private slots:
         // What the planner never runs, a save still refuses on a department's table.
         QTest::addRow("guardar con check") << u"administrador"_s << u"taller.sana"_s << true << textoReglasGuardar();
         QTest::addRow("miembro, su propia trampa") << u"miembro"_s << u"taller.con_estadistica"_s << false << QString();
+        QTest::addRow("guardar con un multirango de la planta sobre un tipo del departamento")
+            << u"administrador"_s << u"scada.con_multirango"_s << true << textoTiposGuardar();
+        QTest::addRow("miembro, su tipo en un multirango de la planta")
+            << u"miembro"_s << u"scada.con_multirango"_s << false << QString();
     }
 
     // Judged with the lock held, and nothing of the department's ran while the
