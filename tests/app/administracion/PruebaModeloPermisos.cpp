@@ -762,7 +762,7 @@ int PruebaModeloPermisos::sesionesAdmin(bool soloEsperando)
 
 // A model dropped while its thread's read waits for another session's lock:
 // the window's thread goes on at once, and the read's connection and its copy
-// of the password do not outlive the wait.
+// of the password do not wait for the lock to end.
 void PruebaModeloPermisos::soltarMientrasEspera()
 {
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(false), 0, 20000);
@@ -783,10 +783,13 @@ void PruebaModeloPermisos::soltarMientrasEspera()
     // Far below the statements' own bound, which a wait for the thread would reach.
     QVERIFY2(reloj.elapsed() < kEsperaSentenciaMs / 2, qPrintable(u"%1 ms"_s.arg(reloj.elapsed())));
 
-    icono->soltar();
+    // Gone while the lock still holds: the read was cancelled, or gave up
+    // within its bound, rather than waited for.
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(false), 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(vigia.borroCeros(clave.size()), 20000);
     QVERIFY(!QSqlDatabase::contains(aparte));
+    QVERIFY(!icono->cancelo());
+    icono->soltar();
 }
 
 // A read on the window's thread that meets another session's lock gives up
