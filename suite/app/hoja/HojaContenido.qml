@@ -718,8 +718,14 @@ Rectangle {
         }
         // A page asked for while the save ran was not read.
         function onGuardarTerminado(): void {
-            Qt.callLater(pantalla.cargarSiAlFinal);
+            trasGuardar.restart();
         }
+    }
+    // Once the save's own reload has started, so its rows are counted.
+    Timer {
+        id: trasGuardar
+        interval: 0
+        onTriggered: pantalla.cargarSiAlFinal()
     }
     onHojaChanged: {
         pantalla.contarFilas();

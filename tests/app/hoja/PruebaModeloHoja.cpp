@@ -185,6 +185,9 @@ void PruebaModeloHoja::initTestCase()
     m_cuenta = empresa.crearCuenta(u"lector"_s, {u"depto_produccion"_s});
     QVERIFY(!m_cuenta.isEmpty());
     QVERIFY(m_base.ejecutar(kTablas.arg(citarIdentificador(depto))));
+    // As the company base makes a department: scada_owner holds its role, so
+    // it can hold its tables for a reader.
+    QVERIFY(m_base.ejecutar(u"GRANT %1 TO scada_owner WITH INHERIT TRUE, SET TRUE"_s.arg(citarIdentificador(depto))));
 
     // The hostile table: 1200 rows, a key on the first column and a foreign
     // key between two hostile names.
