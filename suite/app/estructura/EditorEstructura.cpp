@@ -53,6 +53,10 @@ QString tipoDeLlave(const QString &tipoPk)
 }
 
 QString textoNombres() { return u"Usa minúsculas, números y _"_s; }
+QString textoReglasConectar()
+{
+    return u"Una de las dos tablas tiene reglas que puso su departamento. Por seguridad, no se conectan desde aquí"_s;
+}
 QString textoNoDueno() { return u"Solo el administrador o el departamento dueño puede cambiar esta tabla"_s; }
 
 QString calificado(const QString &esquema, const QString &tabla)
@@ -420,6 +424,17 @@ bool EditorEstructura::conectar(const QString &tabla, const QString &columna, co
         if (!columnaExiste(q, esquema, nombre, columna)
             || !columnaExiste(q, esquemaDestino, nombreDestino, columnaDestino)) {
             fijarMensaje(u"Esa columna no existe"_s, false);
+            return false;
+        }
+        // Adding the key plans a check query over both tables, as scada_owner,
+        // which holds every department's role: whatever a department hung on
+        // either table is held still and judged before it is planned.
+        const Reserva reserva = reservarTablas(
+            QSqlDatabase::database(m_nombreConexion, false),
+            {calificado(esquema, nombre), calificado(esquemaDestino, nombreDestino)}, UsoTablas::Leer,
+            trasBloquear);
+        if (!reserva.valida()) {
+            fijarMensaje(reserva.codigo.isEmpty() ? textoReglasConectar() : reserva.error, false);
             return false;
         }
         const QString restriccion = nombre + u'_' + columna + u"_fkey"_s;

@@ -4,6 +4,7 @@
 #include "ProveedorContrasena.h"
 
 #include <QObject>
+#include <QSqlDatabase>
 #include <QQmlEngine>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,8 @@ public:
     ProveedorContrasena contrasenaLocal;
     ProveedorContrasena contrasenaAdmin;
     ProveedorContrasena contrasenaDepartamento;
+    // Runs between holding a foreign key's two tables and judging them (tests).
+    std::function<void(QSqlDatabase)> trasBloquear;
 
     // Keys are "esquema.tabla"; a key without schema (or with a leading '.')
     // names a table of scada.
