@@ -121,11 +121,9 @@ QString EditorEstructura::avisoDeRaspberry(const QStringList &roles, const QStri
 
 QString EditorEstructura::textoError(const QSqlError &error)
 {
-    // A wait that gave up says so in the words every screen uses for it.
-    const QString espera = textoEspera(error.nativeErrorCode());
-    if (!espera.isEmpty())
-        return espera;
-    const QString linea = mensajeDelServidor(error.databaseText());
+    // A wait that gave up or a connection that went say so in the words
+    // every screen uses for them.
+    const QString linea = mensajeDelServidor(error);
     return linea.isEmpty() ? error.text() : linea;
 }
 

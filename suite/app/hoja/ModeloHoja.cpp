@@ -56,7 +56,7 @@ QString ModeloHoja::textoError(const QString &texto)
 
 QString ModeloHoja::textoError(const QSqlError &error)
 {
-    return textoError(error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText());
+    return mensajeDelServidor(error);
 }
 
 QString ModeloHoja::textoFallo(const QSqlError &error)

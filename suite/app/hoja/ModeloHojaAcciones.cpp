@@ -303,8 +303,8 @@ bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
     QString codigo;
     if (!ejecutarConSecreto(bd(), u"SELECT scada.fijar_clave_capitan($1, $2)"_s, {clave, contrasena}, &error, nullptr,
                             &codigo)) {
-        const QString espera = textoEspera(codigo);
-        const QString texto = espera.isEmpty() ? mensajeDelServidor(error) : espera;
+        const QString texto = esConexionPerdida(codigo, bd()) ? textoConexionPerdida()
+                                                              : mensajeDelServidor(error, codigo);
         fijarMensaje(texto.isEmpty() ? error : texto, true);
         return false;
     }

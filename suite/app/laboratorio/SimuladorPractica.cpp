@@ -1,5 +1,6 @@
 #include "SimuladorPractica.h"
 
+#include "MensajeServidor.h"
 #include "dashboards/documentoJson.h"
 #include "guardasSql.h"
 
@@ -65,6 +66,8 @@ void SimuladorPractica::fijarContrasena(const QString &contrasena)
 
 QString SimuladorPractica::textoErrorSql(const QSqlError &error)
 {
+    if (esConexionPerdida(error))
+        return textoConexionPerdida();
     const QString base = error.databaseText().trimmed();
     return base.isEmpty() ? error.text() : base;
 }

@@ -1,5 +1,6 @@
 #include "ModeloLienzo.h"
 
+#include "MensajeServidor.h"
 #include "catalogo.h"
 #include "grafoPrograma.h"
 
@@ -130,6 +131,8 @@ bool ModeloLienzo::avisarSoloLectura()
 
 QString ModeloLienzo::textoDeError(const QSqlError &error)
 {
+    if (esConexionPerdida(error))
+        return textoConexionPerdida();
     const QString texto = error.databaseText().trimmed();
     return texto.isEmpty() ? error.text() : texto;
 }

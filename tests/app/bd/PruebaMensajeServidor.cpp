@@ -1,11 +1,25 @@
 #include "MensajeServidor.h"
+#include "estructura/EditorEstructura.h"
 #include "guardasSql.h"
+#include "hoja/ModeloHoja.h"
+#include "laboratorio/SimuladorPractica.h"
+#include "lienzo/ModeloLienzo.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The canvas keeps its text for its own screens' classes.
+struct TextoLienzo : ModeloLienzo
+{
+    using ModeloLienzo::textoDeError;
+};
+
+}  // namespace
 
 class PruebaMensajeServidor : public QObject
 {
@@ -96,6 +110,39 @@ private Q_SLOTS:
         const QSqlError soloDriver(u"Fuera de turno"_s, QString(), QSqlError::StatementError);
         QVERIFY(!esConexionPerdida(soloDriver));
         QCOMPARE(mensajeDelServidor(soloDriver), u"Fuera de turno"_s);
+    }
+
+    // Every screen's own text for a failure says a lost connection in
+    // Spanish, and keeps the server's sentence for anything else.
+    void enCadaPantalla_data()
+    {
+        QTest::addColumn<QString>("pantalla");
+        for (const char *p : {"hoja", "estructura", "práctica", "lienzo"})
+            QTest::addRow("%s", p) << QString::fromUtf8(p);
+    }
+
+    void enCadaPantalla()
+    {
+        QFETCH(QString, pantalla);
+        const auto texto = [&pantalla](const QSqlError &e) {
+            if (pantalla == u"hoja")
+                return ModeloHoja::textoError(e);
+            if (pantalla == u"estructura")
+                return EditorEstructura::textoError(e);
+            if (pantalla == u"práctica")
+                return SimuladorPractica::textoErrorSql(e);
+            return TextoLienzo::textoDeError(e);
+        };
+        const QSqlError terminada(u"QPSQL: Unable to create query"_s,
+                                  u"FATAL:  terminating connection due to administrator command"_s,
+                                  QSqlError::StatementError, u"57P01"_s);
+        QCOMPARE(texto(terminada), textoConexionPerdida());
+        const QSqlError caida(u"QPSQL: Unable to connect"_s, u"server closed the connection unexpectedly"_s,
+                              QSqlError::ConnectionError);
+        QCOMPARE(texto(caida), textoConexionPerdida());
+        const QSqlError propia(u"QPSQL: Unable to create query"_s, u"ERROR:  Fuera de turno"_s,
+                               QSqlError::StatementError, u"P0001"_s);
+        QVERIFY(texto(propia).contains(u"Fuera de turno"_s));
     }
 
     // With the connection at hand: a failure with no SQLSTATE is a lost
