@@ -225,9 +225,11 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
         QString errorApertura;
         if (!m_conexion.abrir(nombreAdmin, &errorApertura, contrasena.texto())) {
             const QString minusculas = errorApertura.toLower();
+            // The opener's own text names the host and the account, in the
+            // server's language: a short sentence is enough here.
             error = minusculas.contains(u"password"_s) || minusculas.contains(u"contraseña"_s)
                         ? u"Usuario o contraseña incorrectos"_s
-                        : errorApertura;
+                        : u"Sin conexión a la base"_s;
         } else {
             QSqlDatabase db = QSqlDatabase::database(nombreAdmin, false);
             // ALTER TABLE waits for every reader of the table to end: on the
