@@ -11,12 +11,14 @@
 #include "BaseEmpresa.h"
 #include "ConsultasPrueba.h"
 #include "guardasSql.h"
+#include "hoja/ExportadorHoja.h"
 #include "hoja/ModeloHoja.h"
 
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
 #include <QtTest>
@@ -222,6 +224,8 @@ private Q_SLOTS:
     void guardar();
     void codigoAlBloquear_data();
     void codigoAlBloquear();
+    void leer_data();
+    void leer();
 };
 
 void PruebaHojaCodigoAjeno::guardar_data()
@@ -469,4 +473,93 @@ void PruebaHojaCodigoAjeno::codigoAlBloquear()
 }
 
 QTEST_GUILESS_MAIN(PruebaHojaCodigoAjeno)
+// A statistics object whose expression the planner folds, added by the
+// department while the sheet has its table open (it holds nothing between
+// reads): every later read of that table, as the administrator or a captain,
+// must refuse before planning it. Reads are read-only transactions, where the
+// counting function would fail loudly, so this one leaves a mark a read-only
+// session can leave: a session advisory lock, seen in pg_locks.
+void PruebaHojaCodigoAjeno::leer_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<QString>("camino");
+    for (const QString &cuenta : {u"admin"_s, u"capitan"_s}) {
+        for (const char *camino : {"abrir", "recargar", "filtro", "opciones de una llave"})
+            QTest::addRow("%s (%s)", camino, qPrintable(cuenta)) << cuenta << QString::fromUtf8(camino);
+    }
+    // Only an account given the export may export.
+    QTest::addRow("exportar (admin)") << u"admin"_s << u"exportar"_s;
+}
+
+void PruebaHojaCodigoAjeno::leer()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(QString, camino);
+    BaseDePrueba base;
+    REQUIERE_BASE(base);
+    Taller taller(base, u"taller.lote"_s, u"SELECT"_s, {});
+    PREPARAR(taller);
+    // The plant's own table pointing at the department's: its key's choices
+    // are read from taller.lote.
+    QVERIFY(base.ejecutar(u"CREATE TABLE taller.usa (id int PRIMARY KEY, lote int REFERENCES taller.lote);"
+                          "ALTER TABLE taller.usa OWNER TO scada_owner;"
+                          "GRANT SELECT ON taller.usa TO ulmavera_administrador, ulmavera_capitan"_s));
+    const QString marca = uR"(CREATE FUNCTION taller.marca(t text) RETURNS text LANGUAGE plpgsql IMMUTABLE AS $f$
+BEGIN
+    IF session_user::text <> %1 THEN
+        PERFORM pg_advisory_lock(4242, 7777);
+    END IF;
+    RETURN t;
+END $f$)"_s.arg(u'\'' + taller.atacante + u'\'');
+    const auto marcas = [&base] {
+        return valor(base.superusuario(), u"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                          "AND classid = 4242 AND objid = 7777 "
+                                          "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"_s)
+            .toInt();
+    };
+    const auto trampa = [&] {
+        QString error;
+        QVERIFY2(correr(taller.empresa.abrirComo(taller.atacante),
+                        {marca, u"CREATE STATISTICS taller.e ON (taller.marca('x') || nota), id FROM taller.lote"_s},
+                        &error),
+                 qPrintable(error));
+    };
+
+    auto hoja = taller.hoja(cuenta);
+    if (camino == u"abrir") {
+        trampa();
+        QVERIFY(!hoja->abrir(u"taller.lote"_s));
+        QCOMPARE(marcas(), 0);
+        QCOMPARE(hoja->mensaje(), textoReglasAbrir());
+    } else if (camino == u"opciones de una llave") {
+        trampa();
+        QVERIFY2(hoja->abrir(u"taller.usa"_s), qPrintable(hoja->mensaje()));
+        QCOMPARE(marcas(), 0);
+        QVERIFY(hoja->columnasHoja().at(columna(*hoja, u"lote"_s)).opciones.isEmpty());
+    } else {
+        QVERIFY2(hoja->abrir(u"taller.lote"_s), qPrintable(hoja->mensaje()));
+        trampa();
+        if (camino == u"recargar") {
+            QVERIFY(!hoja->recargar());
+            QCOMPARE(marcas(), 0);
+            QCOMPARE(hoja->mensaje(), textoReglasAbrir());
+        } else if (camino == u"filtro") {
+            hoja->fijarFiltro(columna(*hoja, u"id"_s), u"mayor"_s, {0});
+            QCOMPARE(marcas(), 0);
+            QCOMPARE(hoja->mensaje(), textoReglasAbrir());
+        } else {
+            QVERIFY(hoja->puedeExportar());
+            QTemporaryDir dir;
+            ExportadorHoja exportador;
+            QSignalSpy terminado(&exportador, &ExportadorHoja::terminado);
+            exportador.exportar(hoja.get(), QUrl::fromLocalFile(dir.filePath(u"lote.csv"_s)), u"csv"_s);
+            QVERIFY(terminado.wait(60000));
+            QCOMPARE(marcas(), 0);
+            QVERIFY(!terminado.constFirst().constFirst().toBool());
+            QVERIFY2(exportador.mensaje().endsWith(textoReglasAbrir()), qPrintable(exportador.mensaje()));
+        }
+    }
+    QVERIFY(!taller.departamentoLeeNomina());
+}
+
 #include "PruebaHojaCodigoAjeno.moc"
