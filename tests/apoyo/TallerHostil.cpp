@@ -1,8 +1,14 @@
 #include "TallerHostil.h"
 
+#include "ConsultasPrueba.h"
+#include "guardasSql.h"
+
+#include <QDeadlineTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -150,6 +156,39 @@ bool TallerHostil::volverHostil(int esperaMs, QString *error)
 bool TallerHostil::comoDepartamento(const QString &sql)
 {
     return m_base.ejecutar(u"SET ROLE "_s + m_departamento + u"; "_s + sql + u"; RESET ROLE"_s);
+}
+
+std::thread TallerHostil::aparteComoDepartamento(const QString &sql, bool *hecho)
+{
+    const ConexionBd datos = m_base.conexion();
+    const QString clave = m_base.claveSuperusuario();
+    const QString rol = citarIdentificador(m_departamento);
+    return std::thread([datos, clave, rol, sql, hecho] {
+        const QString nombre = u"departamento_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            if (!datos.abrir(nombre, nullptr, clave))
+                return;
+            QSqlQuery q(QSqlDatabase::database(nombre, false));
+            *hecho = q.exec(u"SET ROLE "_s + rol) && q.exec(sql);
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+}
+
+bool TallerHostil::alguienEspera(const QString &relacion, int ms)
+{
+    const QDeadlineTimer plazo(ms);
+    do {
+        if (valor(m_base.superusuario(),
+                  u"SELECT EXISTS (SELECT FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                  "WHERE c.relname = ? AND NOT l.granted "
+                  "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()))"_s,
+                  {relacion})
+                .toBool())
+            return true;
+        QThread::msleep(10);
+    } while (!plazo.hasExpired());
+    return false;
 }
 
 bool TallerHostil::olvidarHuellas()

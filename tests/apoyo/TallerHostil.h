@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <thread>
+
 // A department that has a schema of its own ("taller", as a plant may give)
 // and fills it with types whose casts are traps: whoever runs one grants the
 // department SELECT on the plant's salaries (scada.nomina) through
@@ -54,6 +56,15 @@ public:
     // Runs statements as the department (the superuser's connection under
     // its role): what it may put on its own tables at any moment.
     bool comoDepartamento(const QString &sql);
+
+    // The same from a thread of its own, on a connection of its own, for a
+    // statement that will wait for a lock the test holds: `hecho` tells,
+    // once the thread is joined, whether it ran.
+    std::thread aparteComoDepartamento(const QString &sql, bool *hecho);
+
+    // Whether some session waits for a lock on that relation within `ms`,
+    // read in the server's lock table.
+    bool alguienEspera(const QString &relacion, int ms = 20000);
 
     // PostgreSQL folds an IMMUTABLE trap already when the department puts it
     // in an index or a partition key, with the department's own rights: what

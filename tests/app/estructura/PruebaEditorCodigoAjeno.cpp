@@ -7,7 +7,6 @@
 #include "TallerHostil.h"
 #include "estructura/EditorEstructura.h"
 
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -106,30 +105,13 @@ private slots:
     void loQueLlegaEsperaAlEditor()
     {
         auto e = editor();
-        const ConexionBd datos = m_base->conexion();
-        const QString clave = m_base->claveSuperusuario();
-        const QString rol = m_taller->departamento();
         bool hecho = false;
         bool esperaba = false;
         std::thread departamento;
         e->trasBloquear = [&](QSqlDatabase) {
-            departamento = std::thread([&] {
-                {
-                    if (!datos.abrir(u"departamento"_s, nullptr, clave))
-                        return;
-                    QSqlQuery q(QSqlDatabase::database(u"departamento"_s, false));
-                    hecho = q.exec(u"SET ROLE "_s + rol)
-                            && q.exec(u"CREATE STATISTICS taller.tarde ON (id + taller.cero(0)) FROM taller.sana"_s);
-                }
-                QSqlDatabase::removeDatabase(u"departamento"_s);
-            });
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (esperaba = valor(m_base->superusuario(),
-                                  u"SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-                                  "WHERE c.relname = 'sana' AND NOT l.granted"_s)
-                                .toInt()
-                            == 1),
-                20000);
+            departamento = m_taller->aparteComoDepartamento(
+                u"CREATE STATISTICS taller.tarde ON (id + taller.cero(0)) FROM taller.sana"_s, &hecho);
+            esperaba = m_taller->alguienEspera(u"sana"_s);
         };
         QVERIFY2(e->conectar(u"scada.plantilla"_s, u"a_tarde"_s, u"taller.sana"_s, u"id"_s), qPrintable(e->mensaje()));
         if (departamento.joinable())

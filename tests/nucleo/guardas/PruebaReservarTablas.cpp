@@ -216,30 +216,13 @@ private slots:
     {
         QSqlDatabase db = m_taller->abrirComo(m_taller->capitan());
         QVERIFY(db.transaction());
-        const ConexionBd datos = m_base->conexion();
-        const QString clave = m_base->claveSuperusuario();
-        const QString rol = m_taller->departamento();
         bool hecho = false;
         std::thread departamento;
         bool esperaba = false;
         const Reserva r = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer, [&](QSqlDatabase) {
-            departamento = std::thread([&] {
-                {
-                    if (!datos.abrir(u"departamento"_s, nullptr, clave))
-                        return;
-                    QSqlQuery q(QSqlDatabase::database(u"departamento"_s, false));
-                    hecho = q.exec(u"SET ROLE "_s + rol)
-                            && q.exec(u"CREATE STATISTICS taller.tarde ON (id + taller.cero(0)) FROM taller.limpia"_s);
-                }
-                QSqlDatabase::removeDatabase(u"departamento"_s);
-            });
-            QTRY_VERIFY_WITH_TIMEOUT(
-                (esperaba = valor(m_base->superusuario(),
-                                  u"SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-                                  "WHERE c.relname = 'limpia' AND NOT l.granted"_s)
-                                .toInt()
-                            == 1),
-                20000);
+            departamento = m_taller->aparteComoDepartamento(
+                u"CREATE STATISTICS taller.tarde ON (id + taller.cero(0)) FROM taller.limpia"_s, &hecho);
+            esperaba = m_taller->alguienEspera(u"limpia"_s);
         });
         QVERIFY(esperaba);
         QVERIFY2(r.valida(), qPrintable(r.error));
