@@ -1,10 +1,17 @@
 #include "guardasSql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <algorithm>
+
+#include <libpq-fe.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +25,7 @@ namespace {
 // of a department runs its own department's code with its own rights), and
 // whether the account may lock it in SHARE UPDATE EXCLUSIVE itself.
 const QString kAlcance = uR"(WITH RECURSIVE
-pedida (oid) AS (SELECT n::regclass::oid FROM unnest(?::text[]) AS n),
+pedida (oid) AS (SELECT n::regclass::oid FROM json_array_elements_text($1::json) AS n),
 leida (oid) AS (
     SELECT oid FROM pedida
   UNION
@@ -163,16 +170,78 @@ QString consultaAlcance(bool guardar)
                                           kDuenoAjeno.arg(u"d.rol"_s), kDuenoAjeno.arg(u"y.typowner"_s));
 }
 
-// A text[] literal: each element quoted, its quotes and backslashes escaped.
-QString arregloTexto(const QStringList &textos)
+// Planning the catalogue query costs more than running it, so each session
+// keeps it prepared and the server keeps one plan of it. The names go as one
+// JSON text: a function without an estimate of its own makes every plan cost
+// the same whatever the names, so the server settles on that one plan. The
+// plan only says how the catalogue is read; each run reads it anew.
+QString nombreAlcance(bool guardar)
 {
-    QStringList partes;
-    for (QString t : textos) {
-        t.replace(u'\\', u"\\\\"_s);
-        t.replace(u'"', u"\\\""_s);
-        partes.append(u'"' + t + u'"');
+    return guardar ? u"ulmavera_alcance_guardar"_s : u"ulmavera_alcance_leer"_s;
+}
+
+// A session, told apart from a later one that may reuse the same memory.
+struct Sesion
+{
+    quintptr conexion = 0;
+    int proceso = 0;
+    bool guardar = false;
+    bool operator==(const Sesion &o) const = default;
+};
+
+size_t qHash(const Sesion &s, size_t semilla = 0) { return qHashMulti(semilla, s.conexion, s.proceso, s.guardar); }
+
+QMutex candadoPreparadas;
+QSet<Sesion> preparadas;
+
+std::optional<Sesion> sesionDe(QSqlDatabase db, bool guardar)
+{
+    if (!db.isOpen() || !db.driver())
+        return std::nullopt;
+    const QVariant manija = db.driver()->handle();
+    if (!manija.isValid()
+        || (qstrcmp(manija.typeName(), "PGconn*") != 0 && qstrcmp(manija.typeName(), "pg_conn*") != 0))
+        return std::nullopt;
+    PGconn *pg = *static_cast<PGconn *const *>(manija.constData());
+    if (!pg || PQstatus(pg) != CONNECTION_OK)
+        return std::nullopt;
+    return Sesion{reinterpret_cast<quintptr>(pg), PQbackendPID(pg), guardar};
+}
+
+// Prepared once per session. A statement the session lost (a later session
+// with the same memory and process number) makes the run fail, never pass:
+// the caller refuses, and the next run prepares it again.
+bool prepararAlcance(QSqlDatabase db, const Sesion &sesion, bool guardar, QString *codigo)
+{
+    {
+        const QMutexLocker candado(&candadoPreparadas);
+        if (preparadas.contains(sesion))
+            return true;
     }
-    return u'{' + partes.join(u',') + u'}';
+    QSqlQuery q(db);
+    const bool hecha = q.exec(u"PREPARE %1 (text) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar)));
+    if (!hecha)
+        *codigo = q.lastError().nativeErrorCode();
+    // One already there (its record lost) serves the next run.
+    if (hecha || *codigo == u"42P05"_s) {
+        const QMutexLocker candado(&candadoPreparadas);
+        preparadas.insert(sesion);
+    }
+    return hecha;
+}
+
+void olvidarAlcance(const Sesion &sesion)
+{
+    const QMutexLocker candado(&candadoPreparadas);
+    preparadas.remove(sesion);
+}
+
+// The names as a quoted literal, escaped by the driver as it escapes any value.
+QString literalNombres(QSqlDatabase db, const QStringList &tablas)
+{
+    QSqlField campo(u"tablas"_s, QMetaType(QMetaType::QString));
+    campo.setValue(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(tablas)).toJson(QJsonDocument::Compact)));
+    return db.driver()->formatValue(campo);
 }
 
 struct Miembro
@@ -210,15 +279,17 @@ struct Alcance
 Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar)
 {
     Alcance a;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(consultaAlcance(guardar))) {
-        a.error = textoSinRevisar();
+    const std::optional<Sesion> sesion = sesionDe(db, guardar);
+    if (!sesion || !prepararAlcance(db, *sesion, guardar, &a.codigo)) {
+        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
         return a;
     }
-    q.addBindValue(arregloTexto(tablas));
-    if (!q.exec()) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(u"EXECUTE %1(%2)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas)))) {
         a.codigo = q.lastError().nativeErrorCode();
+        if (a.codigo == u"26000"_s)
+            olvidarAlcance(*sesion);
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
         return a;
     }
