@@ -25,7 +25,7 @@ namespace {
 // of a department runs its own department's code with its own rights), and
 // whether the account may lock it in SHARE UPDATE EXCLUSIVE itself.
 const QString kAlcance = uR"(WITH RECURSIVE
-pedida (oid) AS (SELECT n::regclass::oid FROM json_array_elements_text($1::json) AS n),
+pedida (oid) AS (SELECT n::regclass::oid FROM unnest(ARRAY(SELECT json_array_elements_text($1::json))) AS n),
 leida (oid) AS (
     SELECT oid FROM pedida
   UNION
@@ -157,24 +157,28 @@ const QString kReglas = uR"((SELECT coalesce(bool_or(c.relrowsecurity OR c.relfo
 // of the whole: the rules, the expressions, the types, and whether a
 // department's view, materialized view or foreign table is among them (a
 // view's query is planned as the reader's; the other two LOCK TABLE cannot
-// hold).
+// hold). $2 false asks for the judgement only when no department's relation
+// is reached: with one, the reach alone says what to hold, and the judgement
+// that counts comes once it is held (juzgada says whether it was made).
 QString consultaAlcance(bool guardar)
 {
     return kAlcance + kExpresiones + kTipos
-           + uR"(SELECT m.oid, m.relkind, m.nombre, m.ajena, m.directo,
-       %1 AS reglas,
-       (SELECT coalesce(bool_or(%2), false) FROM dueno d) AS expresiones,
-       (SELECT coalesce(bool_or(%3), false) FROM tipo t JOIN pg_type y ON y.oid = t.oid) AS tipos,
+           + uR"(SELECT m.oid, m.relkind, m.nombre, m.ajena, m.directo, j.si AS juzgada,
+       CASE WHEN j.si THEN %1 END AS reglas,
+       CASE WHEN j.si THEN (SELECT coalesce(bool_or(%2), false) FROM dueno d) END AS expresiones,
+       CASE WHEN j.si THEN (SELECT coalesce(bool_or(%3), false) FROM tipo t JOIN pg_type y ON y.oid = t.oid) END AS tipos,
        (SELECT coalesce(bool_or(m2.relkind IN ('v', 'm', 'f')), false) FROM miembro m2 WHERE m2.ajena) AS sin_apartar
-  FROM miembro m ORDER BY m.oid)"_s.arg(kReglas.arg(guardar ? u"true"_s : u"false"_s),
-                                          kDuenoAjeno.arg(u"d.rol"_s), kDuenoAjeno.arg(u"y.typowner"_s));
+  FROM miembro m CROSS JOIN (SELECT $2 OR NOT coalesce(bool_or(m3.ajena), false) FROM miembro m3) AS j (si)
+ ORDER BY m.oid)"_s.arg(kReglas.arg(guardar ? u"true"_s : u"false"_s), kDuenoAjeno.arg(u"d.rol"_s),
+                        kDuenoAjeno.arg(u"y.typowner"_s));
 }
 
 // Planning the catalogue query costs more than running it, so each session
 // keeps it prepared and the server keeps one plan of it. The names go as one
-// JSON text: a function without an estimate of its own makes every plan cost
-// the same whatever the names, so the server settles on that one plan. The
-// plan only says how the catalogue is read; each run reads it anew.
+// JSON text, unpacked where the planner cannot count them: every plan then
+// costs the same whatever the names, so the server settles on that one plan,
+// sized for a few relations. The plan only says how the catalogue is read;
+// each run reads it anew.
 QString nombreAlcance(bool guardar)
 {
     return guardar ? u"ulmavera_alcance_guardar"_s : u"ulmavera_alcance_leer"_s;
@@ -219,7 +223,7 @@ bool prepararAlcance(QSqlDatabase db, const Sesion &sesion, bool guardar, QStrin
             return true;
     }
     QSqlQuery q(db);
-    const bool hecha = q.exec(u"PREPARE %1 (text) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar)));
+    const bool hecha = q.exec(u"PREPARE %1 (text, boolean) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar)));
     if (!hecha)
         *codigo = q.lastError().nativeErrorCode();
     // One already there (its record lost) serves the next run.
@@ -254,7 +258,7 @@ struct Miembro
 struct Alcance
 {
     QList<Miembro> miembros;
-    bool reglas = false, expresiones = false, tipos = false, sinApartar = false;
+    bool juzgada = false, reglas = false, expresiones = false, tipos = false, sinApartar = false;
     QString error, codigo;
 
     bool hayAjena() const
@@ -276,7 +280,9 @@ struct Alcance
     }
 };
 
-Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar)
+// `juzgar` false: the judgement may be left out when a department's relation
+// is reached (see consultaAlcance), for a read made before the lock.
+Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bool juzgar)
 {
     Alcance a;
     const std::optional<Sesion> sesion = sesionDe(db, guardar);
@@ -286,7 +292,8 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar)
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(u"EXECUTE %1(%2)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas)))) {
+    if (!q.exec(u"EXECUTE %1(%2, %3)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas),
+                                           juzgar ? u"true"_s : u"false"_s))) {
         a.codigo = q.lastError().nativeErrorCode();
         if (a.codigo == u"26000"_s)
             olvidarAlcance(*sesion);
@@ -296,10 +303,11 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar)
     while (q.next()) {
         a.miembros.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool(),
                            q.value(4).toBool()});
-        a.reglas = q.value(5).toBool();
-        a.expresiones = q.value(6).toBool();
-        a.tipos = q.value(7).toBool();
-        a.sinApartar = q.value(8).toBool();
+        a.juzgada = q.value(5).toBool();
+        a.reglas = q.value(6).toBool();
+        a.expresiones = q.value(7).toBool();
+        a.tipos = q.value(8).toBool();
+        a.sinApartar = q.value(9).toBool();
     }
     if (a.miembros.isEmpty())
         a.error = textoSinRevisar();
@@ -311,6 +319,8 @@ Reserva juicio(const Alcance &a, UsoTablas uso)
     const bool guardar = uso == UsoTablas::Guardar;
     if (!a.error.isEmpty())
         return {a.error, a.codigo};
+    if (!a.juzgada)
+        return {textoSinRevisar(), {}};
     if (a.sinApartar)
         return {guardar ? textoSinApartarGuardar() : textoSinApartarAbrir(), {}};
     if (a.reglas || a.expresiones)
@@ -456,14 +466,14 @@ QString textoTiposGuardar()
 
 QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
 {
-    return juicio(leerAlcance(db, {tabla}, guardar), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
+    return juicio(leerAlcance(db, {tabla}, guardar, true), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
 }
 
 Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
                        const std::function<void(QSqlDatabase)> &despuesDeBloquear)
 {
     const bool guardar = uso == UsoTablas::Guardar;
-    Alcance alcance = leerAlcance(db, tablas, guardar);
+    Alcance alcance = leerAlcance(db, tablas, guardar, false);
     if (!alcance.error.isEmpty() || !alcance.hayAjena())
         return juicio(alcance, uso);
     // A family read before its lock may have grown meanwhile: read again
@@ -483,7 +493,7 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
         tomadas.unite(oidsDe(faltan));
         if (vuelta == 0 && despuesDeBloquear)
             despuesDeBloquear(db);
-        alcance = leerAlcance(db, tablas, guardar);
+        alcance = leerAlcance(db, tablas, guardar, true);
         if (!alcance.error.isEmpty())
             return juicio(alcance, uso);
     }
@@ -493,7 +503,7 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
 {
     PlanReserva plan;
-    const Alcance alcance = leerAlcance(db, tablas, false);
+    const Alcance alcance = leerAlcance(db, tablas, false, false);
     if (!alcance.error.isEmpty()) {
         plan.error = alcance.error;
         plan.codigo = alcance.codigo;
@@ -525,7 +535,7 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
 
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
 {
-    const Alcance alcance = leerAlcance(db, tablas, uso == UsoTablas::Guardar);
+    const Alcance alcance = leerAlcance(db, tablas, uso == UsoTablas::Guardar, true);
     if (!alcance.error.isEmpty())
         return juicio(alcance, uso);
     for (const Miembro &m : alcance.aBloquear()) {
