@@ -410,10 +410,11 @@ bool quitarSeguridadFilas(QSqlDatabase db, bool local)
 
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local)
 {
-    const QString ambito = local ? u"SET LOCAL "_s : u"SET "_s;
+    // Both in one trip to the server; set_config is SET, or SET LOCAL.
+    const QString valor = QString::number(esperaMs);
     QSqlQuery q(db);
-    return q.exec(ambito + u"lock_timeout = "_s + QString::number(esperaMs))
-           && q.exec(ambito + u"statement_timeout = "_s + QString::number(esperaMs));
+    return q.exec(u"SELECT set_config('lock_timeout', '%1', %2), set_config('statement_timeout', '%1', %2)"_s.arg(
+        valor, local ? u"true"_s : u"false"_s));
 }
 
 QString textoEspera(const QString &codigo)
