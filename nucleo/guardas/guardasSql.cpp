@@ -76,8 +76,10 @@ const QString kDuenoAjeno = uR"((%1 IS DISTINCT FROM (SELECT duena FROM cuenta)
 // valid), statistics objects' expressions, partition keys, checks and
 // exclusion constraints. An expression that calls only functions and
 // operators, and names only types, of the plant or a superuser runs nothing
-// of a department's; what it calls is followed through pg_depend. The
-// columns' own types are judged by the type walk below.
+// of a department's; what it calls is followed through pg_depend, looked up
+// by each object (OFFSET 0 keeps the planner, which expects many relations,
+// from reading the whole of pg_depend for the few there are). The columns'
+// own types are judged by the type walk below.
 const QString kExpresiones = uR"(expresion (clase, objeto) AS (
     SELECT 'pg_class'::regclass, x.indexrelid FROM pg_index x JOIN alcance a ON x.indrelid = a.oid
   UNION ALL
@@ -89,9 +91,11 @@ const QString kExpresiones = uR"(expresion (clase, objeto) AS (
     SELECT 'pg_class'::regclass, a.oid FROM alcance a
 ),
 usado (clase, objeto) AS (
-    SELECT d.refclassid, d.refobjid FROM pg_depend d JOIN expresion e ON d.classid = e.clase AND d.objid = e.objeto
-     WHERE d.objsubid = 0
-       AND d.refclassid IN ('pg_proc'::regclass, 'pg_operator'::regclass, 'pg_type'::regclass)
+    SELECT u.refclassid, u.refobjid FROM expresion e CROSS JOIN LATERAL (
+        SELECT d.refclassid, d.refobjid FROM pg_depend d WHERE d.classid = e.clase AND d.objid = e.objeto
+           AND d.objsubid = 0
+           AND d.refclassid IN ('pg_proc'::regclass, 'pg_operator'::regclass, 'pg_type'::regclass)
+        OFFSET 0) u
 ),
 dueno (rol) AS (
     SELECT p.proowner FROM usado u JOIN pg_proc p ON u.clase = 'pg_proc'::regclass AND p.oid = u.objeto
@@ -112,12 +116,14 @@ dueno (rol) AS (
 // composite's fields, a range's subtype, a multirange's range). A department
 // can make a cast only on a type it owns, and it cannot give a type away to
 // the plant, so a table that passes keeps passing while it is held.
-// Each step looks up only the types it reached, by oid: the planner cannot
-// size a recursive step, and joined otherwise it expands every type of the
-// catalogue at each step and reads every column of the base at the first.
+// Each step looks up only the types it reached, by oid, and the first only
+// the columns of the relations reached: the planner cannot size a recursive
+// step, and joined otherwise it expands every type of the catalogue at each
+// step and reads every column of the base at the first.
 const QString kTipos = uR"(tipo (oid) AS (
     SELECT a.atttypid FROM alcance l CROSS JOIN LATERAL (
-        SELECT a.atttypid FROM pg_attribute a WHERE a.attrelid = l.oid AND a.attnum > 0 AND NOT a.attisdropped) a
+        SELECT a.atttypid FROM pg_attribute a WHERE a.attrelid = l.oid AND a.attnum > 0 AND NOT a.attisdropped
+        OFFSET 0) a
   UNION
     SELECT parte.oid FROM tipo t CROSS JOIN LATERAL (
         SELECT y.typbasetype FROM pg_type y WHERE y.oid = t.oid AND y.typtype = 'd'
