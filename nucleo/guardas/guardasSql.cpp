@@ -23,16 +23,19 @@ namespace {
 // write into a partition computes its parents' keys. For each one, whether
 // it is a department's that this account does not act for (a plain member
 // of a department runs its own department's code with its own rights), and
-// whether the account may lock it in SHARE UPDATE EXCLUSIVE itself.
+// whether the account may lock it in SHARE UPDATE EXCLUSIVE itself. Rules
+// and relations are looked up by each relation reached (OFFSET 0): the
+// planner expects many and would read the whole catalogue for the few.
 const QString kAlcance = uR"(WITH RECURSIVE
 pedida (oid) AS (SELECT n::regclass::oid FROM unnest(ARRAY(SELECT json_array_elements_text($1::json))) AS n),
 leida (oid) AS (
     SELECT oid FROM pedida
   UNION
-    SELECT d.refobjid FROM leida l
-      JOIN pg_rewrite w ON w.ev_class = l.oid
-      JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid
-     WHERE d.refclassid = 'pg_class'::regclass AND d.refobjid <> l.oid
+    SELECT r.oid FROM leida l CROSS JOIN LATERAL (
+        SELECT d.refobjid FROM pg_rewrite w
+          JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid
+         WHERE w.ev_class = l.oid AND d.refclassid = 'pg_class'::regclass AND d.refobjid <> l.oid
+        OFFSET 0) r (oid)
 ),
 arriba (oid) AS (
     SELECT oid FROM leida
@@ -52,15 +55,14 @@ cuenta (duena, llana) AS (
            AND NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_capitan'), 'MEMBER'), false)
 ),
 miembro (oid, relkind, nombre, ajena, directo) AS (
-    SELECT c.oid, c.relkind, format('%I.%I', n.nspname, c.relname),
-           k.duena IS NOT NULL AND c.relowner <> k.duena AND NOT r.rolsuper
+    SELECT c.oid, c.relkind, format('%I.%I', c.nspname, c.relname),
+           k.duena IS NOT NULL AND c.relowner <> k.duena AND NOT c.rolsuper
            AND NOT (k.llana AND pg_has_role(session_user, c.relowner, 'MEMBER')),
            has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')
-      FROM alcance a
-      JOIN pg_class c ON c.oid = a.oid
-      JOIN pg_namespace n ON n.oid = c.relnamespace
-      JOIN pg_roles r ON r.oid = c.relowner
-     CROSS JOIN cuenta k
+      FROM alcance a CROSS JOIN cuenta k CROSS JOIN LATERAL (
+        SELECT c.oid, c.relkind, c.relname, c.relowner, n.nspname, r.rolsuper
+          FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_roles r ON r.oid = c.relowner
+         WHERE c.oid = a.oid OFFSET 0) c
 ),
 )"_s;
 
