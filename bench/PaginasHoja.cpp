@@ -1,8 +1,8 @@
 // What reading every row of a filtered sheet costs, page after page, on a
 // table of 10 000 and of 100 000 rows: the first page is read by the filter,
 // and then the next 500 rows each time the screen reaches the end, until the
-// last. The account is a company administrator and the tables are the
-// plant's, as a plant's sheet reads them.
+// last. The account is a company administrator; the tables are the plant's
+// (nothing to hold or judge), then a department's (held and judged first).
 //
 // Needs a PostgreSQL server of the tests:
 //   scripts/pg.sh iniciar /tmp/banco-pg
@@ -11,6 +11,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "Medicion.h"
+#include "guardasSql.h"
 #include "hoja/ModeloHoja.h"
 
 #include <QCoreApplication>
@@ -25,15 +26,16 @@ namespace {
 
 constexpr int kVueltasPaginas = 7;
 
-QString tablaPaginas(int filas)
+// A table of `filas` rows in `esquema`, owned by `dueno` (quoted).
+QString tablaPaginas(const QString &esquema, int filas, const QString &dueno)
 {
-    return uR"(CREATE TABLE banco.t%1 (id bigint PRIMARY KEY, estacion text, piezas int, temperatura float8,
+    return uR"(CREATE TABLE %2.t%1 (id bigint PRIMARY KEY, estacion text, piezas int, temperatura float8,
                                         momento timestamptz, bien bool);
-        INSERT INTO banco.t%1 SELECT i, 'E-' || (i % 40), i % 97, 20 + (i % 1000) / 10.0,
+        INSERT INTO %2.t%1 SELECT i, 'E-' || (i % 40), i % 97, 20 + (i % 1000) / 10.0,
                                      '2025-01-01'::timestamptz + i * interval '1 second', i % 13 <> 0
             FROM generate_series(1, %1) i;
-        ALTER TABLE banco.t%1 OWNER TO scada_owner;
-        GRANT SELECT, INSERT, UPDATE, DELETE ON banco.t%1 TO ulmavera_administrador;)"_s.arg(filas);
+        ALTER TABLE %2.t%1 OWNER TO %3;
+        GRANT SELECT, INSERT, UPDATE, DELETE ON %2.t%1 TO ulmavera_administrador;)"_s.arg(QString::number(filas), esquema, dueno);
 }
 
 }  // namespace
@@ -53,21 +55,34 @@ int main(int argc, char **argv)
         salida << error << Qt::endl;
         return 1;
     }
-    if (!base.ejecutar(u"CREATE SCHEMA banco; ALTER SCHEMA banco OWNER TO scada_owner; "
-                       "GRANT USAGE ON SCHEMA banco TO ulmavera_administrador; "_s
-                       + tablaPaginas(10000) + tablaPaginas(100000))
-        || !base.ejecutar(u"VACUUM ANALYZE banco.t10000"_s) || !base.ejecutar(u"VACUUM ANALYZE banco.t100000"_s))
-        return 1;
     const QString admin = empresa.crearAdministrador(u"admin"_s);
-    if (admin.isEmpty())
+    QString departamento;
+    QSqlDatabase comoAdmin = empresa.abrirComo(admin);
+    if (admin.isEmpty() || !empresa.crearDepartamento(comoAdmin, u"Paginas"_s, {}, &departamento, &error)) {
+        salida << u"No se pudo preparar la base: "_s << error << Qt::endl;
         return 1;
+    }
+    const QString depto = citarIdentificador(departamento);
+    if (!base.ejecutar(u"CREATE SCHEMA banco; ALTER SCHEMA banco OWNER TO scada_owner; "
+                       "GRANT USAGE ON SCHEMA banco TO ulmavera_administrador; "_s)
+        || !base.ejecutar(u"CREATE SCHEMA depto AUTHORIZATION %1; "
+                          "GRANT USAGE ON SCHEMA depto TO ulmavera_administrador; "_s.arg(depto)))
+        return 1;
+    for (const int filas : {10000, 100000}) {
+        if (!base.ejecutar(tablaPaginas(u"banco"_s, filas, u"scada_owner"_s))
+            || !base.ejecutar(tablaPaginas(u"depto"_s, filas, depto))
+            || !base.ejecutar(u"VACUUM ANALYZE banco.t%1"_s.arg(filas))
+            || !base.ejecutar(u"VACUUM ANALYZE depto.t%1"_s.arg(filas)))
+            return 1;
+    }
     ConexionBd conexion = base.conexion();
     conexion.usuario = admin;
     const QString clave = base.claveRoles();
 
     salida << u"tabla           filas  páginas   todas (ms)   por página (ms)"_s << Qt::endl;
-    for (const int filas : {10000, 100000}) {
-        const QString tabla = u"banco.t%1"_s.arg(filas);
+    for (const auto &[esquema, filas] : {std::pair{u"banco"_s, 10000}, std::pair{u"banco"_s, 100000},
+                                         std::pair{u"depto"_s, 10000}, std::pair{u"depto"_s, 100000}}) {
+        const QString tabla = u"%1.t%2"_s.arg(esquema).arg(filas);
         ModeloHoja hoja(conexion, QString());
         hoja.contrasenaLocal = [clave] { return clave; };
         hoja.contrasenaAdmin = [clave] { return clave; };

@@ -1,10 +1,17 @@
 #include "guardasSql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <algorithm>
+
+#include <libpq-fe.h>
 
 using namespace Qt::StringLiterals;
 
@@ -16,16 +23,19 @@ namespace {
 // write into a partition computes its parents' keys. For each one, whether
 // it is a department's that this account does not act for (a plain member
 // of a department runs its own department's code with its own rights), and
-// whether the account may lock it in SHARE UPDATE EXCLUSIVE itself.
+// whether the account may lock it in SHARE UPDATE EXCLUSIVE itself. Rules
+// and relations are looked up by each relation reached (OFFSET 0): the
+// planner expects many and would read the whole catalogue for the few.
 const QString kAlcance = uR"(WITH RECURSIVE
-pedida (oid) AS (SELECT n::regclass::oid FROM unnest(?::text[]) AS n),
+pedida (oid) AS (SELECT n::regclass::oid FROM unnest(ARRAY(SELECT json_array_elements_text($1::json))) AS n),
 leida (oid) AS (
     SELECT oid FROM pedida
   UNION
-    SELECT d.refobjid FROM leida l
-      JOIN pg_rewrite w ON w.ev_class = l.oid
-      JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid
-     WHERE d.refclassid = 'pg_class'::regclass AND d.refobjid <> l.oid
+    SELECT r.oid FROM leida l CROSS JOIN LATERAL (
+        SELECT d.refobjid FROM pg_rewrite w
+          JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid
+         WHERE w.ev_class = l.oid AND d.refclassid = 'pg_class'::regclass AND d.refobjid <> l.oid
+        OFFSET 0) r (oid)
 ),
 arriba (oid) AS (
     SELECT oid FROM leida
@@ -45,15 +55,14 @@ cuenta (duena, llana) AS (
            AND NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_capitan'), 'MEMBER'), false)
 ),
 miembro (oid, relkind, nombre, ajena, directo) AS (
-    SELECT c.oid, c.relkind, format('%I.%I', n.nspname, c.relname),
-           k.duena IS NOT NULL AND c.relowner <> k.duena AND NOT r.rolsuper
+    SELECT c.oid, c.relkind, format('%I.%I', c.nspname, c.relname),
+           k.duena IS NOT NULL AND c.relowner <> k.duena AND NOT c.rolsuper
            AND NOT (k.llana AND pg_has_role(session_user, c.relowner, 'MEMBER')),
            has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')
-      FROM alcance a
-      JOIN pg_class c ON c.oid = a.oid
-      JOIN pg_namespace n ON n.oid = c.relnamespace
-      JOIN pg_roles r ON r.oid = c.relowner
-     CROSS JOIN cuenta k
+      FROM alcance a CROSS JOIN cuenta k CROSS JOIN LATERAL (
+        SELECT c.oid, c.relkind, c.relname, c.relowner, n.nspname, r.rolsuper
+          FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_roles r ON r.oid = c.relowner
+         WHERE c.oid = a.oid OFFSET 0) c
 ),
 )"_s;
 
@@ -69,8 +78,10 @@ const QString kDuenoAjeno = uR"((%1 IS DISTINCT FROM (SELECT duena FROM cuenta)
 // valid), statistics objects' expressions, partition keys, checks and
 // exclusion constraints. An expression that calls only functions and
 // operators, and names only types, of the plant or a superuser runs nothing
-// of a department's; what it calls is followed through pg_depend. The
-// columns' own types are judged by the type walk below.
+// of a department's; what it calls is followed through pg_depend, looked up
+// by each object (OFFSET 0 keeps the planner, which expects many relations,
+// from reading the whole of pg_depend for the few there are). The columns'
+// own types are judged by the type walk below.
 const QString kExpresiones = uR"(expresion (clase, objeto) AS (
     SELECT 'pg_class'::regclass, x.indexrelid FROM pg_index x JOIN alcance a ON x.indrelid = a.oid
   UNION ALL
@@ -82,9 +93,11 @@ const QString kExpresiones = uR"(expresion (clase, objeto) AS (
     SELECT 'pg_class'::regclass, a.oid FROM alcance a
 ),
 usado (clase, objeto) AS (
-    SELECT d.refclassid, d.refobjid FROM pg_depend d JOIN expresion e ON d.classid = e.clase AND d.objid = e.objeto
-     WHERE d.objsubid = 0
-       AND d.refclassid IN ('pg_proc'::regclass, 'pg_operator'::regclass, 'pg_type'::regclass)
+    SELECT u.refclassid, u.refobjid FROM expresion e CROSS JOIN LATERAL (
+        SELECT d.refclassid, d.refobjid FROM pg_depend d WHERE d.classid = e.clase AND d.objid = e.objeto
+           AND d.objsubid = 0
+           AND d.refclassid IN ('pg_proc'::regclass, 'pg_operator'::regclass, 'pg_type'::regclass)
+        OFFSET 0) u
 ),
 dueno (rol) AS (
     SELECT p.proowner FROM usado u JOIN pg_proc p ON u.clase = 'pg_proc'::regclass AND p.oid = u.objeto
@@ -105,12 +118,14 @@ dueno (rol) AS (
 // composite's fields, a range's subtype, a multirange's range). A department
 // can make a cast only on a type it owns, and it cannot give a type away to
 // the plant, so a table that passes keeps passing while it is held.
-// Each step looks up only the types it reached, by oid: the planner cannot
-// size a recursive step, and joined otherwise it expands every type of the
-// catalogue at each step and reads every column of the base at the first.
+// Each step looks up only the types it reached, by oid, and the first only
+// the columns of the relations reached: the planner cannot size a recursive
+// step, and joined otherwise it expands every type of the catalogue at each
+// step and reads every column of the base at the first.
 const QString kTipos = uR"(tipo (oid) AS (
     SELECT a.atttypid FROM alcance l CROSS JOIN LATERAL (
-        SELECT a.atttypid FROM pg_attribute a WHERE a.attrelid = l.oid AND a.attnum > 0 AND NOT a.attisdropped) a
+        SELECT a.atttypid FROM pg_attribute a WHERE a.attrelid = l.oid AND a.attnum > 0 AND NOT a.attisdropped
+        OFFSET 0) a
   UNION
     SELECT parte.oid FROM tipo t CROSS JOIN LATERAL (
         SELECT y.typbasetype FROM pg_type y WHERE y.oid = t.oid AND y.typtype = 'd'
@@ -150,29 +165,95 @@ const QString kReglas = uR"((SELECT coalesce(bool_or(c.relrowsecurity OR c.relfo
 // of the whole: the rules, the expressions, the types, and whether a
 // department's view, materialized view or foreign table is among them (a
 // view's query is planned as the reader's; the other two LOCK TABLE cannot
-// hold).
+// hold). $2 false asks for the judgement only when no department's relation
+// is reached: with one, the reach alone says what to hold, and the judgement
+// that counts comes once it is held (juzgada says whether it was made).
 QString consultaAlcance(bool guardar)
 {
     return kAlcance + kExpresiones + kTipos
-           + uR"(SELECT m.oid, m.relkind, m.nombre, m.ajena, m.directo,
-       %1 AS reglas,
-       (SELECT coalesce(bool_or(%2), false) FROM dueno d) AS expresiones,
-       (SELECT coalesce(bool_or(%3), false) FROM tipo t JOIN pg_type y ON y.oid = t.oid) AS tipos,
+           + uR"(SELECT m.oid, m.relkind, m.nombre, m.ajena, m.directo, j.si AS juzgada,
+       CASE WHEN j.si THEN %1 END AS reglas,
+       CASE WHEN j.si THEN (SELECT coalesce(bool_or(%2), false) FROM dueno d) END AS expresiones,
+       CASE WHEN j.si THEN (SELECT coalesce(bool_or(%3), false) FROM tipo t JOIN pg_type y ON y.oid = t.oid) END AS tipos,
        (SELECT coalesce(bool_or(m2.relkind IN ('v', 'm', 'f')), false) FROM miembro m2 WHERE m2.ajena) AS sin_apartar
-  FROM miembro m ORDER BY m.oid)"_s.arg(kReglas.arg(guardar ? u"true"_s : u"false"_s),
-                                          kDuenoAjeno.arg(u"d.rol"_s), kDuenoAjeno.arg(u"y.typowner"_s));
+  FROM miembro m CROSS JOIN (SELECT $2 OR NOT coalesce(bool_or(m3.ajena), false) FROM miembro m3) AS j (si)
+ ORDER BY m.oid)"_s.arg(kReglas.arg(guardar ? u"true"_s : u"false"_s), kDuenoAjeno.arg(u"d.rol"_s),
+                        kDuenoAjeno.arg(u"y.typowner"_s));
 }
 
-// A text[] literal: each element quoted, its quotes and backslashes escaped.
-QString arregloTexto(const QStringList &textos)
+// Planning the catalogue query costs more than running it, so each session
+// keeps it prepared and the server keeps one plan of it. The names go as one
+// JSON text, unpacked where the planner cannot count them: every plan then
+// costs the same whatever the names, so the server settles on that one plan,
+// sized for a few relations. The plan only says how the catalogue is read;
+// each run reads it anew.
+QString nombreAlcance(bool guardar)
 {
-    QStringList partes;
-    for (QString t : textos) {
-        t.replace(u'\\', u"\\\\"_s);
-        t.replace(u'"', u"\\\""_s);
-        partes.append(u'"' + t + u'"');
+    return guardar ? u"ulmavera_alcance_guardar"_s : u"ulmavera_alcance_leer"_s;
+}
+
+// A session, told apart from a later one that may reuse the same memory.
+struct Sesion
+{
+    quintptr conexion = 0;
+    int proceso = 0;
+    bool guardar = false;
+    bool operator==(const Sesion &o) const = default;
+};
+
+size_t qHash(const Sesion &s, size_t semilla = 0) { return qHashMulti(semilla, s.conexion, s.proceso, s.guardar); }
+
+QMutex candadoPreparadas;
+QSet<Sesion> preparadas;
+
+std::optional<Sesion> sesionDe(QSqlDatabase db, bool guardar)
+{
+    if (!db.isOpen() || !db.driver())
+        return std::nullopt;
+    const QVariant manija = db.driver()->handle();
+    if (!manija.isValid()
+        || (qstrcmp(manija.typeName(), "PGconn*") != 0 && qstrcmp(manija.typeName(), "pg_conn*") != 0))
+        return std::nullopt;
+    PGconn *pg = *static_cast<PGconn *const *>(manija.constData());
+    if (!pg || PQstatus(pg) != CONNECTION_OK)
+        return std::nullopt;
+    return Sesion{reinterpret_cast<quintptr>(pg), PQbackendPID(pg), guardar};
+}
+
+// Prepared once per session. A statement the session lost (a later session
+// with the same memory and process number) makes the run fail, never pass:
+// the caller refuses, and the next run prepares it again.
+bool prepararAlcance(QSqlDatabase db, const Sesion &sesion, bool guardar, QString *codigo)
+{
+    {
+        const QMutexLocker candado(&candadoPreparadas);
+        if (preparadas.contains(sesion))
+            return true;
     }
-    return u'{' + partes.join(u',') + u'}';
+    QSqlQuery q(db);
+    const bool hecha = q.exec(u"PREPARE %1 (text, boolean) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar)));
+    if (!hecha)
+        *codigo = q.lastError().nativeErrorCode();
+    // One already there (its record lost) serves the next run.
+    if (hecha || *codigo == u"42P05"_s) {
+        const QMutexLocker candado(&candadoPreparadas);
+        preparadas.insert(sesion);
+    }
+    return hecha;
+}
+
+void olvidarAlcance(const Sesion &sesion)
+{
+    const QMutexLocker candado(&candadoPreparadas);
+    preparadas.remove(sesion);
+}
+
+// The names as a quoted literal, escaped by the driver as it escapes any value.
+QString literalNombres(QSqlDatabase db, const QStringList &tablas)
+{
+    QSqlField campo(u"tablas"_s, QMetaType(QMetaType::QString));
+    campo.setValue(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(tablas)).toJson(QJsonDocument::Compact)));
+    return db.driver()->formatValue(campo);
 }
 
 struct Miembro
@@ -185,7 +266,7 @@ struct Miembro
 struct Alcance
 {
     QList<Miembro> miembros;
-    bool reglas = false, expresiones = false, tipos = false, sinApartar = false;
+    bool juzgada = false, reglas = false, expresiones = false, tipos = false, sinApartar = false;
     QString error, codigo;
 
     bool hayAjena() const
@@ -207,28 +288,34 @@ struct Alcance
     }
 };
 
-Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar)
+// `juzgar` false: the judgement may be left out when a department's relation
+// is reached (see consultaAlcance), for a read made before the lock.
+Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bool juzgar)
 {
     Alcance a;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(consultaAlcance(guardar))) {
-        a.error = textoSinRevisar();
+    const std::optional<Sesion> sesion = sesionDe(db, guardar);
+    if (!sesion || !prepararAlcance(db, *sesion, guardar, &a.codigo)) {
+        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
         return a;
     }
-    q.addBindValue(arregloTexto(tablas));
-    if (!q.exec()) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(u"EXECUTE %1(%2, %3)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas),
+                                           juzgar ? u"true"_s : u"false"_s))) {
         a.codigo = q.lastError().nativeErrorCode();
+        if (a.codigo == u"26000"_s)
+            olvidarAlcance(*sesion);
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
         return a;
     }
     while (q.next()) {
         a.miembros.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool(),
                            q.value(4).toBool()});
-        a.reglas = q.value(5).toBool();
-        a.expresiones = q.value(6).toBool();
-        a.tipos = q.value(7).toBool();
-        a.sinApartar = q.value(8).toBool();
+        a.juzgada = q.value(5).toBool();
+        a.reglas = q.value(6).toBool();
+        a.expresiones = q.value(7).toBool();
+        a.tipos = q.value(8).toBool();
+        a.sinApartar = q.value(9).toBool();
     }
     if (a.miembros.isEmpty())
         a.error = textoSinRevisar();
@@ -240,6 +327,8 @@ Reserva juicio(const Alcance &a, UsoTablas uso)
     const bool guardar = uso == UsoTablas::Guardar;
     if (!a.error.isEmpty())
         return {a.error, a.codigo};
+    if (!a.juzgada)
+        return {textoSinRevisar(), {}};
     if (a.sinApartar)
         return {guardar ? textoSinApartarGuardar() : textoSinApartarAbrir(), {}};
     if (a.reglas || a.expresiones)
@@ -329,10 +418,11 @@ bool quitarSeguridadFilas(QSqlDatabase db, bool local)
 
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local)
 {
-    const QString ambito = local ? u"SET LOCAL "_s : u"SET "_s;
+    // Both in one trip to the server; set_config is SET, or SET LOCAL.
+    const QString valor = QString::number(esperaMs);
     QSqlQuery q(db);
-    return q.exec(ambito + u"lock_timeout = "_s + QString::number(esperaMs))
-           && q.exec(ambito + u"statement_timeout = "_s + QString::number(esperaMs));
+    return q.exec(u"SELECT set_config('lock_timeout', '%1', %2), set_config('statement_timeout', '%1', %2)"_s.arg(
+        valor, local ? u"true"_s : u"false"_s));
 }
 
 QString textoEspera(const QString &codigo)
@@ -385,14 +475,14 @@ QString textoTiposGuardar()
 
 QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
 {
-    return juicio(leerAlcance(db, {tabla}, guardar), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
+    return juicio(leerAlcance(db, {tabla}, guardar, true), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
 }
 
 Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
                        const std::function<void(QSqlDatabase)> &despuesDeBloquear)
 {
     const bool guardar = uso == UsoTablas::Guardar;
-    Alcance alcance = leerAlcance(db, tablas, guardar);
+    Alcance alcance = leerAlcance(db, tablas, guardar, false);
     if (!alcance.error.isEmpty() || !alcance.hayAjena())
         return juicio(alcance, uso);
     // A family read before its lock may have grown meanwhile: read again
@@ -412,7 +502,7 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
         tomadas.unite(oidsDe(faltan));
         if (vuelta == 0 && despuesDeBloquear)
             despuesDeBloquear(db);
-        alcance = leerAlcance(db, tablas, guardar);
+        alcance = leerAlcance(db, tablas, guardar, true);
         if (!alcance.error.isEmpty())
             return juicio(alcance, uso);
     }
@@ -422,7 +512,7 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
 {
     PlanReserva plan;
-    const Alcance alcance = leerAlcance(db, tablas, false);
+    const Alcance alcance = leerAlcance(db, tablas, false, false);
     if (!alcance.error.isEmpty()) {
         plan.error = alcance.error;
         plan.codigo = alcance.codigo;
@@ -454,7 +544,7 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
 
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
 {
-    const Alcance alcance = leerAlcance(db, tablas, uso == UsoTablas::Guardar);
+    const Alcance alcance = leerAlcance(db, tablas, uso == UsoTablas::Guardar, true);
     if (!alcance.error.isEmpty())
         return juicio(alcance, uso);
     for (const Miembro &m : alcance.aBloquear()) {

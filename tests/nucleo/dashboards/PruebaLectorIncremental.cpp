@@ -479,9 +479,11 @@ void PruebaLectorIncremental::vistaQueDivideEntreCero()
     QVERIFY(leer(lector, e.db, {u"lab.division"_s, u"lab.n"_s}, &foto));
     QCOMPARE(foto.errores.value(u"lab.division"_s), u"La tabla dio un error al calcularse."_s);
     QCOMPARE(foto.tablas.value(u"lab.n"_s)->renglones.size(), 1);
-    // A failed statement is freed too, not left on the connection each second.
+    // A failed statement is freed too, not left on the connection each second;
+    // only the guards' judgement stays, prepared once for the session.
     QSqlQuery q(e.db);
-    QVERIFY(q.exec(u"SELECT count(*) FROM pg_prepared_statements"_s) && q.next());
+    QVERIFY(q.exec(u"SELECT count(*) FROM pg_prepared_statements WHERE statement NOT LIKE '%pg_rewrite%'"_s)
+            && q.next());
     QCOMPARE(q.value(0).toInt(), 0);
 }
 

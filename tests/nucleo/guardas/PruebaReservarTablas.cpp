@@ -263,6 +263,39 @@ private slots:
         capitan.rollback();
     }
 
+    // One session plans the judgement once and keeps running it, and each run
+    // still reads the catalogue as it is: what a department adds meanwhile is
+    // refused at the next read. A session that lost the statement refuses once
+    // and prepares it again.
+    void unaSesionPlaneaElJuicioUnaVez()
+    {
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        const auto leer = [&] {
+            if (!db.transaction())
+                return u"sin transacción"_s;
+            const QString error = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer).error;
+            db.rollback();
+            return error;
+        };
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(leer(), QString());
+        // This look is a prepared statement too, and names the judgement's catalogue.
+        QVERIFY(valor(db, u"SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%pg_rewrite%' "
+                          "AND statement NOT LIKE '%pg_prepared_statements%' AND generic_plans > 0"_s)
+                    .toInt()
+                > 0);
+        QVERIFY(m_taller->comoDepartamento(
+            u"CREATE STATISTICS taller.entre ON (id + taller.cero(0)) FROM taller.limpia"_s));
+        QCOMPARE(leer(), textoReglasAbrir());
+        QVERIFY(m_taller->comoDepartamento(u"DROP STATISTICS taller.entre"_s));
+        QCOMPARE(leer(), QString());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"DEALLOCATE ALL"_s));
+        QCOMPARE(leer(), textoSinRevisar());
+        QCOMPARE(leer(), QString());
+        QCOMPARE(m_taller->huellas(), QString());
+    }
+
     // A REPEATABLE READ reader plans before its transaction and locks first
     // thing in it; a family that grew in between makes it start again.
     void lecturaDeUnaSolaFoto()
