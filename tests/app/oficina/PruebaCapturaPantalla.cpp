@@ -203,6 +203,36 @@ private Q_SLOTS:
         QCOMPARE(ventana->property("campo").value<QObject *>()->property("text").toString(), u"antes"_s);
     }
 
+    // A "foto" step keeps the window as it stands beside the final picture
+    // and the steps go on: each picture shows its own moment.
+    void fotoYSigue()
+    {
+        QQmlApplicationEngine motor;
+        motor.loadData(R"(
+            import QtQuick
+            Window {
+                width: 120; height: 80; visible: true
+                Rectangle { objectName: "fondo"; anchors.fill: parent; color: "red" }
+            })");
+        QQuickWindow *ventana = ventanaRaiz(&motor);
+        QVERIFY(ventana);
+        QVERIFY(QTest::qWaitForWindowExposed(ventana));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"final.png"_s);
+        capturarPantalla(&motor, png, u"foto=rojo.png;fondo.color=blue;foto=azul.png;fondo.color=lime;capturar"_s);
+        QObject plazo;
+        QTimer::singleShot(40000, &plazo, [] { QCoreApplication::exit(2); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        const QList<QPair<QString, QColor>> esperadas{
+            {u"rojo.png"_s, QColor(255, 0, 0)}, {u"azul.png"_s, QColor(0, 0, 255)}, {u"final.png"_s, QColor(0, 255, 0)}};
+        for (const auto &[nombre, color] : esperadas) {
+            const QImage imagen(dir.filePath(nombre));
+            QVERIFY2(!imagen.isNull(), qPrintable(nombre));
+            QCOMPARE(imagen.pixelColor(imagen.width() / 2, imagen.height() / 2).rgb(), color.rgb());
+        }
+        QCOMPARE(rutaFoto(png, u"/otra/parte.png"_s), u"/otra/parte.png"_s);
+    }
+
     // Clicks as a person makes them: on an item of an open menu, on a button
     // inside a popup, and two clicks on one spot, which stay two single taps
     // (a double tap is the dobleClic step's).
