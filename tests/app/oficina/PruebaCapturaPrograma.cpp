@@ -1211,6 +1211,10 @@ private Q_SLOTS:
             u"esperarQue=Sesion.piPuedeConectarse && Sesion.trabajoLocal === \"\""_s,
             u"esperar=6000"_s,
             foto(u"raspberry_abierta"_s),
+            // The notices the visit left, in the pinned strip.
+            u"clic=pin"_s,
+            u"esperar=300"_s,
+            foto(u"alertas"_s),
         };
         const QString png = dir.filePath(u"final.png"_s);
         correr(pasos, png, dir, {{u"HOME"_s, casa}, {u"ULMAVERA_LAB_PUERTO"_s, QString::number(puerto)}});
