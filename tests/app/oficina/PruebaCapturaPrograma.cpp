@@ -625,15 +625,8 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA"))
             QSKIP("el Laboratorio se recorre con el programa normal");
         QTemporaryDir dir;
-        // The server's user must reach the base's folder inside this one.
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ExeGroup | QFile::ExeOther));
-        quint16 puerto = 0;
-        {
-            QTcpServer libre;
-            QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
-            puerto = libre.serverPort();
-        }
+        const quint16 puerto = lugarParaLab(dir);
+        QVERIFY(puerto != 0);
         const QString nombre = u"Recorrido del laboratorio"_s;
         // The blocks and cables of the simulation, and the checks of what the
         // screens show: scripts without semicolons, as the steps split there.
@@ -1113,14 +1106,8 @@ private Q_SLOTS:
                                                     u"SELECT id FROM scada.trabajador ORDER BY id LIMIT 1"_s);
         QVERIFY2(primera.ok && primera.valor.isValid(), qPrintable(primera.mensaje));
         QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ExeGroup | QFile::ExeOther));
-        quint16 puerto = 0;
-        {
-            QTcpServer libre;
-            QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
-            puerto = libre.serverPort();
-        }
+        const quint16 puerto = lugarParaLab(dir);
+        QVERIFY(puerto != 0);
         const QString casa = dir.filePath(u"casa"_s);
         QVERIFY(QDir().mkpath(casa));
         QStringList fotos;
@@ -1153,6 +1140,17 @@ private Q_SLOTS:
             hoja.arg(u"scada.turno"_s),
             u"esperar=1500"_s,
             foto(u"hoja_turno"_s),
+            // The pointer held on the base selector while the view goes to
+            // the diagram and back to the sheet.
+            u"hover=baseProduccion"_s,
+            u"esperar=1500"_s,
+            u"js=marco.estadoEstructura.vista = \"nodos\""_s,
+            u"esperar=1500"_s,
+            foto(u"estructura_vuelta"_s),
+            u"js=marco.estadoEstructura.vista = \"hoja\""_s,
+            hoja.arg(u"scada.turno"_s),
+            u"esperar=1500"_s,
+            foto(u"hoja_turno_vuelta"_s),
             u"clic=volverNodos"_s,
             u"esperarObjeto=nodo_scada.asignacion"_s,
             u"esperar=300"_s,
@@ -1232,6 +1230,18 @@ private:
         const ConexionBd bd = base.conexion();
         return u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
             bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles());
+    }
+
+    // A free port for the local base's server, once it may enter the
+    // folder of its base inside `dir` (as root it runs as its own user); 0
+    // when either fails.
+    static quint16 lugarParaLab(const QTemporaryDir &dir)
+    {
+        if (!QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                   | QFile::ExeGroup | QFile::ExeOther))
+            return 0;
+        QTcpServer libre;
+        return libre.listen(QHostAddress::LocalHost, 0) ? libre.serverPort() : 0;
     }
 
     // Keeps a visit's picture as `nombre` when ULMAVERA_CAPTURAS names a folder.
