@@ -1,8 +1,10 @@
 #include "CapturaPantalla.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -274,7 +276,19 @@ void jugarPaso(QQmlApplicationEngine *motor, QQuickWindow *ventana, const PasoCa
     }
 }
 
+void guardarFoto(QQuickWindow *ventana, const QString &ruta)
+{
+    const QImage imagen = ventana->grabWindow();
+    if (imagen.isNull() || !imagen.save(ruta))
+        qWarning().noquote() << u"captura: no se pudo guardar \"%1\""_s.arg(ruta);
+}
+
 }  // namespace
+
+QString rutaFoto(const QString &rutaPng, const QString &nombre)
+{
+    return QFileInfo(rutaPng).dir().filePath(nombre);
+}
 
 QList<PasoCaptura> pasosCaptura(const QString &pasos)
 {
@@ -424,7 +438,7 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
                 cambiarTamano(ventana, paso.valor);
         }
     });
-    QTimer::singleShot(800, motor, [motor, lista, estado, capturar] {
+    QTimer::singleShot(800, motor, [motor, rutaPng, lista, estado, capturar] {
         for (const PasoCaptura &paso : lista) {
             pausar(200);
             QQuickWindow *ventana = ventanaRaiz(motor);
@@ -438,6 +452,10 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
             if (paso.clave == u"capturar") {
                 capturar();
                 break;
+            }
+            if (paso.clave == u"foto") {
+                guardarFoto(ventana, rutaFoto(rutaPng, paso.valor));
+                continue;
             }
             jugarPaso(motor, ventana, paso);
         }

@@ -13,7 +13,9 @@ class QQuickWindow;
 // play a short script of steps against named items, grab, and end the event
 // loop with an exit code (0 once the window was grabbed, 1 without a window).
 // Each step waits for the window to draw what the one before changed; a
-// "capturar" step grabs at once instead of at the planned moment.
+// "capturar" step grabs at once instead of at the planned moment; a "foto"
+// step keeps the window as it stands in a picture of its own and goes on, so
+// that one run can leave the screens it passes through.
 
 // One step of the steps text: the key before the first "=", the value after
 // it (both trimmed), and the untrimmed text after the "=" for "js" steps.
@@ -44,6 +46,9 @@ qint64 milisegundosDe(const QString &valor);
 qint64 esperaTotal(const QString &pasos);
 // When the grab happens, counted from the call of capturarPantalla.
 qint64 momentoCaptura(const QString &pasos);
+// Where a "foto" step keeps its picture: a name beside the final picture, or
+// an absolute path as it stands.
+QString rutaFoto(const QString &rutaPng, const QString &nombre);
 // The engine's first root object when it is a Qt Quick window.
 QQuickWindow *ventanaRaiz(QQmlApplicationEngine *motor);
 // The first item named `nombre` in depth-first pre-order over visual children,

@@ -220,7 +220,10 @@ Rectangle {
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamAtajo
             }
-            Row {
+            // Narrow (the notices pinned open at 1280 px), the controls go
+            // on to a second line instead of running past the tab's edge.
+            Flow {
+                width: parent.width
                 spacing: Tema.espacio2
 
                 ComboBox {

@@ -87,6 +87,13 @@ Rectangle {
             y: 7
             width: 14
             height: 14
+            // Drawn without a graphics card, a shape ignores the header
+            // view's clip: the funnel of a column scrolled out of view would
+            // show beside the sheet. Drawn through a layer, it is an image,
+            // which the clip cuts.
+            layer.enabled: true
+            layer.smooth: true
+            layer.samples: 4
             ShapePath {
                 strokeWidth: -1
                 fillColor: raiz.filtrado ? Tema.acento : Tema.textoTenue

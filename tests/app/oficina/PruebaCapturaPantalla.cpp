@@ -11,6 +11,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The engine's window once it is on screen; null when it never is.
+QQuickWindow *ventanaExpuesta(QQmlApplicationEngine *motor)
+{
+    QQuickWindow *ventana = ventanaRaiz(motor);
+    return ventana && QTest::qWaitForWindowExposed(ventana) ? ventana : nullptr;
+}
+
+// Plays the steps and runs the application's loop until the grab ends
+// it: 0 then, 2 when it never came. After another test's grab ended the
+// loop, only that loop starts again.
+int capturarYEsperar(QQmlApplicationEngine *motor, const QString &png, const QString &pasos)
+{
+    capturarPantalla(motor, png, pasos);
+    QObject plazo;
+    QTimer::singleShot(40000, &plazo, [] { QCoreApplication::exit(2); });
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+
 class PruebaCapturaPantalla : public QObject
 {
     Q_OBJECT
@@ -188,19 +210,39 @@ private Q_SLOTS:
                 property alias campo: campo
                 TextInput { id: campo; objectName: "campo"; width: 200; height: 30 }
             })");
-        QQuickWindow *ventana = ventanaRaiz(&motor);
+        QQuickWindow *ventana = ventanaExpuesta(&motor);
         QVERIFY(ventana);
-        QVERIFY(QTest::qWaitForWindowExposed(ventana));
         QTemporaryDir dir;
         const QString png = dir.filePath(u"c.png"_s);
-        capturarPantalla(&motor, png, u"campo.text=antes;capturar;campo.text=despues"_s);
-        // After another test's grab ended the application's loop, only that
-        // loop starts again.
-        QObject plazo;
-        QTimer::singleShot(40000, &plazo, [] { QCoreApplication::exit(2); });
-        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(capturarYEsperar(&motor, png, u"campo.text=antes;capturar;campo.text=despues"_s), 0);
         QVERIFY(QFile::exists(png));
         QCOMPARE(ventana->property("campo").value<QObject *>()->property("text").toString(), u"antes"_s);
+    }
+
+    // A "foto" step keeps the window as it stands beside the final picture
+    // and the steps go on: each picture shows its own moment.
+    void fotoYSigue()
+    {
+        QQmlApplicationEngine motor;
+        motor.loadData(R"(
+            import QtQuick
+            Window {
+                width: 120; height: 80; visible: true
+                Rectangle { objectName: "fondo"; anchors.fill: parent; color: "red" }
+            })");
+        QVERIFY(ventanaExpuesta(&motor));
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"final.png"_s);
+        QCOMPARE(capturarYEsperar(&motor, png, u"foto=rojo.png;fondo.color=blue;foto=azul.png;fondo.color=lime;capturar"_s),
+                 0);
+        const QList<QPair<QString, QColor>> esperadas{
+            {u"rojo.png"_s, QColor(255, 0, 0)}, {u"azul.png"_s, QColor(0, 0, 255)}, {u"final.png"_s, QColor(0, 255, 0)}};
+        for (const auto &[nombre, color] : esperadas) {
+            const QImage imagen(dir.filePath(nombre));
+            QVERIFY2(!imagen.isNull(), qPrintable(nombre));
+            QCOMPARE(imagen.pixelColor(imagen.width() / 2, imagen.height() / 2).rgb(), color.rgb());
+        }
+        QCOMPARE(rutaFoto(png, u"/otra/parte.png"_s), u"/otra/parte.png"_s);
     }
 
     // Clicks as a person makes them: on an item of an open menu, on a button

@@ -13,6 +13,7 @@
 #include "administracion/nombrepi.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
@@ -624,15 +625,8 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA"))
             QSKIP("el Laboratorio se recorre con el programa normal");
         QTemporaryDir dir;
-        // The server's user must reach the base's folder inside this one.
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                      | QFile::ExeGroup | QFile::ExeOther));
-        quint16 puerto = 0;
-        {
-            QTcpServer libre;
-            QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
-            puerto = libre.serverPort();
-        }
+        const quint16 puerto = lugarParaLab(dir);
+        QVERIFY(puerto != 0);
         const QString nombre = u"Recorrido del laboratorio"_s;
         // The blocks and cables of the simulation, and the checks of what the
         // screens show: scripts without semicolons, as the steps split there.
@@ -1067,6 +1061,168 @@ private Q_SLOTS:
         guardarCaptura(png, u"programa_estructura.png"_s);
     }
 
+    // The screens a plant user meets most, in each theme at the two window
+    // sizes of the plant's PCs, with a picture of each: the people and the
+    // permissions of Administración as they come in, Estructura's diagram on
+    // its first showing, a tool tip left behind by a change of view, the
+    // sheet of one table after another (sorted, exported, filtered, edited
+    // and saved), and the local base opened to the Pis. A plain run plays
+    // the light theme at the small size; with ULMAVERA_CAPTURAS it plays
+    // them all and keeps the pictures there, to be looked at.
+    void pantallasPorTema_data()
+    {
+        QTest::addColumn<QString>("tema");
+        QTest::addColumn<QString>("tamano");
+        for (const QString &tamano : {u"1280x760"_s, u"1920x1080"_s}) {
+            for (const QString &tema : {u"vainilla"_s, u"negro"_s, u"gris"_s, u"blanco"_s})
+                QTest::addRow("%s %s", qPrintable(tema), qPrintable(tamano)) << tema << tamano;
+        }
+    }
+
+    void pantallasPorTema()
+    {
+        QFETCH(QString, tema);
+        QFETCH(QString, tamano);
+        const QString carpeta = qEnvironmentVariable("ULMAVERA_CAPTURAS");
+        if (carpeta.isEmpty() && (tema != u"vainilla" || tamano != u"1280x760"))
+            QSKIP("las demás combinaciones se recorren con ULMAVERA_CAPTURAS");
+        if (!qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA"))
+            QSKIP("el recorrido por temas se hace con el programa normal");
+        BaseDePrueba base{u"captura_temas"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"temas"_s);
+        QVERIFY(!cuenta.isEmpty());
+        // An assignment that ended, with its reason: the others have no end,
+        // so that a sort by that column puts the empty cells after it.
+        QSqlQuery cerrada(base.superusuario());
+        QVERIFY2(cerrada.exec(u"UPDATE scada.asignacion SET fin = inicio + interval '2 hours', motivo = 'Cambio de pieza'"
+                              " WHERE id = (SELECT min(id) FROM scada.asignacion)"_s),
+                 qPrintable(cerrada.lastError().text()));
+        const auto primera = BaseEmpresa::consultar(base.superusuario(),
+                                                    u"SELECT id FROM scada.trabajador ORDER BY id LIMIT 1"_s);
+        QVERIFY2(primera.ok && primera.valor.isValid(), qPrintable(primera.mensaje));
+        QTemporaryDir dir;
+        const quint16 puerto = lugarParaLab(dir);
+        QVERIFY(puerto != 0);
+        const QString casa = dir.filePath(u"casa"_s);
+        QVERIFY(QDir().mkpath(casa));
+        QStringList fotos;
+        const auto foto = [&](const QString &pantalla) -> QString {
+            const QString nombre = u"%1_%2_%3.png"_s.arg(pantalla, tema, tamano);
+            fotos << (carpeta.isEmpty() ? dir.filePath(nombre) : QDir(carpeta).filePath(nombre));
+            return u"foto="_s + fotos.constLast();
+        };
+        const QString hoja = u"esperarQue=Sesion.hoja && Sesion.hoja.tabla === \"%1\" && !Sesion.hoja.cargando"_s;
+        QStringList pasos{
+            u"tamano="_s + tamano,
+            u"js=Sesion.tema = \"%1\""_s.arg(tema),
+            pasoEntrar(base, cuenta),
+            u"marco.iconoActivo=administracion"_s,
+            foto(u"personas_al_entrar"_s),
+            u"esperarObjeto=cuenta_%1"_s.arg(primera.valor.toString()),
+            foto(u"personas"_s),
+            u"clic=pestana_departamentos"_s,
+            foto(u"departamentos_al_entrar"_s),
+            u"esperarObjeto=tabla_scada.orden"_s,
+            foto(u"departamentos"_s),
+            u"marco.iconoActivo=estructura"_s,
+            u"esperarObjeto=nodo_scada.asignacion"_s,
+            u"esperar=300"_s,
+            foto(u"estructura"_s),
+            u"hover=baseProduccion"_s,
+            u"esperar=1500"_s,
+            foto(u"estructura_puntero"_s),
+            u"dobleClic=nodo_scada.turno"_s,
+            hoja.arg(u"scada.turno"_s),
+            u"esperar=1500"_s,
+            foto(u"hoja_turno"_s),
+            // The pointer held on the base selector while the view goes to
+            // the diagram and back to the sheet.
+            u"hover=baseProduccion"_s,
+            u"esperar=1500"_s,
+            u"js=marco.estadoEstructura.vista = \"nodos\""_s,
+            u"esperar=1500"_s,
+            foto(u"estructura_vuelta"_s),
+            u"js=marco.estadoEstructura.vista = \"hoja\""_s,
+            hoja.arg(u"scada.turno"_s),
+            u"esperar=1500"_s,
+            foto(u"hoja_turno_vuelta"_s),
+            u"clic=volverNodos"_s,
+            u"esperarObjeto=nodo_scada.asignacion"_s,
+            u"esperar=300"_s,
+            u"dobleClic=nodo_scada.asignacion"_s,
+            hoja.arg(u"scada.asignacion"_s),
+            foto(u"hoja_asignacion"_s),
+            // The end of the assignment lies past the right edge at 1280 px.
+            u"tablaHoja.contentX=400"_s,
+            u"esperarObjeto=encabezado_6"_s,
+            u"esperar=300"_s,
+            u"clicDerecho=encabezado_6"_s,
+            u"esperarObjeto=menuOrdenar"_s,
+            u"clic=menuOrdenar"_s,
+            hoja.arg(u"scada.asignacion"_s),
+            u"esperar=300"_s,
+            foto(u"hoja_asignacion_ordenada"_s),
+            u"clic=botonExportar"_s,
+            u"esperarObjeto=opcionCsv"_s,
+            u"clic=opcionCsv"_s,
+            u"esperarObjeto=nombreGuardar"_s,
+            u"teclas={Ctrl+A}asignaciones"_s,
+            u"clic=aceptarGuardar"_s,
+            u"esperarQue=!Sesion.exportador.trabajando && Sesion.exportador.mensaje !== \"\""_s,
+            foto(u"hoja_exportada"_s),
+            u"clic=volverNodos"_s,
+            u"esperarObjeto=nodo_scada.lectura"_s,
+            u"esperar=300"_s,
+            u"dobleClic=nodo_scada.lectura"_s,
+            hoja.arg(u"scada.lectura"_s),
+            u"clic=embudo_1"_s,
+            u"esperarObjeto=textoFiltro"_s,
+            u"clic=textoFiltro"_s,
+            u"teclas=CORTE"_s,
+            u"clic=aplicarFiltro"_s,
+            hoja.arg(u"scada.lectura"_s),
+            u"dobleClic=celda_0_3"_s,
+            u"esperarObjeto=editorTexto"_s,
+            u"editorTexto.text=7"_s,
+            u"clic=celda_0_1"_s,
+            u"esperar=200"_s,
+            u"clic=guardarHoja"_s,
+            u"esperarQue=!Sesion.hoja.guardando && !Sesion.hoja.hayCambios && !Sesion.hoja.cargando"_s,
+            u"esperar=1000"_s,
+            foto(u"hoja_guardada"_s),
+            u"marco.iconoActivo=administracion"_s,
+            u"esperarQue=Sesion.hayLocal"_s,
+            u"js=Sesion.elegirBaseE(\"local\")"_s,
+            u"esperarQue=Sesion.baseE === \"local\""_s,
+            u"clic=pestana_raspberry"_s,
+            u"esperarObjeto=interruptorPi"_s,
+            u"esperarQue=Sesion.trabajoLocal === \"\""_s,
+            u"clic=interruptorPi"_s,
+            u"esperarObjeto=aceptarConfirmarAd"_s,
+            foto(u"raspberry_confirmar"_s),
+            u"clic=aceptarConfirmarAd"_s,
+            u"esperarQue=Sesion.piPuedeConectarse && Sesion.trabajoLocal === \"\""_s,
+            u"esperar=6000"_s,
+            foto(u"raspberry_abierta"_s),
+            // The notices the visit left, in the pinned strip.
+            u"clic=pin"_s,
+            u"esperar=300"_s,
+            foto(u"alertas"_s),
+        };
+        const QString png = dir.filePath(u"final.png"_s);
+        correr(pasos, png, dir, {{u"HOME"_s, casa}, {u"ULMAVERA_LAB_PUERTO"_s, QString::number(puerto)}});
+        QVERIFY(!QTest::currentTestFailed());
+        const qsizetype x = tamano.indexOf(u'x');
+        const QSize esperado(tamano.left(x).toInt(), tamano.mid(x + 1).toInt());
+        for (const QString &ruta : std::as_const(fotos))
+            QCOMPARE(QImage(ruta).size(), esperado);
+    }
+
 private:
     // The step that logs the program into the test's company base as `cuenta`.
     static QString pasoEntrar(const BaseDePrueba &base, const QString &cuenta)
@@ -1074,6 +1230,18 @@ private:
         const ConexionBd bd = base.conexion();
         return u"js=Sesion.conectarEmpresa(\"%1\", %2, \"%3\", \"%4\", \"%5\", \"preferir\")"_s.arg(
             bd.host, QString::number(bd.puerto), bd.base, cuenta, base.claveRoles());
+    }
+
+    // A free port for the local base's server, once it may enter the
+    // folder of its base inside `dir` (as root it runs as its own user); 0
+    // when either fails.
+    static quint16 lugarParaLab(const QTemporaryDir &dir)
+    {
+        if (!QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                   | QFile::ExeGroup | QFile::ExeOther))
+            return 0;
+        QTcpServer libre;
+        return libre.listen(QHostAddress::LocalHost, 0) ? libre.serverPort() : 0;
     }
 
     // Keeps a visit's picture as `nombre` when ULMAVERA_CAPTURAS names a folder.

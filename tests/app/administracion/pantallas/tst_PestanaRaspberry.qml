@@ -150,6 +150,20 @@ Rectangle {
             compare(hallar(sin.t, "mensajeRaspberry").visible, false);
         }
 
+        // As narrow as the tab gets at 1280 px with the notices pinned open:
+        // the new column's controls go on to a second line instead of
+        // running past the tab's edge.
+        function test_angosta() {
+            const a = armar({ width: 480 });
+            for (const nombre of ["estacionNueva", "crearPi", "piColumna", "campoColumna", "tipoColumna",
+                                  "agregarColumna"]) {
+                const pieza = hallar(a.t, nombre);
+                const izquierda = pieza.mapToItem(a.t, 0, 0).x;
+                const derecha = pieza.mapToItem(a.t, pieza.width, 0).x;
+                verify(izquierda >= 0 && derecha <= a.t.width, nombre + ": " + izquierda + "…" + derecha + " de " + a.t.width);
+            }
+        }
+
         function test_crearDesdeElCampo() {
             const a = armar();
             const campo = hallar(a.t, "estacionNueva");

@@ -534,6 +534,36 @@ Rectangle {
             compare(p.tabla.columnWidth(1), 120);
         }
 
+        // The funnels of the columns scrolled past the sheet's edges are cut
+        // with their header cells, also where the window is drawn without a
+        // graphics card: nothing of them shows beside the sheet.
+        function test_embudosRecortados() {
+            const hoja = entorno.hojaReal("prueba.todo", true);
+            verify(hoja !== null, entorno.error);
+            const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
+            const p = createTemporaryObject(fabricaPantallaFija, raiz,
+                                            { estado: estado, hoja: hoja, x: 400, width: 420, height: 400 });
+            waitForRendering(p);
+            p.tabla.forceLayout();
+            p.tabla.contentX = 300;
+            p.tabla.forceLayout();
+            waitForRendering(p);
+            const vista = findChild(p, "encabezadoHoja");
+            const izquierda = vista.mapToItem(raiz, 0, 0);
+            const derecha = vista.mapToItem(raiz, vista.width, 0);
+            const vistos = encabezadosVisibles(p).map(e => [e.mapToItem(raiz, 0, 0).x, e.mapToItem(raiz, e.width, 0).x]);
+            verify(vistos.some(([a, b]) => b > derecha.x + 40), JSON.stringify(vistos));
+            verify(vistos.some(([a, b]) => a < izquierda.x - 40), JSON.stringify(vistos));
+            const imagen = grabImage(raiz);
+            for (let y = Math.ceil(izquierda.y); y < izquierda.y + vista.height; y += 2) {
+                for (let x = 0; x < raiz.width; x += 2) {
+                    if (x > p.x - 2 && x < derecha.x + 2)
+                        continue;
+                    verify(Qt.colorEqual(imagen.pixel(x, y), Tema.fondo), "en " + x + "," + y + ": " + imagen.pixel(x, y));
+                }
+            }
+        }
+
         // --- captains ---
 
         function test_capitanes() {
