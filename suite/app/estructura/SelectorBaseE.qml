@@ -33,15 +33,17 @@ RowLayout {
     property Item bajoPuntero: null
 
     function mirar(): void {
-        selector.bajoPuntero = null;
-        if (!encima.hovered)
-            return;
-        for (const boton of [produccion, local]) {
-            if (boton.visible && boton.contains(boton.mapFromItem(selector, encima.point.position))) {
-                selector.bajoPuntero = boton;
-                return;
+        let debajo = null;
+        if (encima.hovered) {
+            const p = encima.point.scenePosition;
+            for (const boton of [produccion, local]) {
+                if (boton.visible && boton.contains(boton.mapFromItem(null, p.x, p.y))) {
+                    debajo = boton;
+                    break;
+                }
             }
         }
+        selector.bajoPuntero = debajo;
     }
     function olvidar(): void {
         selector.bajoPuntero = null;
@@ -52,6 +54,17 @@ RowLayout {
     onYChanged: selector.olvidar()
     onVisibleChanged: selector.olvidar()
     Window.onWindowChanged: selector.olvidar()
+
+    // The row's place in the window can change with nothing of its own
+    // changing: the bar around it moves, or lays it out only after the
+    // pointer found it there. While a tip is up it is checked again against
+    // where the pointer stands in the window.
+    Timer {
+        interval: 150
+        repeat: true
+        running: selector.bajoPuntero !== null
+        onTriggered: selector.mirar()
+    }
 
     HoverHandler {
         id: encima

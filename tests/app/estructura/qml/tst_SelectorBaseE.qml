@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
@@ -18,6 +19,32 @@ Rectangle {
         SelectorBaseE {
             x: 10
             y: 10
+        }
+    }
+    Component {
+        id: fabricaCaja
+        Item {
+            width: 700
+            height: 300
+        }
+    }
+    Component {
+        id: fabricaFila
+        RowLayout {
+            property alias relleno: relleno
+            property alias lugar: lugar
+            width: 700
+            spacing: 0
+            Item {
+                id: relleno
+                Layout.preferredWidth: 0
+                Layout.preferredHeight: 1
+            }
+            Item {
+                id: lugar
+                Layout.preferredWidth: 300
+                Layout.preferredHeight: 60
+            }
         }
     }
     Component {
@@ -162,39 +189,58 @@ Rectangle {
                 { tag: "la fila se esconde", cambio: s => { s.visible = false; } },
                 { tag: "la fila sale de la ventana", cambio: s => { s.parent = null; } },
                 { tag: "la fila se mueve", cambio: s => { s.x += 300; } },
+                // The row keeps its place in the bar, and the bar moves.
+                { tag: "se mueve lo que la lleva", cambio: (s, caja) => { caja.x += 140; } },
+                // Laid out anew by its bar as the window draws, after the
+                // pointer found it and with nothing else moving after.
+                { tag: "su barra la aparta del puntero", enFila: true,
+                  cambio: (s, caja) => { caja.relleno.Layout.preferredWidth = 400; } },
                 { tag: "su botón se esconde", cambio: s => { s.hayLocal = false; } },
                 { tag: "crece el otro botón", cambio: s => { s.destinoProduccion = "servidor-de-planta.local:5432 · zelmora"; } },
                 { tag: "su botón se aleja", cambio: s => { s.spacing = 150; } },
                 { tag: "otra fila en su lugar", cambio: s => {
                     s.visible = false;
                     createTemporaryObject(fabrica, raiz, { x: s.x, y: s.y, width: s.width, hayLocal: true });
+                } },
+                // A bar that gives way to another whose row stands elsewhere:
+                // another button of the new row is under the pointer.
+                { tag: "otra fila en otro lugar", cambio: (s, caja) => {
+                    s.visible = false;
+                    const otra = createTemporaryObject(fabricaCaja, raiz);
+                    createTemporaryObject(fabrica, otra, { width: s.width, hayLocal: true });
+                    otra.x = -120;
                 } }
             ];
         }
         function test_ayudaSeVa(fila) {
-            const s = createTemporaryObject(fabrica, raiz, { width: 260, hayLocal: true });
+            const caja = createTemporaryObject(fila.enFila ? fabricaFila : fabricaCaja, raiz);
+            const s = createTemporaryObject(fabrica, fila.enFila ? caja.lugar : caja, { width: 260, hayLocal: true });
             const l = findChild(s, "baseLocal");
             tryVerify(() => l.contentItem.truncated);
             const puntero = l.mapToItem(null, l.width / 2, l.height / 2);
             mouseMove(l, l.width / 2, l.height / 2);
             tryCompare(ayudasCon("Laboratorio · base local"), "length", 1);
-            fila.cambio(s);
+            fila.cambio(s, caja);
             waitForRendering(raiz);
-            wait(50);
-            const ayudas = ayudasCon("Laboratorio · base local");
-            verify(ayudas.length <= 1, ayudas.length + " ayudas");
-            // What may still show is the tip of a local button under the pointer.
-            const debajo = [];
-            const recorrer = item => {
-                if (!item || !item.visible)
-                    return;
-                if (item.objectName === "baseLocal" && item.contains(item.mapFromItem(null, puntero.x, puntero.y)))
-                    debajo.push(item);
-                for (const hijo of Array.from(item.children || []))
-                    recorrer(hijo);
+            // What may still show is, for each label, the tip of one button
+            // with that label under the pointer.
+            const debajo = nombre => {
+                const lista = [];
+                const recorrer = item => {
+                    if (!item || !item.visible)
+                        return;
+                    if (item.objectName === nombre && item.contains(item.mapFromItem(null, puntero.x, puntero.y)))
+                        lista.push(item);
+                    for (const hijo of Array.from(item.children || []))
+                        recorrer(hijo);
+                };
+                recorrer(raiz);
+                return lista.length;
             };
-            recorrer(raiz);
-            verify(ayudas.length <= debajo.length, "una ayuda de un botón que no está bajo el puntero");
+            const sobran = () => Math.max(0, ayudasCon("Laboratorio · base local").length - Math.min(1, debajo("baseLocal")))
+                                 + Math.max(0, ayudasCon("Producción · servidor").length
+                                               - Math.min(1, debajo("baseProduccion")));
+            tryVerify(() => sobran() === 0, 2000, "una ayuda de un botón que no está bajo el puntero");
         }
 
         function test_borde_data() {
