@@ -253,10 +253,7 @@ void ModeloEstructura::armarListas()
     m_esquemas = listaEsquemas;
     QJSEngine *motor = qjsEngine(this);
     if (!motor) {
-        // Nothing has shown the model yet: the lists are made at their first reading.
-        m_tablasQml = QJSValue();
-        m_llavesQml = QJSValue();
-        publicar();
+        publicarSinScript();
         return;
     }
     m_tablasNuevas = motor->newArray(quint32(m_tablas.size()));
@@ -271,9 +268,7 @@ void ModeloEstructura::convertirTramo()
 {
     QJSEngine *motor = qjsEngine(this);
     if (!motor) {
-        m_tablasQml = QJSValue();
-        m_llavesQml = QJSValue();
-        publicar();
+        publicarSinScript();
         return;
     }
     QElapsedTimer reloj;
@@ -292,6 +287,15 @@ void ModeloEstructura::convertirTramo()
     }
     m_tablasQml = std::exchange(m_tablasNuevas, QJSValue());
     m_llavesQml = std::exchange(m_llavesNuevas, QJSValue());
+    publicar();
+}
+
+// Nothing has shown the model to a script engine: the lists are made at
+// their first reading.
+void ModeloEstructura::publicarSinScript()
+{
+    m_tablasQml = QJSValue();
+    m_llavesQml = QJSValue();
     publicar();
 }
 

@@ -102,6 +102,7 @@ private:
     void armarListas();
     void convertirTramo();
     void publicar();
+    void publicarSinScript();
     QList<NodoAcomodo> nodosAcomodo(double ancho, double altoEncabezado, double altoFila) const;
     QList<AristaAcomodo> aristasAcomodo() const;
     void terminarMarcas();
