@@ -141,10 +141,13 @@ Item {
             return;
         if (luego)
             raiz.trasAcomodo.push(luego);
-        const guardadas = raiz.modelo.posicionesGuardadas();
-        if (!completo && !raiz.esperandoAcomodo && Array.from(raiz.tablas).every(t => raiz.tienePuesto(t, guardadas))) {
-            raiz.colocar(false, ({}));
-            return;
+        // The saved places are read only when they may spare the layout.
+        if (!completo && !raiz.esperandoAcomodo) {
+            const guardadas = raiz.modelo.posicionesGuardadas();
+            if (Array.from(raiz.tablas).every(t => raiz.tienePuesto(t, guardadas))) {
+                raiz.colocar(false, ({}));
+                return;
+            }
         }
         raiz.acomodoCompleto = raiz.acomodoCompleto || completo;
         raiz.esperandoAcomodo = true;

@@ -5,20 +5,47 @@
 #include "acomodoDiagrama.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHash>
+#include <QJSEngine>
 #include <QSettings>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 std::atomic<int> s_conexionesEstructura{0};
+
+constexpr qint64 kTramoConversionMs = 8;
+
+// Plain script arrays and objects all the way down: the engine's own
+// conversion leaves a list as a wrapper that makes its items anew at each
+// reading.
+QJSValue aScript(QJSEngine &motor, const QVariant &valor)
+{
+    if (valor.typeId() == QMetaType::QVariantMap) {
+        QJSValue objeto = motor.newObject();
+        const QVariantMap mapa = valor.toMap();
+        for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
+            objeto.setProperty(it.key(), aScript(motor, it.value()));
+        return objeto;
+    }
+    if (valor.typeId() == QMetaType::QVariantList) {
+        const QVariantList lista = valor.toList();
+        QJSValue arreglo = motor.newArray(quint32(lista.size()));
+        for (qsizetype i = 0; i < lista.size(); ++i)
+            arreglo.setProperty(quint32(i), aScript(motor, lista.at(i)));
+        return arreglo;
+    }
+    return motor.toScriptValue(valor);
+}
 
 }  // namespace
 
@@ -28,6 +55,7 @@ ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObj
     , m_hilo(new QThread(this))
     , m_lector(nullptr)
     , m_temporizador(new QTimer(this))
+    , m_conversion(new QTimer(this))
 {
     qRegisterMetaType<QList<TablaCat>>();
     qRegisterMetaType<ConexionBd>("ConexionBd");
@@ -35,6 +63,9 @@ ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObj
     m_temporizador->setSingleShot(true);
     m_temporizador->setInterval(intervaloMs);
     connect(m_temporizador, &QTimer::timeout, this, &ModeloEstructura::terminarMarcas);
+    m_conversion->setSingleShot(true);
+    m_conversion->setInterval(0);
+    connect(m_conversion, &QTimer::timeout, this, &ModeloEstructura::convertirTramo);
 
     m_lector = new LectorEstructura(u"estructura_%1"_s.arg(++s_conexionesEstructura));
     m_lector->moveToThread(m_hilo);
@@ -131,12 +162,15 @@ void ModeloEstructura::alLlegarCatalogo(const QList<TablaCat> &tablas)
         m_marcas.unite(novedades);
         m_temporizador->start();
     }
+    // The read is over once the screens can see its catalogue.
+    m_trasPublicar = [this] {
+        fijarEstado(false, QString(), false);
+        if (m_pendiente) {
+            m_pendiente = false;
+            actualizar();
+        }
+    };
     armarListas();
-    fijarEstado(false, QString(), false);
-    if (m_pendiente) {
-        m_pendiente = false;
-        actualizar();
-    }
 }
 
 void ModeloEstructura::terminarMarcas()
@@ -217,7 +251,75 @@ void ModeloEstructura::armarListas()
     m_tablas = tablas;
     m_llaves = llaves;
     m_esquemas = listaEsquemas;
+    QJSEngine *motor = qjsEngine(this);
+    if (!motor) {
+        publicarSinScript();
+        return;
+    }
+    m_tablasNuevas = motor->newArray(quint32(m_tablas.size()));
+    m_llavesNuevas = motor->newArray(quint32(m_llaves.size()));
+    m_convertidas = 0;
+    m_conversion->start();
+}
+
+// A few milliseconds of the lists per turn; the catalogue is announced once
+// they are whole, so that nothing reads half of it.
+void ModeloEstructura::convertirTramo()
+{
+    QJSEngine *motor = qjsEngine(this);
+    if (!motor) {
+        publicarSinScript();
+        return;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    const qsizetype total = m_tablas.size() + m_llaves.size();
+    while (m_convertidas < total && reloj.elapsed() < kTramoConversionMs) {
+        const qsizetype i = m_convertidas++;
+        if (i < m_tablas.size())
+            m_tablasNuevas.setProperty(quint32(i), aScript(*motor, m_tablas.at(i)));
+        else
+            m_llavesNuevas.setProperty(quint32(i - m_tablas.size()), aScript(*motor, m_llaves.at(i - m_tablas.size())));
+    }
+    if (m_convertidas < total) {
+        m_conversion->start();
+        return;
+    }
+    m_tablasQml = std::exchange(m_tablasNuevas, QJSValue());
+    m_llavesQml = std::exchange(m_llavesNuevas, QJSValue());
+    publicar();
+}
+
+// Nothing has shown the model to a script engine: the lists are made at
+// their first reading.
+void ModeloEstructura::publicarSinScript()
+{
+    m_tablasQml = QJSValue();
+    m_llavesQml = QJSValue();
+    publicar();
+}
+
+void ModeloEstructura::publicar()
+{
     Q_EMIT catalogoChanged();
+    if (const auto luego = std::exchange(m_trasPublicar, nullptr))
+        luego();
+}
+
+QJSValue ModeloEstructura::tablasQml() const
+{
+    QJSEngine *motor = qjsEngine(this);
+    if (m_tablasQml.isUndefined() && motor)
+        m_tablasQml = aScript(*motor, m_tablas);
+    return m_tablasQml;
+}
+
+QJSValue ModeloEstructura::llavesQml() const
+{
+    QJSEngine *motor = qjsEngine(this);
+    if (m_llavesQml.isUndefined() && motor)
+        m_llavesQml = aScript(*motor, m_llaves);
+    return m_llavesQml;
 }
 
 QList<NodoAcomodo> ModeloEstructura::nodosAcomodo(double ancho, double altoEncabezado, double altoFila) const

@@ -6,6 +6,7 @@
 #include "TablaCat.h"
 #include "acomodo.h"
 
+#include <QJSValue>
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
@@ -14,6 +15,8 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
+
+#include <functional>
 
 class LectorEstructura;
 class QTimer;
@@ -28,8 +31,12 @@ class ModeloEstructura : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("La sesión crea la estructura al abrir su sección")
 
-    Q_PROPERTY(QVariantList tablas READ tablas NOTIFY catalogoChanged)
-    Q_PROPERTY(QVariantList llaves READ llaves NOTIFY catalogoChanged)
+    // The screens get the catalogue as script values made once per
+    // catalogue: a list of maps is turned into script objects anew at every
+    // reading and every binding that holds it, and a plant's took the window
+    // for seconds.
+    Q_PROPERTY(QJSValue tablas READ tablasQml NOTIFY catalogoChanged)
+    Q_PROPERTY(QJSValue llaves READ llavesQml NOTIFY catalogoChanged)
     Q_PROPERTY(QStringList esquemas READ esquemas NOTIFY catalogoChanged)
     Q_PROPERTY(QVariantMap conexion READ conexion NOTIFY conexionChanged)
     Q_PROPERTY(bool leyendo READ leyendo NOTIFY estadoChanged)
@@ -42,6 +49,8 @@ public:
 
     QVariantList tablas() const { return m_tablas; }
     QVariantList llaves() const { return m_llaves; }
+    QJSValue tablasQml() const;
+    QJSValue llavesQml() const;
     QStringList esquemas() const { return m_esquemas; }
     QVariantMap conexion() const;
     bool leyendo() const { return m_leyendo; }
@@ -91,6 +100,9 @@ private:
     QString grupoPosiciones() const;
     const QVariantMap &posicionesEnMemoria() const;
     void armarListas();
+    void convertirTramo();
+    void publicar();
+    void publicarSinScript();
     QList<NodoAcomodo> nodosAcomodo(double ancho, double altoEncabezado, double altoFila) const;
     QList<AristaAcomodo> aristasAcomodo() const;
     void terminarMarcas();
@@ -108,6 +120,15 @@ private:
     QVariantList m_tablas;
     QVariantList m_llaves;
     QStringList m_esquemas;
+    // The lists as the screens read them, and those being made a part per
+    // turn for the next catalogue; m_trasPublicar runs once it is announced.
+    mutable QJSValue m_tablasQml;
+    mutable QJSValue m_llavesQml;
+    QJSValue m_tablasNuevas;
+    QJSValue m_llavesNuevas;
+    qsizetype m_convertidas = 0;
+    QTimer *m_conversion;
+    std::function<void()> m_trasPublicar;
     QString m_mensaje;
     bool m_leyendo = false;
     bool m_pideContrasena = false;

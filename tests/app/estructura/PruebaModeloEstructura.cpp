@@ -7,6 +7,7 @@
 #include "Configuracion.h"
 #include "estructura/ModeloEstructura.h"
 
+#include <QJSEngine>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void listas();
+    void listasDeScript();
     void marcas();
     void unaLecturaPendiente();
     void falloConserva();
@@ -137,6 +139,26 @@ void PruebaModeloEstructura::listas()
     QCOMPARE(llaves.at(1).toMap().value(u"hacia"_s).toString(), u"scada.linea"_s);
     for (const QVariant &v : m_modelo->tablas())
         QVERIFY(!v.toMap().value(u"nueva"_s).toBool());
+}
+
+// The screens read one script array per catalogue, plain all the way down,
+// and the read ends only once it holds the new catalogue.
+void PruebaModeloEstructura::listasDeScript()
+{
+    QJSEngine motor;
+    QJSEngine::setObjectOwnership(m_modelo.get(), QJSEngine::CppOwnership);
+    motor.globalObject().setProperty(u"modelo"_s, motor.newQObject(m_modelo.get()));
+    QCOMPARE(motor.evaluate(u"modelo.tablas.length"_s).toInt(), 0);
+    QVERIFY(leerYEsperar());
+    const auto js = [&motor](const QString &codigo) { return motor.evaluate(codigo).toVariant(); };
+    QCOMPARE(js(u"modelo.tablas.length"_s).toInt(), m_modelo->tablas().size());
+    QVERIFY(js(u"modelo.tablas === modelo.tablas && modelo.llaves === modelo.llaves"_s).toBool());
+    QVERIFY(js(u"Array.isArray(modelo.tablas) && modelo.tablas.every(t => Array.isArray(t.columnas))"_s).toBool());
+    QVERIFY(js(u"Array.isArray(modelo.llaves) && modelo.llaves.length === 2"_s).toBool());
+    QCOMPARE(js(u"modelo.tablas.find(t => t.clave === 'scada.linea').columnas.find(c => c.nombre === 'orden').fk"_s)
+                 .toString(),
+             u"scada.orden"_s);
+    QCOMPARE(js(u"modelo.llaves[0].columnaHacia"_s).toString(), u"id"_s);
 }
 
 void PruebaModeloEstructura::marcas()
