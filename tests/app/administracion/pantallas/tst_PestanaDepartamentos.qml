@@ -152,6 +152,9 @@ Rectangle {
             compare(aviso.visible, true);
             compare(aviso.text, "Leyendo los permisos de la base…");
             compare(a.t.listaTablas.length, 0);
+            // The words fit and read in every theme while the grid is empty.
+            for (const fila of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, a.t, "ad_departamentos_leyendo", fila.tema);
             entorno.desocupar();
             tryCompare(aviso, "visible", false, 20000);
             verify(a.t.listaTablas.length > 0);

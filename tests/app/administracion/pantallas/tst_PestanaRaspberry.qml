@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The Raspberry tab with the real stations model, opened by a real
 // administrator, its keys in a store of this process only; the session's
@@ -62,6 +63,7 @@ Rectangle {
             // The session's local base back to closed, for the next case.
             if (Sesion.piPuedeConectarse)
                 Sesion.fijarPiPuedeConectarse(false);
+            Tema.nombre = "negro";
         }
 
         function armar(propiedades) {
@@ -162,6 +164,9 @@ Rectangle {
                 const derecha = pieza.mapToItem(a.t, pieza.width, 0).x;
                 verify(izquierda >= 0 && derecha <= a.t.width, nombre + ": " + izquierda + "…" + derecha + " de " + a.t.width);
             }
+            // Wrapped, the row still reads and fits in every theme.
+            for (const fila of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, a.t, "ad_raspberry_angosta", fila.tema);
         }
 
         function test_crearDesdeElCampo() {
