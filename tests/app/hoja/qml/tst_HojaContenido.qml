@@ -532,6 +532,7 @@ Rectangle {
             verify(!texto.truncated, cuando.texto + " en " + p.tabla.columnWidth(5));
             // The other kinds keep the width they started with.
             compare(p.tabla.columnWidth(1), 120);
+            revisarEnTemas("hojaFechaEntera");
         }
 
         // The funnels of the columns scrolled past the sheet's edges are cut
@@ -562,6 +563,7 @@ Rectangle {
                     verify(Qt.colorEqual(imagen.pixel(x, y), Tema.fondo), "en " + x + "," + y + ": " + imagen.pixel(x, y));
                 }
             }
+            revisarEnTemas("hojaDesplazada", p);
         }
 
         // --- captains ---
