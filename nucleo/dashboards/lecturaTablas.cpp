@@ -108,8 +108,10 @@ bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error)
     const QString nivel = repetible ? u"REPEATABLE READ"_s : u"READ COMMITTED"_s;
     if (!ejecutar(db, u"SET TRANSACTION ISOLATION LEVEL %1, READ ONLY"_s.arg(nivel), &texto)
         || !acotarEspera(db, kEsperaSentenciaMs, true) || !quitarSeguridadFilas(db, true)) {
+        // The bound and row security run queries of their own, whose errors
+        // the driver does not keep on the connection.
         if (texto.isEmpty())
-            texto = db.lastError().text();
+            texto = u"No se pudo preparar la lectura"_s;
         db.rollback();
         if (error)
             *error = texto;

@@ -30,14 +30,6 @@ const QString kConsultaLegibles =
     + filtroRelaciones()
     + u" AND has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT') ORDER BY e.i"_s;
 
-QString textoDeReserva(const QString &codigo, const QString &error)
-{
-    const QString espera = textoEspera(codigo);
-    return espera.isEmpty() ? error : espera;
-}
-
-QString textoDeReserva(const Reserva &r) { return textoDeReserva(r.codigo, r.error); }
-
 bool legibles(QSqlDatabase &db, const QStringList &nombres, QStringList *citadas, QString *error)
 {
     QJsonArray pares;
@@ -96,7 +88,7 @@ void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, LecturaReserv
     for (const QString &c : citadas) {
         PlanReserva plan = planearReserva(db, {c});
         if (!plan.error.isEmpty()) {
-            l->rechazos.insert(c, textoDeReserva(plan.codigo, plan.error));
+            l->rechazos.insert(c, plan.error);
             continue;
         }
         if (!plan.directo) {
@@ -114,7 +106,7 @@ void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, LecturaReserv
             [&] {
                 const Reserva r = accion();
                 if (!r.valida())
-                    l->rechazos.insert(c, textoDeReserva(r));
+                    l->rechazos.insert(c, r.error);
                 return r.valida();
             },
             &l->error);
@@ -181,7 +173,7 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
         plan = planearReserva(db, citadas);
     }
     if (!plan.error.isEmpty()) {
-        rechazarTodas(citadas, textoDeReserva(plan.codigo, plan.error), &l);
+        rechazarTodas(citadas, plan.error, &l);
         abrirTransaccion(db, true, &l);
     } else if (!plan.directo) {
         abrirTransaccion(db, false, &l);
@@ -199,7 +191,7 @@ QString guardiaDeTabla(QSqlDatabase &db, const LecturaReservada &lectura, const 
         return it.value();
     if (!lectura.repetible) {
         const Reserva r = reservarTablas(db, {nombreSql}, UsoTablas::Leer);
-        return r.valida() ? QString() : textoDeReserva(r);
+        return r.valida() ? QString() : r.error;
     }
     // Not planned before the snapshot: it came into being since.
     return lectura.reservadas.contains(nombreSql) ? QString() : textoSinRevisar();

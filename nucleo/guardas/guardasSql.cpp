@@ -349,6 +349,19 @@ Reserva fallo(const QSqlError &e)
     return {textoSinRevisar(), codigo};
 }
 
+// The named tables and partitioned tables, already quoted and in oid order,
+// held by this account itself.
+Reserva bloquearNombres(QSqlDatabase db, const QStringList &citadas)
+{
+    QStringList nombres;
+    for (const QString &n : citadas)
+        nombres.append(u"ONLY "_s + n);
+    QSqlQuery q(db);
+    if (!q.exec(u"LOCK TABLE "_s + nombres.join(u", "_s) + u" IN SHARE UPDATE EXCLUSIVE MODE"_s))
+        return fallo(q.lastError());
+    return {};
+}
+
 // Held by the account itself when it may, else through the company base's
 // function, which locks them in the same order.
 Reserva bloquear(QSqlDatabase db, const QList<Miembro> &miembros)
@@ -357,15 +370,13 @@ Reserva bloquear(QSqlDatabase db, const QList<Miembro> &miembros)
         return {};
     const bool directo =
         std::all_of(miembros.cbegin(), miembros.cend(), [](const Miembro &m) { return m.directo; });
-    QSqlQuery q(db);
     if (directo) {
         QStringList nombres;
         for (const Miembro &m : miembros)
-            nombres.append(u"ONLY "_s + m.nombre);
-        if (!q.exec(u"LOCK TABLE "_s + nombres.join(u", "_s) + u" IN SHARE UPDATE EXCLUSIVE MODE"_s))
-            return fallo(q.lastError());
-        return {};
+            nombres.append(m.nombre);
+        return bloquearNombres(db, nombres);
     }
+    QSqlQuery q(db);
     QStringList oids;
     for (const Miembro &m : miembros)
         oids.append(QString::number(m.oid));
@@ -533,13 +544,7 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
         return {};
     if (!plan.directo)
         return {textoSinApartarAbrir(), u"42501"_s};
-    QStringList nombres;
-    for (const QString &n : plan.bloquear)
-        nombres.append(u"ONLY "_s + n);
-    QSqlQuery q(db);
-    if (!q.exec(u"LOCK TABLE "_s + nombres.join(u", "_s) + u" IN SHARE UPDATE EXCLUSIVE MODE"_s))
-        return fallo(q.lastError());
-    return {};
+    return bloquearNombres(db, plan.bloquear);
 }
 
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)

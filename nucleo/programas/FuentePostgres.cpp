@@ -202,12 +202,12 @@ std::optional<FuentePostgres::Reservada> FuentePostgres::reservar(QSqlDatabase d
     if (reserva.valida()) {
         catalogada = catalogar(q, tabla, &texto);
     } else {
+        // A failed statement left the transaction unusable: the catalogue is
+        // read after it ends. A name that is no table of this kind says so
+        // before any verdict.
         soltar();
-        // A name that is no table of this kind says so before any verdict.
-        if (catalogar(q, tabla, &texto)) {
-            const QString espera = textoEspera(reserva.codigo);
-            texto = espera.isEmpty() ? reserva.error : espera;
-        }
+        if (catalogar(q, tabla, &texto))
+            texto = reserva.error;
     }
     if (!catalogada) {
         soltar();

@@ -22,9 +22,6 @@ QString textoErrorAd(const QSqlError &error)
 {
     if (esConexionPerdida(error))
         return textoConexionPerdida();
-    const QString espera = textoEspera(error.nativeErrorCode());
-    if (!espera.isEmpty())
-        return espera;
     const QString base = error.databaseText();
     return textoErrorAd(base.isEmpty() ? error.text() : base, error.nativeErrorCode());
 }

@@ -2,7 +2,6 @@
 
 #include "NombresSql.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -65,7 +64,7 @@ std::optional<PlanReserva> planearLectura(QSqlDatabase db, const QString &tabla,
 
 EstadoReserva reservarLecturaUnaFoto(QSqlDatabase db, const QString &tabla, const PlanReserva &plan, QString *error)
 {
-    if (!ejecutar(db, u"SET LOCAL row_security = off"_s, error))
+    if (!reservarLectura(db, tabla, true, error))
         return EstadoReserva::Fallo;
     Reserva reserva = bloquearPlan(db, plan);
     if (reserva.valida()) {

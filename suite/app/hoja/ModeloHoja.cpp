@@ -59,12 +59,6 @@ QString ModeloHoja::textoError(const QSqlError &error)
     return mensajeDelServidor(error);
 }
 
-QString ModeloHoja::textoFallo(const QSqlError &error)
-{
-    const QString espera = textoEspera(error.nativeErrorCode());
-    return espera.isEmpty() ? textoError(error) : espera;
-}
-
 ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QObject *parent)
     : QAbstractTableModel(parent)
     , m_conexion(conexion)
@@ -729,7 +723,7 @@ bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lec
             filas.addBindValue(v);
         bien = bien && filas.exec();
         if (!bien) {
-            const QString texto = textoFallo(filas.lastError());
+            const QString texto = textoError(filas.lastError());
             terminarLectura(db);
             fijarMensaje(texto, true);
             return false;
@@ -778,11 +772,12 @@ bool ModeloHoja::empezarLectura(QSqlDatabase db, const QString &tablaCitada, QSt
 {
     QSqlQuery inicio(db);
     if (!inicio.exec(u"BEGIN READ ONLY"_s)) {
-        *error = textoFallo(inicio.lastError());
+        *error = textoError(inicio.lastError());
         return false;
     }
     if (esperaMs > 0 && !acotarEspera(db, esperaMs, true)) {
-        *error = textoError(db.lastError());
+        // Its query's error is not kept on the connection.
+        *error = u"No se pudo preparar la lectura"_s;
         terminarLectura(db);
         return false;
     }

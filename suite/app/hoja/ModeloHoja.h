@@ -216,12 +216,10 @@ Q_SIGNALS:
 
 public:
     // A server error as the sheet shows it: its first line, without the
-    // severity word (mensajeDelServidor).
+    // severity word; a statement that stopped waiting or a lost connection
+    // in the shared words (mensajeDelServidor).
     static QString textoError(const QString &texto);
     static QString textoError(const QSqlError &error);
-    // The same, but a statement that stopped waiting (a lock not granted in
-    // time, a statement over its time, a deadlock) in the shared words.
-    static QString textoFallo(const QSqlError &error);
 
 private:
 

@@ -249,7 +249,7 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
                 const QSqlError e = q.lastError();
                 error = e.nativeErrorCode() == u"42501"
                             ? u"Solo el administrador o el departamento dueño puede cambiar esta tabla"_s
-                            : textoFallo(e);
+                            : textoError(e);
                 bien = false;
                 break;
             }

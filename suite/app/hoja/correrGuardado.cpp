@@ -30,11 +30,11 @@ std::optional<QString> revisarTurnos(QSqlDatabase db, const QString &tablaCitada
 {
     QSqlQuery &seguridad = consultas.emplace_back(db);
     if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
-        return ModeloHoja::textoFallo(seguridad.lastError());
+        return ModeloHoja::textoError(seguridad.lastError());
     QSqlQuery &q = consultas.emplace_back(db);
     q.setForwardOnly(true);
     if (!q.exec(u"SELECT nombre::text, inicio::time, fin::time FROM "_s + tablaCitada + u" ORDER BY inicio, nombre"_s))
-        return ModeloHoja::textoFallo(q.lastError());
+        return ModeloHoja::textoError(q.lastError());
     QList<Turno> lista;
     while (q.next())
         lista.append({q.value(0).toString(), q.value(1).toTime(), q.value(2).toTime()});
@@ -167,7 +167,7 @@ std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &p
     {
         QSqlQuery &seguridad = consultas.emplace_back(db);
         if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
-            return fallo(ModeloHoja::textoFallo(seguridad.lastError()));
+            return fallo(ModeloHoja::textoError(seguridad.lastError()));
     }
     if (!plan.enLocal) {
         // A department's family is held before anything plans or writes it;
@@ -210,7 +210,7 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
     std::list<QSqlQuery> consultas;
     if (!db.transaction()) {
         ResultadoGuardado r;
-        r.mensaje = ModeloHoja::textoFallo(db.lastError());
+        r.mensaje = ModeloHoja::textoError(db.lastError());
         return r;
     }
     // A lock someone keeps (a department's open transaction) or a statement
@@ -224,7 +224,7 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
         fallo = escribir(db, plan, consultas);
     if (!fallo && !db.commit()) {
         fallo = ResultadoGuardado{};
-        fallo->mensaje = ModeloHoja::textoFallo(db.lastError());
+        fallo->mensaje = ModeloHoja::textoError(db.lastError());
     }
     if (fallo) {
         db.rollback();

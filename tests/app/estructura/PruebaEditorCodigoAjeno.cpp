@@ -113,9 +113,11 @@ private slots:
                 u"CREATE STATISTICS taller.tarde ON (id + taller.cero(0)) FROM taller.sana"_s, &hecho);
             esperaba = m_taller->alguienEspera(u"sana"_s);
         };
-        QVERIFY2(e->conectar(u"scada.plantilla"_s, u"a_tarde"_s, u"taller.sana"_s, u"id"_s), qPrintable(e->mensaje()));
+        // Joined before any check can return: the thread must not outlive the test.
+        const bool conectada = e->conectar(u"scada.plantilla"_s, u"a_tarde"_s, u"taller.sana"_s, u"id"_s);
         if (departamento.joinable())
             departamento.join();
+        QVERIFY2(conectada, qPrintable(e->mensaje()));
         QVERIFY(esperaba);
         QVERIFY(hecho);
         QCOMPARE(m_taller->huellas(), QString());

@@ -326,11 +326,15 @@ void PruebaHojaCodigoAjeno::guardar()
     QString unido = u"no se intentó"_s;
     QString recolector = u"no llegó a escribir"_s;
     std::unique_ptr<QThread> aparte;
+    bool esperoElIndice = false;
     if (!mientras.isEmpty()) {
-        hoja->trasRevisarReglas = [&](QSqlDatabase) {
+        hoja->trasRevisarReglas = [&](QSqlDatabase db) {
             if (mientras.startsWith(u"CREATE INDEX")) {
                 aparte.reset(QThread::create([&] { unido = enSesionPropia(comoDepto, clave, {mientras}); }));
                 aparte->start();
+                // The build is under way and waits for the save, seen in the
+                // server's lock table: it cannot start after the save instead.
+                esperoElIndice = hastaQue([&] { return valor(db, kOtraEspera, {tabla}).toBool(); });
             } else {
                 unido = enSesionPropia(comoDepto, clave, {u"SET lock_timeout = '1s'"_s, mientras});
             }
@@ -341,8 +345,10 @@ void PruebaHojaCodigoAjeno::guardar()
     }
 
     const bool guardo = guardarYEsperar(*hoja);
-    if (aparte)
+    if (aparte) {
         QVERIFY(aparte->wait(QDeadlineTimer(60000)));
+        QVERIFY(esperoElIndice);
+    }
     QVERIFY2(guardo == guarda, qPrintable(hoja->mensaje()));
     QVERIFY(!taller.departamentoLeeNomina());
     QCOMPARE(taller.llamadas(), llamadas);

@@ -224,10 +224,12 @@ private slots:
                 u"CREATE STATISTICS taller.tarde ON (id + taller.cero(0)) FROM taller.limpia"_s, &hecho);
             esperaba = m_taller->alguienEspera(u"limpia"_s);
         });
+        // The lock let go and the thread joined before any check can return.
+        db.rollback();
+        if (departamento.joinable())
+            departamento.join();
         QVERIFY(esperaba);
         QVERIFY2(r.valida(), qPrintable(r.error));
-        db.rollback();
-        departamento.join();
         QVERIFY(hecho);
         // Now there, it refuses the next read.
         QVERIFY(db.transaction());
