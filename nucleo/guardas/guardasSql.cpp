@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <memory>
 
 #include <libpq-fe.h>
 
@@ -206,18 +207,58 @@ size_t qHash(const Sesion &s, size_t semilla = 0) { return qHashMulti(semilla, s
 QMutex candadoPreparadas;
 QSet<Sesion> preparadas;
 
-std::optional<Sesion> sesionDe(QSqlDatabase db, bool guardar)
+PGconn *manijaPg(QSqlDatabase db)
 {
     if (!db.isOpen() || !db.driver())
-        return std::nullopt;
+        return nullptr;
     const QVariant manija = db.driver()->handle();
     if (!manija.isValid()
         || (qstrcmp(manija.typeName(), "PGconn*") != 0 && qstrcmp(manija.typeName(), "pg_conn*") != 0))
-        return std::nullopt;
+        return nullptr;
     PGconn *pg = *static_cast<PGconn *const *>(manija.constData());
-    if (!pg || PQstatus(pg) != CONNECTION_OK)
+    return pg && PQstatus(pg) == CONNECTION_OK ? pg : nullptr;
+}
+
+std::optional<Sesion> sesionDe(QSqlDatabase db, bool guardar)
+{
+    PGconn *pg = manijaPg(db);
+    if (!pg)
         return std::nullopt;
     return Sesion{reinterpret_cast<quintptr>(pg), PQbackendPID(pg), guardar};
+}
+
+struct LiberarPg
+{
+    void operator()(PGresult *r) const { PQclear(r); }
+};
+using ResultadoPg = std::unique_ptr<PGresult, LiberarPg>;
+
+// Several statements in one message, each run on a snapshot of its own. The
+// Qt driver keeps only the first one's result, and a later one's failure
+// would pass unseen; libpq's PQexec hands back the last result, or the
+// failure that stopped the rest. Nothing when the connection is still busy
+// with a result the driver has not finished reading: the caller then sends
+// them one by one.
+std::optional<ResultadoPg> ejecutarJuntas(QSqlDatabase db, const QString &sql)
+{
+    PGconn *pg = manijaPg(db);
+    if (!pg || PQtransactionStatus(pg) == PQTRANS_ACTIVE)
+        return std::nullopt;
+    return ResultadoPg(PQexec(pg, sql.toUtf8().constData()));
+}
+
+bool fallida(const ResultadoPg &r)
+{
+    const ExecStatusType estado = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    return estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK;
+}
+
+QSqlError errorDe(QSqlDatabase db, const ResultadoPg &r)
+{
+    const char *mensaje = r ? PQresultErrorMessage(r.get()) : PQerrorMessage(manijaPg(db));
+    const char *codigo = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(u"No se pudo ejecutar"_s, QString::fromUtf8(mensaje ? mensaje : "").trimmed(),
+                     QSqlError::StatementError, QString::fromLatin1(codigo ? codigo : ""));
 }
 
 // Prepared once per session. A statement the session lost (a later session
@@ -248,12 +289,10 @@ void olvidarAlcance(const Sesion &sesion)
     preparadas.remove(sesion);
 }
 
-// The names as a quoted literal, escaped by the driver as it escapes any value.
 QString literalNombres(QSqlDatabase db, const QStringList &tablas)
 {
-    QSqlField campo(u"tablas"_s, QMetaType(QMetaType::QString));
-    campo.setValue(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(tablas)).toJson(QJsonDocument::Compact)));
-    return db.driver()->formatValue(campo);
+    return literalSql(
+        db, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(tablas)).toJson(QJsonDocument::Compact)));
 }
 
 struct Miembro
@@ -288,9 +327,89 @@ struct Alcance
     }
 };
 
+Reserva fallo(const QSqlError &e)
+{
+    const QString codigo = e.nativeErrorCode();
+    const QString espera = textoEspera(codigo);
+    if (!espera.isEmpty())
+        return {espera, codigo};
+    if (codigo == u"42501"_s || codigo == u"42883"_s)
+        return {textoSinApartarAbrir(), codigo};
+    return {textoSinRevisar(), codigo};
+}
+
+// The named tables and partitioned tables, already quoted and in oid order,
+// held by this account itself.
+QString sentenciaBloqueoNombres(const QStringList &citadas)
+{
+    QStringList nombres;
+    for (const QString &n : citadas)
+        nombres.append(u"ONLY "_s + n);
+    return u"LOCK TABLE "_s + nombres.join(u", "_s) + u" IN SHARE UPDATE EXCLUSIVE MODE"_s;
+}
+
+// Held by the account itself when it may, else through the company base's
+// function, which locks them in the same order. Empty when there is nothing
+// to hold.
+QString sentenciaBloqueo(const QList<Miembro> &miembros)
+{
+    if (miembros.isEmpty())
+        return {};
+    const bool directo =
+        std::all_of(miembros.cbegin(), miembros.cend(), [](const Miembro &m) { return m.directo; });
+    QStringList nombres, oids;
+    for (const Miembro &m : miembros) {
+        nombres.append(m.nombre);
+        oids.append(QString::number(m.oid));
+    }
+    if (directo)
+        return sentenciaBloqueoNombres(nombres);
+    return u"SELECT ulmavera.reservar_tablas('{%1}'::oid[])"_s.arg(oids.join(u','));
+}
+
+Reserva bloquear(QSqlDatabase db, const QString &sentencia)
+{
+    if (sentencia.isEmpty())
+        return {};
+    QSqlQuery q(db);
+    if (!q.exec(sentencia))
+        return fallo(q.lastError());
+    return {};
+}
+
+// One row of the catalogue query, its columns as text.
+void anotar(Alcance &a, const std::function<QString(int)> &valor)
+{
+    const auto verdad = [&](int columna) {
+        const QString v = valor(columna);
+        return v == u"t" || v == u"true";
+    };
+    a.miembros.append({valor(0).toLongLong(), valor(1), valor(2), verdad(3), verdad(4)});
+    a.juzgada = verdad(5);
+    a.reglas = verdad(6);
+    a.expresiones = verdad(7);
+    a.tipos = verdad(8);
+    a.sinApartar = verdad(9);
+}
+
+void fallarAlcance(Alcance &a, const Sesion &sesion, const QSqlError &e, bool bloqueo)
+{
+    a.codigo = e.nativeErrorCode();
+    if (a.codigo == u"26000"_s)
+        olvidarAlcance(sesion);
+    if (bloqueo)
+        a.error = fallo(e).error;
+    else
+        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
+}
+
 // `juzgar` false: the judgement may be left out when a department's relation
 // is reached (see consultaAlcance), for a read made before the lock.
-Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bool juzgar)
+// `bloqueo`, when given, goes first in the same trip to the server: the
+// statements of one message run in turn, each on a catalogue snapshot of its
+// own, so the judgement still looks at the catalogue as it is once held.
+Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bool juzgar,
+                    const QString &bloqueo = {})
 {
     Alcance a;
     const std::optional<Sesion> sesion = sesionDe(db, guardar);
@@ -298,24 +417,35 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
         return a;
     }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(u"EXECUTE %1(%2, %3)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas),
-                                           juzgar ? u"true"_s : u"false"_s))) {
-        a.codigo = q.lastError().nativeErrorCode();
-        if (a.codigo == u"26000"_s)
-            olvidarAlcance(*sesion);
-        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
-        return a;
-    }
-    while (q.next()) {
-        a.miembros.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool(),
-                           q.value(4).toBool()});
-        a.juzgada = q.value(5).toBool();
-        a.reglas = q.value(6).toBool();
-        a.expresiones = q.value(7).toBool();
-        a.tipos = q.value(8).toBool();
-        a.sinApartar = q.value(9).toBool();
+    const QString ejecucion = u"EXECUTE %1(%2, %3)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas),
+                                                         juzgar ? u"true"_s : u"false"_s);
+    std::optional<ResultadoPg> juntas;
+    if (!bloqueo.isEmpty())
+        juntas = ejecutarJuntas(db, bloqueo + u"; "_s + ejecucion);
+    if (juntas) {
+        if (fallida(*juntas)) {
+            fallarAlcance(a, *sesion, errorDe(db, *juntas), true);
+            return a;
+        }
+        PGresult *r = juntas->get();
+        for (int fila = 0; fila < PQntuples(r); ++fila)
+            anotar(a, [&](int columna) { return QString::fromUtf8(PQgetvalue(r, fila, columna)); });
+    } else {
+        if (!bloqueo.isEmpty()) {
+            if (const Reserva hecha = bloquear(db, bloqueo); !hecha.valida()) {
+                a.error = hecha.error;
+                a.codigo = hecha.codigo;
+                return a;
+            }
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(ejecucion)) {
+            fallarAlcance(a, *sesion, q.lastError(), false);
+            return a;
+        }
+        while (q.next())
+            anotar(a, [&](int columna) { return q.value(columna).toString(); });
     }
     if (a.miembros.isEmpty())
         a.error = textoSinRevisar();
@@ -338,56 +468,6 @@ Reserva juicio(const Alcance &a, UsoTablas uso)
     return {};
 }
 
-Reserva fallo(const QSqlError &e)
-{
-    const QString codigo = e.nativeErrorCode();
-    const QString espera = textoEspera(codigo);
-    if (!espera.isEmpty())
-        return {espera, codigo};
-    if (codigo == u"42501"_s || codigo == u"42883"_s)
-        return {textoSinApartarAbrir(), codigo};
-    return {textoSinRevisar(), codigo};
-}
-
-// The named tables and partitioned tables, already quoted and in oid order,
-// held by this account itself.
-Reserva bloquearNombres(QSqlDatabase db, const QStringList &citadas)
-{
-    QStringList nombres;
-    for (const QString &n : citadas)
-        nombres.append(u"ONLY "_s + n);
-    QSqlQuery q(db);
-    if (!q.exec(u"LOCK TABLE "_s + nombres.join(u", "_s) + u" IN SHARE UPDATE EXCLUSIVE MODE"_s))
-        return fallo(q.lastError());
-    return {};
-}
-
-// Held by the account itself when it may, else through the company base's
-// function, which locks them in the same order.
-Reserva bloquear(QSqlDatabase db, const QList<Miembro> &miembros)
-{
-    if (miembros.isEmpty())
-        return {};
-    const bool directo =
-        std::all_of(miembros.cbegin(), miembros.cend(), [](const Miembro &m) { return m.directo; });
-    if (directo) {
-        QStringList nombres;
-        for (const Miembro &m : miembros)
-            nombres.append(m.nombre);
-        return bloquearNombres(db, nombres);
-    }
-    QSqlQuery q(db);
-    QStringList oids;
-    for (const Miembro &m : miembros)
-        oids.append(QString::number(m.oid));
-    if (!q.prepare(u"SELECT ulmavera.reservar_tablas(?::oid[])"_s))
-        return fallo(q.lastError());
-    q.addBindValue(QString(u'{' + oids.join(u',') + u'}'));
-    if (!q.exec())
-        return fallo(q.lastError());
-    return {};
-}
-
 QSet<qint64> oidsDe(const QList<Miembro> &miembros)
 {
     QSet<qint64> oids;
@@ -400,6 +480,13 @@ QSet<qint64> oidsDe(const QList<Miembro> &miembros)
 constexpr int kVueltasReserva = 20;
 
 }  // namespace
+
+QString literalSql(QSqlDatabase db, const QVariant &valor)
+{
+    QSqlField campo(u"valor"_s, valor.metaType());
+    campo.setValue(valor);
+    return db.driver()->formatValue(campo);
+}
 
 QString citarIdentificador(const QString &nombre)
 {
@@ -427,13 +514,44 @@ bool quitarSeguridadFilas(QSqlDatabase db, bool local)
     return q.exec(local ? u"SET LOCAL row_security = off"_s : u"SET row_security = off"_s);
 }
 
+namespace {
+
+// Both in one statement; set_config is SET, or SET LOCAL.
+QString sentenciaEspera(int esperaMs, bool local)
+{
+    return u"SELECT set_config('lock_timeout', '%1', %2), set_config('statement_timeout', '%1', %2)"_s.arg(
+        QString::number(esperaMs), local ? u"true"_s : u"false"_s);
+}
+
+}  // namespace
+
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local)
 {
-    // Both in one trip to the server; set_config is SET, or SET LOCAL.
-    const QString valor = QString::number(esperaMs);
     QSqlQuery q(db);
-    return q.exec(u"SELECT set_config('lock_timeout', '%1', %2), set_config('statement_timeout', '%1', %2)"_s.arg(
-        valor, local ? u"true"_s : u"false"_s));
+    return q.exec(sentenciaEspera(esperaMs, local));
+}
+
+bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
+{
+    const QString inicio = u"BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"_s;
+    const QString ajustes = u"SET LOCAL row_security = off; "_s + sentenciaEspera(esperaMs, true);
+    QSqlError fallo;
+    if (const std::optional<ResultadoPg> juntas = ejecutarJuntas(db, inicio + u"; "_s + ajustes)) {
+        if (!fallida(*juntas))
+            return true;
+        fallo = errorDe(db, *juntas);
+    } else {
+        QSqlQuery q(db);
+        if (q.exec(inicio) && q.exec(u"SET LOCAL row_security = off"_s) && q.exec(sentenciaEspera(esperaMs, true)))
+            return true;
+        fallo = q.lastError();
+    }
+    if (error)
+        *error = fallo;
+    // Whichever statement failed, none of those after it ran, and a BEGIN
+    // that went through left a spoilt transaction behind.
+    db.rollback();
+    return false;
 }
 
 QString textoEspera(const QString &codigo)
@@ -507,15 +625,19 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
         }
         if (vuelta > 0 && faltan.isEmpty())
             return juicio(alcance, uso);
-        const Reserva hecha = bloquear(db, faltan);
-        if (!hecha.valida())
-            return hecha;
-        tomadas.unite(oidsDe(faltan));
-        if (vuelta == 0 && despuesDeBloquear)
+        if (vuelta == 0 && despuesDeBloquear) {
+            const Reserva hecha = bloquear(db, sentenciaBloqueo(faltan));
+            if (!hecha.valida())
+                return hecha;
             despuesDeBloquear(db);
-        alcance = leerAlcance(db, tablas, guardar, true);
+            alcance = leerAlcance(db, tablas, guardar, true);
+        } else {
+            // The lock and the judgement under it in one trip.
+            alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(faltan));
+        }
         if (!alcance.error.isEmpty())
             return juicio(alcance, uso);
+        tomadas.unite(oidsDe(faltan));
     }
     return {textoSinRevisar(), {}};
 }
@@ -544,7 +666,7 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
         return {};
     if (!plan.directo)
         return {textoSinApartarAbrir(), u"42501"_s};
-    return bloquearNombres(db, plan.bloquear);
+    return bloquear(db, sentenciaBloqueoNombres(plan.bloquear));
 }
 
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -14,6 +16,12 @@
 // quote inside doubled. Never QSqlDriver::escapeIdentifier, which leaves a name
 // that already starts and ends with a quote as it is.
 QString citarIdentificador(const QString &nombre);
+
+// A value as the SQL literal the connection's driver writes for it when it is
+// bound (the driver puts bound values into the statement text too), so that a
+// statement goes to the server in one trip instead of three. Never for a
+// secret: the server logs a failing statement whole.
+QString literalSql(QSqlDatabase db, const QVariant &valor);
 
 // Whether a relation of that name is there; false on a closed connection.
 bool existeTabla(QSqlDatabase db, const QString &tabla);
@@ -85,6 +93,11 @@ constexpr int kEsperaSentenciaMs = 5000;
 // open transaction (`local`) or the whole connection. false when the server
 // refused.
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local);
+
+// A read-only READ COMMITTED transaction with row security off and its waits
+// bounded, begun in one trip to the server. On false nothing is left open and
+// `error` says what the server refused.
+bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error);
 
 // What a person reads when a statement gave up: a lock not granted in time
 // (55P03), a statement cancelled or over its time (57014), a deadlock

@@ -43,7 +43,7 @@ const QString kResolver =
     "(SELECT json_agg(a.attname) FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 "
     "AND NOT a.attisdropped)::text "
     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-    "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r','p')"_s;
+    "WHERE n.nspname = %1 AND c.relname = %2 AND c.relkind IN ('r','p')"_s;
 
 struct Catalogada
 {
@@ -52,17 +52,11 @@ struct Catalogada
 };
 
 // `q` is the caller's, so that a failed look is freed after the caller's rollback.
-std::optional<Catalogada> catalogar(QSqlQuery &q, const QString &tabla, QString *error)
+std::optional<Catalogada> catalogar(QSqlDatabase db, QSqlQuery &q, const QString &tabla, QString *error)
 {
     const auto [esquema, nombre] = partirNombre(tabla);
     q.setForwardOnly(true);
-    if (!q.prepare(kResolver)) {
-        fallar(error, textoDeFallo(q.lastError()));
-        return std::nullopt;
-    }
-    q.addBindValue(esquema);
-    q.addBindValue(nombre);
-    if (!q.exec()) {
+    if (!q.exec(kResolver.arg(literalSql(db, esquema), literalSql(db, nombre)))) {
         fallar(error, textoDeFallo(q.lastError()));
         return std::nullopt;
     }
@@ -91,15 +85,6 @@ QString columnaCitada(const QStringList &columnas, const QString &tabla, const Q
     return {};
 }
 
-bool atar(QSqlQuery &q, const QString &sql, const QVariantList &valores)
-{
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &v : valores)
-        q.addBindValue(v);
-    return true;
-}
-
 Renglon renglonDe(const QSqlQuery &q, const QString &tabla)
 {
     return {tabla, q.value(0), q.value(1), q.value(1).toString()};
@@ -122,7 +107,7 @@ QString tipoColumna(const QString &typname)
 std::optional<TablaResuelta> resolverTablaConLlave(QSqlDatabase db, const QString &tabla, QString *error)
 {
     QSqlQuery q(db);
-    const std::optional<Catalogada> catalogada = catalogar(q, tabla, error);
+    const std::optional<Catalogada> catalogada = catalogar(db, q, tabla, error);
     if (!catalogada)
         return std::nullopt;
     const QString reglas = tablaConReglas(db, catalogada->tabla.tabla, false);
@@ -148,18 +133,14 @@ QSqlDatabase FuentePostgres::conexion() const
 // lock wait and statement bounded, since a person waits on these reads.
 bool FuentePostgres::empezar(QSqlDatabase db, QString *error)
 {
-    QSqlQuery q(db);
-    if (!q.exec(u"BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"_s)) {
-        const QString causa = textoDeFallo(q.lastError());
+    QSqlError fallo;
+    if (!empezarLecturaAcotada(db, m_esperaMs, &fallo)) {
+        const QString causa = textoDeFallo(fallo);
         fallar(error, causa.isEmpty() ? u"No se pudo preparar la lectura"_s : causa);
         return false;
     }
     m_abierta = true;
-    if (quitarSeguridadFilas(db, true) && acotarEspera(db, m_esperaMs, true))
-        return true;
-    soltar();
-    fallar(error, u"No se pudo preparar la lectura"_s);
-    return false;
+    return true;
 }
 
 // Ends the transaction and forgets what it held; the refusals stay.
@@ -200,13 +181,13 @@ std::optional<FuentePostgres::Reservada> FuentePostgres::reservar(QSqlDatabase d
     QSqlQuery q(db);
     std::optional<Catalogada> catalogada;
     if (reserva.valida()) {
-        catalogada = catalogar(q, tabla, &texto);
+        catalogada = catalogar(db, q, tabla, &texto);
     } else {
         // A failed statement left the transaction unusable: the catalogue is
         // read after it ends. A name that is no table of this kind says so
         // before any verdict.
         soltar();
-        if (catalogar(q, tabla, &texto))
+        if (catalogar(db, q, tabla, &texto))
             texto = reserva.error;
     }
     if (!catalogada) {
@@ -256,14 +237,12 @@ Reserva FuentePostgres::apartar(QSqlDatabase db, const QString &tabla)
 // A failed statement has spoilt the transaction: it ends while `q` still
 // lives, so that its prepared statement is freed outside it. A wait that gave
 // up stands for the rest of the batch, so that one busy table costs one wait.
-bool FuentePostgres::leer(QSqlQuery &q, const QString &tabla, const QString &sql, const QVariantList &valores,
-                          QString *error)
+bool FuentePostgres::leer(QSqlQuery &q, const QString &tabla, const QString &sql, QString *error)
 {
     if (m_ganchos.antesDeLeer)
         m_ganchos.antesDeLeer(conexion());
     q.setForwardOnly(true);
-    // A statement without values goes to the server in one trip, not three.
-    if (valores.isEmpty() ? q.exec(sql) : atar(q, sql, valores) && q.exec())
+    if (q.exec(sql))
         return true;
     const QString texto = textoDeFallo(q.lastError());
     if (!textoEspera(q.lastError().nativeErrorCode()).isEmpty())
@@ -282,7 +261,7 @@ QList<Turno> FuentePostgres::turnos(QString *error)
     if (!m_abierta && !empezar(db, error))
         return {};
     QSqlQuery q(db);
-    if (!leer(q, u"scada.turno"_s, u"SELECT nombre, inicio, fin FROM scada.turno ORDER BY inicio"_s, {}, error))
+    if (!leer(q, u"scada.turno"_s, u"SELECT nombre, inicio, fin FROM scada.turno ORDER BY inicio"_s, error))
         return {};
     QList<Turno> lista;
     while (q.next())
@@ -301,19 +280,17 @@ QList<Renglon> FuentePostgres::filas(const QString &tabla, const QString &column
     if (valor.isEmpty())
         return {};
     QString clausula;
-    QVariantList valores;
     if (!columnaFiltro.isEmpty()) {
         const QString filtro = columnaCitada(r->columnas, tabla, columnaFiltro, error);
         if (filtro.isEmpty())
             return {};
         // Text forms, so a number 5 finds a key stored as 5 of any numeric type.
-        clausula = u" WHERE %1::text = ?"_s.arg(filtro);
-        valores.append(valorFiltro.toString());
+        // Values are written in as the driver writes bound ones: one trip a read.
+        clausula = u" WHERE %1::text = %2"_s.arg(filtro, literalSql(db, valorFiltro.toString()));
     }
     const QString llave = citarIdentificador(r->tabla.llave);
     QSqlQuery q(db);
-    if (!leer(q, tabla, u"SELECT %1, %2 FROM %3%4 ORDER BY %1"_s.arg(llave, valor, r->tabla.tabla, clausula), valores,
-              error))
+    if (!leer(q, tabla, u"SELECT %1, %2 FROM %3%4 ORDER BY %1"_s.arg(llave, valor, r->tabla.tabla, clausula), error))
         return {};
     QList<Renglon> lista;
     while (q.next())
@@ -333,8 +310,10 @@ std::optional<Renglon> FuentePostgres::fila(const QString &tabla, const QString 
         return std::nullopt;
     const QString llave = citarIdentificador(r->tabla.llave);
     QSqlQuery q(db);
-    if (!leer(q, tabla, u"SELECT %1, %2 FROM %3 WHERE %1::text = ?"_s.arg(llave, valor, r->tabla.tabla),
-              {clave.toString()}, error))
+    if (!leer(q, tabla,
+              u"SELECT %1, %2 FROM %3 WHERE %1::text = %4"_s.arg(llave, valor, r->tabla.tabla,
+                                                               literalSql(db, clave.toString())),
+              error))
         return std::nullopt;
     if (!q.next())
         return std::nullopt;
@@ -356,9 +335,9 @@ std::optional<double> FuentePostgres::suma(const QString &tabla, const QString &
         return std::nullopt;
     QSqlQuery q(db);
     if (!leer(q, tabla,
-              u"SELECT COALESCE(SUM(%1), 0)::float8 FROM %3 WHERE %2 >= ? AND %2 < ?"_s.arg(valor, tiempo,
-                                                                                          r->tabla.tabla),
-              {desde, hasta}, error))
+              u"SELECT COALESCE(SUM(%1), 0)::float8 FROM %3 WHERE %2 >= %4 AND %2 < %5"_s.arg(
+                  valor, tiempo, r->tabla.tabla, literalSql(db, desde), literalSql(db, hasta)),
+              error))
         return std::nullopt;
     bool ok = false;
     const double total = q.next() ? q.value(0).toDouble(&ok) : 0;

@@ -92,7 +92,7 @@ private:
     void soltar();
     Reserva apartar(QSqlDatabase db, const QString &tabla);
     std::optional<Reservada> reservar(QSqlDatabase db, const QString &tabla, QString *error);
-    bool leer(QSqlQuery &q, const QString &tabla, const QString &sql, const QVariantList &valores, QString *error);
+    bool leer(QSqlQuery &q, const QString &tabla, const QString &sql, QString *error);
 
     QString m_nombreConexion;
     int m_esperaMs;

@@ -3,6 +3,7 @@
 #include "guardasSql.h"
 
 #include <QSqlError>
+#include <QTimeZone>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -296,6 +297,82 @@ private slots:
         QCOMPARE(leer(), textoSinRevisar());
         QCOMPARE(leer(), QString());
         QCOMPARE(m_taller->huellas(), QString());
+    }
+
+    // Begun in one trip when the connection is free, one statement at a time
+    // while it still streams another result; either way a refused setting is
+    // a failure, never a transaction quietly left without its bounds.
+    void lecturaAcotadaEnUnViaje_data()
+    {
+        QTest::addColumn<bool>("ocupada");
+        QTest::addColumn<int>("esperaMs");
+        QTest::addRow("libre") << false << 1234;
+        QTest::addRow("libre, espera que el servidor rechaza") << false << -1;
+        QTest::addRow("leyendo otra consulta") << true << 1234;
+        QTest::addRow("leyendo otra consulta, espera rechazada") << true << -1;
+    }
+
+    void lecturaAcotadaEnUnViaje()
+    {
+        QFETCH(bool, ocupada);
+        QFETCH(int, esperaMs);
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        QSqlQuery larga(db);
+        if (ocupada) {
+            larga.setForwardOnly(true);
+            QVERIFY(larga.exec(u"SELECT generate_series(1, 100000)"_s));
+            QVERIFY(larga.next());
+        }
+        QSqlError error;
+        const bool empezada = empezarLecturaAcotada(db, esperaMs, &error);
+        larga.finish();
+        if (esperaMs < 0) {
+            QVERIFY(!empezada);
+            QCOMPARE(error.nativeErrorCode(), u"22023"_s);
+            // Nothing left open, aborted or not.
+            QCOMPARE(valor(db, u"SELECT current_setting('transaction_read_only')"_s).toString(), u"off"_s);
+            return;
+        }
+        QVERIFY2(empezada, qPrintable(error.text()));
+        QCOMPARE(valor(db, u"SELECT current_setting('transaction_read_only') || current_setting('row_security') "
+                           "|| current_setting('lock_timeout') || current_setting('statement_timeout')"_s)
+                     .toString(),
+                 u"onoff1234ms1234ms"_s);
+        QVERIFY(db.rollback());
+        QCOMPARE(valor(db, u"SELECT current_setting('lock_timeout')"_s).toString(), u"0"_s);
+    }
+
+    // A value written into the statement reads on the server as the same
+    // value bound: quotes and backslashes stay text, a time keeps its instant
+    // whatever the server's zone and the time's own offset.
+    void literalComoValorAtado_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("tipo");
+        QTest::addRow("comillas") << QVariant(u"x'); DROP TABLE taller.limpia; --"_s) << u"text"_s;
+        QTest::addRow("barra y dólares") << QVariant(u"a\\'b $$ $x$ \\x41"_s) << u"text"_s;
+        QTest::addRow("acentos y emoji") << QVariant(u"Año ñandú 🏭"_s) << u"text"_s;
+        QTest::addRow("vacío") << QVariant(QString(u""_s)) << u"text"_s;
+        QTest::addRow("nulo") << QVariant(QMetaType(QMetaType::QString)) << u"text"_s;
+        QTest::addRow("hora con otro desfase")
+            << QVariant(QDateTime(QDate(2026, 3, 29), QTime(2, 30, 15, 250), QTimeZone(-5 * 3600)))
+            << u"timestamptz"_s;
+        QTest::addRow("hora UTC") << QVariant(QDateTime(QDate(2026, 10, 25), QTime(1, 0), QTimeZone::utc()))
+                                  << u"timestamptz"_s;
+    }
+
+    void literalComoValorAtado()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, tipo);
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SET TIME ZONE 'Pacific/Chatham'"_s));
+        QVERIFY(q.prepare(u"SELECT (%1)::%2 IS NOT DISTINCT FROM (?)::%2, (%1)::%2::text"_s.arg(literalSql(db, valor), tipo)));
+        q.addBindValue(valor);
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        QVERIFY2(q.value(0).toBool(), qPrintable(q.value(1).toString()));
+        QVERIFY(existeTabla(db, u"taller.limpia"_s));
     }
 
     // A REPEATABLE READ reader plans before its transaction and locks first
