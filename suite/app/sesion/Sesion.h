@@ -351,6 +351,7 @@ private:
     QThread *m_hiloTablero = nullptr;
     QTimer *m_temporizadorCapitan = nullptr;
     QTimer *m_temporizadorHora = nullptr;
+    quint64 m_generacionHora = 0;
     RelojPlanta *m_reloj = nullptr;
     HistorialAvisos *m_historial = nullptr;
     QVariantList m_carpetasTablero;

@@ -7,11 +7,16 @@
 #include "ConexionBd.h"
 #include "Configuracion.h"
 #include "Modulos.h"
+#include "guardasSql.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -159,20 +164,69 @@ void Sesion::configurarHora(const QString &origen)
     guardarHora(m_rutaIni, m_reloj->origen() == u"base" ? u"base"_s : u"pc"_s);
 }
 
+namespace {
+
+// What the clock's thread hands back: the plant's hour, and how long ago it
+// was read, so that the queue to the window's thread adds nothing to it.
+struct LecturaHora
+{
+    ClaveEnMemoria clave;
+    QDateTime hora;
+    QElapsedTimer desde;
+    bool rechazada = false;
+};
+
+// On its own thread and connection, bounded like any read a person waits
+// for: a slow or busy company server never holds the window.
+void leerHoraPlanta(LecturaHora &l, const ConexionBd &conexion, const QString &nombre)
+{
+    QString error;
+    if (conexion.abrir(nombre, &error, l.clave.texto())) {
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        QSqlQuery q(db);
+        if (acotarEspera(db, kEsperaSentenciaMs, false)
+            && q.exec(u"SELECT EXISTS (SELECT FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                      "WHERE n.nspname = 'scada' AND p.proname = 'hora_planta')"_s)
+            && q.next() && q.value(0).toBool() && q.exec(u"SELECT scada.hora_planta()"_s) && q.next()) {
+            l.hora = q.value(0).toDateTime();
+            l.desde.start();
+        }
+    } else {
+        l.rechazada = esFalloDeAutenticacion(error);
+    }
+    cerrarConexion(nombre);
+    // After the connection, which holds the same characters until it goes.
+    l.clave.borrar();
+}
+
+}  // namespace
+
 void Sesion::sincronizarHora()
 {
-    QDateTime hora;
-    if (m_autenticado && m_hayProduccion) {
-        const ConexionPasajera conexion(u"sesion_hora"_s);
-        if (abrirEmpresa(conexion.nombre())) {
-            QSqlQuery q(QSqlDatabase::database(conexion.nombre(), false));
-            if (q.exec(u"SELECT EXISTS (SELECT FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                       "WHERE n.nspname = 'scada' AND p.proname = 'hora_planta')"_s)
-                && q.next() && q.value(0).toBool() && q.exec(u"SELECT scada.hora_planta()"_s) && q.next())
-                hora = q.value(0).toDateTime();
-        }
+    const quint64 generacion = ++m_generacionHora;
+    if (!m_autenticado || !m_hayProduccion) {
+        m_reloj->sincronizar({});
+        return;
     }
-    m_reloj->sincronizar(hora);
+    auto lectura = std::make_shared<LecturaHora>();
+    lectura->clave.fijar(m_contrasenaEmpresa.texto());
+    QThread *hilo = QThread::create([lectura, conexion = conexionBdEmpresa(),
+                                     nombre = u"sesion_hora_%1"_s.arg(generacion)] {
+        leerHoraPlanta(*lectura, conexion, nombre);
+    });
+    hilo->setObjectName(u"horaPlanta"_s);
+    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    // A later sync, or leaving the session, makes this one's answer stale.
+    connect(hilo, &QThread::finished, this, [this, lectura, generacion] {
+        if (generacion != m_generacionHora)
+            return;
+        if (lectura->rechazada) {
+            qWarning().noquote() << u"La empresa rechazó la cuenta; no se vuelve a intentar hasta conectar en Ajustes."_s;
+            empresaRechazada();
+        }
+        m_reloj->sincronizar(lectura->hora.isValid() ? lectura->hora.addMSecs(lectura->desde.elapsed()) : QDateTime());
+    });
+    hilo->start();
 }
 
 void Sesion::empezarReloj()

@@ -416,6 +416,8 @@ void Sesion::cerrarSecciones()
 void Sesion::salir()
 {
     const bool avisar = m_autenticado || !m_usuarioProduccion.isEmpty();
+    // A clock sync still on its way answers for nobody now.
+    ++m_generacionHora;
     cerrarSecciones();
     m_historial->vaciar();
     cerrarConexion(u"sesion_ajuste"_s);

@@ -6,7 +6,11 @@
 #include "AyudasSesion.h"
 
 #include <QSettings>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,7 @@ private Q_SLOTS:
     void eleccionGuardada();
     void relojConHoraPlanta();
     void relojSinHoraPlanta();
+    void relojNoDetieneLaVentana();
     void tema_data();
     void tema();
     void origenDelReloj();
@@ -221,8 +226,8 @@ void PruebaSesionBases::relojConHoraPlanta()
                             "ON CONFLICT (clave) DO UPDATE SET valor = EXCLUDED.valor"_s));
     EntornoSesion e;
     entrarCon(e, m_depto, false);
+    QTRY_VERIFY(!e.sesion->reloj()->sinBase());
     m_base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave = 'hora_fija'"_s);
-    QVERIFY(!e.sesion->reloj()->sinBase());
     const QDateTime ahora = e.sesion->reloj()->ahora();
     QVERIFY(qAbs(ahora.secsTo(QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9)))) < 60);
     e.sesion->salir();
@@ -243,6 +248,47 @@ void PruebaSesionBases::relojSinHoraPlanta()
     QVERIFY(e.sesion->hayProduccion());
     QVERIFY(e.sesion->reloj()->sinBase());
     QVERIFY(qAbs(e.sesion->reloj()->ahora().secsTo(QDateTime::currentDateTime())) < 5);
+}
+
+// The plant's hour is read on a thread of its own: a company base slow to
+// answer (here its settings table held by another session) never holds the
+// window's thread, and the hour arrives once the server answers.
+void PruebaSesionBases::relojNoDetieneLaVentana()
+{
+    QVERIFY(m_base.ejecutar(u"INSERT INTO scada.ajuste VALUES ('hora_fija', '2031-05-06 07:08:09') "
+                            "ON CONFLICT (clave) DO UPDATE SET valor = EXCLUDED.valor"_s));
+    EntornoSesion e;
+    entrarCon(e, m_depto, false);
+    QTRY_VERIFY(!e.sesion->reloj()->sinBase());
+    QVERIFY(m_base.ejecutar(u"UPDATE scada.ajuste SET valor = '2032-01-02 03:04:05' WHERE clave = 'hora_fija'"_s));
+
+    std::atomic<bool> tomada = false, soltar = false, soltada = false;
+    const ConexionBd datos = m_base.conexion();
+    const QString clave = m_base.claveSuperusuario();
+    std::thread otra([&] {
+        {
+            QString error;
+            const ConexionPasajera conexion(u"reloj_otra"_s);
+            if (datos.abrir(conexion.nombre(), &error, clave)) {
+                QSqlQuery q(QSqlDatabase::database(conexion.nombre(), false));
+                tomada = q.exec(u"BEGIN"_s) && q.exec(u"LOCK TABLE scada.ajuste IN ACCESS EXCLUSIVE MODE"_s);
+                const QDeadlineTimer plazo(5000);
+                while (tomada && !soltar && !plazo.hasExpired())
+                    QThread::msleep(5);
+                q.exec(u"ROLLBACK"_s);
+            }
+        }
+        soltada = true;
+    });
+    QTRY_VERIFY(tomada || soltada);
+    QVERIFY(tomada);
+    e.sesion->sincronizarHora();
+    const bool soltadaAlVolver = soltada;
+    soltar = true;
+    otra.join();
+    QVERIFY(!soltadaAlVolver);
+    QTRY_VERIFY(qAbs(e.sesion->reloj()->ahora().secsTo(QDateTime(QDate(2032, 1, 2), QTime(3, 4, 5)))) < 60);
+    QVERIFY(m_base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave = 'hora_fija'"_s));
 }
 
 void PruebaSesionBases::tema_data()
