@@ -378,7 +378,7 @@ private Q_SLOTS:
         std::atomic<bool> terminado{false};
         // The change holds the table until the reader waits for it (a bounded
         // wait, should the reader never come), then commits.
-        std::thread departamento([datos, clave, dep, &cambiada, &reservaEsperaba, &terminado] {
+        std::jthread departamento([datos, clave, dep, &cambiada, &reservaEsperaba, &terminado] {
             const QString nombre = u"departamento_cambia"_s;
             {
                 QString error;

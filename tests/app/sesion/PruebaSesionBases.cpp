@@ -265,7 +265,7 @@ void PruebaSesionBases::relojNoDetieneLaVentana()
     std::atomic<bool> tomada = false, soltar = false, soltada = false;
     const ConexionBd datos = m_base.conexion();
     const QString clave = m_base.claveSuperusuario();
-    std::thread otra([&] {
+    std::jthread otra([&] {
         {
             QString error;
             const ConexionPasajera conexion(u"reloj_otra"_s);
