@@ -228,6 +228,7 @@ void ModeloEstructura::armarListas()
     for (const TablaCat &t : m_catalogo)
         claves.append(t.clave());
 
+    const QHash<QString, QString> rotulos = rotulosTablas(claves);
     QVariantList tablas;
     QVariantList llaves;
     QSet<QString> esquemas;
@@ -256,7 +257,7 @@ void ModeloEstructura::armarListas()
         tablas.append(QVariantMap{{u"clave"_s, clave},
                                   {u"esquema"_s, t.esquema},
                                   {u"nombre"_s, t.nombre},
-                                  {u"rotulo"_s, t.rotulo.isEmpty() ? rotuloTabla(clave, claves) : t.rotulo},
+                                  {u"rotulo"_s, t.rotulo.isEmpty() ? rotulos.value(clave) : t.rotulo},
                                   {u"nueva"_s, m_marcas.contains(clave)},
                                   {u"propia"_s, t.propia},
                                   {u"columnas"_s, columnas}});
