@@ -63,11 +63,17 @@ Item {
     property bool esperandoAcomodo: false
     property bool acomodoCompleto: false
     property var trasAcomodo: []
+    // A full placement moves the cards a slice per turn, reading their places
+    // from the state as it is then: the layers whose cards wait, and how many
+    // of the first one's are done.
+    property var porColocar: []
+    property int colocados: 0
+    readonly property int tramoColocar: 50
     // The layout takes the view's shape: it is asked for once the diagram is
     // shown, and so is the first fit.
     readonly property bool seVe: raiz.Window.window !== null && fondo.width > 0 && fondo.height > 0
     // Every table placed and every node and cable of the catalogue made.
-    readonly property bool armado: !raiz.esperandoAcomodo && raiz.capaNueva === null
+    readonly property bool armado: !raiz.esperandoAcomodo && raiz.capaNueva === null && raiz.porColocar.length === 0
                                    && (raiz.capa !== null || !raiz.hayTablas)
     // Taken apart a part per turn once its model is let go; desarmado says
     // when nothing is left of it.
@@ -182,6 +188,7 @@ Item {
         if (completo) {
             raiz.modelo.guardarPosiciones(nuevas);
             raiz.estado.reacomodado += 1;
+            raiz.colocarTarjetas();
         }
         raiz.esperandoAcomodo = false;
         raiz.acomodoCompleto = false;
@@ -189,6 +196,31 @@ Item {
         raiz.trasAcomodo = [];
         for (const f of luegos)
             f();
+    }
+
+    // The cards already made move to their new places; those made later read
+    // them when they are made. The first slice moves at once.
+    function colocarTarjetas(): void {
+        raiz.porColocar = [raiz.capa, raiz.capaNueva].filter(c => c !== null);
+        raiz.colocados = 0;
+        raiz.colocarTramo();
+    }
+    // Up to a slice of cards; a layer no longer on the canvas is passed over.
+    function colocarTramo(): void {
+        let hechas = 0;
+        while (raiz.porColocar.length > 0 && hechas < raiz.tramoColocar) {
+            const c = raiz.porColocar[0];
+            const vigente = c === raiz.capa || c === raiz.capaNueva;
+            if (!vigente || raiz.colocados >= Math.min(c.hechos, c.tablas.length)) {
+                raiz.porColocar = raiz.porColocar.slice(1);
+                raiz.colocados = 0;
+                continue;
+            }
+            const nodo = c.objetos[raiz.colocados];
+            raiz.colocados += 1;
+            nodo.ponerEn(raiz.estado.posiciones[nodo.modelData.clave]);
+            ++hechas;
+        }
     }
 
     function posicionDe(clave: string): var {
@@ -226,8 +258,13 @@ Item {
         vieja.parent = null;
         raiz.viejas = raiz.viejas.concat([vieja]);
     }
-    // One part of what is pending: the new layer first, then the old ones.
+    // One part of what is pending: the cards that wait for their places, the
+    // new layer, then the old ones.
     function trabajar(): void {
+        if (raiz.porColocar.length > 0) {
+            raiz.colocarTramo();
+            return;
+        }
         const nueva = raiz.capaNueva;
         if (nueva) {
             if (!nueva.hacer(8, Date.now() + 10))
@@ -256,6 +293,7 @@ Item {
         raiz.desarmando = true;
         raiz.esperandoAcomodo = false;
         raiz.trasAcomodo = [];
+        raiz.porColocar = [];
         const quedan = raiz.viejas.slice();
         for (const c of [raiz.capaNueva, raiz.capa]) {
             if (c)
@@ -359,7 +397,7 @@ Item {
         id: obrero
         interval: 1
         repeat: true
-        running: raiz.capaNueva !== null || raiz.viejas.length > 0
+        running: raiz.capaNueva !== null || raiz.viejas.length > 0 || raiz.porColocar.length > 0
         onTriggered: raiz.trabajar()
     }
 
@@ -559,14 +597,6 @@ Item {
                 raiz.tablaMenu = nodo.modelData.clave;
                 raiz.columnaMenu = columna;
                 menuDeColumna.popup();
-            }
-
-            Connections {
-                target: raiz.estado
-                enabled: !raiz.desarmando
-                function onReacomodadoChanged(): void {
-                    nodo.ponerEn(raiz.estado.posiciones[nodo.modelData.clave]);
-                }
             }
         }
     }

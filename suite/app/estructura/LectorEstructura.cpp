@@ -200,18 +200,41 @@ QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList
     return tablas.values();
 }
 
+namespace {
+
+QString nombreDesnudo(const QString &clave)
+{
+    const qsizetype punto = clave.indexOf(u'.');
+    return punto < 0 ? clave : clave.mid(punto + 1);
+}
+
+QString rotuloAmbiguo(const QString &clave, const QString &nombre)
+{
+    const qsizetype punto = clave.indexOf(u'.');
+    return punto < 0 ? nombre : u"%1 (%2)"_s.arg(nombre, clave.left(punto));
+}
+
+}  // namespace
+
 QString rotuloTabla(const QString &clave, const QStringList &claves)
 {
-    const auto desnudo = [](const QString &k) {
-        const qsizetype punto = k.indexOf(u'.');
-        return punto < 0 ? k : k.mid(punto + 1);
-    };
-    const QString nombre = desnudo(clave);
+    const QString nombre = nombreDesnudo(clave);
     for (const QString &otra : claves) {
-        if (otra == clave || desnudo(otra) != nombre)
-            continue;
-        const qsizetype punto = clave.indexOf(u'.');
-        return punto < 0 ? nombre : u"%1 (%2)"_s.arg(nombre, clave.left(punto));
+        if (otra != clave && nombreDesnudo(otra) == nombre)
+            return rotuloAmbiguo(clave, nombre);
     }
     return nombre;
+}
+
+QHash<QString, QString> rotulosTablas(const QStringList &claves)
+{
+    QHash<QString, QSet<QString>> porNombre;
+    for (const QString &clave : claves)
+        porNombre[nombreDesnudo(clave)].insert(clave);
+    QHash<QString, QString> rotulos;
+    for (const QString &clave : claves) {
+        const QString nombre = nombreDesnudo(clave);
+        rotulos.insert(clave, porNombre.value(nombre).size() > 1 ? rotuloAmbiguo(clave, nombre) : nombre);
+    }
+    return rotulos;
 }

@@ -3,6 +3,7 @@
 #include "ConexionBd.h"
 #include "TablaCat.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -60,3 +61,5 @@ QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList
 // The label of a table for the user: its bare name, with the schema beside it
 // only when another table of `claves` has the same bare name.
 QString rotuloTabla(const QString &clave, const QStringList &claves);
+// The labels of every table of `claves` at once, by key.
+QHash<QString, QString> rotulosTablas(const QStringList &claves);

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QJSEngine>
 #include <QSettings>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -24,6 +25,19 @@ namespace {
 std::atomic<int> s_conexionesEstructura{0};
 
 constexpr qint64 kTramoConversionMs = 8;
+
+// The positions file is written off the window's thread (QSettings syncs it
+// to disk), one write at a time and in order for every model, so that a
+// reading of the file never comes before a write asked earlier.
+QThreadPool &escrituraPosiciones()
+{
+    static QThreadPool *const hilos = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *hilos;
+}
 
 // Plain script arrays and objects all the way down: the engine's own
 // conversion leaves a list as a wrapper that makes its items anew at each
@@ -83,6 +97,7 @@ ModeloEstructura::~ModeloEstructura()
     // that its connection is removed on its own thread.
     m_hilo->quit();
     m_hilo->wait();
+    escrituraPosiciones().waitForDone();
 }
 
 ConexionBd ModeloEstructura::conexionEfectiva() const
@@ -213,6 +228,7 @@ void ModeloEstructura::armarListas()
     for (const TablaCat &t : m_catalogo)
         claves.append(t.clave());
 
+    const QHash<QString, QString> rotulos = rotulosTablas(claves);
     QVariantList tablas;
     QVariantList llaves;
     QSet<QString> esquemas;
@@ -241,7 +257,7 @@ void ModeloEstructura::armarListas()
         tablas.append(QVariantMap{{u"clave"_s, clave},
                                   {u"esquema"_s, t.esquema},
                                   {u"nombre"_s, t.nombre},
-                                  {u"rotulo"_s, t.rotulo.isEmpty() ? rotuloTabla(clave, claves) : t.rotulo},
+                                  {u"rotulo"_s, t.rotulo.isEmpty() ? rotulos.value(clave) : t.rotulo},
                                   {u"nueva"_s, m_marcas.contains(clave)},
                                   {u"propia"_s, t.propia},
                                   {u"columnas"_s, columnas}});
@@ -306,20 +322,25 @@ void ModeloEstructura::publicar()
         luego();
 }
 
-QJSValue ModeloEstructura::tablasQml() const
+// A list read for the first time while a catalogue is being made a part per
+// turn is empty until that catalogue is announced: turning the new one whole
+// at that reading held the window as long as the parts spare it.
+QJSValue ModeloEstructura::listaQml(QJSValue &lista, const QVariantList &datos) const
 {
     QJSEngine *motor = qjsEngine(this);
-    if (m_tablasQml.isUndefined() && motor)
-        m_tablasQml = aScript(*motor, m_tablas);
-    return m_tablasQml;
+    if (lista.isUndefined() && motor)
+        lista = m_tablasNuevas.isUndefined() ? aScript(*motor, datos) : motor->newArray();
+    return lista;
+}
+
+QJSValue ModeloEstructura::tablasQml() const
+{
+    return listaQml(m_tablasQml, m_tablas);
 }
 
 QJSValue ModeloEstructura::llavesQml() const
 {
-    QJSEngine *motor = qjsEngine(this);
-    if (m_llavesQml.isUndefined() && motor)
-        m_llavesQml = aScript(*motor, m_llaves);
-    return m_llavesQml;
+    return listaQml(m_llavesQml, m_llaves);
 }
 
 QList<NodoAcomodo> ModeloEstructura::nodosAcomodo(double ancho, double altoEncabezado, double altoFila) const
@@ -397,6 +418,7 @@ const QVariantMap &ModeloEstructura::posicionesEnMemoria() const
     const QString de = ruta + u'\n' + grupo;
     if (de == m_posicionesDe)
         return m_posiciones;
+    escrituraPosiciones().waitForDone();
     QSettings ini(ruta, QSettings::IniFormat);
     ini.beginGroup(grupo);
     QVariantMap posiciones;
@@ -426,9 +448,7 @@ void ModeloEstructura::guardarPosicion(const QString &clave, double x, double y)
 void ModeloEstructura::guardarPosiciones(const QVariantMap &posiciones)
 {
     posicionesEnMemoria();
-    // One settings object for all: each one writes the whole file when it goes.
-    QSettings ini(rutaPosiciones(), QSettings::IniFormat);
-    ini.beginGroup(grupoPosiciones());
+    QVariantMap validas;
     for (auto it = posiciones.cbegin(); it != posiciones.cend(); ++it) {
         const QVariantMap p = it.value().toMap();
         bool bienX = false;
@@ -437,8 +457,17 @@ void ModeloEstructura::guardarPosiciones(const QVariantMap &posiciones)
         const double y = p.value(u"y"_s).toDouble(&bienY);
         if (!bienX || !bienY)
             continue;
-        ini.setValue(it.key() + u"/x"_s, x);
-        ini.setValue(it.key() + u"/y"_s, y);
-        m_posiciones.insert(it.key(), QVariantMap{{u"x"_s, x}, {u"y"_s, y}});
+        validas.insert(it.key(), QVariantMap{{u"x"_s, x}, {u"y"_s, y}});
     }
+    m_posiciones.insert(validas);
+    escrituraPosiciones().start([ruta = rutaPosiciones(), grupo = grupoPosiciones(), validas] {
+        // One settings object for all: each one writes the whole file when it goes.
+        QSettings ini(ruta, QSettings::IniFormat);
+        ini.beginGroup(grupo);
+        for (auto it = validas.cbegin(); it != validas.cend(); ++it) {
+            const QVariantMap p = it.value().toMap();
+            ini.setValue(it.key() + u"/x"_s, p.value(u"x"_s));
+            ini.setValue(it.key() + u"/y"_s, p.value(u"y"_s));
+        }
+    });
 }

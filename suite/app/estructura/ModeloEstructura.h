@@ -103,6 +103,7 @@ private:
     void convertirTramo();
     void publicar();
     void publicarSinScript();
+    QJSValue listaQml(QJSValue &lista, const QVariantList &datos) const;
     QList<NodoAcomodo> nodosAcomodo(double ancho, double altoEncabezado, double altoFila) const;
     QList<AristaAcomodo> aristasAcomodo() const;
     void terminarMarcas();

@@ -51,20 +51,36 @@ QtObject {
             estado: piezas.marco.estadoEstructura
         }
     }
+    // A new diagram is made in a turn of its own: the turn that shows the
+    // section also takes the previous section's screens apart, and the turn
+    // that lets a model go starts taking its diagram apart; both together
+    // held the window too long.
+    readonly property Timer turnoDiagrama: Timer {
+        interval: 1
+        onTriggered: piezas.crearDiagrama()
+    }
+    function hayLugar(): bool {
+        // A place the frame's loader already let go is no place.
+        return !!piezas.modeloDiagrama && !!piezas.sitio && !!piezas.sitio.parent;
+    }
     function ponerDiagrama(): void {
         if (piezas.diagrama && piezas.diagrama.modelo !== piezas.modeloDiagrama)
             piezas.soltarDiagrama();
-        // A place the frame's loader already let go is no place.
-        if (!piezas.modeloDiagrama || !piezas.sitio || !piezas.sitio.parent)
+        if (!piezas.hayLugar())
             return;
-        // Owned by the frame, which lives as long as these pieces, and
-        // placed in the frame's content area from the start.
-        if (!piezas.diagrama)
-            piezas.diagrama = piezas.fabricaDiagrama.createObject(piezas.marco, {
-                parent: piezas.sitio, modelo: piezas.modeloDiagrama
-            }) as EstructuraContenido;
-        else
+        if (piezas.diagrama)
             piezas.diagrama.parent = piezas.sitio;
+        else
+            piezas.turnoDiagrama.restart();
+    }
+    // Owned by the frame, which lives as long as these pieces, and placed in
+    // the frame's content area from the start.
+    function crearDiagrama(): void {
+        if (piezas.diagrama || !piezas.hayLugar())
+            return;
+        piezas.diagrama = piezas.fabricaDiagrama.createObject(piezas.marco, {
+            parent: piezas.sitio, modelo: piezas.modeloDiagrama
+        }) as EstructuraContenido;
     }
     // A model let go (a logout, another base) takes its diagram with it, out
     // of the window at once and destroyed a part per turn.

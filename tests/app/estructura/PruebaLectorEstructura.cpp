@@ -318,6 +318,7 @@ void PruebaLectorEstructura::rotuloTabla()
     QFETCH(QStringList, claves);
     QFETCH(QString, rotulo);
     QCOMPARE(::rotuloTabla(clave, claves), rotulo);
+    QCOMPARE(rotulosTablas(claves).value(clave), rotulo);
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorEstructura)

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void cleanup();
     void listas();
     void listasDeScript();
+    void listasAntesDeAnunciar();
     void marcas();
     void unaLecturaPendiente();
     void falloConserva();
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void posiciones_data();
     void posiciones();
     void posicionesDeUnaVez();
+    void posicionesSinEsperarAlDisco();
     void conectarConservaTls();
     void conectarEnLocal();
     void contrasenaBorrada();
@@ -159,6 +161,26 @@ void PruebaModeloEstructura::listasDeScript()
                  .toString(),
              u"scada.orden"_s);
     QCOMPARE(js(u"modelo.llaves[0].columnaHacia"_s).toString(), u"id"_s);
+}
+
+// A screen that first reads the lists while a catalogue is still being made
+// a part per turn gets an empty list, and the whole catalogue once it is
+// announced.
+void PruebaModeloEstructura::listasAntesDeAnunciar()
+{
+    QJSEngine motor;
+    QJSEngine::setObjectOwnership(m_modelo.get(), QJSEngine::CppOwnership);
+    motor.globalObject().setProperty(u"modelo"_s, motor.newQObject(m_modelo.get()));
+    QList<TablaCat> catalogo;
+    for (int i = 0; i < 3; ++i)
+        catalogo.append(TablaCat{u"scada"_s, u"t%1"_s.arg(i), {ColumnaCat{u"id"_s, u"integer"_s}}});
+    QSignalSpy anunciado(m_modelo.get(), &ModeloEstructura::catalogoChanged);
+    QVERIFY(QMetaObject::invokeMethod(m_modelo.get(), "alLlegarCatalogo", Qt::DirectConnection,
+                                      Q_ARG(QList<TablaCat>, catalogo)));
+    QCOMPARE(anunciado.size(), 0);
+    QCOMPARE(motor.evaluate(u"modelo.tablas.length + modelo.llaves.length"_s).toInt(), 0);
+    QTRY_COMPARE(anunciado.size(), 1);
+    QCOMPARE(motor.evaluate(u"modelo.tablas.length"_s).toInt(), 3);
 }
 
 void PruebaModeloEstructura::marcas()
@@ -334,6 +356,28 @@ void PruebaModeloEstructura::posicionesDeUnaVez()
     // The group follows the connection: another base reads its own.
     m_modelo->conexionFija.puerto += 1;
     QVERIFY(m_modelo->posicionesGuardadas().isEmpty());
+}
+
+// Saving the boxes' places does not wait for the disk: while another program
+// holds the file's lock the places are in memory at once, and they reach the
+// file before another model reads it.
+void PruebaModeloEstructura::posicionesSinEsperarAlDisco()
+{
+    const QString ruta = m_dir.filePath(u"estructura-posiciones.ini"_s);
+    const QVariantMap todas{{u"scada.orden"_s, QVariantMap{{u"x"_s, 3.0}, {u"y"_s, 4.0}}}};
+    // The lock of a program that wrote no more: a writer takes it over only
+    // once it is half a minute old.
+    QFile cerrojo(ruta + u".lock"_s);
+    QVERIFY(cerrojo.open(QIODevice::WriteOnly));
+    cerrojo.close();
+    m_modelo->guardarPosiciones(todas);
+    QCOMPARE(m_modelo->posicionesGuardadas(), todas);
+    QVERIFY(!QFile::exists(ruta));
+    QVERIFY(cerrojo.remove());
+    ModeloEstructura otro(&m_rutaIni, kMarcasMs);
+    otro.conexionFija = m_modelo->conexionFija;
+    otro.fija = true;
+    QCOMPARE(otro.posicionesGuardadas(), todas);
 }
 
 void PruebaModeloEstructura::conectarConservaTls()

@@ -474,6 +474,49 @@ Rectangle {
             compare(buscar(e.p, "nodo_scada.orden").x, 320);
         }
 
+        // "Acomodar" on a diagram bigger than a slice moves its cards over
+        // several turns, each to the place the state holds when its turn
+        // comes: a second "Acomodar" or another base meanwhile leaves no card
+        // at a place of the first.
+        function test_acomodoPorTramos_data() {
+            return [{ tag: "segundo Acomodar", otraBase: false }, { tag: "otra base", otraBase: true }];
+        }
+        function test_acomodoPorTramos(fila) {
+            const tablas = [];
+            const primero = {};
+            const segundo = {};
+            for (let i = 0; i < 120; ++i) {
+                const t = tabla("scada", "t" + i, [col("id", { pk: true, nula: false })]);
+                tablas.push(t);
+                primero[t.clave] = { x: 40 + i * 10, y: 24 };
+                segundo[t.clave] = { x: 40, y: 400 + i * 10 };
+            }
+            const modelo = createTemporaryObject(fabricaModelo, caso, { tablas: tablas, llaves: [],
+                                                                        automatico: primero });
+            const e = pantalla({ modelo: modelo });
+            tryVerify(() => e.p.armado, 10000);
+            const nodos = tablas.map(t => buscar(e.p, "nodo_" + t.clave));
+            const cuantosEn = lugares => tablas.filter((t, i) => nodos[i].x === lugares[t.clave].x
+                                                                  && nodos[i].y === lugares[t.clave].y).length;
+            compare(cuantosEn(primero), tablas.length);
+            modelo.automatico = segundo;
+            e.estado.acomodarPedido();
+            const movidos = cuantosEn(segundo);
+            verify(movidos > 0 && movidos < tablas.length, "movidas en el mismo turno: " + movidos);
+            verify(!e.p.armado);
+            if (fila.otraBase) {
+                e.estado.base = "local";
+                tryVerify(() => e.p.armado, 10000);
+                compare(cuantosEn(segundo), movidos);
+                compare(cuantosEn(primero), tablas.length - movidos);
+            } else {
+                modelo.automatico = primero;
+                e.estado.acomodarPedido();
+                tryVerify(() => e.p.armado, 10000);
+                compare(cuantosEn(primero), tablas.length);
+            }
+        }
+
         function test_busqueda() {
             const estado = createTemporaryObject(fabricaEstado, caso);
             const e = pantalla({ estado: estado });
