@@ -24,6 +24,7 @@
 #include "tablero/ServicioCapitan.h"
 #include "tablero/TableroModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -31,6 +32,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 #include <QVariantMap>
 
 #include <memory>
@@ -283,6 +286,15 @@ private:
 
     // Company connection (SesionEmpresa.cpp)
     void empresaRechazada();
+    // Reads the company base on a thread of its own, with its own connection
+    // bounded like any read a person waits for, and a copy of the password
+    // wiped after: `leer` runs there on the open connection, `listo` back on
+    // the window's thread (with whether it connected), unless a later read of
+    // the same `clase` or leaving the company made this one stale.
+    void leerEmpresaAparte(const QString &clase, std::function<void(QSqlDatabase)> leer,
+                           std::function<void(bool)> listo);
+    void olvidarLecturasAparte();
+    void ponerTurnosDeEjemplo(bool ejemplo);
     void ponerAlDiaLocal(const QString &usuario, const QString &contrasena);
     void guardarContrasenaEmpresa(const ConexionBd &bd, const QString &contrasena);
     void reconstruirAdministracion();
@@ -351,7 +363,9 @@ private:
     QThread *m_hiloTablero = nullptr;
     QTimer *m_temporizadorCapitan = nullptr;
     QTimer *m_temporizadorHora = nullptr;
-    quint64 m_generacionHora = 0;
+    // Per kind of read made on its own thread, the number of the one that
+    // still counts.
+    QHash<QString, quint64> m_lecturasAparte;
     RelojPlanta *m_reloj = nullptr;
     HistorialAvisos *m_historial = nullptr;
     QVariantList m_carpetasTablero;

@@ -166,67 +166,86 @@ void Sesion::configurarHora(const QString &origen)
 
 namespace {
 
-// What the clock's thread hands back: the plant's hour, and how long ago it
-// was read, so that the queue to the window's thread adds nothing to it.
-struct LecturaHora
+// What a read on its own thread leaves for the window's thread.
+struct LecturaAparte
 {
     ClaveEnMemoria clave;
-    QDateTime hora;
-    QElapsedTimer desde;
+    bool conectada = false;
     bool rechazada = false;
 };
 
-// On its own thread and connection, bounded like any read a person waits
-// for: a slow or busy company server never holds the window.
-void leerHoraPlanta(LecturaHora &l, const ConexionBd &conexion, const QString &nombre)
-{
-    QString error;
-    if (conexion.abrir(nombre, &error, l.clave.texto())) {
-        QSqlDatabase db = QSqlDatabase::database(nombre, false);
-        QSqlQuery q(db);
-        if (acotarEspera(db, kEsperaSentenciaMs, false)
-            && q.exec(u"SELECT EXISTS (SELECT FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-                      "WHERE n.nspname = 'scada' AND p.proname = 'hora_planta')"_s)
-            && q.next() && q.value(0).toBool() && q.exec(u"SELECT scada.hora_planta()"_s) && q.next()) {
-            l.hora = q.value(0).toDateTime();
-            l.desde.start();
-        }
-    } else {
-        l.rechazada = esFalloDeAutenticacion(error);
-    }
-    cerrarConexion(nombre);
-    // After the connection, which holds the same characters until it goes.
-    l.clave.borrar();
-}
-
 }  // namespace
 
-void Sesion::sincronizarHora()
+void Sesion::leerEmpresaAparte(const QString &clase, std::function<void(QSqlDatabase)> leer,
+                               std::function<void(bool)> listo)
 {
-    const quint64 generacion = ++m_generacionHora;
-    if (!m_autenticado || !m_hayProduccion) {
-        m_reloj->sincronizar({});
-        return;
-    }
-    auto lectura = std::make_shared<LecturaHora>();
-    lectura->clave.fijar(m_contrasenaEmpresa.texto());
-    QThread *hilo = QThread::create([lectura, conexion = conexionBdEmpresa(),
-                                     nombre = u"sesion_hora_%1"_s.arg(generacion)] {
-        leerHoraPlanta(*lectura, conexion, nombre);
+    const quint64 generacion = ++m_lecturasAparte[clase];
+    auto estado = std::make_shared<LecturaAparte>();
+    estado->clave.fijar(m_contrasenaEmpresa.texto());
+    const QString nombre = u"sesion_%1_%2_%3"_s.arg(clase).arg(quintptr(this)).arg(generacion);
+    QThread *hilo = QThread::create([estado, leer = std::move(leer), conexion = conexionBdEmpresa(), nombre] {
+        QString error;
+        estado->conectada = conexion.abrir(nombre, &error, estado->clave.texto());
+        if (estado->conectada) {
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            if (acotarEspera(db, kEsperaSentenciaMs, false))
+                leer(db);
+        } else {
+            estado->rechazada = esFalloDeAutenticacion(error);
+        }
+        cerrarConexion(nombre);
+        // After the connection, which holds the same characters until it goes.
+        estado->clave.borrar();
     });
-    hilo->setObjectName(u"horaPlanta"_s);
+    hilo->setObjectName(u"sesion_"_s + clase);
     connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-    // A later sync, or leaving the session, makes this one's answer stale.
-    connect(hilo, &QThread::finished, this, [this, lectura, generacion] {
-        if (generacion != m_generacionHora)
+    connect(hilo, &QThread::finished, this, [this, estado, clase, generacion, listo = std::move(listo)] {
+        if (generacion != m_lecturasAparte.value(clase))
             return;
-        if (lectura->rechazada) {
+        if (estado->rechazada) {
             qWarning().noquote() << u"La empresa rechazó la cuenta; no se vuelve a intentar hasta conectar en Ajustes."_s;
             empresaRechazada();
         }
-        m_reloj->sincronizar(lectura->hora.isValid() ? lectura->hora.addMSecs(lectura->desde.elapsed()) : QDateTime());
+        listo(estado->conectada);
     });
     hilo->start();
+}
+
+void Sesion::olvidarLecturasAparte()
+{
+    for (quint64 &generacion : m_lecturasAparte)
+        ++generacion;
+}
+
+void Sesion::sincronizarHora()
+{
+    if (!m_autenticado || !m_hayProduccion) {
+        ++m_lecturasAparte[u"hora"_s];
+        m_reloj->sincronizar({});
+        return;
+    }
+    // How long ago the hour was read, so that the queue to the window's
+    // thread adds nothing to it.
+    struct Hora
+    {
+        QDateTime hora;
+        QElapsedTimer desde;
+    };
+    auto leida = std::make_shared<Hora>();
+    leerEmpresaAparte(
+        u"hora"_s,
+        [leida](QSqlDatabase db) {
+            QSqlQuery q(db);
+            if (q.exec(u"SELECT EXISTS (SELECT FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                       "WHERE n.nspname = 'scada' AND p.proname = 'hora_planta')"_s)
+                && q.next() && q.value(0).toBool() && q.exec(u"SELECT scada.hora_planta()"_s) && q.next()) {
+                leida->hora = q.value(0).toDateTime();
+                leida->desde.start();
+            }
+        },
+        [this, leida](bool) {
+            m_reloj->sincronizar(leida->hora.isValid() ? leida->hora.addMSecs(leida->desde.elapsed()) : QDateTime());
+        });
 }
 
 void Sesion::empezarReloj()

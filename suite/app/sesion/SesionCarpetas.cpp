@@ -5,6 +5,7 @@
 #include "AyudasSesion.h"
 #include "Configuracion.h"
 #include "CopiaLocal.h"
+#include "guardasSql.h"
 #include "tablero/FotoProvider.h"
 #include "tablero/LectorTablero.h"
 
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -291,15 +293,26 @@ void Sesion::prenderCapitan()
 
 void Sesion::revisarTurnos()
 {
-    bool ejemplo = false;
-    if (m_autenticado && m_hayProduccion && abrirEmpresa(u"sesion_ajuste"_s)) {
-        QSqlDatabase db = QSqlDatabase::database(u"sesion_ajuste"_s, false);
-        if (existeTabla(db, u"scada.ajuste"_s)) {
+    if (!m_autenticado || !m_hayProduccion) {
+        ++m_lecturasAparte[u"turnos"_s];
+        ponerTurnosDeEjemplo(false);
+        return;
+    }
+    auto ejemplo = std::make_shared<bool>(false);
+    leerEmpresaAparte(
+        u"turnos"_s,
+        [ejemplo](QSqlDatabase db) {
+            if (!existeTabla(db, u"scada.ajuste"_s))
+                return;
             QSqlQuery q(db);
             if (q.exec(u"SELECT valor FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s) && q.next())
-                ejemplo = q.value(0).toString() != u"true";
-        }
-    }
+                *ejemplo = q.value(0).toString() != u"true";
+        },
+        [this, ejemplo](bool) { ponerTurnosDeEjemplo(*ejemplo); });
+}
+
+void Sesion::ponerTurnosDeEjemplo(bool ejemplo)
+{
     if (ejemplo == m_turnosDeEjemplo)
         return;
     m_turnosDeEjemplo = ejemplo;

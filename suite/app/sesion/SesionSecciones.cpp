@@ -416,11 +416,10 @@ void Sesion::cerrarSecciones()
 void Sesion::salir()
 {
     const bool avisar = m_autenticado || !m_usuarioProduccion.isEmpty();
-    // A clock sync still on its way answers for nobody now.
-    ++m_generacionHora;
+    // A read still on its way answers for nobody now.
+    olvidarLecturasAparte();
     cerrarSecciones();
     m_historial->vaciar();
-    cerrarConexion(u"sesion_ajuste"_s);
     cerrarConexion(u"sesion_entrada"_s);
     {
         const OcupacionLocal ocupada(this, u"Apagando la base del Laboratorio…"_s);

@@ -35,7 +35,8 @@ private Q_SLOTS:
     void eleccionGuardada();
     void relojConHoraPlanta();
     void relojSinHoraPlanta();
-    void relojNoDetieneLaVentana();
+    void lecturasAparte_data();
+    void lecturasAparte();
     void tema_data();
     void tema();
     void origenDelReloj();
@@ -250,17 +251,30 @@ void PruebaSesionBases::relojSinHoraPlanta()
     QVERIFY(qAbs(e.sesion->reloj()->ahora().secsTo(QDateTime::currentDateTime())) < 5);
 }
 
-// The plant's hour is read on a thread of its own: a company base slow to
-// answer (here its settings table held by another session) never holds the
-// window's thread, and the hour arrives once the server answers.
-void PruebaSesionBases::relojNoDetieneLaVentana()
+// The plant's hour and the shifts' check are read on threads of their own: a
+// company base slow to answer (here its settings table held by another
+// session) never holds the window's thread, and the answer arrives once the
+// server gives it.
+void PruebaSesionBases::lecturasAparte_data()
 {
-    QVERIFY(m_base.ejecutar(u"INSERT INTO scada.ajuste VALUES ('hora_fija', '2031-05-06 07:08:09') "
-                            "ON CONFLICT (clave) DO UPDATE SET valor = EXCLUDED.valor"_s));
+    QTest::addColumn<QString>("lectura");
+    QTest::addRow("hora de la planta") << u"hora"_s;
+    QTest::addRow("turnos revisados") << u"turnos"_s;
+}
+
+void PruebaSesionBases::lecturasAparte()
+{
+    QFETCH(QString, lectura);
+    const bool hora = lectura == u"hora";
+    QVERIFY(m_base.ejecutar(u"INSERT INTO scada.ajuste VALUES ('hora_fija', '2031-05-06 07:08:09'), "
+                            "('turnos_revisados', 'true') ON CONFLICT (clave) DO UPDATE SET valor = EXCLUDED.valor"_s));
     EntornoSesion e;
-    entrarCon(e, m_depto, false);
+    // The plant's settings table is for the captains to read.
+    entrarCon(e, hora ? m_depto : m_capitan, false);
     QTRY_VERIFY(!e.sesion->reloj()->sinBase());
-    QVERIFY(m_base.ejecutar(u"UPDATE scada.ajuste SET valor = '2032-01-02 03:04:05' WHERE clave = 'hora_fija'"_s));
+    QVERIFY(!e.sesion->turnosDeEjemplo());
+    QVERIFY(m_base.ejecutar(u"UPDATE scada.ajuste SET valor = '2032-01-02 03:04:05' WHERE clave = 'hora_fija'; "
+                            "UPDATE scada.ajuste SET valor = 'false' WHERE clave = 'turnos_revisados'"_s));
 
     std::atomic<bool> tomada = false, soltar = false, soltada = false;
     const ConexionBd datos = m_base.conexion();
@@ -268,7 +282,7 @@ void PruebaSesionBases::relojNoDetieneLaVentana()
     std::jthread otra([&] {
         {
             QString error;
-            const ConexionPasajera conexion(u"reloj_otra"_s);
+            const ConexionPasajera conexion(u"lectura_otra"_s);
             if (datos.abrir(conexion.nombre(), &error, clave)) {
                 QSqlQuery q(QSqlDatabase::database(conexion.nombre(), false));
                 tomada = q.exec(u"BEGIN"_s) && q.exec(u"LOCK TABLE scada.ajuste IN ACCESS EXCLUSIVE MODE"_s);
@@ -282,13 +296,19 @@ void PruebaSesionBases::relojNoDetieneLaVentana()
     });
     QTRY_VERIFY(tomada || soltada);
     QVERIFY(tomada);
-    e.sesion->sincronizarHora();
+    if (hora)
+        e.sesion->sincronizarHora();
+    else
+        e.sesion->revisarTurnos();
     const bool soltadaAlVolver = soltada;
     soltar = true;
     otra.join();
     QVERIFY(!soltadaAlVolver);
-    QTRY_VERIFY(qAbs(e.sesion->reloj()->ahora().secsTo(QDateTime(QDate(2032, 1, 2), QTime(3, 4, 5)))) < 60);
-    QVERIFY(m_base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave = 'hora_fija'"_s));
+    if (hora)
+        QTRY_VERIFY(qAbs(e.sesion->reloj()->ahora().secsTo(QDateTime(QDate(2032, 1, 2), QTime(3, 4, 5)))) < 60);
+    else
+        QTRY_VERIFY(e.sesion->turnosDeEjemplo());
+    QVERIFY(m_base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave IN ('hora_fija', 'turnos_revisados')"_s));
 }
 
 void PruebaSesionBases::tema_data()

@@ -397,7 +397,7 @@ void PruebaSesionSecciones::revisarTurnos()
     entrarCon(e, m_capitan, false);
     QSignalSpy cambio(e.sesion.get(), &Sesion::turnosDeEjemploChanged);
     e.sesion->revisarTurnos();
-    QCOMPARE(e.sesion->turnosDeEjemplo(), ejemplo);
+    QTRY_COMPARE(e.sesion->turnosDeEjemplo(), ejemplo);
     QCOMPARE(cambio.size(), ejemplo ? 1 : 0);
 }
 
