@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -90,18 +89,6 @@ struct Escena
         if (!QTest::qWaitFor([&] { return !m->leyendo(); }, 3 * kEsperaSentenciaMs))
             qWarning("la primera lectura no llegó");
         return m;
-    }
-
-    // Sessions of `cuenta` on this base; only those waiting for a lock, with `soloEsperando`.
-    int sesiones(const QString &cuenta, bool soloEsperando)
-    {
-        QSqlQuery q(base.superusuario());
-        q.prepare(u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND datname = current_database()"_s
-                  + (soloEsperando ? u" AND wait_event_type = 'Lock'"_s : QString()));
-        q.addBindValue(cuenta);
-        if (!q.exec() || !q.next())
-            return -1;
-        return q.value(0).toInt();
     }
 };
 
@@ -673,7 +660,7 @@ void PruebaModeloCuentas::esperaAparte()
 
     m->actualizar();
     // Back here while the server holds the read at the lock.
-    QTRY_COMPARE_WITH_TIMEOUT(e.sesiones(e.admin, true), 1, 2 * kEsperaSentenciaMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesDe(su, e.admin, true), 1, 2 * kEsperaSentenciaMs);
     QVERIFY(m->leyendo());
     QCOMPARE(cambios.size(), 1);
     QCOMPARE(m->mensaje(), QString());
@@ -695,7 +682,7 @@ void PruebaModeloCuentas::esperaAparte()
     m.reset();
     // Gone while the lock still holds: cancelled, not waited for until its
     // bound ended it.
-    QTRY_COMPARE_WITH_TIMEOUT(e.sesiones(e.admin, false), 0, 2 * kEsperaSentenciaMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesDe(su, e.admin, false), 0, 2 * kEsperaSentenciaMs);
     QVERIFY(!ocupada.cancelo());
     const QString registro = registroDesde(su, desde);
     QVERIFY2(registro.contains(u"canceling statement due to user request"_s), qPrintable(registro));
