@@ -17,6 +17,18 @@ inline QVariant valor(QSqlDatabase db, const QString &sql, const QVariantList &v
     return r.valor;
 }
 
+// How many sessions `usuario` holds on the base of `db`; with `soloEsperando`
+// only those waiting for a lock. -1 when it could not be asked.
+inline int sesionesDe(QSqlDatabase db, const QString &usuario, bool soloEsperando)
+{
+    const QVariant n = valor(db,
+                             QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = ? "
+                                            "AND datname = current_database()")
+                                 + (soloEsperando ? QStringLiteral(" AND wait_event_type = 'Lock'") : QString()),
+                             {usuario});
+    return n.isValid() ? n.toInt() : -1;
+}
+
 // The statement must run.
 #define LLAMAR(db, sql, ...)                                                                                           \
     do {                                                                                                               \

@@ -68,12 +68,13 @@ Item {
         }
     }
     // Every account action changes rows of the directory; a sheet holding
-    // unsaved typing is left alone, so nothing typed is lost.
+    // unsaved typing is left alone, so nothing typed is lost. A read of the
+    // accounts changes nothing the sheet shows.
     Connections {
         target: raiz.cuentas
         ignoreUnknownSignals: true
 
-        function onCambio(): void {
+        function onCuentaCambiada(): void {
             if (raiz.personas && !raiz.personas.hayCambios)
                 raiz.personas.abrir("scada.trabajador");
         }

@@ -53,7 +53,8 @@ Rectangle {
         elide: Text.ElideRight
         // The dimmer text steps up one shade on the chosen row: the accent
         // background leaves textoTenue too faint to read in the dark themes.
-        color: raiz.textoCuenta !== "sin cuenta" ? Tema.textoFuerte : raiz.elegida ? Tema.texto : Tema.textoTenue
+        color: raiz.textoCuenta !== "sin cuenta" && !raiz.pestana.leyendoCuentas ? Tema.textoFuerte
+            : raiz.elegida ? Tema.texto : Tema.textoTenue
         font.family: Tema.letra
         font.pixelSize: Tema.tamAtajo
     }

@@ -3,6 +3,7 @@
 #include "ConexionBd.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
+#include "LecturaAparte.h"
 #include "TextoErrorAd.h"
 #include "guardasSql.h"
 
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic_int s_conexionesCuentas{0};
+std::atomic_int s_lecturasAparte{0};
 
 const QString kId = u"id"_s;
 const QString kNombre = u"nombre"_s;
@@ -35,6 +37,22 @@ const QRegularExpression &reglaUsuario()
 
 }  // namespace
 
+// A list that failed comes with its error instead.
+struct ModeloCuentas::Directorio
+{
+    bool personasBien = false;
+    QVariantList personas;
+    QSqlError errorPersonas;
+    bool departamentosBien = false;
+    QStringList departamentos;
+    QSqlError errorDepartamentos;
+};
+
+struct ModeloCuentas::Aparte : LecturaAparte
+{
+    Directorio leido;
+};
+
 ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
                              bool leerAlCrear)
     : QObject(parent)
@@ -46,7 +64,19 @@ ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena con
         actualizar();
 }
 
-ModeloCuentas::~ModeloCuentas() { cerrarConexion(m_nombreConexion); }
+ModeloCuentas::~ModeloCuentas()
+{
+    // Never waits for the server: the window's thread goes on at once.
+    soltarAparte();
+    cerrarConexion(m_nombreConexion);
+}
+
+void ModeloCuentas::soltarAparte()
+{
+    if (m_aparte)
+        m_aparte->cancelacion.pedir();
+    m_aparte.reset();
+}
 
 bool ModeloCuentas::asegurarConexion()
 {
@@ -59,22 +89,25 @@ bool ModeloCuentas::asegurarConexion()
     return false;
 }
 
-void ModeloCuentas::leerDirectorio()
+ModeloCuentas::Directorio ModeloCuentas::leer(const QSqlDatabase &db, const CancelacionExportacion *cancelacion)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-
-    // A read that fails, or gives up waiting, leaves what was shown as it was.
+    // A model gone before a statement wants none of it.
+    const auto dejada = [cancelacion] { return cancelacion && cancelacion->pedida(); };
+    Directorio d;
+    if (dejada())
+        return d;
     QSqlQuery personas(db);
     personas.setForwardOnly(true);
-    if (personas.exec(u"SELECT t.id, t.nombre, t.departamento, t.usuario, (c.usuario IS NOT NULL), "
-                      "       EXISTS (SELECT 1 FROM pg_auth_members m "
-                      "                 JOIN pg_roles g ON g.oid = m.roleid AND g.rolname = 'ulmavera_mantenimiento' "
-                      "                 JOIN pg_roles u ON u.oid = m.member AND u.rolname = t.usuario) "
-                      "  FROM scada.trabajador t LEFT JOIN ulmavera.cuenta_provisional c ON c.usuario = t.usuario "
-                      " ORDER BY t.nombre, t.id"_s)) {
-        QVariantList leidas;
+    d.personasBien = personas.exec(
+        u"SELECT t.id, t.nombre, t.departamento, t.usuario, (c.usuario IS NOT NULL), "
+        "       EXISTS (SELECT 1 FROM pg_auth_members m "
+        "                 JOIN pg_roles g ON g.oid = m.roleid AND g.rolname = 'ulmavera_mantenimiento' "
+        "                 JOIN pg_roles u ON u.oid = m.member AND u.rolname = t.usuario) "
+        "  FROM scada.trabajador t LEFT JOIN ulmavera.cuenta_provisional c ON c.usuario = t.usuario "
+        " ORDER BY t.nombre, t.id"_s);
+    if (d.personasBien) {
         while (personas.next()) {
-            leidas.append(QVariantMap{
+            d.personas.append(QVariantMap{
                 {kId, personas.value(0).toInt()},
                 {kNombre, personas.value(1).toString()},
                 {kDepartamento, personas.value(2).toString()},
@@ -83,24 +116,43 @@ void ModeloCuentas::leerDirectorio()
                 {kMantenimiento, personas.value(5).toBool()},
             });
         }
-        m_personas = leidas;
     } else {
-        mostrarErrorSql(personas.lastError());
+        d.errorPersonas = personas.lastError();
     }
 
-    // The list of departments is a convenience for the screen; without it the
-    // directory still reads. Only a wait that gave up is told.
+    if (dejada())
+        return d;
     QSqlQuery departamentos(db);
     departamentos.setForwardOnly(true);
-    if (!departamentos.exec(u"SELECT nombre FROM ulmavera.departamento ORDER BY nombre"_s)) {
-        if (!textoEspera(departamentos.lastError().nativeErrorCode()).isEmpty())
-            mostrarErrorSql(departamentos.lastError());
-        return;
+    d.departamentosBien = departamentos.exec(u"SELECT nombre FROM ulmavera.departamento ORDER BY nombre"_s);
+    if (!d.departamentosBien) {
+        d.errorDepartamentos = departamentos.lastError();
+        return d;
     }
-    QStringList nombres;
     while (departamentos.next())
-        nombres.append(departamentos.value(0).toString());
-    fijarDepartamentos(nombres);
+        d.departamentos.append(departamentos.value(0).toString());
+    return d;
+}
+
+void ModeloCuentas::aplicar(const Directorio &leido)
+{
+    // A read that fails, or gives up waiting, leaves what was shown as it was.
+    if (leido.personasBien)
+        m_personas = leido.personas;
+    else
+        mostrarErrorSql(leido.errorPersonas);
+    // The list of departments is a convenience for the screen; without it the
+    // directory still reads. Only a wait that gave up is told.
+    if (leido.departamentosBien)
+        fijarDepartamentos(leido.departamentos);
+    else if (!textoEspera(leido.errorDepartamentos.nativeErrorCode()).isEmpty())
+        mostrarErrorSql(leido.errorDepartamentos);
+}
+
+void ModeloCuentas::leerDirectorio()
+{
+    soltarAparte();
+    aplicar(leer(QSqlDatabase::database(m_nombreConexion, false)));
 }
 
 void ModeloCuentas::mostrarErrorSql(const QSqlError &error)
@@ -122,9 +174,30 @@ bool ModeloCuentas::usuarioValido(const QString &usuario)
 
 void ModeloCuentas::actualizar()
 {
-    if (!asegurarConexion())
-        return;
-    leerDirectorio();
+    soltarAparte();
+    auto aparte = std::make_shared<Aparte>();
+    aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
+    m_aparte = aparte;
+    // Each read its own connection: one let go may still be closing.
+    const QString nombre = u"%1_aparte_%2"_s.arg(m_nombreConexion).arg(++s_lecturasAparte);
+    const auto cuerpo = [aparte, conexion = m_conexion, nombre] {
+        aparte->correr(conexion, nombre, [&aparte = *aparte](const QSqlDatabase &db) {
+            aparte.leido = leer(db, &aparte.cancelacion);
+            return true;
+        });
+    };
+    lanzarAparte(u"cuentasAparte"_s, cuerpo, this, [this, aparte] {
+        if (m_aparte != aparte)
+            return;
+        m_aparte.reset();
+        if (!aparte->conectada) {
+            m_mensaje = u"Sin conexión a la base"_s;
+            m_mensajeEsError = true;
+        } else {
+            aplicar(aparte->leido);
+        }
+        Q_EMIT cambio();
+    });
     Q_EMIT cambio();
 }
 
@@ -134,6 +207,7 @@ void ModeloCuentas::terminarBien(const QString &texto)
     m_mensaje = texto;
     m_mensajeEsError = false;
     Q_EMIT cambio();
+    Q_EMIT cuentaCambiada();
 }
 
 bool ModeloCuentas::ejecutarCuenta(const QString &sql, const QVariantList &valores, const QString &textoBien)

@@ -10,6 +10,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
+class CancelacionExportacion;
+class QSqlDatabase;
 class QSqlError;
 
 // People of the company directory and the state of their accounts.
@@ -23,6 +27,8 @@ class ModeloCuentas : public QObject
     Q_PROPERTY(QStringList departamentos READ departamentos NOTIFY departamentosChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY cambio)
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
+    // A read of actualizar is on its way and its answer will count.
+    Q_PROPERTY(bool leyendo READ leyendo NOTIFY cambio)
 
 public:
     // Without `leerAlCrear` nothing is read until actualizar.
@@ -34,7 +40,14 @@ public:
     QStringList departamentos() const { return m_departamentos; }
     QString mensaje() const { return m_mensaje; }
     bool mensajeEsError() const { return m_mensajeEsError; }
+    bool leyendo() const { return m_aparte != nullptr; }
 
+    // Reads the directory on a thread of its own over a connection of its
+    // own; the answer is taken here in a later turn of the event loop. A
+    // directory whose departments are locked by another session's change
+    // waits up to the shared bound, which the window should not. A read made
+    // here meanwhile (after an account operation) is newer: the thread's
+    // statement is then cancelled and its late answer dropped.
     Q_INVOKABLE void actualizar();
     // The provisional password, given back once and kept nowhere; empty on failure.
     Q_INVOKABLE QString darCuenta(int trabajador, const QString &usuario);
@@ -56,10 +69,22 @@ public Q_SLOTS:
 Q_SIGNALS:
     void cambio();
     void departamentosChanged();
+    // An account operation went through: rows of the directory changed.
+    void cuentaCambiada();
 
 private:
+    struct Directorio;
+    struct Aparte;
+
     bool asegurarConexion();
+    // Reads again over the model's own connection, in this thread: what an
+    // account operation changed is shown with its outcome.
     void leerDirectorio();
+    // Both lists over `db`, of whichever thread runs it; a raised
+    // `cancelacion` stops it before the next statement.
+    static Directorio leer(const QSqlDatabase &db, const CancelacionExportacion *cancelacion = nullptr);
+    void aplicar(const Directorio &leido);
+    void soltarAparte();
     void mostrarErrorSql(const QSqlError &error);
     bool usuarioValido(const QString &usuario);
     // Runs one account function without a secret; the outcome as the
@@ -77,4 +102,5 @@ private:
     QStringList m_departamentos;
     QString m_mensaje;
     bool m_mensajeEsError = false;
+    std::shared_ptr<Aparte> m_aparte;
 };

@@ -1,9 +1,7 @@
 #include "ModeloPermisos.h"
 
-#include "CancelacionExportacion.h"
-#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
-#include "ConexionPg.h"
+#include "LecturaAparte.h"
 #include "LectorEstructura.h"
 #include "TextoErrorAd.h"
 #include "guardasSql.h"
@@ -12,7 +10,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -78,18 +75,8 @@ QString citarParte(const QString &parte)
 
 }  // namespace
 
-// A read on a thread of its own, shared by that thread and the model. The
-// model may go first: it then asks for the statement running to be cancelled
-// and leaves, and the thread closes its connection and wipes its copy of the
-// password on its own as soon as the server lets it go.
-struct ModeloPermisos::Aparte
+struct ModeloPermisos::Aparte : LecturaAparte
 {
-    CancelacionExportacion cancelacion;
-    ClaveEnMemoria clave;
-    bool conectada = false;
-    bool bien = false;
-    QString error;
-    QString codigo;
     Lectura lectura;
 };
 
@@ -209,16 +196,15 @@ void ModeloPermisos::actualizarAparte()
     soltarAparte();
     auto aparte = std::make_shared<Aparte>();
     aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
-    QThread *hilo = QThread::create([aparte, conexion = m_conexion,
-                                     nombre = QString(m_nombreConexion + u"_aparte"_s)] {
-        leerEnHilo(*aparte, conexion, nombre);
-    });
-    hilo->setObjectName(u"permisosAparte"_s);
     m_aparte = aparte;
     m_generacionAparte = generacion;
     ++m_leyendoAparte;
-    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-    connect(hilo, &QThread::finished, this, [this, aparte, generacion] {
+    const auto cuerpo = [aparte, conexion = m_conexion, nombre = QString(m_nombreConexion + u"_aparte"_s)] {
+        aparte->correr(conexion, nombre, [&aparte = *aparte](const QSqlDatabase &db) {
+            return leer(db, &aparte.lectura, &aparte.error, &aparte.codigo, &aparte.cancelacion);
+        });
+    };
+    lanzarAparte(u"permisosAparte"_s, cuerpo, this, [this, aparte, generacion] {
         --m_leyendoAparte;
         if (generacion != m_generacion)
             return;
@@ -233,22 +219,7 @@ void ModeloPermisos::actualizarAparte()
             Q_EMIT cambio();
         }
     });
-    hilo->start();
     Q_EMIT cambio();
-}
-
-void ModeloPermisos::leerEnHilo(Aparte &aparte, const ConexionBd &conexion, const QString &nombre)
-{
-    aparte.conectada = !aparte.cancelacion.pedida() && abrirConexionAd(conexion, nombre, aparte.clave.texto());
-    if (aparte.conectada) {
-        const QSqlDatabase db = QSqlDatabase::database(nombre, false);
-        aparte.cancelacion.vigilar(conexionPg(db));
-        aparte.bien = leer(db, &aparte.lectura, &aparte.error, &aparte.codigo, &aparte.cancelacion);
-        aparte.cancelacion.soltar();
-    }
-    cerrarConexion(nombre);
-    // After the connection, which holds the same characters until it goes.
-    aparte.clave.borrar();
 }
 
 bool ModeloPermisos::leyendo() const

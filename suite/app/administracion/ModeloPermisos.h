@@ -157,7 +157,6 @@ private:
     void aplicar(Lectura &&lectura);
 
     struct Aparte;
-    static void leerEnHilo(Aparte &aparte, const ConexionBd &conexion, const QString &nombre);
     // Lets the thread's read go: cancelled on the server, its answer dropped.
     void soltarAparte();
 

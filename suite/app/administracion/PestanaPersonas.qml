@@ -101,9 +101,11 @@ Rectangle {
             return null;
         return raiz.porId.get(idTexto) ?? null;
     }
+    // Until the first read of the accounts comes, no row is said to lack one.
+    readonly property bool leyendoCuentas: !!raiz.cuentas && raiz.cuentas.leyendo === true && raiz.porId.size === 0
     function textoCuenta(idTexto: string): string {
         const p = raiz.personaDe(idTexto);
-        return p ? raiz.cuentas.textoCuenta(p) : "sin cuenta";
+        return p ? raiz.cuentas.textoCuenta(p) : raiz.leyendoCuentas ? "leyendo…" : "sin cuenta";
     }
     function conMantenimiento(idTexto: string): bool {
         const p = raiz.personaDe(idTexto);
@@ -173,7 +175,22 @@ Rectangle {
     }
 
     color: Tema.fondo
-    Component.onCompleted: raiz.rellenar()
+    Component.onCompleted: {
+        raiz.rellenar();
+        aLaHoja.start();
+    }
+
+    // The sheet is read once the tab is up, in a turn of its own: the two
+    // made in one turn held the window too long. A sheet already open is
+    // left as it is. A QML Timer of 0 ms never fires in this Qt.
+    Timer {
+        id: aLaHoja
+        interval: 1
+        onTriggered: {
+            if (raiz.hoja && raiz.hoja.tabla === "")
+                raiz.hoja.abrir("scada.trabajador");
+        }
+    }
 
     // The table is made over the frames that follow the opening of the
     // section, and a size or rows that reached it while a frame was drawn

@@ -84,10 +84,10 @@ void Sesion::crearModelosAd()
 
     // A plant's directory, stations, people and permissions read in one turn
     // held the window a third of a second, and most of it was opening three
-    // connections. The permissions are read on a thread of their own; the
-    // directory, the people sheet and the stations each in a turn of the
-    // event loop of their own, one after the other, so that the window draws
-    // between them.
+    // connections. The directory and the permissions are read on threads of
+    // their own, the stations in a turn of the event loop of its own; the
+    // people sheet is opened by its tab once the tab is up, so that the
+    // window draws between them.
     auto *cuentas = new ModeloCuentas(bd, proveedor, this, false);
     auto *permisos = new ModeloPermisos(bd, proveedor, this, true);
     auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this, false);
@@ -116,20 +116,13 @@ void Sesion::crearModelosAd()
     connect(permisos, &ModeloPermisos::departamentoRenombrado, cuentas, &ModeloCuentas::departamentoRenombrado);
 
     // Each read's messages reach the history through the connections above.
-    // Each step is owned by its model: one dropped meanwhile (a change of
-    // base, a logout) is not read, nor is what follows it. A single shot of
-    // 0 ms is a posted call, which runs in the same pass as the posted event
-    // that made it: 1 ms makes each step a turn of its own.
-    QTimer::singleShot(1, cuentas, [cuentas, personas = QPointer<ModeloHoja>(personas),
-                                    raspberry = QPointer<ModeloRaspberry>(raspberry)] {
-        cuentas->actualizar();
-        if (!personas)
-            return;
-        QTimer::singleShot(1, personas, [personas, raspberry] {
-            personas->abrir(u"scada.trabajador"_s);
-            if (raspberry)
-                QTimer::singleShot(1, raspberry, &ModeloRaspberry::actualizar);
-        });
+    // The stations' read is owned by their model: one dropped meanwhile (a
+    // change of base, a logout) is not read. A timer made now is already due
+    // when this long turn ends, and would run in the same pass, before the
+    // window's own timers: the read is timed from the end of that pass.
+    cuentas->actualizar();
+    QTimer::singleShot(1, raspberry, [raspberry] {
+        QTimer::singleShot(1, raspberry, &ModeloRaspberry::actualizar);
     });
 }
 

@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -110,6 +111,7 @@ void EntornoAdministracion::salirDeLaSesion()
 void EntornoAdministracion::soltar()
 {
     m_aparte.reset();
+    m_cuentasAparte.reset();
     m_candado.reset();
     m_raspberry.reset();
     m_llavero.reset();
@@ -154,6 +156,9 @@ bool EntornoAdministracion::reiniciar()
     connect(m_permisos.get(), &ModeloPermisos::departamentoRenombrado, cuentas,
             &ModeloCuentas::departamentoRenombrado);
     cuentas->fijarDepartamentos(m_permisos->departamentos());
+    // The screens are tested on what the accounts read, not while they read.
+    if (!QTest::qWaitFor([cuentas] { return !cuentas->leyendo(); }, 3 * kEsperaSentenciaMs))
+        qInfo("la lectura de las cuentas no llegó");
     const bool abierta = m_personas->abrir(u"scada.trabajador"_s);
     if (!abierta)
         qInfo("%s", qPrintable(m_personas->mensaje()));
@@ -209,6 +214,16 @@ void EntornoAdministracion::cortarAlReiniciar()
                 consultar(u"SELECT pg_terminate_backend(%1, 5000)"_s.arg(q.value(0).toInt()));
         }
     };
+}
+
+QObject *EntornoAdministracion::cuentasAparte()
+{
+    ConexionBd bd = basePrueba()->conexion();
+    bd.usuario = m_admin;
+    const QString clave = basePrueba()->claveRoles();
+    m_cuentasAparte = std::make_unique<ModeloCuentas>(bd, [clave] { return clave; });
+    QQmlEngine::setObjectOwnership(m_cuentasAparte.get(), QQmlEngine::CppOwnership);
+    return m_cuentasAparte.get();
 }
 
 QObject *EntornoAdministracion::permisosAparte()

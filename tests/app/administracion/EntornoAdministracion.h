@@ -72,6 +72,9 @@ public:
     // A permissions model whose first read runs on its own thread, as the
     // session makes it; it lives until the models are dropped.
     Q_INVOKABLE QObject *permisosAparte();
+    // An accounts model whose first read has just started, as the session's;
+    // it lives until the models are dropped.
+    Q_INVOKABLE QObject *cuentasAparte();
     // Another session holds the table whole until desocupar (or the models
     // are dropped); false when it could not take it.
     Q_INVOKABLE bool ocupar(const QString &tabla);
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<AlmacenMemoria> m_llavero;
     std::unique_ptr<ModeloRaspberry> m_raspberry;
     std::unique_ptr<ModeloPermisos> m_aparte;
+    std::unique_ptr<ModeloCuentas> m_cuentasAparte;
     std::unique_ptr<CandadoPrueba> m_candado;
     QString m_admin;
 };

@@ -7,6 +7,7 @@
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
 #include "ConsultasPrueba.h"
+#include "VigiaClave.h"
 #include "oficina/HistorialAvisos.h"
 #include "administracion/TextoErrorAd.h"
 #include "administracion/ModeloCuentas.h"
@@ -80,12 +81,31 @@ struct Escena
         return bd;
     }
 
+    // Once its first read has come.
     std::unique_ptr<ModeloCuentas> modelo(const QString &cuenta) const
     {
         const QString clave = base.claveRoles();
-        return std::make_unique<ModeloCuentas>(conexion(cuenta), [clave] { return clave; });
+        auto m = std::make_unique<ModeloCuentas>(conexion(cuenta), [clave] { return clave; });
+        if (!QTest::qWaitFor([&] { return !m->leyendo(); }, 3 * kEsperaSentenciaMs))
+            qWarning("la primera lectura no llegó");
+        return m;
     }
 };
+
+// Reads again and waits for the answer.
+bool releer(ModeloCuentas &m)
+{
+    m.actualizar();
+    return QTest::qWaitFor([&] { return !m.leyendo(); }, 3 * kEsperaSentenciaMs);
+}
+
+// The connections of the model's reads on other threads still open.
+QStringList conexionesAparte(const ModeloCuentas &m)
+{
+    QStringList abiertas = QSqlDatabase::connectionNames();
+    abiertas.removeIf([&](const QString &n) { return !n.startsWith(m.nombreConexion() + u"_aparte"_s); });
+    return abiertas;
+}
 
 // A server nobody listens on: every connection fails at once.
 ConexionBd inalcanzable()
@@ -179,6 +199,8 @@ private Q_SLOTS:
     void rechazoSinVerificador();
     void lecturaQueSeCansa_data();
     void lecturaQueSeCansa();
+    void esperaAparte_data();
+    void esperaAparte();
 };
 
 void PruebaModeloCuentas::nombreConexion()
@@ -226,7 +248,7 @@ void PruebaModeloCuentas::personas()
     QCOMPARE(m->textoCuenta(tere), e.terminal + u" · Producción"_s);
     QVERIFY(e.base.ejecutar(u"CREATE ROLE %1 NOLOGIN IN ROLE ulmavera_mantenimiento; GRANT %1 TO %2"_s.arg(
         e.rol(u"intermedio"_s), e.fausto)));
-    m->actualizar();
+    QVERIFY(releer(*m));
     QCOMPARE(persona(*m, 6).value(u"mantenimiento"_s), QVariant(false));
 
     QCOMPARE(m->departamentos(), (QStringList{u"Producción"_s, u"Sistemas"_s}));
@@ -235,6 +257,7 @@ void PruebaModeloCuentas::personas()
 void PruebaModeloCuentas::sinConexion()
 {
     ModeloCuentas m(inalcanzable(), {});
+    QTRY_VERIFY(!m.leyendo());
     QCOMPARE(m.mensaje(), u"Sin conexión a la base"_s);
     QCOMPARE(m.mensajeEsError(), true);
     QVERIFY(m.personas().isEmpty());
@@ -410,7 +433,7 @@ void PruebaModeloCuentas::nuevaProvisionalEntra()
     const QString primera = m->darCuenta(1, ana);
     QVERIFY(!primera.isEmpty());
     QVERIFY(e.base.ejecutar(u"DELETE FROM ulmavera.cuenta_provisional"_s));
-    m->actualizar();
+    QVERIFY(releer(*m));
     QCOMPARE(m->textoCuenta(persona(*m, 1)), ana + u" · Producción"_s);
 
     const QString segunda = m->nuevaProvisional(1);
@@ -468,7 +491,7 @@ void PruebaModeloCuentas::mantenimientoFallidoRelee()
     QCOMPARE(persona(*m, 1).value(u"mantenimiento"_s), QVariant(false));
 
     // A successful re-read leaves the failure on screen.
-    m->actualizar();
+    QVERIFY(releer(*m));
     QCOMPARE(m->mensaje(), u"Esa persona no tiene cuenta: dale una en Personas antes"_s);
     QCOMPARE(m->mensajeEsError(), true);
 }
@@ -504,13 +527,13 @@ void PruebaModeloCuentas::departamentos()
     QSignalSpy lista(m.get(), &ModeloCuentas::departamentosChanged);
     m->fijarDepartamentos({u"Producción"_s, u"Sistemas"_s});
     QCOMPARE(lista.size(), 0);
-    m->actualizar();
+    QVERIFY(releer(*m));
     QCOMPARE(lista.size(), 0);
     m->fijarDepartamentos({u"Calidad"_s, u"Producción"_s, u"Sistemas"_s});
     QCOMPARE(lista.size(), 1);
     QCOMPARE(m->departamentos().size(), 3);
     // Read again from the base, the list changes back.
-    m->actualizar();
+    QVERIFY(releer(*m));
     QCOMPARE(lista.size(), 2);
     QCOMPARE(m->departamentos(), (QStringList{u"Producción"_s, u"Sistemas"_s}));
 }
@@ -568,9 +591,9 @@ void PruebaModeloCuentas::rechazoSinVerificador()
     QCOMPARE(persona(*m, 1).value(u"usuario"_s), QVariant(QString()));
 }
 
-// A re-read on the window's thread that meets another session's lock gives up
-// within the shared bound, says so in the shared words, and leaves the lists
-// as they were read before.
+// A re-read that meets another session's lock gives up within the shared
+// bound, says so in the shared words, and leaves the lists as they were read
+// before.
 void PruebaModeloCuentas::lecturaQueSeCansa_data()
 {
     QTest::addColumn<QString>("tabla");
@@ -591,7 +614,7 @@ void PruebaModeloCuentas::lecturaQueSeCansa()
     QVERIFY(e.base.ejecutar(u"DELETE FROM ulmavera.cuenta_provisional"_s));
     CandadoPrueba ocupada(e.base.conexion(), e.base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
     QCOMPARE(ocupada.error(), QString());
-    m->actualizar();
+    QVERIFY(releer(*m));
     QVERIFY(!ocupada.cancelo());
     // The lock's bound and the statement's are the same: either may end it.
     QVERIFY2((QStringList{textoEspera(u"55P03"_s), textoEspera(u"57014"_s)}.contains(m->mensaje())),
@@ -603,6 +626,73 @@ void PruebaModeloCuentas::lecturaQueSeCansa()
         QCOMPARE(m->personas(), personas);
     else
         QCOMPARE(persona(*m, 6).value(u"provisional"_s), QVariant(false));
+}
+
+// While another session holds the departments, the read waits on its own
+// thread: this one goes on with the model saying it reads and the old lists
+// shown. Let go, the answer comes; dropped meanwhile, the model cancels the
+// statement on the server instead of waiting for it, and the read's
+// connection and its copy of the password go with it.
+void PruebaModeloCuentas::esperaAparte_data()
+{
+    QTest::addColumn<bool>("soltarModelo");
+    QTest::addRow("el candado se suelta") << false;
+    QTest::addRow("el modelo se va") << true;
+}
+
+void PruebaModeloCuentas::esperaAparte()
+{
+    QFETCH(bool, soltarModelo);
+    Escena e;
+    PREPARAR(e);
+    auto m = e.modelo(e.admin);
+    QVERIFY(!m->leyendo());
+    QCOMPARE(m->departamentos(), (QStringList{u"Producción"_s, u"Sistemas"_s}));
+    QVERIFY(e.base.ejecutar(u"INSERT INTO ulmavera.departamento (nombre, rol) VALUES ('Calidad', 'depto_calidad')"_s));
+    QVERIFY(e.base.ejecutar(u"DELETE FROM ulmavera.cuenta_provisional"_s));
+    QSqlDatabase su = e.base.superusuario();
+    const qint64 desde = largoRegistro(su);
+    CandadoPrueba ocupada(e.base.conexion(), e.base.claveSuperusuario(), u"ulmavera.departamento"_s,
+                          3 * kEsperaSentenciaMs);
+    QCOMPARE(ocupada.error(), QString());
+    VigiaClave vigia;
+    QSignalSpy cambios(m.get(), &ModeloCuentas::cambio);
+
+    m->actualizar();
+    // Back here while the server holds the read at the lock.
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesDe(su, e.admin, true), 1, 2 * kEsperaSentenciaMs);
+    QVERIFY(m->leyendo());
+    QCOMPARE(cambios.size(), 1);
+    QCOMPARE(m->mensaje(), QString());
+    QCOMPARE(persona(*m, 6).value(u"provisional"_s), QVariant(true));
+    QCOMPARE(conexionesAparte(*m).size(), 1);
+
+    if (!soltarModelo) {
+        ocupada.soltar();
+        QTRY_VERIFY_WITH_TIMEOUT(!m->leyendo(), 2 * kEsperaSentenciaMs);
+        QCOMPARE(m->mensaje(), QString());
+        QCOMPARE(m->departamentos(), (QStringList{u"Calidad"_s, u"Producción"_s, u"Sistemas"_s}));
+        QCOMPARE(persona(*m, 6).value(u"provisional"_s), QVariant(false));
+        QVERIFY(conexionesAparte(*m).isEmpty());
+        QVERIFY(vigia.borroCeros(e.base.claveRoles().size()));
+        return;
+    }
+
+    const QString nombre = m->nombreConexion();
+    m.reset();
+    // Gone while the lock still holds: cancelled, not waited for until its
+    // bound ended it.
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesDe(su, e.admin, false), 0, 2 * kEsperaSentenciaMs);
+    QVERIFY(!ocupada.cancelo());
+    const QString registro = registroDesde(su, desde);
+    QVERIFY2(registro.contains(u"canceling statement due to user request"_s), qPrintable(registro));
+    QVERIFY2(!registro.contains(u"lock timeout"_s) && !registro.contains(u"statement timeout"_s),
+             qPrintable(registro));
+    QTRY_VERIFY_WITH_TIMEOUT(vigia.borroCeros(e.base.claveRoles().size()), 2 * kEsperaSentenciaMs);
+    QStringList abiertas = QSqlDatabase::connectionNames();
+    abiertas.removeIf([&](const QString &n) { return !n.startsWith(nombre); });
+    QVERIFY2(abiertas.isEmpty(), qPrintable(abiertas.join(u' ')));
+    ocupada.soltar();
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloCuentas)

@@ -6,6 +6,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
+#include "ConsultasPrueba.h"
 #include "VigiaClave.h"
 #include "administracion/ModeloPermisos.h"
 #include "guardasSql.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -751,13 +751,7 @@ std::unique_ptr<CandadoPrueba> PruebaModeloPermisos::candado(const QString &tabl
 
 int PruebaModeloPermisos::sesionesAdmin(bool soloEsperando)
 {
-    QSqlQuery q(m_base.superusuario());
-    q.prepare(u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND datname = current_database()"_s
-              + (soloEsperando ? u" AND wait_event_type = 'Lock'"_s : QString()));
-    q.addBindValue(m_admin);
-    if (!q.exec() || !q.next())
-        return -1;
-    return q.value(0).toInt();
+    return sesionesDe(m_base.superusuario(), m_admin, soloEsperando);
 }
 
 // A model dropped while its thread's read waits for another session's lock:

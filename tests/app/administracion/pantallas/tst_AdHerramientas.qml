@@ -193,11 +193,12 @@ Rectangle {
             compare(abiertas.length > 0, !fila.cambio);
             compare(entorno.personas.hayCambios, fila.cambio);
             if (fila.cambio) {
-                // Saving the sheet re-reads the accounts: Ana's new name is there.
+                // Saving the sheet re-reads the accounts: Ana's new name comes.
                 verify(entorno.personas.guardar(), entorno.personas.mensaje);
                 tryCompare(entorno.personas, "guardando", false);
-                const ana = Array.from(entorno.cuentas.personas).filter(p => p.id === 1)[0];
-                compare(ana.nombre, "Ana María");
+                const nombreDeAna = () => Array.from(entorno.cuentas.personas).filter(p => p.id === 1)[0].nombre;
+                tryCompare(entorno.cuentas, "leyendo", false, 20000);
+                tryVerify(() => nombreDeAna() === "Ana María", 20000, nombreDeAna());
                 entorno.consultar("UPDATE scada.trabajador SET nombre = 'Ana' WHERE id = 1 RETURNING 1");
             }
             entorno.consultar("UPDATE scada.trabajador SET nombre = 'Oto' WHERE id = 7 RETURNING 1");

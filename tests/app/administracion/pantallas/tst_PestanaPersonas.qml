@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The people tab with the real people sheet and accounts model, opened by a
 // real administrator: headers, the chosen person in both halves, range copy,
@@ -148,6 +149,27 @@ Rectangle {
             compare(sub.mapToItem(a.t, 0, 0).x, x0 - 100);
             const celdaNombre = celda(a.t, 0, columnaDe(a.t, "nombre"));
             compare(celdaNombre.mapToItem(a.t, 0, 0).x, sub.parent.parent.mapToItem(a.t, 0, 0).x);
+        }
+
+        // While the first read of an accounts model made as the session makes
+        // it waits for another session's lock, no row is said to lack an
+        // account, in any theme; the read that comes puts each one's text.
+        function test_leyendo() {
+            verify(entorno.ocupar("ulmavera.departamento"));
+            const cuentas = entorno.cuentasAparte();
+            const a = armar({ cuentas: cuentas });
+            verify(cuentas.leyendo);
+            const texto = hallar(hallar(a.t, "cuenta_1"), "textoCuenta");
+            compare(texto.text, "leyendo…");
+            compare(texto.color, Tema.textoTenue);
+            compare(hallar(a.t, "mantenimiento_7").enabled, false);
+            for (const fila of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, a.t, "ad_personas_leyendo", fila.tema);
+            entorno.desocupar();
+            tryCompare(cuentas, "leyendo", false, 20000);
+            compare(texto.text, "sin cuenta");
+            compare(hallar(hallar(a.t, "cuenta_6"), "textoCuenta").text, "por estrenar");
+            compare(hallar(a.t, "mantenimiento_7").checked, true);
         }
 
         function test_textos_de_cuenta_data() {

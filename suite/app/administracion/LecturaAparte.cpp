@@ -1,0 +1,33 @@
+#include "LecturaAparte.h"
+
+#include "ConexionBd.h"
+#include "ConexionPg.h"
+#include "TextoErrorAd.h"
+
+#include <QSqlDatabase>
+#include <QThread>
+
+void LecturaAparte::correr(const ConexionBd &conexion, const QString &nombre,
+                           const std::function<bool(const QSqlDatabase &)> &leer)
+{
+    conectada = !cancelacion.pedida() && abrirConexionAd(conexion, nombre, clave.texto());
+    if (conectada) {
+        const QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        cancelacion.vigilar(conexionPg(db));
+        bien = leer(db);
+        cancelacion.soltar();
+    }
+    cerrarConexion(nombre);
+    // After the connection, which holds the same characters until it goes.
+    clave.borrar();
+}
+
+void lanzarAparte(const QString &nombre, std::function<void()> cuerpo, QObject *receptor,
+                  std::function<void()> alTerminar)
+{
+    QThread *hilo = QThread::create(std::move(cuerpo));
+    hilo->setObjectName(nombre);
+    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    QObject::connect(hilo, &QThread::finished, receptor, std::move(alTerminar));
+    hilo->start();
+}
