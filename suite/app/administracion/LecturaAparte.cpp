@@ -10,7 +10,7 @@
 void LecturaAparte::correr(const ConexionBd &conexion, const QString &nombre,
                            const std::function<bool(const QSqlDatabase &)> &leer)
 {
-    conectada = !cancelacion.pedida() && abrirConexionAd(conexion, nombre, clave.texto());
+    conectada = !cancelacion.pedida() && abrirConexionAd(conexion, nombre, clave.texto(), &errorApertura);
     if (conectada) {
         const QSqlDatabase db = QSqlDatabase::database(nombre, false);
         cancelacion.vigilar(conexionPg(db));

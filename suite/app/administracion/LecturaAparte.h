@@ -21,6 +21,7 @@ struct LecturaAparte
     CancelacionExportacion cancelacion;
     ClaveEnMemoria clave;
     bool conectada = false;
+    QString errorApertura;  // why the connection did not open
     bool bien = false;
     QString error;
     QString codigo;

@@ -26,11 +26,11 @@ QString textoErrorAd(const QSqlError &error)
     return textoErrorAd(base.isEmpty() ? error.text() : base, error.nativeErrorCode());
 }
 
-bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena)
+bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena, QString *error)
 {
     if (QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen())
         return true;
-    if (!conexion.abrir(nombre, nullptr, contrasena))
+    if (!conexion.abrir(nombre, error, contrasena))
         return false;
     if (acotarEspera(QSqlDatabase::database(nombre, false), kEsperaSentenciaMs, false))
         return true;

@@ -19,4 +19,5 @@ struct ConexionBd;
 // Opens the model's named connection, or reuses it when it is open. A new one
 // gets the shared bound on every wait: the window's thread runs its statements
 // and must not hang on another session's lock.
-bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena);
+bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena,
+                     QString *error = nullptr);

@@ -7,13 +7,13 @@
 #include "ConexionBd.h"
 #include "Configuracion.h"
 #include "Modulos.h"
+#include "administracion/LecturaAparte.h"
 #include "guardasSql.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -164,51 +164,32 @@ void Sesion::configurarHora(const QString &origen)
     guardarHora(m_rutaIni, m_reloj->origen() == u"base" ? u"base"_s : u"pc"_s);
 }
 
-namespace {
-
-// What a read on its own thread leaves for the window's thread.
-struct LecturaAparte
-{
-    ClaveEnMemoria clave;
-    bool conectada = false;
-    bool rechazada = false;
-};
-
-}  // namespace
-
 void Sesion::leerEmpresaAparte(const QString &clase, std::function<void(QSqlDatabase)> leer,
                                std::function<void(bool)> listo)
 {
     const quint64 generacion = ++m_lecturasAparte[clase];
-    auto estado = std::make_shared<LecturaAparte>();
-    estado->clave.fijar(m_contrasenaEmpresa.texto());
+    auto lectura = std::make_shared<LecturaAparte>();
+    lectura->clave.fijar(m_contrasenaEmpresa.texto());
     const QString nombre = u"sesion_%1_%2_%3"_s.arg(clase).arg(quintptr(this)).arg(generacion);
-    QThread *hilo = QThread::create([estado, leer = std::move(leer), conexion = conexionBdEmpresa(), nombre] {
-        QString error;
-        estado->conectada = conexion.abrir(nombre, &error, estado->clave.texto());
-        if (estado->conectada) {
-            QSqlDatabase db = QSqlDatabase::database(nombre, false);
-            if (acotarEspera(db, kEsperaSentenciaMs, false))
+    lanzarAparte(
+        u"sesion_"_s + clase,
+        [lectura, leer = std::move(leer), conexion = conexionBdEmpresa(), nombre] {
+            lectura->correr(conexion, nombre, [&leer](const QSqlDatabase &db) {
                 leer(db);
-        } else {
-            estado->rechazada = esFalloDeAutenticacion(error);
-        }
-        cerrarConexion(nombre);
-        // After the connection, which holds the same characters until it goes.
-        estado->clave.borrar();
-    });
-    hilo->setObjectName(u"sesion_"_s + clase);
-    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-    connect(hilo, &QThread::finished, this, [this, estado, clase, generacion, listo = std::move(listo)] {
-        if (generacion != m_lecturasAparte.value(clase))
-            return;
-        if (estado->rechazada) {
-            qWarning().noquote() << u"La empresa rechazó la cuenta; no se vuelve a intentar hasta conectar en Ajustes."_s;
-            empresaRechazada();
-        }
-        listo(estado->conectada);
-    });
-    hilo->start();
+                return true;
+            });
+        },
+        this,
+        [this, lectura, clase, generacion, listo = std::move(listo)] {
+            if (generacion != m_lecturasAparte.value(clase))
+                return;
+            if (!lectura->conectada && esFalloDeAutenticacion(lectura->errorApertura)) {
+                qWarning().noquote()
+                    << u"La empresa rechazó la cuenta; no se vuelve a intentar hasta conectar en Ajustes."_s;
+                empresaRechazada();
+            }
+            listo(lectura->conectada);
+        });
 }
 
 void Sesion::olvidarLecturasAparte()
