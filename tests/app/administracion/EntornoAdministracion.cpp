@@ -1,6 +1,7 @@
 #include "EntornoAdministracion.h"
 
 #include "../sesion/ProveedorLocalPrueba.h"
+#include "abrirYEsperar.h"
 #include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
@@ -154,7 +155,7 @@ bool EntornoAdministracion::reiniciar()
     connect(m_permisos.get(), &ModeloPermisos::departamentoRenombrado, cuentas,
             &ModeloCuentas::departamentoRenombrado);
     cuentas->fijarDepartamentos(m_permisos->departamentos());
-    const bool abierta = m_personas->abrir(u"scada.trabajador"_s);
+    const bool abierta = abrirYEsperar(m_personas, u"scada.trabajador"_s);
     if (!abierta)
         qInfo("%s", qPrintable(m_personas->mensaje()));
     Q_EMIT modelosChanged();
@@ -171,7 +172,7 @@ QObject *EntornoAdministracion::hojaVacia()
     QQmlEngine::setObjectOwnership(m_vacia.get(), QQmlEngine::CppOwnership);
     m_vacia->contrasenaAdmin = [clave] { return clave; };
     m_vacia->contrasenaLocal = [clave] { return clave; };
-    if (!m_vacia->abrir(u"prueba.directorio"_s)) {
+    if (!abrirYEsperar(m_vacia, u"prueba.directorio"_s)) {
         qInfo("%s", qPrintable(m_vacia->mensaje()));
         m_vacia.reset();
     }
