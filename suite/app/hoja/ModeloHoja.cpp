@@ -1,6 +1,7 @@
 #include "ModeloHoja.h"
 
 #include "CeldaPg.h"
+#include "LectorHoja.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
 #include "filtrosHoja.h"
@@ -60,6 +61,10 @@ ModeloHoja::~ModeloHoja()
         const QMutexLocker cerrojo(&m_buzon->mutex);
         m_buzon->hoja = nullptr;
     }
+    // The reader ends once its read under way does, and takes its connection
+    // and thread with it.
+    if (m_hiloLectura)
+        m_hiloLectura->quit();
     if (QSqlDatabase::contains(m_nombreConexion)) {
         bd().close();
         QSqlDatabase::removeDatabase(m_nombreConexion);
@@ -363,7 +368,6 @@ bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGu
     PlanLectura plan;
     plan.conexion = m_conexion;
     plan.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
-    plan.nombreConexion = m_nombreConexion + u"_abrir_%1"_s.arg(m_aperturas + 1);
     plan.tabla = tabla;
     plan.enLocal = enLocal;
     plan.exportaSiempre = enLocal || bool(contrasenaAdmin);
@@ -373,27 +377,29 @@ bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGu
     plan.filtrosAntes = m_filtros;
     plan.cargadosAntes = cargadosAntes;
 
-    // The catalogue, the choices and the rows take a connection of their own
+    // The catalogue, the choices and the rows take the reader's connection
     // and, on a table someone holds, up to the sheet's bound: the window does
-    // not wait for them. The thread ends alone; a sheet gone meanwhile gets
-    // no result, and a later opening makes this one's result stale.
+    // not wait for them. A sheet gone meanwhile gets no result, and a later
+    // opening makes this one's result stale.
     const int numero = ++m_aperturas;
     m_abriendo = true;
     m_avisoApertura.clear();
     m_cargando = true;
     Q_EMIT cargaChanged();
-    QThread *hilo = QThread::create([buzon = m_buzon, plan = std::move(plan), numero, trasGuardar]() mutable {
-        ResultadoLectura r = correrLectura(plan);
-        // The password's copy does not outlive the read.
-        plan.contrasena.borrar();
-        const QMutexLocker cerrojo(&buzon->mutex);
-        if (ModeloHoja *hoja = buzon->hoja)
-            QMetaObject::invokeMethod(
-                hoja, [hoja, numero, trasGuardar, r = std::move(r)] { hoja->alTerminarApertura(numero, trasGuardar, r); },
-                Qt::QueuedConnection);
-    });
-    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
-    hilo->start();
+    if (!m_lector) {
+        m_hiloLectura = new QThread;
+        m_lector = new LectorHoja(m_buzon, m_nombreConexion + u"_leer"_s);
+        m_lector->moveToThread(m_hiloLectura);
+        connect(m_hiloLectura, &QThread::finished, m_lector, &QObject::deleteLater);
+        connect(m_hiloLectura, &QThread::finished, m_hiloLectura, &QObject::deleteLater);
+        m_hiloLectura->start();
+    }
+    QMetaObject::invokeMethod(
+        m_lector,
+        [lector = m_lector, plan = std::make_shared<PlanLectura>(std::move(plan)), numero, trasGuardar] {
+            lector->leer(numero, trasGuardar, *plan);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -30,6 +30,8 @@
 #include <optional>
 
 class QSqlError;
+class QThread;
+class LectorHoja;
 class ModeloHoja;
 
 // Where a save's or an opening's thread leaves its result: the sheet while
@@ -221,6 +223,7 @@ public:
     static QString textoError(const QSqlError &error);
 
 private:
+    friend class LectorHoja;
 
     using Definicion = DefinicionHoja;
     using Lectura = LecturaHoja;
@@ -291,6 +294,10 @@ private:
     // the result of an earlier one is dropped.
     int m_aperturas = 0;
     bool m_abriendo = false;
+    // The openings' reader and its thread, made at the first opening. They
+    // outlive the sheet until the read under way ends: nothing waits for it.
+    QThread *m_hiloLectura = nullptr;
+    LectorHoja *m_lector = nullptr;
     // What the sheet says once the opening under way ends well, in place of
     // its usual words.
     QString m_avisoApertura;

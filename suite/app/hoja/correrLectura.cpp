@@ -430,22 +430,28 @@ ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan)
 ResultadoLectura correrLectura(const PlanLectura &plan)
 {
     ResultadoLectura r;
+    const bool abierta = QSqlDatabase::contains(plan.nombreConexion)
+                         && QSqlDatabase::database(plan.nombreConexion, false).isOpen();
     QString error;
     if (!plan.conexion.abrir(plan.nombreConexion, &error, plan.contrasena.texto())) {
         r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
-    } else {
-        QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
-        // The same bound as the sheet's own connection: an opening gives up
-        // on a held table as soon as a filter on the window would.
-        if (acotarEspera(db, ModeloHoja::kEsperaVentanaMs, false)) {
-            r = leerTabla(db, plan);
-        } else {
-            const QString texto = ModeloHoja::textoError(db.lastError());
-            r.mensaje = u"Sin conexión a la base: %1"_s.arg(texto.isEmpty() ? u"no aceptó un límite de espera"_s
-                                                                                 : texto);
-        }
-        db.close();
+        return r;
     }
-    QSqlDatabase::removeDatabase(plan.nombreConexion);
+    QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
+    // Open, it needs the password no more: the copy the connection keeps
+    // goes now, not with the connection.
+    db.setPassword(QString());
+    // The same bound as the sheet's own connection: an opening gives up on a
+    // held table as soon as a filter on the window would.
+    if (!abierta && !acotarEspera(db, ModeloHoja::kEsperaVentanaMs, false)) {
+        const QString texto = ModeloHoja::textoError(db.lastError());
+        r.mensaje = u"Sin conexión a la base: %1"_s.arg(texto.isEmpty() ? u"no aceptó un límite de espera"_s : texto);
+        db.close();
+        return r;
+    }
+    r = leerTabla(db, plan);
+    // The connection may be what failed: the next read opens it again.
+    if (!r.bien)
+        db.close();
     return r;
 }

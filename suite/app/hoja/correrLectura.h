@@ -92,6 +92,6 @@ struct ResultadoLectura
 // The catalogue's description of plan.tabla and its first rows, on `db`.
 ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan);
 
-// Opens its own connection under plan.nombreConexion, reads as leerTabla
-// and removes the connection. Runs on any one thread.
+// Reads as leerTabla on the connection plan.nombreConexion of this thread,
+// opened first where it is not open; the caller removes it when done.
 ResultadoLectura correrLectura(const PlanLectura &plan);

@@ -897,10 +897,6 @@ void PruebaModeloHoja::aperturaSinEsperar()
 
     CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, 3 * kEsperaSentenciaMs);
     QCOMPARE(candado.error(), QString());
-    std::unique_ptr<CandadoPrueba> otro;
-    if (!despues.isEmpty())
-        otro = std::make_unique<CandadoPrueba>(m_base.conexion(), m_base.claveSuperusuario(), despues,
-                                               3 * kEsperaSentenciaMs);
 
     QVERIFY(h->abrir(retenida));
     // Back at once, while the read waits for the lock on the server.
@@ -912,18 +908,10 @@ void PruebaModeloHoja::aperturaSinEsperar()
     QVERIFY(!h->hayCambios());
     QTRY_COMPARE_WITH_TIMEOUT(contar(esperandoA(retenida)), 1, 60000);
 
-    if (!despues.isEmpty()) {
+    // The held read's result, once it comes, finds a later opening.
+    if (!despues.isEmpty())
         QVERIFY(h->abrir(despues));
-        QTRY_COMPARE_WITH_TIMEOUT(contar(esperandoA(despues)), 1, 60000);
-        // The held read ends first; its result finds a later opening.
-        candado.soltar();
-        QTRY_COMPARE_WITH_TIMEOUT(contar(esperandoA(retenida)), 0, 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            contar(u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(m_cuenta)), 1, 60000);
-        otro->soltar();
-    } else {
-        candado.soltar();
-    }
+    candado.soltar();
     QVERIFY2(esperarLectura(fin), qPrintable(h->mensaje()));
     QCOMPARE(fin.size(), 1);
     QVERIFY(!candado.cancelo());
