@@ -388,7 +388,7 @@ bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGu
     Q_EMIT cargaChanged();
     if (!m_lector) {
         m_hiloLectura = new QThread;
-        m_lector = new LectorHoja(m_buzon, m_nombreConexion + u"_leer"_s);
+        m_lector = new LectorHoja(m_buzon, u"lector_"_s + m_nombreConexion);
         m_lector->moveToThread(m_hiloLectura);
         connect(m_hiloLectura, &QThread::finished, m_lector, &QObject::deleteLater);
         connect(m_hiloLectura, &QThread::finished, m_hiloLectura, &QObject::deleteLater);

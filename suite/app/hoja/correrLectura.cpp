@@ -427,11 +427,11 @@ ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan)
     return r;
 }
 
-ResultadoLectura correrLectura(const PlanLectura &plan)
+namespace {
+
+ResultadoLectura leerAbriendo(const PlanLectura &plan, bool abierta)
 {
     ResultadoLectura r;
-    const bool abierta = QSqlDatabase::contains(plan.nombreConexion)
-                         && QSqlDatabase::database(plan.nombreConexion, false).isOpen();
     QString error;
     if (!plan.conexion.abrir(plan.nombreConexion, &error, plan.contrasena.texto())) {
         r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
@@ -449,9 +449,23 @@ ResultadoLectura correrLectura(const PlanLectura &plan)
         db.close();
         return r;
     }
-    r = leerTabla(db, plan);
-    // The connection may be what failed: the next read opens it again.
-    if (!r.bien)
-        db.close();
-    return r;
+    return leerTabla(db, plan);
+}
+
+}  // namespace
+
+ResultadoLectura correrLectura(const PlanLectura &plan)
+{
+    const bool abierta = QSqlDatabase::contains(plan.nombreConexion)
+                         && QSqlDatabase::database(plan.nombreConexion, false).isOpen();
+    ResultadoLectura r = leerAbriendo(plan, abierta);
+    if (r.bien || !abierta)
+        return r;
+    // A kept connection the server dropped meanwhile (the local base started
+    // again) is opened again, once.
+    QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
+    if (QSqlQuery(db).exec(u"SELECT 1"_s))
+        return r;
+    db.close();
+    return leerAbriendo(plan, false);
 }

@@ -202,8 +202,11 @@ void EntornoAdministracion::cortarAlReiniciar()
 {
     baseLocal()->alReiniciar = [this] {
         for (const QString &nombre : QSqlDatabase::connectionNames()) {
+            // Another thread's connection is not this thread's to look at.
+            if (!nombre.startsWith(u"raspberry_"_s))
+                continue;
             const QSqlDatabase db = QSqlDatabase::database(nombre, false);
-            if (!nombre.startsWith(u"raspberry_"_s) || !db.isOpen())
+            if (!db.isOpen())
                 continue;
             QSqlQuery q(db);
             if (q.exec(u"SELECT pg_backend_pid()"_s) && q.next())
