@@ -7,6 +7,7 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_apertura_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
+#include "abrirYEsperar.h"
 #include "Medicion.h"
 #include "hoja/ModeloHoja.h"
 
@@ -56,13 +57,13 @@ int main(int argc, char **argv)
         hoja.contrasenaAdmin = [] { return QString(); };
         QElapsedTimer reloj;
         reloj.start();
-        if (!hoja.abrir(tabla)) {
+        if (!abrirYEsperar(&hoja, tabla)) {
             salida << hoja.mensaje() << Qt::endl;
             return 1;
         }
         const double primera = double(reloj.nsecsElapsed()) / 1e6;
 
-        const double abrir = banco::medianaDe(kVueltas, [&] { hoja.abrir(tabla); });
+        const double abrir = banco::medianaDe(kVueltas, [&] { abrirYEsperar(&hoja, tabla); });
         const int filas = hoja.total();
         QSqlQuery q(aparte);
         const double conteo = banco::medianaDe(kVueltas, [&] { q.exec(u"SELECT count(*) FROM "_s + tabla); });

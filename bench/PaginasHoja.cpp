@@ -9,6 +9,7 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_paginas_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
+#include "abrirYEsperar.h"
 #include "BaseEmpresa.h"
 #include "Medicion.h"
 #include "guardasSql.h"
@@ -86,7 +87,7 @@ int main(int argc, char **argv)
         ModeloHoja hoja(conexion, QString());
         hoja.contrasenaLocal = [clave] { return clave; };
         hoja.contrasenaAdmin = [clave] { return clave; };
-        if (!hoja.abrir(tabla)) {
+        if (!abrirYEsperar(&hoja, tabla)) {
             salida << hoja.mensaje() << Qt::endl;
             return 1;
         }

@@ -9,6 +9,7 @@
 //   QT_QPA_PLATFORM=offscreen ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_pantalla_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
+#include "abrirYEsperar.h"
 #include "EntornoQml.h"
 #include "Medicion.h"
 #include "SesionBanco.h"
@@ -117,7 +118,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 2; ++i) {
         ModeloHoja hoja(base.conexion(), base.claveSuperusuario());
         hoja.contrasenaAdmin = [] { return QString(); };
-        if (!hoja.abrir(tablas[i])) {
+        if (!abrirYEsperar(&hoja, tablas[i])) {
             salida << hoja.mensaje() << Qt::endl;
             return 1;
         }

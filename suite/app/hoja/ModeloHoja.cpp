@@ -1,6 +1,7 @@
 #include "ModeloHoja.h"
 
 #include "CeldaPg.h"
+#include "LectorHoja.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
 #include "filtrosHoja.h"
@@ -28,24 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic_int s_conexionesHoja{0};
-
-// The types whose values the driver turns into something that loses part of
-// them (infinity, BC, 24:00:00, a time's zone, a fraction that rounds into
-// the next second, an oid past 2^31): read as text, held as the sheet holds
-// them (valorDeBase).
-bool leidaComoTexto(const ColumnaHoja &c)
-{
-    static const QStringList tipos{u"timestamptz"_s, u"timestamp"_s, u"time"_s, u"timetz"_s, u"date"_s};
-    return c.tipoValor() == u"otro" || tipos.contains(c.tipoBaseValor());
-}
-
-QString citadas(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo = {})
-{
-    QStringList partes;
-    for (int i : indices)
-        partes.append(citarIdentificador(columnas.at(i).nombre) + sufijo);
-    return partes.join(u", "_s);
-}
 
 }  // namespace
 
@@ -78,6 +61,10 @@ ModeloHoja::~ModeloHoja()
         const QMutexLocker cerrojo(&m_buzon->mutex);
         m_buzon->hoja = nullptr;
     }
+    // The reader ends once its read under way does, and takes its connection
+    // and thread with it.
+    if (m_hiloLectura)
+        m_hiloLectura->quit();
     if (QSqlDatabase::contains(m_nombreConexion)) {
         bd().close();
         QSqlDatabase::removeDatabase(m_nombreConexion);
@@ -371,228 +358,91 @@ int ModeloHoja::filaDeClave(const QVariant &clave) const
 
 bool ModeloHoja::abrir(const QString &tabla)
 {
-    return abrirTabla(tabla, 0);
+    return abrirTabla(tabla, 0, false);
 }
 
-bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes)
+bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGuardar)
 {
-    if (ocupadaGuardando())
-        return false;
-    if (!asegurarConexion())
-        return false;
-    QSqlDatabase db = bd();
+    if (!trasGuardar && m_guardando)
+        return !ocupada();
+    PlanLectura plan;
+    plan.conexion = m_conexion;
+    plan.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
+    plan.tabla = tabla;
+    plan.enLocal = enLocal;
+    plan.exportaSiempre = enLocal || bool(contrasenaAdmin);
+    plan.tablaAntes = m_tabla;
+    for (const ColumnaHoja &c : std::as_const(m_columnas))
+        plan.columnasAntes.append(c.nombre);
+    plan.filtrosAntes = m_filtros;
+    plan.cargadosAntes = cargadosAntes;
 
-    const qsizetype punto = tabla.indexOf(u'.');
-    const QString esquema = punto >= 1 ? tabla.left(punto) : u"public"_s;
-    const QString nombre = punto >= 1 ? tabla.mid(punto + 1) : tabla;
-
-    // The names are matched exactly, as bound values, against the catalogue:
-    // only a name the catalogue gave back reaches a statement, and then only
-    // through citarIdentificador.
-    quint32 oid = 0;
-    bool soloLecturaCatalogo = true;
-    {
-        QSqlQuery q(db);
-        q.prepare(u"SELECT c.oid, has_table_privilege(c.oid, 'INSERT'), "
-                  "coalesce(obj_description(c.oid, 'pg_class'), '') FROM pg_class c "
-                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                  "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r','p')"_s);
-        q.addBindValue(esquema);
-        q.addBindValue(nombre);
-        if (!q.exec() || !q.next()) {
-            const QString error = q.lastError().isValid() ? textoError(q.lastError()) : QString();
-            fijarMensaje(error.isEmpty() ? u"No existe la tabla %1"_s.arg(tabla) : error, true);
-            return false;
-        }
-        oid = q.value(0).toUInt();
-        soloLecturaCatalogo = !q.value(1).toBool() || q.value(2).toString() == u"ulmavera:interna";
+    // The catalogue, the choices and the rows take the reader's connection
+    // and, on a table someone holds, up to the sheet's bound: the window does
+    // not wait for them. A sheet gone meanwhile gets no result, and a later
+    // opening makes this one's result stale.
+    const int numero = ++m_aperturas;
+    m_abriendo = true;
+    m_avisoApertura.clear();
+    m_cargando = true;
+    Q_EMIT cargaChanged();
+    if (!m_lector) {
+        m_hiloLectura = new QThread;
+        m_lector = new LectorHoja(m_buzon, u"lector_"_s + m_nombreConexion);
+        m_lector->moveToThread(m_hiloLectura);
+        connect(m_hiloLectura, &QThread::finished, m_lector, &QObject::deleteLater);
+        connect(m_hiloLectura, &QThread::finished, m_hiloLectura, &QObject::deleteLater);
+        m_hiloLectura->start();
     }
-
-    const bool exportar = leerPuedeExportar(oid);
-
-    QList<ColumnaHoja> columnas;
-    {
-        QSqlQuery q(db);
-        // A type of another schema keeps its schema in its name, so that one
-        // called numeric or timestamptz is "otro" here, never a number or a time.
-        q.prepare(u"SELECT a.attname, CASE WHEN t.typnamespace = 'pg_catalog'::regnamespace THEN t.typname::text "
-                  "ELSE t.typnamespace::regnamespace::text || '.' || t.typname END, "
-                  "a.attidentity <> '' OR a.attgenerated <> '', "
-                  "coalesce(col_description(a.attrelid, a.attnum), '') = 'ulmavera:solo-ad', "
-                  "coalesce((SELECT k.n FROM pg_index i, unnest(i.indkey) WITH ORDINALITY AS k(att, n) "
-                  "WHERE i.indrelid = a.attrelid AND i.indisprimary AND k.att = a.attnum), 0) "
-                  "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
-                  "WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s);
-        q.addBindValue(oid);
-        if (!q.exec()) {
-            fijarMensaje(textoError(q.lastError()), true);
-            return false;
-        }
-        while (q.next()) {
-            ColumnaHoja c;
-            c.nombre = q.value(0).toString();
-            c.tipoBase = q.value(1).toString();
-            c.tipo = tipoColumna(c.tipoBase);
-            c.generada = q.value(2).toBool();
-            c.soloAd = q.value(3).toBool();
-            c.posicionClave = q.value(4).toInt();
-            c.pk = c.posicionClave > 0;
-            c.editable = !soloLecturaCatalogo && !c.generada && !c.soloAd && c.tipo != u"json" && c.tipo != u"otro";
-            columnas.append(c);
-        }
-    }
-
-    const QHash<QString, QVariantList> opciones = leerOpciones(oid);
-    for (ColumnaHoja &c : columnas)
-        c.opciones = opciones.value(c.nombre);
-    leerDominios(oid, columnas);
-
-    Definicion def;
-    def.tablaCitada = citarIdentificador(esquema) + u'.' + citarIdentificador(nombre);
-    def.columnas = columnas;
-    for (int i = 0; i < columnas.size(); ++i) {
-        if (columnas.at(i).pk)
-            def.clave.append(i);
-    }
-    std::sort(def.clave.begin(), def.clave.end(),
-              [&](int a, int b) { return columnas.at(a).posicionClave < columnas.at(b).posicionClave; });
-    const bool otraTabla = tabla != m_tabla;
-    if (!otraTabla) {
-        // The filters stay on a reopening, but only where their column is
-        // still the same one: a filter on a column dropped meanwhile would
-        // make every later reading fail.
-        for (auto it = m_filtros.cbegin(); it != m_filtros.cend(); ++it) {
-            const int i = it.key();
-            if (i < columnas.size() && i < m_columnas.size() && columnas.at(i).nombre == m_columnas.at(i).nombre)
-                def.filtros.insert(i, it.value());
-        }
-    }
-
-    int indiceClave = -1;
-    for (int i = 0; i < columnas.size() && indiceClave < 0; ++i) {
-        if (columnas.at(i).pk)
-            indiceClave = i;
-    }
-
-    // The new columns are published only together with their rows: a failed
-    // reading leaves the previous table whole.
-    const bool bien = cargarDefinicion(def, soloLecturaCatalogo, otraTabla ? 0 : cargadosAntes, [&] {
-        if (otraTabla)
-            m_ordenColumna = -1;
-        m_filtros = def.filtros;
-        m_tabla = tabla;
-        m_puedeExportar = exportar;
-        m_esquema = esquema;
-        m_nombreTabla = nombre;
-        m_tablaCitada = def.tablaCitada;
-        m_columnas = columnas;
-        m_clave = def.clave;
-        m_indiceClave = indiceClave;
-        m_claveSimple = def.clave.size() == 1;
-    });
-    if (!bien)
-        return false;
-    fijarMensaje(m_soloLectura ? textoSoloLectura() : QString(), false);
+    QMetaObject::invokeMethod(
+        m_lector,
+        [lector = m_lector, plan = std::make_shared<PlanLectura>(std::move(plan)), numero, trasGuardar] {
+            lector->leer(numero, trasGuardar, *plan);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
-void ModeloHoja::leerDominios(quint32 oid, QList<ColumnaHoja> &columnas)
+void ModeloHoja::alTerminarApertura(int numero, bool trasGuardar, const ResultadoLectura &r)
 {
-    // A domain's values are its base type's, down any chain of domains; only
-    // the server's own types are known by their names.
-    QSqlQuery q(bd());
-    q.prepare(u"WITH RECURSIVE cadena (columna, tipo, paso) AS ("
-              " SELECT a.attname, a.atttypid, 0 FROM pg_attribute a"
-              " WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped"
-              " UNION ALL"
-              " SELECT c.columna, t.typbasetype, c.paso + 1 FROM cadena c JOIN pg_type t ON t.oid = c.tipo"
-              " WHERE t.typtype = 'd')"
-              " SELECT DISTINCT ON (c.columna) c.columna, t.typname, t.typnamespace = 'pg_catalog'::regnamespace"
-              " FROM cadena c JOIN pg_type t ON t.oid = c.tipo WHERE c.paso > 0"
-              " ORDER BY c.columna, c.paso DESC"_s);
-    q.addBindValue(oid);
-    if (!q.exec())
+    if (numero != m_aperturas)
         return;
-    while (q.next()) {
-        if (!q.value(2).toBool())
-            continue;
-        for (ColumnaHoja &c : columnas) {
-            if (c.nombre == q.value(0).toString()) {
-                c.tipoBaseDominio = q.value(1).toString();
-                c.tipoDominio = tipoColumna(c.tipoBaseDominio);
-            }
-        }
-    }
+    m_abriendo = false;
+    m_cargando = false;
+    if (trasGuardar)
+        alReleerGuardado(r);
+    else if (r.bien)
+        publicarApertura(r);
+    else
+        fijarMensaje(r.mensaje, true);
+    Q_EMIT cargaChanged();
+    Q_EMIT lecturaTerminada(r.bien);
 }
 
-bool ModeloHoja::leerPuedeExportar(quint32 oid)
+void ModeloHoja::publicarApertura(const ResultadoLectura &r)
 {
-    if (enLocal || contrasenaAdmin)
-        return true;
-    QSqlDatabase db = bd();
-    QSqlQuery existe(db);
-    if (!existe.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !existe.next()
-        || !existe.value(0).toBool())
-        return false;
-    QSqlQuery q(db);
-    q.prepare(u"SELECT ulmavera.puedo_exportar(?::oid::regclass)"_s);
-    q.addBindValue(oid);
-    return q.exec() && q.next() && q.value(0).toBool();
-}
-
-QHash<QString, QVariantList> ModeloHoja::leerOpciones(quint32 oid)
-{
-    struct Referencia
-    {
-        QString columna, tabla, referida;
-    };
-    QList<Referencia> referencias;
-    QSqlDatabase db = bd();
-    {
-        QSqlQuery q(db);
-        q.prepare(u"SELECT a.attname, nf.nspname, cf.relname, af.attname FROM pg_constraint k "
-                  "JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = k.conkey[1] "
-                  "JOIN pg_class cf ON cf.oid = k.confrelid JOIN pg_namespace nf ON nf.oid = cf.relnamespace "
-                  "JOIN pg_attribute af ON af.attrelid = k.confrelid AND af.attnum = k.confkey[1] "
-                  "WHERE k.conrelid = ? AND k.contype = 'f'"_s);
-        q.addBindValue(oid);
-        if (!q.exec())
-            return {};
-        while (q.next()) {
-            referencias.append({q.value(0).toString(),
-                                citarIdentificador(q.value(1).toString()) + u'.'
-                                    + citarIdentificador(q.value(2).toString()),
-                                citarIdentificador(q.value(3).toString())});
-        }
-    }
-
-    QHash<QString, QVariantList> opciones;
-    // The lists share one bound: a busy table leaves its column without
-    // choices rather than holding the window for each of them in turn.
-    const QDeadlineTimer plazo(kEsperaVentanaMs);
-    for (const Referencia &r : referencias) {
-        const qint64 queda = plazo.remainingTime();
-        if (queda <= 0)
-            break;
-        QString error;
-        // Declared before the end of the transaction so that its prepared
-        // statement is released outside it.
-        QSqlQuery q(db);
-        if (!empezarLectura(db, r.tabla, &error, int(std::min<qint64>(queda, kEsperaVentanaMs))))
-            continue;
-        QVariantList lista;
-        q.setForwardOnly(true);
-        if (q.exec(u"SELECT "_s + r.referida + u"::text FROM "_s + r.tabla + u" ORDER BY 1 LIMIT "_s
-                   + QString::number(kOpciones))) {
-            while (q.next()) {
-                const QString valor = q.value(0).toString();
-                lista.append(QVariantMap{{u"valor"_s, valor}, {u"texto"_s, valor}});
-            }
-        }
-        terminarLectura(db);
-        opciones.insert(r.columna, lista);
-    }
-    return opciones;
+    // The new columns are published only together with their rows: a failed
+    // reading leaves the previous table whole.
+    const DefinicionHoja &def = r.def;
+    tomarLectura(LecturaHoja(r.lectura), r.soloLecturaCatalogo, r.limite, [&] {
+        if (r.otraTabla)
+            m_ordenColumna = -1;
+        m_filtros = def.filtros;
+        m_tabla = r.tabla;
+        m_puedeExportar = r.exportar;
+        m_hayAjuste = r.hayAjuste;
+        m_esquema = r.esquema;
+        m_nombreTabla = r.nombre;
+        m_tablaCitada = def.tablaCitada;
+        m_columnas = def.columnas;
+        m_clave = def.clave;
+        m_indiceClave = r.indiceClave;
+        m_claveSimple = def.clave.size() == 1;
+    });
+    if (!m_avisoApertura.isEmpty())
+        fijarMensaje(m_avisoApertura, false);
+    else
+        fijarMensaje(m_soloLectura ? textoSoloLectura() : QString(), false);
 }
 
 // --- reading rows ----------------------------------------------------------
@@ -602,213 +452,17 @@ ModeloHoja::Definicion ModeloHoja::definicion() const
     return {m_tablaCitada, m_columnas, m_clave, m_filtros};
 }
 
-bool ModeloHoja::hayAjuste() const
-{
-    return existeTabla(bd(), u"scada.ajuste"_s);
-}
-
-bool ModeloHoja::condicionFiltros(const Definicion &def, QString *condicion, QVariantList *valores,
-                                  QString *error) const
-{
-    condicion->clear();
-    QString zona;
-    for (auto it = def.filtros.cbegin(); it != def.filtros.cend(); ++it) {
-        if (it.key() < 0 || it.key() >= def.columnas.size()) {
-            *error = u"Esa columna no existe"_s;
-            return false;
-        }
-        const ColumnaHoja &columna = def.columnas.at(it.key());
-        // The plant's zone is looked up only when a date-time filter needs it.
-        if (zona.isEmpty() && columna.tipoValor() == u"fechahora")
-            zona = zonaPlanta(hayAjuste());
-        const QString sql = sqlFiltro(columna, it.value(), zona, valores, error);
-        if (sql.isEmpty())
-            return false;
-        if (!condicion->isEmpty())
-            condicion->append(u" AND "_s);
-        condicion->append(u'(' + sql + u')');
-    }
-    return true;
-}
-
 bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lectura, bool contar, int limite)
 {
-    const int n = int(def.columnas.size());
-
-    // Rows are ordered and paged by the whole primary key, compared as a row,
-    // and by their physical address only when the table has no key. The key
-    // items are read as text, so that a page boundary is bound back exactly
-    // (microseconds, numeric digits) and cast by the server to the column's
-    // own type.
-    const bool porCtid = def.clave.isEmpty();
-    const QString claves = porCtid ? u"ctid"_s : citadas(def.columnas, def.clave);
-    const QString itemsClave = porCtid ? u"ctid"_s : citadas(def.columnas, def.clave, u"::text"_s);
-    // ORDER BY names the key columns by their place in the select list: by
-    // name they would be ambiguous with the key items, which carry the same
-    // names.
-    QStringList posiciones;
-    if (porCtid)
-        posiciones.append(QString::number(n + 1));
-    for (int i : def.clave)
-        posiciones.append(QString::number(i + 1));
-    // Values the driver would not keep are read as the server's text; a key
-    // column's value comes from its key item, which is text already.
-    QStringList items;
-    QList<int> deClave(n, -1);
-    for (int i = 0; i < n; ++i) {
-        const ColumnaHoja &c = def.columnas.at(i);
-        deClave[i] = porCtid ? -1 : int(def.clave.indexOf(i));
-        items.append(citarIdentificador(c.nombre) + (leidaComoTexto(c) && deClave[i] < 0 ? u"::text"_s : QString()));
-    }
-    QString lista = items.join(u", "_s);
-    lista += (lista.isEmpty() ? QString() : u", "_s) + itemsClave;
-
-    QString condicion;
-    QVariantList valores;
     QString error;
-    if (!condicionFiltros(def, &condicion, &valores, &error)) {
-        fijarMensaje(error, true);
-        return false;
-    }
-    QStringList condiciones;
-    if (!condicion.isEmpty())
-        condiciones.append(condicion);
-    QVariantList valoresFilas = valores;
-    if (modo == ModoLectura::Siguientes) {
-        if (porCtid) {
-            condiciones.append(u"ctid > ?::tid"_s);
-            valoresFilas.append(m_ultimaClave.toString());
-        } else {
-            const QVariantList ultima = m_ultimaClave.toList();
-            QStringList marcas;
-            for (int i = 0; i < def.clave.size(); ++i) {
-                marcas.append(u"?"_s);
-                valoresFilas.append(ultima.value(i));
-            }
-            condiciones.append(u"("_s + claves + u") > ("_s + marcas.join(u", "_s) + u')');
-        }
-    }
-    const QString where = condiciones.isEmpty() ? QString() : u" WHERE "_s + condiciones.join(u" AND "_s);
-
-    QString sql;
-    if (modo == ModoLectura::Ultimos) {
-        QStringList descendente;
-        for (const QString &p : std::as_const(posiciones))
-            descendente.append(p + u" DESC"_s);
-        sql = u"SELECT * FROM (SELECT "_s + lista + u" FROM "_s + def.tablaCitada + where + u" ORDER BY "_s
-              + descendente.join(u", "_s) + u" LIMIT "_s + QString::number(kUltimos) + u") AS ultimos ORDER BY "_s
-              + posiciones.join(u", "_s);
-    } else if (modo != ModoLectura::SoloConteo) {
-        sql = u"SELECT "_s + lista + u" FROM "_s + def.tablaCitada + where + u" ORDER BY "_s
-              + posiciones.join(u", "_s) + u" LIMIT "_s
-              + QString::number(limite);
-    }
-
-    QSqlDatabase db = bd();
-    // The queries outlive the rollback, so that their prepared statements are
-    // released outside the transaction even when it failed.
-    QSqlQuery filas(db);
-    QSqlQuery conteo(db);
-    if (!empezarLectura(db, def.tablaCitada, &error)) {
-        fijarMensaje(error, true);
-        return false;
-    }
-    if (!sql.isEmpty()) {
-        filas.setForwardOnly(true);
-        // A numeric value as the decimal text the base holds: a double would
-        // round it, and a save would write the rounded number back.
-        filas.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        bool bien = filas.prepare(sql);
-        for (const QVariant &v : std::as_const(valoresFilas))
-            filas.addBindValue(v);
-        bien = bien && filas.exec();
-        if (!bien) {
-            const QString texto = textoError(filas.lastError());
-            terminarLectura(db);
-            fijarMensaje(texto, true);
-            return false;
-        }
-        const int claveEn = n;
-        const int enClave = porCtid ? 1 : int(def.clave.size());
-        while (filas.next()) {
-            FilaHoja fila;
-            fila.valores.reserve(n);
-            for (int i = 0; i < n; ++i) {
-                const ColumnaHoja &c = def.columnas.at(i);
-                const bool deTexto = leidaComoTexto(c) && deClave[i] >= 0;
-                fila.valores.append(valorDeBase(c, filas.value(deTexto ? claveEn + deClave[i] : i)));
-            }
-            fila.originales = fila.valores;
-            lectura->filas.append(std::move(fila));
-            if (porCtid) {
-                lectura->ultimaClave = filas.value(claveEn).toString();
-            } else {
-                QVariantList clave;
-                for (int i = 0; i < enClave; ++i)
-                    clave.append(filas.value(claveEn + i).toString());
-                lectura->ultimaClave = clave;
-            }
-        }
-    }
-    if (contar) {
-        lectura->total = int(lectura->filas.size());
-        conteo.setForwardOnly(true);
-        bool bien = conteo.prepare(u"SELECT count(*) FROM "_s + def.tablaCitada
-                                   + (condicion.isEmpty() ? QString() : u" WHERE "_s + condicion));
-        for (const QVariant &v : std::as_const(valores))
-            conteo.addBindValue(v);
-        if (bien && conteo.exec() && conteo.next())
-            lectura->total = int(std::min<qlonglong>(conteo.value(0).toLongLong(), std::numeric_limits<int>::max()));
-    }
-    terminarLectura(db);
-    return true;
-}
-
-// A read writes nothing: said so to the server as its transaction begins,
-// before the lock and the rules check. What keeps a department's code from
-// running is that check; this only keeps a read from writing. `esperaMs`,
-// when given, bounds this transaction's waits below the connection's.
-bool ModeloHoja::empezarLectura(QSqlDatabase db, const QString &tablaCitada, QString *error, int esperaMs)
-{
-    QSqlQuery inicio(db);
-    if (!inicio.exec(u"BEGIN READ ONLY"_s)) {
-        *error = textoError(inicio.lastError());
-        return false;
-    }
-    if (esperaMs > 0 && !acotarEspera(db, esperaMs, true)) {
-        // Its query's error is not kept on the connection.
-        *error = u"No se pudo preparar la lectura"_s;
-        terminarLectura(db);
-        return false;
-    }
-    QString texto;
-    if (reservarLectura(db, tablaCitada, enLocal, &texto))
+    if (leerFilasHoja(bd(), enLocal, def, modo, m_ultimaClave, lectura, contar, limite, &error))
         return true;
-    terminarLectura(db);
-    *error = textoError(texto);
+    fijarMensaje(error, true);
     return false;
 }
 
-void ModeloHoja::terminarLectura(QSqlDatabase db)
+void ModeloHoja::tomarLectura(Lectura &&lectura, bool soloLectura, int limite, const std::function<void()> &publicar)
 {
-    db.rollback();
-}
-
-bool ModeloHoja::cargarDefinicion(const Definicion &def, bool soloLectura, int cargadosAntes,
-                                  const std::function<void()> &publicar)
-{
-    const bool conFiltros = !def.filtros.isEmpty();
-    const int limite = conFiltros ? cargadosAntes + kPagina : kUltimos;
-    m_cargando = true;
-    Q_EMIT cargaChanged();
-    Lectura lectura;
-    const bool bien =
-        leerFilas(def, conFiltros ? ModoLectura::Primeros : ModoLectura::Ultimos, &lectura, true, limite);
-    m_cargando = false;
-    if (!bien) {
-        Q_EMIT cargaChanged();
-        return false;
-    }
     beginResetModel();
     if (publicar)
         publicar();
@@ -818,18 +472,30 @@ bool ModeloHoja::cargarDefinicion(const Definicion &def, bool soloLectura, int c
     m_soloLectura = soloLectura || m_indiceClave < 0 || !m_claveSimple || !bloqueoEscritura.isEmpty();
     m_total = lectura.total;
     m_ultimaClave = lectura.ultimaClave;
-    m_masEnBase = conFiltros && m_filas.size() == limite;
+    m_masEnBase = !m_filtros.isEmpty() && m_filas.size() == limite;
     fijarHayMas();
     endResetModel();
     Q_EMIT tablaChanged();
     Q_EMIT cambiosChanged();
     Q_EMIT cargaChanged();
-    return true;
 }
 
 bool ModeloHoja::cargar(bool soloLectura, bool conservar)
 {
-    return cargarDefinicion(definicion(), soloLectura, conservar ? int(m_filas.size()) : 0, {});
+    const bool conFiltros = !m_filtros.isEmpty();
+    const int limite = conFiltros ? (conservar ? int(m_filas.size()) : 0) + kPagina : kUltimos;
+    m_cargando = true;
+    Q_EMIT cargaChanged();
+    Lectura lectura;
+    const bool bien =
+        leerFilas(definicion(), conFiltros ? ModoLectura::Primeros : ModoLectura::Ultimos, &lectura, true, limite);
+    m_cargando = false;
+    if (!bien) {
+        Q_EMIT cargaChanged();
+        return false;
+    }
+    tomarLectura(std::move(lectura), soloLectura, limite, {});
+    return true;
 }
 
 void ModeloHoja::agregarAlFinal(QList<FilaHoja> &&nuevas)
@@ -900,7 +566,7 @@ void ModeloHoja::cargarMas()
 
 bool ModeloHoja::recargar()
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return false;
     if (m_tabla.isEmpty() || hayCambios())
         return false;
@@ -937,7 +603,7 @@ bool ModeloHoja::recargarNuevos()
 
 bool ModeloHoja::fijarFiltro(int columna, const QString &tipo, const QVariantList &valores)
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return false;
     if (hayCambios()) {
         fijarMensaje(u"Guarda los cambios antes de filtrar"_s, true);
@@ -966,7 +632,7 @@ bool ModeloHoja::fijarFiltro(int columna, const QString &tipo, const QVariantLis
 
 void ModeloHoja::quitarFiltro(int columna)
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return;
     if (!m_filtros.contains(columna))
         return;
@@ -981,7 +647,7 @@ void ModeloHoja::quitarFiltro(int columna)
 
 void ModeloHoja::ordenarPor(int columna)
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return;
     if (columna < 0 || columna >= m_columnas.size())
         return;
@@ -1018,13 +684,13 @@ QStringList ModeloHoja::turnos()
 
 std::optional<ConsultaExportar> ModeloHoja::consultaExportar() const
 {
-    if (m_tabla.isEmpty() || !m_puedeExportar || !QSqlDatabase::contains(m_nombreConexion))
+    if (m_tabla.isEmpty() || !m_puedeExportar)
         return std::nullopt;
     const Definicion def = definicion();
     QString condicion;
     QVariantList valores;
     QString error;
-    if (!condicionFiltros(def, &condicion, &valores, &error))
+    if (!condicionFiltrosHoja(def, m_hayAjuste, &condicion, &valores, &error))
         return std::nullopt;
     const QString where = condicion.isEmpty() ? QString() : u" WHERE "_s + condicion;
     QList<int> todas(m_columnas.size());
@@ -1035,8 +701,8 @@ std::optional<ConsultaExportar> ModeloHoja::consultaExportar() const
     consulta.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
     consulta.local = enLocal;
     consulta.tabla = m_tablaCitada;
-    consulta.sql = u"SELECT "_s + citadas(m_columnas, todas) + u" FROM "_s + m_tablaCitada + where + u" ORDER BY "_s
-                   + (m_clave.isEmpty() ? u"ctid"_s : citadas(m_columnas, m_clave));
+    consulta.sql = u"SELECT "_s + citadasHoja(m_columnas, todas) + u" FROM "_s + m_tablaCitada + where + u" ORDER BY "_s
+                   + (m_clave.isEmpty() ? u"ctid"_s : citadasHoja(m_columnas, m_clave));
     consulta.sqlConteo = u"SELECT count(*) FROM "_s + m_tablaCitada + where;
     consulta.valores = valores;
     for (const ColumnaHoja &c : m_columnas)

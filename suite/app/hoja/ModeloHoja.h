@@ -5,6 +5,7 @@
 #include "ConexionBd.h"
 #include "ConsultaExportar.h"
 #include "correrGuardado.h"
+#include "correrLectura.h"
 #include "FilaHoja.h"
 #include "FiltroHoja.h"
 #include "ProveedorContrasena.h"
@@ -29,10 +30,12 @@
 #include <optional>
 
 class QSqlError;
+class QThread;
+class LectorHoja;
 class ModeloHoja;
 
-// Where a save's thread leaves its result: the sheet while it lives. The
-// thread holds the lock while it posts, the sheet while it goes.
+// Where a save's or an opening's thread leaves its result: the sheet while
+// it lives. The thread holds the lock while it posts, the sheet while it goes.
 struct BuzonGuardado
 {
     QMutex mutex;
@@ -73,14 +76,6 @@ public:
         RolImagen,
     };
     Q_ENUM(Rol)
-
-    // How leerFilas reads.
-    enum class ModoLectura {
-        Ultimos,     // the last 2000 rows by key, in ascending key order
-        Primeros,    // the first `limite` rows by key
-        Siguientes,  // the first `limite` rows after ultimaClave
-        SoloConteo,  // only the count
-    };
 
     static constexpr int kUltimos = 2000;
     static constexpr int kPagina = 500;
@@ -149,6 +144,11 @@ public:
 
     Q_INVOKABLE void cargarMas();
     Q_INVOKABLE int anchoTexto(int columna, const QFont &fuente) const;
+    // The table is read on a thread of its own with its own connection, so
+    // that the window keeps drawing; meanwhile cargando is true, the rows
+    // shown are the previous ones and they take no edit. False when refused
+    // at once (the message says why); lecturaTerminada tells how it ended.
+    // An opening started meanwhile takes the place of this one.
     Q_INVOKABLE bool abrir(const QString &tabla);
     Q_INVOKABLE bool recargar();
     Q_INVOKABLE QVariant clavePrimaria(int fila) const;
@@ -213,6 +213,7 @@ Q_SIGNALS:
     void guardandoChanged();
     void guardarTerminado(bool bien);
     void cargaChanged();
+    void lecturaTerminada(bool bien);
 
 public:
     // A server error as the sheet shows it: its first line, without the
@@ -222,60 +223,41 @@ public:
     static QString textoError(const QSqlError &error);
 
 private:
+    friend class LectorHoja;
 
-    // What a read needs of the table: the table is described apart from the
-    // members so that a new table's columns are published only together with
-    // its rows.
-    struct Definicion
-    {
-        QString tablaCitada;
-        QList<ColumnaHoja> columnas;
-        QList<int> clave;  // the key columns in key order; empty: rows are told apart by ctid
-        QMap<int, FiltroHoja> filtros;
-    };
-    struct Lectura
-    {
-        QList<FilaHoja> filas;
-        QVariant ultimaClave;
-        int total = 0;
-    };
+    using Definicion = DefinicionHoja;
+    using Lectura = LecturaHoja;
 
     QSqlDatabase bd() const;
     // abrir, reading with filters at least `cargadosAntes` rows of the same
-    // table again.
-    bool abrirTabla(const QString &tabla, int cargadosAntes);
+    // table again; after a save, its end waits for the rows read again.
+    bool abrirTabla(const QString &tabla, int cargadosAntes, bool trasGuardar);
+    void alTerminarApertura(int numero, bool trasGuardar, const ResultadoLectura &r);
+    void publicarApertura(const ResultadoLectura &r);
     bool asegurarConexion();
     void fijarMensaje(const QString &texto, bool esError);
     QString textoSoloLectura() const;
     Definicion definicion() const;
-    // Reads the first rows of `def` and, inside one model reset, runs
-    // `publicar` (the new table's members) and takes the rows; nothing changes
-    // when the reading fails.
-    bool cargarDefinicion(const Definicion &def, bool soloLectura, int cargadosAntes,
-                          const std::function<void()> &publicar);
+    // Inside one model reset, runs `publicar` (the new table's members) and
+    // takes the rows read with `limite`.
+    void tomarLectura(Lectura &&lectura, bool soloLectura, int limite, const std::function<void()> &publicar);
     bool cargar(bool soloLectura, bool conservar);
     bool leerFilas(const Definicion &def, ModoLectura modo, Lectura *lectura, bool contar, int limite);
-    // One read-only transaction of the sheet's connection with the table
-    // reserved (empezarLectura), then rolled back (terminarLectura).
-    bool empezarLectura(QSqlDatabase db, const QString &tablaCitada, QString *error, int esperaMs = 0);
-    void terminarLectura(QSqlDatabase db);
     // The next rows of the table into the reserve; false, with the message
     // set, when they could not be read.
     bool leerReserva();
     void fijarHayMas();
     bool recargarNuevos();
-    bool condicionFiltros(const Definicion &def, QString *condicion, QVariantList *valores, QString *error) const;
     void agregarAlFinal(QList<FilaHoja> &&nuevas);
-    QHash<QString, QVariantList> leerOpciones(quint32 oid);
-    void leerDominios(quint32 oid, QList<ColumnaHoja> &columnas);
-    bool leerPuedeExportar(quint32 oid);
-    bool hayAjuste() const;
-    // Saving: the pending work as statements, written on another thread.
+    // Saving: what the save needs but its statements, which its thread makes.
     PlanGuardado planGuardado() const;
     void alTerminarGuardado(const ResultadoGuardado &r);
-    // While a save runs the rows are the ones being written: every change
-    // waits, with the message saying so.
-    bool ocupadaGuardando();
+    // The end of a save once its rows were read again, or could not be.
+    void alReleerGuardado(const ResultadoLectura &r);
+    // While a save runs the rows are the ones being written, and while a
+    // table is being opened they are about to go: every change waits, with
+    // the message saying so.
+    bool ocupada();
     bool esTablaTurnos() const { return m_tabla == u"scada.turno"; }
     void anunciarFila(int fila);
 
@@ -304,8 +286,20 @@ private:
     int m_total = 0;
     bool m_soloLectura = true;
     bool m_puedeExportar = false;
+    bool m_hayAjuste = false;
     QString m_mensaje;
     bool m_mensajeEsError = false;
     bool m_guardando = false;
+    // The number of the last opening begun, and whether it is still out:
+    // the result of an earlier one is dropped.
+    int m_aperturas = 0;
+    bool m_abriendo = false;
+    // The openings' reader and its thread, made at the first opening. They
+    // outlive the sheet until the read under way ends: nothing waits for it.
+    QThread *m_hiloLectura = nullptr;
+    LectorHoja *m_lector = nullptr;
+    // What the sheet says once the opening under way ends well, in place of
+    // its usual words.
+    QString m_avisoApertura;
     std::shared_ptr<BuzonGuardado> m_buzon;
 };

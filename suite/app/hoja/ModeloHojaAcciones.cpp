@@ -38,7 +38,7 @@ QString tipoNuevaColumna(const QString &tipo)
 
 bool ModeloHoja::fijarFoto(int fila, int columna, const QUrl &archivo)
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return false;
     if (m_soloLectura || fila < 0 || fila >= m_filas.size() || columna < 0 || columna >= m_columnas.size()
         || m_columnas.at(columna).tipo != u"imagen") {
@@ -116,7 +116,7 @@ QString ModeloHoja::copiarRango(int r0, int c0, int r1, int c1) const
 
 QVariantMap ModeloHoja::pegarTexto(int renglon, int columna, const QString &texto)
 {
-    if (ocupadaGuardando()) {
+    if (ocupada()) {
         return QVariantMap{{u"celdas"_s, 0}, {u"renglonesNuevos"_s, 0}, {u"errores"_s, QStringList{m_mensaje}}};
     }
     int celdas = 0;
@@ -182,7 +182,7 @@ QVariantMap ModeloHoja::pegarTexto(int renglon, int columna, const QString &text
 
 bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return false;
     if (!bloqueoEscritura.isEmpty()) {
         fijarMensaje(bloqueoEscritura, true);
@@ -264,7 +264,8 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
         return false;
     }
     abrir(m_tabla);
-    fijarMensaje(u"Columna %1 agregada"_s.arg(nombre), false);
+    m_avisoApertura = u"Columna %1 agregada"_s.arg(nombre);
+    fijarMensaje(m_avisoApertura, false);
     return true;
 }
 
@@ -281,7 +282,7 @@ bool ModeloHoja::esCapitan(int fila) const
 
 bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return false;
     if (!bloqueoEscritura.isEmpty()) {
         fijarMensaje(bloqueoEscritura, true);

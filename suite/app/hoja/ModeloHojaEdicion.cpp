@@ -212,7 +212,7 @@ void ModeloHoja::anunciarFila(int fila)
 
 bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return false;
     if (m_soloLectura) {
         fijarMensaje(textoSoloLectura(), true);
@@ -262,7 +262,7 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
 
 void ModeloHoja::agregarRenglon()
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return;
     if (m_soloLectura) {
         fijarMensaje(textoSoloLectura(), true);
@@ -286,7 +286,7 @@ void ModeloHoja::agregarRenglon()
 
 void ModeloHoja::quitarRenglon(int fila)
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return;
     if (m_soloLectura || fila < 0 || fila >= m_filas.size())
         return;
@@ -302,7 +302,7 @@ void ModeloHoja::quitarRenglon(int fila)
 
 void ModeloHoja::deshacer()
 {
-    if (ocupadaGuardando())
+    if (ocupada())
         return;
     if (!m_tabla.isEmpty())
         abrir(m_tabla);
@@ -346,12 +346,79 @@ std::optional<QList<Turno>> turnosDeFilas(const QList<ColumnaHoja> &columnas, co
     return lista;
 }
 
+// A save's statements in the order they are written: the rows removed, then
+// each new or changed row.
+QList<SentenciaGuardado> sentenciasGuardado(const QString &tablaCitada, const QList<ColumnaHoja> &columnas,
+                                            const QList<FilaHoja> &filas, const QVariantList &borradas,
+                                            int indiceClave)
+{
+    QList<SentenciaGuardado> sentencias;
+    const QString claveCitada = citarIdentificador(columnas.at(indiceClave).nombre);
+
+    // A row someone else removed already is gone as asked.
+    for (const QVariant &clave : std::as_const(borradas)) {
+        SentenciaGuardado s;
+        s.sql = u"DELETE FROM "_s + tablaCitada + u" WHERE "_s + claveCitada + u" = ?"_s;
+        s.valores = {ModeloHoja::valorParaBase(columnas.at(indiceClave), clave)};
+        s.borrando = true;
+        s.valor = clave;
+        sentencias.append(s);
+    }
+
+    for (int i = 0; i < filas.size(); ++i) {
+        const FilaHoja &f = filas.at(i);
+        SentenciaGuardado s;
+        s.fila = i;
+        s.valor = f.valores.value(indiceClave);
+        if (f.nueva) {
+            s.agrega = true;
+            QStringList nombres;
+            QStringList marcas;
+            for (int c = 0; c < columnas.size(); ++c) {
+                const QVariant &v = f.valores.at(c);
+                if (columnas.at(c).generada || v.isNull())
+                    continue;
+                nombres.append(citarIdentificador(columnas.at(c).nombre));
+                marcas.append(u"?"_s);
+                s.valores.append(ModeloHoja::valorParaBase(columnas.at(c), v));
+            }
+            if (nombres.isEmpty())
+                s.sql = u"INSERT INTO "_s + tablaCitada + u" DEFAULT VALUES"_s;
+            else
+                s.sql = u"INSERT INTO "_s + tablaCitada + u" ("_s + nombres.join(u", "_s) + u") VALUES ("_s
+                        + marcas.join(u", "_s) + u')';
+        } else if (!f.cambiadas.isEmpty()) {
+            QList<int> cambiadas(f.cambiadas.cbegin(), f.cambiadas.cend());
+            std::sort(cambiadas.begin(), cambiadas.end());
+            QStringList partes;
+            for (int c : std::as_const(cambiadas)) {
+                partes.append(citarIdentificador(columnas.at(c).nombre) + u" = ?"_s);
+                s.columnas.append(columnas.at(c).nombre);
+                const QVariant &v = f.valores.at(c);
+                // A NULL keeps the type the column was read with.
+                s.valores.append(v.isNull() ? QVariant(f.originales.value(c).metaType())
+                                            : ModeloHoja::valorParaBase(columnas.at(c), v));
+            }
+            s.valores.append(ModeloHoja::valorParaBase(columnas.at(indiceClave), f.originales.value(indiceClave)));
+            s.sql = u"UPDATE "_s + tablaCitada + u" SET "_s + partes.join(u", "_s) + u" WHERE "_s + claveCitada
+                    + u" = ?"_s;
+            s.unaFila = true;
+        } else {
+            continue;
+        }
+        sentencias.append(s);
+    }
+    return sentencias;
+}
+
 }  // namespace
 
 bool ModeloHoja::guardar()
 {
     if (m_guardando)
         return true;
+    if (ocupada())
+        return false;
     if (!bloqueoEscritura.isEmpty()) {
         fijarMensaje(bloqueoEscritura, true);
         return false;
@@ -369,17 +436,18 @@ bool ModeloHoja::guardar()
             }
         }
     }
-    if (!asegurarConexion())
-        return false;
 
-    // Ten thousand pasted rows take seconds to write: the statements go to a
-    // thread with its own connection, under the same lock and transaction.
-    // The thread ends alone, within its statements' bound: the sheet never
-    // waits for it, and a sheet gone meanwhile gets no result.
+    // Ten thousand pasted rows take seconds to write and a while to spell
+    // out: the statements are made and written on a thread with its own
+    // connection, under the same lock and transaction, from a copy of the
+    // rows. The thread ends alone, within its statements' bound: the sheet
+    // never waits for it, and a sheet gone meanwhile gets no result.
     PlanGuardado plan = planGuardado();
     m_guardando = true;
     Q_EMIT guardandoChanged();
-    QThread *hilo = QThread::create([buzon = m_buzon, plan = std::move(plan)]() mutable {
+    QThread *hilo = QThread::create([buzon = m_buzon, plan = std::move(plan), columnas = m_columnas, filas = m_filas,
+                                     borradas = m_borradas, clave = m_indiceClave]() mutable {
+        plan.sentencias = sentenciasGuardado(plan.tablaCitada, columnas, filas, borradas, clave);
         const ResultadoGuardado r = correrGuardado(plan);
         // The password's copy does not outlive the save.
         plan.contrasena.borrar();
@@ -394,8 +462,6 @@ bool ModeloHoja::guardar()
 
 void ModeloHoja::alTerminarGuardado(const ResultadoGuardado &r)
 {
-    m_guardando = false;
-    Q_EMIT guardandoChanged();
     if (r.enTransaccion) {
         for (int i = 0; i < m_filas.size(); ++i) {
             if (m_filas.at(i).conError) {
@@ -405,6 +471,8 @@ void ModeloHoja::alTerminarGuardado(const ResultadoGuardado &r)
         }
     }
     if (!r.bien) {
+        m_guardando = false;
+        Q_EMIT guardandoChanged();
         if (r.fila >= 0 && r.fila < m_filas.size()) {
             m_filas[r.fila].conError = true;
             anunciarFila(r.fila);
@@ -416,12 +484,22 @@ void ModeloHoja::alTerminarGuardado(const ResultadoGuardado &r)
     }
 
     // Read again as far as the rows reached: the row just saved stays where
-    // the person left it, and a view at the end of the rows stays there.
-    const QString tabla = m_tabla;
-    if (!abrirTabla(tabla, int(m_filas.size()))) {
+    // the person left it, and a view at the end of the rows stays there. The
+    // save lasts until the rows are back: meanwhile the written edits are
+    // still the ones shown, and nothing else may change them.
+    abrirTabla(m_tabla, int(m_filas.size()), true);
+}
+
+void ModeloHoja::alReleerGuardado(const ResultadoLectura &r)
+{
+    m_guardando = false;
+    Q_EMIT guardandoChanged();
+    if (r.bien) {
+        publicarApertura(r);
+        fijarMensaje(u"Guardado"_s, false);
+    } else {
         // The base holds the rows now: kept pending, they would be written a
         // second time by the next save.
-        const QString error = m_mensaje;
         beginResetModel();
         m_borradas.clear();
         for (FilaHoja &f : m_filas) {
@@ -432,22 +510,23 @@ void ModeloHoja::alTerminarGuardado(const ResultadoGuardado &r)
         }
         endResetModel();
         Q_EMIT cambiosChanged();
-        fijarMensaje(u"Guardado, pero no se pudo leer la tabla otra vez: %1"_s.arg(error), true);
-        Q_EMIT guardado(tabla);
-        Q_EMIT guardarTerminado(true);
-        return;
+        fijarMensaje(u"Guardado, pero no se pudo leer la tabla otra vez: %1"_s.arg(r.mensaje), true);
     }
-    fijarMensaje(u"Guardado"_s, false);
-    Q_EMIT guardado(tabla);
+    Q_EMIT guardado(m_tabla);
     Q_EMIT guardarTerminado(true);
 }
 
-bool ModeloHoja::ocupadaGuardando()
+bool ModeloHoja::ocupada()
 {
-    if (!m_guardando)
-        return false;
-    fijarMensaje(u"Espera a que termine de guardar"_s, true);
-    return true;
+    if (m_guardando) {
+        fijarMensaje(u"Espera a que termine de guardar"_s, true);
+        return true;
+    }
+    if (m_abriendo) {
+        fijarMensaje(u"Espera a que termine de leer la tabla"_s, true);
+        return true;
+    }
+    return false;
 }
 
 PlanGuardado ModeloHoja::planGuardado() const
@@ -463,61 +542,5 @@ PlanGuardado ModeloHoja::planGuardado() const
     plan.trasBloquear = trasBloquear;
     plan.trasRevisar = trasRevisarReglas;
 
-    const QString &tablaCitada = m_tablaCitada;
-    const QString claveCitada = citarIdentificador(m_columnas.at(m_indiceClave).nombre);
-
-    // A row someone else removed already is gone as asked.
-    for (const QVariant &clave : std::as_const(m_borradas)) {
-        SentenciaGuardado s;
-        s.sql = u"DELETE FROM "_s + tablaCitada + u" WHERE "_s + claveCitada + u" = ?"_s;
-        s.valores = {valorParaBase(m_columnas.at(m_indiceClave), clave)};
-        s.borrando = true;
-        s.valor = clave;
-        plan.sentencias.append(s);
-    }
-
-    for (int i = 0; i < m_filas.size(); ++i) {
-        const FilaHoja &f = m_filas.at(i);
-        SentenciaGuardado s;
-        s.fila = i;
-        s.valor = f.valores.value(m_indiceClave);
-        if (f.nueva) {
-            s.agrega = true;
-            QStringList nombres;
-            QStringList marcas;
-            for (int c = 0; c < m_columnas.size(); ++c) {
-                const QVariant &v = f.valores.at(c);
-                if (m_columnas.at(c).generada || v.isNull())
-                    continue;
-                nombres.append(citarIdentificador(m_columnas.at(c).nombre));
-                marcas.append(u"?"_s);
-                s.valores.append(valorParaBase(m_columnas.at(c), v));
-            }
-            if (nombres.isEmpty())
-                s.sql = u"INSERT INTO "_s + tablaCitada + u" DEFAULT VALUES"_s;
-            else
-                s.sql = u"INSERT INTO "_s + tablaCitada + u" ("_s + nombres.join(u", "_s) + u") VALUES ("_s
-                        + marcas.join(u", "_s) + u')';
-        } else if (!f.cambiadas.isEmpty()) {
-            QList<int> cambiadas(f.cambiadas.cbegin(), f.cambiadas.cend());
-            std::sort(cambiadas.begin(), cambiadas.end());
-            QStringList partes;
-            for (int c : std::as_const(cambiadas)) {
-                partes.append(citarIdentificador(m_columnas.at(c).nombre) + u" = ?"_s);
-                s.columnas.append(m_columnas.at(c).nombre);
-                const QVariant &v = f.valores.at(c);
-                // A NULL keeps the type the column was read with.
-                s.valores.append(v.isNull() ? QVariant(f.originales.value(c).metaType())
-                                            : valorParaBase(m_columnas.at(c), v));
-            }
-            s.valores.append(valorParaBase(m_columnas.at(m_indiceClave), f.originales.value(m_indiceClave)));
-            s.sql = u"UPDATE "_s + tablaCitada + u" SET "_s + partes.join(u", "_s) + u" WHERE "_s + claveCitada
-                    + u" = ?"_s;
-            s.unaFila = true;
-        } else {
-            continue;
-        }
-        plan.sentencias.append(s);
-    }
     return plan;
 }

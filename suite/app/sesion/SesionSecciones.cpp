@@ -25,7 +25,7 @@ const QString kRechazoLocal = u"La base local rechazó la cuenta de la Suite. Ci
 bool esDeTrabajador(const QString &nombre)
 {
     static const QStringList prefijos = {u"tablero_"_s, u"manuales_"_s, u"practica_"_s, u"estructura_"_s,
-                                         u"lab_sim_"_s, u"exportar_"_s};
+                                         u"lab_sim_"_s, u"exportar_"_s, u"lector_"_s};
     return std::any_of(prefijos.begin(), prefijos.end(), [&](const QString &p) { return nombre.startsWith(p); });
 }
 

@@ -1,6 +1,7 @@
 #include "EntornoAdministracion.h"
 
 #include "../sesion/ProveedorLocalPrueba.h"
+#include "abrirYEsperar.h"
 #include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
@@ -159,7 +160,7 @@ bool EntornoAdministracion::reiniciar()
     // The screens are tested on what the accounts read, not while they read.
     if (!QTest::qWaitFor([cuentas] { return !cuentas->leyendo(); }, 3 * kEsperaSentenciaMs))
         qInfo("la lectura de las cuentas no llegó");
-    const bool abierta = m_personas->abrir(u"scada.trabajador"_s);
+    const bool abierta = abrirYEsperar(m_personas, u"scada.trabajador"_s);
     if (!abierta)
         qInfo("%s", qPrintable(m_personas->mensaje()));
     Q_EMIT modelosChanged();
@@ -176,7 +177,7 @@ QObject *EntornoAdministracion::hojaVacia()
     QQmlEngine::setObjectOwnership(m_vacia.get(), QQmlEngine::CppOwnership);
     m_vacia->contrasenaAdmin = [clave] { return clave; };
     m_vacia->contrasenaLocal = [clave] { return clave; };
-    if (!m_vacia->abrir(u"prueba.directorio"_s)) {
+    if (!abrirYEsperar(m_vacia, u"prueba.directorio"_s)) {
         qInfo("%s", qPrintable(m_vacia->mensaje()));
         m_vacia.reset();
     }
@@ -206,8 +207,11 @@ void EntornoAdministracion::cortarAlReiniciar()
 {
     baseLocal()->alReiniciar = [this] {
         for (const QString &nombre : QSqlDatabase::connectionNames()) {
+            // Another thread's connection is not this thread's to look at.
+            if (!nombre.startsWith(u"raspberry_"_s))
+                continue;
             const QSqlDatabase db = QSqlDatabase::database(nombre, false);
-            if (!nombre.startsWith(u"raspberry_"_s) || !db.isOpen())
+            if (!db.isOpen())
                 continue;
             QSqlQuery q(db);
             if (q.exec(u"SELECT pg_backend_pid()"_s) && q.next())

@@ -1,6 +1,7 @@
 #include "EntornoHoja.h"
 
 #include "BaseDePrueba.h"
+#include "abrirYEsperar.h"
 #include "BaseEmpresa.h"
 
 #include <QFile>
@@ -100,7 +101,7 @@ ModeloHoja *EntornoHoja::hojaReal(const QString &tabla, bool exportar)
         m_hoja->contrasenaAdmin = [clave] { return clave; };
     else
         m_hoja->contrasenaDepartamento = [clave] { return clave; };
-    if (!m_hoja->abrir(tabla)) {
+    if (!abrirYEsperar(m_hoja, tabla)) {
         qInfo("%s", qPrintable(m_hoja->mensaje()));
         m_hoja.reset();
     }

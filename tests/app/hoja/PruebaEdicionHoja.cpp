@@ -3,6 +3,7 @@
 // a row removed by someone else meanwhile, the shift check over the whole
 // table, photos, the clipboard, new columns and captain passwords.
 #include "BaseEmpresa.h"
+#include "abrirYEsperar.h"
 #include "VigiaClave.h"
 #include "ZonasPrueba.h"
 #include "hoja/ModeloHoja.h"
@@ -300,7 +301,7 @@ std::unique_ptr<ModeloHoja> PruebaEdicionHoja::hoja(Gancho gancho, const QString
 std::unique_ptr<ModeloHoja> PruebaEdicionHoja::abrir(const QString &tabla, Gancho gancho)
 {
     auto h = hoja(gancho, gancho == Gancho::Admin ? m_admin : m_cuenta);
-    if (!h->abrir(tabla)) {
+    if (!abrirYEsperar(h, tabla)) {
         qWarning().noquote() << tabla << h->mensaje();
         return nullptr;
     }
@@ -430,7 +431,7 @@ void PruebaEdicionHoja::fijarFueraDeLugar()
 
     auto lectura = hoja(Gancho::Departamento, m_cuenta);
     lectura->bloqueoEscritura = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
-    QVERIFY(lectura->abrir(u"ed.padre"_s));
+    QVERIFY(abrirYEsperar(lectura, u"ed.padre"_s));
     QVERIFY(!lectura->fijar(0, 1, u"x"_s));
     QCOMPARE(lectura->mensaje(), lectura->bloqueoEscritura);
     QVERIFY(lectura->mensajeEsError());
@@ -631,7 +632,9 @@ void PruebaEdicionHoja::deshacer()
     QVERIFY(h->fijar(0, 1, u"cambiado"_s));
     h->quitarRenglon(1);
     h->agregarRenglon();
+    QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
     h->deshacer();
+    QVERIFY(esperarLectura(fin));
     QVERIFY(!h->hayCambios());
     QCOMPARE(h->rowCount(), 3);
     QCOMPARE(h->index(0, 1).data().toString(), u"uno"_s);
@@ -1562,14 +1565,18 @@ void PruebaEdicionHoja::agregarColumna()
     QFETCH(QString, tipoBase);
     const Gancho g = Gancho(gancho);
     auto h = hoja(g, g == Gancho::Admin ? m_admin : m_cuenta);
-    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, tabla), qPrintable(h->mensaje()));
     const QString conexionAdmin = h->nombreConexion() + u"_admin"_s;
+    QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
     QCOMPARE(h->agregarColumna(nombre, tipo), !tipoBase.isEmpty());
     QCOMPARE(h->mensaje(), mensaje);
     QCOMPARE(h->mensajeEsError(), tipoBase.isEmpty());
     QVERIFY(!QSqlDatabase::contains(conexionAdmin));
     if (tipoBase.isEmpty())
         return;
+    // The table is read again with the new column; the words stay.
+    QVERIFY2(esperarLectura(fin), qPrintable(h->mensaje()));
+    QCOMPARE(h->mensaje(), mensaje);
     QVERIFY(indiceDe(*h, nombre) >= 0);
     QCOMPARE(h->columnasHoja().at(indiceDe(*h, nombre)).tipoBase, tipoBase);
     QVERIFY(m_base.ejecutar(u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(tabla, citarIdentificador(nombre))));
@@ -1621,7 +1628,7 @@ void PruebaEdicionHoja::claveCapitan()
 
     auto motivo = hoja(Gancho::Admin, m_admin);
     motivo->bloqueoEscritura = u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
-    QVERIFY(motivo->abrir(u"scada.trabajador"_s));
+    QVERIFY(abrirYEsperar(motivo, u"scada.trabajador"_s));
     QVERIFY(!motivo->fijarClaveCapitan(0, u"secreta"_s));
     QCOMPARE(motivo->mensaje(), motivo->bloqueoEscritura);
 }
@@ -1682,20 +1689,23 @@ RESET ROLE;
     QVERIFY(!registro.contains(marca));
 }
 
-// Each copy of the password the sheet keeps or takes (its own, a save's
-// thread's, a new column's connection's) is zeros once it is done with; the
-// text it came from is untouched.
+// Each copy of the password the sheet keeps or takes (its own, an
+// opening's thread's, a save's thread's, a new column's connection's) is
+// zeros once it is done with; the text it came from is untouched. A save and
+// a new column each read the table again, with a copy of their own.
 void PruebaEdicionHoja::copiaDeClaveBorrada_data()
 {
     QTest::addColumn<QString>("copia");
-    QTest::addRow("de la hoja") << u"hoja"_s;
-    QTest::addRow("del guardado") << u"guardado"_s;
-    QTest::addRow("de la columna agregada") << u"columna"_s;
+    QTest::addColumn<int>("copias");
+    QTest::addRow("de la hoja") << u"hoja"_s << 0;
+    QTest::addRow("del guardado") << u"guardado"_s << 2;
+    QTest::addRow("de la columna agregada") << u"columna"_s << 2;
 }
 
 void PruebaEdicionHoja::copiaDeClaveBorrada()
 {
     QFETCH(QString, copia);
+    QFETCH(int, copias);
     const QString origen = m_base.claveRoles();
     const QString clave(origen.constData(), origen.size());
     VigiaClave vigia;
@@ -1704,23 +1714,28 @@ void PruebaEdicionHoja::copiaDeClaveBorrada()
         conexion.usuario = m_cuenta;
         ModeloHoja h(conexion, clave);
         QVERIFY(clave.isDetached());
-        QVERIFY2(h.abrir(u"ed.padre"_s), qPrintable(h.mensaje()));
+        QVERIFY2(abrirYEsperar(&h, u"ed.padre"_s), qPrintable(h.mensaje()));
+        // The opening's copy, wiped when its read ended.
+        QCOMPARE(vigia.veces(), 1);
     } else {
         auto h = abrir(copia == u"guardado" ? u"ed.padre"_s : u"ed.del_depto"_s);
         QVERIFY(h);
-        QCOMPARE(vigia.veces(), 0);
+        QCOMPARE(vigia.veces(), 1);
         if (copia == u"guardado") {
             QVERIFY(h->fijar(0, 1, u"otro"_s));
             QVERIFY2(guardarYEsperar(h), qPrintable(h->mensaje()));
         } else {
+            QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
             QVERIFY2(h->agregarColumna(u"nota"_s, u"texto"_s), qPrintable(h->mensaje()));
+            QVERIFY2(esperarLectura(fin), qPrintable(h->mensaje()));
             QVERIFY(m_base.ejecutar(u"ALTER TABLE ed.del_depto DROP COLUMN nota"_s));
         }
         // Wiped when the work is done, not when the sheet goes.
-        QCOMPARE(vigia.veces(), 1);
+        QCOMPARE(vigia.veces(), 1 + copias);
     }
     vigia.soltar();
-    QCOMPARE(vigia.veces(), 1);
+    // The sheet's own copy, where it was given one, goes with it.
+    QCOMPARE(vigia.veces(), (copia == u"hoja" ? 2 : 1) + copias);
     QCOMPARE(vigia.ultima(), QString(clave.size(), QChar(0)));
     QVERIFY(!clave.contains(QChar(0)));
 }

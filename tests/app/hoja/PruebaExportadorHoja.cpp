@@ -6,6 +6,7 @@
 // rows, which travel as the server's text, written exactly as the values the
 // Qt driver makes of them would be.
 #include "BaseEmpresa.h"
+#include "abrirYEsperar.h"
 #include "VigiaClave.h"
 #include "ZonasPrueba.h"
 #include "hoja/CancelacionExportacion.h"
@@ -365,7 +366,7 @@ void PruebaExportadorHoja::conservaValores()
     QFETCH(QString, formato);
     const bool csv = formato == u"csv"_s;
     auto h = hoja(m_admin);
-    QVERIFY2(h->abrir(u"expo.valores"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"expo.valores"_s), qPrintable(h->mensaje()));
     const QString ruta = m_dir.filePath(u"valores."_s + formato);
     ExportadorHoja e;
     QSignalSpy terminado(&e, &ExportadorHoja::terminado);
@@ -565,7 +566,7 @@ void PruebaExportadorHoja::terminaAlInstante()
     QFETCH(QString, formato);
     QFETCH(QString, mensaje);
     auto h = hoja(puedeExportar ? m_admin : m_depto, puedeExportar ? Gancho::Admin : Gancho::Departamento);
-    QVERIFY2(h->abrir(u"expo.mil"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"expo.mil"_s), qPrintable(h->mensaje()));
     ExportadorHoja e;
     QSignalSpy terminado(&e, &ExportadorHoja::terminado);
     QSignalSpy estado(&e, &ExportadorHoja::estadoChanged);
@@ -582,7 +583,7 @@ void PruebaExportadorHoja::terminaAlInstante()
 void PruebaExportadorHoja::filtradaConAvance()
 {
     auto h = hoja(m_admin);
-    QVERIFY2(h->abrir(u"expo.mil"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"expo.mil"_s), qPrintable(h->mensaje()));
     // 2500 of the 5000 rows pass; the sheet loads only its first page.
     QVERIFY2(h->fijarFiltro(1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
     QCOMPARE(h->total(), 2500);
@@ -620,7 +621,7 @@ void PruebaExportadorHoja::sinPermiso()
     // The sheet offers the export, the base says no on the export's own
     // connection: no file.
     auto h = hoja(m_depto, Gancho::Admin);
-    QVERIFY2(h->abrir(u"expo.mil"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"expo.mil"_s), qPrintable(h->mensaje()));
     QVERIFY(h->consultaExportar());
     const QString ruta = m_dir.filePath(u"sin_permiso.csv"_s);
     ExportadorHoja e;
@@ -656,7 +657,7 @@ void PruebaExportadorHoja::limiteExcel()
     QFETCH(QString, formato);
     QFETCH(bool, demasiados);
     auto h = hoja(m_admin);
-    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, tabla), qPrintable(h->mensaje()));
     const QString carpeta = m_dir.filePath(u"limite_"_s + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_'));
     QVERIFY(QDir().mkpath(carpeta));
     const QString ruta = carpeta + u"/t."_s + formato;
@@ -682,7 +683,7 @@ void PruebaExportadorHoja::limiteExcel()
 void PruebaExportadorHoja::cancelarEntreRenglones()
 {
     auto h = hoja(m_admin);
-    QVERIFY2(h->abrir(u"expo.grande"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"expo.grande"_s), qPrintable(h->mensaje()));
     const QString ruta = m_dir.filePath(u"cancelada.csv"_s);
     QFile viejo(ruta);
     QVERIFY(viejo.open(QIODevice::WriteOnly) && viejo.write("viejo") == 5);
@@ -750,7 +751,7 @@ void PruebaExportadorHoja::cancelarSentenciaEnCurso()
 void PruebaExportadorHoja::destruirDuranteExportacion()
 {
     auto h = hoja(m_admin);
-    QVERIFY2(h->abrir(u"expo.grande"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"expo.grande"_s), qPrintable(h->mensaje()));
     const QString carpeta = m_dir.filePath(u"cerrar"_s);
     QVERIFY(QDir().mkpath(carpeta));
     auto e = std::make_unique<ExportadorHoja>();
@@ -774,7 +775,7 @@ void PruebaExportadorHoja::sinConexion()
     const QString clave = m_base.claveRoles();
     h.contrasenaAdmin = [clave] { return clave; };
     h.contrasenaLocal = [clave] { return clave; };
-    QVERIFY2(h.abrir(u"expo.mil"_s), qPrintable(h.mensaje()));
+    QVERIFY2(abrirYEsperar(&h, u"expo.mil"_s), qPrintable(h.mensaje()));
     h.contrasenaLocal = [] { return u"clave equivocada"_s; };
     const std::optional<ConsultaExportar> consulta = h.consultaExportar();
     QVERIFY(consulta);
@@ -801,7 +802,7 @@ void PruebaExportadorHoja::contrasenaBorrada()
 {
     QFETCH(bool, entra);
     auto h = hoja(m_admin);
-    QVERIFY2(h->abrir(u"expo.mil"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"expo.mil"_s), qPrintable(h->mensaje()));
     const QString origen = entra ? m_base.claveRoles() : u"clave equivocada"_s;
     const QString clave(origen.constData(), origen.size());
     h->contrasenaLocal = [clave] { return clave; };

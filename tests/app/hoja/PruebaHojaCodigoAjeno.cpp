@@ -9,6 +9,7 @@
 // runs with their rights, and whatever the save refuses leaves the table as
 // it was.
 #include "BaseEmpresa.h"
+#include "abrirYEsperar.h"
 #include "ConsultasPrueba.h"
 #include "guardasSql.h"
 #include "hoja/ExportadorHoja.h"
@@ -301,13 +302,13 @@ void PruebaHojaCodigoAjeno::guardar()
 
     auto hoja = taller.hoja(cuenta);
     if (!abre) {
-        QVERIFY(!hoja->abrir(tabla));
+        QVERIFY(!abrirYEsperar(hoja, tabla));
         QCOMPARE(hoja->mensaje(), mensaje);
         QVERIFY(!taller.departamentoLeeNomina());
         QCOMPARE(taller.llamadas(), llamadas);
         return;
     }
-    QVERIFY2(hoja->abrir(tabla), qPrintable(hoja->mensaje()));
+    QVERIFY2(abrirYEsperar(hoja, tabla), qPrintable(hoja->mensaje()));
     QVERIFY(!hoja->soloLectura());
     editar(*hoja, accion);
     if (QTest::currentTestFailed())
@@ -421,7 +422,7 @@ void PruebaHojaCodigoAjeno::codigoAlBloquear()
     const qlonglong llamadas = taller.llamadas();
     const QString antes = taller.volcado();
     auto hoja = taller.hoja(cuenta);
-    QVERIFY2(hoja->abrir(taller.tabla), qPrintable(hoja->mensaje()));
+    QVERIFY2(abrirYEsperar(hoja, taller.tabla), qPrintable(hoja->mensaje()));
     editar(*hoja, accion);
     if (QTest::currentTestFailed())
         return;
@@ -534,16 +535,16 @@ END $f$)"_s.arg(u'\'' + taller.atacante + u'\'');
     auto hoja = taller.hoja(cuenta);
     if (camino == u"abrir") {
         trampa();
-        QVERIFY(!hoja->abrir(u"taller.lote"_s));
+        QVERIFY(!abrirYEsperar(hoja, u"taller.lote"_s));
         QCOMPARE(marcas(), 0);
         QCOMPARE(hoja->mensaje(), textoReglasAbrir());
     } else if (camino == u"opciones de una llave") {
         trampa();
-        QVERIFY2(hoja->abrir(u"taller.usa"_s), qPrintable(hoja->mensaje()));
+        QVERIFY2(abrirYEsperar(hoja, u"taller.usa"_s), qPrintable(hoja->mensaje()));
         QCOMPARE(marcas(), 0);
         QVERIFY(hoja->columnasHoja().at(columna(*hoja, u"lote"_s)).opciones.isEmpty());
     } else {
-        QVERIFY2(hoja->abrir(u"taller.lote"_s), qPrintable(hoja->mensaje()));
+        QVERIFY2(abrirYEsperar(hoja, u"taller.lote"_s), qPrintable(hoja->mensaje()));
         trampa();
         if (camino == u"recargar") {
             QVERIFY(!hoja->recargar());

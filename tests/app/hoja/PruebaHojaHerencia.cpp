@@ -5,6 +5,7 @@
 // run with the administrator's rights. On a company base built by the
 // program's own scripts, with real logins, as the sheet saves under its lock.
 #include "BaseEmpresa.h"
+#include "abrirYEsperar.h"
 #include "ConsultasPrueba.h"
 #include "hoja/ModeloHoja.h"
 #include "guardasSql.h"
@@ -256,7 +257,7 @@ void PruebaHojaHerencia::guardarEnElPadre()
     QCOMPARE(BaseEmpresa::consultar(base.superusuario(), permiso, {rol}).valor.toBool(), false);
 
     auto hoja = hojaDe(base, escena.admin, true);
-    QVERIFY2(hoja->abrir(u"scada.lote"_s), qPrintable(hoja->mensaje()));
+    QVERIFY2(abrirYEsperar(hoja, u"scada.lote"_s), qPrintable(hoja->mensaje()));
     QCOMPARE(hoja->total(), 2);
     const int fila = hoja->filaDeClave(2);
     QVERIFY(fila >= 0);
@@ -342,7 +343,7 @@ void PruebaHojaHerencia::unirseMientrasGuarda()
 
     // The administrator sees the whole family through scada.lote.
     auto hoja = hojaDe(base, escena.admin, true);
-    QVERIFY2(hoja->abrir(u"scada.lote"_s), qPrintable(hoja->mensaje()));
+    QVERIFY2(abrirYEsperar(hoja, u"scada.lote"_s), qPrintable(hoja->mensaje()));
     QCOMPARE(hoja->total(), 4);
     const int fila = hoja->filaDeClave(clave);
     QVERIFY(fila >= 0);
@@ -478,7 +479,7 @@ void PruebaHojaHerencia::guardarConPermisosDados()
         return;
 
     auto hoja = hojaDe(base, almacen, false);
-    QVERIFY2(hoja->abrir(tabla), qPrintable(hoja->mensaje()));
+    QVERIFY2(abrirYEsperar(hoja, tabla), qPrintable(hoja->mensaje()));
     const int valorCol = columna(*hoja, tabla == u"scada.nomina" ? u"sueldo"_s : u"nota"_s);
     QVERIFY(valorCol >= 0);
     int clave = 1;

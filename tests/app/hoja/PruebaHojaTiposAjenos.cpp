@@ -4,6 +4,7 @@
 // department's code runs with their rights: no grant, nothing written, no lock
 // left behind.
 #include "BaseEmpresa.h"
+#include "abrirYEsperar.h"
 #include "TallerHostil.h"
 #include "guardasSql.h"
 #include "hoja/ExportadorHoja.h"
@@ -70,7 +71,7 @@ void PruebaHojaTiposAjenos::abrir()
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
     auto h = hojaDe(base, admin ? taller.administrador() : taller.capitan(), admin);
-    const bool abierta = h->abrir(u"taller.pieza"_s);
+    const bool abierta = abrirYEsperar(h, u"taller.pieza"_s);
     QCOMPARE(taller.huellas(), QString());
     QVERIFY(!abierta);
     QCOMPARE(h->mensaje(), textoTiposAbrir());
@@ -93,7 +94,7 @@ void PruebaHojaTiposAjenos::filtroTrasCambioDeTipo()
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
     auto h = hojaDe(base, admin ? taller.administrador() : taller.capitan(), admin);
-    QVERIFY2(h->abrir(u"taller.limpia"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"taller.limpia"_s), qPrintable(h->mensaje()));
     QCOMPARE(h->rowCount(), 2);
     QVERIFY2(taller.volverHostil(0, &error), qPrintable(error));
     const bool filtrada = h->fijarFiltro(1, u"igual"_s, {u"rojo"_s});
@@ -114,7 +115,7 @@ void PruebaHojaTiposAjenos::exportarTrasCambioDeTipo()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     auto h = hojaDe(base, taller.administrador(), true);
-    QVERIFY2(h->abrir(u"taller.limpia"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"taller.limpia"_s), qPrintable(h->mensaje()));
     QVERIFY2(h->fijarFiltro(1, u"igual"_s, {u"rojo"_s}), qPrintable(h->mensaje()));
     QCOMPARE(h->rowCount(), 1);
     QVERIFY2(taller.volverHostil(0, &error), qPrintable(error));
@@ -140,7 +141,7 @@ void PruebaHojaTiposAjenos::tiposParecidos()
     QVERIFY2(taller.preparar(&error), qPrintable(error));
     QVERIFY(taller.crearParecidasDeLaPlanta());
     auto h = hojaDe(base, taller.administrador(), true);
-    QVERIFY2(h->abrir(u"scada.parecida"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"scada.parecida"_s), qPrintable(h->mensaje()));
     QStringList tipos;
     for (const QVariant &c : h->columnas())
         tipos.append(c.toMap().value(u"nombre"_s).toString() + u'=' + c.toMap().value(u"tipo"_s).toString());

@@ -2,6 +2,8 @@
 // rules, option lists, pages by key, every filter, the order, reloading and
 // a table whose names try to take over the statements.
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "abrirYEsperar.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/filtrosHoja.h"
 #include "guardasSql.h"
@@ -165,10 +167,14 @@ private Q_SLOTS:
     void celdas();
     void consultaExportar();
     void turnos();
+    void aperturaSinEsperar_data();
+    void aperturaSinEsperar();
+    void soltarDuranteApertura();
 
 private:
     enum class Gancho { Departamento, Admin, Local };
     std::unique_ptr<ModeloHoja> hoja(Gancho gancho = Gancho::Departamento);
+    int contar(const QString &sql);
 
     BaseDePrueba m_base{u"modelo_hoja"_s};
     QString m_cuenta;
@@ -250,7 +256,7 @@ void PruebaModeloHoja::nombres()
     QFETCH(QString, nombre);
     QFETCH(QString, error);
     auto h = hoja();
-    QCOMPARE(h->abrir(tabla), error.isEmpty());
+    QCOMPARE(abrirYEsperar(h, tabla), error.isEmpty());
     if (error.isEmpty()) {
         QCOMPARE(h->tabla(), tabla);
         QCOMPARE(h->esquema(), esquema);
@@ -265,7 +271,7 @@ void PruebaModeloHoja::nombres()
 void PruebaModeloHoja::tipos()
 {
     auto h = hoja();
-    QVERIFY2(h->abrir(u"hoja.tipos"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"hoja.tipos"_s), qPrintable(h->mensaje()));
     struct Esperado
     {
         QString nombre, tipo;
@@ -331,7 +337,7 @@ void PruebaModeloHoja::soloLectura()
     QFETCH(QString, mensaje);
     auto h = hoja();
     h->bloqueoEscritura = motivo;
-    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, tabla), qPrintable(h->mensaje()));
     QCOMPARE(h->soloLectura(), soloLectura);
     QCOMPARE(h->mensaje(), mensaje);
     QVERIFY(!h->mensajeEsError());
@@ -350,7 +356,7 @@ void PruebaModeloHoja::soloLectura()
 void PruebaModeloHoja::opciones()
 {
     auto empresa = hoja();
-    QVERIFY2(empresa->abrir(u"hoja.usa"_s), qPrintable(empresa->mensaje()));
+    QVERIFY2(abrirYEsperar(empresa, u"hoja.usa"_s), qPrintable(empresa->mensaje()));
     const QVariantList refs = empresa->columnasHoja().at(1).opciones;
     QCOMPARE(refs.size(), 500);
     QCOMPARE(refs.first().toMap(), (QVariantMap{{u"valor"_s, u"r0001"_s}, {u"texto"_s, u"r0001"_s}}));
@@ -362,7 +368,7 @@ void PruebaModeloHoja::opciones()
 
     // On the local base the lock and the rules are not looked at.
     auto local = hoja(Gancho::Local);
-    QVERIFY2(local->abrir(u"hoja.usa"_s), qPrintable(local->mensaje()));
+    QVERIFY2(abrirYEsperar(local, u"hoja.usa"_s), qPrintable(local->mensaje()));
     const QVariantList otros = local->columnasHoja().at(2).opciones;
     QCOMPARE(otros.size(), 2);
     QCOMPARE(otros.first().toMap().value(u"texto"_s), u"3"_s);
@@ -382,14 +388,14 @@ void PruebaModeloHoja::enVivo()
     QFETCH(QString, tabla);
     QFETCH(bool, vivo);
     auto h = hoja();
-    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, tabla), qPrintable(h->mensaje()));
     QCOMPARE(h->enVivo(), vivo);
 }
 
 void PruebaModeloHoja::ultimos2000()
 {
     auto h = hoja();
-    QVERIFY2(h->abrir(u"hoja.mil"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"hoja.mil"_s), qPrintable(h->mensaje()));
     QCOMPARE(h->rowCount(), 2000);
     QCOMPARE(ids(*h), rango(501, 2500));
     QCOMPARE(h->total(), 2500);
@@ -427,7 +433,7 @@ void PruebaModeloHoja::paginas()
     QFETCH(int, total);
     QFETCH(QList<int>, tandas);
     auto h = hoja();
-    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, tabla), qPrintable(h->mensaje()));
     QVERIFY2(h->fijarFiltro(indiceDe(*h, columna), u"entre_num"_s, valores), qPrintable(h->mensaje()));
     QCOMPARE(h->total(), total);
     for (int i = 0; i < tandas.size(); ++i) {
@@ -477,7 +483,7 @@ void PruebaModeloHoja::paginas()
 void PruebaModeloHoja::paginasConCambios()
 {
     auto h = hoja();
-    QVERIFY2(h->abrir(u"hoja.compuesta"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"hoja.compuesta"_s), qPrintable(h->mensaje()));
     QVERIFY(h->fijarFiltro(2, u"mayor"_s, {0}));
     QCOMPARE(h->cargados(), 500);
     QVERIFY(m_base.ejecutar(u"UPDATE hoja.compuesta SET v = v WHERE (a, b) IN "
@@ -583,7 +589,7 @@ void PruebaModeloHoja::filtros()
     QFETCH(QList<int>, filas);
     QFETCH(QString, error);
     auto h = hoja();
-    QVERIFY2(h->abrir(u"hoja.medidas"_s), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, u"hoja.medidas"_s), qPrintable(h->mensaje()));
     const int indice = columna == u"fuera" ? 99 : indiceDe(*h, columna);
     QSignalSpy tabla(h.get(), &ModeloHoja::tablaChanged);
     const bool bien = h->fijarFiltro(indice, tipo, valores);
@@ -606,7 +612,7 @@ void PruebaModeloHoja::filtros()
 void PruebaModeloHoja::quitarFiltro()
 {
     auto h = hoja();
-    QVERIFY(h->abrir(u"hoja.medidas"_s));
+    QVERIFY(abrirYEsperar(h, u"hoja.medidas"_s));
     QSignalSpy tabla(h.get(), &ModeloHoja::tablaChanged);
     QSignalSpy mensaje(h.get(), &ModeloHoja::mensajeChanged);
     h->quitarFiltro(1);
@@ -618,16 +624,16 @@ void PruebaModeloHoja::quitarFiltro()
     QCOMPARE(ids(*h), QList<int>{3});
     QCOMPARE(h->filtros().keys(), QStringList{u"1"_s});
     // Opening the same table again keeps the filter; another table drops it.
-    QVERIFY(h->abrir(u"hoja.medidas"_s));
+    QVERIFY(abrirYEsperar(h, u"hoja.medidas"_s));
     QCOMPARE(ids(*h), QList<int>{3});
-    QVERIFY(h->abrir(u"hoja.editable"_s));
+    QVERIFY(abrirYEsperar(h, u"hoja.editable"_s));
     QVERIFY(h->filtros().isEmpty());
 }
 
 void PruebaModeloHoja::orden()
 {
     auto h = hoja();
-    QVERIFY(h->abrir(u"hoja.orden"_s));
+    QVERIFY(abrirYEsperar(h, u"hoja.orden"_s));
     QCOMPARE(ids(*h), (QList<int>{1, 2, 3, 4}));
     h->ordenarPor(1);
     QCOMPARE(ids(*h), (QList<int>{2, 4, 1, 3}));
@@ -645,7 +651,7 @@ void PruebaModeloHoja::orden()
 
     // With rows still to read the order is refused.
     auto mil = hoja();
-    QVERIFY(mil->abrir(u"hoja.mil"_s));
+    QVERIFY(abrirYEsperar(mil, u"hoja.mil"_s));
     QVERIFY(mil->fijarFiltro(1, u"entre_num"_s, {1, 1}));
     mil->ordenarPor(2);
     QCOMPARE(mil->mensaje(), u"Para ordenar, carga todos los renglones o expórtalos"_s);
@@ -658,7 +664,7 @@ void PruebaModeloHoja::recargar()
     QVERIFY(m_base.ejecutar(u"INSERT INTO pi.estacion_x SELECT i, i % 2 FROM generate_series(1, 600) i"_s));
     auto h = hoja();
     QVERIFY(!h->recargar());
-    QVERIFY(h->abrir(u"pi.estacion_x"_s));
+    QVERIFY(abrirYEsperar(h, u"pi.estacion_x"_s));
     QVERIFY(h->enVivo());
     QCOMPARE(h->total(), 600);
     QVERIFY(h->fijarFiltro(1, u"mayor"_s, {0}));
@@ -690,10 +696,10 @@ void PruebaModeloHoja::falloDePrimeraLectura()
 {
     auto h = hoja();
     QAbstractItemModelTester probador(h.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QVERIFY(h->abrir(u"hoja.editable"_s));
+    QVERIFY(abrirYEsperar(h, u"hoja.editable"_s));
     QCOMPARE(h->columnCount(), 3);
     QSignalSpy reinicio(h.get(), &QAbstractItemModel::modelReset);
-    QVERIFY(!h->abrir(u"hoja.con_reglas"_s));
+    QVERIFY(!abrirYEsperar(h, u"hoja.con_reglas"_s));
     QCOMPARE(h->mensaje(), textoReglasAbrir());
     QVERIFY(h->mensajeEsError());
     QCOMPARE(reinicio.size(), 0);
@@ -717,7 +723,7 @@ void PruebaModeloHoja::nombresHostiles()
     // and the pages are what this test counts.
     auto h = hoja(Gancho::Admin);
     const QString tabla = kEsquemaHostil + u'.' + kTablaHostil;
-    QVERIFY2(h->abrir(tabla), qPrintable(h->mensaje()));
+    QVERIFY2(abrirYEsperar(h, tabla), qPrintable(h->mensaje()));
     QCOMPARE(h->esquema(), kEsquemaHostil);
     QCOMPARE(h->nombreTabla(), kTablaHostil);
     QStringList nombres;
@@ -773,7 +779,7 @@ void PruebaModeloHoja::celdas()
     QVERIFY(q.exec());
 
     auto h = hoja();
-    QVERIFY(h->abrir(u"hoja.fotos"_s));
+    QVERIFY(abrirYEsperar(h, u"hoja.fotos"_s));
     QCOMPARE(h->index(0, 1).data(ModeloHoja::RolImagen).toString(),
              u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64()));
     const QVariant vacia = h->index(1, 1).data(ModeloHoja::RolImagen);
@@ -803,7 +809,7 @@ void PruebaModeloHoja::celdas()
     QCOMPARE(h->anchoTexto(0, fuente), 40);
     QCOMPARE(h->anchoTexto(5, fuente), -1);
     QVERIFY(m_base.ejecutar(u"INSERT INTO hoja.editable VALUES (4, repeat('ancho ', 300), NULL)"_s));
-    QVERIFY(h->abrir(u"hoja.editable"_s));
+    QVERIFY(abrirYEsperar(h, u"hoja.editable"_s));
     QCOMPARE(h->anchoTexto(1, fuente), 600);
     QVERIFY(m_base.ejecutar(u"DELETE FROM hoja.editable WHERE id = 4"_s));
 
@@ -822,13 +828,13 @@ void PruebaModeloHoja::celdas()
 void PruebaModeloHoja::consultaExportar()
 {
     auto sin = hoja();
-    QVERIFY(sin->abrir(u"hoja.medidas"_s));
+    QVERIFY(abrirYEsperar(sin, u"hoja.medidas"_s));
     QVERIFY(!sin->puedeExportar());
     QVERIFY(!sin->consultaExportar());
 
     auto h = hoja(Gancho::Admin);
     QVERIFY(!h->consultaExportar());
-    QVERIFY(h->abrir(u"hoja.medidas"_s));
+    QVERIFY(abrirYEsperar(h, u"hoja.medidas"_s));
     QVERIFY(h->puedeExportar());
     QVERIFY(h->fijarFiltro(3, u"mayor"_s, {1.5}));
     QVERIFY(h->fijarFiltro(1, u"menor"_s, {3}));
@@ -851,5 +857,92 @@ void PruebaModeloHoja::turnos()
     QCOMPARE(h->turnos(), (QStringList{u"Mañana"_s, u"Tarde"_s, u"Noche"_s}));
 }
 
+int PruebaModeloHoja::contar(const QString &sql)
+{
+    QSqlQuery q(m_base.superusuario());
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+namespace {
+
+// The sessions waiting for a lock on `tabla`, as the server sees them.
+QString esperandoA(const QString &tabla)
+{
+    return u"SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = to_regclass('%1')"_s.arg(tabla);
+}
+
+}  // namespace
+
+// An opening reads on a thread of its own: a table another session holds
+// leaves the window free, with the sheet saying it is loading and taking no
+// edit. An opening begun meanwhile takes the place of the held one, whose
+// rows, once they come, are dropped.
+void PruebaModeloHoja::aperturaSinEsperar_data()
+{
+    QTest::addColumn<QString>("despues");
+    QTest::addRow("soltada, llegan sus renglones") << QString();
+    QTest::addRow("otra apertura en su lugar") << u"hoja.orden"_s;
+}
+
+void PruebaModeloHoja::aperturaSinEsperar()
+{
+    QFETCH(QString, despues);
+    const QString retenida = u"hoja.medidas"_s;
+    auto h = hoja();
+    QVERIFY2(abrirYEsperar(h, u"hoja.editable"_s), qPrintable(h->mensaje()));
+    const int antes = h->rowCount();
+    QStringList publicadas;
+    connect(h.get(), &ModeloHoja::tablaChanged, this, [&] { publicadas.append(h->tabla()); });
+    QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
+
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, 3 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+
+    QVERIFY(h->abrir(retenida));
+    // Back at once, while the read waits for the lock on the server.
+    QVERIFY(h->cargando());
+    QCOMPARE(h->tabla(), u"hoja.editable"_s);
+    QCOMPARE(h->rowCount(), antes);
+    QVERIFY(!h->fijar(0, 1, u"x"_s));
+    QCOMPARE(h->mensaje(), u"Espera a que termine de leer la tabla"_s);
+    QVERIFY(!h->hayCambios());
+    QTRY_COMPARE_WITH_TIMEOUT(contar(esperandoA(retenida)), 1, 60000);
+
+    // The held read's result, once it comes, finds a later opening.
+    if (!despues.isEmpty())
+        QVERIFY(h->abrir(despues));
+    candado.soltar();
+    QVERIFY2(esperarLectura(fin), qPrintable(h->mensaje()));
+    QCOMPARE(fin.size(), 1);
+    QVERIFY(!candado.cancelo());
+    const QString abierta = despues.isEmpty() ? retenida : despues;
+    QCOMPARE(h->tabla(), abierta);
+    QCOMPARE(publicadas, QStringList{abierta});
+    QVERIFY(!h->cargando());
+    QVERIFY(h->rowCount() > 0);
+    QVERIFY(!h->mensajeEsError());
+}
+
+// A sheet dropped while its opening waits goes at once: the read ends alone
+// and takes its connection with it.
+void PruebaModeloHoja::soltarDuranteApertura()
+{
+    const QString retenida = u"hoja.medidas"_s;
+    const QString sesiones = u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(m_cuenta);
+    QTRY_COMPARE_WITH_TIMEOUT(contar(sesiones), 0, 60000);
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, 3 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    auto h = hoja();
+    QVERIFY(h->abrir(retenida));
+    QTRY_COMPARE_WITH_TIMEOUT(contar(esperandoA(retenida)), 1, 60000);
+    h.reset();
+    // Still waiting on the server: the sheet did not wait for it to go.
+    QCOMPARE(contar(esperandoA(retenida)), 1);
+    candado.soltar();
+    QTRY_COMPARE_WITH_TIMEOUT(contar(sesiones), 0, 60000);
+    QVERIFY(!candado.cancelo());
+}
+
 QTEST_MAIN(PruebaModeloHoja)
 #include "PruebaModeloHoja.moc"
+

@@ -6,6 +6,7 @@
 // double, an offset with seconds) stays the server's; and no export writes
 // two values of a column as one.
 #include "BaseEmpresa.h"
+#include "abrirYEsperar.h"
 #include "ZonasPrueba.h"
 #include "hoja/ExportadorHoja.h"
 #include "hoja/ModeloHoja.h"
@@ -267,7 +268,7 @@ std::unique_ptr<ModeloHoja> PruebaValoresHoja::abrir(const QString &tabla)
     const QString clave = m_base.claveRoles();
     h->contrasenaLocal = [clave] { return clave; };
     h->contrasenaAdmin = [clave] { return clave; };
-    if (!h->abrir(tabla)) {
+    if (!abrirYEsperar(h, tabla)) {
         qWarning().noquote() << tabla << h->mensaje();
         return nullptr;
     }
@@ -490,7 +491,7 @@ void PruebaValoresHoja::dominios()
     // Sorted by either, the same rows in the same order.
     h->ordenarPor(b);
     const QString porBase = ids(*h);
-    QVERIFY(h->abrir(u"val.dom"_s));
+    QVERIFY(abrirYEsperar(h, u"val.dom"_s));
     h->ordenarPor(d);
     QCOMPARE(ids(*h), porBase);
 

@@ -99,7 +99,8 @@ Rectangle {
             compare(deshacer.enabled, fila.activos);
             if (fila.activos) {
                 mouseClick(deshacer);
-                verify(!guardar.enabled);
+                // The sheet is read again apart from the window.
+                tryVerify(() => !guardar.enabled);
             }
         }
 
@@ -190,7 +191,11 @@ Rectangle {
             const abiertas = [];
             entorno.personas.tablaChanged.connect(() => abiertas.push(1));
             verify(entorno.cuentas.fijarMantenimiento(7, false), entorno.cuentas.mensaje);
-            compare(abiertas.length > 0, !fila.cambio);
+            // The reopening reads apart from the window.
+            if (fila.cambio)
+                compare(abiertas.length, 0);
+            else
+                tryVerify(() => abiertas.length > 0);
             compare(entorno.personas.hayCambios, fila.cambio);
             if (fila.cambio) {
                 // Saving the sheet re-reads the accounts: Ana's new name comes.

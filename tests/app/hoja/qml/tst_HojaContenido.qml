@@ -81,6 +81,15 @@ Rectangle {
             p.tabla.forceLayout();
             return { p: p, hoja: hoja, estado: estado };
         }
+        // Runs what reads the sheet again and waits for its rows, as the
+        // screen sees them arrive: true when they were read.
+        function releer(hoja, accion) {
+            const fin = createTemporaryObject(fabricaEspia, caso, { target: hoja, signalName: "lecturaTerminada" });
+            if (accion() === false)
+                return false;
+            tryCompare(fin, "count", 1, 20000);
+            return fin.signalArguments[0][0];
+        }
         // The header cells the view shows now (a cell it keeps for reuse is hidden).
         function encabezadosVisibles(p) {
             const vista = findChild(p, "encabezadoHoja");
@@ -145,7 +154,7 @@ Rectangle {
             // A pending edit hides the count; undoing brings it back.
             verify(hoja.fijar(0, 1, "5"));
             verify(!cuantos.visible);
-            hoja.deshacer();
+            verify(releer(hoja, () => hoja.deshacer()));
             verify(cuantos.visible);
         }
 
@@ -321,7 +330,10 @@ Rectangle {
                 editor.estructuraCambiada();
             p.dialogoEstructura.close();
             tryCompare(p.dialogoEstructura, "visible", false);
-            compare(leida.count, fila.cambia ? 1 : 0);
+            if (fila.cambia)
+                tryCompare(leida, "count", 1);
+            else
+                compare(leida.count, 0);
         }
 
         // Unsaved edits are asked about before anything that reads the table
@@ -361,6 +373,7 @@ Rectangle {
             buscar(pregunta.contentItem, fila.boton).clicked();
             // The save runs apart from the window; the question waits for it.
             tryCompare(hoja, "guardando", false);
+            tryCompare(hoja, "cargando", false);
             compare(hoja.hayCambios, fila.cambios);
             compare(entorno.consultar("SELECT texto FROM prueba.todo WHERE id = 1"), fila.base);
             if (fila.falla) {
@@ -420,11 +433,11 @@ Rectangle {
             p.tabla.setColumnWidth(3, 300);
             p.tabla.forceLayout();
             p.elegir(0, 3, false);
-            hoja.deshacer();
+            verify(releer(hoja, () => hoja.deshacer()));
             compare(p.tabla.columnWidth(3), 300);
             verify(p.hayRango);
             entorno.consultar("ALTER TABLE prueba.anchas DROP COLUMN b; SELECT 1");
-            verify(hoja.abrir(hoja.tabla));
+            verify(releer(hoja, () => hoja.abrir(hoja.tabla)));
             compare(hoja.columnCount(), 3);
             compare(Object.keys(p.anchos).length, 0);
             verify(!p.hayRango);
@@ -467,7 +480,7 @@ Rectangle {
             // one is read before it is drawn, as the diagram does.
             const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
             const p = createTemporaryObject(fabricaPantallaFija, raiz, { estado: estado, hoja: hoja });
-            verify(hoja.abrir("prueba.turno"), hoja.mensaje);
+            verify(releer(hoja, () => hoja.abrir("prueba.turno")), hoja.mensaje);
             p.width = fila.ancho;
             p.height = fila.alto;
             waitForRendering(p);
@@ -475,12 +488,12 @@ Rectangle {
             nombres.sort();
             compare(nombres, ["0:nombre", "1:inicio", "2:fin"]);
             verify(!findChild(p, "mensajeExportar").visible);
-            verify(hoja.abrir("prueba.anchos"), hoja.mensaje);
+            verify(releer(hoja, () => hoja.abrir("prueba.anchos")), hoja.mensaje);
             waitForRendering(p);
             verify(!findChild(p, "mensajeExportar").visible);
             revisarEnTemas("hojaOtraTabla");
             // The table it wrote shows it again.
-            verify(hoja.abrir("prueba.lectura"), hoja.mensaje);
+            verify(releer(hoja, () => hoja.abrir("prueba.lectura")), hoja.mensaje);
             waitForRendering(p);
             verify(findChild(p, "mensajeExportar").visible);
         }
@@ -581,8 +594,8 @@ Rectangle {
             verify(hoja.fijar(1, 1, "Roberto"));
             verify(!boton(0).visible);
             verify(!boton(2).visible);
-            hoja.deshacer();
-            verify(boton(0).visible);
+            verify(releer(hoja, () => hoja.deshacer()));
+            tryVerify(() => boton(0) !== null && boton(0).visible);
         }
 
         function test_dialogoClave_data() {
@@ -657,7 +670,7 @@ Rectangle {
             verify(hoja.fijar(0, 1, "7"));
             p.refrescar();
             compare(hoja.rowCount(), 57);
-            hoja.deshacer();
+            verify(releer(hoja, () => hoja.deshacer()));
             compare(hoja.rowCount(), 58);
             // The anchor's row gone: the range goes.
             entorno.consultar("DELETE FROM pi.prensa WHERE id = 21; SELECT 1");

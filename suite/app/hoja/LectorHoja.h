@@ -1,0 +1,31 @@
+#pragma once
+
+#include "correrLectura.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+struct BuzonGuardado;
+
+// The openings of one sheet, read on a thread of its own over a connection
+// of its own kept from one to the next. Each result goes to the sheet's
+// mailbox while the sheet lives.
+class LectorHoja : public QObject
+{
+    Q_OBJECT
+
+public:
+    LectorHoja(std::shared_ptr<BuzonGuardado> buzon, const QString &nombreConexion);
+    // On the reader's thread, as that thread ends: the connection goes.
+    ~LectorHoja() override;
+
+    // Reads `plan` on plan's connection under this reader's name; the
+    // password's copy is wiped once read.
+    void leer(int numero, bool trasGuardar, PlanLectura &plan);
+
+private:
+    std::shared_ptr<BuzonGuardado> m_buzon;
+    QString m_nombreConexion;
+};

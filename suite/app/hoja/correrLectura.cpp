@@ -1,0 +1,471 @@
+#include "correrLectura.h"
+
+#include "ModeloHoja.h"
+#include "Permisos.h"
+#include "filtrosHoja.h"
+#include "guardasSql.h"
+
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The types whose values the driver turns into something that loses part of
+// them (infinity, BC, 24:00:00, a time's zone, a fraction that rounds into
+// the next second, an oid past 2^31): read as text, held as the sheet holds
+// them (valorDeBase).
+bool leidaComoTexto(const ColumnaHoja &c)
+{
+    static const QStringList tipos{u"timestamptz"_s, u"timestamp"_s, u"time"_s, u"timetz"_s, u"date"_s};
+    return c.tipoValor() == u"otro" || tipos.contains(c.tipoBaseValor());
+}
+
+void terminarLectura(QSqlDatabase db)
+{
+    db.rollback();
+}
+
+void leerDominios(QSqlDatabase db, quint32 oid, QList<ColumnaHoja> &columnas)
+{
+    // A domain's values are its base type's, down any chain of domains; only
+    // the server's own types are known by their names.
+    QSqlQuery q(db);
+    q.prepare(u"WITH RECURSIVE cadena (columna, tipo, paso) AS ("
+              " SELECT a.attname, a.atttypid, 0 FROM pg_attribute a"
+              " WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped"
+              " UNION ALL"
+              " SELECT c.columna, t.typbasetype, c.paso + 1 FROM cadena c JOIN pg_type t ON t.oid = c.tipo"
+              " WHERE t.typtype = 'd')"
+              " SELECT DISTINCT ON (c.columna) c.columna, t.typname, t.typnamespace = 'pg_catalog'::regnamespace"
+              " FROM cadena c JOIN pg_type t ON t.oid = c.tipo WHERE c.paso > 0"
+              " ORDER BY c.columna, c.paso DESC"_s);
+    q.addBindValue(oid);
+    if (!q.exec())
+        return;
+    while (q.next()) {
+        if (!q.value(2).toBool())
+            continue;
+        for (ColumnaHoja &c : columnas) {
+            if (c.nombre == q.value(0).toString()) {
+                c.tipoBaseDominio = q.value(1).toString();
+                c.tipoDominio = tipoColumna(c.tipoBaseDominio);
+            }
+        }
+    }
+}
+
+bool leerPuedeExportar(QSqlDatabase db, quint32 oid)
+{
+    QSqlQuery existe(db);
+    if (!existe.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !existe.next()
+        || !existe.value(0).toBool())
+        return false;
+    QSqlQuery q(db);
+    q.prepare(u"SELECT ulmavera.puedo_exportar(?::oid::regclass)"_s);
+    q.addBindValue(oid);
+    return q.exec() && q.next() && q.value(0).toBool();
+}
+
+QHash<QString, QVariantList> leerOpciones(QSqlDatabase db, bool enLocal, quint32 oid)
+{
+    struct Referencia
+    {
+        QString columna, tabla, referida;
+    };
+    QList<Referencia> referencias;
+    {
+        QSqlQuery q(db);
+        q.prepare(u"SELECT a.attname, nf.nspname, cf.relname, af.attname FROM pg_constraint k "
+                  "JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = k.conkey[1] "
+                  "JOIN pg_class cf ON cf.oid = k.confrelid JOIN pg_namespace nf ON nf.oid = cf.relnamespace "
+                  "JOIN pg_attribute af ON af.attrelid = k.confrelid AND af.attnum = k.confkey[1] "
+                  "WHERE k.conrelid = ? AND k.contype = 'f'"_s);
+        q.addBindValue(oid);
+        if (!q.exec())
+            return {};
+        while (q.next()) {
+            referencias.append({q.value(0).toString(),
+                                citarIdentificador(q.value(1).toString()) + u'.'
+                                    + citarIdentificador(q.value(2).toString()),
+                                citarIdentificador(q.value(3).toString())});
+        }
+    }
+
+    QHash<QString, QVariantList> opciones;
+    // The lists share one bound: a busy table leaves its column without
+    // choices rather than holding the opening for each of them in turn.
+    const QDeadlineTimer plazo(ModeloHoja::kEsperaVentanaMs);
+    for (const Referencia &r : referencias) {
+        const qint64 queda = plazo.remainingTime();
+        if (queda <= 0)
+            break;
+        QString error;
+        // Declared before the end of the transaction so that its prepared
+        // statement is released outside it.
+        QSqlQuery q(db);
+        if (!empezarLecturaHoja(db, r.tabla, enLocal, &error,
+                                int(std::min<qint64>(queda, ModeloHoja::kEsperaVentanaMs))))
+            continue;
+        QVariantList lista;
+        q.setForwardOnly(true);
+        if (q.exec(u"SELECT "_s + r.referida + u"::text FROM "_s + r.tabla + u" ORDER BY 1 LIMIT "_s
+                   + QString::number(ModeloHoja::kOpciones))) {
+            while (q.next()) {
+                const QString valor = q.value(0).toString();
+                lista.append(QVariantMap{{u"valor"_s, valor}, {u"texto"_s, valor}});
+            }
+        }
+        terminarLectura(db);
+        opciones.insert(r.columna, lista);
+    }
+    return opciones;
+}
+
+// The columns as the catalogue describes them, with their choices and
+// domains; nothing, with the message set, when the table is not there.
+std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectura &plan, ResultadoLectura *r)
+{
+    // The names are matched exactly, as bound values, against the catalogue:
+    // only a name the catalogue gave back reaches a statement, and then only
+    // through citarIdentificador.
+    quint32 oid = 0;
+    {
+        QSqlQuery q(db);
+        q.prepare(u"SELECT c.oid, has_table_privilege(c.oid, 'INSERT'), "
+                  "coalesce(obj_description(c.oid, 'pg_class'), '') FROM pg_class c "
+                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                  "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r','p')"_s);
+        q.addBindValue(r->esquema);
+        q.addBindValue(r->nombre);
+        if (!q.exec() || !q.next()) {
+            const QString error = q.lastError().isValid() ? ModeloHoja::textoError(q.lastError()) : QString();
+            r->mensaje = error.isEmpty() ? u"No existe la tabla %1"_s.arg(plan.tabla) : error;
+            return std::nullopt;
+        }
+        oid = q.value(0).toUInt();
+        r->soloLecturaCatalogo = !q.value(1).toBool() || q.value(2).toString() == u"ulmavera:interna";
+    }
+
+    r->exportar = plan.exportaSiempre || leerPuedeExportar(db, oid);
+
+    QList<ColumnaHoja> columnas;
+    QSqlQuery q(db);
+    // A type of another schema keeps its schema in its name, so that one
+    // called numeric or timestamptz is "otro" here, never a number or a time.
+    q.prepare(u"SELECT a.attname, CASE WHEN t.typnamespace = 'pg_catalog'::regnamespace THEN t.typname::text "
+              "ELSE t.typnamespace::regnamespace::text || '.' || t.typname END, "
+              "a.attidentity <> '' OR a.attgenerated <> '', "
+              "coalesce(col_description(a.attrelid, a.attnum), '') = 'ulmavera:solo-ad', "
+              "coalesce((SELECT k.n FROM pg_index i, unnest(i.indkey) WITH ORDINALITY AS k(att, n) "
+              "WHERE i.indrelid = a.attrelid AND i.indisprimary AND k.att = a.attnum), 0) "
+              "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+              "WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s);
+    q.addBindValue(oid);
+    if (!q.exec()) {
+        r->mensaje = ModeloHoja::textoError(q.lastError());
+        return std::nullopt;
+    }
+    while (q.next()) {
+        ColumnaHoja c;
+        c.nombre = q.value(0).toString();
+        c.tipoBase = q.value(1).toString();
+        c.tipo = tipoColumna(c.tipoBase);
+        c.generada = q.value(2).toBool();
+        c.soloAd = q.value(3).toBool();
+        c.posicionClave = q.value(4).toInt();
+        c.pk = c.posicionClave > 0;
+        c.editable = !r->soloLecturaCatalogo && !c.generada && !c.soloAd && c.tipo != u"json" && c.tipo != u"otro";
+        columnas.append(c);
+    }
+
+    const QHash<QString, QVariantList> opciones = leerOpciones(db, plan.enLocal, oid);
+    for (ColumnaHoja &c : columnas)
+        c.opciones = opciones.value(c.nombre);
+    leerDominios(db, oid, columnas);
+    return columnas;
+}
+
+}  // namespace
+
+QString citadasHoja(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo)
+{
+    QStringList partes;
+    for (int i : indices)
+        partes.append(citarIdentificador(columnas.at(i).nombre) + sufijo);
+    return partes.join(u", "_s);
+}
+
+// A read writes nothing: said so to the server as its transaction begins,
+// before the lock and the rules check. What keeps a department's code from
+// running is that check; this only keeps a read from writing.
+bool empezarLecturaHoja(QSqlDatabase db, const QString &tablaCitada, bool enLocal, QString *error, int esperaMs)
+{
+    QSqlQuery inicio(db);
+    if (!inicio.exec(u"BEGIN READ ONLY"_s)) {
+        *error = ModeloHoja::textoError(inicio.lastError());
+        return false;
+    }
+    if (esperaMs > 0 && !acotarEspera(db, esperaMs, true)) {
+        // Its query's error is not kept on the connection.
+        *error = u"No se pudo preparar la lectura"_s;
+        terminarLectura(db);
+        return false;
+    }
+    QString texto;
+    if (reservarLectura(db, tablaCitada, enLocal, &texto))
+        return true;
+    terminarLectura(db);
+    *error = ModeloHoja::textoError(texto);
+    return false;
+}
+
+bool condicionFiltrosHoja(const DefinicionHoja &def, bool hayAjuste, QString *condicion, QVariantList *valores,
+                          QString *error)
+{
+    condicion->clear();
+    QString zona;
+    for (auto it = def.filtros.cbegin(); it != def.filtros.cend(); ++it) {
+        if (it.key() < 0 || it.key() >= def.columnas.size()) {
+            *error = u"Esa columna no existe"_s;
+            return false;
+        }
+        const ColumnaHoja &columna = def.columnas.at(it.key());
+        // The plant's zone is looked up only when a date-time filter needs it.
+        if (zona.isEmpty() && columna.tipoValor() == u"fechahora")
+            zona = zonaPlanta(hayAjuste);
+        const QString sql = sqlFiltro(columna, it.value(), zona, valores, error);
+        if (sql.isEmpty())
+            return false;
+        if (!condicion->isEmpty())
+            condicion->append(u" AND "_s);
+        condicion->append(u'(' + sql + u')');
+    }
+    return true;
+}
+
+bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, ModoLectura modo,
+                   const QVariant &ultimaClave, LecturaHoja *lectura, bool contar, int limite, QString *error)
+{
+    const int n = int(def.columnas.size());
+
+    // Rows are ordered and paged by the whole primary key, compared as a row,
+    // and by their physical address only when the table has no key. The key
+    // items are read as text, so that a page boundary is bound back exactly
+    // (microseconds, numeric digits) and cast by the server to the column's
+    // own type.
+    const bool porCtid = def.clave.isEmpty();
+    const QString claves = porCtid ? u"ctid"_s : citadasHoja(def.columnas, def.clave);
+    const QString itemsClave = porCtid ? u"ctid"_s : citadasHoja(def.columnas, def.clave, u"::text"_s);
+    // ORDER BY names the key columns by their place in the select list: by
+    // name they would be ambiguous with the key items, which carry the same
+    // names.
+    QStringList posiciones;
+    if (porCtid)
+        posiciones.append(QString::number(n + 1));
+    for (int i : def.clave)
+        posiciones.append(QString::number(i + 1));
+    // Values the driver would not keep are read as the server's text; a key
+    // column's value comes from its key item, which is text already.
+    QStringList items;
+    QList<int> deClave(n, -1);
+    for (int i = 0; i < n; ++i) {
+        const ColumnaHoja &c = def.columnas.at(i);
+        deClave[i] = porCtid ? -1 : int(def.clave.indexOf(i));
+        items.append(citarIdentificador(c.nombre) + (leidaComoTexto(c) && deClave[i] < 0 ? u"::text"_s : QString()));
+    }
+    QString lista = items.join(u", "_s);
+    lista += (lista.isEmpty() ? QString() : u", "_s) + itemsClave;
+
+    const bool porFecha = std::any_of(def.filtros.keyBegin(), def.filtros.keyEnd(), [&](int i) {
+        return i >= 0 && i < n && def.columnas.at(i).tipoValor() == u"fechahora";
+    });
+    QString condicion;
+    QVariantList valores;
+    if (!condicionFiltrosHoja(def, porFecha && existeTabla(db, u"scada.ajuste"_s), &condicion, &valores, error))
+        return false;
+    QStringList condiciones;
+    if (!condicion.isEmpty())
+        condiciones.append(condicion);
+    QVariantList valoresFilas = valores;
+    if (modo == ModoLectura::Siguientes) {
+        if (porCtid) {
+            condiciones.append(u"ctid > ?::tid"_s);
+            valoresFilas.append(ultimaClave.toString());
+        } else {
+            const QVariantList ultima = ultimaClave.toList();
+            QStringList marcas;
+            for (int i = 0; i < def.clave.size(); ++i) {
+                marcas.append(u"?"_s);
+                valoresFilas.append(ultima.value(i));
+            }
+            condiciones.append(u"("_s + claves + u") > ("_s + marcas.join(u", "_s) + u')');
+        }
+    }
+    const QString where = condiciones.isEmpty() ? QString() : u" WHERE "_s + condiciones.join(u" AND "_s);
+
+    QString sql;
+    if (modo == ModoLectura::Ultimos) {
+        QStringList descendente;
+        for (const QString &p : std::as_const(posiciones))
+            descendente.append(p + u" DESC"_s);
+        sql = u"SELECT * FROM (SELECT "_s + lista + u" FROM "_s + def.tablaCitada + where + u" ORDER BY "_s
+              + descendente.join(u", "_s) + u" LIMIT "_s + QString::number(ModeloHoja::kUltimos)
+              + u") AS ultimos ORDER BY "_s + posiciones.join(u", "_s);
+    } else if (modo != ModoLectura::SoloConteo) {
+        sql = u"SELECT "_s + lista + u" FROM "_s + def.tablaCitada + where + u" ORDER BY "_s
+              + posiciones.join(u", "_s) + u" LIMIT "_s + QString::number(limite);
+    }
+
+    // The queries outlive the rollback, so that their prepared statements are
+    // released outside the transaction even when it failed.
+    QSqlQuery filas(db);
+    QSqlQuery conteo(db);
+    if (!empezarLecturaHoja(db, def.tablaCitada, enLocal, error))
+        return false;
+    if (!sql.isEmpty()) {
+        filas.setForwardOnly(true);
+        // A numeric value as the decimal text the base holds: a double would
+        // round it, and a save would write the rounded number back.
+        filas.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        bool bien = filas.prepare(sql);
+        for (const QVariant &v : std::as_const(valoresFilas))
+            filas.addBindValue(v);
+        bien = bien && filas.exec();
+        if (!bien) {
+            *error = ModeloHoja::textoError(filas.lastError());
+            terminarLectura(db);
+            return false;
+        }
+        const int claveEn = n;
+        const int enClave = porCtid ? 1 : int(def.clave.size());
+        while (filas.next()) {
+            FilaHoja fila;
+            fila.valores.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                const ColumnaHoja &c = def.columnas.at(i);
+                const bool deTexto = leidaComoTexto(c) && deClave[i] >= 0;
+                fila.valores.append(ModeloHoja::valorDeBase(c, filas.value(deTexto ? claveEn + deClave[i] : i)));
+            }
+            fila.originales = fila.valores;
+            lectura->filas.append(std::move(fila));
+            if (porCtid) {
+                lectura->ultimaClave = filas.value(claveEn).toString();
+            } else {
+                QVariantList clave;
+                for (int i = 0; i < enClave; ++i)
+                    clave.append(filas.value(claveEn + i).toString());
+                lectura->ultimaClave = clave;
+            }
+        }
+    }
+    if (contar) {
+        lectura->total = int(lectura->filas.size());
+        conteo.setForwardOnly(true);
+        bool bien = conteo.prepare(u"SELECT count(*) FROM "_s + def.tablaCitada
+                                   + (condicion.isEmpty() ? QString() : u" WHERE "_s + condicion));
+        for (const QVariant &v : std::as_const(valores))
+            conteo.addBindValue(v);
+        if (bien && conteo.exec() && conteo.next())
+            lectura->total = int(std::min<qlonglong>(conteo.value(0).toLongLong(), std::numeric_limits<int>::max()));
+    }
+    terminarLectura(db);
+    return true;
+}
+
+ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan)
+{
+    ResultadoLectura r;
+    const qsizetype punto = plan.tabla.indexOf(u'.');
+    r.tabla = plan.tabla;
+    r.esquema = punto >= 1 ? plan.tabla.left(punto) : u"public"_s;
+    r.nombre = punto >= 1 ? plan.tabla.mid(punto + 1) : plan.tabla;
+    r.otraTabla = plan.tabla != plan.tablaAntes;
+    r.hayAjuste = existeTabla(db, u"scada.ajuste"_s);
+
+    const std::optional<QList<ColumnaHoja>> columnas = leerColumnas(db, plan, &r);
+    if (!columnas)
+        return r;
+    DefinicionHoja &def = r.def;
+    def.tablaCitada = citarIdentificador(r.esquema) + u'.' + citarIdentificador(r.nombre);
+    def.columnas = *columnas;
+    for (int i = 0; i < def.columnas.size(); ++i) {
+        if (def.columnas.at(i).pk)
+            def.clave.append(i);
+    }
+    std::sort(def.clave.begin(), def.clave.end(), [&](int a, int b) {
+        return def.columnas.at(a).posicionClave < def.columnas.at(b).posicionClave;
+    });
+    if (!r.otraTabla) {
+        // The filters stay on a reopening, but only where their column is
+        // still the same one: a filter on a column dropped meanwhile would
+        // make every later reading fail.
+        for (auto it = plan.filtrosAntes.cbegin(); it != plan.filtrosAntes.cend(); ++it) {
+            const int i = it.key();
+            if (i < def.columnas.size() && i < plan.columnasAntes.size()
+                && def.columnas.at(i).nombre == plan.columnasAntes.at(i))
+                def.filtros.insert(i, it.value());
+        }
+    }
+    for (int i = 0; i < def.columnas.size() && r.indiceClave < 0; ++i) {
+        if (def.columnas.at(i).pk)
+            r.indiceClave = i;
+    }
+
+    const bool conFiltros = !def.filtros.isEmpty();
+    const int cargadosAntes = r.otraTabla ? 0 : plan.cargadosAntes;
+    r.limite = conFiltros ? cargadosAntes + ModeloHoja::kPagina : ModeloHoja::kUltimos;
+    r.bien = leerFilasHoja(db, plan.enLocal, def, conFiltros ? ModoLectura::Primeros : ModoLectura::Ultimos,
+                           {}, &r.lectura, true, r.limite, &r.mensaje);
+    return r;
+}
+
+namespace {
+
+ResultadoLectura leerAbriendo(const PlanLectura &plan, bool abierta)
+{
+    ResultadoLectura r;
+    QString error;
+    if (!plan.conexion.abrir(plan.nombreConexion, &error, plan.contrasena.texto())) {
+        r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
+        return r;
+    }
+    QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
+    // Open, it needs the password no more: the copy the connection keeps
+    // goes now, not with the connection.
+    db.setPassword(QString());
+    // The same bound as the sheet's own connection: an opening gives up on a
+    // held table as soon as a filter on the window would.
+    if (!abierta && !acotarEspera(db, ModeloHoja::kEsperaVentanaMs, false)) {
+        const QString texto = ModeloHoja::textoError(db.lastError());
+        r.mensaje = u"Sin conexión a la base: %1"_s.arg(texto.isEmpty() ? u"no aceptó un límite de espera"_s : texto);
+        db.close();
+        return r;
+    }
+    return leerTabla(db, plan);
+}
+
+}  // namespace
+
+ResultadoLectura correrLectura(const PlanLectura &plan)
+{
+    const bool abierta = QSqlDatabase::contains(plan.nombreConexion)
+                         && QSqlDatabase::database(plan.nombreConexion, false).isOpen();
+    ResultadoLectura r = leerAbriendo(plan, abierta);
+    if (r.bien || !abierta)
+        return r;
+    // A kept connection the server dropped meanwhile (the local base started
+    // again) is opened again, once.
+    QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
+    if (QSqlQuery(db).exec(u"SELECT 1"_s))
+        return r;
+    db.close();
+    return leerAbriendo(plan, false);
+}

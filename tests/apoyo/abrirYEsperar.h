@@ -1,0 +1,25 @@
+#pragma once
+
+#include "hoja/ModeloHoja.h"
+
+#include <QSignalSpy>
+#include <QString>
+
+// Waits for the read of a sheet under way to end; true when it was read.
+// The bound only keeps a broken read from hanging the test.
+inline bool esperarLectura(QSignalSpy &fin)
+{
+    if (fin.isEmpty() && !fin.wait(60000))
+        return false;
+    return fin.constLast().at(0).toBool();
+}
+
+// Opens `tabla` in the sheet and waits until its rows are in, as a screen
+// would see them: true when it was read; when not, the sheet's message says
+// why.
+template <class Hoja>
+bool abrirYEsperar(const Hoja &hoja, const QString &tabla)
+{
+    QSignalSpy fin(&*hoja, &ModeloHoja::lecturaTerminada);
+    return hoja->abrir(tabla) && esperarLectura(fin);
+}
