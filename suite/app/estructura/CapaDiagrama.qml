@@ -8,8 +8,9 @@ import QtQuick
 Item {
     id: capa
 
-    required property var tablas
-    required property var llaves
+    // Given by assignment once the layer is made (see the diagram).
+    property var tablas: []
+    property var llaves: []
     required property Component fabricaNodo
     required property Component fabricaCable
 
@@ -35,8 +36,11 @@ Item {
             const i = capa.hechos;
             const hecho = i < capa.tablas.length
                 ? capa.fabricaNodo.createObject(nodos, { modelData: capa.tablas[i] })
-                : capa.fabricaCable.createObject(cables, { modelData: capa.llaves[i - capa.tablas.length],
-                                                           indice: capa.indice });
+                : capa.fabricaCable.createObject(cables, { modelData: capa.llaves[i - capa.tablas.length] });
+            // The index by assignment: given to createObject it would be
+            // copied whole for every cable.
+            if (i >= capa.tablas.length)
+                hecho.indice = capa.indice;
             capa.objetos.push(hecho);
             capa.hechos = i + 1;
             ++ahora;

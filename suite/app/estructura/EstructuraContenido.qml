@@ -201,7 +201,12 @@ Item {
     // The cards already made move to their new places; those made later read
     // them when they are made. The first slice moves at once.
     function colocarTarjetas(): void {
-        raiz.porColocar = [raiz.capa, raiz.capaNueva].filter(c => c !== null);
+        const capas = [];
+        for (const c of [raiz.capa, raiz.capaNueva]) {
+            if (c !== null)
+                capas.push(c);
+        }
+        raiz.porColocar = capas;
         raiz.colocados = 0;
         raiz.colocarTramo();
     }
@@ -246,10 +251,15 @@ Item {
             return;
         if (raiz.capaNueva)
             raiz.dejar(raiz.capaNueva);
-        raiz.capaNueva = fabricaCapa.createObject(lienzo, {
-            tablas: raiz.tablas, llaves: raiz.llaves, fabricaNodo: fabricaNodo, fabricaCable: fabricaCable,
-            visible: raiz.capa === null
+        // The catalogue's lists are given after the layer is made: what
+        // createObject takes is copied through C++ values, a whole plant's
+        // catalogue a third of a second; an assignment hands the same lists.
+        const nueva = fabricaCapa.createObject(lienzo, {
+            fabricaNodo: fabricaNodo, fabricaCable: fabricaCable, visible: raiz.capa === null
         }) as CapaDiagrama;
+        nueva.tablas = raiz.tablas;
+        nueva.llaves = raiz.llaves;
+        raiz.capaNueva = nueva;
         raiz.trabajar();
     }
     // Off the canvas at once, taken apart in later turns.
@@ -509,8 +519,9 @@ Item {
             id: cable
 
             required property var modelData
-            // The catalogue of the layer the cable belongs to.
-            required property var indice
+            // The catalogue of the layer the cable belongs to, given once the
+            // cable is made (see CapaDiagrama).
+            property var indice: ({})
             readonly property var origen: {
                 void raiz.versionVista;
                 return raiz.posicionesVistas[cable.modelData.desde];
