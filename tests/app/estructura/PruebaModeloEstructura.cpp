@@ -172,8 +172,16 @@ void PruebaModeloEstructura::listasAntesDeAnunciar()
     QJSEngine::setObjectOwnership(m_modelo.get(), QJSEngine::CppOwnership);
     motor.globalObject().setProperty(u"modelo"_s, motor.newQObject(m_modelo.get()));
     QList<TablaCat> catalogo;
-    for (int i = 0; i < 3; ++i)
-        catalogo.append(TablaCat{u"scada"_s, u"t%1"_s.arg(i), {ColumnaCat{u"id"_s, u"integer"_s}}});
+    for (int i = 0; i < 3; ++i) {
+        TablaCat tabla;
+        tabla.esquema = u"scada"_s;
+        tabla.nombre = u"t%1"_s.arg(i);
+        ColumnaCat id;
+        id.nombre = u"id"_s;
+        id.tipo = u"integer"_s;
+        tabla.columnas = {id};
+        catalogo.append(tabla);
+    }
     QSignalSpy anunciado(m_modelo.get(), &ModeloEstructura::catalogoChanged);
     QVERIFY(QMetaObject::invokeMethod(m_modelo.get(), "alLlegarCatalogo", Qt::DirectConnection,
                                       Q_ARG(QList<TablaCat>, catalogo)));
