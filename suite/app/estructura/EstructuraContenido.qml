@@ -262,10 +262,11 @@ Item {
         raiz.capaNueva = nueva;
         raiz.trabajar();
     }
-    // Off the canvas at once, taken apart in later turns.
-    // Untyped: this Qt's compiler of QML crashes on a typed item's parent set to null.
+    // Out of sight at once, taken apart in later turns. It stays in the
+    // window: leaving it would free every node of its cards in one turn.
+    // Untyped: this Qt's compiler of QML crashes on a typed item's parent set.
     function dejar(vieja: var): void {
-        vieja.parent = null;
+        vieja.parent = desarme;
         raiz.viejas = raiz.viejas.concat([vieja]);
     }
     // One part of what is pending: the cards that wait for their places, the
@@ -506,6 +507,12 @@ Item {
                 transformOrigin: Item.TopLeft
             }
         }
+    }
+
+    // Where the layers being taken apart wait, hidden, after the canvas.
+    Item {
+        id: desarme
+        visible: false
     }
 
     Component {

@@ -517,6 +517,66 @@ Rectangle {
             }
         }
 
+        // Whether `item` still hangs from the test's window.
+        function enLaVentana(item) {
+            let arriba = item;
+            while (arriba.parent)
+                arriba = arriba.parent;
+            return arriba === raiz.Window.window.contentItem;
+        }
+        function tablasDePrueba(prefijo, y, lugares) {
+            const tablas = [];
+            for (let i = 0; i < 120; ++i) {
+                const t = tabla("scada", prefijo + i, [col("id", { pk: true, nula: false }), col("nota")]);
+                tablas.push(t);
+                lugares[t.clave] = { x: 40 + i * 10, y: y };
+            }
+            return tablas;
+        }
+
+        // A new catalogue takes the old cards away a slice per turn: out of
+        // sight at once, they stay in the window until each is destroyed, so
+        // that no turn frees the nodes of the whole diagram; a catalogue that
+        // comes while the one before is still being made leaves none of its
+        // cards behind.
+        function test_desarmePorTramos_data() {
+            return [{ tag: "hecho", aMedias: false }, { tag: "a medio hacer", aMedias: true }];
+        }
+        function test_desarmePorTramos(fila) {
+            const lugares = {};
+            const tablas = tablasDePrueba("t", 24, lugares);
+            const otras = tablasDePrueba("o", 300, lugares);
+            const modelo = createTemporaryObject(fabricaModelo, caso, { tablas: tablas, llaves: [],
+                                                                        automatico: lugares });
+            const e = pantalla({ modelo: modelo });
+            if (!fila.aMedias)
+                tryVerify(() => e.p.armado, 10000);
+            const viejos = tablas.map(t => buscar(e.p, "nodo_" + t.clave)).filter(n => n !== null);
+            verify(viejos.length > 0 && viejos.length <= tablas.length);
+            compare(viejos.length === tablas.length, !fila.aMedias);
+            const vivos = () => viejos.filter(n => n.objectName !== undefined);
+            // The most old cards that were out of the window and not yet destroyed.
+            let sueltos = 0;
+            const mirar = () => {
+                sueltos = Math.max(sueltos, vivos().filter(n => !caso.enLaVentana(n)).length);
+            };
+            e.p.capaChanged.connect(mirar);
+            e.p.viejasChanged.connect(mirar);
+            modelo.tablas = otras;
+            modelo.catalogoChanged();
+            mirar();
+            tryVerify(() => e.p.armado && e.p.viejas.length === 0, 10000);
+            e.p.capaChanged.disconnect(mirar);
+            e.p.viejasChanged.disconnect(mirar);
+            compare(sueltos, 0);
+            wait(0);
+            compare(vivos().length, 0);
+            for (const t of otras)
+                verify(buscar(e.p, "nodo_" + t.clave).visible, t.clave);
+            for (const t of tablas)
+                compare(buscar(e.p, "nodo_" + t.clave), null, t.clave);
+        }
+
         function test_busqueda() {
             const estado = createTemporaryObject(fabricaEstado, caso);
             const e = pantalla({ estado: estado });
