@@ -7,7 +7,8 @@ import Ulmavera.Comun
 // column with name, type and key mark. It holds no catalogue logic; the
 // screen gives it what to show and takes its gestures as signals. It moves
 // only by the handle on its top edge, so that moving a table and moving the
-// view are never confused. Every name here comes from the base: plain text.
+// view are never confused. Every name here comes from the base: plain text;
+// only the key marks, the card's own words, are styled.
 Rectangle {
     id: nodo
 
