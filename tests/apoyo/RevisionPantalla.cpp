@@ -57,11 +57,13 @@ const QList<Excepcion> &excepciones()
         {u"rotulo_*"_s, u"contraste"_s,
          u"A table node's header is filled with the theme's grey and written in its ordinary text colour, as the "
          u"diagram's design fixes it."_s},
-        {u"nombreFilaNodo"_s, u"contraste"_s,
+        {u"nombreCambiado_*"_s, u"contraste"_s,
          u"A changed column's name is cyan on the row's cyan tint: the design marks the change twice on purpose."_s},
-        {u"tipoFilaNodo"_s, u"contraste"_s,
+        {u"nombreCambiado_*"_s, u"encima"_s,
+         u"A changed column's name is written on the line that the node's names leave empty for it."_s},
+        {u"tiposNodo"_s, u"contraste"_s,
          u"A column's type is the theme's faint text by design, over the cyan tint when the column changed."_s},
-        {u"marcaFilaNodo"_s, u"contraste"_s,
+        {u"marcasNodo"_s, u"contraste"_s,
          u"The key mark takes the design's fixed colours: \"nulo\" in the theme's grey, \"PK\" in amber even "
          u"over a changed row's cyan tint."_s},
         // The tool bar of every section

@@ -27,6 +27,9 @@ Item {
     readonly property bool completa: capa.hechos >= capa.total
     // What was made, in order; taken apart from the end.
     property var objetos: []
+    // The nodes by table key, for the cables' ends: every node is made
+    // before the first cable.
+    property var nodosPorClave: ({})
 
     // Makes at least `minimo` items, and more until the clock reads `hastaMs`;
     // true once every item is made.
@@ -37,10 +40,14 @@ Item {
             const hecho = i < capa.tablas.length
                 ? capa.fabricaNodo.createObject(nodos, { modelData: capa.tablas[i] })
                 : capa.fabricaCable.createObject(cables, { modelData: capa.llaves[i - capa.tablas.length] });
-            // The index by assignment: given to createObject it would be
-            // copied whole for every cable.
-            if (i >= capa.tablas.length)
+            // The index and the nodes by assignment: given to createObject
+            // they would be copied whole for every cable.
+            if (i >= capa.tablas.length) {
                 hecho.indice = capa.indice;
+                hecho.nodos = capa.nodosPorClave;
+            } else {
+                capa.nodosPorClave[capa.tablas[i].clave] = hecho;
+            }
             capa.objetos.push(hecho);
             capa.hechos = i + 1;
             ++ahora;

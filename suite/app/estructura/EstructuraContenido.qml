@@ -47,8 +47,6 @@ Item {
     // What the nodes and cables read of the state, held still once the
     // diagram is being taken apart: a reset of the state (a logout, another
     // base) would otherwise make every cable on its way out work again.
-    property var posicionesVistas: ({})
-    property int versionVista: 0
     property string busquedaVista: ""
     property string filtroVisto: ""
 
@@ -228,6 +226,11 @@ Item {
         }
     }
 
+    // Where a node stands once it has been placed.
+    function lugarDe(nodo: var): var {
+        return nodo && nodo.colocado ? Qt.point(nodo.x, nodo.y) : undefined;
+    }
+
     function posicionDe(clave: string): var {
         return raiz.estado ? raiz.estado.posiciones[clave] : undefined;
     }
@@ -262,10 +265,11 @@ Item {
         raiz.capaNueva = nueva;
         raiz.trabajar();
     }
-    // Off the canvas at once, taken apart in later turns.
-    // Untyped: this Qt's compiler of QML crashes on a typed item's parent set to null.
+    // Out of sight at once, taken apart in later turns. It stays in the
+    // window: leaving it would free every node of its cards in one turn.
+    // Untyped: this Qt's compiler of QML crashes on a typed item's parent set.
     function dejar(vieja: var): void {
-        vieja.parent = null;
+        vieja.parent = desarme;
         raiz.viejas = raiz.viejas.concat([vieja]);
     }
     // One part of what is pending: the cards that wait for their places, the
@@ -396,8 +400,6 @@ Item {
     onSeVeChanged: raiz.alCambiarTamano()
 
     function seguirEstado(): void {
-        raiz.posicionesVistas = raiz.estado.posiciones;
-        raiz.versionVista = raiz.estado.version;
         raiz.busquedaVista = raiz.estado.busqueda;
         raiz.filtroVisto = raiz.estado.filtroEsquema;
     }
@@ -430,12 +432,6 @@ Item {
         }
         function onAcomodarPedido(): void {
             raiz.acomodar(true, raiz.ajustar);
-        }
-        function onPosicionesChanged(): void {
-            raiz.posicionesVistas = raiz.estado.posiciones;
-        }
-        function onVersionChanged(): void {
-            raiz.versionVista = raiz.estado.version;
         }
         function onBusquedaChanged(): void {
             raiz.busquedaVista = raiz.estado.busqueda;
@@ -508,6 +504,12 @@ Item {
         }
     }
 
+    // Where the layers being taken apart wait, hidden, after the canvas.
+    Item {
+        id: desarme
+        visible: false
+    }
+
     Component {
         id: fabricaCapa
         CapaDiagrama {}
@@ -519,17 +521,17 @@ Item {
             id: cable
 
             required property var modelData
-            // The catalogue of the layer the cable belongs to, given once the
-            // cable is made (see CapaDiagrama).
+            // The catalogue of the layer the cable belongs to and its nodes
+            // by key, given once the cable is made (see CapaDiagrama).
             property var indice: ({})
-            readonly property var origen: {
-                void raiz.versionVista;
-                return raiz.posicionesVistas[cable.modelData.desde];
-            }
-            readonly property var destino: {
-                void raiz.versionVista;
-                return raiz.posicionesVistas[cable.modelData.hacia];
-            }
+            property var nodos: ({})
+            // The ends follow the nodes, not the state: a diagram placed anew
+            // moves its nodes a slice per turn, and only their cables are
+            // drawn again in each.
+            readonly property var nodoOrigen: cable.nodos[cable.modelData.desde]
+            readonly property var nodoDestino: cable.nodos[cable.modelData.hacia]
+            readonly property var origen: raiz.lugarDe(cable.nodoOrigen)
+            readonly property var destino: raiz.lugarDe(cable.nodoDestino)
             readonly property var tOrigen: cable.indice[cable.modelData.desde]
             readonly property var tDestino: cable.indice[cable.modelData.hacia]
             readonly property int idx: cable.tOrigen

@@ -7,7 +7,8 @@ import Ulmavera.Comun
 // column with name, type and key mark. It holds no catalogue logic; the
 // screen gives it what to show and takes its gestures as signals. It moves
 // only by the handle on its top edge, so that moving a table and moving the
-// view are never confused. Every name here comes from the base: plain text.
+// view are never confused. Every name here comes from the base: plain text;
+// only the key marks, the card's own words, are styled.
 Rectangle {
     id: nodo
 
@@ -78,66 +79,123 @@ Rectangle {
         }
     }
 
-    Column {
-        y: nodo.altoEncabezado
+    // The rows are bare: they carry the tint, the name and the right tap of
+    // their column, while the texts of all the rows are three texts of the
+    // whole card, one line per row. A plant's diagram has thousands of rows,
+    // and three texts and a tint apiece were tens of thousands of items that
+    // every pointer event walked and every frame drew.
+    Repeater {
+        model: nodo.columnas
 
-        Repeater {
-            model: nodo.columnas
+        Rectangle {
+            id: fila
 
-            Rectangle {
-                id: fila
+            required property var modelData
+            required property int index
 
-                required property var modelData
-                readonly property string marca: nodo.marca(fila.modelData)
+            objectName: "columna_" + nodo.titulo + "_" + fila.modelData.nombre
+            y: nodo.altoEncabezado + fila.index * nodo.altoFila
+            width: nodo.anchoNodo
+            height: nodo.altoFila
+            color: fila.modelData.cambiada ? Qt.rgba(Tema.cian.r, Tema.cian.g, Tema.cian.b, 0.18) : "transparent"
 
-                objectName: "columna_" + nodo.titulo + "_" + fila.modelData.nombre
-                width: nodo.anchoNodo
-                height: nodo.altoFila
-                color: fila.modelData.cambiada ? Qt.rgba(Tema.cian.r, Tema.cian.g, Tema.cian.b, 0.18) : "transparent"
-
-                Text {
-                    objectName: "nombreFilaNodo"
-                    x: Tema.espacio2
-                    width: 78
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: fila.modelData.nombre
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: fila.modelData.cambiada ? Tema.cian : Tema.texto
-                    font.family: Tema.letra
-                    font.pixelSize: Tema.tamLetraIcono
-                }
-                Text {
-                    objectName: "tipoFilaNodo"
-                    x: 90
-                    width: 64
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: fila.modelData.tipo
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    color: Tema.textoTenue
-                    font.family: Tema.letra
-                    font.pixelSize: Tema.tamLetraIcono
-                }
-                Text {
-                    objectName: "marcaFilaNodo"
-                    anchors.right: parent.right
-                    anchors.rightMargin: Tema.espacio2
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: fila.marca
-                    textFormat: Text.PlainText
-                    color: fila.marca === "PK" ? Tema.ambar : fila.marca === "FK" ? Tema.cian : Tema.gris
-                    font.family: Tema.letra
-                    font.pixelSize: Tema.tamLetraIcono
-                    font.bold: fila.marca === "PK" || fila.marca === "FK"
-                }
-
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
-                    onTapped: nodo.menuColumna(fila.modelData.nombre)
-                }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: nodo.menuColumna(fila.modelData.nombre)
             }
         }
+    }
+
+    // Lines cut to their width here, since a text of many lines elides only
+    // its last one.
+    FontMetrics {
+        id: medida
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamLetraIcono
+        onFontChanged: nodo.versionLetra += 1
+    }
+    // The texts are cut again whenever the letter changes, as it does once
+    // the card is made.
+    property int versionLetra: 0
+    // Where a row's line starts: each line is as high as a row, and its
+    // letters stand at its top.
+    readonly property real altoLetra: nodo.altoEncabezado + (nodo.altoFila - medida.height) / 2
+    function cambiadas(): var {
+        const indices = [];
+        for (let i = 0; i < nodo.columnas.length; ++i) {
+            if (nodo.columnas[i].cambiada)
+                indices.push(i);
+        }
+        return indices;
+    }
+    function cortar(texto: string, ancho: real): string {
+        return texto === "" || nodo.versionLetra < 0 ? "" : medida.elidedText(texto, Qt.ElideRight, ancho);
+    }
+    function lineas(dato: var, ancho: real): string {
+        return Array.from(nodo.columnas, c => nodo.cortar(dato(c), ancho)).join("\n");
+    }
+    // A changed column's name is written apart, in its own colour, on the
+    // line the names leave empty for it.
+    Text {
+        objectName: "nombresNodo"
+        x: Tema.espacio2
+        y: nodo.altoLetra
+        width: 78
+        text: nodo.lineas(c => c.cambiada ? "" : c.nombre, 78)
+        textFormat: Text.PlainText
+        lineHeightMode: Text.FixedHeight
+        lineHeight: nodo.altoFila
+        color: Tema.texto
+        font: medida.font
+    }
+    Repeater {
+        model: nodo.cambiadas()
+
+        Text {
+            required property int modelData
+
+            objectName: "nombreCambiado_" + nodo.titulo + "_" + nodo.columnas[modelData].nombre
+            x: Tema.espacio2
+            y: nodo.altoLetra + modelData * nodo.altoFila
+            width: 78
+            text: nodo.cortar(nodo.columnas[modelData].nombre, 78)
+            textFormat: Text.PlainText
+            lineHeightMode: Text.FixedHeight
+            lineHeight: nodo.altoFila
+            color: Tema.cian
+            font: medida.font
+        }
+    }
+    Text {
+        objectName: "tiposNodo"
+        x: 90
+        y: nodo.altoLetra
+        width: 64
+        text: nodo.lineas(c => c.tipo, 64)
+        textFormat: Text.PlainText
+        lineHeightMode: Text.FixedHeight
+        lineHeight: nodo.altoFila
+        color: Tema.textoTenue
+        font: medida.font
+    }
+    // Our own words only, each line in the colour of its mark.
+    Text {
+        objectName: "marcasNodo"
+        anchors.right: nodo.right
+        anchors.rightMargin: Tema.espacio2
+        y: nodo.altoLetra
+        horizontalAlignment: Text.AlignRight
+        text: Array.from(nodo.columnas, c => nodo.marcaEscrita(nodo.marca(c))).join("<br>")
+        textFormat: Text.StyledText
+        lineHeightMode: Text.FixedHeight
+        lineHeight: nodo.altoFila
+        color: Tema.gris
+        font: medida.font
+    }
+    function marcaEscrita(marca: string): string {
+        if (marca === "PK" || marca === "FK")
+            return "<b><font color=\"" + (marca === "PK" ? Tema.ambar : Tema.cian) + "\">" + marca + "</font></b>";
+        return marca;
     }
 
     // The border once more above the header, which would otherwise cover its

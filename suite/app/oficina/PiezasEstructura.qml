@@ -83,11 +83,13 @@ QtObject {
         }) as EstructuraContenido;
     }
     // A model let go (a logout, another base) takes its diagram with it, out
-    // of the window at once and destroyed a part per turn.
+    // of sight at once and destroyed a part per turn. It stays in the window
+    // meanwhile: leaving it would free the nodes of all its cards in one turn.
     function soltarDiagrama(): void {
         const viejo = piezas.diagrama;
         piezas.diagrama = null;
-        viejo.parent = null;
+        viejo.visible = false;
+        viejo.objectName = "";
         viejo.desarmado.connect(() => viejo.destroy());
         viejo.desarmar();
     }

@@ -517,6 +517,109 @@ Rectangle {
             }
         }
 
+        // The cables follow their nodes: "Acomodar" moves the nodes a slice
+        // per turn, and a cable is drawn anew only when one of its nodes has
+        // moved, never all of them in the turn of the click.
+        function test_cablesConSusNodos() {
+            const tablas = [];
+            const llaves = [];
+            const primero = {};
+            const segundo = {};
+            for (let i = 0; i < 120; ++i) {
+                const t = tabla("scada", "c" + i, [col("id", { pk: true, nula: false }), col("previa", { fk: "scada.c" + (i - 1) })]);
+                tablas.push(t);
+                primero[t.clave] = { x: 40 + (i % 12) * 260, y: 24 + Math.floor(i / 12) * 120 };
+                segundo[t.clave] = { x: 40 + Math.floor(i / 12) * 260, y: 24 + (i % 12) * 120 };
+                if (i > 0)
+                    llaves.push({ desde: t.clave, columna: "previa", hacia: "scada.c" + (i - 1), columnaHacia: "id" });
+            }
+            const modelo = createTemporaryObject(fabricaModelo, caso, { tablas: tablas, llaves: llaves,
+                                                                        automatico: primero });
+            const e = pantalla({ modelo: modelo });
+            tryVerify(() => e.p.armado, 10000);
+            const cables = llaves.map(l => buscar(e.p, "cable_" + l.desde + "_previa"));
+            verify(cables.every(c => c !== null && c.visible));
+            const extremos = () => cables.map(c => [c.x1, c.y1, c.x2, c.y2].join(" "));
+            const antes = extremos();
+            modelo.automatico = segundo;
+            e.estado.acomodarPedido();
+            const ahora = extremos();
+            const movidos = cables.filter((c, i) => ahora[i] !== antes[i]).length;
+            verify(movidos > 0 && movidos < cables.length, "cables movidos en el turno del clic: " + movidos);
+            tryVerify(() => e.p.armado, 10000);
+            // Each cable at the key column of its node, and at the other.
+            for (let i = 0; i < cables.length; ++i) {
+                const c = cables[i];
+                const desde = buscar(e.p, "nodo_" + llaves[i].desde);
+                const hacia = buscar(e.p, "nodo_" + llaves[i].hacia);
+                compare(Qt.point(desde.x, desde.y), Qt.point(segundo[llaves[i].desde].x, segundo[llaves[i].desde].y));
+                verify(c.x1 === desde.x || c.x1 === desde.x + 200, llaves[i].desde);
+                compare(c.y1, desde.y + 28 + 20 + 10);
+                verify(c.x2 === hacia.x || c.x2 === hacia.x + 200, llaves[i].hacia);
+                compare(c.y2, hacia.y + 28 + 10);
+            }
+        }
+
+        // Whether `item` still hangs from the test's window.
+        function enLaVentana(item) {
+            let arriba = item;
+            while (arriba.parent)
+                arriba = arriba.parent;
+            return arriba === raiz.Window.window.contentItem;
+        }
+        function tablasDePrueba(prefijo, y, lugares) {
+            const tablas = [];
+            for (let i = 0; i < 120; ++i) {
+                const t = tabla("scada", prefijo + i, [col("id", { pk: true, nula: false }), col("nota")]);
+                tablas.push(t);
+                lugares[t.clave] = { x: 40 + i * 10, y: y };
+            }
+            return tablas;
+        }
+
+        // A new catalogue takes the old cards away a slice per turn: out of
+        // sight at once, they stay in the window until each is destroyed, so
+        // that no turn frees the nodes of the whole diagram; a catalogue that
+        // comes while the one before is still being made leaves none of its
+        // cards behind.
+        function test_desarmePorTramos_data() {
+            return [{ tag: "hecho", aMedias: false }, { tag: "a medio hacer", aMedias: true }];
+        }
+        function test_desarmePorTramos(fila) {
+            const lugares = {};
+            const tablas = tablasDePrueba("t", 24, lugares);
+            const otras = tablasDePrueba("o", 300, lugares);
+            const modelo = createTemporaryObject(fabricaModelo, caso, { tablas: tablas, llaves: [],
+                                                                        automatico: lugares });
+            const e = pantalla({ modelo: modelo });
+            if (!fila.aMedias)
+                tryVerify(() => e.p.armado, 10000);
+            const viejos = tablas.map(t => buscar(e.p, "nodo_" + t.clave)).filter(n => n !== null);
+            verify(viejos.length > 0 && viejos.length <= tablas.length);
+            compare(viejos.length === tablas.length, !fila.aMedias);
+            const vivos = () => viejos.filter(n => n.objectName !== undefined);
+            // The most old cards that were out of the window and not yet destroyed.
+            let sueltos = 0;
+            const mirar = () => {
+                sueltos = Math.max(sueltos, vivos().filter(n => !caso.enLaVentana(n)).length);
+            };
+            e.p.capaChanged.connect(mirar);
+            e.p.viejasChanged.connect(mirar);
+            modelo.tablas = otras;
+            modelo.catalogoChanged();
+            mirar();
+            tryVerify(() => e.p.armado && e.p.viejas.length === 0, 10000);
+            e.p.capaChanged.disconnect(mirar);
+            e.p.viejasChanged.disconnect(mirar);
+            compare(sueltos, 0);
+            wait(0);
+            compare(vivos().length, 0);
+            for (const t of otras)
+                verify(buscar(e.p, "nodo_" + t.clave).visible, t.clave);
+            for (const t of tablas)
+                compare(buscar(e.p, "nodo_" + t.clave), null, t.clave);
+        }
+
         function test_busqueda() {
             const estado = createTemporaryObject(fabricaEstado, caso);
             const e = pantalla({ estado: estado });
@@ -563,9 +666,12 @@ Rectangle {
             compare(turno.x1, 320);
             compare(turno.x2, 240);
             compare(turno.y2, 24 + 28 + 10);
-            // Nodes less than 100 apart count as one column.
-            estado.posiciones["scada.turno"] = { x: 250, y: 300 };
-            estado.version += 1;
+            // Nodes less than 100 apart count as one column; the cable
+            // follows the node as it moves, and the state with it.
+            const nodoTurno = buscar(e.p, "nodo_scada.turno");
+            nodoTurno.x = 250;
+            nodoTurno.y = 300;
+            compare(estado.posiciones["scada.turno"], { x: 250, y: 300 });
             verify(turno.mismoLado);
             compare(turno.x1, 520);
             compare(turno.x2, 450);

@@ -96,23 +96,65 @@ Rectangle {
             const c = raiz.columnasMuestra[fila.columna];
             const renglon = findChild(n, "columna_scada.paro_" + c.nombre);
             verify(renglon);
-            compare(renglon.y, fila.columna * 20);
+            compare(renglon.y, 28 + fila.columna * 20);
             compare(renglon.height, 20);
-            const marca = findChild(renglon, "marcaFilaNodo");
-            compare(marca.text, fila.marca);
-            compare(marca.color, Tema[fila.color]);
-            compare(marca.font.bold, fila.negrita);
-            compare(marca.font.pixelSize, Tema.tamLetraIcono);
-            const nombre = findChild(renglon, "nombreFilaNodo");
-            const tipo = findChild(renglon, "tipoFilaNodo");
-            compare(nombre.text, c.nombre);
-            compare(nombre.x, Tema.espacio2);
-            compare(nombre.width, 78);
-            compare(tipo.x, 90);
-            compare(tipo.width, 64);
-            compare(tipo.color, Tema.textoTenue);
-            compare(nombre.color, c.cambiada ? Tema.cian : Tema.texto);
+            compare(renglon.width, 200);
+            // Every text of the card keeps one line per row.
+            const marcas = findChild(n, "marcasNodo");
+            const nombres = findChild(n, "nombresNodo");
+            const tipos = findChild(n, "tiposNodo");
+            for (const t of [marcas, nombres, tipos]) {
+                compare(t.lineHeightMode, Text.FixedHeight);
+                compare(t.lineHeight, 20);
+                compare(t.y, nombres.y);
+                compare(t.font.pixelSize, Tema.tamLetraIcono);
+            }
+            verify(nombres.y > 28 && nombres.y < 28 + 20 - nombres.font.pixelSize);
+            const marca = marcas.text.split("<br>")[fila.columna];
+            compare(marca.replace(/<[^>]*>/g, ""), fila.marca);
+            compare(marca.indexOf("<b>") >= 0, fila.negrita);
+            if (fila.negrita)
+                verify(marca.indexOf(String(Tema[fila.color])) >= 0, marca);
+            else
+                compare(marcas.color, Tema[fila.color]);
+            compare(marcas.horizontalAlignment, Text.AlignRight);
+            compare(marcas.x + marcas.width, 200 - Tema.espacio2);
+            compare(nombres.x, Tema.espacio2);
+            compare(nombres.width, 78);
+            compare(tipos.x, 90);
+            compare(tipos.width, 64);
+            compare(tipos.color, Tema.textoTenue);
+            compare(tipos.text.split("\n")[fila.columna], c.tipo.length > 12 ? "timestamp…" : c.tipo);
+            compare(nombres.color, Tema.texto);
+            // A changed column's name stands apart, in cyan, on its row's line.
+            const cambiado = findChild(n, "nombreCambiado_scada.paro_" + c.nombre);
+            compare(nombres.text.split("\n")[fila.columna], c.cambiada ? "" : c.nombre);
+            compare(!!cambiado, c.cambiada);
+            if (cambiado) {
+                compare(cambiado.text, c.nombre);
+                compare(cambiado.color, Tema.cian);
+                compare(cambiado.y, nombres.y + fila.columna * 20);
+                compare(cambiado.x, nombres.x);
+            }
             compare(renglon.color, c.cambiada ? Qt.rgba(Tema.cian.r, Tema.cian.g, Tema.cian.b, 0.18) : Qt.rgba(0, 0, 0, 0));
+        }
+
+        // A card is a few items and one more per column: a plant's diagram
+        // holds thousands of them, and every click and frame walks them all.
+        function test_pocosItems_data() {
+            return [
+                { tag: "sin columnas", columnas: 0 },
+                { tag: "doce columnas", columnas: 12 },
+                { tag: "cuarenta columnas", columnas: 40 }
+            ];
+        }
+        function test_pocosItems(fila) {
+            const columnas = [];
+            for (let i = 0; i < fila.columnas; ++i)
+                columnas.push({ nombre: "c" + i, tipo: "integer", pk: i === 0, fk: i === 1 ? "scada.x" : "", nula: i > 1, cambiada: false });
+            const n = crear({ titulo: "scada.ancha", columnas: columnas });
+            const contar = item => Array.from(item.children).reduce((suma, hijo) => suma + 1 + contar(hijo), 0);
+            verify(contar(n) <= 14 + fila.columnas, "" + contar(n) + " items");
         }
 
         function test_aspecto_data() {
@@ -151,11 +193,16 @@ Rectangle {
             const rotulo = findChild(n, "rotulo_" + fila.titulo);
             compare(rotulo.text, fila.visto);
             compare(rotulo.textFormat, Text.PlainText);
-            const renglon = findChild(n, "columna_" + fila.titulo + "_" + columnas[0].nombre);
-            verify(renglon);
-            for (const nombre of ["nombreFilaNodo", "tipoFilaNodo", "marcaFilaNodo"])
-                compare(findChild(renglon, nombre).textFormat, Text.PlainText);
-            compare(findChild(renglon, "nombreFilaNodo").text, columnas[0].nombre);
+            verify(findChild(n, "columna_" + fila.titulo + "_" + columnas[0].nombre));
+            for (const nombre of ["nombresNodo", "tiposNodo"])
+                compare(findChild(n, nombre).textFormat, Text.PlainText);
+            // Cut to its width, but never read as markup.
+            for (const [nombre, entero] of [["nombresNodo", columnas[0].nombre], ["tiposNodo", columnas[0].tipo]]) {
+                const visto = findChild(n, nombre).text;
+                verify(visto.length > 4 && entero.startsWith(visto.replace(/…$/, "")), visto);
+            }
+            // The marks are the card's own words: none comes from the base.
+            compare(findChild(n, "marcasNodo").text, "");
         }
 
         function test_elipsis() {
@@ -164,11 +211,14 @@ Rectangle {
                               columnas: [{ nombre: largo, tipo: "timestamp without time zone", pk: false, fk: "", nula: false, cambiada: false }] });
             const rotulo = findChild(n, "rotulo_" + n.titulo);
             verify(rotulo.truncated);
-            const renglon = findChild(n, "columna_" + n.titulo + "_" + largo);
-            const nombre = findChild(renglon, "nombreFilaNodo");
-            const tipo = findChild(renglon, "tipoFilaNodo");
-            verify(nombre.truncated);
-            verify(tipo.truncated);
+            verify(findChild(n, "columna_" + n.titulo + "_" + largo));
+            const nombre = findChild(n, "nombresNodo");
+            const tipo = findChild(n, "tiposNodo");
+            verify(nombre.text.endsWith("…"), nombre.text);
+            verify(tipo.text.endsWith("…"), tipo.text);
+            verify(nombre.text.length > 6, nombre.text);
+            verify(nombre.contentWidth <= 78, nombre.contentWidth);
+            verify(tipo.contentWidth <= 64, tipo.contentWidth);
             verify(nombre.x + nombre.width < tipo.x);
         }
 

@@ -727,6 +727,24 @@ Item {
             compare(m.vistaLienzo, "lienzo");
         }
 
+        // A model let go takes its diagram out of sight at once, and out of
+        // the window only as it is destroyed, a part per turn: leaving the
+        // window whole would free the nodes of all its cards in one turn.
+        function test_diagramaSoltadoSigueEnLaVentana() {
+            entrarCon(entorno.usuario);
+            const m = marco();
+            m.vistaEstructura = "nodos";
+            m.iconoActivo = "estructura";
+            tryVerify(() => buscar(m, "estructuraContenido") !== null && buscar(m, "estructuraContenido").armado, 10000);
+            const diagrama = buscar(m, "estructuraContenido");
+            const arriba = diagrama.parent;
+            Sesion.salir();
+            verify(!diagrama.visible);
+            verify(diagrama.parent === arriba);
+            compare(buscar(m, "estructuraContenido"), null);
+            tryVerify(() => diagrama.objectName === undefined);
+        }
+
         // The diagram is made once for its model: leaving Estructura takes it
         // out of the window without destroying it, coming back puts the same
         // one in place, and a logout, which lets the model go, takes it.
