@@ -168,6 +168,10 @@ Rectangle {
             compare(leyendo.text, "leyendo…");
             compare(hallar(a.t, "vacioPi").visible, false);
             compare(hallar(a.t, "mensajeRaspberry").visible, false);
+            a.t.width = 1280 - 20;
+            a.t.height = 760 - 20;
+            for (const fila of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, a.t, "raspberry_leyendo", fila.tema);
             entorno.desocupar();
             verify(entorno.esperarRaspberry(modelo));
             waitForRendering(a.t);
