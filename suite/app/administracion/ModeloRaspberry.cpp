@@ -4,6 +4,7 @@
 #include "ConexionBd.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
+#include "LecturaAparte.h"
 #include "MensajeServidor.h"
 #include "TextoErrorAd.h"
 #include "nombrepi.h"
@@ -22,6 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic_int s_conexionesRaspberry{0};
+std::atomic_int s_lecturasRaspberry{0};
 
 constexpr int iteracionesScram = 4096;
 const QString prefijoGuardar = u"No se pudo guardar la clave en el llavero: "_s;
@@ -56,6 +58,21 @@ QString tipoLegible(const QString &tipoSql)
 
 }  // namespace
 
+// The stations as the server lists them, without what this PC's store says;
+// a failed read comes with its error instead.
+struct ModeloRaspberry::Lectura
+{
+    bool bien = false;
+    QSqlError error;
+    QVariantList estaciones;
+};
+
+struct ModeloRaspberry::Aparte : LecturaAparte
+{
+    Lectura leida;
+    bool reintento = false;
+};
+
 ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena contrasena,
                                  AlmacenClaves *almacen, QObject *parent, bool leerAlCrear)
     : QObject(parent)
@@ -68,7 +85,19 @@ ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena
         actualizar();
 }
 
-ModeloRaspberry::~ModeloRaspberry() { cerrarConexion(m_nombreConexion); }
+ModeloRaspberry::~ModeloRaspberry()
+{
+    // Never waits for the server: the window's thread goes on at once.
+    soltarAparte();
+    cerrarConexion(m_nombreConexion);
+}
+
+void ModeloRaspberry::soltarAparte()
+{
+    if (m_aparte)
+        m_aparte->cancelacion.pedir();
+    m_aparte.reset();
+}
 
 bool ModeloRaspberry::enviarVerificador(const QString &sql, const QString &id, const ClaveEnMemoria &clave,
                                         QString *error, QString *codigo)
@@ -89,46 +118,77 @@ bool ModeloRaspberry::asegurarConexion()
     return false;
 }
 
-void ModeloRaspberry::actualizar()
+void ModeloRaspberry::actualizar() { leerAparte(false); }
+
+void ModeloRaspberry::leerAparte(bool reintento)
 {
-    const QVariantList antes = m_pis;
-    if (!leerConReintento())
-        m_mensajeDeLectura = true;
-    else if (m_mensajeDeLectura)
-        fijarMensaje(QString(), false);
-    if (m_pis != antes)
+    const bool leia = leyendo();
+    soltarAparte();
+    auto aparte = std::make_shared<Aparte>();
+    aparte->reintento = reintento;
+    aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
+    m_aparte = aparte;
+    // Each read its own connection: one let go may still be closing.
+    const QString nombre = u"%1_aparte_%2"_s.arg(m_nombreConexion).arg(++s_lecturasRaspberry);
+    const auto cuerpo = [aparte, conexion = m_conexion, nombre] {
+        aparte->correr(conexion, nombre, [&aparte = *aparte](const QSqlDatabase &db) {
+            aparte.leida = leer(db, &aparte.cancelacion);
+            return true;
+        });
+    };
+    lanzarAparte(u"raspberryAparte"_s, cuerpo, this, [this, aparte] {
+        if (m_aparte != aparte)
+            return;
+        m_aparte.reset();
+        aplicarAparte(*aparte);
+    });
+    if (leyendo() != leia)
         Q_EMIT cambio();
 }
 
-// A server restarted under the tab (the local base opened to the network or
-// closed again) ended the connection: a new one reads again, and the person
-// hears of it only when that fails too.
-bool ModeloRaspberry::leerConReintento()
+void ModeloRaspberry::aplicarAparte(const Aparte &aparte)
 {
-    for (int intento = 0;; ++intento) {
-        if (!asegurarConexion())
-            return false;
-        QSqlError error;
-        if (leerEstaciones(&error))
-            return true;
-        if (intento > 0 || !conexionPerdida(error)) {
-            mostrarErrorSql(error);
-            return false;
-        }
-        cerrarConexion(m_nombreConexion);
+    // A server restarted under the tab (the local base opened to the network
+    // or closed again) cut the read: a new connection reads again, and the
+    // person hears of it only when that fails too.
+    if (aparte.conectada && !aparte.leida.bien && !aparte.reintento && esConexionPerdida(aparte.leida.error)) {
+        leerAparte(true);
+        return;
     }
+    const bool primera = !m_leida;
+    m_leida = true;
+    const QVariantList antes = m_pis;
+    if (!aparte.conectada) {
+        fijarMensaje(u"Sin conexión a la base"_s, true);
+        m_mensajeDeLectura = true;
+    } else if (!aparte.leida.bien) {
+        const QSqlError &error = aparte.leida.error;
+        fijarMensaje(esConexionPerdida(error) ? textoConexionPerdida() : textoErrorAd(error), true);
+        m_mensajeDeLectura = true;
+    } else {
+        tomar(aparte.leida);
+        if (m_mensajeDeLectura)
+            fijarMensaje(QString(), false);
+    }
+    if (primera || m_pis != antes)
+        Q_EMIT cambio();
 }
 
 bool ModeloRaspberry::conexionPerdida(const QSqlError &error) const { return esConexionPerdida(error, bd()); }
 
-bool ModeloRaspberry::leerEstaciones(QSqlError *error)
+ModeloRaspberry::Lectura ModeloRaspberry::leer(const QSqlDatabase &db, const CancelacionExportacion *cancelacion)
 {
-    const auto fallo = [error](const QSqlQuery &q) {
-        if (error)
-            *error = q.lastError();
-        return false;
+    // A model gone before a statement wants none of it.
+    const auto dejada = [cancelacion] { return cancelacion && cancelacion->pedida(); };
+    Lectura leida;
+    const auto fallo = [&leida](const QSqlQuery &q) {
+        leida.error = q.lastError();
+        return leida;
     };
-    QSqlQuery q(bd());
+    if (dejada())
+        return leida;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
     if (!q.exec(u"SELECT cl.relname, a.attname, format_type(a.atttypid, a.atttypmod)"
                 "  FROM pg_class cl JOIN pg_attribute a ON a.attrelid = cl.oid"
                 " WHERE cl.relnamespace = to_regnamespace('pi') AND cl.relkind = 'r'"
@@ -142,6 +202,8 @@ bool ModeloRaspberry::leerEstaciones(QSqlError *error)
         columnas[q.value(0).toString()].append(
             QVariantMap{{u"nombre"_s, q.value(1).toString()}, {u"tipo"_s, tipoLegible(q.value(2).toString())}});
 
+    if (dejada())
+        return leida;
     // A station shows only with both its row and a table that carries exactly
     // its tag. The table must also be the one its name gives, the one its Pi
     // writes to and beats through: a copied tag on another table would list
@@ -155,9 +217,26 @@ bool ModeloRaspberry::leerEstaciones(QSqlError *error)
                 " WHERE cl.relnamespace = to_regnamespace('pi') AND cl.relkind = 'r'"
                 " ORDER BY e.id"_s))
         return fallo(q);
-    QVariantList lista;
     while (q.next()) {
-        const QString id = q.value(0).toString();
+        const QString tabla = q.value(1).toString();
+        leida.estaciones.append(QVariantMap{
+            {u"estacion"_s, q.value(0).toString()},
+            {u"tabla"_s, tabla},
+            {u"columnas"_s, columnas.value(tabla)},
+            {u"ultimoLatido"_s, q.isNull(2) ? QVariant() : QVariant(q.value(2).toDateTime())},
+            {u"conectada"_s, q.value(3).toBool()},
+        });
+    }
+    leida.bien = true;
+    return leida;
+}
+
+void ModeloRaspberry::tomar(const Lectura &leida)
+{
+    QVariantList lista = leida.estaciones;
+    for (QVariant &entrada : lista) {
+        QVariantMap datos = entrada.toMap();
+        const QString id = datos.value(u"estacion"_s).toString();
         // The store is asked once per station: the tab refreshes every few
         // seconds and a system store answers slowly.
         if (!m_clavesEnLlavero.contains(id)) {
@@ -166,18 +245,20 @@ bool ModeloRaspberry::leerEstaciones(QSqlError *error)
                 hay = m_almacen->leer(clavePi(m_conexion, id), nullptr).has_value();
             m_clavesEnLlavero.insert(id, hay);
         }
-        const QString tabla = q.value(1).toString();
-        lista.append(QVariantMap{
-            {u"estacion"_s, id},
-            {u"tabla"_s, tabla},
-            {u"columnas"_s, columnas.value(tabla)},
-            {u"ultimoLatido"_s, q.isNull(2) ? QVariant() : QVariant(q.value(2).toDateTime())},
-            {u"conectada"_s, q.value(3).toBool()},
-            {u"claveEnLlavero"_s, m_clavesEnLlavero.value(id)},
-        });
+        datos.insert(u"claveEnLlavero"_s, m_clavesEnLlavero.value(id));
+        entrada = datos;
     }
     m_pis = lista;
-    return true;
+}
+
+void ModeloRaspberry::leerEstaciones()
+{
+    soltarAparte();
+    const Lectura leida = leer(bd());
+    if (!leida.bien)
+        return;
+    m_leida = true;
+    tomar(leida);
 }
 
 ModeloRaspberry::Existencia ModeloRaspberry::existePi(const QString &estacion)

@@ -11,13 +11,17 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
 class AlmacenClaves;
+class CancelacionExportacion;
 class QSqlError;
 
 // The stations with a Raspberry Pi collector: their tables, roles and keys.
 // A key is made on this PC and kept only in its credential store; the server
-// receives its SCRAM verifier alone. Every operation is synchronous, on the
-// model's own connection.
+// receives its SCRAM verifier alone. The list is read on a thread of its own;
+// every operation is synchronous, on the model's own connection, and reads
+// the list again there to show its outcome.
 class ModeloRaspberry : public QObject
 {
     Q_OBJECT
@@ -27,6 +31,8 @@ class ModeloRaspberry : public QObject
     Q_PROPERTY(QVariantList pis READ pis NOTIFY cambio)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY cambio)
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
+    // The first read is on its way: an empty list says nothing yet.
+    Q_PROPERTY(bool leyendo READ leyendo NOTIFY cambio)
 
 public:
     // Without `leerAlCrear` nothing is read until actualizar.
@@ -37,7 +43,16 @@ public:
     QVariantList pis() const { return m_pis; }
     QString mensaje() const { return m_mensaje; }
     bool mensajeEsError() const { return m_mensajeEsError; }
+    bool leyendo() const { return m_aparte && !m_leida; }
+    // A read of actualizar is on its way and its answer will count.
+    bool lecturaEnCamino() const { return m_aparte != nullptr; }
 
+    // Reads the list on a thread of its own over a connection of its own;
+    // the answer is taken in a later turn of the event loop. A station
+    // locked by another session's change waits up to the shared bound,
+    // which the window should not. A read made here meanwhile (after an
+    // operation) is newer: the thread's statement is then cancelled and its
+    // late answer dropped.
     Q_INVOKABLE void actualizar();
     Q_INVOKABLE bool crearPi(const QString &estacion);
     Q_INVOKABLE QString verClave(const QString &estacion);
@@ -54,13 +69,21 @@ private:
         bool estacion = false;
         bool rol = false;
     };
+    struct Lectura;
+    struct Aparte;
 
     QSqlDatabase bd() const;
     bool asegurarConexion();
-    bool leerConReintento();
-    // Replaces the list when both reads succeed; otherwise says why in
-    // `error` and leaves it.
-    bool leerEstaciones(QSqlError *error = nullptr);
+    // Both statements over `db`, of whichever thread runs it; a raised
+    // `cancelacion` stops it before the next statement.
+    static Lectura leer(const QSqlDatabase &db, const CancelacionExportacion *cancelacion = nullptr);
+    // The list as read, each station told whether this PC keeps its key.
+    void tomar(const Lectura &leida);
+    void leerAparte(bool reintento);
+    void aplicarAparte(const Aparte &aparte);
+    // Reads again over the model's own connection, in this thread.
+    void leerEstaciones();
+    void soltarAparte();
     bool conexionPerdida(const QSqlError &error) const;
     Existencia existePi(const QString &estacion);
     void fijarMensaje(const QString &texto, bool esError);
@@ -86,4 +109,7 @@ private:
     // The message is a refresh's failure to read, which the next refresh
     // that reads takes back: it says nothing of what the person did.
     bool m_mensajeDeLectura = false;
+    // An answer, good or bad, has come since the model was made.
+    bool m_leida = false;
+    std::shared_ptr<Aparte> m_aparte;
 };

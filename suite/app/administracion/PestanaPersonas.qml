@@ -39,7 +39,11 @@ Rectangle {
     readonly property real anchoTabla: Math.max(0, Math.min(raiz.anchoDeLasColumnas(),
                                                             raiz.width - 24 - 40 - raiz.anchoCuenta
                                                             - raiz.anchoMantenimiento - 4))
-    readonly property real altoTabla: Math.max(0, Math.min(lista.count * 30 + 2, raiz.height - 200))
+    readonly property real altoTabla: Math.max(0, Math.min(lista.count * 30, raiz.filasPermitidas * 30,
+                                                            raiz.height - 202) + 2)
+    // The rows the sheet may show so far. A screen of cells made in one
+    // drawing held the window too long: they come a few rows a turn.
+    property int filasPermitidas: 10
     readonly property alias tabla: tabla
     readonly property alias listaCuenta: lista
     readonly property alias portapapeles: portapapeles
@@ -190,6 +194,14 @@ Rectangle {
             if (raiz.hoja && raiz.hoja.tabla === "")
                 raiz.hoja.abrir("scada.trabajador");
         }
+    }
+
+    Timer {
+        id: masFilas
+        interval: 1
+        repeat: true
+        running: raiz.filasPermitidas < lista.count && raiz.filasPermitidas * 30 < raiz.height - 202
+        onTriggered: raiz.filasPermitidas += 10
     }
 
     // The table is made over the frames that follow the opening of the

@@ -165,9 +165,18 @@ Rectangle {
                     pi: raiz.porEstacion[tarjeta.modelData] ?? ({})
                 }
             }
+            Text {
+                objectName: "leyendoPi"
+                visible: !!raiz.modelo && raiz.modelo.leyendo === true
+                text: "leyendo…"
+                textFormat: Text.PlainText
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+            }
             Row {
                 objectName: "vacioPi"
-                visible: !!raiz.modelo && raiz.pis.length === 0
+                visible: !!raiz.modelo && raiz.pis.length === 0 && raiz.modelo.leyendo !== true
                 spacing: Tema.espacio3
 
                 Text {

@@ -52,17 +52,23 @@ Rectangle {
             border.width: Tema.bordeFuerte
             border.color: Tema.rojo
         }
-        Repeater {
-            model: [45, -45]
-            delegate: Rectangle {
-                required property int modelData
-                anchors.centerIn: parent
-                width: 8
-                height: 2
-                radius: Tema.radioMinimo
-                rotation: modelData
-                color: Tema.rojo
-            }
+        // Two strokes written out: a repeater per cell, made for every cell
+        // a sheet shows, cost a quarter of a big sheet's first drawing.
+        Rectangle {
+            anchors.centerIn: parent
+            width: 8
+            height: 2
+            radius: Tema.radioMinimo
+            rotation: 45
+            color: Tema.rojo
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 8
+            height: 2
+            radius: Tema.radioMinimo
+            rotation: -45
+            color: Tema.rojo
         }
     }
 }

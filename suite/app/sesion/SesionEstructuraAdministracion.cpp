@@ -3,7 +3,6 @@
 #include "Sesion.h"
 
 #include <QPointer>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -84,13 +83,12 @@ void Sesion::crearModelosAd()
 
     // A plant's directory, stations, people and permissions read in one turn
     // held the window a third of a second, and most of it was opening three
-    // connections. The directory and the permissions are read on threads of
-    // their own, the stations in a turn of the event loop of its own; the
-    // people sheet is opened by its tab once the tab is up, so that the
-    // window draws between them.
+    // connections. The directory, the permissions and the stations are read
+    // on threads of their own; the people sheet is opened by its tab once the
+    // tab is up, so that the window draws between them.
     auto *cuentas = new ModeloCuentas(bd, proveedor, this, false);
     auto *permisos = new ModeloPermisos(bd, proveedor, this, true);
-    auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this, false);
+    auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this, true);
     auto *personas = new ModeloHoja(bd, QString(), this);
     m_cuentas = cuentas;
     m_permisos = permisos;
@@ -116,14 +114,7 @@ void Sesion::crearModelosAd()
     connect(permisos, &ModeloPermisos::departamentoRenombrado, cuentas, &ModeloCuentas::departamentoRenombrado);
 
     // Each read's messages reach the history through the connections above.
-    // The stations' read is owned by their model: one dropped meanwhile (a
-    // change of base, a logout) is not read. A timer made now is already due
-    // when this long turn ends, and would run in the same pass, before the
-    // window's own timers: the read is timed from the end of that pass.
     cuentas->actualizar();
-    QTimer::singleShot(1, raspberry, [raspberry] {
-        QTimer::singleShot(1, raspberry, &ModeloRaspberry::actualizar);
-    });
 }
 
 void Sesion::abrirHoja(const QString &tabla)

@@ -113,6 +113,7 @@ void EntornoAdministracion::soltar()
 {
     m_aparte.reset();
     m_cuentasAparte.reset();
+    m_raspberryAparte.reset();
     m_candado.reset();
     m_raspberry.reset();
     m_llavero.reset();
@@ -207,8 +208,9 @@ void EntornoAdministracion::cortarAlReiniciar()
 {
     baseLocal()->alReiniciar = [this] {
         for (const QString &nombre : QSqlDatabase::connectionNames()) {
-            // Another thread's connection is not this thread's to look at.
-            if (!nombre.startsWith(u"raspberry_"_s))
+            // Another thread's connection (a read of the list) is not this
+            // thread's to look at.
+            if (!nombre.startsWith(u"raspberry_"_s) || nombre.contains(u"_aparte_"_s))
                 continue;
             const QSqlDatabase db = QSqlDatabase::database(nombre, false);
             if (!db.isOpen())
@@ -228,6 +230,22 @@ QObject *EntornoAdministracion::cuentasAparte()
     m_cuentasAparte = std::make_unique<ModeloCuentas>(bd, [clave] { return clave; });
     QQmlEngine::setObjectOwnership(m_cuentasAparte.get(), QQmlEngine::CppOwnership);
     return m_cuentasAparte.get();
+}
+
+QObject *EntornoAdministracion::raspberryAparte()
+{
+    ConexionBd bd = basePrueba()->conexion();
+    bd.usuario = m_admin;
+    const QString clave = basePrueba()->claveRoles();
+    m_raspberryAparte = std::make_unique<ModeloRaspberry>(bd, [clave] { return clave; }, m_llavero.get());
+    QQmlEngine::setObjectOwnership(m_raspberryAparte.get(), QQmlEngine::CppOwnership);
+    return m_raspberryAparte.get();
+}
+
+bool EntornoAdministracion::esperarRaspberry(QObject *modelo)
+{
+    const auto *m = modelo ? qobject_cast<ModeloRaspberry *>(modelo) : m_raspberry.get();
+    return m && QTest::qWaitFor([m] { return !m->lecturaEnCamino(); }, 3 * kEsperaSentenciaMs);
 }
 
 QObject *EntornoAdministracion::permisosAparte()

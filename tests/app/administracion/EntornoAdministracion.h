@@ -75,6 +75,12 @@ public:
     // An accounts model whose first read has just started, as the session's;
     // it lives until the models are dropped.
     Q_INVOKABLE QObject *cuentasAparte();
+    // A stations model whose first read has just started, as the session's;
+    // it lives until the models are dropped.
+    Q_INVOKABLE QObject *raspberryAparte();
+    // Waits for the answer of the stations' read on its way; false when it
+    // did not come.
+    Q_INVOKABLE bool esperarRaspberry(QObject *modelo = nullptr);
     // Another session holds the table whole until desocupar (or the models
     // are dropped); false when it could not take it.
     Q_INVOKABLE bool ocupar(const QString &tabla);
@@ -98,6 +104,7 @@ private:
     std::unique_ptr<ModeloRaspberry> m_raspberry;
     std::unique_ptr<ModeloPermisos> m_aparte;
     std::unique_ptr<ModeloCuentas> m_cuentasAparte;
+    std::unique_ptr<ModeloRaspberry> m_raspberryAparte;
     std::unique_ptr<CandadoPrueba> m_candado;
     QString m_admin;
 };

@@ -3,12 +3,14 @@
 // and changing its key with every way the credential store can fail, the
 // columns, the list and its refresh, and the key kept out of every text.
 #include "AlmacenMemoria.h"
-#include "VigiaClave.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
 #include "ConsultasPrueba.h"
 #include "Contrasenas.h"
+#include "VigiaClave.h"
 #include "administracion/ModeloRaspberry.h"
 #include "administracion/nombrepi.h"
+#include "guardasSql.h"
 #include "oficina/HistorialAvisos.h"
 
 #include <QDateTime>
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void servidorCorta_data();
     void servidorCorta();
     void lecturaFallidaSeRetira();
+    void esperaAparte_data();
+    void esperaAparte();
 
 private:
     std::unique_ptr<BaseDePrueba> m_nombres;
@@ -110,6 +114,8 @@ public:
     AlmacenMemoria memoria;
 };
 
+bool leido(const ModeloRaspberry &m);
+
 const QString alfabeto = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"_s;
 
 // A company base with an administrator and a member of Producción. Station
@@ -153,10 +159,14 @@ struct Escena
         bd.usuario = cuenta;
         return bd;
     }
+    // Once its first read has come.
     std::unique_ptr<ModeloRaspberry> modelo(const QString &cuenta, AlmacenClaves *conAlmacen)
     {
         const QString clave = base.claveRoles();
-        return std::make_unique<ModeloRaspberry>(conexion(cuenta), [clave] { return clave; }, conAlmacen);
+        auto m = std::make_unique<ModeloRaspberry>(conexion(cuenta), [clave] { return clave; }, conAlmacen);
+        if (!leido(*m))
+            qWarning("la primera lectura no llegó");
+        return m;
     }
     std::unique_ptr<ModeloRaspberry> modelo() { return modelo(admin, &almacen); }
 
@@ -173,6 +183,19 @@ struct Escena
     }
     bool entraLaPi(const QString &id, const QString &clave) { return empresa.abrirComo(rolDePi(id), clave).isOpen(); }
 };
+
+// Whether the read on its way came back.
+bool leido(const ModeloRaspberry &m)
+{
+    return QTest::qWaitFor([&] { return !m.lecturaEnCamino(); }, 3 * kEsperaSentenciaMs);
+}
+
+// Reads again and waits for the answer.
+bool releer(ModeloRaspberry &m)
+{
+    m.actualizar();
+    return leido(m);
+}
 
 QVariantMap entrada(const ModeloRaspberry &m, const QString &id)
 {
@@ -529,6 +552,7 @@ void PruebaModeloRaspberry::verClaveSinBase()
     QVERIFY(e.modelo()->crearPi(id));
     ConexionBd perdida = e.conexion(e.admin);
     ModeloRaspberry m(perdida, [] { return u"no-es-la-clave"_s; }, &e.almacen);
+    QVERIFY(leido(m));
     QCOMPARE(m.mensaje(), u"Sin conexión a la base"_s);
     QCOMPARE(m.verClave(id), e.claveGuardada(id));
     QVERIFY(m.mensaje().isEmpty() && !m.mensajeEsError());
@@ -573,7 +597,7 @@ void PruebaModeloRaspberry::agregarColumna()
     QVERIFY(m->crearPi(id));
     // A column added from a terminal shows with the server's type name.
     QVERIFY(e.base.ejecutar(u"ALTER TABLE pi.%1 ADD COLUMN nota text"_s.arg(Escena::tabla(id))));
-    m->actualizar();
+    QVERIFY(releer(*m));
     const QVariantList columnasAntes = entrada(*m, id).value(u"columnas"_s).toList();
     QCOMPARE(columnasAntes, (QVariantList{QVariantMap{{u"nombre"_s, u"nota"_s}, {u"tipo"_s, u"text"_s}}}));
 
@@ -609,7 +633,7 @@ void PruebaModeloRaspberry::listado()
         QSqlDatabase pi = e.empresa.abrirComo(rolDePi(viva), e.claveGuardada(viva));
         QVERIFY(BaseEmpresa::consultar(pi, u"SELECT ulmavera.latido_pi()"_s).ok);
     }
-    m->actualizar();
+    QVERIFY(releer(*m));
 
     QStringList ids;
     for (const QVariant &v : m->pis())
@@ -638,8 +662,8 @@ void PruebaModeloRaspberry::refresco()
     QCOMPARE(e.almacen.lecturas, 1);
     QCOMPARE(entrada(*m, uno).value(u"claveEnLlavero"_s).toBool(), true);
     QSignalSpy cambio(m.get(), &ModeloRaspberry::cambio);
-    m->actualizar();
-    m->actualizar();
+    QVERIFY(releer(*m));
+    QVERIFY(releer(*m));
     QCOMPARE(cambio.count(), 0);
     QCOMPARE(e.almacen.lecturas, 1);
 
@@ -647,7 +671,7 @@ void PruebaModeloRaspberry::refresco()
     QVERIFY(BaseEmpresa::consultarSecreto(e.empresa.abrirComo(e.admin), u"SELECT ulmavera.crear_pi($1, $2)"_s,
                                           {dos, verificadorScram(u"clave de otra PC"_s, {}, 4096)})
                 .ok);
-    m->actualizar();
+    QVERIFY(releer(*m));
     QCOMPARE(cambio.count(), 1);
     QCOMPARE(e.almacen.lecturas, 2);
     QCOMPARE(entrada(*m, dos).value(u"claveEnLlavero"_s).toBool(), false);
@@ -656,9 +680,9 @@ void PruebaModeloRaspberry::refresco()
         QSqlDatabase pi = e.empresa.abrirComo(rolDePi(uno), e.claveGuardada(uno));
         QVERIFY(BaseEmpresa::consultar(pi, u"SELECT ulmavera.latido_pi()"_s).ok);
     }
-    m->actualizar();
+    QVERIFY(releer(*m));
     QCOMPARE(cambio.count(), 2);
-    m->actualizar();
+    QVERIFY(releer(*m));
     QCOMPARE(cambio.count(), 2);
     QCOMPARE(e.almacen.lecturas, 2);
     QVERIFY(m->mensaje().isEmpty());
@@ -691,6 +715,7 @@ void PruebaModeloRaspberry::sinConexion()
     Escena e;
     PREPARAR(e);
     ModeloRaspberry m(e.conexion(e.admin), [] { return u"no-es-la-clave"_s; }, &e.almacen);
+    QVERIFY(leido(m));
     QCOMPARE(m.mensaje(), u"Sin conexión a la base"_s);
     QVERIFY(m.mensajeEsError());
     QVERIFY(m.pis().isEmpty());
@@ -834,7 +859,7 @@ void PruebaModeloRaspberry::servidorCorta()
 
     QSignalSpy cambio(m.get(), &ModeloRaspberry::cambio);
     if (operacion == u"actualizar") {
-        m->actualizar();
+        QVERIFY(releer(*m));
         QCOMPARE(m->mensaje(), dicho);
         QVERIFY(!m->mensajeEsError());
         QCOMPARE(m->pis(), antes);
@@ -857,17 +882,73 @@ void PruebaModeloRaspberry::lecturaFallidaSeRetira()
     const QString buena = e.base.claveRoles();
     QString clave = u"no-es-la-clave"_s;
     ModeloRaspberry m(e.conexion(e.admin), [&clave] { return clave; }, &e.almacen);
+    QVERIFY(leido(m));
     QCOMPARE(m.mensaje(), u"Sin conexión a la base"_s);
     QVERIFY(m.mensajeEsError());
     clave = buena;
-    m.actualizar();
+    QVERIFY(releer(m));
     QCOMPARE(m.mensaje(), QString());
     QVERIFY(!m.mensajeEsError());
 
     QVERIFY(!m.crearPi(u"  "_s));
-    m.actualizar();
+    QVERIFY(releer(m));
     QCOMPARE(m.mensaje(), u"Falta el nombre de la estación"_s);
     QVERIFY(m.mensajeEsError());
+}
+
+// While another session holds the stations, the list is read on its own
+// thread: this one goes on, the model saying it reads. Let go, the answer
+// comes; dropped meanwhile, the model cancels the statement on the server
+// instead of waiting for it, and the read's connection and its copy of the
+// password go with it.
+void PruebaModeloRaspberry::esperaAparte_data()
+{
+    QTest::addColumn<bool>("soltarModelo");
+    QTest::addRow("el candado se suelta") << false;
+    QTest::addRow("el modelo se va") << true;
+}
+
+void PruebaModeloRaspberry::esperaAparte()
+{
+    QFETCH(bool, soltarModelo);
+    Escena e;
+    PREPARAR(e);
+    const QString id = e.estacion(u"ATL"_s);
+    QVERIFY(e.modelo()->crearPi(id));
+    QSqlDatabase su = e.base.superusuario();
+    CandadoPrueba ocupada(e.base.conexion(), e.base.claveSuperusuario(), u"ulmavera.estacion"_s,
+                          3 * kEsperaSentenciaMs);
+    QCOMPARE(ocupada.error(), QString());
+    VigiaClave vigia;
+    const QString clave = e.base.claveRoles();
+    auto m = std::make_unique<ModeloRaspberry>(e.conexion(e.admin), [clave] { return clave; }, &e.almacen);
+
+    // Back here while the server holds the read at the lock.
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesDe(su, e.admin, true), 1, 2 * kEsperaSentenciaMs);
+    QCOMPARE(m->property("leyendo"), QVariant(true));
+    QVERIFY(m->pis().isEmpty());
+    QCOMPARE(m->mensaje(), QString());
+
+    if (!soltarModelo) {
+        QSignalSpy cambio(m.get(), &ModeloRaspberry::cambio);
+        ocupada.soltar();
+        QTRY_VERIFY_WITH_TIMEOUT(!m->lecturaEnCamino(), 2 * kEsperaSentenciaMs);
+        QCOMPARE(m->property("leyendo"), QVariant(false));
+        QCOMPARE(cambio.count(), 1);
+        QCOMPARE(m->mensaje(), QString());
+        QCOMPARE(entrada(*m, id).value(u"claveEnLlavero"_s).toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(sesionesDe(su, e.admin, false), 0, 2 * kEsperaSentenciaMs);
+        QVERIFY(vigia.borroCeros(clave.size()));
+        return;
+    }
+
+    m.reset();
+    // Gone while the lock still holds: cancelled, not waited for until its
+    // bound ended it.
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesDe(su, e.admin, false), 0, 2 * kEsperaSentenciaMs);
+    QVERIFY(!ocupada.cancelo());
+    QTRY_VERIFY_WITH_TIMEOUT(vigia.borroCeros(clave.size()), 2 * kEsperaSentenciaMs);
+    ocupada.soltar();
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloRaspberry)

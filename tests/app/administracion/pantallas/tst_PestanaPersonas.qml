@@ -135,6 +135,27 @@ Rectangle {
             compare(hallar(a.t, "encabezadoPersonas").width, suma);
         }
 
+        // A directory longer than the tab: the first drawing makes the cells
+        // of ten rows, not of the whole tab, and the rest follow in the turns
+        // after, until the tab is full.
+        function test_filasEnPasos() {
+            entorno.consultar("INSERT INTO scada.trabajador (id, nombre) "
+                              + "SELECT 80000 + i, format('Paso %s', i) FROM generate_series(1, 30) i");
+            try {
+                verify(entorno.reiniciar(), entorno.error);
+                const estado = createTemporaryObject(fabricaEstado, caso);
+                const t = createTemporaryObject(fabricaPestana, raiz, { estado: estado, hoja: entorno.personas,
+                                                                        cuentas: entorno.cuentas });
+                verify(t.hoja.rowCount() > 30);
+                compare(t.altoTabla, 10 * 30 + 2);
+                tryCompare(t, "altoTabla", t.height - 200);
+                tryVerify(() => t.tablaLlena());
+                verify(t.tabla.bottomRow >= 13);
+            } finally {
+                entorno.consultar("DELETE FROM scada.trabajador WHERE id > 80000");
+            }
+        }
+
         // In a tab too narrow for every column the header scrolls sideways
         // with the table, so each name stays over its cells.
         function test_encabezado_sigue_a_la_tabla() {

@@ -70,6 +70,9 @@ Rectangle {
             const estado = createTemporaryObject(fabricaEstado, caso);
             const p = Object.assign({ estado: estado, modelo: entorno.raspberry, base: "produccion" }, propiedades ?? {});
             const t = createTemporaryObject(fabricaPestana, raiz, p);
+            // The tab reads on showing; the cases look at what it read.
+            if (p.modelo === entorno.raspberry)
+                verify(entorno.esperarRaspberry());
             waitForRendering(t);
             return { t: t, estado: estado };
         }
@@ -152,6 +155,31 @@ Rectangle {
             compare(hallar(sin.t, "mensajeRaspberry").visible, false);
         }
 
+        // While another session holds the stations, the first read waits on
+        // its own thread: the tab says it reads, not that there is no Pi,
+        // and the cards come when the lock is let go.
+        function test_leyendo() {
+            const id = crear("LEE");
+            verify(entorno.ocupar("ulmavera.estacion"));
+            const modelo = entorno.raspberryAparte();
+            const a = armar({ modelo: modelo });
+            const leyendo = hallar(a.t, "leyendoPi");
+            verify(leyendo.visible);
+            compare(leyendo.text, "leyendo…");
+            compare(hallar(a.t, "vacioPi").visible, false);
+            compare(hallar(a.t, "mensajeRaspberry").visible, false);
+            a.t.width = 1280 - 20;
+            a.t.height = 760 - 20;
+            for (const fila of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, a.t, "raspberry_leyendo", fila.tema);
+            entorno.desocupar();
+            verify(entorno.esperarRaspberry(modelo));
+            waitForRendering(a.t);
+            compare(leyendo.visible, false);
+            verify(hallar(a.t, "pi_" + id).visible);
+            compare(hallar(a.t, "vacioPi").visible, false);
+        }
+
         // As narrow as the tab gets at 1280 px with the notices pinned open:
         // the new column's controls go on to a second line instead of
         // running past the tab's edge.
@@ -228,6 +256,7 @@ Rectangle {
             const antes = hallar(tarjeta, "estadoPi_" + id).text;
             entorno.consultar("UPDATE ulmavera.estacion SET ultimo_latido = now() - interval '2 days' WHERE id = '" + id + "'");
             entorno.raspberry.actualizar();
+            verify(entorno.esperarRaspberry());
             verify(hallar(a.t, "pi_" + id) === tarjeta);
             const despues = hallar(tarjeta, "estadoPi_" + id).text;
             verify(despues !== antes, despues);
@@ -244,6 +273,7 @@ Rectangle {
             const antes = a.t.estaciones;
             entorno.consultar("UPDATE ulmavera.estacion SET ultimo_latido = now() - interval '1 day' WHERE id = '" + uno + "'");
             entorno.raspberry.actualizar();
+            verify(entorno.esperarRaspberry());
             verify(a.t.estaciones === antes);
             compare(caja.currentText, dos);
             // A new station changes the list.
