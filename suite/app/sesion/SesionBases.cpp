@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -170,7 +171,11 @@ void Sesion::leerEmpresaAparte(const QString &clase, std::function<void(QSqlData
     const quint64 generacion = ++m_lecturasAparte[clase];
     auto lectura = std::make_shared<LecturaAparte>();
     lectura->clave.fijar(m_contrasenaEmpresa.texto());
-    const QString nombre = u"sesion_%1_%2_%3"_s.arg(clase).arg(quintptr(this)).arg(generacion);
+    // Unique in the process: a session made where an ended one lived would
+    // repeat its address and its count, and its read would take the
+    // connection of that one's read, still ending on its own thread.
+    static std::atomic<quint64> s_lecturas{0};
+    const QString nombre = u"sesion_%1_%2"_s.arg(clase).arg(++s_lecturas);
     lanzarAparte(
         u"sesion_"_s + clase,
         [lectura, leer = std::move(leer), conexion = conexionBdEmpresa(), nombre] {
