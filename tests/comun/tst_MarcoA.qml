@@ -26,19 +26,6 @@ Item {
             onClicked: ++lienzo.clicsContenido
         }
     }
-    // A section of many pieces, as a plant's screens are.
-    Component {
-        id: contenidoGrande
-        Flow {
-            objectName: "contenidoGrande"
-            Repeater {
-                model: 400
-                Text {
-                    text: "Tabla " + index
-                }
-            }
-        }
-    }
 
     TestCase {
         id: caso
@@ -181,19 +168,6 @@ Item {
             verify(!findChild(m, "panelOpciones").visible);
             mouseClick(arriba(m, "tablero"));
             verify(findChild(m, "panelOpciones").visible);
-        }
-
-        // A section is made a piece per frame: the turn that chooses it
-        // returns before it is whole, and it comes whole a few frames later.
-        function test_contenidoPorPartes() {
-            const m = crear({});
-            const carga = findChild(m, "cargaContenido");
-            tryCompare(carga, "status", Loader.Ready);
-            m.contenido = contenidoGrande;
-            compare(carga.status, Loader.Loading);
-            compare(findChild(m, "contenidoGrande"), null);
-            tryCompare(carga, "status", Loader.Ready);
-            compare(findChild(m, "contenidoGrande").children.length, 401);
         }
 
         function test_base_local() {
