@@ -95,12 +95,8 @@ Rectangle {
                 color: Tema.panel
                 clip: true
 
-                // A section of the plant's size takes longer to make than a
-                // frame: it is made a piece per frame, the window answering meanwhile.
                 Loader {
-                    objectName: "cargaContenido"
                     anchors.fill: parent
-                    asynchronous: true
                     sourceComponent: raiz.contenido
                 }
                 // Over the content, but it takes no input: clicks reach the content beneath.

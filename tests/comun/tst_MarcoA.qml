@@ -172,7 +172,6 @@ Item {
 
         function test_base_local() {
             const m = crear({ baseLocal: true });
-            tryCompare(findChild(m, "cargaContenido"), "status", Loader.Ready);
             const borde = findChild(m, "bordeBaseLocal");
             const contenido = findChild(m, "contenidoMarco");
             verify(borde.visible);

@@ -129,8 +129,6 @@ Item {
             const acciones = { principales: ["guardarAd", "deshacerAd"],
                                esenciales: fila.ancho >= 1920 ? ["textoBase*"] : [] };
             const opciones = findChild(m, "opcionesAd");
-            // The content is made a piece per frame.
-            tryVerify(() => findChild(m, "contenidoAd") !== null);
             const contenido = findChild(m, "contenidoAd");
             verify(opciones && contenido);
             revisar(m, "personas", acciones);

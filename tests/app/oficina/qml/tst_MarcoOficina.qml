@@ -99,14 +99,7 @@ Item {
         function marco() {
             const m = createTemporaryObject(fabrica, lienzo);
             verify(m);
-            listo(m);
             return m;
-        }
-        // The section's content is made a piece per frame: wait until it is whole.
-        function listo(m) {
-            const carga = buscar(m, "cargaContenido");
-            verify(carga);
-            tryVerify(() => carga.status !== Loader.Loading);
         }
         function conEditor(m) {
             const e = createTemporaryObject(fabricaEditor, caso);
@@ -206,7 +199,6 @@ Item {
         function test_avisosSinModelo(fila) {
             const m = marco();
             m.iconoActivo = fila.icono;
-            listo(m);
             const aviso = buscar(m, fila.nombre);
             verify(aviso);
             verify(aviso.visible);
@@ -252,7 +244,6 @@ Item {
             const m = marco();
             m.elegirSeccionTablero("tarjetas");
             verify(m.enTarjetas);
-            listo(m);
             verify(buscar(m, "tableroView"));
             verify(buscar(m, "tableroOpciones"));
             const herramientas = buscar(m, "tableroHerramientas");
