@@ -17,6 +17,33 @@ Item {
 
     readonly property alias pestanaCargada: pestana.item
 
+    // Let go by the frame, out of the window already: the tab is destroyed in
+    // a turn of its own and the rest of the screen in the next, since a
+    // plant's tab alone held the window the better part of a tenth of a second.
+    property bool desarmando: false
+
+    function desarmar(): void {
+        raiz.desarmando = true;
+        raiz.objectName = "";
+        if (pestana.item)
+            pestana.item.objectName = "";
+        desarme.restart();
+    }
+
+    // A QML Timer of 0 ms never fires in this Qt.
+    Timer {
+        id: desarme
+        interval: 1
+        onTriggered: {
+            if (pestana.active) {
+                pestana.active = false;
+                desarme.restart();
+            } else {
+                raiz.destroy();
+            }
+        }
+    }
+
     Loader {
         id: pestana
         anchors.fill: parent

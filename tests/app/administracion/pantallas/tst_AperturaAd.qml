@@ -46,11 +46,11 @@ Item {
             const m = createTemporaryObject(fabricaMarco, raiz, { width: fila.ancho, height: fila.alto });
             waitForRendering(m);
             m.iconoActivo = "administracion";
-            // The tab is made by a loader over the frames that follow; it is
-            // done when the loader says so.
+            // The tab is made over the frames that follow; it is done when
+            // the screen shows it.
             const hecha = () => {
                 const contenido = findChild(m, "contenidoAd");
-                return !!contenido && contenido.parent.status === Loader.Ready && !!Sesion.personas
+                return !!contenido && !!contenido.pestanaCargada && !!Sesion.personas
                        && Sesion.personas.rowCount() > 0;
             };
             for (let i = 0, despues = 0; i < 4000 && despues < 5; ++i) {
@@ -95,6 +95,51 @@ Item {
             compare(faltan(), "", "celdas sin dibujar");
             // The account list beside it, for comparison.
             compare(pestana.listaCuenta.count, hoja.rowCount());
+        }
+
+        // Whether `item` still hangs from the test's window.
+        function enLaVentana(item) {
+            let arriba = item;
+            while (arriba.parent)
+                arriba = arriba.parent;
+            return arriba === raiz.Window.window.contentItem;
+        }
+
+        // The screen let go (another section, a logout) leaves the window at
+        // once and is destroyed over the turns that follow: its tab first,
+        // the rest later, never both in one turn. Back in the section, a new
+        // screen is made.
+        function test_desarmePorTurnos_data() {
+            return [{ tag: "otra sección", salir: false }, { tag: "salir", salir: true }];
+        }
+        function test_desarmePorTurnos(fila) {
+            const m = createTemporaryObject(fabricaMarco, raiz, { width: 1280, height: 760 });
+            m.iconoActivo = "administracion";
+            tryVerify(() => !!findChild(m, "pestanaPersonas"), 10000, "la pestaña no se hizo");
+            const contenido = findChild(m, "contenidoAd");
+            const pestana = contenido.pestanaCargada;
+            const vivo = o => o.objectName !== undefined;
+            if (fila.salir)
+                entorno.salirDeLaSesion();
+            else
+                m.iconoActivo = "tablero";
+            verify(!caso.enLaVentana(contenido), "la pantalla soltada sigue en la ventana");
+            // The turn at which each went.
+            let turno = 0, finPestana = -1, finContenido = -1;
+            for (; turno < 500 && finContenido < 0; ++turno) {
+                wait(1);
+                if (finPestana < 0 && !vivo(pestana))
+                    finPestana = turno;
+                if (finContenido < 0 && !vivo(contenido))
+                    finContenido = turno;
+            }
+            verify(finPestana >= 0 && finContenido >= 0, "la pantalla soltada no se destruyó");
+            verify(finPestana < finContenido, "la pestaña y la pantalla se fueron en el mismo turno");
+            if (fila.salir)
+                return;
+            m.iconoActivo = "administracion";
+            tryVerify(() => !!findChild(m, "pestanaPersonas"), 10000, "la pestaña no se hizo de nuevo");
+            verify(findChild(m, "contenidoAd") !== contenido);
         }
     }
 }
