@@ -1,6 +1,7 @@
 #include "ModeloPermisos.h"
 
 #include "ConexionBd.h"
+#include "HiloSuelto.h"
 #include "LecturaAparte.h"
 #include "LectorEstructura.h"
 #include "TextoErrorAd.h"
@@ -98,6 +99,9 @@ ModeloPermisos::~ModeloPermisos()
     // Never waits for the server: the window's thread goes on at once.
     soltarAparte();
     cerrarConexion(m_nombreConexion);
+    liberarAparte(m_permisosLeidos);
+    liberarAparte(m_columnasDe);
+    liberarAparte(m_roles);
 }
 
 void ModeloPermisos::soltarAparte()

@@ -1,6 +1,7 @@
 #include "LectorEstructura.h"
 
 #include "dashboards/etiquetasTabla.h"
+#include "guardasSql.h"
 
 #include <QHash>
 #include <QMap>
@@ -74,7 +75,8 @@ bool ejecutar(QSqlQuery &q, const QString &plantilla, QString *error)
     q.setForwardOnly(true);
     if (q.exec(plantilla.arg(kFiltro)))
         return true;
-    *error = q.lastError().text();
+    const QString espera = textoEspera(q.lastError().nativeErrorCode());
+    *error = espera.isEmpty() ? q.lastError().text() : espera;
     return false;
 }
 
@@ -127,7 +129,12 @@ void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
         bien = bd.abrir(m_nombreConexion, &error, contrasena);
         if (bien) {
             QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-            bien = leerTodo(db, lectura, &error);
+            // A catalogue held whole (a VACUUM FULL of it) leaves the diagram
+            // waiting with a word, not for ever.
+            bien = acotarEspera(db, kEsperaSentenciaMs, false);
+            if (!bien)
+                error = db.lastError().text();
+            bien = bien && leerTodo(db, lectura, &error);
             db.close();
         }
     }

@@ -1,6 +1,7 @@
 #include "ModeloEstructura.h"
 
 #include "Configuracion.h"
+#include "HiloSuelto.h"
 #include "LectorEstructura.h"
 #include "acomodoDiagrama.h"
 
@@ -93,11 +94,13 @@ ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObj
 
 ModeloEstructura::~ModeloEstructura()
 {
-    // A read in progress is short (four catalogue statements): let it end so
-    // that its connection is removed on its own thread.
-    m_hilo->quit();
-    m_hilo->wait();
+    // A read in progress ends alone, and its reader goes with its thread,
+    // taking its connection along.
+    soltarHilo(m_hilo);
     escrituraPosiciones().waitForDone();
+    liberarAparte(m_catalogo);
+    liberarAparte(m_tablas);
+    liberarAparte(m_llaves);
 }
 
 ConexionBd ModeloEstructura::conexionEfectiva() const

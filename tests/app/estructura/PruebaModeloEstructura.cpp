@@ -3,6 +3,9 @@
 // refreshes asked meanwhile, a failed read, switching the server, the layout
 // and the positions kept per host, port and database.
 #include "BaseDePrueba.h"
+#include "CandadoPrueba.h"
+#include "HiloSuelto.h"
+#include "guardasSql.h"
 #include "VigiaClave.h"
 #include "Configuracion.h"
 #include "estructura/ModeloEstructura.h"
@@ -56,6 +59,8 @@ private Q_SLOTS:
     void listasAntesDeAnunciar();
     void marcas();
     void unaLecturaPendiente();
+    void soltarMientrasLee();
+    void lecturaQueSeCansa();
     void falloConserva();
     void acomodo();
     void posiciones_data();
@@ -141,6 +146,47 @@ void PruebaModeloEstructura::listas()
     QCOMPARE(llaves.at(1).toMap().value(u"hacia"_s).toString(), u"scada.linea"_s);
     for (const QVariant &v : m_modelo->tablas())
         QVERIFY(!v.toMap().value(u"nueva"_s).toBool());
+}
+
+// A model let go while its read waits for another session (a catalogue held
+// whole, as a VACUUM FULL holds it): the window's thread goes on at once, and
+// the read's thread ends alone once the lock is gone.
+void PruebaModeloEstructura::soltarMientrasLee()
+{
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"pg_catalog.pg_attrdef"_s, 20000);
+    QCOMPARE(candado.error(), QString());
+    m_modelo->actualizar();
+    QVERIFY(m_modelo->leyendo());
+    QTest::qWait(500);
+    QVERIFY(m_modelo->leyendo());
+
+    QElapsedTimer reloj;
+    reloj.start();
+    m_modelo.reset();
+    QVERIFY2(reloj.elapsed() < 1000, qPrintable(u"%1 ms"_s.arg(reloj.elapsed())));
+    candado.soltar();
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(10000)));
+    QVERIFY(!candado.cancelo());
+}
+
+// The same wait, with the model kept: the read gives up within the shared
+// bound and says so in the shared words; the catalogue read before stays.
+void PruebaModeloEstructura::lecturaQueSeCansa()
+{
+    QVERIFY(leerYEsperar());
+    const int antes = m_modelo->tablas().size();
+    QVERIFY(antes > 0);
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"pg_catalog.pg_attrdef"_s,
+                          4 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    m_modelo->actualizar();
+    QVERIFY(m_modelo->leyendo());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 3 * kEsperaSentenciaMs);
+    // The lock's bound or the statement's, whichever the server reached first.
+    QVERIFY2(m_modelo->mensaje() == textoEspera(u"55P03"_s) || m_modelo->mensaje() == textoEspera(u"57014"_s),
+             qPrintable(m_modelo->mensaje()));
+    QCOMPARE(m_modelo->tablas().size(), antes);
+    QVERIFY(!candado.cancelo());
 }
 
 // The screens read one script array per catalogue, plain all the way down,
