@@ -18,8 +18,10 @@ Item {
     readonly property alias pestanaCargada: pestana.item
 
     // Let go by the frame, out of the window already: the tab is destroyed in
-    // a turn of its own and the rest of the screen in the next, since a
-    // plant's tab alone held the window the better part of a tenth of a second.
+    // a turn of its own and the rest of the screen in a later one, since a
+    // plant's tab alone held the window more than half a tenth of a second.
+    // The first waits for the section now shown to settle: the work of its
+    // first turns (its screen, its first read) fell in the same turn.
     property bool desarmando: false
 
     function desarmar(): void {
@@ -27,16 +29,17 @@ Item {
         raiz.objectName = "";
         if (pestana.item)
             pestana.item.objectName = "";
+        desarme.interval = 300;
         desarme.restart();
     }
 
-    // A QML Timer of 0 ms never fires in this Qt.
     Timer {
         id: desarme
-        interval: 1
         onTriggered: {
             if (pestana.active) {
                 pestana.active = false;
+                // A QML Timer of 0 ms never fires in this Qt.
+                desarme.interval = 1;
                 desarme.restart();
             } else {
                 raiz.destroy();
