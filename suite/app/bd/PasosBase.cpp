@@ -2,6 +2,7 @@
 
 #include "ConexionPg.h"
 #include "NombresSql.h"
+#include "guardasSql.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -78,7 +79,8 @@ int pasoMayor(const QList<PasoBase> &pasos)
 
 QString textoRevision(const QSqlQuery &q)
 {
-    const QString driver = q.lastError().text().trimmed();
+    const QString espera = textoEspera(q.lastError().nativeErrorCode());
+    const QString driver = espera.isEmpty() ? q.lastError().text().trimmed() : espera;
     return u"No se pudo revisar la base: "_s + (driver.isEmpty() ? u"sin conexión"_s : driver);
 }
 

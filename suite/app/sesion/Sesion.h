@@ -277,7 +277,6 @@ private:
     void arrancarLocal();
     void crearBaseLocal();
     void arrancarEmpresa();
-    void leerCuentaEmpresa(const QString &nombreConexion);
     void fijarErrorEntrada(const QString &texto);
     void armarAvisos();
     void cerrarSeccionesEmpresa();

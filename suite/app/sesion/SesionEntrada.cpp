@@ -4,9 +4,12 @@
 
 #include "AlmacenClaves.h"
 #include "AyudasSesion.h"
+#include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 #include "Configuracion.h"
+#include "HiloAparte.h"
 #include "ProveedorLocal.h"
+#include "guardasSql.h"
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -66,16 +69,22 @@ struct CuentaEmpresa
     bool capitan = false;
     bool administrador = false;
     bool creaTablas = false;
+    bool debeCambiar = false;
     std::optional<QStringList> iconos;
 };
 
-CuentaEmpresa entrarEmpresa(const ConexionBd &bd, const QString &contrasena, const QString &nombre)
+// On any thread: the connection is made, used and removed on the caller's.
+// Each read waits for a lock or runs at most the shared bound, so that a
+// migration or a VACUUM FULL elsewhere never holds a login without end.
+CuentaEmpresa entrarEmpresa(const ConexionBd &bd, const QString &contrasena, const QString &nombre,
+                            bool leerCambio = false)
 {
     CuentaEmpresa c;
     const ConexionPasajera conexion(nombre);
     c.abierta = bd.abrir(nombre, &c.errorApertura, contrasena);
     if (!c.abierta)
         return c;
+    acotarEspera(QSqlDatabase::database(nombre, false), kEsperaSentenciaMs, false);
     QString error;
     c.estado = Sesion::estadoVersionDe(nombre, &error, &c.version);
     if (c.estado == EstadoBase::Vieja) {
@@ -87,6 +96,8 @@ CuentaEmpresa entrarEmpresa(const ConexionBd &bd, const QString &contrasena, con
     c.administrador = !c.capitan && Sesion::tieneRolAdministrador(nombre);
     c.creaTablas = !c.capitan && Sesion::puedoCrearTablas(nombre);
     leerIconosPermitidos(nombre, &c.iconos);
+    if (leerCambio)
+        c.debeCambiar = debeCambiarContrasenaEn(nombre);
     return c;
 }
 
@@ -247,9 +258,16 @@ void Sesion::arrancarEmpresa()
     m_contrasenaEmpresa.fijar(*kept);
     m_hayProduccion = true;
 
-    const ConexionPasajera conexion(u"sesion_arranque"_s);
-    QString error;
-    if (!conexionBdEmpresa().abrir(conexion.nombre(), &error, m_contrasenaEmpresa.texto())) {
+    // Reached on a thread of its own while the window goes on drawing:
+    // connecting and reading the account held it a tenth of a second, and
+    // seconds on a slow network.
+    const ConexionBd bd = conexionBdEmpresa();
+    const auto clave = std::make_shared<ClaveEnMemoria>();
+    clave->fijar(m_contrasenaEmpresa.texto());
+    CuentaEmpresa cuenta;
+    enHiloAparte([&cuenta, bd, clave] { cuenta = entrarEmpresa(bd, clave->texto(), u"sesion_arranque"_s, true); });
+    if (!cuenta.abierta) {
+        const QString &error = cuenta.errorApertura;
         if (esFalloDeAutenticacion(error)) {
             qWarning().noquote() << u"La empresa rechazó la cuenta; no se vuelve a intentar hasta conectar en Ajustes."_s;
             empresaRechazada();
@@ -259,30 +277,22 @@ void Sesion::arrancarEmpresa()
         m_avisoEntrada = esErrorDeCifrado(error) ? error : u"Sin conexión con el servidor de la empresa"_s;
         return;
     }
-    QString errorVersion;
-    int version = 0;
-    const EstadoBase estado = estadoVersionDe(conexion.nombre(), &errorVersion, &version);
-    if (estado == EstadoBase::Vieja) {
+    if (!cuenta.exito) {
         olvidarEmpresa();
-        m_avisoEntrada = errorVersion.isEmpty() ? textoBaseVieja() : errorVersion;
+        m_avisoEntrada = cuenta.rechazo;
         return;
     }
-    m_estadoVersion = estado;
-    m_versionBase = version;
-    leerCuentaEmpresa(conexion.nombre());
-    m_debeCambiar = debeCambiarContrasenaEn(conexion.nombre());
-    agregarLinea(m_avisoEntrada, textoAvisoVersion(estado, m_esAdministrador));
+    m_estadoVersion = cuenta.estado;
+    m_versionBase = cuenta.version;
+    m_esCapitan = cuenta.capitan;
+    m_esAdministrador = cuenta.administrador;
+    m_puedeCrearTablasEmpresa = cuenta.creaTablas;
+    m_iconosPermitidos = cuenta.iconos;
+    m_debeCambiar = cuenta.debeCambiar;
+    agregarLinea(m_avisoEntrada, textoAvisoVersion(cuenta.estado, m_esAdministrador));
     m_conexionEmpresa = Conectada;
     if (!m_estructura && !m_hoja)
         m_baseE = u"produccion"_s;
-}
-
-void Sesion::leerCuentaEmpresa(const QString &nombreConexion)
-{
-    m_esCapitan = tieneRolCapitan(nombreConexion);
-    m_esAdministrador = !m_esCapitan && tieneRolAdministrador(nombreConexion);
-    m_puedeCrearTablasEmpresa = !m_esCapitan && puedoCrearTablas(nombreConexion);
-    leerIconosPermitidos(nombreConexion, &m_iconosPermitidos);
 }
 
 // The company could not be used at start-up: the session goes on without it.

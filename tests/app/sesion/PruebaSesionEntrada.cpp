@@ -3,14 +3,18 @@
 #include "EntornoSesion.h"
 
 #include "AlmacenClaves.h"
+#include "CandadoPrueba.h"
 #include "Contrasenas.h"
 #include "VigiaClave.h"
+#include "guardasSql.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <unistd.h>
@@ -69,6 +73,7 @@ private Q_SLOTS:
     void reintentarAvisaDeLaBase();
     void necesitaActualizar_data();
     void necesitaActualizar();
+    void arranqueConLaBaseOcupada();
     void superusuarioNoEsCapitan();
     void entrar_data();
     void entrar();
@@ -275,6 +280,32 @@ void PruebaSesionEntrada::necesitaActualizar()
     QCOMPARE(e.sesion->puedeActualizarBase(), administrador);
     QCOMPARE(e.sesion->baseE(), u"produccion"_s);
     QCOMPARE(e.sesion->conexionEmpresa(), int(Sesion::Conectada));
+}
+
+// Another session holds the version table whole (a migration, a VACUUM
+// FULL): the start-up gives up within the shared bound and says why in the
+// shared words, and the window's thread turned its loop all along.
+void PruebaSesionEntrada::arranqueConLaBaseOcupada()
+{
+    EntornoSesion e;
+    e.proveedor->aceptar(u"x"_s, u"y"_s);
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"ulmavera.version"_s,
+                          4 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    int vueltas = 0;
+    QTimer reloj;
+    connect(&reloj, &QTimer::timeout, this, [&vueltas] { ++vueltas; });
+    reloj.start(20);
+    QElapsedTimer tiempo;
+    tiempo.start();
+    arrancarConEmpresa(e, m_depto);
+    reloj.stop();
+    QVERIFY2(tiempo.elapsed() < 3 * kEsperaSentenciaMs, qPrintable(u"%1 ms"_s.arg(tiempo.elapsed())));
+    QVERIFY2(vueltas >= 10, qPrintable(u"%1 vueltas"_s.arg(vueltas)));
+    QVERIFY(!e.sesion->hayProduccion());
+    const QString aviso = e.sesion->avisoEntrada();
+    QVERIFY2(aviso.contains(textoEspera(u"55P03"_s)) || aviso.contains(textoEspera(u"57014"_s)), qPrintable(aviso));
+    QVERIFY(!candado.cancelo());
 }
 
 // A superuser is a member of every role for pg_has_role: the session must not
