@@ -614,6 +614,24 @@ Item {
         }
     }
 
+    // Lies over the diagram while it is taken apart and takes every pointer
+    // event: hiding the diagram itself rebuilt the drawing of all its cards
+    // and cables in one frame.
+    Rectangle {
+        objectName: "tapaDesarme"
+        anchors.fill: parent
+        z: 1000
+        visible: raiz.desarmando
+        color: Tema.panel
+
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: rueda => rueda.accepted = true
+        }
+    }
+
     Menu {
         id: menuDeFondo
         objectName: "menuFondo"

@@ -83,12 +83,12 @@ QtObject {
         }) as EstructuraContenido;
     }
     // A model let go (a logout, another base) takes its diagram with it, out
-    // of sight at once and destroyed a part per turn. It stays in the window
-    // meanwhile: leaving it would free the nodes of all its cards in one turn.
+    // of sight at once (it covers itself) and destroyed a part per turn. It
+    // stays in the window meanwhile: leaving it would free the nodes of all
+    // its cards in one turn.
     function soltarDiagrama(): void {
         const viejo = piezas.diagrama;
         piezas.diagrama = null;
-        viejo.visible = false;
         viejo.objectName = "";
         viejo.desarmado.connect(() => viejo.destroy());
         viejo.desarmar();

@@ -730,7 +730,10 @@ Item {
             const diagrama = buscar(m, "estructuraContenido");
             const arriba = diagrama.parent;
             Sesion.salir();
-            verify(!diagrama.visible);
+            // Out of sight under its own cover, which takes the pointer.
+            const tapa = buscar(diagrama, "tapaDesarme");
+            verify(tapa && tapa.visible);
+            compare(Qt.size(tapa.width, tapa.height), Qt.size(diagrama.width, diagrama.height));
             verify(diagrama.parent === arriba);
             compare(buscar(m, "estructuraContenido"), null);
             tryVerify(() => diagrama.objectName === undefined);
