@@ -420,8 +420,12 @@ Item {
             raiz.alLlegarCatalogo();
         }
         function onAcomodoListo(pedido: int, posiciones: var): void {
-            if (raiz.esperandoAcomodo && pedido === raiz.pedidoAcomodo)
-                raiz.colocar(raiz.acomodoCompleto, posiciones);
+            if (!raiz.esperandoAcomodo || pedido !== raiz.pedidoAcomodo)
+                return;
+            const porClave = {};
+            for (const p of Array.from(posiciones))
+                porClave[p.clave] = p;
+            raiz.colocar(raiz.acomodoCompleto, porClave);
         }
     }
     Connections {

@@ -378,6 +378,16 @@ QVariantMap puntosDiagrama(const QHash<QString, QPointF> &puntos)
     return resultado;
 }
 
+QVariantList listaPuntos(const QHash<QString, QPointF> &puntos)
+{
+    QVariantList resultado;
+    resultado.reserve(puntos.size());
+    for (auto it = puntos.cbegin(); it != puntos.cend(); ++it) {
+        resultado.append(QVariantMap{{u"clave"_s, it.key()}, {u"x"_s, it->x() + 40}, {u"y"_s, it->y() + 24}});
+    }
+    return resultado;
+}
+
 }  // namespace
 
 QVariantMap ModeloEstructura::acomodo(double ancho, double altoEncabezado, double altoFila) const
@@ -392,13 +402,13 @@ void ModeloEstructura::pedirAcomodo(int pedido, double ancho, double altoEncabez
     // and the answer goes nowhere.
     const QList<NodoAcomodo> nodos = nodosAcomodo(ancho, altoEncabezado, altoFila);
     const QList<AristaAcomodo> aristas = aristasAcomodo();
-    auto *vigia = new QFutureWatcher<QVariantMap>(this);
-    connect(vigia, &QFutureWatcher<QVariantMap>::finished, this, [this, vigia, pedido] {
+    auto *vigia = new QFutureWatcher<QVariantList>(this);
+    connect(vigia, &QFutureWatcher<QVariantList>::finished, this, [this, vigia, pedido] {
         vigia->deleteLater();
         Q_EMIT acomodoListo(pedido, vigia->result());
     });
     vigia->setFuture(QtConcurrent::run([nodos, aristas, anchoVista, altoVista] {
-        return puntosDiagrama(acomodoDiagrama(nodos, aristas, anchoVista, altoVista));
+        return listaPuntos(acomodoDiagrama(nodos, aristas, anchoVista, altoVista));
     }));
 }
 

@@ -67,7 +67,9 @@ public:
     Q_INVOKABLE QVariantMap acomodo(double ancho, double altoEncabezado, double altoFila) const;
     // The same layout off the window's thread (a plant's takes a while),
     // folded to a view of anchoVista × altoVista; it comes back with
-    // `pedido` in acomodoListo.
+    // `pedido` in acomodoListo, as a list of {clave, x, y}: the script
+    // engine makes a map of a plant's keys a key at a time, a tenth of a
+    // second's share of the turn, and a list of like objects at once.
     Q_INVOKABLE void pedirAcomodo(int pedido, double ancho, double altoEncabezado, double altoFila, double anchoVista,
                                   double altoVista);
 
@@ -88,7 +90,7 @@ Q_SIGNALS:
     void estadoChanged();
     void pedirLectura(const ConexionBd &bd, const QString &contrasena);
     void reconexionPedida();
-    void acomodoListo(int pedido, const QVariantMap &posiciones);
+    void acomodoListo(int pedido, const QVariantList &posiciones);
 
 private Q_SLOTS:
     void alLlegarCatalogo(const QList<TablaCat> &tablas);

@@ -39,7 +39,7 @@ Rectangle {
         function pedirAcomodo(pedido: int, a: real, b: real, c: real, ancho: real, alto: real): void {
             ++acomodos;
             vistaAcomodo = Qt.size(ancho, alto);
-            acomodoListo(pedido, automatico);
+            acomodoListo(pedido, Object.keys(automatico).map(k => ({ clave: k, x: automatico[k].x, y: automatico[k].y })));
         }
         property int escrituras: 0
         function guardarPosicion(clave: string, x: real, y: real): void {
