@@ -620,6 +620,32 @@ Rectangle {
                 compare(buscar(e.p, "nodo_" + t.clave), null, t.clave);
         }
 
+        // Let go, the diagram lies at once under a cover of the panel's colour,
+        // in every theme: no card nor cable shows through while it is taken
+        // apart. No turn passes while the pictures are taken, so the diagram
+        // is still whole beneath.
+        function test_tapaAlDesarmar() {
+            const e = pantalla();
+            tryVerify(() => e.p.armado, 10000);
+            const puntos = [];
+            for (let i = 1; i < 8; ++i) {
+                for (let j = 1; j < 8; ++j)
+                    puntos.push(Qt.point(e.p.width * i / 8, e.p.height * j / 8));
+            }
+            const tapados = () => {
+                const imagen = grabImage(e.p);
+                return puntos.every(p => Qt.colorEqual(imagen.pixel(p.x, p.y), Tema.panel));
+            };
+            verify(!tapados(), "el diagrama ya se veía del color del panel");
+            e.p.desarmar();
+            for (const fila of Revision.filasDeTemas(Tema)) {
+                Tema.nombre = fila.tema;
+                verify(tapados(), "el diagrama soltado se ve en " + fila.tema);
+            }
+            Tema.nombre = "negro";
+            tryVerify(() => e.p.viejas.length === 0, 10000);
+        }
+
         function test_busqueda() {
             const estado = createTemporaryObject(fabricaEstado, caso);
             const e = pantalla({ estado: estado });
