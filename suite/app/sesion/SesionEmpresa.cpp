@@ -10,6 +10,7 @@
 #include "Contrasenas.h"
 #include "MensajeServidor.h"
 #include "ProveedorLocal.h"
+#include "guardasSql.h"
 
 #include <QDebug>
 #include <QSqlDatabase>
@@ -48,6 +49,8 @@ Conexion probarEmpresa(const ConexionBd &bd, const QString &contrasena)
             c.mensaje = u"No hay conexión con el servidor"_s;
         return c;
     }
+    // As a login's: a lock held elsewhere never holds the settings' dialog.
+    acotarEspera(QSqlDatabase::database(conexion.nombre(), false), kEsperaSentenciaMs, false);
     QString error;
     c.estado = Sesion::estadoVersionDe(conexion.nombre(), &error, &c.version);
     if (c.estado == EstadoBase::Vieja) {

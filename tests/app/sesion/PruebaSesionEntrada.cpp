@@ -74,6 +74,7 @@ private Q_SLOTS:
     void necesitaActualizar_data();
     void necesitaActualizar();
     void arranqueConLaBaseOcupada();
+    void conectarConLaBaseOcupada();
     void superusuarioNoEsCapitan();
     void entrar_data();
     void entrar();
@@ -305,6 +306,29 @@ void PruebaSesionEntrada::arranqueConLaBaseOcupada()
     QVERIFY(!e.sesion->hayProduccion());
     const QString aviso = e.sesion->avisoEntrada();
     QVERIFY2(aviso.contains(textoEspera(u"55P03"_s)) || aviso.contains(textoEspera(u"57014"_s)), qPrintable(aviso));
+    QVERIFY(!candado.cancelo());
+}
+
+// The same lock met by the settings' connection: it gives up within the
+// bound with the shared words, and the session stays as it was.
+void PruebaSesionEntrada::conectarConLaBaseOcupada()
+{
+    EntornoSesion e;
+    e.proveedor->aceptar(u"x"_s, u"y"_s);
+    arrancarConEmpresa(e, m_depto);
+    QVERIFY(e.sesion->hayProduccion());
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"ulmavera.version"_s,
+                          4 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    const ConexionBd bd = empresa();
+    QElapsedTimer tiempo;
+    tiempo.start();
+    QVERIFY(!e.sesion->conectarEmpresa(bd.host, bd.puerto, bd.base, m_admin, clave(), u"preferir"_s));
+    QVERIFY2(tiempo.elapsed() < 3 * kEsperaSentenciaMs, qPrintable(u"%1 ms"_s.arg(tiempo.elapsed())));
+    const QString error = e.sesion->errorEmpresa();
+    QVERIFY2(error.contains(textoEspera(u"55P03"_s)) || error.contains(textoEspera(u"57014"_s)), qPrintable(error));
+    QVERIFY(e.sesion->hayProduccion());
+    QVERIFY(!e.sesion->esAdministrador());
     QVERIFY(!candado.cancelo());
 }
 
