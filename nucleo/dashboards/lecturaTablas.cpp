@@ -101,8 +101,10 @@ bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error)
             *error = db.lastError().text();
         return false;
     }
-    // None of these takes the snapshot: the tables can still be held before
-    // the first query of a repeatable read does. Row security stays off to the
+    // Only SET statements here, which take no snapshot: a repeatable read
+    // takes it at its first query, and its tables must be held before that,
+    // or the judgement under the lock would read the catalogue as it was
+    // before a commit the lock waited for. Row security stays off to the
     // end, so a policy makes a read fail instead of leaving rows out.
     QString texto;
     const QString nivel = repetible ? u"REPEATABLE READ"_s : u"READ COMMITTED"_s;

@@ -516,36 +516,55 @@ bool quitarSeguridadFilas(QSqlDatabase db, bool local)
 
 namespace {
 
-// Both in one statement; set_config is SET, or SET LOCAL.
-QString sentenciaEspera(int esperaMs, bool local)
+// SET statements, never set_config: a SELECT takes a REPEATABLE READ
+// transaction's snapshot, and a transaction that bounds its waits before its
+// LOCK TABLE would then judge the catalogue as it was before the lock. A
+// utility statement (SET, LOCK, SAVEPOINT) takes no snapshot. The two bounds
+// travel apart, so that a lock may give up before a statement would.
+QStringList sentenciasEspera(int candadoMs, int sentenciaMs, bool local)
 {
-    return u"SELECT set_config('lock_timeout', '%1', %2), set_config('statement_timeout', '%1', %2)"_s.arg(
-        QString::number(esperaMs), local ? u"true"_s : u"false"_s);
+    const QString set = local ? u"SET LOCAL "_s : u"SET "_s;
+    return {set + u"lock_timeout = "_s + QString::number(candadoMs),
+            set + u"statement_timeout = "_s + QString::number(sentenciaMs)};
+}
+
+// In one trip when the connection is free, one by one while it still streams
+// another result; the first refusal stops the rest either way.
+bool ejecutarSeguidas(QSqlDatabase db, const QStringList &sentencias, QSqlError *error)
+{
+    if (const std::optional<ResultadoPg> juntas = ejecutarJuntas(db, sentencias.join(u"; "_s))) {
+        if (!fallida(*juntas))
+            return true;
+        if (error)
+            *error = errorDe(db, *juntas);
+        return false;
+    }
+    for (const QString &sentencia : sentencias) {
+        QSqlQuery q(db);
+        if (!q.exec(sentencia)) {
+            if (error)
+                *error = q.lastError();
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local)
 {
-    QSqlQuery q(db);
-    return q.exec(sentenciaEspera(esperaMs, local));
+    return ejecutarSeguidas(db, sentenciasEspera(esperaMs, esperaMs, local), nullptr);
 }
 
 bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
 {
-    const QString inicio = u"BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"_s;
-    const QString ajustes = u"SET LOCAL row_security = off; "_s + sentenciaEspera(esperaMs, true);
+    const QStringList pasos = QStringList{u"BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"_s,
+                                          u"SET LOCAL row_security = off"_s}
+                              + sentenciasEspera(esperaMs, esperaMs, true);
     QSqlError fallo;
-    if (const std::optional<ResultadoPg> juntas = ejecutarJuntas(db, inicio + u"; "_s + ajustes)) {
-        if (!fallida(*juntas))
-            return true;
-        fallo = errorDe(db, *juntas);
-    } else {
-        QSqlQuery q(db);
-        if (q.exec(inicio) && q.exec(u"SET LOCAL row_security = off"_s) && q.exec(sentenciaEspera(esperaMs, true)))
-            return true;
-        fallo = q.lastError();
-    }
+    if (ejecutarSeguidas(db, pasos, &fallo))
+        return true;
     if (error)
         *error = fallo;
     // Whichever statement failed, none of those after it ran, and a BEGIN
@@ -608,12 +627,15 @@ QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
 }
 
 Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
-                       const std::function<void(QSqlDatabase)> &despuesDeBloquear)
+                       const std::function<void(QSqlDatabase)> &despuesDeBloquear,
+                       const std::function<void(QSqlDatabase)> &antesDeBloquear)
 {
     const bool guardar = uso == UsoTablas::Guardar;
     Alcance alcance = leerAlcance(db, tablas, guardar, false);
     if (!alcance.error.isEmpty() || !alcance.hayAjena())
         return juicio(alcance, uso);
+    if (antesDeBloquear)
+        antesDeBloquear(db);
     // A family read before its lock may have grown meanwhile: read again
     // under the lock, and hold what joined, until nothing new comes.
     QSet<qint64> tomadas;

@@ -57,10 +57,12 @@ struct Reserva
 // on a save every rule, default, check, trigger and index expression of a
 // department's table. A department's view, materialized view or foreign table
 // is refused. Only after a valid answer may the caller plan or write them.
-// `tablas`: names that resolve with ::regclass. `despuesDeBloquear` runs
-// between the lock and the judgement (for tests).
+// `tablas`: names that resolve with ::regclass. For tests, `despuesDeBloquear`
+// runs between the lock and the judgement, `antesDeBloquear` between the
+// first look at what the names reach and the lock.
 Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
-                       const std::function<void(QSqlDatabase)> &despuesDeBloquear = {});
+                       const std::function<void(QSqlDatabase)> &despuesDeBloquear = {},
+                       const std::function<void(QSqlDatabase)> &antesDeBloquear = {});
 
 // The same for a REPEATABLE READ transaction, whose first query takes its
 // snapshot: a lock taken after that would leave the judgement looking at the
@@ -91,7 +93,8 @@ constexpr int kEsperaSentenciaMs = 5000;
 
 // Bounds the lock waits and the run of the statements that follow, for the
 // open transaction (`local`) or the whole connection. false when the server
-// refused.
+// refused. Only SET statements, which take no snapshot: a REPEATABLE READ
+// transaction bounds its waits and still takes its snapshot after its lock.
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local);
 
 // A read-only READ COMMITTED transaction with row security off and its waits

@@ -57,8 +57,12 @@ Rectangle {
         const clave = pantalla.hayHoja() ? pantalla.hoja.tabla : "";
         return tablas.find(t => t.clave === clave) ?? null;
     }
-    readonly property bool puedeCambiar: pantalla.puedeCambiarEstructura
-                                         || (pantalla.entradaTabla !== null && pantalla.entradaTabla.propia === true)
+    // Why no account changes this table here (the Suite's own, a base newer
+    // than the Suite); empty otherwise.
+    readonly property string motivo: pantalla.hayHoja() ? (pantalla.hoja.motivo ?? "") : ""
+    readonly property bool puedeCambiar: pantalla.motivo === ""
+                                         && (pantalla.puedeCambiarEstructura
+                                             || (pantalla.entradaTabla !== null && pantalla.entradaTabla.propia === true))
     // The loaded rows, new ones included, as the model announces them.
     property int filas: 0
 
@@ -760,6 +764,7 @@ Rectangle {
     MenuEncabezadoHoja {
         id: menuEncabezado
         puedeCambiar: pantalla.puedeCambiar
+        motivo: pantalla.motivo
         onPedirColumnaNueva: pantalla.abrirAgregarColumna()
         onPedirOrden: {
             if (pantalla.hayHoja())

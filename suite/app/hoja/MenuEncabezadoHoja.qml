@@ -12,6 +12,9 @@ Menu {
     objectName: "menuEncabezado"
 
     property bool puedeCambiar: false
+    // Why no account changes this table here (the sheet's message says it
+    // whole): the first line then says only that.
+    property string motivo: ""
 
     signal pedirColumnaNueva()
     signal pedirOrden()
@@ -22,7 +25,8 @@ Menu {
 
     MenuItem {
         objectName: "menuSinPermiso"
-        text: "Solo el administrador o el departamento dueño puede cambiar esta tabla"
+        text: raiz.motivo !== "" ? "Esta tabla no se cambia desde la hoja"
+                                 : "Solo el administrador o el departamento dueño puede cambiar esta tabla"
         enabled: false
         visible: !raiz.puedeCambiar
         height: visible ? implicitHeight : 0

@@ -108,7 +108,7 @@ void ModeloHoja::fijarMensaje(const QString &texto, bool esError)
 
 QString ModeloHoja::textoSoloLectura() const
 {
-    return bloqueoEscritura.isEmpty() ? u"%1 es de solo lectura"_s.arg(m_tabla) : bloqueoEscritura;
+    return motivo().isEmpty() ? u"%1 es de solo lectura"_s.arg(m_tabla) : motivo();
 }
 
 QVariantList ModeloHoja::columnas() const
@@ -430,6 +430,7 @@ void ModeloHoja::publicarApertura(const ResultadoLectura &r)
         m_filtros = def.filtros;
         m_tabla = r.tabla;
         m_puedeExportar = r.exportar;
+        m_motivoCatalogo = r.motivoCatalogo;
         m_hayAjuste = r.hayAjuste;
         m_esquema = r.esquema;
         m_nombreTabla = r.nombre;

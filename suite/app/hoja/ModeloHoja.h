@@ -55,6 +55,10 @@ class ModeloHoja : public QAbstractTableModel
     Q_PROPERTY(QString tabla READ tabla NOTIFY tablaChanged)
     Q_PROPERTY(QVariantList columnas READ columnas NOTIFY tablaChanged)
     Q_PROPERTY(bool soloLectura READ soloLectura NOTIFY tablaChanged)
+    // Why the sheet is read-only when that is for a reason (the base is newer
+    // than the Suite, the table is the Suite's own): neither its rows nor its
+    // columns change here. Empty otherwise.
+    Q_PROPERTY(QString motivo READ motivo NOTIFY tablaChanged)
     Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY cambiosChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY mensajeChanged)
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY mensajeChanged)
@@ -116,6 +120,7 @@ public:
     QString tabla() const { return m_tabla; }
     QVariantList columnas() const;
     bool soloLectura() const { return m_soloLectura; }
+    QString motivo() const { return bloqueoEscritura.isEmpty() ? m_motivoCatalogo : bloqueoEscritura; }
     bool hayCambios() const;
     QString mensaje() const { return m_mensaje; }
     bool mensajeEsError() const { return m_mensajeEsError; }
@@ -285,6 +290,7 @@ private:
     QMap<int, FiltroHoja> m_filtros;
     int m_total = 0;
     bool m_soloLectura = true;
+    QString m_motivoCatalogo;
     bool m_puedeExportar = false;
     bool m_hayAjuste = false;
     QString m_mensaje;

@@ -184,8 +184,10 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
 {
     if (ocupada())
         return false;
-    if (!bloqueoEscritura.isEmpty()) {
-        fijarMensaje(bloqueoEscritura, true);
+    // A sheet read-only for a reason takes no column either; one read-only
+    // only for want of a key or of INSERT may still get one.
+    if (!motivo().isEmpty()) {
+        fijarMensaje(motivo(), true);
         return false;
     }
     static const QRegularExpression kNombre(QRegularExpression::anchoredPattern(u"[a-z_][a-z0-9_]{0,62}"_s));

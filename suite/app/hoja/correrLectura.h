@@ -81,6 +81,9 @@ struct ResultadoLectura
     QString nombre;
     bool otraTabla = false;
     bool soloLecturaCatalogo = true;
+    // Why the catalogue makes it read-only for every account, when it is the
+    // Suite's own; empty otherwise.
+    QString motivoCatalogo;
     bool exportar = false;
     bool hayAjuste = false;  // the base has scada.ajuste
     DefinicionHoja def;

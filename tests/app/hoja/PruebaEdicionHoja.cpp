@@ -240,6 +240,7 @@ private Q_SLOTS:
     void pegarConFiltroOSoloLectura();
     void agregarColumna_data();
     void agregarColumna();
+    void tablaDeLaSuite();
     void capitanes();
     void claveCapitan();
     void claveFueraDelRegistro();
@@ -1553,6 +1554,33 @@ void PruebaEdicionHoja::agregarColumna_data()
                                               << u"fechahora"_s << u"Columna cuando agregada"_s << u"timestamptz"_s;
     QTest::addRow("flotante") << u"ed.del_depto"_s << depto << u"peso"_s << u"flotante"_s
                               << u"Columna peso agregada"_s << u"float8"_s;
+    // The Suite's own table, shown read-only: no account adds it a column,
+    // on the company base nor on the local one.
+    const QString suya = u"ulmavera.version es una tabla de la propia Suite: aquí solo se lee"_s;
+    QTest::addRow("tabla de la Suite, administrador")
+        << u"ulmavera.version"_s << int(Gancho::Admin) << u"nota"_s << u"texto"_s << suya << QString();
+    QTest::addRow("tabla de la Suite, base local")
+        << u"ulmavera.version"_s << int(Gancho::Local) << u"nota"_s << u"texto"_s << suya << QString();
+}
+
+// The administrator opens the Suite's own table read-only: no row is added,
+// changed or removed there, and a save writes nothing.
+void PruebaEdicionHoja::tablaDeLaSuite()
+{
+    auto h = abrir(u"ulmavera.version"_s, Gancho::Admin);
+    QVERIFY(h);
+    const QString suya = u"ulmavera.version es una tabla de la propia Suite: aquí solo se lee"_s;
+    QVERIFY(h->soloLectura());
+    QCOMPARE(h->motivo(), suya);
+    QVERIFY(h->rowCount() > 0);
+    const QString antes = valor(u"SELECT string_agg(v::text, ' ' ORDER BY v::text) FROM ulmavera.version v"_s).toString();
+    QVERIFY(!h->fijar(0, 0, u"otra"_s));
+    QCOMPARE(h->mensaje(), suya);
+    h->agregarRenglon();
+    h->quitarRenglon(0);
+    QVERIFY(!h->hayCambios());
+    QVERIFY(h->guardar());
+    QCOMPARE(valor(u"SELECT string_agg(v::text, ' ' ORDER BY v::text) FROM ulmavera.version v"_s).toString(), antes);
 }
 
 void PruebaEdicionHoja::agregarColumna()

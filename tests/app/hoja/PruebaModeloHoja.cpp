@@ -46,6 +46,11 @@ COMMENT ON TABLE hoja.interna IS 'ulmavera:interna';
 CREATE TABLE hoja.interna_mas (id int PRIMARY KEY);
 COMMENT ON TABLE hoja.interna_mas IS 'ulmavera:interna; y más';
 CREATE TABLE hoja.sin_clave (id int);
+CREATE SCHEMA hoja_suite;
+COMMENT ON SCHEMA hoja_suite IS 'ulmavera:interna';
+CREATE TABLE hoja_suite.registro (id int PRIMARY KEY);
+GRANT USAGE ON SCHEMA hoja_suite, ulmavera TO PUBLIC;
+GRANT SELECT, INSERT ON hoja_suite.registro, ulmavera.version TO PUBLIC;
 CREATE TABLE hoja.clave_doble (a int, b int, PRIMARY KEY (a, b));
 CREATE TABLE hoja."a.b" (id int PRIMARY KEY);
 CREATE TABLE public.solo (id int PRIMARY KEY);
@@ -317,8 +322,15 @@ void PruebaModeloHoja::soloLectura_data()
     QTest::addRow("con INSERT y clave") << u"hoja.editable"_s << QString() << false << true << QString();
     QTest::addRow("sin INSERT") << u"hoja.sin_insert"_s << QString() << true << false
                                 << u"hoja.sin_insert es de solo lectura"_s;
+    // The Suite's own tables: tagged themselves, or their schema, or in its
+    // schema; read-only with their reason though the account may insert.
     QTest::addRow("comentario interna") << u"hoja.interna"_s << QString() << true << false
-                                        << u"hoja.interna es de solo lectura"_s;
+                                        << u"hoja.interna es una tabla de la propia Suite: aquí solo se lee"_s;
+    QTest::addRow("esquema marcado interna")
+        << u"hoja_suite.registro"_s << QString() << true << false
+        << u"hoja_suite.registro es una tabla de la propia Suite: aquí solo se lee"_s;
+    QTest::addRow("esquema de la Suite") << u"ulmavera.version"_s << QString() << true << false
+                                         << u"ulmavera.version es una tabla de la propia Suite: aquí solo se lee"_s;
     QTest::addRow("interna y algo más no cuenta") << u"hoja.interna_mas"_s << QString() << false << true << QString();
     QTest::addRow("sin clave") << u"hoja.sin_clave"_s << QString() << true << true
                                << u"hoja.sin_clave es de solo lectura"_s;

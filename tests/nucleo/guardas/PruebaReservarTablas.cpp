@@ -240,6 +240,35 @@ private slots:
         QCOMPARE(m_taller->huellas(), QString());
     }
 
+    // A child that joins the family between the first look at it and the
+    // lock is held as well before the verdict stands: the department cannot
+    // then give it code (a statistics object of its own locks only the child)
+    // while the read goes on.
+    void hijaQueLlegaAntesDelCandado_data()
+    {
+        QTest::addColumn<QString>("cuenta");
+        QTest::addRow("administrador") << m_taller->administrador();
+        QTest::addRow("capitán") << m_taller->capitan();
+    }
+
+    void hijaQueLlegaAntesDelCandado()
+    {
+        QFETCH(QString, cuenta);
+        QSqlDatabase db = m_taller->abrirComo(cuenta);
+        QVERIFY(db.transaction());
+        bool llego = false;
+        const Reserva r = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer, {}, [&](QSqlDatabase) {
+            llego = m_taller->comoDepartamento(u"CREATE TABLE taller.recien () INHERITS (taller.limpia)"_s);
+        });
+        const QStringList tomadas = bloqueos(*m_base, db, u"taller"_s);
+        db.rollback();
+        QVERIFY(m_taller->comoDepartamento(u"DROP TABLE IF EXISTS taller.recien"_s));
+        QVERIFY(llego);
+        QVERIFY2(r.valida(), qPrintable(r.error));
+        QCOMPARE(tomadas, QStringList({u"limpia ShareUpdateExclusiveLock"_s, u"recien ShareUpdateExclusiveLock"_s}));
+        QCOMPARE(m_taller->huellas(), QString());
+    }
+
     // Only the Suite's people may have the company base hold a table, and only
     // a department's.
     void laFuncionSoloApartaLoDeUnDepartamento()

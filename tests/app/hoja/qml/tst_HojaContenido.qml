@@ -289,19 +289,31 @@ Rectangle {
         function test_menuEncabezado_data() {
             return [
                 { tag: "sin permiso", puede: false, info: true },
-                { tag: "con permiso", puede: true, info: false }
+                { tag: "con permiso", puede: true, info: false },
+                // The Suite's own table: the administrator neither adds rows
+                // nor changes its structure here.
+                { tag: "tabla de la Suite", tabla: "ulmavera.version", administra: true, puede: false, info: true,
+                  texto: "Esta tabla no se cambia desde la hoja" }
             ];
         }
         function test_menuEncabezado(fila) {
-            const { p } = abrir("prueba.todo", { puedeCambiarEstructura: fila.puede });
-            mouseClick(findChild(p, "encabezado_2"), 40, 20, Qt.RightButton);
+            const { p, hoja } = abrir(fila.tabla ?? "prueba.todo", { puedeCambiarEstructura: fila.administra ?? fila.puede });
+            if (fila.texto) {
+                verify(hoja.soloLectura);
+                verify(findChild(p, "soloLecturaHoja").visible);
+                verify(!findChild(p, "renglonNuevo").visible);
+                compare(hoja.mensaje, "ulmavera.version es una tabla de la propia Suite: aquí solo se lee");
+            }
+            mouseClick(findChild(p, fila.tabla ? "encabezado_0" : "encabezado_2"), 40, 20, Qt.RightButton);
             const menu = p.menuEncabezado;
             tryCompare(menu, "opened", true);
-            compare(p.columnaMenu, 2);
+            compare(p.columnaMenu, fila.tabla ? 0 : 2);
             const items = [];
             for (let i = 0; i < menu.count; ++i)
                 items.push(menu.itemAt(i));
             compare(items[0].visible, fila.info);
+            if (fila.texto)
+                compare(items[0].text, fila.texto);
             compare(items[1].enabled, fila.puede);
             verify(items[2].enabled);
             compare(items[4].enabled, fila.puede);

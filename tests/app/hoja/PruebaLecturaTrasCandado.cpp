@@ -1,0 +1,280 @@
+// Every road that reads a department's table with an account that does not
+// act for it (the administrator, a captain who may change the table), raced by
+// the department: a change begun before the read, that puts the department's
+// code where the planner computes it, and committed only once the reader waits
+// for the table's lock, as the department sees it in pg_locks. Each road must
+// judge the table as the commit left it, so refuse it, and plan nothing before:
+// the department's code never runs. A repeatable read whose snapshot came
+// before its lock judges the catalogue as it was; a road that reads without
+// its lock plans what was committed meanwhile.
+#include "BaseEmpresa.h"
+#include "hoja/CancelacionExportacion.h"
+#include "ConsultasPrueba.h"
+#include "TallerHostil.h"
+#include "abrirYEsperar.h"
+#include "dashboards/LectorIncremental.h"
+#include "guardasSql.h"
+#include "hoja/ModeloHoja.h"
+#include "hoja/correrExportacion.h"
+
+#include <QDeadlineTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <atomic>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The raced table, with a time column so that a dashboard's period puts a
+// condition on its rows (the planner then reads the checks of its children),
+// and a table whose key's choices read it.
+const QString kTabla = uR"(
+    DROP TABLE IF EXISTS taller.usa_t, taller.t CASCADE;
+    CREATE TABLE taller.t (id int PRIMARY KEY, ts timestamptz);
+    INSERT INTO taller.t VALUES (1, '2026-03-02 06:00+00'), (2, '2026-03-02 09:00+00');
+    CREATE TABLE taller.usa_t (id int PRIMARY KEY, t int REFERENCES taller.t);
+    INSERT INTO taller.usa_t VALUES (1, 1);
+    GRANT SELECT, INSERT, UPDATE, DELETE ON taller.t, taller.usa_t TO ulmavera_administrador, ulmavera_capitan
+)"_s;
+
+const QString kEstadistica = u"CREATE STATISTICS taller.e ON (id + taller.cero(0)) FROM taller.t"_s;
+const QString kHija = u"CREATE TABLE taller.hija (CHECK (id > taller.cero(0))) INHERITS (taller.t)"_s;
+
+// The department on a connection and a thread of its own: it holds taller.t
+// whole (and `tambien` in SHARE UPDATE EXCLUSIVE, as any writer of a table's
+// structure does), makes its change, and commits once some session waits for
+// taller.t, or after half a minute. Holding the table whole makes a road that
+// skipped its own lock wait at its read, which then plans what was committed.
+class Carrera
+{
+public:
+    Carrera(BaseDePrueba &base, const QString &rol, const QString &cambio, const QStringList &tambien)
+    {
+        const ConexionBd datos = base.conexion();
+        const QString clave = base.claveSuperusuario();
+        m_hilo = std::thread([this, datos, clave, rol, cambio, tambien] {
+            const QString nombre = u"carrera_"_s + QUuid::createUuid().toString(QUuid::Id128);
+            if (datos.abrir(nombre, nullptr, clave)) {
+                QSqlQuery q(QSqlDatabase::database(nombre, false));
+                bool bien = q.exec(u"BEGIN"_s) && q.exec(u"SET LOCAL ROLE "_s + citarIdentificador(rol));
+                for (const QString &otra : tambien)
+                    bien = bien && q.exec(u"LOCK TABLE "_s + otra + u" IN SHARE UPDATE EXCLUSIVE MODE"_s);
+                bien = bien && q.exec(u"LOCK TABLE taller.t IN ACCESS EXCLUSIVE MODE"_s) && q.exec(cambio);
+                m_listo = bien ? 1 : -1;
+                const QDeadlineTimer plazo(30000);
+                while (bien && !plazo.hasExpired()) {
+                    if (q.exec(u"SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted "
+                               "AND relation = 'taller.t'::regclass)"_s)
+                        && q.next() && q.value(0).toBool()) {
+                        m_vioEspera = true;
+                        break;
+                    }
+                    QThread::msleep(10);
+                }
+                q.finish();
+                if (!bien || !q.exec(u"COMMIT"_s))
+                    q.exec(u"ROLLBACK"_s);
+            } else {
+                m_listo = -1;
+            }
+            QSqlDatabase::removeDatabase(nombre);
+        });
+    }
+    ~Carrera() { terminar(); }
+
+    // Whether the department holds the table with its change made, once it has
+    // got that far or given up.
+    bool empezada()
+    {
+        const QDeadlineTimer plazo(30000);
+        while (m_listo == 0 && !plazo.hasExpired())
+            QThread::msleep(5);
+        return m_listo == 1;
+    }
+    // Joined: whether the department saw the reader wait before it committed.
+    bool terminar()
+    {
+        if (m_hilo.joinable())
+            m_hilo.join();
+        return m_vioEspera;
+    }
+
+private:
+    std::thread m_hilo;
+    std::atomic<int> m_listo{0};
+    std::atomic<bool> m_vioEspera{false};
+};
+
+tablero::Periodo siempre()
+{
+    return tablero::Periodo{tablero::TipoPeriodo::ultimas, {}, {}, 1000000};
+}
+
+}  // namespace
+
+class PruebaLecturaTrasCandado : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BaseDePrueba> m_base;
+    std::unique_ptr<TallerHostil> m_taller;
+    QTemporaryDir m_dir;
+
+    QString cuenta(const QString &quien) const
+    {
+        return quien == u"administrador" ? m_taller->administrador() : m_taller->capitan();
+    }
+
+    std::unique_ptr<ModeloHoja> hoja(const QString &quien)
+    {
+        ConexionBd conexion = m_base->conexion();
+        conexion.usuario = cuenta(quien);
+        const QString clave = m_base->claveRoles();
+        auto h = std::make_unique<ModeloHoja>(conexion, QString());
+        h->contrasenaLocal = [clave] { return clave; };
+        (quien == u"administrador" ? h->contrasenaAdmin : h->contrasenaDepartamento) = [clave] { return clave; };
+        return h;
+    }
+
+    // The dashboards' reader of that one snapshot; `tablas` as a dashboard
+    // names them. The refusal of taller.t, or empty when it was read.
+    QString leerTablero(QSqlDatabase db, const QStringList &tablas)
+    {
+        LectorIncremental lector(100000, 600000, 30000);
+        QHash<QString, tablero::Periodo> plan;
+        for (const QString &t : tablas)
+            plan.insert(t, siempre());
+        lector.fijarPlan(plan);
+        tablero::Foto foto;
+        QString error;
+        if (!lector.leer(db, tablas, false, &foto, &error))
+            return u"lectura fallida: "_s + error;
+        return foto.tablas.contains(u"taller.t"_s) ? QString() : foto.errores.value(u"taller.t"_s, u"sin error"_s);
+    }
+
+    QString exportar(QSqlDatabase db)
+    {
+        ConsultaExportar consulta;
+        consulta.tabla = u"\"taller\".\"t\""_s;
+        consulta.sql = u"SELECT id FROM \"taller\".\"t\" WHERE id > ? ORDER BY id"_s;
+        consulta.sqlConteo = u"SELECT count(*) FROM \"taller\".\"t\" WHERE id > ?"_s;
+        consulta.valores = {0};
+        consulta.columnas = {{u"id"_s, u"entero"_s}};
+        CancelacionExportacion cancelacion;
+        const ResultadoExportacion r = correrExportacion(db, consulta, m_dir.filePath(u"t.csv"_s), u"csv"_s, 0xFFFFF,
+                                                         cancelacion, {});
+        return r.estado == Listo ? QString() : r.mensaje;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_base = std::make_unique<BaseDePrueba>();
+        QVERIFY2(m_base->valida(), qPrintable(m_base->error()));
+        m_taller = std::make_unique<TallerHostil>(*m_base);
+        PREPARAR(*m_taller);
+    }
+
+    void init()
+    {
+        QVERIFY(m_taller->comoDepartamento(kTabla));
+        QVERIFY(m_base->ejecutar(u"REVOKE SELECT ON scada.nomina FROM "_s
+                                 + citarIdentificador(m_taller->departamento())));
+        QVERIFY(m_taller->olvidarHuellas());
+        QCOMPARE(m_taller->huellas(), QString());
+    }
+
+    void carreraConElDepartamento_data()
+    {
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<QString>("quien");
+        QTest::addColumn<QString>("cambio");
+        const QStringList caminos{u"tablero"_s,          u"tablero, una a una"_s, u"exportación"_s,
+                                  u"hoja, abrir"_s,      u"hoja, recargar"_s,     u"hoja, filtro"_s,
+                                  u"hoja, opciones de una llave"_s};
+        for (const QString &camino : caminos) {
+            for (const QString &quien : {u"administrador"_s, u"capitán"_s}) {
+                QTest::addRow("%s, %s, estadística", qPrintable(camino), qPrintable(quien))
+                    << camino << quien << kEstadistica;
+                QTest::addRow("%s, %s, hija", qPrintable(camino), qPrintable(quien)) << camino << quien << kHija;
+            }
+        }
+    }
+
+    void carreraConElDepartamento()
+    {
+        QFETCH(QString, camino);
+        QFETCH(QString, quien);
+        QFETCH(QString, cambio);
+        // What each road says of taller.t: its refusal, or empty when read.
+        QString resultado;
+        bool vio = false;
+        if (camino.startsWith(u"tablero"_s)) {
+            const ConexionPasajera conexion(m_taller->abrirComo(cuenta(quien)).connectionName());
+            QSqlDatabase db = QSqlDatabase::database(conexion.nombre(), false);
+            QVERIFY(db.isOpen());
+            // One at a time: the snapshot of both tables first waits for a
+            // table the department holds apart, gives up, and holds each on
+            // its own; taller.t first.
+            const bool unaAUna = camino == u"tablero, una a una"_s;
+            Carrera carrera(*m_base, m_taller->departamento(), cambio,
+                            unaAUna ? QStringList{u"taller.limpia"_s} : QStringList{});
+            QVERIFY(carrera.empezada());
+            resultado = leerTablero(db, unaAUna ? QStringList{u"taller.t"_s, u"taller.limpia"_s}
+                                                : QStringList{u"taller.t"_s});
+            vio = carrera.terminar();
+            QCOMPARE(m_taller->huellas(), QString());
+        } else if (camino == u"exportación"_s) {
+            const ConexionPasajera conexion(m_taller->abrirComo(cuenta(quien)).connectionName());
+            QSqlDatabase db = QSqlDatabase::database(conexion.nombre(), false);
+            QVERIFY(db.isOpen());
+            Carrera carrera(*m_base, m_taller->departamento(), cambio, {});
+            QVERIFY(carrera.empezada());
+            resultado = exportar(db);
+            vio = carrera.terminar();
+            QCOMPARE(m_taller->huellas(), QString());
+        } else {
+            auto h = hoja(quien);
+            const bool opciones = camino == u"hoja, opciones de una llave"_s;
+            const bool abrir = camino == u"hoja, abrir"_s || opciones;
+            if (!abrir)
+                QVERIFY2(abrirYEsperar(h, u"taller.t"_s), qPrintable(h->mensaje()));
+            Carrera carrera(*m_base, m_taller->departamento(), cambio, {});
+            QVERIFY(carrera.empezada());
+            bool leida = false;
+            if (abrir)
+                leida = abrirYEsperar(h, opciones ? u"taller.usa_t"_s : u"taller.t"_s);
+            else if (camino == u"hoja, recargar"_s)
+                leida = h->recargar();
+            else
+                leida = h->fijarFiltro(0, u"mayor"_s, {0});
+            vio = carrera.terminar();
+            QCOMPARE(m_taller->huellas(), QString());
+            if (opciones) {
+                // The table opens; the column only goes without its choices.
+                QVERIFY2(leida, qPrintable(h->mensaje()));
+                QCOMPARE(h->columnasHoja().value(1).nombre, u"t"_s);
+                resultado = h->columnasHoja().value(1).opciones.isEmpty() ? u"sin opciones"_s : QString();
+            } else {
+                resultado = leida ? QString() : h->mensaje();
+            }
+            // The reader's session, with whatever a trap left on it, goes with the sheet.
+            h.reset();
+        }
+        QVERIFY2(vio, "el departamento no vio al lector esperar la tabla");
+        QVERIFY2(!resultado.isEmpty(), "la tabla se leyó con lo que el departamento agregó");
+        if (cambio == kEstadistica && camino != u"hoja, opciones de una llave"_s)
+            QVERIFY2(resultado.contains(textoReglasAbrir()), qPrintable(resultado));
+    }
+};
+
+QTEST_MAIN(PruebaLecturaTrasCandado)
+#include "PruebaLecturaTrasCandado.moc"
