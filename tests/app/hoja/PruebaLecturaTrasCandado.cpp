@@ -207,6 +207,16 @@ private Q_SLOTS:
                 QTest::addRow("%s, %s, hija", qPrintable(camino), qPrintable(quien)) << camino << quien << kHija;
             }
         }
+        // A captain who may only read the table holds it through the company
+        // base, which no snapshot may precede: the dashboards and the export
+        // read it in READ COMMITTED, held and judged right before the read.
+        for (const QString &camino : {u"tablero"_s, u"exportación"_s}) {
+            for (const QString &cambio : {kEstadistica, kHija}) {
+                QTest::addRow("%s, capitán que solo lee, %s", qPrintable(camino),
+                              cambio == kHija ? "hija" : "estadística")
+                    << camino << u"capitán que solo lee"_s << cambio;
+            }
+        }
     }
 
     void carreraConElDepartamento()
@@ -214,6 +224,8 @@ private Q_SLOTS:
         QFETCH(QString, camino);
         QFETCH(QString, quien);
         QFETCH(QString, cambio);
+        if (quien == u"capitán que solo lee"_s)
+            QVERIFY(m_base->ejecutar(u"REVOKE INSERT, UPDATE, DELETE ON taller.t FROM ulmavera_capitan"_s));
         // What each road says of taller.t: its refusal, or empty when read.
         QString resultado;
         bool vio = false;
