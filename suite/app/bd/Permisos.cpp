@@ -29,6 +29,18 @@ QString mensajePermiso(const QString &error, const QString &accion, const QStrin
     return sinPermiso ? u"Tu departamento no puede "_s + accion : error;
 }
 
+QString condicionTablaDeLaSuite()
+{
+    return u"(n.nspname = 'ulmavera' "
+           "OR coalesce(obj_description(c.oid, 'pg_class'), '') = 'ulmavera:interna' "
+           "OR coalesce(obj_description(n.oid, 'pg_namespace'), '') = 'ulmavera:interna')"_s;
+}
+
+QString textoTablaDeLaSuite(const QString &tabla)
+{
+    return u"%1 es una tabla de la propia Suite: aquí solo se lee"_s.arg(tabla);
+}
+
 bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, QString *error)
 {
     if (!ejecutar(db, u"SET LOCAL row_security = off"_s, error))

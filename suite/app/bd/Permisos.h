@@ -14,6 +14,15 @@
 
 QString mensajePermiso(const QString &error, const QString &accion, const QString &codigo);
 
+// The Suite's own tables keep the record of its schema steps, its accounts
+// and its manuals: one slip from a sheet or the structure editor damages
+// them, whoever the account. They are those of its schema `ulmavera`, and any
+// table that carries, or whose schema carries, "ulmavera:interna" as its whole
+// comment. A condition over pg_class c and pg_namespace n, and why such a
+// table (its name as the person reads it) is only read.
+QString condicionTablaDeLaSuite();
+QString textoTablaDeLaSuite(const QString &tabla);
+
 // Inside the caller's READ COMMITTED transaction: row security off and, unless
 // `soloSeguridad`, the table held and judged by reservarTablas before anything
 // plans it.

@@ -1,6 +1,7 @@
 #include "EditorEstructura.h"
 
 #include "MensajeServidor.h"
+#include "Permisos.h"
 #include "guardasSql.h"
 
 #include <QRegularExpression>
@@ -225,17 +226,24 @@ bool EditorEstructura::avisar(const QString &tabla, const QString &columna, cons
 
 bool EditorEstructura::revisarDueno(QSqlQuery &q, const QString &esquema, const QString &tabla)
 {
-    if (!q.prepare(u"SELECT pg_has_role(current_user, c.relowner, 'MEMBER') FROM pg_class c "
-                   "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                   "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p')"_s))
+    if (!q.prepare(u"SELECT pg_has_role(current_user, c.relowner, 'MEMBER'), "_s + condicionTablaDeLaSuite()
+                   + u" FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                     "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p')"_s))
         return true;
     q.addBindValue(esquema);
     q.addBindValue(tabla);
     // No table (or a failed read) goes on: the existence check then names
-    // what is missing.
-    if (q.exec() && q.next() && !q.value(0).toBool()) {
-        fijarMensaje(textoNoDueno(), false);
-        return false;
+    // what is missing. The Suite's own tables are its to change, even for
+    // the administrator, who acts as their owner.
+    if (q.exec() && q.next()) {
+        if (q.value(1).toBool()) {
+            fijarMensaje(textoTablaDeLaSuite(esquema + u'.' + tabla), false);
+            return false;
+        }
+        if (!q.value(0).toBool()) {
+            fijarMensaje(textoNoDueno(), false);
+            return false;
+        }
     }
     return true;
 }

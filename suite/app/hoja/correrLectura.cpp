@@ -139,11 +139,9 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
     quint32 oid = 0;
     {
         QSqlQuery q(db);
-        q.prepare(u"SELECT c.oid, has_table_privilege(c.oid, 'INSERT'), "
-                  "coalesce(obj_description(c.oid, 'pg_class'), ''), "
-                  "coalesce(obj_description(n.oid, 'pg_namespace'), '') FROM pg_class c "
-                  "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                  "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r','p')"_s);
+        q.prepare(u"SELECT c.oid, has_table_privilege(c.oid, 'INSERT'), "_s + condicionTablaDeLaSuite()
+                  + u" FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                    "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r','p')"_s);
         q.addBindValue(r->esquema);
         q.addBindValue(r->nombre);
         if (!q.exec() || !q.next()) {
@@ -152,12 +150,8 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
             return std::nullopt;
         }
         oid = q.value(0).toUInt();
-        // The Suite's own tables (its schema, or a table or schema tagged as
-        // the Suite's) keep the record of its steps, accounts and manuals:
-        // one slip from a sheet damages them, whoever the account is.
-        const QString interna = u"ulmavera:interna"_s;
-        if (r->esquema == u"ulmavera" || q.value(2).toString() == interna || q.value(3).toString() == interna)
-            r->motivoCatalogo = u"%1 es una tabla de la propia Suite: aquí solo se lee"_s.arg(plan.tabla);
+        if (q.value(2).toBool())
+            r->motivoCatalogo = textoTablaDeLaSuite(plan.tabla);
         r->soloLecturaCatalogo = !q.value(1).toBool() || !r->motivoCatalogo.isEmpty();
     }
 

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void crearTablaLocal();
     void tablaAjena_data();
     void tablaAjena();
+    void tablaDeLaSuite_data();
+    void tablaDeLaSuite();
     void desconectar();
     void conectarDosVeces();
     void restriccionHostil();
@@ -519,6 +521,38 @@ void PruebaEditorEstructura::tablaAjena()
     auto propio = editor(Gancho::Departamento, m_sistemas);
     QVERIFY2(propio->renombrarColumna(u"pruebas.de_sistemas"_s, u"v"_s, u"w"_s, false), qPrintable(propio->mensaje()));
     QVERIFY2(propio->renombrarColumna(u"pruebas.de_sistemas"_s, u"w"_s, u"v"_s, false), qPrintable(propio->mensaje()));
+}
+
+void PruebaEditorEstructura::tablaDeLaSuite_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addRow("quitar columna") << u"quitarColumna"_s;
+    QTest::addRow("renombrar columna") << u"renombrarColumna"_s;
+    QTest::addRow("quitar tabla") << u"quitarTabla"_s;
+}
+
+// The administrator acts as the owner of the Suite's own tables, and still
+// changes none of them here: the record of the schema's steps stays whole.
+void PruebaEditorEstructura::tablaDeLaSuite()
+{
+    QFETCH(QString, operacion);
+    const QString columnas = u"SELECT string_agg(attname, ' ' ORDER BY attnum) FROM pg_attribute "
+                             "WHERE attrelid = 'ulmavera.version'::regclass AND attnum > 0 AND NOT attisdropped"_s;
+    const QString antes = valor(su(), columnas).toString();
+    const QString columna = antes.section(u' ', -1);
+    auto e = editor(Gancho::Admin, m_admin);
+    QSignalSpy cambios(e.get(), &EditorEstructura::estructuraCambiada);
+    bool hecho = true;
+    if (operacion == u"quitarTabla")
+        hecho = e->quitarTabla(u"ulmavera.version"_s, true);
+    else if (operacion == u"quitarColumna")
+        hecho = e->quitarColumna(u"ulmavera.version"_s, columna, true);
+    else
+        hecho = e->renombrarColumna(u"ulmavera.version"_s, columna, u"otra"_s, true);
+    QVERIFY(!hecho);
+    QCOMPARE(e->mensaje(), u"ulmavera.version es una tabla de la propia Suite: aquí solo se lee"_s);
+    QCOMPARE(cambios.count(), 0);
+    QCOMPARE(valor(su(), columnas).toString(), antes);
 }
 
 void PruebaEditorEstructura::desconectar()
