@@ -188,6 +188,40 @@ private Q_SLOTS:
         QVERIFY(db.rollback());
     }
 
+    // A repeatable read begins without a snapshot: its bounds and row
+    // security take none, so a change committed after it began, before its
+    // first query (as one its LOCK TABLE waited for), is what that query
+    // sees; from then on the snapshot stands.
+    void sinFotoHastaLaPrimeraConsulta()
+    {
+        BaseDePrueba base(u"lectura_tablas"_s);
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        const QString rol = base.crearRol(u"lector"_s);
+        QVERIFY(!rol.isEmpty());
+        QSqlDatabase db = empresa.abrirComo(rol);
+        QVERIFY(db.isOpen());
+        const auto vistas = [&](const QString &nombre) {
+            QSqlQuery q(db);
+            q.prepare(u"SELECT count(*) FROM pg_class WHERE relname = ?"_s);
+            q.addBindValue(nombre);
+            return q.exec() && q.next() ? q.value(0).toInt() : -1;
+        };
+        QString error;
+        QVERIFY2(empezarLectura(db, true, &error), qPrintable(error));
+        QVERIFY(base.ejecutar(u"CREATE TABLE llegada (n int)"_s));
+        QCOMPARE(vistas(u"llegada"_s), 1);
+        QVERIFY(base.ejecutar(u"CREATE TABLE tardia (n int)"_s));
+        QCOMPARE(vistas(u"tardia"_s), 0);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SELECT current_setting('lock_timeout') || current_setting('statement_timeout') "
+                       "|| current_setting('row_security') || current_setting('transaction_isolation')"_s)
+                && q.next());
+        QCOMPARE(q.value(0).toString(), u"5s5soffrepeatable read"_s);
+        q.finish();
+        QVERIFY(db.rollback());
+    }
+
     void catalogoEnLaBase()
     {
         BaseDePrueba base(u"catalogo_tablas"_s);
