@@ -1150,6 +1150,36 @@ private Q_SLOTS:
             hoja.arg(u"scada.lectura"_s),
             u"esperar=300"_s,
             encabezados,
+            // Filtered and exported, then the narrower table and back.
+            u"clic=embudo_1"_s,
+            u"esperarObjeto=textoFiltro"_s,
+            u"clic=textoFiltro"_s,
+            u"teclas=CORTE"_s,
+            u"clic=aplicarFiltro"_s,
+            hoja.arg(u"scada.lectura"_s),
+            u"clic=botonExportar"_s,
+            u"esperarObjeto=opcionCsv"_s,
+            u"clic=opcionCsv"_s,
+            u"esperarObjeto=nombreGuardar"_s,
+            u"teclas={Ctrl+A}lecturas"_s,
+            u"clic=aceptarGuardar"_s,
+            u"esperarQue=!Sesion.exportador.trabajando && Sesion.exportador.mensaje !== \"\""_s,
+            u"esperar=300"_s,
+            encabezados,
+            u"clic=volverNodos"_s,
+            u"esperarObjeto=nodo_scada.turno"_s,
+            u"esperar=300"_s,
+            u"dobleClic=nodo_scada.turno"_s,
+            hoja.arg(u"scada.turno"_s),
+            u"esperar=300"_s,
+            encabezados,
+            u"clic=volverNodos"_s,
+            u"esperarObjeto=nodo_scada.lectura"_s,
+            u"esperar=300"_s,
+            u"dobleClic=nodo_scada.lectura"_s,
+            hoja.arg(u"scada.lectura"_s),
+            u"esperar=300"_s,
+            encabezados,
             u"clic=volverNodos"_s,
             u"esperarObjeto=nodo_scada.turno"_s,
             u"esperar=300"_s,
@@ -1214,7 +1244,10 @@ private Q_SLOTS:
             sinAyuda.arg(u"D"_s),
         };
         const QString png = dir.filePath(u"estructura_planta.png"_s);
-        correr(pasos, png, dir);
+        // The save dialog starts in the home folder: one of the test's own.
+        const QString casa = dir.filePath(u"casa"_s);
+        QVERIFY(QDir().mkpath(casa));
+        correr(pasos, png, dir, {{u"HOME"_s, casa}});
         QVERIFY(!QTest::currentTestFailed());
         guardarCaptura(png, u"programa_estructura_planta.png"_s);
     }

@@ -498,69 +498,6 @@ Rectangle {
             verify(findChild(p, "mensajeExportar").visible);
         }
 
-        // The screen drawn over one table while the next one is read, as the
-        // diagram's double click opens it: the header then shows the new
-        // table's columns, each once, whichever is the wider, with a filter
-        // on the first one or without, and after an export of it.
-        function test_otraTablaYaDibujada_data() {
-            const filas = [];
-            for (const [de, a] of [["prueba.lectura", "prueba.turno"], ["prueba.turno", "prueba.lectura"]]) {
-                for (const filtro of [false, true]) {
-                    for (const exportar of [false, true])
-                        filas.push({ tag: de + " → " + a + (filtro ? ", con filtro" : "") + (exportar ? ", exportada" : ""),
-                                     de: de, a: a, filtro: filtro, exportar: exportar });
-                }
-            }
-            return filas;
-        }
-        function test_otraTablaYaDibujada(fila) {
-            entorno.consultar("DROP TABLE IF EXISTS prueba.lectura; DROP TABLE IF EXISTS prueba.turno; "
-                              + "CREATE TABLE prueba.lectura (id bigint PRIMARY KEY, estacion_id text, "
-                              + "ts_muestra timestamptz, delta_ok int, delta_rechazos int, tipo text); "
-                              + "INSERT INTO prueba.lectura SELECT i, 'E' || i % 6, "
-                              + "'2026-12-15'::timestamptz + i * interval '1 minute', i % 7, i % 3, 'base' "
-                              + "FROM generate_series(1, 300) i; "
-                              + "CREATE TABLE prueba.turno (nombre text PRIMARY KEY, inicio time, fin time); "
-                              + "INSERT INTO prueba.turno VALUES ('Mañana', '06:00', '14:00'), "
-                              + "('Tarde', '14:00', '22:00'), ('Noche', '22:00', '06:00'); SELECT 1");
-            const hoja = entorno.hojaReal(fila.de);
-            verify(hoja !== null, entorno.error);
-            const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
-            const p = createTemporaryObject(fabricaPantallaFija, raiz, { estado: estado, hoja: hoja,
-                                                                       width: 1280, height: 760 });
-            waitForRendering(p);
-            const nombres = () => {
-                const vistos = encabezadosVisibles(p).map(e => e.column + ":" + (e.c.nombre ?? ""));
-                vistos.sort();
-                return vistos;
-            };
-            const deTabla = () => {
-                const lista = Array.from(hoja.columnas).map((c, i) => i + ":" + c.nombre);
-                lista.sort();
-                return lista;
-            };
-            compare(nombres(), deTabla());
-            if (fila.filtro) {
-                verify(hoja.fijarFiltro(0, "contiene", ["a"]) || hoja.fijarFiltro(0, "entre_num", [0, 100]),
-                       hoja.mensaje);
-                waitForRendering(p);
-            }
-            if (fila.exportar) {
-                tryCompare(Sesion.exportador, "trabajando", false);
-                Sesion.exportador.exportar(hoja, entorno.archivo("antes.csv"), "csv");
-                tryCompare(Sesion.exportador, "trabajando", false, 20000);
-                waitForRendering(p);
-            }
-            verify(releer(hoja, () => hoja.abrir(fila.a)), hoja.mensaje);
-            waitForRendering(p);
-            compare(hoja.tabla, fila.a);
-            compare(nombres(), deTabla());
-            // And back to the first, drawn again.
-            verify(releer(hoja, () => hoja.abrir(fila.de)), hoja.mensaje);
-            waitForRendering(p);
-            compare(nombres(), deTabla());
-        }
-
         // After a filter, the pages read to the end, an edit and a save, the
         // sheet is read again and reaches its end: the loading line goes.
         function test_cargaTrasGuardar_data() {
