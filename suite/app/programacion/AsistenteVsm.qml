@@ -230,7 +230,8 @@ DialogoUlmavera {
         const fila = filasColumnas.itemAt(raiz.elegidas.indexOf(raiz.sinBuenas[0]));
         if (!fila)
             return;
-        const arriba = fila.y;
+        // With the column names above it when it is near the top.
+        const arriba = Math.max(0, fila.y - titulosColumnas.height - columnasTablas.spacing);
         const abajo = fila.y + fila.height;
         if (abajo > listaColumnas.contentY + listaColumnas.height)
             listaColumnas.contentY = Math.min(abajo - listaColumnas.height,
@@ -526,6 +527,7 @@ DialogoUlmavera {
                     spacing: Tema.rejilla * 3
 
                     RowLayout {
+                        id: titulosColumnas
                         width: columnasTablas.width
                         spacing: Tema.rejilla * 3
 

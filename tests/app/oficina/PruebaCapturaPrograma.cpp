@@ -1068,8 +1068,15 @@ private Q_SLOTS:
     // there, each in a place of its own that a double click opens; and the
     // base selector's tip, which goes once the pointer leaves after the
     // view went to the diagram and back under it.
+    void estructuraDeLaPlanta_data() { filasPorTema(); }
+
     void estructuraDeLaPlanta()
     {
+        QFETCH(QString, tema);
+        QFETCH(QString, tamano);
+        const QString carpeta = qEnvironmentVariable("ULMAVERA_CAPTURAS");
+        if (carpeta.isEmpty() && (tema != u"vainilla" || tamano != u"1280x760"))
+            QSKIP("las demás combinaciones se recorren con ULMAVERA_CAPTURAS");
         BaseDePrueba base{u"captura_planta_estructura"_s};
         REQUIERE_BASE(base);
         BaseEmpresa empresa(base);
@@ -1139,9 +1146,16 @@ private Q_SLOTS:
             if (vistas.length > 0)
                 throw new Error("%1: sigue la ayuda " + vistas[0].text)
         })())"_s;
+        QStringList fotos;
+        const auto foto = [&](const QString &pantalla) -> QString {
+            const QString nombre = u"planta_%1_%2_%3.png"_s.arg(pantalla, tema, tamano);
+            fotos << (carpeta.isEmpty() ? dir.filePath(nombre) : QDir(carpeta).filePath(nombre));
+            return u"foto="_s + fotos.constLast();
+        };
         const QString hoja = u"esperarQue=Sesion.hoja && Sesion.hoja.tabla === \"%1\" && !Sesion.hoja.cargando"_s;
         const QStringList pasos{
-            u"tamano=1280x760"_s,
+            u"tamano="_s + tamano,
+            u"js=Sesion.tema = \"%1\""_s.arg(tema),
             pasoEntrar(base, cuenta),
             u"marco.iconoActivo=estructura"_s,
             u"esperarObjeto=nodo_scada.lectura"_s,
@@ -1173,6 +1187,7 @@ private Q_SLOTS:
             hoja.arg(u"scada.turno"_s),
             u"esperar=300"_s,
             encabezados,
+            foto(u"turno_tras_lectura"_s),
             u"clic=volverNodos"_s,
             u"esperarObjeto=nodo_scada.lectura"_s,
             u"esperar=300"_s,
@@ -1197,6 +1212,7 @@ private Q_SLOTS:
             u"esperarQue=Sesion.hoja.mensaje === \"Columna lote agregada\" && !Sesion.hoja.cargando"_s,
             u"esperar=300"_s,
             encabezados,
+            foto(u"turno_con_lote"_s),
             u"clic=volverNodos"_s,
             u"esperarObjeto=nodo_scada.turno"_s,
             u"esperarQue=!Sesion.estructura.leyendo"_s,
@@ -1212,6 +1228,7 @@ private Q_SLOTS:
             sinEncimadas,
             u"clic=ajustarEstructura"_s,
             u"esperar=300"_s,
+            foto(u"tablas_nuevas"_s),
             u"dobleClic=encabezado_scada.piezas_maquina"_s,
             hoja.arg(u"scada.piezas_maquina"_s),
             // The pointer held on the base selector while the view goes to
@@ -1228,6 +1245,7 @@ private Q_SLOTS:
             u"hover=fondoEstructura"_s,
             u"esperar=500"_s,
             sinAyuda.arg(u"B"_s),
+            foto(u"sin_ayuda"_s),
             u"js=marco.estadoEstructura.vista = \"hoja\""_s,
             u"esperar=500"_s,
             u"hover=baseProduccion"_s,
@@ -1249,7 +1267,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(casa));
         correr(pasos, png, dir, {{u"HOME"_s, casa}});
         QVERIFY(!QTest::currentTestFailed());
-        guardarCaptura(png, u"programa_estructura_planta.png"_s);
+        const qsizetype x = tamano.indexOf(u'x');
+        const QSize esperado(tamano.left(x).toInt(), tamano.mid(x + 1).toInt());
+        for (const QString &ruta : std::as_const(fotos))
+            QCOMPARE(QImage(ruta).size(), esperado);
     }
 
     // The screens a plant user meets most, in each theme at the two window
@@ -1260,15 +1281,7 @@ private Q_SLOTS:
     // and saved), and the local base opened to the Pis. A plain run plays
     // the light theme at the small size; with ULMAVERA_CAPTURAS it plays
     // them all and keeps the pictures there, to be looked at.
-    void pantallasPorTema_data()
-    {
-        QTest::addColumn<QString>("tema");
-        QTest::addColumn<QString>("tamano");
-        for (const QString &tamano : {u"1280x760"_s, u"1920x1080"_s}) {
-            for (const QString &tema : {u"vainilla"_s, u"negro"_s, u"gris"_s, u"blanco"_s})
-                QTest::addRow("%s %s", qPrintable(tema), qPrintable(tamano)) << tema << tamano;
-        }
-    }
+    void pantallasPorTema_data() { filasPorTema(); }
 
     void pantallasPorTema()
     {
@@ -1415,6 +1428,17 @@ private Q_SLOTS:
     }
 
 private:
+    // The four themes at the two window sizes of the plant's PCs.
+    static void filasPorTema()
+    {
+        QTest::addColumn<QString>("tema");
+        QTest::addColumn<QString>("tamano");
+        for (const QString &tamano : {u"1280x760"_s, u"1920x1080"_s}) {
+            for (const QString &tema : {u"vainilla"_s, u"negro"_s, u"gris"_s, u"blanco"_s})
+                QTest::addRow("%s %s", qPrintable(tema), qPrintable(tamano)) << tema << tamano;
+        }
+    }
+
     // The step that logs the program into the test's company base as `cuenta`.
     static QString pasoEntrar(const BaseDePrueba &base, const QString &cuenta)
     {
