@@ -48,6 +48,22 @@ Rectangle {
         return ancho + (piezas - 1) * raiz.espacio;
     }
 
+    // A popup destroyed while it shows (the tip of a button under a pointer
+    // that stayed still while the view changed) leaves its drawing up in
+    // this Qt: the popups of the tools going away are closed first.
+    function cerrarVentanitas(objeto: var): void {
+        if (!objeto)
+            return;
+        if (objeto.opened === true && typeof objeto.close === "function")
+            objeto.close();
+        for (const hijo of Array.from(objeto.data ?? []))
+            raiz.cerrarVentanitas(hijo);
+    }
+    onHerramientasChanged: {
+        raiz.cerrarVentanitas(cargadorHerramientas.item);
+        cargadorHerramientas.sourceComponent = raiz.herramientas;
+    }
+
     implicitHeight: Tema.altoHerramientas
     color: Tema.panel
 
@@ -190,7 +206,8 @@ Rectangle {
                     id: cargadorHerramientas
                     width: carril.contentWidth
                     height: carril.height
-                    sourceComponent: raiz.herramientas
+                    // Set by the bar itself, once the old bar's tips are closed.
+                    Component.onCompleted: cargadorHerramientas.sourceComponent = raiz.herramientas
                 }
 
                 WheelHandler {

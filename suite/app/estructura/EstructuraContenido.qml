@@ -161,8 +161,12 @@ Item {
         if (!raiz.esperandoAcomodo || !raiz.seVe)
             return;
         raiz.pedidoAcomodo += 1;
+        // The tables already standing somewhere keep their places, and the
+        // layout puts the others where none of them is.
+        const puestas = raiz.acomodoCompleto ? ({})
+                                             : Object.assign({}, raiz.modelo.posicionesGuardadas(), raiz.estado.posiciones);
         raiz.modelo.pedirAcomodo(raiz.pedidoAcomodo, raiz.anchoNodo, raiz.altoEncabezado, raiz.altoFila, fondo.width,
-                                 fondo.height);
+                                 fondo.height, puestas);
     }
     // Entries of tables gone from the catalogue stay: the table may come
     // back with the next read.

@@ -369,12 +369,16 @@ QList<AristaAcomodo> ModeloEstructura::aristasAcomodo() const
 
 namespace {
 
-// Inside the view's margin of 40 and 24.
+// The layout's origin inside the view's margin of 40 and 24.
+const QPointF kMargenDiagrama(40, 24);
+
 QVariantMap puntosDiagrama(const QHash<QString, QPointF> &puntos)
 {
     QVariantMap resultado;
-    for (auto it = puntos.cbegin(); it != puntos.cend(); ++it)
-        resultado.insert(it.key(), QVariantMap{{u"x"_s, it->x() + 40}, {u"y"_s, it->y() + 24}});
+    for (auto it = puntos.cbegin(); it != puntos.cend(); ++it) {
+        const QPointF p = *it + kMargenDiagrama;
+        resultado.insert(it.key(), QVariantMap{{u"x"_s, p.x()}, {u"y"_s, p.y()}});
+    }
     return resultado;
 }
 
@@ -383,7 +387,20 @@ QVariantList listaPuntos(const QHash<QString, QPointF> &puntos)
     QVariantList resultado;
     resultado.reserve(puntos.size());
     for (auto it = puntos.cbegin(); it != puntos.cend(); ++it) {
-        resultado.append(QVariantMap{{u"clave"_s, it.key()}, {u"x"_s, it->x() + 40}, {u"y"_s, it->y() + 24}});
+        const QPointF p = *it + kMargenDiagrama;
+        resultado.append(QVariantMap{{u"clave"_s, it.key()}, {u"x"_s, p.x()}, {u"y"_s, p.y()}});
+    }
+    return resultado;
+}
+
+// Places on the canvas back in the layout's coordinates.
+QHash<QString, QPointF> puntosDeLienzo(const QVariantMap &lugares)
+{
+    QHash<QString, QPointF> resultado;
+    resultado.reserve(lugares.size());
+    for (auto it = lugares.cbegin(); it != lugares.cend(); ++it) {
+        const QVariantMap p = it->toMap();
+        resultado.insert(it.key(), QPointF(p.value(u"x"_s).toDouble(), p.value(u"y"_s).toDouble()) - kMargenDiagrama);
     }
     return resultado;
 }
@@ -396,7 +413,7 @@ QVariantMap ModeloEstructura::acomodo(double ancho, double altoEncabezado, doubl
 }
 
 void ModeloEstructura::pedirAcomodo(int pedido, double ancho, double altoEncabezado, double altoFila,
-                                    double anchoVista, double altoVista)
+                                    double anchoVista, double altoVista, const QVariantMap &puestas)
 {
     // Values only cross: a model let go meanwhile takes its watcher with it
     // and the answer goes nowhere.
@@ -407,8 +424,8 @@ void ModeloEstructura::pedirAcomodo(int pedido, double ancho, double altoEncabez
         vigia->deleteLater();
         Q_EMIT acomodoListo(pedido, vigia->result());
     });
-    vigia->setFuture(QtConcurrent::run([nodos, aristas, anchoVista, altoVista] {
-        return listaPuntos(acomodoDiagrama(nodos, aristas, anchoVista, altoVista));
+    vigia->setFuture(QtConcurrent::run([nodos, aristas, anchoVista, altoVista, puestos = puntosDeLienzo(puestas)] {
+        return listaPuntos(acomodoEntrePuestas(nodos, aristas, puestos, anchoVista, altoVista));
     }));
 }
 

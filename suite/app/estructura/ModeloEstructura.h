@@ -70,8 +70,10 @@ public:
     // `pedido` in acomodoListo, as a list of {clave, x, y}: the script
     // engine makes a map of a plant's keys a key at a time, a tenth of a
     // second's share of the turn, and a list of like objects at once.
+    // With `puestas` (key → {x, y}, where tables already stand) only the
+    // other tables come back, in a free place beside them.
     Q_INVOKABLE void pedirAcomodo(int pedido, double ancho, double altoEncabezado, double altoFila, double anchoVista,
-                                  double altoVista);
+                                  double altoVista, const QVariantMap &puestas = {});
 
     // The password of every catalogue read, unless one was typed.
     ProveedorContrasena proveedorContrasena;

@@ -1,6 +1,8 @@
 #include "acomodoDiagrama.h"
 
 #include <QMap>
+#include <QRectF>
+#include <QSet>
 #include <QSizeF>
 
 #include <algorithm>
@@ -109,4 +111,70 @@ QHash<QString, QPointF> acomodoDiagrama(const QList<NodoAcomodo> &nodos, const Q
     puestos.reserve(capas.size());
     plegar(columnas, mejorTope, [&puestos](const QString &clave, const QPointF &p) { puestos.insert(clave, p); });
     return puestos;
+}
+
+namespace {
+
+// Whether a block at `lugar` keeps the layout's gaps to every placed table.
+bool libreDiagrama(const QPointF &lugar, const QSizeF &bloque, const QList<QRectF> &ocupadas)
+{
+    const QRectF conHolgura(lugar.x() - kEntreColumnasDiagrama, lugar.y() - kEntreTablasDiagrama,
+                            bloque.width() + 2 * kEntreColumnasDiagrama, bloque.height() + 2 * kEntreTablasDiagrama);
+    return std::none_of(ocupadas.cbegin(), ocupadas.cend(), [&](const QRectF &r) { return r.intersects(conHolgura); });
+}
+
+}  // namespace
+
+QHash<QString, QPointF> acomodoEntrePuestas(const QList<NodoAcomodo> &nodos, const QList<AristaAcomodo> &aristas,
+                                            const QHash<QString, QPointF> &puestas, double anchoVista,
+                                            double altoVista)
+{
+    QList<NodoAcomodo> sueltas;
+    QList<QRectF> ocupadas;
+    QSet<QString> clavesSueltas;
+    for (const NodoAcomodo &n : nodos) {
+        const auto p = puestas.constFind(n.clave);
+        if (p == puestas.cend()) {
+            sueltas.append(n);
+            clavesSueltas.insert(n.clave);
+        } else {
+            ocupadas.append(QRectF(*p, QSizeF(n.ancho, n.alto)));
+        }
+    }
+    if (ocupadas.isEmpty())
+        return acomodoDiagrama(nodos, aristas, anchoVista, altoVista);
+    if (sueltas.isEmpty())
+        return {};
+    QList<AristaAcomodo> entreSueltas;
+    for (const AristaAcomodo &a : aristas) {
+        if (clavesSueltas.contains(a.first) && clavesSueltas.contains(a.second))
+            entreSueltas.append(a);
+    }
+    const QHash<QString, QPointF> bloque = acomodoDiagrama(sueltas, entreSueltas);
+    QSizeF medida;
+    for (const NodoAcomodo &n : std::as_const(sueltas)) {
+        const QPointF p = bloque.value(n.clave);
+        medida = medida.expandedTo(QSizeF(p.x() + n.ancho, p.y() + n.alto));
+    }
+    // A free place touches the origin or a placed table: right of one, level
+    // with its top, or under one, level with its left edge. Right of them all
+    // is always free.
+    QList<QPointF> candidatos{QPointF(0, 0)};
+    double derecha = 0;
+    for (const QRectF &r : std::as_const(ocupadas)) {
+        candidatos.append(QPointF(r.right() + kEntreColumnasDiagrama, std::max(0.0, r.top())));
+        candidatos.append(QPointF(std::max(0.0, r.left()), r.bottom() + kEntreTablasDiagrama));
+        derecha = std::max(derecha, r.right() + kEntreColumnasDiagrama);
+    }
+    QPointF mejor(derecha, 0);
+    for (const QPointF &c : std::as_const(candidatos)) {
+        const bool masCerca = c.x() + c.y() < mejor.x() + mejor.y()
+                              || (c.x() + c.y() == mejor.x() + mejor.y() && c.y() < mejor.y());
+        if (masCerca && libreDiagrama(c, medida, ocupadas))
+            mejor = c;
+    }
+    QHash<QString, QPointF> resultado;
+    for (auto it = bloque.cbegin(); it != bloque.cend(); ++it)
+        resultado.insert(it.key(), *it + mejor);
+    return resultado;
 }

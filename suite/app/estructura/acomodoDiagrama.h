@@ -14,3 +14,12 @@
 // far as that lets the whole be seen larger; without a view nothing folds.
 QHash<QString, QPointF> acomodoDiagrama(const QList<NodoAcomodo> &nodos, const QList<AristaAcomodo> &aristas,
                                         double anchoVista = 0, double altoVista = 0);
+
+// The tables of `nodos` that `puestas` does not place, laid out among
+// themselves as above and put as one block in the free place nearest the top
+// left corner, clear of every placed table by the layout's gaps: a table
+// created in a diagram the person arranged must not land under another card.
+// Only those tables are returned; with nothing placed it is the layout above.
+QHash<QString, QPointF> acomodoEntrePuestas(const QList<NodoAcomodo> &nodos, const QList<AristaAcomodo> &aristas,
+                                            const QHash<QString, QPointF> &puestas, double anchoVista = 0,
+                                            double altoVista = 0);

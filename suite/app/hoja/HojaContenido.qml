@@ -351,6 +351,12 @@ Rectangle {
         pantalla.columnaMenu = -1;
         pantalla.filaMenu = -1;
         pantalla.claveMenu = undefined;
+        // Unhooked first: 6.4's table view keeps a pointer to each view
+        // synced to it, and would lay out one already destroyed.
+        if (cargaEncabezado.item)
+            (cargaEncabezado.item as HorizontalHeaderView).syncView = null;
+        cargaEncabezado.active = false;
+        cargaEncabezado.active = true;
         tablaHoja.forceLayout();
     }
 
@@ -387,31 +393,38 @@ Rectangle {
             Row {
                 Item {
                     width: pantalla.anchoNumeros
-                    height: encabezado.height
+                    height: cargaEncabezado.height
                 }
-                HorizontalHeaderView {
-                    id: encabezado
-                    objectName: "encabezadoHoja"
+                // Made anew for each set of columns: 6.4's header view, over
+                // a table already drawn that another table's reset replaces,
+                // keeps the old table's cells beside the new ones.
+                Loader {
+                    id: cargaEncabezado
                     width: rejilla.anchoDatos
                     height: 40
-                    syncView: tablaHoja
-                    clip: true
-                    delegate: EncabezadoHoja {
-                        id: celdaEncabezado
-                        c: pantalla.columna(celdaEncabezado.column)
-                        textoTipo: pantalla.tipoLegible(celdaEncabezado.c)
-                        filtrado: pantalla.filtrada(celdaEncabezado.column)
-                        tabla: tablaHoja
-                        hoja: pantalla.hoja
-                        anchoMinimo: pantalla.anchoMinimo
-                        onPedirFiltro: filtroColumna.abrir(pantalla.hoja, celdaEncabezado.column, celdaEncabezado.c)
-                        onPedirMenu: (x, y) => {
-                            pantalla.columnaMenu = celdaEncabezado.column;
-                            menuEncabezado.popup(celdaEncabezado, x, y);
+                    sourceComponent: HorizontalHeaderView {
+                        objectName: "encabezadoHoja"
+                        syncView: tablaHoja
+                        clip: true
+                        delegate: EncabezadoHoja {
+                            id: celdaEncabezado
+                            // The table view gives the width; this is asked
+                            // only before the new header has synced to it.
+                            implicitWidth: pantalla.anchoMinimo
+                            c: pantalla.columna(celdaEncabezado.column)
+                            textoTipo: pantalla.tipoLegible(celdaEncabezado.c)
+                            filtrado: pantalla.filtrada(celdaEncabezado.column)
+                            tabla: tablaHoja
+                            hoja: pantalla.hoja
+                            anchoMinimo: pantalla.anchoMinimo
+                            onPedirFiltro: filtroColumna.abrir(pantalla.hoja, celdaEncabezado.column, celdaEncabezado.c)
+                            onPedirMenu: (x, y) => {
+                                pantalla.columnaMenu = celdaEncabezado.column;
+                                menuEncabezado.popup(celdaEncabezado, x, y);
+                            }
                         }
                     }
                 }
-
             }
             Row {
                 VerticalHeaderView {

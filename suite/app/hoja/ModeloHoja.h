@@ -219,6 +219,9 @@ Q_SIGNALS:
     void guardarTerminado(bool bien);
     void cargaChanged();
     void lecturaTerminada(bool bien);
+    // The table's structure changed from the sheet (a column added): the
+    // catalogue others show of it is out of date.
+    void estructuraCambiada(const QString &tabla);
 
 public:
     // A server error as the sheet shows it: its first line, without the

@@ -268,6 +268,7 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
     abrir(m_tabla);
     m_avisoApertura = u"Columna %1 agregada"_s.arg(nombre);
     fijarMensaje(m_avisoApertura, false);
+    Q_EMIT estructuraCambiada(m_tabla);
     return true;
 }
 

@@ -20,6 +20,9 @@ DialogoUlmavera {
     property var columnasDe: ({})
     property bool verOtras: false
     property string error: ""
+    // Step 3 keeps the first station that lacks its column in sight while its
+    // rows are laid out, until the person scrolls the list.
+    property bool mostrarPendiente: false
 
     readonly property var estaciones: raiz.modelo && raiz.modelo.estaciones ? raiz.modelo.estaciones : []
     readonly property var conEstacion: raiz.estaciones.filter(e => !!e && String(e.estacion ?? "") !== "")
@@ -44,6 +47,23 @@ DialogoUlmavera {
         const c = raiz.columnasDe[t];
         return !c || !c.colBuenas;
     })
+    // Why "Crear VSM" waits, beside it: the row that says so may lie out of
+    // sight in a long list.
+    readonly property string motivoCrear: raiz.paso === 3 && raiz.sinBuenas.length > 0
+                                          ? "Elige la columna de piezas buenas de "
+                                            + raiz.sinBuenas.map(t => raiz.tituloDe(t)).join(", ") + "."
+                                          : ""
+    // What step 3 shows besides its list of stations, so that the list takes
+    // the rest of the window and the buttons, the options and the reason
+    // always show.
+    readonly property real altoFueraDeLista: (raiz.header ? raiz.header.implicitHeight : 0) + raiz.topPadding
+                                             + raiz.bottomPadding + 2 * Tema.aroFoco + filaPaso.implicitHeight
+                                             + (casillaCatalogos.visible ? casillaCatalogos.implicitHeight + pasoTres.spacing : 0)
+                                             + casillaClasico.implicitHeight + pasoTres.spacing
+                                             + (textoError.visible ? textoError.implicitHeight + cuerpo.spacing : 0)
+                                             + (textoMotivo.visible ? textoMotivo.implicitHeight + cuerpo.spacing : 0)
+                                             + botones.implicitHeight + 2 * cuerpo.spacing
+    readonly property real altoListaColumnas: Math.max(160, raiz.altoVentana - Tema.rejilla * 8 - raiz.altoFueraDeLista)
     readonly property bool puedeSeguir: raiz.paso === 1 ? raiz.nombreListo
                                       : raiz.paso === 2 ? raiz.elegidas.length > 0
                                       : raiz.nombreListo && raiz.elegidas.length > 0 && raiz.sinBuenas.length === 0
@@ -102,6 +122,7 @@ DialogoUlmavera {
     }
     function reiniciar(): void {
         raiz.paso = 1;
+        raiz.mostrarPendiente = false;
         raiz.elegidas = [];
         raiz.columnasDe = {};
         raiz.verOtras = raiz.conEstacion.length === 0;
@@ -201,6 +222,23 @@ DialogoUlmavera {
         raiz.close();
         raiz.creado();
     }
+    // The first station still without its good-parts column, scrolled into
+    // sight with its reason.
+    function mostrarFaltante(): void {
+        if (!raiz.mostrarPendiente || raiz.paso !== 3 || raiz.sinBuenas.length === 0)
+            return;
+        const fila = filasColumnas.itemAt(raiz.elegidas.indexOf(raiz.sinBuenas[0]));
+        if (!fila)
+            return;
+        // With the column names above it when it is near the top.
+        const arriba = Math.max(0, fila.y - titulosColumnas.height - columnasTablas.spacing);
+        const abajo = fila.y + fila.height;
+        if (abajo > listaColumnas.contentY + listaColumnas.height)
+            listaColumnas.contentY = Math.min(abajo - listaColumnas.height,
+                                              listaColumnas.contentHeight - listaColumnas.height);
+        if (arriba < listaColumnas.contentY)
+            listaColumnas.contentY = arriba;
+    }
     function enfocar(): void {
         if (!raiz.visible)
             return;
@@ -214,6 +252,8 @@ DialogoUlmavera {
                 botonSiguiente.forceActiveFocus();
         } else {
             botonCrear.forceActiveFocus();
+            raiz.mostrarPendiente = true;
+            raiz.mostrarFaltante();
         }
     }
     function aceptar(): void {
@@ -240,6 +280,7 @@ DialogoUlmavera {
         Keys.onEnterPressed: raiz.aceptar()
 
         RowLayout {
+            id: filaPaso
             Layout.fillWidth: true
             spacing: Tema.rejilla * 3
 
@@ -461,19 +502,24 @@ DialogoUlmavera {
 
         // Step 3: the columns of each station, and the two options.
         ColumnLayout {
+            id: pasoTres
             Layout.fillWidth: true
             visible: raiz.paso === 3
             spacing: Tema.rejilla * 3
 
             Flickable {
                 id: listaColumnas
+                objectName: "listaColumnasVsm"
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(contentHeight, 400)
+                Layout.preferredHeight: Math.min(contentHeight, raiz.altoListaColumnas)
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 contentWidth: width
                 contentHeight: columnasTablas.implicitHeight
                 ScrollBar.vertical: ScrollBar {}
+                onContentHeightChanged: raiz.mostrarFaltante()
+                onHeightChanged: raiz.mostrarFaltante()
+                onMovementStarted: raiz.mostrarPendiente = false
 
                 Column {
                     id: columnasTablas
@@ -481,6 +527,7 @@ DialogoUlmavera {
                     spacing: Tema.rejilla * 3
 
                     RowLayout {
+                        id: titulosColumnas
                         width: columnasTablas.width
                         spacing: Tema.rejilla * 3
 
@@ -505,6 +552,7 @@ DialogoUlmavera {
                         }
                     }
                     Repeater {
+                        id: filasColumnas
                         // Built on entering the step, dropped on leaving it.
                         model: raiz.paso === 3 ? raiz.elegidas : []
 
@@ -583,6 +631,7 @@ DialogoUlmavera {
         }
 
         Text {
+            id: textoError
             objectName: "errorAsistente"
             Layout.fillWidth: true
             visible: raiz.error !== ""
@@ -595,7 +644,24 @@ DialogoUlmavera {
             font.pixelSize: Tema.tamTexto
         }
 
+        Text {
+            id: textoMotivo
+            objectName: "motivoCrearVsm"
+            property bool textoEsencial: true
+            Layout.fillWidth: true
+            visible: raiz.motivoCrear !== ""
+            text: raiz.motivoCrear
+            // Station names come from the base.
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignRight
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+        }
+
         RowLayout {
+            id: botones
             Layout.fillWidth: true
             spacing: Tema.rejilla * 2
 
@@ -634,6 +700,7 @@ DialogoUlmavera {
                 enabled: raiz.puedeSeguir
                 tipo: "primario"
                 text: "Crear VSM"
+                Accessible.description: raiz.motivoCrear
                 onClicked: raiz.crear()
             }
         }

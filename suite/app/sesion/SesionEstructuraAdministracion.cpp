@@ -136,6 +136,12 @@ void Sesion::abrirHoja(const QString &tabla)
             if (guardada == u"scada.turno")
                 revisarTurnos();
         });
+        // The diagram draws the catalogue: a column added from the sheet
+        // must reach its card as one added from the structure dialog does.
+        connect(hoja, &ModeloHoja::estructuraCambiada, this, [this] {
+            if (m_estructura)
+                m_estructura->actualizar();
+        });
         Q_EMIT abiertosChanged();
     }
     fijarBloqueoVersion();

@@ -1061,6 +1061,218 @@ private Q_SLOTS:
         guardarCaptura(png, u"programa_estructura.png"_s);
     }
 
+    // Estructura on the demo plant as a plant user walks it at 1280 × 760:
+    // a wide table's sheet, back to the diagram and a narrow one, whose
+    // header then names its own columns only; a column added from that
+    // sheet, which its card shows back in the diagram; two tables made
+    // there, each in a place of its own that a double click opens; and the
+    // base selector's tip, which goes once the pointer leaves after the
+    // view went to the diagram and back under it.
+    void estructuraDeLaPlanta_data() { filasPorTema(); }
+
+    void estructuraDeLaPlanta()
+    {
+        QFETCH(QString, tema);
+        QFETCH(QString, tamano);
+        const QString carpeta = qEnvironmentVariable("ULMAVERA_CAPTURAS");
+        if (carpeta.isEmpty() && (tema != u"vainilla" || tamano != u"1280x760"))
+            QSKIP("las demás combinaciones se recorren con ULMAVERA_CAPTURAS");
+        BaseDePrueba base{u"captura_planta_estructura"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"estructura"_s);
+        QVERIFY(!cuenta.isEmpty());
+        QTemporaryDir dir;
+        const QString buscar = uR"(function buscar(item, nombre) {
+                if (item.objectName === nombre)
+                    return item
+                for (const hijo of Array.from(item.children || [])) {
+                    const r = buscar(hijo, nombre)
+                    if (r)
+                        return r
+                }
+                return null
+            })"_s;
+        // The header cells the sheet shows are its table's columns, each once.
+        const QString encabezados = uR"(js=(function () {
+            %1
+            const vista = buscar(contentItem, "encabezadoHoja")
+            const vistos = Array.from(vista.contentItem.children)
+                .filter(h => h.visible && String(h.objectName).startsWith("encabezado_"))
+                .map(h => h.column + ":" + (h.c.nombre ?? ""))
+            vistos.sort()
+            const columnas = Array.from(Sesion.hoja.columnas).map((c, i) => i + ":" + c.nombre)
+            columnas.sort()
+            if (JSON.stringify(vistos) !== JSON.stringify(columnas))
+                throw new Error("el encabezado de " + Sesion.hoja.tabla + " muestra " + vistos.join(", "))
+        })())"_s.arg(buscar);
+        // The card of a table draws the column.
+        const QString columnaEnTarjeta = uR"(js=(function () {
+            %1
+            if (!buscar(contentItem, "columna_scada.turno_lote"))
+                throw new Error("la tarjeta de scada.turno no muestra lote")
+        })())"_s.arg(buscar);
+        // No card lies on another.
+        const QString sinEncimadas = uR"(js=(function () {
+            %1
+            const fondo = buscar(contentItem, "fondoEstructura")
+            const cajas = Array.from(Sesion.estructura.tablas).map(t => buscar(fondo, "nodo_" + t.clave))
+            for (const c of ["scada.piezas_maquina", "scada.lote"]) {
+                const a = buscar(fondo, "nodo_" + c)
+                if (!a)
+                    throw new Error("falta la tarjeta de " + c)
+                for (const b of cajas) {
+                    if (b && b !== a && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height
+                            && b.y < a.y + a.height)
+                        throw new Error(c + " queda sobre " + b.objectName)
+                }
+            }
+        })())"_s.arg(buscar);
+        // No tip of the base selector is up.
+        const QString sinAyuda = uR"(js=(function () {
+            function textos(item, lista) {
+                if (item.visible && typeof item.lineCount === "number" && item.text.startsWith("Producción · servidor")
+                        && item.objectName !== "textoBaseProduccion")
+                    lista.push(item)
+                for (const hijo of Array.from(item.children || []))
+                    if (hijo.visible)
+                        textos(hijo, lista)
+                return lista
+            }
+            const vistas = textos(contentItem, [])
+            if (vistas.length > 0)
+                throw new Error("%1: sigue la ayuda " + vistas[0].text)
+        })())"_s;
+        QStringList fotos;
+        const auto foto = [&](const QString &pantalla) -> QString {
+            const QString nombre = u"planta_%1_%2_%3.png"_s.arg(pantalla, tema, tamano);
+            fotos << (carpeta.isEmpty() ? dir.filePath(nombre) : QDir(carpeta).filePath(nombre));
+            return u"foto="_s + fotos.constLast();
+        };
+        const QString hoja = u"esperarQue=Sesion.hoja && Sesion.hoja.tabla === \"%1\" && !Sesion.hoja.cargando"_s;
+        const QStringList pasos{
+            u"tamano="_s + tamano,
+            u"js=Sesion.tema = \"%1\""_s.arg(tema),
+            pasoEntrar(base, cuenta),
+            u"marco.iconoActivo=estructura"_s,
+            u"esperarObjeto=nodo_scada.lectura"_s,
+            u"esperar=300"_s,
+            u"dobleClic=nodo_scada.lectura"_s,
+            hoja.arg(u"scada.lectura"_s),
+            u"esperar=300"_s,
+            encabezados,
+            // Filtered and exported, then the narrower table and back.
+            u"clic=embudo_1"_s,
+            u"esperarObjeto=textoFiltro"_s,
+            u"clic=textoFiltro"_s,
+            u"teclas=CORTE"_s,
+            u"clic=aplicarFiltro"_s,
+            hoja.arg(u"scada.lectura"_s),
+            u"clic=botonExportar"_s,
+            u"esperarObjeto=opcionCsv"_s,
+            u"clic=opcionCsv"_s,
+            u"esperarObjeto=nombreGuardar"_s,
+            u"teclas={Ctrl+A}lecturas"_s,
+            u"clic=aceptarGuardar"_s,
+            u"esperarQue=!Sesion.exportador.trabajando && Sesion.exportador.mensaje !== \"\""_s,
+            u"esperar=300"_s,
+            encabezados,
+            u"clic=volverNodos"_s,
+            u"esperarObjeto=nodo_scada.turno"_s,
+            u"esperar=300"_s,
+            u"dobleClic=nodo_scada.turno"_s,
+            hoja.arg(u"scada.turno"_s),
+            u"esperar=300"_s,
+            encabezados,
+            foto(u"turno_tras_lectura"_s),
+            u"clic=volverNodos"_s,
+            u"esperarObjeto=nodo_scada.lectura"_s,
+            u"esperar=300"_s,
+            u"dobleClic=nodo_scada.lectura"_s,
+            hoja.arg(u"scada.lectura"_s),
+            u"esperar=300"_s,
+            encabezados,
+            u"clic=volverNodos"_s,
+            u"esperarObjeto=nodo_scada.turno"_s,
+            u"esperar=300"_s,
+            u"dobleClic=nodo_scada.turno"_s,
+            hoja.arg(u"scada.turno"_s),
+            u"esperar=300"_s,
+            encabezados,
+            // A column from the sheet's header menu.
+            u"clicDerecho=encabezado_0"_s,
+            u"esperarObjeto=menuAgregarColumna"_s,
+            u"clic=menuAgregarColumna"_s,
+            u"esperarObjeto=nombreColumnaNueva"_s,
+            u"nombreColumnaNueva.text=lote"_s,
+            u"clic=agregarColumna"_s,
+            u"esperarQue=Sesion.hoja.mensaje === \"Columna lote agregada\" && !Sesion.hoja.cargando"_s,
+            u"esperar=300"_s,
+            encabezados,
+            foto(u"turno_con_lote"_s),
+            u"clic=volverNodos"_s,
+            u"esperarObjeto=nodo_scada.turno"_s,
+            u"esperarQue=!Sesion.estructura.leyendo"_s,
+            u"esperar=500"_s,
+            columnaEnTarjeta,
+            // Two tables made in the full diagram.
+            u"js=Sesion.editor.crearTabla(\"piezas_maquina\", \"id\", \"entero\")"_s,
+            u"esperarObjeto=nodo_scada.piezas_maquina"_s,
+            u"js=Sesion.editor.crearTabla(\"lote\", \"id\", \"texto\")"_s,
+            u"esperarObjeto=nodo_scada.lote"_s,
+            u"esperarQue=!Sesion.estructura.leyendo"_s,
+            u"esperar=500"_s,
+            sinEncimadas,
+            u"clic=ajustarEstructura"_s,
+            u"esperar=300"_s,
+            foto(u"tablas_nuevas"_s),
+            u"dobleClic=encabezado_scada.piezas_maquina"_s,
+            hoja.arg(u"scada.piezas_maquina"_s),
+            // The pointer held on the base selector while the view goes to
+            // the diagram and back, then moved away.
+            u"hover=baseProduccion"_s,
+            u"esperar=1500"_s,
+            u"hover=tablaHoja"_s,
+            u"esperar=500"_s,
+            sinAyuda.arg(u"A"_s),
+            u"hover=baseProduccion"_s,
+            u"esperar=1500"_s,
+            u"js=marco.estadoEstructura.vista = \"nodos\""_s,
+            u"esperar=500"_s,
+            u"hover=fondoEstructura"_s,
+            u"esperar=500"_s,
+            sinAyuda.arg(u"B"_s),
+            foto(u"sin_ayuda"_s),
+            u"js=marco.estadoEstructura.vista = \"hoja\""_s,
+            u"esperar=500"_s,
+            u"hover=baseProduccion"_s,
+            u"esperar=1500"_s,
+            u"js=marco.estadoEstructura.vista = \"nodos\""_s,
+            u"esperar=500"_s,
+            u"js=marco.estadoEstructura.vista = \"hoja\""_s,
+            u"esperar=500"_s,
+            u"hover=tablaHoja"_s,
+            u"esperar=500"_s,
+            sinAyuda.arg(u"C"_s),
+            u"js=marco.estadoEstructura.vista = \"nodos\""_s,
+            u"esperar=500"_s,
+            sinAyuda.arg(u"D"_s),
+        };
+        const QString png = dir.filePath(u"estructura_planta.png"_s);
+        // The save dialog starts in the home folder: one of the test's own.
+        const QString casa = dir.filePath(u"casa"_s);
+        QVERIFY(QDir().mkpath(casa));
+        correr(pasos, png, dir, {{u"HOME"_s, casa}});
+        QVERIFY(!QTest::currentTestFailed());
+        const qsizetype x = tamano.indexOf(u'x');
+        const QSize esperado(tamano.left(x).toInt(), tamano.mid(x + 1).toInt());
+        for (const QString &ruta : std::as_const(fotos))
+            QCOMPARE(QImage(ruta).size(), esperado);
+    }
+
     // The screens a plant user meets most, in each theme at the two window
     // sizes of the plant's PCs, with a picture of each: the people and the
     // permissions of Administración as they come in, Estructura's diagram on
@@ -1069,15 +1281,7 @@ private Q_SLOTS:
     // and saved), and the local base opened to the Pis. A plain run plays
     // the light theme at the small size; with ULMAVERA_CAPTURAS it plays
     // them all and keeps the pictures there, to be looked at.
-    void pantallasPorTema_data()
-    {
-        QTest::addColumn<QString>("tema");
-        QTest::addColumn<QString>("tamano");
-        for (const QString &tamano : {u"1280x760"_s, u"1920x1080"_s}) {
-            for (const QString &tema : {u"vainilla"_s, u"negro"_s, u"gris"_s, u"blanco"_s})
-                QTest::addRow("%s %s", qPrintable(tema), qPrintable(tamano)) << tema << tamano;
-        }
-    }
+    void pantallasPorTema_data() { filasPorTema(); }
 
     void pantallasPorTema()
     {
@@ -1224,6 +1428,17 @@ private Q_SLOTS:
     }
 
 private:
+    // The four themes at the two window sizes of the plant's PCs.
+    static void filasPorTema()
+    {
+        QTest::addColumn<QString>("tema");
+        QTest::addColumn<QString>("tamano");
+        for (const QString &tamano : {u"1280x760"_s, u"1920x1080"_s}) {
+            for (const QString &tema : {u"vainilla"_s, u"negro"_s, u"gris"_s, u"blanco"_s})
+                QTest::addRow("%s %s", qPrintable(tema), qPrintable(tamano)) << tema << tamano;
+        }
+    }
+
     // The step that logs the program into the test's company base as `cuenta`.
     static QString pasoEntrar(const BaseDePrueba &base, const QString &cuenta)
     {

@@ -36,7 +36,7 @@ Rectangle {
         function posicionesGuardadas(): var {
             return guardadas;
         }
-        function pedirAcomodo(pedido: int, a: real, b: real, c: real, ancho: real, alto: real): void {
+        function pedirAcomodo(pedido: int, a: real, b: real, c: real, ancho: real, alto: real, puestas: var): void {
             ++acomodos;
             vistaAcomodo = Qt.size(ancho, alto);
             acomodoListo(pedido, Object.keys(automatico).map(k => ({ clave: k, x: automatico[k].x, y: automatico[k].y })));
@@ -765,6 +765,66 @@ Rectangle {
             const otro = buscar(e.p, "nodo_scada.orden");
             verify(otro);
             compare(otro.y, y1);
+        }
+
+        // Tables made in the base (one pointing at another, one on its own)
+        // go where no card stands: in a diagram the layout placed, in one
+        // whose cards were moved close together, and with the places saved
+        // on this PC, which they keep; then a double click opens each.
+        function test_tablaNuevaEnLugarLibre_data() {
+            return [{ tag: "acomodado" }, { tag: "tarjetas juntas", juntas: true },
+                    { tag: "posiciones guardadas", juntas: true, guardadas: true }];
+        }
+        function test_tablaNuevaEnLugarLibre(fila) {
+            verify(entorno.ejecutar("DROP TABLE IF EXISTS scada.lote, scada.piezas_maquina"), entorno.error);
+            verify(entorno.leer(), entorno.error);
+            entorno.olvidarPosiciones();
+            // Each table under the previous one, from the top left corner.
+            const juntas = {};
+            let y = 24;
+            for (const t of Array.from(entorno.modelo.tablas)) {
+                juntas[t.clave] = { x: 40, y: y };
+                y += 28 + t.columnas.length * 20 + 6 + 24;
+            }
+            if (fila.guardadas)
+                entorno.modelo.guardarPosiciones(juntas);
+            const estado = createTemporaryObject(fabricaEstado, caso,
+                                                 { posiciones: fila.juntas && !fila.guardadas ? juntas : ({}) });
+            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            tryVerify(() => e.p.armado);
+            const solapes = () => {
+                const cajas = Array.from(entorno.modelo.tablas).map(t => buscar(e.p, "nodo_" + t.clave));
+                const encima = [];
+                for (let i = 0; i < cajas.length; ++i) {
+                    for (let j = i + 1; j < cajas.length; ++j) {
+                        const a = cajas[i], b = cajas[j];
+                        if (a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height)
+                            encima.push(a.objectName + " / " + b.objectName);
+                    }
+                }
+                return encima;
+            };
+            compare(solapes(), []);
+            for (const nueva of ["CREATE TABLE scada.piezas_maquina (id int PRIMARY KEY, "
+                                 + "turno text REFERENCES scada.turno (nombre), a int, b int, c int)",
+                                 "CREATE TABLE scada.lote (id int PRIMARY KEY, nota text)"]) {
+                verify(entorno.ejecutar(nueva), entorno.error);
+                verify(entorno.leer(), entorno.error);
+                tryVerify(() => e.p.armado);
+                compare(solapes(), []);
+            }
+            if (fila.juntas) {
+                for (const clave in juntas)
+                    compare(estado.posiciones[clave], juntas[clave]);
+            }
+            for (const clave of ["scada.piezas_maquina", "scada.lote"]) {
+                const nodo = buscar(e.p, "nodo_" + clave);
+                e.p.ajustar();
+                entorno.dobleClic(nodo, nodo.width / 2, 14);
+                compare(e.sesion.hojas[e.sesion.hojas.length - 1], clave);
+            }
+            verify(entorno.ejecutar("DROP TABLE scada.lote, scada.piezas_maquina"), entorno.error);
+            entorno.olvidarPosiciones();
         }
 
         function test_dobleClicReal() {

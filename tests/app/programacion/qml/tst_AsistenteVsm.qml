@@ -27,6 +27,14 @@ Item {
         id: fabricaCaja
         Item {}
     }
+    // A plant PC's window, larger than the test's.
+    Component {
+        id: fabricaVentana
+        Window {
+            visible: true
+            color: Tema.fondo
+        }
+    }
 
     TestCase {
         id: caso
@@ -558,6 +566,81 @@ Item {
             compare(a.paso, 2);
             tryVerify(() => en(a, "buenas_" + corto(1)) === null);
             compare(a.elegidas, [corto(1), corto(3)]);
+        }
+
+        // "Todas las estaciones" with a station still without its good-parts
+        // column at the end of a long line, of each kind: a new Pi station
+        // with no counter columns yet, a practice station with no proposal,
+        // another table of text columns. At a plant PC's sizes every row and
+        // its reason can be seen, the step's list takes the window's room,
+        // and the disabled "Crear VSM" says why beside it.
+        function test_faltaBuenasALaVista_data() {
+            const filas = [];
+            const tipos = [
+                { tag: "Pi nueva", tabla: "pi.l9_prensa", estacion: "L9-PRENSA", titulo: "Prensa nueva",
+                  columnas: [] },
+                { tag: "práctica sin propuesta", tabla: "practica.estacion_9", estacion: "Rebarbado",
+                  titulo: "Rebarbado", practica: true, orden: 9, columnas: caso.numeros, propuestas: {} },
+                { tag: "otra tabla", tabla: "public.avisos", estacion: "", titulo: "",
+                  columnas: [{ nombre: "t1", tipo: "texto" }] }
+            ];
+            for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                for (const t of tipos)
+                    filas.push(Object.assign({}, t, { tag: t.tag + " " + ancho + "x" + alto, ancho: ancho, alto: alto }));
+            }
+            return filas;
+        }
+        function test_faltaBuenasALaVista(fila) {
+            const estaciones = [];
+            for (let n = 1; n <= 8; ++n)
+                estaciones.push(practica(n, "Estación " + n));
+            estaciones.push({ tabla: fila.tabla, titulo: fila.titulo, estacion: fila.estacion,
+                              practica: fila.practica === true, orden: fila.orden ?? -1, columnas: fila.columnas,
+                              propuestas: fila.propuestas ?? {} });
+            const ventana = createTemporaryObject(fabricaVentana, raiz, { width: fila.ancho, height: fila.alto });
+            const a = abierto(modeloCon(estaciones), ventana.contentItem);
+            en(a, "campoNombreVsm").text = "VSM de la línea";
+            a.siguiente();
+            if (fila.estacion === "")
+                a.alternar(fila.tabla);
+            en(a, "botonTodasEstaciones").clicked();
+            compare(a.elegidas.length, 9);
+            a.siguiente();
+            compare(a.paso, 3);
+            waitForRendering(a.contentItem);
+            const mostrado = a.tituloDe(fila.tabla);
+            const motivo = en(a, "motivoCrearVsm");
+            const crear = en(a, "botonCrearVsm");
+            verify(!crear.enabled);
+            verify(motivo.visible);
+            compare(motivo.text, "Elige la columna de piezas buenas de " + mostrado + ".");
+            compare(crear.Accessible.description, motivo.text);
+            // The dialog fits its window: nothing of it needs its own scroll.
+            const cuerpo = en(a.contentItem.parent, "desplazaDialogo") ?? a.contentItem;
+            tryVerify(() => cuerpo.contentHeight <= cuerpo.height + 0.5, 3000,
+                      cuerpo.contentHeight + " > " + cuerpo.height);
+            const dentro = (item, marco) => {
+                const p = item.mapToItem(marco, 0, 0);
+                return p.x >= -0.5 && p.y >= -0.5 && p.x + item.width <= marco.width + 0.5
+                       && p.y + item.height <= marco.height + 0.5;
+            };
+            const lista = en(a, "listaColumnasVsm");
+            for (const nombre of ["buenas_" + fila.tabla, "faltaBuenas_" + fila.tabla]) {
+                const item = en(a, nombre);
+                verify(item.visible, nombre);
+                tryVerify(() => dentro(item, lista), 3000, nombre + " fuera de la lista");
+                verify(dentro(item, ventana.contentItem), nombre + " fuera de la ventana");
+            }
+            for (const item of [motivo, crear])
+                verify(dentro(item, ventana.contentItem), item.objectName + " fuera de la ventana");
+            // The list uses the room the window gives it.
+            if (fila.alto >= 1080)
+                verify(lista.contentHeight <= lista.height + 0.5, lista.contentHeight + " > " + lista.height);
+            for (const tema of Tema.nombres)
+                Revision.revisar(caso, revision, Tema, a.contentItem.parent,
+                                 "asistente_falta_" + fila.ancho + "x" + fila.alto, tema);
+            Tema.nombre = "negro";
+            a.close();
         }
 
         function test_ancho_data() {
