@@ -2,6 +2,7 @@
 
 #include "ConexionBd.h"
 #include "ConexionPg.h"
+#include "HiloSuelto.h"
 #include "TextoErrorAd.h"
 
 #include <QSqlDatabase>
@@ -27,7 +28,9 @@ void lanzarAparte(const QString &nombre, std::function<void()> cuerpo, QObject *
 {
     QThread *hilo = QThread::create(std::move(cuerpo));
     hilo->setObjectName(nombre);
-    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    // The program's end waits for it, within its bound: its connection must
+    // not outlive the driver.
+    vigilarHilo(hilo);
     QObject::connect(hilo, &QThread::finished, receptor, std::move(alTerminar));
     hilo->start();
 }

@@ -1,0 +1,80 @@
+#include "Sesion.h"
+
+#include "AvisoConexion.h"
+#include "administracion/ModeloCuentas.h"
+#include "administracion/ModeloPermisos.h"
+#include "administracion/ModeloRaspberry.h"
+#include "estructura/ModeloEstructura.h"
+#include "hoja/ModeloHoja.h"
+
+#include <QSqlDatabase>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRevisarServidorMs = 5000;
+
+}  // namespace
+
+// A road that found a server gone does not know whose it was (the company's
+// or the Laboratorio's): one short connection to the company tells.
+void Sesion::revisarServidorEmpresa()
+{
+    if (!m_autenticado || !m_hayProduccion || m_revisandoServidor)
+        return;
+    if (m_conexionEmpresa != Conectada && m_conexionEmpresa != SinServidor)
+        return;
+    m_revisandoServidor = true;
+    leerEmpresaAparte(u"servidor"_s, [](QSqlDatabase) {}, [this](bool conectada) {
+        m_revisandoServidor = false;
+        alRevisarServidor(conectada);
+    });
+}
+
+void Sesion::alRevisarServidor(bool conectada)
+{
+    if (!m_autenticado || !m_hayProduccion || m_conexionEmpresa == Rechazada || m_conexionEmpresa == SinConectar)
+        return;
+    if (!m_temporizadorServidor) {
+        m_temporizadorServidor = new QTimer(this);
+        m_temporizadorServidor->setSingleShot(true);
+        m_temporizadorServidor->setInterval(kRevisarServidorMs);
+        connect(m_temporizadorServidor, &QTimer::timeout, this, &Sesion::revisarServidorEmpresa);
+    }
+    if (!conectada) {
+        m_temporizadorServidor->start();
+        if (m_conexionEmpresa != SinServidor) {
+            m_conexionEmpresa = SinServidor;
+            Q_EMIT autenticadoChanged();
+        }
+        return;
+    }
+    m_temporizadorServidor->stop();
+    if (m_conexionEmpresa != SinServidor)
+        return;
+    m_conexionEmpresa = Conectada;
+    Q_EMIT autenticadoChanged();
+    refrescarTrasVolver();
+}
+
+// What the screens on the company show was read while it did not answer.
+// A sheet with edits keeps them: it is read again only when asked.
+void Sesion::refrescarTrasVolver()
+{
+    if (m_baseE != u"produccion"_s)
+        return;
+    if (m_cuentas)
+        m_cuentas->actualizar();
+    if (m_permisos && !m_permisos->hayCambios())
+        m_permisos->actualizar();
+    if (m_raspberry)
+        m_raspberry->actualizar();
+    if (m_estructura)
+        m_estructura->actualizar();
+    for (ModeloHoja *hoja : {m_personas.data(), m_hoja.data()}) {
+        if (hoja && !hoja->hayCambios() && !hoja->guardando())
+            hoja->recargar();
+    }
+}
