@@ -19,8 +19,6 @@
 #include <QUrl>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -123,12 +121,7 @@ int main(int argc, char *argv[])
         // bound to the session's properties while its sections are released.
         sesion->salir();
     }
-    // The reads the sections let go end within their bound or are cancelled.
-    // One the network never answers is not waited for: the process goes
-    // without running the destructors it still uses.
-    if (!terminarHilosSueltos(5s, 2s) || !sueltos) {
-        std::fflush(nullptr);
-        std::_Exit(codigo);
-    }
-    return codigo;
+    // The reads the sections let go end within their bound or are cancelled;
+    // one the network never answers is not waited for.
+    return salirDelPrograma(codigo, sueltos);
 }

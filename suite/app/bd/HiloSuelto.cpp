@@ -7,6 +7,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcHilos, "ulmavera.hilos")
 
@@ -143,8 +146,10 @@ bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::millisec
                     cancelaciones.append(s.cancelar);
             }
         }
+        // Each on a thread of its own that is not waited for: a cancel
+        // request crosses the same network, and may get no answer either.
         for (const auto &cancelar : std::as_const(cancelaciones))
-            cancelar();
+            std::thread(cancelar).detach();
         esperarHilosSueltos(QDeadlineTimer(trasCancelar));
     }
     const QMutexLocker candado(&s_candadoSueltos);
@@ -162,4 +167,13 @@ bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::millisec
     if (!quedan.isEmpty())
         qCWarning(lcHilos).noquote() << u"El programa termina con %1 hilos que no respondieron."_s.arg(quedan.size());
     return quedan.isEmpty();
+}
+
+int salirDelPrograma(int codigo, bool sinAtascos)
+{
+    if (!terminarHilosSueltos(5s, 2s) || !sinAtascos) {
+        std::fflush(nullptr);
+        std::_Exit(codigo);
+    }
+    return codigo;
 }

@@ -47,6 +47,12 @@ bool esperarHilosSueltos(QDeadlineTimer plazo = QDeadlineTimer(QDeadlineTimer::F
 // never answers) and are not waited for again.
 bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::milliseconds trasCancelar);
 
+// The program's last step, with its application still there: the threads let
+// go end within their bound or are cancelled; when one is stuck (or `sinAtascos`
+// says an earlier step left one), the process goes at once, without the
+// destructors such a thread still uses. Otherwise returns `codigo`.
+int salirDelPrograma(int codigo, bool sinAtascos = true);
+
 // Frees a large value on a worker thread. A plant's catalogue or permissions
 // took the window's thread tens of milliseconds to free in the turn that let
 // their model go. Only for values no other thread writes: their shared parts
