@@ -45,16 +45,29 @@ ProxyDetenible::ProxyDetenible(const QString &hostDestino, quint16 puertoDestino
     : m_host(hostDestino)
     , m_destino(puertoDestino)
 {
+    if (escuchar(0))
+        m_hilo = std::thread([this] { bucle(); });
+}
+
+bool ProxyDetenible::escuchar(quint16 puerto)
+{
     m_escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int si = 1;
+    ::setsockopt(m_escucha, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
     sockaddr_in dir{};
     dir.sin_family = AF_INET;
     dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    dir.sin_port = htons(puerto);
     socklen_t largo = sizeof dir;
     if (m_escucha < 0 || ::bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), sizeof dir) != 0
-        || ::listen(m_escucha, 16) != 0 || ::getsockname(m_escucha, reinterpret_cast<sockaddr *>(&dir), &largo) != 0)
-        return;
+        || ::listen(m_escucha, 16) != 0 || ::getsockname(m_escucha, reinterpret_cast<sockaddr *>(&dir), &largo) != 0) {
+        if (m_escucha >= 0)
+            ::close(m_escucha);
+        m_escucha = -1;
+        return false;
+    }
     m_puerto = ntohs(dir.sin_port);
-    m_hilo = std::thread([this] { bucle(); });
+    return true;
 }
 
 ProxyDetenible::~ProxyDetenible()
@@ -78,7 +91,25 @@ void ProxyDetenible::bucle()
         ::close(p.cliente);
         ::close(p.servidor);
     };
+    // A reset, not an orderly end: nothing is said to either side.
+    const auto reiniciar = [&cerrar](const Par &p) {
+        const linger ya{1, 0};
+        ::setsockopt(p.cliente, SOL_SOCKET, SO_LINGER, &ya, sizeof ya);
+        ::setsockopt(p.servidor, SOL_SOCKET, SO_LINGER, &ya, sizeof ya);
+        cerrar(p);
+    };
     while (!m_fin) {
+        if (m_cortar.exchange(false)) {
+            for (const Par &p : pares)
+                reiniciar(p);
+            pares.clear();
+        }
+        if (m_rechazar && m_escucha >= 0) {
+            ::close(m_escucha);
+            m_escucha = -1;
+        } else if (!m_rechazar && m_escucha < 0) {
+            escuchar(m_puerto);
+        }
         std::vector<pollfd> fds{{m_escucha, POLLIN, 0}};
         const bool detenido = m_detenido;
         if (!detenido) {
@@ -90,7 +121,7 @@ void ProxyDetenible::bucle()
         // A short turn: a stop or the end is seen within it.
         if (::poll(fds.data(), fds.size(), 50) <= 0)
             continue;
-        if (fds[0].revents & POLLIN) {
+        if (m_escucha >= 0 && (fds[0].revents & POLLIN)) {
             const int cliente = ::accept4(m_escucha, nullptr, nullptr, SOCK_CLOEXEC);
             const int servidor = cliente < 0 ? -1 : conectar(m_host, m_destino);
             if (servidor >= 0)

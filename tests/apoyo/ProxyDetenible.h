@@ -22,9 +22,16 @@ public:
     quint16 puerto() const { return m_puerto; }
     void detener() { m_detenido = true; }
     void seguir() { m_detenido = false; }
+    // Resets every connection open now, as a server that crashed or a link
+    // that broke: each side sees it end without a word.
+    void cortar() { m_cortar = true; }
+    // While refusing, nothing listens on the port: a new connection is
+    // refused, as by a stopped server; the same port listens again after.
+    void rechazar(bool si) { m_rechazar = si; }
 
 private:
     void bucle();
+    bool escuchar(quint16 puerto);
 
     QString m_host;
     quint16 m_destino = 0;
@@ -32,5 +39,7 @@ private:
     int m_escucha = -1;
     std::atomic<bool> m_detenido{false};
     std::atomic<bool> m_fin{false};
+    std::atomic<bool> m_cortar{false};
+    std::atomic<bool> m_rechazar{false};
     std::thread m_hilo;
 };

@@ -195,6 +195,11 @@ void ModeloCuentas::actualizar()
             m_mensajeEsError = true;
         } else {
             aplicar(aparte->leido);
+            // Read again once the server is back: its absence is no longer news.
+            if (m_mensajeEsError && m_mensaje == u"Sin conexión a la base"_s) {
+                m_mensaje.clear();
+                m_mensajeEsError = false;
+            }
         }
         Q_EMIT cambio();
     });

@@ -640,7 +640,7 @@ bool ModeloPermisos::guardar()
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     if (!db.transaction()) {
-        mostrarErrorSql(db.lastError());
+        fijarMensaje(textoErrorAd(db.lastError(), db), true);
         return false;
     }
 
