@@ -38,7 +38,7 @@ Sesion::Sesion(const Configuracion *configuracion, const QString &rutaIni, QQmlE
 
     m_reloj->fijarOrigenTexto(horaGuardada(m_rutaIni));
     m_vigilante = new VigilanteSesion(this);
-    connect(AvisoConexion::instancia(), &AvisoConexion::perdida, this, &Sesion::revisarServidorEmpresa);
+    connect(AvisoConexion::instancia(), &AvisoConexion::perdida, this, &Sesion::alPerderConexion);
 }
 
 Sesion::~Sesion()

@@ -24,6 +24,7 @@
 #include "tablero/ServicioCapitan.h"
 #include "tablero/TableroModel.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -445,11 +446,14 @@ private:
     void alCambiarGuardados();
     // Whether the company still answers, after a road found a server gone;
     // while it does not, asked again every few seconds.
+    void alPerderConexion();
+    QTimer *temporizadorServidor();
     void revisarServidorEmpresa();
     void alRevisarServidor(bool conectada);
     void refrescarTrasVolver();
     QTimer *m_temporizadorServidor = nullptr;
     bool m_revisandoServidor = false;
+    QElapsedTimer m_ultimaRevision;
 
     // Names the work of the local server on screen for as long as it lasts.
     class OcupacionLocal

@@ -19,7 +19,34 @@ constexpr int kRevisarServidorMs = 5000;
 }  // namespace
 
 // A road that found a server gone does not know whose it was (the company's
-// or the Laboratorio's): one short connection to the company tells.
+// or the Laboratorio's): one short connection to the company tells. While the
+// company is known not to answer, its timer asks again, not every failure
+// (the check's own failed opening among them).
+void Sesion::alPerderConexion()
+{
+    // A road that keeps failing (the Laboratorio's server stopped) asks the
+    // company at most once per period.
+    if (m_conexionEmpresa == SinServidor)
+        return;
+    if (m_ultimaRevision.isValid() && !m_ultimaRevision.hasExpired(kRevisarServidorMs)) {
+        if (!temporizadorServidor()->isActive())
+            m_temporizadorServidor->start();
+        return;
+    }
+    revisarServidorEmpresa();
+}
+
+QTimer *Sesion::temporizadorServidor()
+{
+    if (!m_temporizadorServidor) {
+        m_temporizadorServidor = new QTimer(this);
+        m_temporizadorServidor->setSingleShot(true);
+        m_temporizadorServidor->setInterval(kRevisarServidorMs);
+        connect(m_temporizadorServidor, &QTimer::timeout, this, &Sesion::revisarServidorEmpresa);
+    }
+    return m_temporizadorServidor;
+}
+
 void Sesion::revisarServidorEmpresa()
 {
     if (!m_autenticado || !m_hayProduccion || m_revisandoServidor)
@@ -27,6 +54,7 @@ void Sesion::revisarServidorEmpresa()
     if (m_conexionEmpresa != Conectada && m_conexionEmpresa != SinServidor)
         return;
     m_revisandoServidor = true;
+    m_ultimaRevision.start();
     leerEmpresaAparte(u"servidor"_s, [](QSqlDatabase) {}, [this](bool conectada) {
         m_revisandoServidor = false;
         alRevisarServidor(conectada);
@@ -37,21 +65,15 @@ void Sesion::alRevisarServidor(bool conectada)
 {
     if (!m_autenticado || !m_hayProduccion || m_conexionEmpresa == Rechazada || m_conexionEmpresa == SinConectar)
         return;
-    if (!m_temporizadorServidor) {
-        m_temporizadorServidor = new QTimer(this);
-        m_temporizadorServidor->setSingleShot(true);
-        m_temporizadorServidor->setInterval(kRevisarServidorMs);
-        connect(m_temporizadorServidor, &QTimer::timeout, this, &Sesion::revisarServidorEmpresa);
-    }
     if (!conectada) {
-        m_temporizadorServidor->start();
+        temporizadorServidor()->start();
         if (m_conexionEmpresa != SinServidor) {
             m_conexionEmpresa = SinServidor;
             Q_EMIT autenticadoChanged();
         }
         return;
     }
-    m_temporizadorServidor->stop();
+    temporizadorServidor()->stop();
     if (m_conexionEmpresa != SinServidor)
         return;
     m_conexionEmpresa = Conectada;
