@@ -186,7 +186,7 @@ void ModeloCuentas::actualizar()
             return true;
         });
     };
-    lanzarAparte(u"cuentasAparte"_s, cuerpo, this, [this, aparte] {
+    lanzarAparte(u"cuentasAparte"_s, aparte, cuerpo, this, [this, aparte] {
         if (m_aparte != aparte)
             return;
         m_aparte.reset();

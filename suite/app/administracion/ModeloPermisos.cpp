@@ -208,7 +208,7 @@ void ModeloPermisos::actualizarAparte()
             return leer(db, &aparte.lectura, &aparte.error, &aparte.codigo, &aparte.cancelacion);
         });
     };
-    lanzarAparte(u"permisosAparte"_s, cuerpo, this, [this, aparte, generacion] {
+    lanzarAparte(u"permisosAparte"_s, aparte, cuerpo, this, [this, aparte, generacion] {
         --m_leyendoAparte;
         if (generacion != m_generacion)
             return;
