@@ -5,7 +5,7 @@ import Ulmavera.Comun
 
 // The Suite's one main window: the start-up notice on top, the office frame
 // below, and the two account dialogs of the start. Closing it asks first when
-// the dashboard editor holds unsaved changes.
+// the dashboard editor holds unsaved changes, and waits for a save under way.
 Window {
     id: ventana
     objectName: "ventanaPrincipal"
@@ -47,13 +47,17 @@ Window {
         ventana.hacerCambioContrasena();
     }
     onClosing: (cierre) => {
-        if (ventana.cerrarSinPreguntar || !marco.editorConCambios)
+        if (!ventana.cerrarSinPreguntar && marco.editorConCambios) {
+            cierre.accepted = false;
+            marco.conAvisoDeCambios(function () {
+                ventana.cerrarSinPreguntar = true;
+                ventana.close();
+            }, true);
             return;
-        cierre.accepted = false;
-        marco.conAvisoDeCambios(function () {
-            ventana.cerrarSinPreguntar = true;
-            ventana.close();
-        }, true);
+        }
+        // A save under way: the window says so and closes once it is written.
+        if (!Sesion.pedirCierre())
+            cierre.accepted = false;
     }
 
     Binding {
@@ -87,7 +91,7 @@ Window {
     Rectangle {
         objectName: "trabajoLocal"
         anchors.fill: parent
-        visible: Sesion.trabajoLocal !== ""
+        visible: Sesion.trabajoLocal !== "" || Sesion.avisoCierre !== ""
         color: Qt.rgba(Tema.fondo.r, Tema.fondo.g, Tema.fondo.b, 0.85)
 
         Rectangle {
@@ -106,14 +110,14 @@ Window {
 
                 BusyIndicator {
                     anchors.verticalCenter: parent.verticalCenter
-                    running: Sesion.trabajoLocal !== ""
+                    running: Sesion.trabajoLocal !== "" || Sesion.avisoCierre !== ""
                     implicitWidth: 40
                     implicitHeight: 40
                 }
                 Text {
                     objectName: "trabajoLocalTexto"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Sesion.trabajoLocal
+                    text: Sesion.avisoCierre !== "" ? Sesion.avisoCierre : Sesion.trabajoLocal
                     textFormat: Text.PlainText
                     color: Tema.textoFuerte
                     font.family: Tema.letra
@@ -132,6 +136,9 @@ Window {
         function onAutenticadoChanged(): void {
             ventana.pedirCuentaLocal();
             ventana.hacerCambioContrasena();
+        }
+        function onCierreListo(): void {
+            ventana.close();
         }
     }
     Component {

@@ -10,6 +10,8 @@ Window {
     objectName: "ventanaCarga"
 
     property bool pedidoTerminar: false
+    // Its least time is over: asked to finish now, it finishes at once.
+    readonly property bool minimoCumplido: !minimo.running
     property alias variante: carga.variante
     property alias mensaje: carga.mensaje
 

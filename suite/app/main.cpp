@@ -3,6 +3,8 @@
 #include "Arranque.h"
 #include "CapturaPantalla.h"
 #include "Configuracion.h"
+#include "HiloSuelto.h"
+#include "SalidaPorSenal.h"
 #include "Sesion.h"
 #include "laboratorio/BaseLocal.h"
 #include "laboratorio/ProveedorLocalPg.h"
@@ -16,7 +18,10 @@
 #include <QSurfaceFormat>
 #include <QUrl>
 
+#include <chrono>
+
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 
@@ -58,6 +63,7 @@ int main(int argc, char *argv[])
     QQuickStyle::setFallbackStyle(u"Fusion"_s);
 
     int codigo = 0;
+    bool sueltos = true;
     {
         QQmlApplicationEngine motor;
         motor.addImportPath(u"qrc:/qt/qml"_s);
@@ -67,6 +73,11 @@ int main(int argc, char *argv[])
 
         auto *sesion = new Sesion(&configuracion, rutaIni, &motor, &motor);
         Sesion::setInstancia(sesion);
+        // A stop asked from outside ends the program in the order its
+        // window's closing does: the saves, then the session and the
+        // Laboratorio's server.
+        SalidaPorSenal senales;
+        QObject::connect(&senales, &SalidaPorSenal::recibida, sesion, &Sesion::terminarPorSenal);
 
         const int puerto = puertoLab();
         auto *base = new BaseLocal(directorioLab(), puerto, BaseLocal::buscarProgramas(QString()));
@@ -103,9 +114,14 @@ int main(int argc, char *argv[])
 
         codigo = QGuiApplication::exec();
         carga.clear();
+        // A save a second signal did not wait for is written or rolled back
+        // before the Laboratorio's server it may write to stops.
+        sueltos = terminarHilosSueltos(10s, 2s);
         // Log out while the engine is still whole: the screens may still be
         // bound to the session's properties while its sections are released.
         sesion->salir();
     }
-    return codigo;
+    // The reads the sections let go end within their bound or are cancelled;
+    // one the network never answers is not waited for.
+    return salirDelPrograma(codigo, sueltos);
 }

@@ -67,3 +67,13 @@ private:
         if (!(base).valida())                                                                                          \
             QFAIL(qPrintable((base).error()));                                                                         \
     } while (false)
+
+// A test that holds a catalogue every database of its server shares (the
+// roles' pg_authid) would make every other test's role change wait: it runs
+// only on a server of its own (ulmavera_servidor_propio in tests/CMakeLists.txt)
+// and skips itself on the shared one.
+#define REQUIERE_SERVIDOR_PROPIO()                                                                                      \
+    do {                                                                                                               \
+        if (!qEnvironmentVariableIsSet("ULMAVERA_PRUEBA_SERVIDOR_PROPIO"))                                             \
+            QSKIP("Toma el catálogo de roles de todo el servidor: corre en un servidor propio");                      \
+    } while (false)

@@ -109,6 +109,7 @@ void PruebaBaseLimpia::rechazo()
 // CREATEROLE.
 void PruebaBaseLimpia::devuelveCreateRole()
 {
+    REQUIERE_SERVIDOR_PROPIO();
     BaseDePrueba base;
     REQUIERE_BASE(base);
     QString error;

@@ -468,6 +468,7 @@ void PruebaCuentas::secretoFuera_data()
 
 void PruebaCuentas::secretoFuera()
 {
+    REQUIERE_SERVIDOR_PROPIO();
     QFETCH(QString, sql);
     QFETCH(QString, mensaje);
     QFETCH(QString, codigo);

@@ -535,6 +535,7 @@ void PruebaEstacionesPi::derechos()
 // the verifier is neither in the error, with its context, nor in the log.
 void PruebaEstacionesPi::secretoFuera()
 {
+    REQUIERE_SERVIDOR_PROPIO();
     Escena e;
     PREPARAR(e);
     const QString id = e.estacion(u"CANDADO"_s);

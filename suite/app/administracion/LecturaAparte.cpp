@@ -2,6 +2,7 @@
 
 #include "ConexionBd.h"
 #include "ConexionPg.h"
+#include "HiloSuelto.h"
 #include "TextoErrorAd.h"
 
 #include <QSqlDatabase>
@@ -22,12 +23,14 @@ void LecturaAparte::correr(const ConexionBd &conexion, const QString &nombre,
     clave.borrar();
 }
 
-void lanzarAparte(const QString &nombre, std::function<void()> cuerpo, QObject *receptor,
-                  std::function<void()> alTerminar)
+void lanzarAparte(const QString &nombre, std::shared_ptr<LecturaAparte> lectura, std::function<void()> cuerpo,
+                  QObject *receptor, std::function<void()> alTerminar)
 {
     QThread *hilo = QThread::create(std::move(cuerpo));
     hilo->setObjectName(nombre);
-    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    // The program's end waits for it, within its bound: its connection must
+    // not outlive the driver.
+    vigilarHilo(hilo, [lectura = std::move(lectura)] { lectura->cancelacion.pedir(); });
     QObject::connect(hilo, &QThread::finished, receptor, std::move(alTerminar));
     hilo->start();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ConexionBd;
 class QObject;
@@ -35,5 +36,6 @@ struct LecturaAparte
 
 // Runs `cuerpo` on a new thread named `nombre`; `alTerminar` runs afterwards
 // in a turn of `receptor`'s event loop, unless the receptor is gone by then.
-void lanzarAparte(const QString &nombre, std::function<void()> cuerpo, QObject *receptor,
-                  std::function<void()> alTerminar);
+// The program's end may cancel `lectura`'s statement, past its bound.
+void lanzarAparte(const QString &nombre, std::shared_ptr<LecturaAparte> lectura, std::function<void()> cuerpo,
+                  QObject *receptor, std::function<void()> alTerminar);

@@ -186,7 +186,7 @@ void ModeloCuentas::actualizar()
             return true;
         });
     };
-    lanzarAparte(u"cuentasAparte"_s, cuerpo, this, [this, aparte] {
+    lanzarAparte(u"cuentasAparte"_s, aparte, cuerpo, this, [this, aparte] {
         if (m_aparte != aparte)
             return;
         m_aparte.reset();
@@ -195,6 +195,11 @@ void ModeloCuentas::actualizar()
             m_mensajeEsError = true;
         } else {
             aplicar(aparte->leido);
+            // Read again once the server is back: its absence is no longer news.
+            if (m_mensajeEsError && m_mensaje == u"Sin conexión a la base"_s) {
+                m_mensaje.clear();
+                m_mensajeEsError = false;
+            }
         }
         Q_EMIT cambio();
     });

@@ -208,7 +208,7 @@ void ModeloPermisos::actualizarAparte()
             return leer(db, &aparte.lectura, &aparte.error, &aparte.codigo, &aparte.cancelacion);
         });
     };
-    lanzarAparte(u"permisosAparte"_s, cuerpo, this, [this, aparte, generacion] {
+    lanzarAparte(u"permisosAparte"_s, aparte, cuerpo, this, [this, aparte, generacion] {
         --m_leyendoAparte;
         if (generacion != m_generacion)
             return;
@@ -245,7 +245,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
         }
         if (q.exec(sql))
             return true;
-        *error = textoErrorAd(q.lastError());
+        *error = textoErrorAd(q.lastError(), db);
         *codigo = q.lastError().nativeErrorCode();
         return false;
     };
@@ -640,7 +640,7 @@ bool ModeloPermisos::guardar()
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     if (!db.transaction()) {
-        mostrarErrorSql(db.lastError());
+        fijarMensaje(textoErrorAd(db.lastError(), db), true);
         return false;
     }
 
@@ -655,7 +655,7 @@ bool ModeloPermisos::guardar()
             if (q.exec())
                 return true;
         }
-        const QString texto = textoErrorAd(q.lastError());
+        const QString texto = textoErrorAd(q.lastError(), db);
         db.rollback();
         fijarMensaje(u"No se guardó nada. %1: %2"_s.arg(que, texto), true);
         return false;
@@ -690,7 +690,7 @@ bool ModeloPermisos::guardar()
     }
 
     if (!db.commit()) {
-        const QString texto = textoErrorAd(db.lastError());
+        const QString texto = textoErrorAd(db.lastError(), db);
         db.rollback();
         fijarMensaje(u"No se guardó nada: %1"_s.arg(texto), true);
         return false;

@@ -136,7 +136,7 @@ void ModeloRaspberry::leerAparte(bool reintento)
             return true;
         });
     };
-    lanzarAparte(u"raspberryAparte"_s, cuerpo, this, [this, aparte] {
+    lanzarAparte(u"raspberryAparte"_s, aparte, cuerpo, this, [this, aparte] {
         if (m_aparte != aparte)
             return;
         m_aparte.reset();

@@ -1,5 +1,6 @@
 #include "TextoErrorAd.h"
 
+#include "AvisoConexion.h"
 #include "ConexionBd.h"
 #include "MensajeServidor.h"
 #include "guardasSql.h"
@@ -26,12 +27,26 @@ QString textoErrorAd(const QSqlError &error)
     return textoErrorAd(base.isEmpty() ? error.text() : base, error.nativeErrorCode());
 }
 
+QString textoErrorAd(const QSqlError &error, const QSqlDatabase &db)
+{
+    if (!esConexionPerdida(error, db))
+        return textoErrorAd(error);
+    AvisoConexion::notar();
+    return textoConexionPerdida();
+}
+
 bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena, QString *error)
 {
     if (QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen())
         return true;
-    if (!conexion.abrir(nombre, error, contrasena))
+    QString motivo;
+    if (!conexion.abrir(nombre, &motivo, contrasena)) {
+        if (!esFalloDeAutenticacion(motivo))
+            AvisoConexion::notar();
+        if (error)
+            *error = motivo;
         return false;
+    }
     if (acotarEspera(QSqlDatabase::database(nombre, false), kEsperaSentenciaMs, false))
         return true;
     cerrarConexion(nombre);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QSqlDatabase;
 class QSqlError;
 
 // What the Administración models show of a failed statement: a refusal for
@@ -13,6 +14,8 @@ class QSqlError;
 // so rights are told by the text, not the code.
 QString textoErrorAd(const QString &texto, const QString &codigo = {});
 QString textoErrorAd(const QSqlError &error);
+// With the statement's connection: also a server gone without a SQLSTATE.
+QString textoErrorAd(const QSqlError &error, const QSqlDatabase &db);
 
 struct ConexionBd;
 

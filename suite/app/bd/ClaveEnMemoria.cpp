@@ -48,13 +48,25 @@ void ClaveEnMemoria::tomar(QString &&clave)
 
 void ClaveEnMemoria::borrar()
 {
-    if (!m_texto.isEmpty() && m_texto.isDetached()) {
-        QChar *datos = m_texto.data();
-        std::fill(datos, datos + m_texto.size(), QChar(0));
-        if (const Vigia vigia = s_vigia.load())
-            vigia(datos, m_texto.size());
-    }
+    if (!m_texto.isEmpty() && m_texto.isDetached())
+        ceros(m_texto.data());
     m_texto.clear();
+}
+
+void ClaveEnMemoria::borrarCompartida()
+{
+    // Only a buffer of our own making is written: a literal's characters
+    // (no allocation behind them) are read-only.
+    if (!m_texto.isEmpty() && m_texto.data_ptr().d_ptr())
+        ceros(const_cast<QChar *>(m_texto.constData()));
+    m_texto.clear();
+}
+
+void ClaveEnMemoria::ceros(QChar *datos)
+{
+    std::fill(datos, datos + m_texto.size(), QChar(0));
+    if (const Vigia vigia = s_vigia.load())
+        vigia(datos, m_texto.size());
 }
 
 void ClaveEnMemoria::fijarVigia(Vigia vigia)

@@ -26,6 +26,10 @@ public:
     // buffer; the driver holds a reference to a connection's password until
     // the connection is removed, so call this after removing it.
     void borrar();
+    // Zeros over the characters even when other holders share them (a
+    // connection the driver keeps, a model let go that is not deleted yet):
+    // for a logout, after which no holder may use the password.
+    void borrarCompartida();
     const QString &texto() const { return m_texto; }
     bool isEmpty() const { return m_texto.isEmpty(); }
 
@@ -34,5 +38,7 @@ public:
     static void fijarVigia(Vigia vigia);
 
 private:
+    void ceros(QChar *datos);
+
     QString m_texto;
 };

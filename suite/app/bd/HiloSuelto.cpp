@@ -2,39 +2,68 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcHilos, "ulmavera.hilos")
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
 namespace {
 
+struct Suelto
+{
+    QThread *hilo = nullptr;
+    std::function<void()> cancelar;
+    bool guardado = false;
+};
+
 QMutex s_candadoSueltos;
-QList<QThread *> s_sueltos;
+QList<Suelto> s_sueltos;
+int s_guardados = 0;
 bool s_esperaAlSalir = false;
 
 // True only for the one caller that took it off the list, who deletes it.
 bool retirar(QThread *hilo)
 {
-    const QMutexLocker candado(&s_candadoSueltos);
-    return s_sueltos.removeOne(hilo);
+    bool eraGuardado = false;
+    {
+        const QMutexLocker candado(&s_candadoSueltos);
+        const auto it = std::find_if(s_sueltos.begin(), s_sueltos.end(),
+                                     [hilo](const Suelto &s) { return s.hilo == hilo; });
+        if (it == s_sueltos.end())
+            return false;
+        eraGuardado = it->guardado;
+        if (eraGuardado)
+            --s_guardados;
+        s_sueltos.erase(it);
+    }
+    if (eraGuardado && QCoreApplication::instance())
+        Q_EMIT AvisoGuardados::instancia()->cambio();
+    return true;
 }
 
 // Inside QCoreApplication's destructor, whose event loop will not delete them.
+// A program that did not end them itself (a test) still goes within a bound.
 void esperarAlSalir()
 {
-    esperarHilosSueltos();
-    const QMutexLocker candado(&s_candadoSueltos);
-    qDeleteAll(s_sueltos);
-    s_sueltos.clear();
+    terminarHilosSueltos(10s, 2s);
 }
 
-}  // namespace
-
-void soltarHilo(QThread *hilo)
+void registrar(QThread *hilo, std::function<void()> cancelar, bool guardado)
 {
-    hilo->setParent(nullptr);
     {
         const QMutexLocker candado(&s_candadoSueltos);
-        s_sueltos.append(hilo);
+        s_sueltos.append({hilo, std::move(cancelar), guardado});
+        if (guardado)
+            ++s_guardados;
         if (!s_esperaAlSalir) {
             qAddPostRoutine(esperarAlSalir);
             s_esperaAlSalir = true;
@@ -46,10 +75,48 @@ void soltarHilo(QThread *hilo)
         if (retirar(hilo))
             hilo->deleteLater();
     });
+    if (guardado)
+        Q_EMIT AvisoGuardados::instancia()->cambio();
+}
+
+}  // namespace
+
+void soltarHilo(QThread *hilo, std::function<void()> cancelar)
+{
+    hilo->setParent(nullptr);
+    registrar(hilo, std::move(cancelar), false);
     hilo->requestInterruption();
     hilo->quit();
     if (hilo->isFinished() && retirar(hilo))
         hilo->deleteLater();
+}
+
+void vigilarHilo(QThread *hilo, std::function<void()> cancelar)
+{
+    registrar(hilo, std::move(cancelar), false);
+}
+
+void vigilarGuardado(QThread *hilo, std::function<void()> cancelar)
+{
+    registrar(hilo, std::move(cancelar), true);
+}
+
+AvisoGuardados *AvisoGuardados::instancia()
+{
+    // Lives as long as the application, on its thread.
+    static AvisoGuardados *aviso = [] {
+        auto *a = new AvisoGuardados;
+        a->moveToThread(QCoreApplication::instance()->thread());
+        a->setParent(QCoreApplication::instance());
+        return a;
+    }();
+    return aviso;
+}
+
+int AvisoGuardados::enCurso() const
+{
+    const QMutexLocker candado(&s_candadoSueltos);
+    return s_guardados;
 }
 
 bool esperarHilosSueltos(QDeadlineTimer plazo)
@@ -57,10 +124,56 @@ bool esperarHilosSueltos(QDeadlineTimer plazo)
     QList<QThread *> hilos;
     {
         const QMutexLocker candado(&s_candadoSueltos);
-        hilos = s_sueltos;
+        for (const Suelto &s : std::as_const(s_sueltos))
+            hilos.append(s.hilo);
     }
     bool todos = true;
     for (QThread *hilo : std::as_const(hilos))
         todos = hilo->wait(plazo) && todos;
     return todos;
+}
+
+bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::milliseconds trasCancelar)
+{
+    if (!esperarHilosSueltos(QDeadlineTimer(plazo))) {
+        // A statement the server still runs ends at its cancel; a save so
+        // cancelled is rolled back whole.
+        QList<std::function<void()>> cancelaciones;
+        {
+            const QMutexLocker candado(&s_candadoSueltos);
+            for (const Suelto &s : std::as_const(s_sueltos)) {
+                if (s.cancelar && !s.hilo->isFinished())
+                    cancelaciones.append(s.cancelar);
+            }
+        }
+        // Each on a thread of its own that is not waited for: a cancel
+        // request crosses the same network, and may get no answer either.
+        for (const auto &cancelar : std::as_const(cancelaciones))
+            std::thread(cancelar).detach();
+        esperarHilosSueltos(QDeadlineTimer(trasCancelar));
+    }
+    const QMutexLocker candado(&s_candadoSueltos);
+    // A QThread destroyed while it runs ends the process on the spot: the
+    // stuck ones are left alone, and not waited for again.
+    QList<Suelto> quedan;
+    for (const Suelto &s : std::as_const(s_sueltos)) {
+        if (s.hilo->isFinished())
+            delete s.hilo;
+        else
+            quedan.append(s);
+    }
+    s_sueltos.clear();
+    s_guardados = 0;
+    if (!quedan.isEmpty())
+        qCWarning(lcHilos).noquote() << u"El programa termina con %1 hilos que no respondieron."_s.arg(quedan.size());
+    return quedan.isEmpty();
+}
+
+int salirDelPrograma(int codigo, bool sinAtascos)
+{
+    if (!terminarHilosSueltos(5s, 2s) || !sinAtascos) {
+        std::fflush(nullptr);
+        std::_Exit(codigo);
+    }
+    return codigo;
 }

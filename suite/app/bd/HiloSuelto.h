@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QObject>
 #include <QThreadPool>
 
+#include <chrono>
+#include <functional>
 #include <utility>
 
 class QThread;
@@ -12,11 +15,43 @@ class QThread;
 // has, and the program's end waits for it, so that no thread still uses a
 // connection while the program goes. Its worker must go with the thread
 // (deleteLater on `finished`), taking its connection and password along.
-void soltarHilo(QThread *hilo);
+// `cancelar`, from any thread, cancels the statement it may be waiting on.
+void soltarHilo(QThread *hilo, std::function<void()> cancelar = {});
+
+// A thread that ends by itself (a read or a save apart) and deletes itself
+// once it has; the program's end waits for it as for one let go. A save is
+// counted apart: the window does not close while one is being written.
+// Call before the thread starts.
+void vigilarHilo(QThread *hilo, std::function<void()> cancelar = {});
+void vigilarGuardado(QThread *hilo, std::function<void()> cancelar);
+
+// Says, on the window's thread, when the count of saves under way changes.
+class AvisoGuardados : public QObject
+{
+    Q_OBJECT
+public:
+    static AvisoGuardados *instancia();
+    int enCurso() const;
+
+Q_SIGNALS:
+    void cambio();
+};
 
 // Waits for every thread let go so far; false when one still runs at the
 // deadline. On the thread the program started on.
 bool esperarHilosSueltos(QDeadlineTimer plazo = QDeadlineTimer(QDeadlineTimer::Forever));
+
+// The program's end: waits for them within `plazo`, cancels the statements of
+// those still running, waits `trasCancelar` more, and deletes those that
+// ended. True when none is left; the ones left are stuck (a read the network
+// never answers) and are not waited for again.
+bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::milliseconds trasCancelar);
+
+// The program's last step, with its application still there: the threads let
+// go end within their bound or are cancelled; when one is stuck (or `sinAtascos`
+// says an earlier step left one), the process goes at once, without the
+// destructors such a thread still uses. Otherwise returns `codigo`.
+int salirDelPrograma(int codigo, bool sinAtascos = true);
 
 // Frees a large value on a worker thread. A plant's catalogue or permissions
 // took the window's thread tens of milliseconds to free in the turn that let

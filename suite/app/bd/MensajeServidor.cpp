@@ -1,5 +1,7 @@
 #include "MensajeServidor.h"
 
+#include "AvisoConexion.h"
+#include "ConexionBd.h"
 #include "ConexionPg.h"
 #include "guardasSql.h"
 
@@ -36,6 +38,14 @@ QString mensajeDelServidor(const QSqlError &error)
     return mensajeDelServidor(texto, error.nativeErrorCode());
 }
 
+QString mensajeDelServidor(const QSqlError &error, const QSqlDatabase &db)
+{
+    if (!esConexionPerdida(error, db))
+        return mensajeDelServidor(error);
+    AvisoConexion::notar();
+    return textoConexionPerdida();
+}
+
 bool esCodigoDeConexionPerdida(const QString &codigo)
 {
     return codigo.startsWith(u"08") || codigo.startsWith(u"57P");
@@ -57,3 +67,13 @@ bool esConexionPerdida(const QString &codigo, const QSqlDatabase &db)
 }
 
 QString textoConexionPerdida() { return u"Se perdió la conexión con la base. Vuelve a intentarlo."_s; }
+
+QString textoAperturaFallida(const QString &errorApertura)
+{
+    if (esFalloDeAutenticacion(errorApertura) || esErrorDeCifrado(errorApertura))
+        return u"Sin conexión a la base: %1"_s.arg(mensajeDelServidor(errorApertura));
+    AvisoConexion::notar();
+    return textoSinServidor();
+}
+
+QString textoSinServidor() { return u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s; }

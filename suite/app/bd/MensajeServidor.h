@@ -16,6 +16,9 @@ QString mensajeDelServidor(const QString &texto);
 // the server's language.
 QString mensajeDelServidor(const QString &texto, const QString &codigo);
 QString mensajeDelServidor(const QSqlError &error);
+// With the connection the statement ran on: also a connection the server
+// dropped without a word (stopped, crashed, a link reset) reads as lost.
+QString mensajeDelServidor(const QSqlError &error, const QSqlDatabase &db);
 
 // Whether the connection is gone: the driver's own connection error, a broken
 // link (SQLSTATE class 08), or a server that ended it (class 57P: restarted or
@@ -30,3 +33,9 @@ bool esConexionPerdida(const QSqlError &error, const QSqlDatabase &db);
 bool esConexionPerdida(const QString &codigo, const QSqlDatabase &db);
 
 QString textoConexionPerdida();
+
+// A connection that did not open, in the Suite's words: an account refused
+// and a failed TLS check keep the opener's text, which says what to mend;
+// any other cause (a server stopped, refusing, out of reach) reads the same.
+QString textoAperturaFallida(const QString &errorApertura);
+QString textoSinServidor();

@@ -6,6 +6,7 @@
 # server's failure, the SCRAM verifier and provisional passwords, and the schema
 # steps of the company base.
 target_sources(ulmavera_suite PRIVATE
+    bd/AvisoConexion.h bd/AvisoConexion.cpp
     bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
     bd/ConexionBd.h bd/ConexionBd.cpp
     bd/ConexionPg.h bd/ConexionPg.cpp

@@ -1,5 +1,7 @@
 #include "LectorEstructura.h"
 
+#include "ConexionPg.h"
+#include "MensajeServidor.h"
 #include "dashboards/etiquetasTabla.h"
 #include "guardasSql.h"
 
@@ -75,8 +77,7 @@ bool ejecutar(QSqlQuery &q, const QString &plantilla, QString *error)
     q.setForwardOnly(true);
     if (q.exec(plantilla.arg(kFiltro)))
         return true;
-    const QString espera = textoEspera(q.lastError().nativeErrorCode());
-    *error = espera.isEmpty() ? q.lastError().text() : espera;
+    *error = mensajeDelServidor(q.lastError());
     return false;
 }
 
@@ -125,16 +126,23 @@ void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
     QString error;
     Lectura lectura;
     bool bien = false;
+    bool pide = false;
     {
         bien = bd.abrir(m_nombreConexion, &error, contrasena);
-        if (bien) {
+        if (!bien) {
+            pide = pidePassword(error);
+            error = textoAperturaFallida(error);
+        } else {
             QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
             // A catalogue held whole (a VACUUM FULL of it) leaves the diagram
             // waiting with a word, not for ever.
             bien = acotarEspera(db, kEsperaSentenciaMs, false);
             if (!bien)
-                error = db.lastError().text();
+                error = mensajeDelServidor(db.lastError(), db);
             bien = bien && leerTodo(db, lectura, &error);
+            // A server gone without a word under the read.
+            if (!bien && conexionRota(db))
+                error = textoConexionPerdida();
             db.close();
         }
     }
@@ -142,7 +150,7 @@ void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
     // new password is always taken by the next one.
     QSqlDatabase::removeDatabase(m_nombreConexion);
     if (!bien) {
-        Q_EMIT fallo(error, pidePassword(error));
+        Q_EMIT fallo(error, pide);
         return;
     }
     QList<TablaCat> tablas = armarCatalogo(lectura.columnas, lectura.restricciones);

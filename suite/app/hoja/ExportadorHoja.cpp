@@ -2,6 +2,7 @@
 
 #include "CancelacionExportacion.h"
 #include "EscritorTabla.h"
+#include "MensajeServidor.h"
 #include "correrExportacion.h"
 
 #include <QDir>
@@ -69,7 +70,7 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
         ResultadoExportacion r;
         QString error;
         if (!consulta.conexion.abrir(nombre, &error, consulta.contrasena.texto())) {
-            r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
+            r.mensaje = textoAperturaFallida(error);
         } else {
             QSqlDatabase db = QSqlDatabase::database(nombre, false);
             r = correrExportacion(db, consulta, ruta, formato, limite, *cancelado, [yo](double fraccion) {

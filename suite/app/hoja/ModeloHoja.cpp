@@ -42,6 +42,11 @@ QString ModeloHoja::textoError(const QSqlError &error)
     return mensajeDelServidor(error);
 }
 
+QString ModeloHoja::textoError(const QSqlError &error, const QSqlDatabase &db)
+{
+    return mensajeDelServidor(error, db);
+}
+
 ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QObject *parent)
     : QAbstractTableModel(parent)
     , m_conexion(conexion)
@@ -85,14 +90,14 @@ bool ModeloHoja::asegurarConexion()
     const QString contrasena = contrasenaLocal ? contrasenaLocal() : m_contrasena.texto();
     QString error;
     if (!m_conexion.abrir(m_nombreConexion, &error, contrasena)) {
-        fijarMensaje(u"Sin conexión a la base: %1"_s.arg(error), true);
+        fijarMensaje(textoAperturaFallida(error), true);
         return false;
     }
     // Every statement of this connection runs on the window's thread: none
     // waits for a lock or runs without a bound.
     if (abierta || acotarEspera(bd(), kEsperaVentanaMs, false))
         return true;
-    const QString texto = textoError(bd().lastError());
+    const QString texto = textoError(bd().lastError(), bd());
     bd().close();
     fijarMensaje(u"Sin conexión a la base: %1"_s.arg(texto.isEmpty() ? u"no aceptó un límite de espera"_s : texto),
                  true);

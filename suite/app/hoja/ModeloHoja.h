@@ -229,6 +229,7 @@ public:
     // in the shared words (mensajeDelServidor).
     static QString textoError(const QString &texto);
     static QString textoError(const QSqlError &error);
+    static QString textoError(const QSqlError &error, const QSqlDatabase &db);
 
 private:
     friend class LectorHoja;

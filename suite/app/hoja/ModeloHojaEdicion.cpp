@@ -2,6 +2,9 @@
 // added and removed, and the one transaction that writes all of it.
 #include "ModeloHoja.h"
 
+#include "CancelacionExportacion.h"
+#include "HiloSuelto.h"
+
 #include "Permisos.h"
 #include "numerosEscritos.h"
 #include "turnos.h"
@@ -443,6 +446,8 @@ bool ModeloHoja::guardar()
     // rows. The thread ends alone, within its statements' bound: the sheet
     // never waits for it, and a sheet gone meanwhile gets no result.
     PlanGuardado plan = planGuardado();
+    const auto cancelacion = std::make_shared<CancelacionExportacion>();
+    plan.cancelacion = cancelacion;
     m_guardando = true;
     Q_EMIT guardandoChanged();
     QThread *hilo = QThread::create([buzon = m_buzon, plan = std::move(plan), columnas = m_columnas, filas = m_filas,
@@ -455,7 +460,9 @@ bool ModeloHoja::guardar()
         if (ModeloHoja *hoja = buzon->hoja)
             QMetaObject::invokeMethod(hoja, [hoja, r] { hoja->alTerminarGuardado(r); }, Qt::QueuedConnection);
     });
-    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    // Nor does the program end under it: it waits for the commit or the
+    // rollback, and cancels only a save past the bound of its end.
+    vigilarGuardado(hilo, [cancelacion] { cancelacion->pedir(); });
     hilo->start();
     return true;
 }

@@ -1,5 +1,8 @@
 #include "correrGuardado.h"
 
+#include "CancelacionExportacion.h"
+#include "ConexionPg.h"
+#include "MensajeServidor.h"
 #include "ModeloHoja.h"
 #include "Permisos.h"
 #include "turnos.h"
@@ -30,11 +33,11 @@ std::optional<QString> revisarTurnos(QSqlDatabase db, const QString &tablaCitada
 {
     QSqlQuery &seguridad = consultas.emplace_back(db);
     if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
-        return ModeloHoja::textoError(seguridad.lastError());
+        return ModeloHoja::textoError(seguridad.lastError(), db);
     QSqlQuery &q = consultas.emplace_back(db);
     q.setForwardOnly(true);
     if (!q.exec(u"SELECT nombre::text, inicio::time, fin::time FROM "_s + tablaCitada + u" ORDER BY inicio, nombre"_s))
-        return ModeloHoja::textoError(q.lastError());
+        return ModeloHoja::textoError(q.lastError(), db);
     QList<Turno> lista;
     while (q.next())
         lista.append({q.value(0).toString(), q.value(1).toTime(), q.value(2).toTime()});
@@ -84,7 +87,7 @@ std::optional<Error> bloquearFamilia(QSqlDatabase db, const QString &tablaCitada
     for (int vuelta = 0; vuelta < kVueltasBloqueo; ++vuelta) {
         QSqlQuery &bloqueo = consultas.emplace_back(db);
         if (!bloqueo.exec(u"LOCK TABLE "_s + tablaCitada + u" IN "_s + modo + u" MODE"_s))
-            return Error{bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError())};
+            return Error{bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError(), db)};
         const std::optional<QVariant> ahora = preguntar(db, kMiembros, {tablaCitada}, consultas);
         if (!ahora)
             return Error{{}, textoSinRevisar()};
@@ -118,7 +121,7 @@ std::optional<Error> bloquear(QSqlDatabase db, const PlanGuardado &plan, std::li
     }
     QSqlQuery &bloqueo = consultas.emplace_back(db);
     if (!bloqueo.exec(u"LOCK TABLE "_s + tabla + u" IN ROW EXCLUSIVE MODE"_s))
-        return Error{bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError())};
+        return Error{bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError(), db)};
     return std::nullopt;
 }
 
@@ -148,7 +151,7 @@ std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &p
                               QSqlQuery **hecha) -> std::optional<Error> {
         QSqlQuery &seguridad = consultas.emplace_back(db);
         if (!seguridad.exec(u"SET LOCAL row_security = off"_s)) {
-            const QString texto = ModeloHoja::textoError(seguridad.lastError());
+            const QString texto = ModeloHoja::textoError(seguridad.lastError(), db);
             return Error{seguridad.lastError().nativeErrorCode(),
                          texto.isEmpty() ? u"No se pudo apagar la seguridad de renglones"_s : texto};
         }
@@ -158,7 +161,7 @@ std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &p
             q.addBindValue(v);
         bien = bien && q.exec();
         if (!bien)
-            return Error{q.lastError().nativeErrorCode(), ModeloHoja::textoError(q.lastError())};
+            return Error{q.lastError().nativeErrorCode(), ModeloHoja::textoError(q.lastError(), db)};
         if (hecha)
             *hecha = &q;
         return std::nullopt;
@@ -167,7 +170,7 @@ std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &p
     {
         QSqlQuery &seguridad = consultas.emplace_back(db);
         if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
-            return fallo(ModeloHoja::textoError(seguridad.lastError()));
+            return fallo(ModeloHoja::textoError(seguridad.lastError(), db));
     }
     if (!plan.enLocal) {
         // A department's family is held before anything plans or writes it;
@@ -210,7 +213,7 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
     std::list<QSqlQuery> consultas;
     if (!db.transaction()) {
         ResultadoGuardado r;
-        r.mensaje = ModeloHoja::textoError(db.lastError());
+        r.mensaje = ModeloHoja::textoError(db.lastError(), db);
         return r;
     }
     // A lock someone keeps (a department's open transaction) or a statement
@@ -224,9 +227,15 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
         fallo = escribir(db, plan, consultas);
     if (!fallo && !db.commit()) {
         fallo = ResultadoGuardado{};
-        fallo->mensaje = ModeloHoja::textoError(db.lastError());
+        fallo->mensaje = ModeloHoja::textoError(db.lastError(), db);
     }
     if (fallo) {
+        // A server gone without a word leaves the statement's error without
+        // SQLSTATE: the connection's state tells it.
+        if (fallo->deSentencia && esConexionPerdida(fallo->codigo, db)) {
+            fallo->deSentencia = false;
+            fallo->mensaje = textoConexionPerdida();
+        }
         db.rollback();
         consultas.clear();
         fallo->enTransaccion = true;
@@ -246,10 +255,14 @@ ResultadoGuardado correrGuardado(const PlanGuardado &plan)
     ResultadoGuardado r;
     QString error;
     if (!plan.conexion.abrir(plan.nombreConexion, &error, plan.contrasena.texto())) {
-        r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
+        r.mensaje = textoAperturaFallida(error);
     } else {
         QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
+        if (plan.cancelacion)
+            plan.cancelacion->vigilar(conexionPg(db));
         r = enTransaccion(db, plan);
+        if (plan.cancelacion)
+            plan.cancelacion->soltar();
         db.close();
     }
     QSqlDatabase::removeDatabase(plan.nombreConexion);

@@ -11,6 +11,9 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
+
+class CancelacionExportacion;
 
 // A sheet's save as plain values, so that it can run on a thread of its own:
 // the statements in the order they are written, each with the row it belongs
@@ -39,6 +42,9 @@ struct PlanGuardado
     bool turnos = false;
     bool revisarTurnos = false;  // the table has the three columns the check reads
     QList<SentenciaGuardado> sentencias;
+    // Lets the program's end cancel a save that outlived its bound: the
+    // server then rolls it back whole.
+    std::shared_ptr<CancelacionExportacion> cancelacion;
     // For tests, with the save's connection: between the reservation's lock
     // and its judgement, and between the judgement and the first write.
     std::function<void(QSqlDatabase)> trasBloquear;

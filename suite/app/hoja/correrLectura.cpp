@@ -1,5 +1,7 @@
 #include "correrLectura.h"
 
+#include "ConexionPg.h"
+#include "MensajeServidor.h"
 #include "ModeloHoja.h"
 #include "Permisos.h"
 #include "filtrosHoja.h"
@@ -145,7 +147,7 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
         q.addBindValue(r->esquema);
         q.addBindValue(r->nombre);
         if (!q.exec() || !q.next()) {
-            const QString error = q.lastError().isValid() ? ModeloHoja::textoError(q.lastError()) : QString();
+            const QString error = q.lastError().isValid() ? ModeloHoja::textoError(q.lastError(), db) : QString();
             r->mensaje = error.isEmpty() ? u"No existe la tabla %1"_s.arg(plan.tabla) : error;
             return std::nullopt;
         }
@@ -171,7 +173,7 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
               "WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s);
     q.addBindValue(oid);
     if (!q.exec()) {
-        r->mensaje = ModeloHoja::textoError(q.lastError());
+        r->mensaje = ModeloHoja::textoError(q.lastError(), db);
         return std::nullopt;
     }
     while (q.next()) {
@@ -211,7 +213,7 @@ bool empezarLecturaHoja(QSqlDatabase db, const QString &tablaCitada, bool enLoca
 {
     QSqlQuery inicio(db);
     if (!inicio.exec(u"BEGIN READ ONLY"_s)) {
-        *error = ModeloHoja::textoError(inicio.lastError());
+        *error = ModeloHoja::textoError(inicio.lastError(), db);
         return false;
     }
     if (esperaMs > 0 && !acotarEspera(db, esperaMs, true)) {
@@ -224,7 +226,7 @@ bool empezarLecturaHoja(QSqlDatabase db, const QString &tablaCitada, bool enLoca
     if (reservarLectura(db, tablaCitada, enLocal, &texto))
         return true;
     terminarLectura(db);
-    *error = ModeloHoja::textoError(texto);
+    *error = conexionRota(db) ? textoConexionPerdida() : ModeloHoja::textoError(texto);
     return false;
 }
 
@@ -341,7 +343,7 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
             filas.addBindValue(v);
         bien = bien && filas.exec();
         if (!bien) {
-            *error = ModeloHoja::textoError(filas.lastError());
+            *error = ModeloHoja::textoError(filas.lastError(), db);
             terminarLectura(db);
             return false;
         }
@@ -435,7 +437,7 @@ ResultadoLectura leerAbriendo(const PlanLectura &plan, bool abierta)
     ResultadoLectura r;
     QString error;
     if (!plan.conexion.abrir(plan.nombreConexion, &error, plan.contrasena.texto())) {
-        r.mensaje = u"Sin conexión a la base: %1"_s.arg(error);
+        r.mensaje = textoAperturaFallida(error);
         return r;
     }
     QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
@@ -445,7 +447,7 @@ ResultadoLectura leerAbriendo(const PlanLectura &plan, bool abierta)
     // The same bound as the sheet's own connection: an opening gives up on a
     // held table as soon as a filter on the window would.
     if (!abierta && !acotarEspera(db, ModeloHoja::kEsperaVentanaMs, false)) {
-        const QString texto = ModeloHoja::textoError(db.lastError());
+        const QString texto = ModeloHoja::textoError(db.lastError(), db);
         r.mensaje = u"Sin conexión a la base: %1"_s.arg(texto.isEmpty() ? u"no aceptó un límite de espera"_s : texto);
         db.close();
         return r;

@@ -1,6 +1,7 @@
 #include "Sesion.h"
 
 #include "AlmacenMemoria.h"
+#include "AvisoConexion.h"
 #include "Apariencia.h"
 #include "AyudasSesion.h"
 #include "ConexionBd.h"
@@ -37,6 +38,7 @@ Sesion::Sesion(const Configuracion *configuracion, const QString &rutaIni, QQmlE
 
     m_reloj->fijarOrigenTexto(horaGuardada(m_rutaIni));
     m_vigilante = new VigilanteSesion(this);
+    connect(AvisoConexion::instancia(), &AvisoConexion::perdida, this, &Sesion::alPerderConexion);
 }
 
 Sesion::~Sesion()

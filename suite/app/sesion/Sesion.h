@@ -24,6 +24,7 @@
 #include "tablero/ServicioCapitan.h"
 #include "tablero/TableroModel.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -84,6 +85,8 @@ class Sesion : public QObject
     // What the local server's programs are doing now (they run off the GUI
     // thread, which keeps drawing); empty when they rest.
     Q_PROPERTY(QString trabajoLocal READ trabajoLocal NOTIFY trabajoLocalChanged)
+    // Why the window has not closed yet (a save under way); empty otherwise.
+    Q_PROPERTY(QString avisoCierre READ avisoCierre NOTIFY avisoCierreChanged)
     Q_PROPERTY(bool puedeCambiarEstructura READ puedeCambiarEstructura NOTIFY baseEChanged)
     Q_PROPERTY(bool puedeCrearTablas READ puedeCrearTablas NOTIFY baseEChanged)
     Q_PROPERTY(QString destinoProduccion READ destinoProduccion NOTIFY autenticadoChanged)
@@ -207,6 +210,7 @@ public:
     QVariantList basesDisponibles() const;
 
     QString trabajoLocal() const { return m_trabajoLocal; }
+    QString avisoCierre() const { return m_avisoCierre; }
 
     // State the screens do not read, for the program and its tests.
     AlmacenClaves *almacen() const { return m_almacen.get(); }
@@ -236,6 +240,14 @@ public:
     Q_INVOKABLE bool entrar(const QString &usuario, const QString &contrasena,
                             const QString &usuarioProduccion = QString());
     Q_INVOKABLE void salir();
+    // True when the program may close now. Otherwise a save is being written:
+    // the window says it closes once saved, and cierreListo follows the save's
+    // commit or rollback.
+    Q_INVOKABLE bool pedirCierre();
+    // A signal to end (SIGTERM, SIGINT, SIGHUP): the event loop quits as the
+    // window's closing would, once the saves under way are written; a second
+    // one does not wait for them.
+    void terminarPorSenal();
     Q_INVOKABLE void arrancar();
     Q_INVOKABLE bool fijarCuentaLocal(const QString &usuario, const QString &contrasena);
     Q_INVOKABLE bool conectarEmpresa(const QString &host, int puerto, const QString &base, const QString &usuario,
@@ -264,6 +276,8 @@ Q_SIGNALS:
     void temaChanged();
     void redLocalChanged();
     void trabajoLocalChanged();
+    void avisoCierreChanged();
+    void cierreListo();
     void errorEntradaChanged();
     void abiertosChanged();
     void carpetasTableroChanged();
@@ -426,6 +440,20 @@ private:
     VigilanteSesion *m_vigilante = nullptr;
     std::unique_ptr<ProveedorLocal> m_proveedorLocal;
     QString m_trabajoLocal;
+    QString m_avisoCierre;
+    bool m_salirTrasGuardar = false;
+    bool m_senalRecibida = false;
+    void alCambiarGuardados();
+    // Whether the company still answers, after a road found a server gone;
+    // while it does not, asked again every few seconds.
+    void alPerderConexion();
+    QTimer *temporizadorServidor();
+    void revisarServidorEmpresa();
+    void alRevisarServidor(bool conectada);
+    void refrescarTrasVolver();
+    QTimer *m_temporizadorServidor = nullptr;
+    bool m_revisandoServidor = false;
+    QElapsedTimer m_ultimaRevision;
 
     // Names the work of the local server on screen for as long as it lasts.
     class OcupacionLocal

@@ -177,7 +177,7 @@ void Sesion::leerEmpresaAparte(const QString &clase, std::function<void(QSqlData
     static std::atomic<quint64> s_lecturas{0};
     const QString nombre = u"sesion_%1_%2"_s.arg(clase).arg(++s_lecturas);
     lanzarAparte(
-        u"sesion_"_s + clase,
+        u"sesion_"_s + clase, lectura,
         [lectura, leer = std::move(leer), conexion = conexionBdEmpresa(), nombre] {
             lectura->correr(conexion, nombre, [&leer](const QSqlDatabase &db) {
                 leer(db);

@@ -420,6 +420,9 @@ void Sesion::salir()
     const bool avisar = m_autenticado || !m_usuarioProduccion.isEmpty();
     // A read still on its way answers for nobody now.
     olvidarLecturasAparte();
+    m_revisandoServidor = false;
+    if (m_temporizadorServidor)
+        m_temporizadorServidor->stop();
     cerrarSecciones();
     m_historial->vaciar();
     cerrarConexion(u"sesion_entrada"_s);
@@ -427,8 +430,10 @@ void Sesion::salir()
         const OcupacionLocal ocupada(this, u"Apagando la base del Laboratorio…"_s);
         m_proveedorLocal->apagar();
     }
-    m_contrasenaLocal.borrar();
-    m_contrasenaEmpresa.borrar();
+    // The models let go keep sharing these characters until they are
+    // deleted: wiped where they lie, not only this copy.
+    m_contrasenaLocal.borrarCompartida();
+    m_contrasenaEmpresa.borrarCompartida();
     m_usuarioLocal.clear();
 
     m_conexionEmpresa = SinConectar;

@@ -8,10 +8,12 @@ target_sources(ulmavera_suite PRIVATE
     sesion/Sesion.h sesion/Sesion.cpp
     sesion/SesionBases.cpp
     sesion/SesionCarpetas.cpp
+    sesion/SesionCierre.cpp
     sesion/SesionEmpresa.cpp
     sesion/SesionEntrada.cpp
     sesion/SesionEstructuraAdministracion.cpp
     sesion/SesionSecciones.cpp
+    sesion/SesionServidor.cpp
 )
 # The generated QML type registrations include the headers by bare name.
 target_include_directories(ulmavera_suite PUBLIC ${CMAKE_CURRENT_LIST_DIR})

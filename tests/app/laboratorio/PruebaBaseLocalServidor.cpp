@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -23,6 +24,7 @@
 
 #include <functional>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -193,6 +195,59 @@ private Q_SLOTS:
         QVERIFY(m_dir->isValid());
         QVERIFY(QDir().mkpath(ruta(u"lab"_s)));
         entregar(m_dir->path());
+    }
+
+    // A stop asked from outside ends the program as closing its window does:
+    // the Laboratorio's server it found running is stopped, and the next
+    // start finds its port free.
+    void senalApagaElServidor_data()
+    {
+        QTest::addColumn<int>("senal");
+        QTest::addRow("SIGTERM") << int(SIGTERM);
+        QTest::addRow("SIGINT") << int(SIGINT);
+        QTest::addRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void senalApagaElServidor()
+    {
+        QFETCH(int, senal);
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        QVERIFY(QDir().mkpath(datos));
+        entregar(datos);
+        const quint16 puerto = puertoLibre();
+        BaseLocal base(datos, puerto, envoltorios());
+        QString error;
+        QVERIFY2(base.crear(u"ana_lab"_s, u"clave-lab"_s, &error), conDetalle(error).constData());
+        QVERIFY2(base.encender(&error), conDetalle(error).constData());
+        const auto apagarAlFinal = qScopeGuard([&base] { base.apagar(); });
+
+        QProcess programa;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(u"ULMAVERA_LAB_DIR"_s, datos);
+        entorno.insert(u"ULMAVERA_LAB_PUERTO"_s, QString::number(puerto));
+        entorno.insert(u"ULMAVERA_SIN_CARGA"_s, u"1"_s);
+        entorno.insert(u"QT_LOGGING_RULES"_s, u"ulmavera.arranque.debug=true"_s);
+        programa.setProcessEnvironment(entorno);
+        programa.setProcessChannelMode(QProcess::MergedChannels);
+        programa.start(QStringLiteral(ULMAVERA_PROGRAMA), {u"--config"_s, ruta(u"zelmora.ini"_s)});
+        QVERIFY(programa.waitForStarted(30000));
+        QByteArray salida;
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!salida.contains("ventana cargada") && programa.state() == QProcess::Running
+               && !reloj.hasExpired(60000)) {
+            programa.waitForReadyRead(500);
+            salida += programa.readAll();
+        }
+        QVERIFY2(salida.contains("ventana cargada"), salida.constData());
+        QVERIFY(base.corriendo());
+
+        QCOMPARE(::kill(pid_t(programa.processId()), senal), 0);
+        QVERIFY2(programa.waitForFinished(60000), salida.constData());
+        salida += programa.readAll();
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(!base.corriendo(), salida.constData());
+        QVERIFY(puertoSinServidor(puerto));
     }
 
     // The whole road: an empty folder becomes the base, left stopped; started,

@@ -57,6 +57,7 @@ const Propiedad kPropiedades[] = {
     {"puedeCambiarEstructura", "bool", "baseEChanged"},
     {"puedeCrearTablas", "bool", "baseEChanged"},
     {"trabajoLocal", "QString", "trabajoLocalChanged"},
+    {"avisoCierre", "QString", "avisoCierreChanged"},
     {"destinoProduccion", "QString", "autenticadoChanged"},
     {"ultimoUsuario", "QString", ""},
     {"iconos", "QVariantList", "autenticadoChanged"},
@@ -100,12 +101,14 @@ const Propiedad kPropiedades[] = {
 const char *const kSenales[] = {"avisosChanged()",         "autenticadoChanged()",     "temaChanged()",
                                 "redLocalChanged()",       "errorEntradaChanged()",    "abiertosChanged()",
                                 "carpetasTableroChanged()", "carpetaTableroChanged()", "turnosDeEjemploChanged()",
-                                "baseEChanged()",          "basesChanged()",           "trabajoLocalChanged()"};
+                                "baseEChanged()",          "basesChanged()",           "trabajoLocalChanged()",
+                                "avisoCierreChanged()",    "cierreListo()"};
 
 const char *const kInvocables[] = {
     "entrar(QString,QString,QString)",
     "entrar(QString,QString)",
     "salir()",
+    "pedirCierre()",
     "arrancar()",
     "fijarCuentaLocal(QString,QString)",
     "conectarEmpresa(QString,int,QString,QString,QString,QString)",
@@ -192,8 +195,8 @@ void PruebaSesionInterfaz::propiedades()
             QCOMPARE(mp.notifySignal().name(), QByteArray(p.senal));
         QVERIFY2(mp.isWritable() == (qstrcmp(p.nombre, "tema") == 0), p.nombre);
     }
-    QCOMPARE(esperadas.size(), 66);
-    QCOMPARE(m_meta->propertyCount() - m_meta->propertyOffset(), 66);
+    QCOMPARE(esperadas.size(), 67);
+    QCOMPARE(m_meta->propertyCount() - m_meta->propertyOffset(), 67);
 }
 
 void PruebaSesionInterfaz::senales()
@@ -220,7 +223,7 @@ void PruebaSesionInterfaz::invocables()
     for (const char *s : kInvocables)
         esperados.insert(s);
     QCOMPARE(propios, esperados);
-    QCOMPARE(esperados.size(), 24);
+    QCOMPARE(esperados.size(), 25);
 }
 
 // A QML file reads the singleton and calls it as the screens do.

@@ -35,6 +35,7 @@ class PruebaSesionSecciones : public QObject
 private Q_SLOTS:
     void initTestCase();
     void ciclo();
+    void claveBorradaConModeloVivo();
     void antesDeEntrarNada();
     void capitanSoloTablero();
     void carpetas();
@@ -136,6 +137,25 @@ void PruebaSesionSecciones::ciclo()
     QSignalSpy autenticado(e.sesion.get(), &Sesion::autenticadoChanged);
     e.sesion->salir();
     QCOMPARE(autenticado.size(), 0);
+}
+
+// A model let go holds the company password it was handed (a read's
+// connection keeps it until the model is deleted, turns later): the logout
+// wipes those very characters, not only the session's own copy.
+void PruebaSesionSecciones::claveBorradaConModeloVivo()
+{
+    EntornoSesion e;
+    entrarCon(e, m_depto, false);
+    QCOMPARE(e.sesion->conexionEmpresa(), 1);
+    e.sesion->abrir(u"estructura"_s);
+    QPointer<ModeloEstructura> estructura = e.sesion->estructura();
+    QVERIFY(estructura && estructura->proveedorContrasena);
+    const QString compartida = estructura->proveedorContrasena();
+    QCOMPARE(compartida, m_base.claveRoles());
+    e.sesion->salir();
+    QVERIFY(estructura);
+    QCOMPARE(compartida, QString(m_base.claveRoles().size(), QChar(0)));
+    borrarPendientes();
 }
 
 void PruebaSesionSecciones::antesDeEntrarNada()

@@ -42,7 +42,8 @@ TestCase {
 
     function test_terminarTarde() {
         const v = createTemporaryObject(fabrica, caso);
-        wait(Tema.cargaMinimaMs + 100);
+        // On a busy machine its timer fires when it can, not at a set time.
+        tryVerify(() => v.minimoCumplido, Tema.cargaMinimaMs + 30000);
         compare(carga(v).estado, "cargando");
         verify(v.visible);
         v.terminar();

@@ -1,0 +1,56 @@
+#include "Sesion.h"
+
+#include "HiloSuelto.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Queued: a signal that arrives in a turn the start-up runs by hand still
+// ends the loop that follows.
+void salirDelBucle()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+}  // namespace
+
+// The program never ends under a save: the save's thread would meet the
+// driver gone, and the person would not know whether the rows were written.
+bool Sesion::pedirCierre()
+{
+    if (AvisoGuardados::instancia()->enCurso() == 0)
+        return true;
+    if (m_avisoCierre.isEmpty()) {
+        connect(AvisoGuardados::instancia(), &AvisoGuardados::cambio, this, &Sesion::alCambiarGuardados,
+                Qt::UniqueConnection);
+        m_avisoCierre = u"Guardando la hoja: la ventana se cierra en cuanto termine de guardarse."_s;
+        Q_EMIT avisoCierreChanged();
+    }
+    return false;
+}
+
+void Sesion::alCambiarGuardados()
+{
+    if (m_avisoCierre.isEmpty() || AvisoGuardados::instancia()->enCurso() > 0)
+        return;
+    m_avisoCierre.clear();
+    Q_EMIT avisoCierreChanged();
+    if (m_salirTrasGuardar)
+        salirDelBucle();
+    Q_EMIT cierreListo();
+}
+
+void Sesion::terminarPorSenal()
+{
+    // Nobody is there to answer a question: the editor's unsaved changes
+    // are not asked about.
+    if (m_senalRecibida || pedirCierre()) {
+        salirDelBucle();
+        return;
+    }
+    m_senalRecibida = true;
+    m_salirTrasGuardar = true;
+}

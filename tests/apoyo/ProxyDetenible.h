@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+// A TCP relay on 127.0.0.1 to another address of this machine, on a thread of
+// its own, that can stop forwarding: what either side sends is then held, as
+// on a network that stopped answering without closing anything (no reset, no
+// end). Connections made while stopped are accepted and held too.
+class ProxyDetenible
+{
+public:
+    ProxyDetenible(const QString &hostDestino, quint16 puertoDestino);
+    ~ProxyDetenible();
+    ProxyDetenible(const ProxyDetenible &) = delete;
+    ProxyDetenible &operator=(const ProxyDetenible &) = delete;
+
+    // 0 when it could not listen.
+    quint16 puerto() const { return m_puerto; }
+    void detener() { m_detenido = true; }
+    void seguir() { m_detenido = false; }
+    // Resets every connection open now, as a server that crashed or a link
+    // that broke: each side sees it end without a word.
+    void cortar() { m_cortar = true; }
+    // While refusing, nothing listens on the port: a new connection is
+    // refused, as by a stopped server; the same port listens again after.
+    void rechazar(bool si) { m_rechazar = si; }
+
+private:
+    void bucle();
+    bool escuchar(quint16 puerto);
+
+    QString m_host;
+    quint16 m_destino = 0;
+    quint16 m_puerto = 0;
+    int m_escucha = -1;
+    std::atomic<bool> m_detenido{false};
+    std::atomic<bool> m_fin{false};
+    std::atomic<bool> m_cortar{false};
+    std::atomic<bool> m_rechazar{false};
+    std::thread m_hilo;
+};

@@ -1,0 +1,179 @@
+// A server that goes without a word (stopped, crashed, a link reset) and one
+// that refuses the opening read the same Spanish text on every road: the
+// sheet's save and opening, Administración's permissions save, Estructura's
+// catalogue read; and the session says the company does not answer while it
+// does not, and reads its screens again when it does. The server is reached
+// through a relay the test can cut or close.
+#include "BaseDePrueba.h"
+#include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "MensajeServidor.h"
+#include "ProxyDetenible.h"
+#include "abrirYEsperar.h"
+#include "administracion/ModeloCuentas.h"
+#include "administracion/ModeloPermisos.h"
+#include "estructura/LectorEstructura.h"
+#include "hoja/ModeloHoja.h"
+#include "../sesion/EntornoSesion.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class PruebaConexionCaida : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void guardadoDeHojaCortado();
+    void aperturaRechazada_data();
+    void aperturaRechazada();
+    void permisosCortados();
+    void estadoEmpresaLaSigue();
+
+private:
+    // The test's base as reached through the relay.
+    ConexionBd porProxy(const QString &usuario) const;
+    int esperandoCandado();
+
+    BaseDePrueba m_base{u"caida"_s};
+    BaseEmpresa m_empresa{m_base};
+    std::unique_ptr<ProxyDetenible> m_proxy;
+    QString m_admin;
+};
+
+void PruebaConexionCaida::initTestCase()
+{
+    REQUIERE_BASE(m_base);
+    QString error;
+    QVERIFY2(m_empresa.prepararHasta(2, &error), qPrintable(error));
+    QVERIFY2(m_empresa.correrScript(u":/pruebas/planta.sql"_s, &error), qPrintable(error));
+    m_admin = m_empresa.crearCuenta(u"admin"_s, {u"ulmavera_administrador"_s});
+    QVERIFY(!m_admin.isEmpty());
+    QVERIFY(m_base.ejecutar(u"CREATE SCHEMA caida; CREATE TABLE caida.t (id int PRIMARY KEY, nombre text); "
+                            "INSERT INTO caida.t VALUES (1, 'uno')"_s));
+}
+
+void PruebaConexionCaida::init()
+{
+    m_proxy = std::make_unique<ProxyDetenible>(m_base.conexion().host, quint16(m_base.conexion().puerto));
+    QVERIFY(m_proxy->puerto() != 0);
+}
+
+ConexionBd PruebaConexionCaida::porProxy(const QString &usuario) const
+{
+    ConexionBd bd = m_base.conexion();
+    bd.host = u"127.0.0.1"_s;
+    bd.puerto = m_proxy->puerto();
+    bd.usuario = usuario;
+    return bd;
+}
+
+int PruebaConexionCaida::esperandoCandado()
+{
+    return BaseEmpresa::consultar(m_base.superusuario(),
+                                  u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                  "AND wait_event_type = 'Lock'"_s)
+        .valor.toInt();
+}
+
+// The save's connection is reset while it waits for a held table.
+void PruebaConexionCaida::guardadoDeHojaCortado()
+{
+    ModeloHoja hoja(porProxy(u"postgres"_s), QString());
+    const QString clave = m_base.claveSuperusuario();
+    hoja.contrasenaLocal = [clave] { return clave; };
+    hoja.enLocal = true;
+    QVERIFY2(abrirYEsperar(&hoja, u"caida.t"_s), qPrintable(hoja.mensaje()));
+    QVERIFY(hoja.fijar(0, 1, u"otro"_s));
+    CandadoPrueba candado(m_base.conexion(), clave, u"caida.t"_s, 60000);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy fin(&hoja, &ModeloHoja::guardarTerminado);
+    QVERIFY(hoja.guardar());
+    QTRY_COMPARE_WITH_TIMEOUT(esperandoCandado(), 1, 20000);
+    m_proxy->cortar();
+    QVERIFY(fin.wait(30000));
+    QCOMPARE(fin.constFirst().at(0).toBool(), false);
+    QCOMPARE(hoja.mensaje(), textoConexionPerdida());
+    QVERIFY(hoja.hayCambios());
+}
+
+void PruebaConexionCaida::aperturaRechazada_data()
+{
+    QTest::addColumn<QString>("camino");
+    QTest::addRow("hoja") << u"hoja"_s;
+    QTest::addRow("estructura") << u"estructura"_s;
+}
+
+// Nothing listens where the server was: the opening says so in Spanish, not
+// with the driver's "Connection refused".
+void PruebaConexionCaida::aperturaRechazada()
+{
+    QFETCH(QString, camino);
+    m_proxy->rechazar(true);
+    QTest::qWait(200);
+    const QString clave = m_base.claveSuperusuario();
+    QString mensaje;
+    if (camino == u"hoja"_s) {
+        ModeloHoja hoja(porProxy(u"postgres"_s), QString());
+        hoja.contrasenaLocal = [clave] { return clave; };
+        hoja.enLocal = true;
+        QVERIFY(!abrirYEsperar(&hoja, u"caida.t"_s));
+        mensaje = hoja.mensaje();
+    } else {
+        LectorEstructura lector(u"estructura_caida"_s);
+        QSignalSpy fallo(&lector, &LectorEstructura::fallo);
+        lector.leer(porProxy(u"postgres"_s), clave);
+        QCOMPARE(fallo.size(), 1);
+        mensaje = fallo.constFirst().at(0).toString();
+        QCOMPARE(fallo.constFirst().at(1).toBool(), false);
+    }
+    QCOMPARE(mensaje, textoSinServidor());
+}
+
+// The permissions model's kept connection is reset between two saves.
+void PruebaConexionCaida::permisosCortados()
+{
+    const QString clave = m_base.claveRoles();
+    ModeloPermisos permisos(porProxy(m_admin), [clave] { return clave; });
+    QTRY_VERIFY_WITH_TIMEOUT(!permisos.leyendoAparte(), 20000);
+    permisos.fijarIconos(u"Producción"_s, {u"tablero"_s});
+    QVERIFY2(permisos.guardar(), qPrintable(permisos.mensaje()));
+    permisos.fijarIconos(u"Producción"_s, {u"tablero"_s, u"estructura"_s});
+    m_proxy->cortar();
+    QTest::qWait(200);
+    QCOMPARE(permisos.guardar(), false);
+    QVERIFY2(permisos.mensaje().endsWith(textoConexionPerdida()), qPrintable(permisos.mensaje()));
+    QVERIFY(permisos.hayCambios());
+}
+
+// The company stops answering under a session: its state says so, and once
+// the company is back it is connected again and the people's panel is read
+// again instead of keeping "Sin conexión a la base".
+void PruebaConexionCaida::estadoEmpresaLaSigue()
+{
+    EntornoSesion e;
+    e.guardarEmpresa(porProxy(m_admin), m_admin);
+    QVERIFY(e.sesion->entrar(m_admin, m_base.claveRoles()));
+    QCOMPARE(e.sesion->conexionEmpresa(), 1);
+    QVERIFY(e.sesion->estadoEmpresa().startsWith(u"Conectada a la base de la empresa"_s));
+
+    m_proxy->rechazar(true);
+    m_proxy->cortar();
+    e.sesion->abrir(u"administracion"_s);
+    QVERIFY(e.sesion->cuentas());
+    QTRY_COMPARE_WITH_TIMEOUT(e.sesion->estadoEmpresa(), u"Sin conexión con el servidor de la empresa"_s, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(e.sesion->cuentas()->mensaje(), u"Sin conexión a la base"_s, 20000);
+
+    m_proxy->rechazar(false);
+    QTRY_VERIFY_WITH_TIMEOUT(e.sesion->estadoEmpresa().startsWith(u"Conectada a la base de la empresa"_s), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(e.sesion->cuentas()->mensaje() != u"Sin conexión a la base"_s, 20000);
+}
+
+QTEST_MAIN(PruebaConexionCaida)
+#include "PruebaConexionCaida.moc"

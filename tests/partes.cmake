@@ -1,0 +1,20 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a test function of PROGRAMA is in none of the parts of its suite
+# (FUNCIONES, every part's list joined by commas), so that a function added
+# later is not left out of every run.
+string(REPLACE "," ";" FUNCIONES "${FUNCIONES}")
+execute_process(COMMAND ${PROGRAMA} -functions OUTPUT_VARIABLE salida RESULT_VARIABLE resultado)
+if(NOT resultado EQUAL 0)
+    message(FATAL_ERROR "${PROGRAMA} -functions: ${resultado}")
+endif()
+string(REGEX MATCHALL "[A-Za-z0-9_]+\\(\\)" declaradas "${salida}")
+set(faltan)
+foreach(f ${declaradas})
+    string(REPLACE "()" "" f "${f}")
+    if(NOT f IN_LIST FUNCIONES)
+        list(APPEND faltan ${f})
+    endif()
+endforeach()
+if(faltan)
+    message(FATAL_ERROR "Funciones en ninguna parte: ${faltan}")
+endif()
