@@ -76,10 +76,11 @@ bool BaseEmpresa::baseValida(QString *error) const
 
 bool BaseEmpresa::prepararBaseLimpia(QString *error)
 {
-    // The reservation function too: without it no captain reads a
-    // department's table.
+    // The reservation function too, as it stands now: without it no captain
+    // reads a department's table.
     return baseValida(error) && correrScript(u":/sql/13_base_limpia.sql"_s, error)
-           && correrScript(u":/sql/17_reservar_tablas.sql"_s, error);
+           && correrScript(u":/sql/17_reservar_tablas.sql"_s, error)
+           && correrScript(u":/sql/19_reservar_legibles.sql"_s, error);
 }
 
 bool BaseEmpresa::prepararHasta(int paso, QString *error)
