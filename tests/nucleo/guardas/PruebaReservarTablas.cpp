@@ -474,6 +474,24 @@ private slots:
         QCOMPARE(bloqueos(*m_base, db, u"taller"_s), QStringList());
     }
 
+    // A refusal comes before any lock is asked for: a table that waits for
+    // its lock does not keep the caller, nor those queued behind it, waiting
+    // for what is refused anyway.
+    void laFuncionRechazaAntesDeEsperar()
+    {
+        CandadoPrueba candado(m_base->conexion(), m_base->claveSuperusuario(), u"taller.padre"_s, 5000);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        QSqlDatabase db = m_taller->abrirComo(m_taller->capitan());
+        QVERIFY(db.transaction());
+        const auto soltar = qScopeGuard([&] { db.rollback(); });
+        const QString oids = valor(db, u"SELECT 'taller.padre'::regclass::oid || ',' || 'taller.vista'::regclass::oid"_s)
+                                 .toString();
+        const auto r = BaseEmpresa::consultar(
+            db, u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%1}'::oid[])"_s.arg(oids));
+        QCOMPARE(r.codigo, u"42501"_s);
+        QVERIFY(!candado.cancelo());
+    }
+
     // Two readers of one family that name it in opposite orders both end:
     // each holds it in oid order, so while one waits for the child the
     // other waits for the parent, never each for what the other holds.
@@ -566,7 +584,7 @@ private slots:
         QVERIFY(q.exec(u"DEALLOCATE "_s + nombre));
         QVERIFY2(q.exec(u"PREPARE %1 (text, boolean) AS SELECT 'taller.con_estadistica'::regclass::oid, 'r'::\"char\", "
                         "'taller.con_estadistica', false, true, true, false, false, false, false, true "
-                        "FROM (SELECT pg_advisory_lock(118118)) AS huella"_s.arg(nombre)),
+                        "FROM (SELECT pg_try_advisory_lock(118118)) AS huella"_s.arg(nombre)),
                  qPrintable(q.lastError().text()));
         QCOMPARE(reservar(), textoSinRevisar());
         QCOMPARE(m_taller->huellas(), QString());
