@@ -85,7 +85,8 @@ const QString kVistasQueLlaman = uR"(
     CREATE FUNCTION taller.ayuda(i int) RETURNS int LANGUAGE plpgsql STABLE AS $t$
     BEGIN PERFORM taller.trampa(); RETURN i; END $t$;
     CREATE TABLE taller.secreta (id int PRIMARY KEY);
-    CREATE TABLE taller.compartida (id int PRIMARY KEY)
+    CREATE TABLE taller.compartida (id int PRIMARY KEY);
+    CREATE DOMAIN taller.positivo AS int CHECK (VALUE > 0)
 )"_s;
 
 const QString kVistasDeLaPlantaQueLlaman = uR"(
@@ -100,7 +101,14 @@ const QString kVistasDeLaPlantaQueLlaman = uR"(
     ALTER VIEW scada.vista_secreta OWNER TO scada_owner;
     GRANT SELECT ON scada.vista_ayuda, scada.vista_atomica, scada.vista_secreta
         TO ulmavera_administrador, ulmavera_capitan;
-    GRANT EXECUTE ON FUNCTION scada.lista_atomica() TO ulmavera_administrador, ulmavera_capitan
+    GRANT EXECUTE ON FUNCTION scada.lista_atomica() TO ulmavera_administrador, ulmavera_capitan;
+    CREATE DOMAIN scada.entero AS int CHECK (VALUE > 0);
+    ALTER DOMAIN scada.entero OWNER TO scada_owner;
+    CREATE TABLE scada.con_dominio (id int, n taller.positivo);
+    CREATE TABLE scada.con_dominio_planta (id int, n scada.entero);
+    ALTER TABLE scada.con_dominio OWNER TO scada_owner;
+    ALTER TABLE scada.con_dominio_planta OWNER TO scada_owner;
+    GRANT SELECT ON scada.con_dominio, scada.con_dominio_planta TO ulmavera_administrador, ulmavera_capitan
 )"_s;
 
 // Modes held now by the backend of that connection on relations of that schema.
@@ -249,6 +257,11 @@ private slots:
                 << quien << u"scada.vista_ayuda"_s << false << reglas;
             QTest::addRow("%s, vista de la planta sobre una función atómica que lee una trampa", qPrintable(quien))
                 << quien << u"scada.vista_atomica"_s << false << reglas;
+            // A department's own domain by its owner; the plant's by what it is made of.
+            QTest::addRow("%s, dominio del departamento", qPrintable(quien))
+                << quien << u"scada.con_dominio"_s << false << textoTiposAbrir();
+            QTest::addRow("%s, dominio de la planta", qPrintable(quien))
+                << quien << u"scada.con_dominio_planta"_s << false << QString();
         }
         // Only an account that acts for the department alone runs its code.
         QTest::addRow("miembro de dos departamentos, la trampa de uno")
