@@ -34,7 +34,8 @@ namespace {
 // planner expects many and would read the whole catalogue for the few.
 //
 // Who acts for a department: an account whose only membership is that one
-// role (granted directly; a role it reaches through another does not count),
+// department's role (a "depto_" group, as the company base makes them;
+// granted directly, a role it reaches through another does not count),
 // that owns nothing and is named in no grant of this base (no table, column,
 // function, schema or type of its own, in any state), and that holds none of
 // the attributes that carry rights (superuser, CREATEROLE, CREATEDB,
@@ -76,15 +77,17 @@ abajo (oid) AS (
 alcance (oid) AS (SELECT oid FROM arriba UNION SELECT oid FROM abajo),
 cuenta (duena, sola) AS (
     SELECT to_regrole('scada_owner'),
-           (SELECT min(m.roleid) FROM pg_catalog.pg_roles r JOIN pg_catalog.pg_auth_members m ON m.member = r.oid
-             WHERE r.rolname = session_user
-               AND NOT (r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls)
-               AND NOT EXISTS (SELECT FROM pg_catalog.pg_shdepend s
-                                WHERE s.refclassid = 'pg_catalog.pg_authid'::regclass AND s.refobjid = r.oid
-                                  AND s.deptype IN ('a', 'o')
-                                  AND s.dbid = (SELECT b.oid FROM pg_catalog.pg_database b
-                                                 WHERE b.datname = current_database()))
-            HAVING count(DISTINCT m.roleid) = 1)
+           (SELECT g.oid FROM pg_catalog.pg_roles g WHERE g.rolname LIKE 'depto\_%' AND NOT g.rolcanlogin
+               AND g.oid = (
+                SELECT min(m.roleid) FROM pg_catalog.pg_roles r JOIN pg_catalog.pg_auth_members m ON m.member = r.oid
+                 WHERE r.rolname = session_user
+                   AND NOT (r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls)
+                   AND NOT EXISTS (SELECT FROM pg_catalog.pg_shdepend s
+                                    WHERE s.refclassid = 'pg_catalog.pg_authid'::regclass AND s.refobjid = r.oid
+                                      AND s.deptype IN ('a', 'o')
+                                      AND s.dbid = (SELECT b.oid FROM pg_catalog.pg_database b
+                                                     WHERE b.datname = current_database()))
+                HAVING count(DISTINCT m.roleid) = 1))
 ),
 miembro (oid, relkind, nombre, ajena, directo, pedida) AS (
     SELECT c.oid, c.relkind, format('%I.%I', c.nspname, c.relname),

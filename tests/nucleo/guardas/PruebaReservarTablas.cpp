@@ -108,13 +108,17 @@ const QString kVistasDeLaPlantaQueLlaman = uR"(
     CREATE TABLE scada.con_dominio_planta (id int, n scada.entero);
     ALTER TABLE scada.con_dominio OWNER TO scada_owner;
     ALTER TABLE scada.con_dominio_planta OWNER TO scada_owner;
-    GRANT SELECT ON scada.con_dominio, scada.con_dominio_planta TO ulmavera_administrador, ulmavera_capitan
+    GRANT SELECT ON scada.con_dominio, scada.con_dominio_planta TO ulmavera_administrador, ulmavera_capitan;
+    CREATE FUNCTION scada.cero_admin(i int) RETURNS int LANGUAGE sql IMMUTABLE AS 'SELECT 0';
+    CREATE TABLE scada.de_admins (id int);
+    CREATE STATISTICS scada.de_admins_est ON (id + scada.cero_admin(0)) FROM scada.de_admins;
+    ALTER FUNCTION scada.cero_admin(int) OWNER TO ulmavera_administrador;
+    ALTER TABLE scada.de_admins OWNER TO ulmavera_administrador
 )"_s;
 
 // Modes held now by the backend of that connection on relations of that schema.
-QStringList bloqueos(BaseDePrueba &base, QSqlDatabase db, const QString &esquema)
+QStringList bloqueos(BaseDePrueba &base, int pid, const QString &esquema)
 {
-    const int pid = valor(db, u"SELECT pg_backend_pid()"_s).toInt();
     QSqlQuery q(base.superusuario());
     q.prepare(u"SELECT c.relname || ' ' || l.mode FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
               "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE l.pid = ? AND n.nspname = ? AND l.granted "
@@ -127,6 +131,11 @@ QStringList bloqueos(BaseDePrueba &base, QSqlDatabase db, const QString &esquema
             lista.append(q.value(0).toString());
     }
     return lista;
+}
+
+QStringList bloqueos(BaseDePrueba &base, QSqlDatabase db, const QString &esquema)
+{
+    return bloqueos(base, valor(db, u"SELECT pg_backend_pid()"_s).toInt(), esquema);
 }
 
 // Whether `n` sessions wait, in the server's lock table, for a lock on one
@@ -268,6 +277,9 @@ private slots:
             << u"dos departamentos"_s << u"taller.con_estadistica"_s << false << reglas;
         QTest::addRow("miembro con una tabla propia, la trampa de su departamento")
             << u"miembro con una tabla propia"_s << u"taller.con_estadistica"_s << false << reglas;
+        // The administrators' group is no department: its own code is judged too.
+        QTest::addRow("administrador, tabla y función del grupo de administradores")
+            << u"administrador"_s << u"scada.de_admins"_s << false << reglas;
         QTest::addRow("miembro de dos departamentos, tabla limpia")
             << u"dos departamentos"_s << u"taller.limpia"_s << false << QString();
         // What the account may not read is not held for it, and a refusal at
@@ -471,6 +483,8 @@ private slots:
                 ? u"SELECT ulmavera.reservar_tablas('{%1}'::oid[])"_s.arg(oidsTablas.join(u','))
                 : u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%2}'::oid[])"_s.arg(oids(pedidas).join(u','),
                                                                                       oidsTablas.join(u','));
+        const int pid = valor(db, u"SELECT pg_backend_pid()"_s).toInt();
+        QVERIFY(pid > 0);
         QVERIFY(db.transaction());
         const auto soltar = qScopeGuard([&] { db.rollback(); });
         const auto r = BaseEmpresa::consultar(db, llamada);
@@ -484,7 +498,7 @@ private slots:
         QVERIFY2(r.mensaje.startsWith(mensaje.section(u'%', 0, 0)), qPrintable(r.mensaje));
         // Nothing held, not even what came before the refusal: asked in the
         // server's lock table while the transaction is still open.
-        QCOMPARE(bloqueos(*m_base, db, u"taller"_s), QStringList());
+        QCOMPARE(bloqueos(*m_base, pid, u"taller"_s), QStringList());
     }
 
     // A refusal comes before any lock is asked for: a table that waits for
