@@ -83,12 +83,26 @@ bool BaseEmpresa::prepararBaseLimpia(QString *error)
            && correrScript(u":/sql/19_reservar_legibles.sql"_s, error);
 }
 
+// A step's script, and the mark the installer leaves after it (a script
+// that sets none, such as step 5's or step 7's, leaves the base behind).
+bool BaseEmpresa::correrPaso(const PasoBase &paso, QString *error)
+{
+    if (!correrScript(paso.ruta, error))
+        return false;
+    if (m_base.ejecutar(u"UPDATE ulmavera.version SET version = greatest(version, %1), aplicado = now() "
+                        "WHERE capa = 'base'"_s.arg(paso.numero)))
+        return true;
+    if (error)
+        *error = u"No se pudo marcar el paso %1"_s.arg(paso.numero);
+    return false;
+}
+
 bool BaseEmpresa::prepararHasta(int paso, QString *error)
 {
     if (!baseValida(error))
         return false;
     for (const PasoBase &p : pasosBase()) {
-        if (p.numero <= paso && !correrScript(p.ruta, error))
+        if (p.numero <= paso && !correrPaso(p, error))
             return false;
     }
     return true;
@@ -115,7 +129,7 @@ bool BaseEmpresa::prepararPlantaAlDia(QString *error)
     if (!prepararPlanta(error))
         return false;
     for (const PasoBase &p : pasosBase()) {
-        if (p.numero > 1 && !correrScript(p.ruta, error))
+        if (p.numero > 1 && !correrPaso(p, error))
             return false;
     }
     return true;

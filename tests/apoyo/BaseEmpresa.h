@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseDePrueba.h"
+#include "PasosBase.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -90,6 +91,7 @@ public:
 
 private:
     bool baseValida(QString *error) const;
+    bool correrPaso(const PasoBase &paso, QString *error);
 
     BaseDePrueba &m_base;
     QHash<QString, QString> m_conexiones;  // account → connection name
