@@ -1,5 +1,6 @@
 #include "guardasSql.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
@@ -19,96 +20,148 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Everything a statement over the named relations reaches: the relations a
-// view reads (down to the tables), and every inheritance parent and child
-// and partition of those. The planner reads the children's checks, and a
-// write into a partition computes its parents' keys. For each one, whether
-// it is a department's that this account does not act for (a plain member
-// of a department runs its own department's code with its own rights), and
-// whether the account may lock it in SHARE UPDATE EXCLUSIVE itself. Rules
-// and relations are looked up by each relation reached (OFFSET 0): the
+// view reads (down to the tables) and the functions its query calls, what a
+// function written with BEGIN ATOMIC among those reads and calls (its body
+// is planned into the statement, a table it reads is read as a view's), and
+// every inheritance parent and child and partition of those relations. The
+// planner reads the children's checks, and a write into a partition computes
+// its parents' keys. A function whose body is a string keeps no record of
+// what it reads: it cannot be followed. For each relation, whether it is a
+// department's that this account does not act for, whether the account may
+// lock it in SHARE UPDATE EXCLUSIVE itself, and whether the statement names
+// it (what the company base's function takes as what the account reads).
+// Rules and relations are looked up by each object reached (OFFSET 0): the
 // planner expects many and would read the whole catalogue for the few.
+//
+// Who acts for a department: an account whose only membership is that one
+// department's role (a "depto_" group, as the company base makes them;
+// granted directly, a role it reaches through another does not count),
+// that owns nothing and is named in no grant of this base (no table, column,
+// function, schema or type of its own, in any state), and that holds none of
+// the attributes that carry rights (superuser, CREATEROLE, CREATEDB,
+// REPLICATION, BYPASSRLS). Its department's code then runs with no right the
+// department's own people lack. A captain, an administrator, a maintenance
+// account, a member of a second department (whose tables that code could
+// read) or an account given a table of its own is no such account, and locks
+// and judges what it reads like any other.
 const QString kAlcance = uR"(WITH RECURSIVE
 pedida (oid) AS (SELECT n::regclass::oid FROM unnest(ARRAY(SELECT json_array_elements_text($1::json))) AS n),
-leida (oid) AS (
-    SELECT oid FROM pedida
+leida (clase, oid) AS (
+    SELECT 'pg_catalog.pg_class'::regclass::oid, oid FROM pedida
   UNION
-    SELECT r.oid FROM leida l CROSS JOIN LATERAL (
-        SELECT d.refobjid FROM pg_rewrite w
-          JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid
-         WHERE w.ev_class = l.oid AND d.refclassid = 'pg_class'::regclass AND d.refobjid <> l.oid
-        OFFSET 0) r (oid)
+    SELECT r.clase, r.oid FROM leida l CROSS JOIN LATERAL (
+        SELECT d.refclassid, d.refobjid FROM pg_catalog.pg_rewrite w
+          JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_rewrite'::regclass AND d.objid = w.oid
+         WHERE l.clase = 'pg_catalog.pg_class'::regclass AND w.ev_class = l.oid
+           AND (d.refclassid = 'pg_catalog.pg_class'::regclass AND d.refobjid <> l.oid
+                OR d.refclassid = 'pg_catalog.pg_proc'::regclass)
+      UNION ALL
+        SELECT d.refclassid, d.refobjid FROM pg_catalog.pg_proc f
+          JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_proc'::regclass AND d.objid = f.oid
+         WHERE l.clase = 'pg_catalog.pg_proc'::regclass AND f.oid = l.oid AND f.prosqlbody IS NOT NULL
+           AND f.pronamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace)
+           AND d.refclassid IN ('pg_catalog.pg_class'::regclass, 'pg_catalog.pg_proc'::regclass)
+        OFFSET 0) r (clase, oid)
 ),
+relacion (oid) AS (SELECT oid FROM leida WHERE clase = 'pg_catalog.pg_class'::regclass),
 arriba (oid) AS (
-    SELECT oid FROM leida
+    SELECT oid FROM relacion
   UNION
-    SELECT i.inhparent FROM pg_inherits i JOIN arriba a ON i.inhrelid = a.oid
+    SELECT i.inhparent FROM pg_catalog.pg_inherits i JOIN arriba a ON i.inhrelid = a.oid
 ),
 abajo (oid) AS (
-    SELECT oid FROM leida
+    SELECT oid FROM relacion
   UNION
-    SELECT i.inhrelid FROM pg_inherits i JOIN abajo a ON i.inhparent = a.oid
+    SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN abajo a ON i.inhparent = a.oid
 ),
 alcance (oid) AS (SELECT oid FROM arriba UNION SELECT oid FROM abajo),
-cuenta (duena, llana) AS (
+cuenta (duena, sola) AS (
     SELECT to_regrole('scada_owner'),
-           NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_administrador'), 'MEMBER'), false)
-           AND NOT coalesce(pg_has_role(session_user, to_regrole('scada_owner'), 'MEMBER'), false)
-           AND NOT coalesce(pg_has_role(session_user, to_regrole('ulmavera_capitan'), 'MEMBER'), false)
+           (SELECT g.oid FROM pg_catalog.pg_roles g WHERE g.rolname LIKE 'depto\_%' AND NOT g.rolcanlogin
+               AND g.oid = (
+                SELECT min(m.roleid) FROM pg_catalog.pg_roles r JOIN pg_catalog.pg_auth_members m ON m.member = r.oid
+                 WHERE r.rolname = session_user
+                   AND NOT (r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls)
+                   AND NOT EXISTS (SELECT FROM pg_catalog.pg_shdepend s
+                                    WHERE s.refclassid = 'pg_catalog.pg_authid'::regclass AND s.refobjid = r.oid
+                                      AND s.deptype IN ('a', 'o')
+                                      AND s.dbid = (SELECT b.oid FROM pg_catalog.pg_database b
+                                                     WHERE b.datname = current_database()))
+                HAVING count(DISTINCT m.roleid) = 1))
 ),
-miembro (oid, relkind, nombre, ajena, directo) AS (
+miembro (oid, relkind, nombre, ajena, directo, pedida) AS (
     SELECT c.oid, c.relkind, format('%I.%I', c.nspname, c.relname),
            k.duena IS NOT NULL AND c.relowner <> k.duena AND NOT c.rolsuper
-           AND NOT (k.llana AND pg_has_role(session_user, c.relowner, 'MEMBER')),
-           has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')
+           AND c.relowner IS DISTINCT FROM k.sola,
+           has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE, MAINTAIN'),
+           c.oid IN (SELECT oid FROM pedida)
       FROM alcance a CROSS JOIN cuenta k CROSS JOIN LATERAL (
         SELECT c.oid, c.relkind, c.relname, c.relowner, n.nspname, r.rolsuper
-          FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_roles r ON r.oid = c.relowner
+          FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+          JOIN pg_catalog.pg_roles r ON r.oid = c.relowner
          WHERE c.oid = a.oid OFFSET 0) c
 ),
 )"_s;
 
 // Whether an object owned by that role runs code this account must not run:
-// anything neither the plant's nor a superuser's, except a plain member's own
-// department's.
+// anything neither the plant's nor a superuser's, except the department's
+// that this account alone acts for (see above).
 const QString kDuenoAjeno = uR"((%1 IS DISTINCT FROM (SELECT duena FROM cuenta)
-     AND NOT coalesce((SELECT r.rolsuper FROM pg_roles r WHERE r.oid = %1), false)
-     AND NOT ((SELECT llana FROM cuenta) AND coalesce(pg_has_role(session_user, %1, 'MEMBER'), false))))"_s;
+     AND NOT coalesce((SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.oid = %1), false)
+     AND %1 IS DISTINCT FROM (SELECT sola FROM cuenta)))"_s;
 
 // What the planner computes over those relations: index expressions and
 // predicates in any state (a write computes those of an index not yet
 // valid), statistics objects' expressions, partition keys, checks and
-// exclusion constraints. An expression that calls only functions and
-// operators, and names only types, of the plant or a superuser runs nothing
-// of a department's; what it calls is followed through pg_depend, looked up
-// by each object (OFFSET 0 keeps the planner, which expects many relations,
-// from reading the whole of pg_depend for the few there are). The columns'
-// own types are judged by the type walk below.
+// exclusion constraints; the query of every view reached, and every other
+// rule of a relation reached when a write applies them ($3); and the body
+// of every BEGIN ATOMIC function reached. An expression that calls only
+// functions and operators, and names only types, of the plant or a
+// superuser runs nothing of a department's; what it calls is followed
+// through pg_depend, looked up by each object (OFFSET 0 keeps the planner,
+// which expects many relations, from reading the whole of pg_depend for the
+// few there are). The columns' own types, and the types an expression
+// names, are judged by the type walk below.
 const QString kExpresiones = uR"(expresion (clase, objeto) AS (
-    SELECT 'pg_class'::regclass, x.indexrelid FROM pg_index x JOIN alcance a ON x.indrelid = a.oid
+    SELECT 'pg_catalog.pg_class'::regclass, x.indexrelid FROM pg_catalog.pg_index x JOIN alcance a ON x.indrelid = a.oid
   UNION ALL
-    SELECT 'pg_statistic_ext'::regclass, s.oid FROM pg_statistic_ext s JOIN alcance a ON s.stxrelid = a.oid
+    SELECT 'pg_catalog.pg_statistic_ext'::regclass, s.oid FROM pg_catalog.pg_statistic_ext s
+      JOIN alcance a ON s.stxrelid = a.oid
   UNION ALL
-    SELECT 'pg_constraint'::regclass, k.oid FROM pg_constraint k JOIN alcance a ON k.conrelid = a.oid
+    SELECT 'pg_catalog.pg_constraint'::regclass, k.oid FROM pg_catalog.pg_constraint k
+      JOIN alcance a ON k.conrelid = a.oid
      WHERE k.contype IN ('c', 'x')
   UNION ALL
-    SELECT 'pg_class'::regclass, a.oid FROM alcance a
+    SELECT 'pg_catalog.pg_class'::regclass, a.oid FROM alcance a
+  UNION ALL
+    SELECT 'pg_catalog.pg_rewrite'::regclass, w.oid FROM alcance a CROSS JOIN LATERAL (
+        SELECT w.oid FROM pg_catalog.pg_rewrite w WHERE w.ev_class = a.oid AND (w.ev_type = '1' OR %1)
+        OFFSET 0) w
+  UNION ALL
+    SELECT 'pg_catalog.pg_proc'::regclass, l.oid FROM leida l
+     WHERE l.clase = 'pg_catalog.pg_proc'::regclass
 ),
 usado (clase, objeto) AS (
     SELECT u.refclassid, u.refobjid FROM expresion e CROSS JOIN LATERAL (
-        SELECT d.refclassid, d.refobjid FROM pg_depend d WHERE d.classid = e.clase AND d.objid = e.objeto
+        SELECT d.refclassid, d.refobjid FROM pg_catalog.pg_depend d WHERE d.classid = e.clase AND d.objid = e.objeto
            AND d.objsubid = 0
-           AND d.refclassid IN ('pg_proc'::regclass, 'pg_operator'::regclass, 'pg_type'::regclass)
+           AND d.refclassid IN ('pg_catalog.pg_proc'::regclass, 'pg_catalog.pg_operator'::regclass,
+                                'pg_catalog.pg_type'::regclass)
         OFFSET 0) u
 ),
 dueno (rol) AS (
-    SELECT p.proowner FROM usado u JOIN pg_proc p ON u.clase = 'pg_proc'::regclass AND p.oid = u.objeto
+    SELECT p.proowner FROM usado u JOIN pg_catalog.pg_proc p
+        ON u.clase = 'pg_catalog.pg_proc'::regclass AND p.oid = u.objeto
   UNION ALL
-    SELECT o.oprowner FROM usado u JOIN pg_operator o ON u.clase = 'pg_operator'::regclass AND o.oid = u.objeto
+    SELECT o.oprowner FROM usado u JOIN pg_catalog.pg_operator o
+        ON u.clase = 'pg_catalog.pg_operator'::regclass AND o.oid = u.objeto
   UNION ALL
-    SELECT p.proowner FROM usado u JOIN pg_operator o ON u.clase = 'pg_operator'::regclass AND o.oid = u.objeto
-      JOIN pg_proc p ON p.oid IN (o.oprcode, o.oprrest, o.oprjoin)
+    SELECT p.proowner FROM usado u JOIN pg_catalog.pg_operator o
+        ON u.clase = 'pg_catalog.pg_operator'::regclass AND o.oid = u.objeto
+      JOIN pg_catalog.pg_proc p ON p.oid IN (o.oprcode, o.oprrest, o.oprjoin)
   UNION ALL
-    SELECT y.typowner FROM usado u JOIN pg_type y ON u.clase = 'pg_type'::regclass AND y.oid = u.objeto
+    SELECT y.typowner FROM usado u JOIN pg_catalog.pg_type y
+        ON u.clase = 'pg_catalog.pg_type'::regclass AND y.oid = u.objeto
 ),
 )"_s;
 
@@ -124,21 +177,25 @@ dueno (rol) AS (
 // step, and joined otherwise it expands every type of the catalogue at each
 // step and reads every column of the base at the first.
 const QString kTipos = uR"(tipo (oid) AS (
-    SELECT a.atttypid FROM alcance l CROSS JOIN LATERAL (
-        SELECT a.atttypid FROM pg_attribute a WHERE a.attrelid = l.oid AND a.attnum > 0 AND NOT a.attisdropped
-        OFFSET 0) a
+    SELECT t.oid FROM (
+        SELECT a.atttypid FROM alcance l CROSS JOIN LATERAL (
+            SELECT a.atttypid FROM pg_catalog.pg_attribute a
+             WHERE a.attrelid = l.oid AND a.attnum > 0 AND NOT a.attisdropped
+            OFFSET 0) a
+      UNION ALL
+        SELECT u.objeto FROM usado u WHERE u.clase = 'pg_catalog.pg_type'::regclass) AS t (oid)
   UNION
     SELECT parte.oid FROM tipo t CROSS JOIN LATERAL (
-        SELECT y.typbasetype FROM pg_type y WHERE y.oid = t.oid AND y.typtype = 'd'
+        SELECT y.typbasetype FROM pg_catalog.pg_type y WHERE y.oid = t.oid AND y.typtype = 'd'
       UNION ALL
-        SELECT y.typelem FROM pg_type y WHERE y.oid = t.oid AND y.typelem <> 0
+        SELECT y.typelem FROM pg_catalog.pg_type y WHERE y.oid = t.oid AND y.typelem <> 0
       UNION ALL
-        SELECT a.atttypid FROM pg_type y JOIN pg_attribute a ON a.attrelid = y.typrelid
+        SELECT a.atttypid FROM pg_catalog.pg_type y JOIN pg_catalog.pg_attribute a ON a.attrelid = y.typrelid
          WHERE y.oid = t.oid AND y.typtype = 'c' AND a.attnum > 0 AND NOT a.attisdropped
       UNION ALL
-        SELECT r.rngsubtype FROM pg_range r WHERE r.rngtypid = t.oid
+        SELECT r.rngsubtype FROM pg_catalog.pg_range r WHERE r.rngtypid = t.oid
       UNION ALL
-        SELECT r.rngtypid FROM pg_range r WHERE r.rngmultitypid = t.oid
+        SELECT r.rngtypid FROM pg_catalog.pg_range r WHERE r.rngmultitypid = t.oid
     ) AS parte (oid)
 )
 )"_s;
@@ -150,17 +207,17 @@ const QString kTipos = uR"(tipo (oid) AS (
 // locks no table), so on a save any of them on a department's table refuses
 // it, whatever it calls. Row security, on a read too.
 const QString kReglas = uR"((SELECT coalesce(bool_or(c.relrowsecurity OR c.relforcerowsecurity
-       OR EXISTS (SELECT FROM pg_policy p WHERE p.polrelid = c.oid)
-       OR (%1 AND (EXISTS (SELECT FROM pg_rewrite w WHERE w.ev_class = c.oid)
-                   OR EXISTS (SELECT FROM pg_attrdef d WHERE d.adrelid = c.oid)
-                   OR EXISTS (SELECT FROM pg_constraint k WHERE k.conrelid = c.oid AND k.contype IN ('c', 'x'))
-                   OR EXISTS (SELECT FROM pg_index x WHERE x.indrelid = c.oid
+       OR EXISTS (SELECT FROM pg_catalog.pg_policy p WHERE p.polrelid = c.oid)
+       OR (%1 AND (EXISTS (SELECT FROM pg_catalog.pg_rewrite w WHERE w.ev_class = c.oid)
+                   OR EXISTS (SELECT FROM pg_catalog.pg_attrdef d WHERE d.adrelid = c.oid)
+                   OR EXISTS (SELECT FROM pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND k.contype IN ('c', 'x'))
+                   OR EXISTS (SELECT FROM pg_catalog.pg_index x WHERE x.indrelid = c.oid
                                 AND (x.indexprs IS NOT NULL OR x.indpred IS NOT NULL))
-                   OR EXISTS (SELECT FROM pg_partitioned_table p WHERE p.partrelid = c.oid
+                   OR EXISTS (SELECT FROM pg_catalog.pg_partitioned_table p WHERE p.partrelid = c.oid
                                 AND p.partexprs IS NOT NULL)
                    OR c.relkind = 'f'
-                   OR EXISTS (SELECT FROM pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)))), false)
-   FROM miembro m JOIN pg_class c ON c.oid = m.oid WHERE m.ajena))"_s;
+                   OR EXISTS (SELECT FROM pg_catalog.pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)))), false)
+   FROM miembro m JOIN pg_catalog.pg_class c ON c.oid = m.oid WHERE m.ajena))"_s;
 
 // One row per relation reached, in oid order, each carrying the judgement
 // of the whole: the rules, the expressions, the types, and whether a
@@ -171,12 +228,13 @@ const QString kReglas = uR"((SELECT coalesce(bool_or(c.relrowsecurity OR c.relfo
 // that counts comes once it is held (juzgada says whether it was made).
 QString consultaAlcance(bool guardar)
 {
-    return kAlcance + kExpresiones + kTipos
+    return kAlcance + kExpresiones.arg(guardar ? u"true"_s : u"false"_s) + kTipos
            + uR"(SELECT m.oid, m.relkind, m.nombre, m.ajena, m.directo, j.si AS juzgada,
        CASE WHEN j.si THEN %1 END AS reglas,
        CASE WHEN j.si THEN (SELECT coalesce(bool_or(%2), false) FROM dueno d) END AS expresiones,
-       CASE WHEN j.si THEN (SELECT coalesce(bool_or(%3), false) FROM tipo t JOIN pg_type y ON y.oid = t.oid) END AS tipos,
-       (SELECT coalesce(bool_or(m2.relkind IN ('v', 'm', 'f')), false) FROM miembro m2 WHERE m2.ajena) AS sin_apartar
+       CASE WHEN j.si THEN (SELECT coalesce(bool_or(%3), false) FROM tipo t JOIN pg_catalog.pg_type y ON y.oid = t.oid) END AS tipos,
+       (SELECT coalesce(bool_or(m2.relkind IN ('v', 'm', 'f')), false) FROM miembro m2 WHERE m2.ajena) AS sin_apartar,
+       m.pedida
   FROM miembro m CROSS JOIN (SELECT $2 OR NOT coalesce(bool_or(m3.ajena), false) FROM miembro m3) AS j (si)
  ORDER BY m.oid)"_s.arg(kReglas.arg(guardar ? u"true"_s : u"false"_s), kDuenoAjeno.arg(u"d.rol"_s),
                         kDuenoAjeno.arg(u"y.typowner"_s));
@@ -261,18 +319,58 @@ QSqlError errorDe(QSqlDatabase db, const ResultadoPg &r)
                      QSqlError::StatementError, QString::fromLatin1(codigo ? codigo : ""));
 }
 
+QString textoPreparacion(bool guardar)
+{
+    return u"PREPARE %1 (text, boolean) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar));
+}
+
+// Code that ran once on a connection (a department's, through a road not
+// yet closed) may DEALLOCATE the judgement and PREPARE one of the same name
+// that answers "clean": a named statement is the session's, not ours. So
+// every run is preceded, in the same trip, by this look at the statement
+// the name holds now: when its text is not the one this program prepared,
+// the division fails, the server skips the rest of the trip (the EXECUTE
+// never runs) and the caller refuses. Nothing runs in between: the server
+// runs the statements of one trip in turn and neither statement runs a
+// function of anyone's but the catalogue's. Every name in it is qualified,
+// so a temporary relation or an operator of a schema in the path answers
+// for nothing. A plain statement, planned each time: it is small.
+QString sentenciaCotejo(bool guardar)
+{
+    static const QString huellas[2] = {
+        QString::fromLatin1(QCryptographicHash::hash(textoPreparacion(false).toUtf8(), QCryptographicHash::Md5).toHex()),
+        QString::fromLatin1(QCryptographicHash::hash(textoPreparacion(true).toUtf8(), QCryptographicHash::Md5).toHex())};
+    return u"SELECT 1 OPERATOR(pg_catalog./) pg_catalog.int4(pg_catalog.md5(p.statement) OPERATOR(pg_catalog.=) '%1') "
+           u"FROM pg_catalog.pg_prepared_statements p WHERE p.name OPERATOR(pg_catalog.=) '%2'"_s.arg(
+               huellas[guardar ? 1 : 0], nombreAlcance(guardar));
+}
+
+// What the look above answers when the name holds a statement not ours.
+const QString kAlcanceAjeno = u"22012"_s;
+
+// Sessions whose statement of that name was found not ours: it is dropped
+// before ours is prepared again.
+QSet<Sesion> ajenas;
+
 // Prepared once per session. A statement the session lost (a later session
 // with the same memory and process number) makes the run fail, never pass:
-// the caller refuses, and the next run prepares it again.
+// the caller refuses, and the next run prepares it again. One already there
+// is taken as it is: every run looks at its text first.
 bool prepararAlcance(QSqlDatabase db, const Sesion &sesion, bool guardar, QString *codigo)
 {
+    bool ajena = false;
     {
         const QMutexLocker candado(&candadoPreparadas);
         if (preparadas.contains(sesion))
             return true;
+        ajena = ajenas.remove(sesion);
     }
     QSqlQuery q(db);
-    const bool hecha = q.exec(u"PREPARE %1 (text, boolean) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar)));
+    if (ajena && !q.exec(u"DEALLOCATE "_s + nombreAlcance(guardar))) {
+        *codigo = q.lastError().nativeErrorCode();
+        return false;
+    }
+    const bool hecha = q.exec(textoPreparacion(guardar));
     if (!hecha)
         *codigo = q.lastError().nativeErrorCode();
     // One already there (its record lost) serves the next run.
@@ -283,10 +381,12 @@ bool prepararAlcance(QSqlDatabase db, const Sesion &sesion, bool guardar, QStrin
     return hecha;
 }
 
-void olvidarAlcance(const Sesion &sesion)
+void olvidarAlcance(const Sesion &sesion, bool ajena)
 {
     const QMutexLocker candado(&candadoPreparadas);
     preparadas.remove(sesion);
+    if (ajena)
+        ajenas.insert(sesion);
 }
 
 QString literalNombres(QSqlDatabase db, const QStringList &tablas)
@@ -299,7 +399,7 @@ struct Miembro
 {
     qint64 oid = 0;
     QString relkind, nombre;
-    bool ajena = false, directo = false;
+    bool ajena = false, directo = false, pedida = false;
 };
 
 struct Alcance
@@ -325,16 +425,28 @@ struct Alcance
         }
         return lista;
     }
+    // The relations the statement names, as the company base's function
+    // takes them: what the account itself must be able to read.
+    QStringList pedidas() const
+    {
+        QStringList oids;
+        for (const Miembro &m : miembros) {
+            if (m.pedida)
+                oids.append(QString::number(m.oid));
+        }
+        return oids;
+    }
 };
 
-Reserva fallo(const QSqlError &e)
+// A refusal at the lock reads as the use that asked for it.
+Reserva fallo(const QSqlError &e, bool guardar)
 {
     const QString codigo = e.nativeErrorCode();
     const QString espera = textoEspera(codigo);
     if (!espera.isEmpty())
         return {espera, codigo};
     if (codigo == u"42501"_s || codigo == u"42883"_s)
-        return {textoSinApartarAbrir(), codigo};
+        return {guardar ? textoSinApartarGuardar() : textoSinApartarAbrir(), codigo};
     return {textoSinRevisar(), codigo};
 }
 
@@ -349,9 +461,10 @@ QString sentenciaBloqueoNombres(const QStringList &citadas)
 }
 
 // Held by the account itself when it may, else through the company base's
-// function, which locks them in the same order. Empty when there is nothing
-// to hold.
-QString sentenciaBloqueo(const QList<Miembro> &miembros)
+// function, which locks them in the same order once it has found each one
+// reached from what the account may read. Empty when there is nothing to
+// hold.
+QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedidas)
 {
     if (miembros.isEmpty())
         return {};
@@ -364,16 +477,17 @@ QString sentenciaBloqueo(const QList<Miembro> &miembros)
     }
     if (directo)
         return sentenciaBloqueoNombres(nombres);
-    return u"SELECT ulmavera.reservar_tablas('{%1}'::oid[])"_s.arg(oids.join(u','));
+    return u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%2}'::oid[])"_s.arg(pedidas.join(u','),
+                                                                                  oids.join(u','));
 }
 
-Reserva bloquear(QSqlDatabase db, const QString &sentencia)
+Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
 {
     if (sentencia.isEmpty())
         return {};
     QSqlQuery q(db);
     if (!q.exec(sentencia))
-        return fallo(q.lastError());
+        return fallo(q.lastError(), guardar);
     return {};
 }
 
@@ -384,7 +498,7 @@ void anotar(Alcance &a, const std::function<QString(int)> &valor)
         const QString v = valor(columna);
         return v == u"t" || v == u"true";
     };
-    a.miembros.append({valor(0).toLongLong(), valor(1), valor(2), verdad(3), verdad(4)});
+    a.miembros.append({valor(0).toLongLong(), valor(1), valor(2), verdad(3), verdad(4), verdad(10)});
     a.juzgada = verdad(5);
     a.reglas = verdad(6);
     a.expresiones = verdad(7);
@@ -392,13 +506,13 @@ void anotar(Alcance &a, const std::function<QString(int)> &valor)
     a.sinApartar = verdad(9);
 }
 
-void fallarAlcance(Alcance &a, const Sesion &sesion, const QSqlError &e, bool bloqueo)
+void fallarAlcance(Alcance &a, const Sesion &sesion, const QSqlError &e, bool bloqueo, bool guardar)
 {
     a.codigo = e.nativeErrorCode();
-    if (a.codigo == u"26000"_s)
-        olvidarAlcance(sesion);
-    if (bloqueo)
-        a.error = fallo(e).error;
+    if (a.codigo == u"26000"_s || a.codigo == kAlcanceAjeno)
+        olvidarAlcance(sesion, a.codigo == kAlcanceAjeno);
+    if (bloqueo && a.codigo != kAlcanceAjeno)
+        a.error = fallo(e, guardar).error;
     else
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
 }
@@ -417,22 +531,20 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
         return a;
     }
+    const QString cotejo = sentenciaCotejo(guardar);
     const QString ejecucion = u"EXECUTE %1(%2, %3)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas),
                                                          juzgar ? u"true"_s : u"false"_s);
-    std::optional<ResultadoPg> juntas;
-    if (!bloqueo.isEmpty())
-        juntas = ejecutarJuntas(db, bloqueo + u"; "_s + ejecucion);
-    if (juntas) {
-        if (fallida(*juntas)) {
-            fallarAlcance(a, *sesion, errorDe(db, *juntas), true);
+    const QString juntas = (bloqueo.isEmpty() ? QString() : bloqueo + u"; "_s) + cotejo + u"; "_s + ejecucion;
+    if (const std::optional<ResultadoPg> r = ejecutarJuntas(db, juntas)) {
+        if (fallida(*r)) {
+            fallarAlcance(a, *sesion, errorDe(db, *r), !bloqueo.isEmpty(), guardar);
             return a;
         }
-        PGresult *r = juntas->get();
-        for (int fila = 0; fila < PQntuples(r); ++fila)
-            anotar(a, [&](int columna) { return QString::fromUtf8(PQgetvalue(r, fila, columna)); });
+        for (int fila = 0; fila < PQntuples(r->get()); ++fila)
+            anotar(a, [&](int columna) { return QString::fromUtf8(PQgetvalue(r->get(), fila, columna)); });
     } else {
         if (!bloqueo.isEmpty()) {
-            if (const Reserva hecha = bloquear(db, bloqueo); !hecha.valida()) {
+            if (const Reserva hecha = bloquear(db, bloqueo, guardar); !hecha.valida()) {
                 a.error = hecha.error;
                 a.codigo = hecha.codigo;
                 return a;
@@ -440,8 +552,8 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
         }
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(ejecucion)) {
-            fallarAlcance(a, *sesion, q.lastError(), false);
+        if (!q.exec(cotejo) || !q.exec(ejecucion)) {
+            fallarAlcance(a, *sesion, q.lastError(), false, guardar);
             return a;
         }
         while (q.next())
@@ -648,14 +760,14 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
         if (vuelta > 0 && faltan.isEmpty())
             return juicio(alcance, uso);
         if (vuelta == 0 && despuesDeBloquear) {
-            const Reserva hecha = bloquear(db, sentenciaBloqueo(faltan));
+            const Reserva hecha = bloquear(db, sentenciaBloqueo(faltan, alcance.pedidas()), guardar);
             if (!hecha.valida())
                 return hecha;
             despuesDeBloquear(db);
             alcance = leerAlcance(db, tablas, guardar, true);
         } else {
             // The lock and the judgement under it in one trip.
-            alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(faltan));
+            alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(faltan, alcance.pedidas()));
         }
         if (!alcance.error.isEmpty())
             return juicio(alcance, uso);
@@ -688,7 +800,7 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
         return {};
     if (!plan.directo)
         return {textoSinApartarAbrir(), u"42501"_s};
-    return bloquear(db, sentenciaBloqueoNombres(plan.bloquear));
+    return bloquear(db, sentenciaBloqueoNombres(plan.bloquear), false);
 }
 
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)

@@ -76,10 +76,25 @@ bool BaseEmpresa::baseValida(QString *error) const
 
 bool BaseEmpresa::prepararBaseLimpia(QString *error)
 {
-    // The reservation function too: without it no captain reads a
-    // department's table.
+    // The reservation function too, as it stands now: without it no captain
+    // reads a department's table.
     return baseValida(error) && correrScript(u":/sql/13_base_limpia.sql"_s, error)
-           && correrScript(u":/sql/17_reservar_tablas.sql"_s, error);
+           && correrScript(u":/sql/17_reservar_tablas.sql"_s, error)
+           && correrScript(u":/sql/19_reservar_legibles.sql"_s, error);
+}
+
+// A step's script, and the mark the installer leaves after it (a script
+// that sets none, such as step 5's or step 7's, leaves the base behind).
+bool BaseEmpresa::correrPaso(const PasoBase &paso, QString *error)
+{
+    if (!correrScript(paso.ruta, error))
+        return false;
+    if (m_base.ejecutar(u"UPDATE ulmavera.version SET version = greatest(version, %1), aplicado = now() "
+                        "WHERE capa = 'base'"_s.arg(paso.numero)))
+        return true;
+    if (error)
+        *error = u"No se pudo marcar el paso %1"_s.arg(paso.numero);
+    return false;
 }
 
 bool BaseEmpresa::prepararHasta(int paso, QString *error)
@@ -87,7 +102,7 @@ bool BaseEmpresa::prepararHasta(int paso, QString *error)
     if (!baseValida(error))
         return false;
     for (const PasoBase &p : pasosBase()) {
-        if (p.numero <= paso && !correrScript(p.ruta, error))
+        if (p.numero <= paso && !correrPaso(p, error))
             return false;
     }
     return true;
@@ -114,7 +129,7 @@ bool BaseEmpresa::prepararPlantaAlDia(QString *error)
     if (!prepararPlanta(error))
         return false;
     for (const PasoBase &p : pasosBase()) {
-        if (p.numero > 1 && !correrScript(p.ruta, error))
+        if (p.numero > 1 && !correrPaso(p, error))
             return false;
     }
     return true;

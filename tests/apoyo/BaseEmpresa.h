@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseDePrueba.h"
+#include "PasosBase.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -25,8 +26,9 @@ public:
     // Each preparation first asks for the test's database: without the
     // fixture's server it fails with the reason.
     // Step 1 of the company base, ":/sql/13_base_limpia.sql", and the function
-    // of step 5 through which an account that may only read holds a
-    // department's table (":/sql/17_reservar_tablas.sql").
+    // of steps 5 and 7 through which an account that may only read holds a
+    // department's table (":/sql/17_reservar_tablas.sql",
+    // ":/sql/19_reservar_legibles.sql").
     bool prepararBaseLimpia(QString *error = nullptr);
     // The program's steps 1 to `paso` of the company base, each as the
     // installer runs it.
@@ -89,6 +91,7 @@ public:
 
 private:
     bool baseValida(QString *error) const;
+    bool correrPaso(const PasoBase &paso, QString *error);
 
     BaseDePrueba &m_base;
     QHash<QString, QString> m_conexiones;  // account → connection name

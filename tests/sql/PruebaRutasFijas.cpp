@@ -239,7 +239,7 @@ void PruebaRutasFijas::sombrasNoCorren()
     QVERIFY2(corrieron.isEmpty(), qPrintable(corrieron.join(u"\n"_s)));
 }
 
-// A plant's base made before the last step, where a department was given
+// A plant's base made before step 6, where a department was given
 // CREATE on scada, brought up to date on an administrator's login: afterwards
 // no function of scada_owner's looks in a schema someone else may create in.
 void PruebaRutasFijas::caminosFijos()
@@ -251,7 +251,7 @@ void PruebaRutasFijas::caminosFijos()
     QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
     const QList<PasoBase> pasos = pasosBase();
     for (const PasoBase &p : pasos) {
-        if (p.numero > 1 && p.numero < pasos.constLast().numero)
+        if (p.numero > 1 && p.ruta < u":/sql/18_rutas_fijas.sql"_s)
             QVERIFY2(empresa.correrScript(p.ruta, &error), qPrintable(error));
     }
     QVERIFY(base.ejecutar(u"GRANT CREATE ON SCHEMA scada TO depto_sistemas"_s));

@@ -243,7 +243,8 @@ QList<PasoBase> pasosBase()
             {3, u":/sql/15_dashboards.sql"_s},
             {4, u":/sql/16_manuales.sql"_s},
             {5, u":/sql/17_reservar_tablas.sql"_s},
-            {6, u":/sql/18_rutas_fijas.sql"_s}};
+            {6, u":/sql/18_rutas_fijas.sql"_s},
+            {7, u":/sql/19_reservar_legibles.sql"_s}};
 }
 
 QString textoEstadoBase(EstadoBase estado)

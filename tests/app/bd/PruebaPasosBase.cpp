@@ -314,10 +314,10 @@ private Q_SLOTS:
         QCOMPARE(textoEstadoBase(EstadoBase::MasNueva), u"mas_nueva"_s);
         QCOMPARE(textoEstadoBase(static_cast<EstadoBase>(9)), u"vieja"_s);
         const QList<PasoBase> pasos = pasosBase();
-        QCOMPARE(pasos.size(), 6);
+        QCOMPARE(pasos.size(), 7);
         QCOMPARE(pasos.first().ruta, u":/sql/13_base_limpia.sql"_s);
-        QCOMPARE(pasos.last().numero, 6);
-        QCOMPARE(pasos.last().ruta, u":/sql/18_rutas_fijas.sql"_s);
+        QCOMPARE(pasos.last().numero, 7);
+        QCOMPARE(pasos.last().ruta, u":/sql/19_reservar_legibles.sql"_s);
     }
 
     void desdeBaseVacia_data()

@@ -27,7 +27,11 @@ bool prepararPlanta(BaseDePrueba &base, Planta &p)
         if (!base.asegurarRolComun(comun))
             return false;
     }
-    p.dep = base.crearRol(u"dep"_s);
+    // A department as the company base makes it: a group that cannot log in.
+    p.dep = u"depto_dep_"_s + base.sufijo().toLower();
+    if (!base.ejecutar(u"CREATE ROLE "_s + citarIdentificador(p.dep) + u" NOLOGIN"_s))
+        return false;
+    base.apuntarRol(p.dep);
     p.miembro = base.crearRol(u"miembro"_s, u"IN ROLE "_s + p.dep);
     p.admin = base.crearRol(u"admin"_s, u"IN ROLE ulmavera_administrador, "_s + p.dep);
     p.capitan = base.crearRol(u"capitan"_s, u"IN ROLE ulmavera_capitan"_s);

@@ -1,8 +1,12 @@
+#include "CandadoPrueba.h"
 #include "ConsultasPrueba.h"
 #include "TallerHostil.h"
 #include "guardasSql.h"
 
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSqlError>
+#include <QThread>
 #include <QTimeZone>
 #include <QSqlQuery>
 #include <QTest>
@@ -72,10 +76,49 @@ const QString kTiposDeLaPlanta = uR"(
         TO ulmavera_administrador, ulmavera_capitan, PUBLIC
 )"_s;
 
+// What a plant view's own query may call: a department's function, called
+// once per row as whoever reads the view; and the plant's own function
+// written with BEGIN ATOMIC, whose body the planner folds into the view's
+// query, reading a department's table with a statistics trap. A table no
+// other department is given, and one it is.
+const QString kVistasQueLlaman = uR"(
+    CREATE FUNCTION taller.ayuda(i int) RETURNS int LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN i; END $t$;
+    CREATE TABLE taller.secreta (id int PRIMARY KEY);
+    CREATE TABLE taller.compartida (id int PRIMARY KEY);
+    CREATE DOMAIN taller.positivo AS int CHECK (VALUE > 0)
+)"_s;
+
+const QString kVistasDeLaPlantaQueLlaman = uR"(
+    CREATE VIEW scada.vista_ayuda AS SELECT id, taller.ayuda(id) AS a FROM scada.nomina;
+    ALTER VIEW scada.vista_ayuda OWNER TO scada_owner;
+    CREATE FUNCTION scada.lista_atomica() RETURNS SETOF int LANGUAGE sql STABLE
+    BEGIN ATOMIC SELECT id FROM taller.con_estadistica; END;
+    ALTER FUNCTION scada.lista_atomica() OWNER TO scada_owner;
+    CREATE VIEW scada.vista_atomica AS SELECT id FROM scada.lista_atomica() AS l (id);
+    ALTER VIEW scada.vista_atomica OWNER TO scada_owner;
+    CREATE VIEW scada.vista_secreta AS SELECT id FROM taller.secreta;
+    ALTER VIEW scada.vista_secreta OWNER TO scada_owner;
+    GRANT SELECT ON scada.vista_ayuda, scada.vista_atomica, scada.vista_secreta
+        TO ulmavera_administrador, ulmavera_capitan;
+    GRANT EXECUTE ON FUNCTION scada.lista_atomica() TO ulmavera_administrador, ulmavera_capitan;
+    CREATE DOMAIN scada.entero AS int CHECK (VALUE > 0);
+    ALTER DOMAIN scada.entero OWNER TO scada_owner;
+    CREATE TABLE scada.con_dominio (id int, n taller.positivo);
+    CREATE TABLE scada.con_dominio_planta (id int, n scada.entero);
+    ALTER TABLE scada.con_dominio OWNER TO scada_owner;
+    ALTER TABLE scada.con_dominio_planta OWNER TO scada_owner;
+    GRANT SELECT ON scada.con_dominio, scada.con_dominio_planta TO ulmavera_administrador, ulmavera_capitan;
+    CREATE FUNCTION scada.cero_admin(i int) RETURNS int LANGUAGE sql IMMUTABLE AS 'SELECT 0';
+    CREATE TABLE scada.de_admins (id int);
+    CREATE STATISTICS scada.de_admins_est ON (id + scada.cero_admin(0)) FROM scada.de_admins;
+    ALTER FUNCTION scada.cero_admin(int) OWNER TO ulmavera_administrador;
+    ALTER TABLE scada.de_admins OWNER TO ulmavera_administrador
+)"_s;
+
 // Modes held now by the backend of that connection on relations of that schema.
-QStringList bloqueos(BaseDePrueba &base, QSqlDatabase db, const QString &esquema)
+QStringList bloqueos(BaseDePrueba &base, int pid, const QString &esquema)
 {
-    const int pid = valor(db, u"SELECT pg_backend_pid()"_s).toInt();
     QSqlQuery q(base.superusuario());
     q.prepare(u"SELECT c.relname || ' ' || l.mode FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
               "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE l.pid = ? AND n.nspname = ? AND l.granted "
@@ -90,6 +133,30 @@ QStringList bloqueos(BaseDePrueba &base, QSqlDatabase db, const QString &esquema
     return lista;
 }
 
+QStringList bloqueos(BaseDePrueba &base, QSqlDatabase db, const QString &esquema)
+{
+    return bloqueos(base, valor(db, u"SELECT pg_backend_pid()"_s).toInt(), esquema);
+}
+
+// Whether `n` sessions wait, in the server's lock table, for a lock on one
+// of those relations of schema taller, within 20 s.
+bool esperan(BaseDePrueba &base, const QStringList &relaciones, int n)
+{
+    const QDeadlineTimer plazo(20000);
+    do {
+        if (valor(base.superusuario(),
+                  u"SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                  "WHERE c.relnamespace = 'taller'::regnamespace AND c.relname = ANY (string_to_array(?, ',')) "
+                  "AND NOT l.granted"_s,
+                  {relaciones.join(u',')})
+                .toInt()
+            >= n)
+            return true;
+        QThread::msleep(10);
+    } while (!plazo.hasExpired());
+    return false;
+}
+
 }  // namespace
 
 class PruebaReservarTablas : public QObject
@@ -99,6 +166,25 @@ class PruebaReservarTablas : public QObject
     std::unique_ptr<BaseDePrueba> m_base;
     std::unique_ptr<TallerHostil> m_taller;
     QString m_miembro;
+    QString m_otro;        // another department's member, given taller.compartida only
+    QString m_doble;       // a member of Taller and of the other department
+    QString m_concedido;   // a member of Taller given a table of its own elsewhere
+    QString m_rolOtro;
+
+    QString cuenta(const QString &quien) const
+    {
+        if (quien == u"administrador"_s)
+            return m_taller->administrador();
+        if (quien == u"capitán"_s)
+            return m_taller->capitan();
+        if (quien == u"otro departamento"_s)
+            return m_otro;
+        if (quien == u"dos departamentos"_s)
+            return m_doble;
+        if (quien == u"miembro con una tabla propia"_s)
+            return m_concedido;
+        return m_miembro;
+    }
 
 private slots:
     void initTestCase()
@@ -114,6 +200,19 @@ private slots:
         QCOMPARE(m_taller->huellas(), QString());
         m_miembro = m_taller->empresa().crearCuenta(u"miembro"_s, {m_taller->departamento()});
         QVERIFY(!m_miembro.isEmpty());
+        QVERIFY(m_taller->comoDepartamento(kVistasQueLlaman));
+        QVERIFY(m_base->ejecutar(kVistasDeLaPlantaQueLlaman));
+        QString error;
+        QSqlDatabase admin = m_taller->abrirComo(m_taller->administrador());
+        QVERIFY2(m_taller->empresa().crearDepartamento(admin, u"Otro"_s, {}, &m_rolOtro, &error), qPrintable(error));
+        QVERIFY(m_base->ejecutar(u"GRANT USAGE ON SCHEMA taller TO %1; GRANT SELECT ON taller.compartida TO %1"_s.arg(
+            m_rolOtro)));
+        m_otro = m_taller->empresa().crearCuenta(u"otro"_s, {m_rolOtro});
+        m_doble = m_taller->empresa().crearCuenta(u"doble"_s, {m_taller->departamento(), m_rolOtro});
+        m_concedido = m_taller->empresa().crearCuenta(u"concedido"_s, {m_taller->departamento()});
+        QVERIFY(!m_otro.isEmpty() && !m_doble.isEmpty() && !m_concedido.isEmpty());
+        QVERIFY(m_base->ejecutar(u"GRANT SELECT ON scada.nomina TO "_s + m_concedido));
+        QCOMPARE(m_taller->huellas(), QString());
     }
 
     void juicio_data()
@@ -160,6 +259,39 @@ private slots:
             << u"administrador"_s << u"scada.con_multirango"_s << true << textoTiposGuardar();
         QTest::addRow("miembro, su tipo en un multirango de la planta")
             << u"miembro"_s << u"scada.con_multirango"_s << false << QString();
+        // A view's own query: what it calls is judged, and a BEGIN ATOMIC
+        // function's body is followed to the tables it reads.
+        for (const QString &quien : {u"administrador"_s, u"capitán"_s}) {
+            QTest::addRow("%s, vista de la planta que llama a una función del departamento", qPrintable(quien))
+                << quien << u"scada.vista_ayuda"_s << false << reglas;
+            QTest::addRow("%s, vista de la planta sobre una función atómica que lee una trampa", qPrintable(quien))
+                << quien << u"scada.vista_atomica"_s << false << reglas;
+            // A department's own domain by its owner; the plant's by what it is made of.
+            QTest::addRow("%s, dominio del departamento", qPrintable(quien))
+                << quien << u"scada.con_dominio"_s << false << textoTiposAbrir();
+            QTest::addRow("%s, dominio de la planta", qPrintable(quien))
+                << quien << u"scada.con_dominio_planta"_s << false << QString();
+        }
+        // Only an account that acts for the department alone runs its code.
+        QTest::addRow("miembro de dos departamentos, la trampa de uno")
+            << u"dos departamentos"_s << u"taller.con_estadistica"_s << false << reglas;
+        QTest::addRow("miembro con una tabla propia, la trampa de su departamento")
+            << u"miembro con una tabla propia"_s << u"taller.con_estadistica"_s << false << reglas;
+        // The administrators' group is no department: its own code is judged too.
+        QTest::addRow("administrador, tabla y función del grupo de administradores")
+            << u"administrador"_s << u"scada.de_admins"_s << false << reglas;
+        QTest::addRow("miembro de dos departamentos, tabla limpia")
+            << u"dos departamentos"_s << u"taller.limpia"_s << false << QString();
+        // What the account may not read is not held for it, and a refusal at
+        // the lock reads as the use that asked.
+        QTest::addRow("otro departamento, tabla que no lee")
+            << u"otro departamento"_s << u"taller.secreta"_s << false << textoSinApartarAbrir();
+        QTest::addRow("otro departamento, guardar en tabla que no lee")
+            << u"otro departamento"_s << u"taller.secreta"_s << true << textoSinApartarGuardar();
+        QTest::addRow("otro departamento, tabla que se le dio")
+            << u"otro departamento"_s << u"taller.compartida"_s << false << QString();
+        QTest::addRow("capitán, vista de la planta sobre una tabla que no lee")
+            << u"capitán"_s << u"scada.vista_secreta"_s << false << QString();
     }
 
     // Judged with the lock held, and nothing of the department's ran while the
@@ -170,12 +302,11 @@ private slots:
         QFETCH(QString, tabla);
         QFETCH(bool, guardar);
         QFETCH(QString, esperado);
-        const QString login = cuenta == u"administrador"_s ? m_taller->administrador()
-                              : cuenta == u"capitán"_s     ? m_taller->capitan()
-                                                           : m_miembro;
-        QSqlDatabase db = m_taller->abrirComo(login);
+        QSqlDatabase db = m_taller->abrirComo(this->cuenta(cuenta));
         QVERIFY(db.isOpen());
         QVERIFY(db.transaction());
+        // Let go on every path: a failed row must leave no lock for the next.
+        const auto soltar = qScopeGuard([&] { db.rollback(); });
         const Reserva r = reservarTablas(db, {tabla}, guardar ? UsoTablas::Guardar : UsoTablas::Leer);
         QCOMPARE(r.error, esperado);
         if (r.valida() && cuenta != u"miembro"_s) {
@@ -184,6 +315,21 @@ private slots:
         }
         db.rollback();
         QCOMPARE(m_taller->huellas(), QString());
+    }
+
+    // The table a plant function written with BEGIN ATOMIC reads is held
+    // like a table a view reads, by the administrator itself and for the
+    // captain through the company base.
+    void vistaSobreFuncionAtomicaBloqueaSuTabla_data() { bloqueaLaFamilia_data(); }
+
+    void vistaSobreFuncionAtomicaBloqueaSuTabla()
+    {
+        QFETCH(QString, cuenta);
+        QSqlDatabase db = m_taller->abrirComo(cuenta);
+        QVERIFY(db.transaction());
+        const auto soltar = qScopeGuard([&] { db.rollback(); });
+        QCOMPARE(reservarTablas(db, {u"scada.vista_atomica"_s}, UsoTablas::Leer).error, textoReglasAbrir());
+        QCOMPARE(bloqueos(*m_base, db, u"taller"_s), QStringList({u"con_estadistica ShareUpdateExclusiveLock"_s}));
     }
 
     // The department's tables are held before they are judged: by the
@@ -293,6 +439,214 @@ private slots:
         FALLA(capitan, u"SELECT ulmavera.reservar_tablas(ARRAY["_s + oid + u"::oid])"_s, u"42501"_s,
               u"La tabla %1 no se aparta desde aquí"_s.arg(oid));
         capitan.rollback();
+    }
+
+    // The company base holds only what the caller reads or adds rows to, or
+    // what reading that reaches (a view's tables, a family), and checks all
+    // of it before it holds anything: a refusal leaves no lock behind. A
+    // collector's role stays refused even where it may add rows, and only
+    // tables and partitioned tables are held.
+    void laFuncionSoloApartaLoQueSeLee_data()
+    {
+        QTest::addColumn<QString>("quien");
+        QTest::addColumn<QStringList>("pedidas");
+        QTest::addColumn<QStringList>("tablas");
+        QTest::addColumn<QString>("mensaje");
+        const QString noSeAparta = u"La tabla %1 no se aparta desde aquí"_s;
+        QTest::addRow("otro departamento, tabla que no lee")
+            << u"otro departamento"_s << QStringList{u"taller.secreta"_s} << QStringList{u"taller.secreta"_s}
+            << noSeAparta;
+        QTest::addRow("otro departamento, una que lee y otra que no")
+            << u"otro departamento"_s << QStringList{u"taller.compartida"_s}
+            << QStringList{u"taller.compartida"_s, u"taller.secreta"_s} << noSeAparta;
+        QTest::addRow("otro departamento, la que no lee como si la leyera")
+            << u"otro departamento"_s << QStringList{u"taller.compartida"_s, u"taller.secreta"_s}
+            << QStringList{u"taller.compartida"_s} << noSeAparta;
+        QTest::addRow("otro departamento, la función de antes")
+            << u"otro departamento"_s << QStringList() << QStringList{u"taller.secreta"_s} << noSeAparta;
+        QTest::addRow("otro departamento, tabla que se le dio")
+            << u"otro departamento"_s << QStringList{u"taller.compartida"_s} << QStringList{u"taller.compartida"_s}
+            << QString();
+        QTest::addRow("capitán, vista de la planta sobre una tabla que no lee")
+            << u"capitán"_s << QStringList{u"scada.vista_secreta"_s} << QStringList{u"taller.secreta"_s}
+            << QString();
+        QTest::addRow("capitán, hijo de la familia que lee")
+            << u"capitán"_s << QStringList{u"taller.padre"_s} << QStringList{u"taller.padre"_s, u"taller.hijo"_s}
+            << QString();
+        QTest::addRow("capitán, una vista no se aparta")
+            << u"capitán"_s << QStringList{u"taller.vista"_s} << QStringList{u"taller.vista"_s} << noSeAparta;
+        QTest::addRow("capitán, una vista materializada no se aparta")
+            << u"capitán"_s << QStringList{u"taller.resumen"_s} << QStringList{u"taller.resumen"_s} << noSeAparta;
+        QTest::addRow("capitán, tabla de la planta")
+            << u"capitán"_s << QStringList{u"scada.nomina"_s} << QStringList{u"scada.nomina"_s} << noSeAparta;
+        QTest::addRow("rol de una Pi que agrega en la tabla")
+            << u"pi"_s << QStringList{u"taller.secreta"_s} << QStringList{u"taller.secreta"_s}
+            << u"Esta cuenta no puede apartar tablas"_s;
+    }
+
+    void laFuncionSoloApartaLoQueSeLee()
+    {
+        QFETCH(QString, quien);
+        QFETCH(QStringList, pedidas);
+        QFETCH(QStringList, tablas);
+        QFETCH(QString, mensaje);
+        QString login = cuenta(quien);
+        if (quien == u"pi"_s) {
+            login = m_base->crearRol(u"pi_prueba"_s);
+            QVERIFY(m_base->ejecutar(u"GRANT USAGE ON SCHEMA ulmavera, taller TO %1; GRANT INSERT ON taller.secreta "
+                                     "TO %1; GRANT CONNECT ON DATABASE %2 TO %1"_s.arg(
+                                         login, citarIdentificador(m_base->nombre()))));
+        }
+        QSqlDatabase db = m_taller->abrirComo(login);
+        QVERIFY(db.isOpen());
+        const auto oids = [&](const QStringList &nombres) {
+            QStringList lista;
+            for (const QString &n : nombres)
+                lista.append(valor(db, u"SELECT ?::regclass::oid::text"_s, {n}).toString());
+            return lista;
+        };
+        const QStringList oidsTablas = oids(tablas);
+        // The form an older Suite calls takes its tables as what it reads.
+        const QString llamada =
+            pedidas.isEmpty()
+                ? u"SELECT ulmavera.reservar_tablas('{%1}'::oid[])"_s.arg(oidsTablas.join(u','))
+                : u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%2}'::oid[])"_s.arg(oids(pedidas).join(u','),
+                                                                                      oidsTablas.join(u','));
+        const int pid = valor(db, u"SELECT pg_backend_pid()"_s).toInt();
+        QVERIFY(pid > 0);
+        QVERIFY(db.transaction());
+        const auto soltar = qScopeGuard([&] { db.rollback(); });
+        const auto r = BaseEmpresa::consultar(db, llamada);
+        if (mensaje.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.mensaje));
+            QCOMPARE(bloqueos(*m_base, db, u"taller"_s).size(), tablas.size());
+            return;
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.codigo, u"42501"_s);
+        QVERIFY2(r.mensaje.startsWith(mensaje.section(u'%', 0, 0)), qPrintable(r.mensaje));
+        // Nothing held, not even what came before the refusal: asked in the
+        // server's lock table while the transaction is still open.
+        QCOMPARE(bloqueos(*m_base, pid, u"taller"_s), QStringList());
+    }
+
+    // A refusal comes before any lock is asked for: a table that waits for
+    // its lock does not keep the caller, nor those queued behind it, waiting
+    // for what is refused anyway.
+    void laFuncionRechazaAntesDeEsperar()
+    {
+        CandadoPrueba candado(m_base->conexion(), m_base->claveSuperusuario(), u"taller.padre"_s, 5000);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        QSqlDatabase db = m_taller->abrirComo(m_taller->capitan());
+        QVERIFY(db.transaction());
+        const auto soltar = qScopeGuard([&] { db.rollback(); });
+        const QString oids = valor(db, u"SELECT 'taller.padre'::regclass::oid || ',' || 'taller.vista'::regclass::oid"_s)
+                                 .toString();
+        const auto r = BaseEmpresa::consultar(
+            db, u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%1}'::oid[])"_s.arg(oids));
+        QCOMPARE(r.codigo, u"42501"_s);
+        QVERIFY(!candado.cancelo());
+    }
+
+    // Two readers of one family that name it in opposite orders both end:
+    // each holds it in oid order, so while one waits for the child the
+    // other waits for the parent, never each for what the other holds.
+    void dosLectoresEnOrdenContrario_data()
+    {
+        QTest::addColumn<QString>("quien");
+        QTest::addColumn<bool>("funcion");
+        QTest::addRow("administrador, la Suite") << u"administrador"_s << false;
+        QTest::addRow("capitán, la Suite") << u"capitán"_s << false;
+        QTest::addRow("capitán, la función") << u"capitán"_s << true;
+    }
+
+    void dosLectoresEnOrdenContrario()
+    {
+        QFETCH(QString, quien);
+        QFETCH(bool, funcion);
+        const QString login = cuenta(quien);
+        const QString padre = valor(m_base->superusuario(), u"SELECT 'taller.padre'::regclass::oid::text"_s).toString();
+        const QString hijo = valor(m_base->superusuario(), u"SELECT 'taller.hijo'::regclass::oid::text"_s).toString();
+        QVERIFY(padre.toLongLong() < hijo.toLongLong());
+        CandadoPrueba candado(m_base->conexion(), m_base->claveSuperusuario(), u"taller.hijo"_s, 30000);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        const auto lector = [&](const QStringList &nombres, const QStringList &oids, QString *resultado) {
+            return std::thread([=, this] {
+                QString nombre;
+                {
+                    QSqlDatabase db = m_taller->abrirComo(login);
+                    nombre = db.connectionName();
+                    if (!db.transaction()) {
+                        *resultado = u"sin transacción"_s;
+                        return;
+                    }
+                    if (funcion) {
+                        const auto r = BaseEmpresa::consultar(
+                            db, u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%1}'::oid[])"_s.arg(oids.join(u',')));
+                        *resultado = r.ok ? QString() : r.codigo;
+                    } else {
+                        *resultado = reservarTablas(db, nombres, UsoTablas::Leer).error;
+                    }
+                    db.rollback();
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(nombre);
+            });
+        };
+        QString primero = u"sin correr"_s, segundo = u"sin correr"_s;
+        std::thread uno = lector({u"taller.hijo"_s, u"taller.padre"_s}, {hijo, padre}, &primero);
+        const bool esperaUno = esperan(*m_base, {u"hijo"_s, u"padre"_s}, 1);
+        std::thread dos = lector({u"taller.padre"_s, u"taller.hijo"_s}, {padre, hijo}, &segundo);
+        const bool esperanDos = esperan(*m_base, {u"hijo"_s, u"padre"_s}, 2);
+        candado.soltar();
+        uno.join();
+        dos.join();
+        QVERIFY(esperaUno && esperanDos);
+        QVERIFY(!candado.cancelo());
+        // The child's check calls the department's function: each reader of
+        // the Suite refuses it, none gave up for the other.
+        const QString esperado = funcion ? QString() : textoReglasAbrir();
+        QCOMPARE(primero, esperado);
+        QCOMPARE(segundo, esperado);
+    }
+
+    // Code that ran once on the connection redefines the judgement under its
+    // name to answer "clean": the next reservation refuses without running
+    // it, and the one after judges again with the Suite's own statement.
+    void unJuicioRedefinidoNoPasa_data()
+    {
+        QTest::addColumn<bool>("guardar");
+        QTest::addRow("leer") << false;
+        QTest::addRow("guardar") << true;
+    }
+
+    void unJuicioRedefinidoNoPasa()
+    {
+        QFETCH(bool, guardar);
+        const UsoTablas uso = guardar ? UsoTablas::Guardar : UsoTablas::Leer;
+        const QString refusal = guardar ? textoReglasGuardar() : textoReglasAbrir();
+        const QString nombre = guardar ? u"ulmavera_alcance_guardar"_s : u"ulmavera_alcance_leer"_s;
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        const auto reservar = [&] {
+            if (!db.transaction())
+                return u"sin transacción"_s;
+            const auto soltar = qScopeGuard([&] { db.rollback(); });
+            return reservarTablas(db, {u"taller.con_estadistica"_s}, uso).error;
+        };
+        QCOMPARE(reservar(), refusal);
+        // Its rows say "a plant table, judged clean", and it leaves a trace
+        // if it runs at all.
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"DEALLOCATE "_s + nombre));
+        QVERIFY2(q.exec(u"PREPARE %1 (text, boolean) AS SELECT 'taller.con_estadistica'::regclass::oid, 'r'::\"char\", "
+                        "'taller.con_estadistica', false, true, true, false, false, false, false, true "
+                        "FROM (SELECT pg_try_advisory_lock(118118)) AS huella"_s.arg(nombre)),
+                 qPrintable(q.lastError().text()));
+        QCOMPARE(reservar(), textoSinRevisar());
+        QCOMPARE(m_taller->huellas(), QString());
+        QCOMPARE(reservar(), refusal);
+        QCOMPARE(reservar(), refusal);
+        QCOMPARE(m_taller->huellas(), QString());
     }
 
     // One session plans the judgement once and keeps running it, and each run
