@@ -519,8 +519,8 @@ namespace {
 // Both in one statement; set_config is SET, or SET LOCAL.
 QString sentenciaEspera(int esperaMs, bool local)
 {
-    return u"SELECT set_config('lock_timeout', '%1', %2), set_config('statement_timeout', '%1', %2)"_s.arg(
-        QString::number(esperaMs), local ? u"true"_s : u"false"_s);
+    return u"SELECT set_config('lock_timeout', '%3', %2), set_config('statement_timeout', '%1', %2)"_s.arg(
+        QString::number(esperaMs), local ? u"true"_s : u"false"_s, QString::number(esperaBloqueoMs(esperaMs)));
 }
 
 }  // namespace

@@ -89,6 +89,12 @@ QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar);
 // Suite reader of the same table never hangs a screen.
 constexpr int kEsperaSentenciaMs = 5000;
 
+// A lock's wait gives up a fifth of the bound before the statement's own
+// timer would: a table held elsewhere then reads as such (55P03), not as a
+// statement that ran too long (57014), and a read that waits on its lock and
+// then plans and reads still ends within the one bound.
+constexpr int esperaBloqueoMs(int esperaMs) { return esperaMs > 1 ? esperaMs - esperaMs / 5 : esperaMs; }
+
 // Bounds the lock waits and the run of the statements that follow, for the
 // open transaction (`local`) or the whole connection. false when the server
 // refused.

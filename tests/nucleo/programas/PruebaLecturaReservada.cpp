@@ -439,12 +439,11 @@ private Q_SLOTS:
         FuentePostgres fuente(l->db.connectionName(), 2000);
         int pasos = 0;
         fuente.fijarGanchos({[&](QSqlDatabase) { ++pasos; }, [&](QSqlDatabase) { ++pasos; }});
-        // The lock's wait and the statement's run have the same bound:
-        // whichever gives up first speaks.
-        const QStringList esperas{textoEspera(u"55P03"_s), textoEspera(u"57014"_s)};
+        // The lock's wait gives up before the statement's timer: the table
+        // reads as held elsewhere, not as a slow statement.
         QString error;
         QVERIFY(!leer(fuente, u"filas"_s, ocupada, &error));
-        QVERIFY2(esperas.contains(error), qPrintable(error));
+        QCOMPARE(error, textoEspera(u"55P03"_s));
         const int antes = pasos;
         QString segundo;
         QVERIFY(!leer(fuente, u"suma"_s, ocupada, &segundo));
