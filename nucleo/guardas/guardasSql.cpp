@@ -607,20 +607,48 @@ QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
     return juicio(leerAlcance(db, {tabla}, guardar, true), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
 }
 
-Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
-                       const std::function<void(QSqlDatabase)> &despuesDeBloquear)
+namespace {
+
+// What a plan held, as the members the lock statement names.
+QList<Miembro> miembrosDe(const PlanReserva &plan)
+{
+    QList<Miembro> lista;
+    if (!plan.error.isEmpty() || plan.oids.size() != plan.bloquear.size())
+        return lista;
+    for (qsizetype i = 0; i < plan.bloquear.size(); ++i)
+        lista.append({plan.oids.at(i), u"r"_s, plan.bloquear.at(i), true, plan.directo});
+    return lista;
+}
+
+// `previos`, when given, are held first, in the same trip as the judgement
+// under them: the family they came from is not read again before the lock.
+// `tomadas` gets what is held.
+Reserva reservarDesde(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
+                      const std::function<void(QSqlDatabase)> &despuesDeBloquear, const QList<Miembro> &previos,
+                      QList<Miembro> *tomadas)
 {
     const bool guardar = uso == UsoTablas::Guardar;
-    Alcance alcance = leerAlcance(db, tablas, guardar, false);
-    if (!alcance.error.isEmpty() || !alcance.hayAjena())
-        return juicio(alcance, uso);
+    Alcance alcance;
+    QSet<qint64> oids;
+    int desde = 0;
+    if (previos.isEmpty()) {
+        alcance = leerAlcance(db, tablas, guardar, false);
+        if (!alcance.error.isEmpty() || !alcance.hayAjena())
+            return juicio(alcance, uso);
+    } else {
+        alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(previos));
+        if (!alcance.error.isEmpty())
+            return juicio(alcance, uso);
+        oids = oidsDe(previos);
+        tomadas->append(previos);
+        desde = 1;
+    }
     // A family read before its lock may have grown meanwhile: read again
     // under the lock, and hold what joined, until nothing new comes.
-    QSet<qint64> tomadas;
-    for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
+    for (int vuelta = desde; vuelta < kVueltasReserva; ++vuelta) {
         QList<Miembro> faltan;
         for (const Miembro &m : alcance.aBloquear()) {
-            if (!tomadas.contains(m.oid))
+            if (!oids.contains(m.oid))
                 faltan.append(m);
         }
         if (vuelta > 0 && faltan.isEmpty())
@@ -637,9 +665,37 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
         }
         if (!alcance.error.isEmpty())
             return juicio(alcance, uso);
-        tomadas.unite(oidsDe(faltan));
+        oids.unite(oidsDe(faltan));
+        tomadas->append(faltan);
     }
     return {textoSinRevisar(), {}};
+}
+
+}  // namespace
+
+Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
+                       const std::function<void(QSqlDatabase)> &despuesDeBloquear)
+{
+    QList<Miembro> tomadas;
+    return reservarDesde(db, tablas, uso, despuesDeBloquear, {}, &tomadas);
+}
+
+Reserva reservarTablasRecordadas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, PlanReserva *recordado,
+                                 const std::function<void(QSqlDatabase)> &despuesDeBloquear)
+{
+    // A test's step between the lock and the judgement needs them apart.
+    const QList<Miembro> previos = despuesDeBloquear ? QList<Miembro>() : miembrosDe(*recordado);
+    *recordado = {};
+    QList<Miembro> tomadas;
+    const Reserva reserva = reservarDesde(db, tablas, uso, despuesDeBloquear, previos, &tomadas);
+    if (!reserva.valida())
+        return reserva;
+    for (const Miembro &m : std::as_const(tomadas)) {
+        recordado->bloquear.append(m.nombre);
+        recordado->oids.append(m.oid);
+        recordado->directo = recordado->directo && m.directo;
+    }
+    return reserva;
 }
 
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
@@ -653,6 +709,7 @@ PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
     }
     for (const Miembro &m : alcance.aBloquear()) {
         plan.bloquear.append(m.nombre);
+        plan.oids.append(m.oid);
         plan.directo = plan.directo && m.directo;
     }
     return plan;

@@ -72,11 +72,21 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
 struct PlanReserva
 {
     QStringList bloquear;  // quoted, in oid order; empty when nothing needs holding
+    QList<qint64> oids;    // of those, in the same order
     bool directo = true;
     QString error, codigo;
 };
 inline const QString kReintentarReserva = QStringLiteral("reintentar");
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas);
+
+// reservarTablas for a reader that comes back to the same tables: what the
+// last reservation of them on this connection held (`recordado`) is held
+// again first, in one trip with the judgement under it, instead of a trip
+// of its own to read the family before the lock; what joined the family
+// since is held as the judgement finds it. `recordado` comes back as what is
+// held now: empty when nothing needed holding or the reservation failed.
+Reserva reservarTablasRecordadas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, PlanReserva *recordado,
+                                 const std::function<void(QSqlDatabase)> &despuesDeBloquear = {});
 Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan);
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan);
 
