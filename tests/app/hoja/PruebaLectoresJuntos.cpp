@@ -14,6 +14,7 @@
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrLectura.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -65,6 +66,7 @@ class PruebaLectoresJuntos : public QObject
 private Q_SLOTS:
     void duranteUnaExportacion_data();
     void duranteUnaExportacion();
+    void dashboardsEsperaUnaVez();
 };
 
 void PruebaLectoresJuntos::duranteUnaExportacion_data()
@@ -213,6 +215,39 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
     }
     QVERIFY(archivo.atEnd());
     QCOMPARE(taller.huellas(), QString());
+}
+
+// One of a dashboard's tables held elsewhere: the joint lock of its tables
+// gives up, and the reader falls back to holding them one by one, with what
+// is left of the read's one bound, not with a bound of its own. The busy
+// table reads as held elsewhere; the free one is read.
+void PruebaLectoresJuntos::dashboardsEsperaUnaVez()
+{
+    BaseDePrueba base(u"lectores_espera"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.ocupada (id int PRIMARY KEY); CREATE TABLE taller.libre (id int PRIMARY KEY); "
+        "INSERT INTO taller.libre VALUES (1), (2); "
+        "GRANT SELECT, UPDATE ON taller.ocupada, taller.libre TO ulmavera_administrador"_s));
+    QSqlDatabase otra = base.superusuario();
+    QVERIFY(otra.transaction());
+    QVERIFY(QSqlQuery(otra).exec(u"LOCK TABLE taller.ocupada IN ACCESS EXCLUSIVE MODE"_s));
+
+    QSqlDatabase db = taller.abrirComo(taller.administrador());
+    LectorIncremental lector(1000, 600000, 30000);
+    tablero::Foto foto;
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY2(lector.leer(db, {u"taller.ocupada"_s, u"taller.libre"_s}, false, &foto, &error), qPrintable(error));
+    const qint64 esperado = reloj.elapsed();
+    otra.rollback();
+    QCOMPARE(foto.errores.value(u"taller.ocupada"_s), textoEspera(u"55P03"_s));
+    QVERIFY(!foto.errores.contains(u"taller.libre"_s));
+    QCOMPARE(foto.tablas.value(u"taller.libre"_s)->renglones.size(), 2);
+    QVERIFY2(esperado < kEsperaSentenciaMs, qPrintable(QString::number(esperado)));
 }
 
 QTEST_GUILESS_MAIN(PruebaLectoresJuntos)
