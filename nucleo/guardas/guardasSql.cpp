@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
@@ -696,6 +697,48 @@ Reserva reservarTablasRecordadas(QSqlDatabase db, const QStringList &tablas, Uso
         recordado->directo = recordado->directo && m.directo;
     }
     return reserva;
+}
+
+namespace {
+
+// Sets of tables whose plans the sessions keep; past that all are forgotten.
+constexpr qsizetype kPlanesRecordados = 256;
+
+QMutex candadoPlanes;
+QHash<QString, PlanReserva> planes;
+
+std::optional<QString> clavePlan(QSqlDatabase db, const QStringList &tablas)
+{
+    const std::optional<Sesion> sesion = sesionDe(db, false);
+    if (!sesion)
+        return std::nullopt;
+    return u"%1:%2|"_s.arg(sesion->conexion).arg(sesion->proceso) + tablas.join(u'\n');
+}
+
+}  // namespace
+
+PlanReserva planRecordado(QSqlDatabase db, const QStringList &tablas)
+{
+    const std::optional<QString> clave = clavePlan(db, tablas);
+    if (!clave)
+        return {};
+    const QMutexLocker candado(&candadoPlanes);
+    return planes.value(*clave);
+}
+
+void recordarPlan(QSqlDatabase db, const QStringList &tablas, const PlanReserva &plan)
+{
+    const std::optional<QString> clave = clavePlan(db, tablas);
+    if (!clave)
+        return;
+    const QMutexLocker candado(&candadoPlanes);
+    if (plan.bloquear.isEmpty()) {
+        planes.remove(*clave);
+        return;
+    }
+    if (planes.size() >= kPlanesRecordados)
+        planes.clear();
+    planes.insert(*clave, plan);
 }
 
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)

@@ -87,6 +87,12 @@ PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas);
 // held now: empty when nothing needed holding or the reservation failed.
 Reserva reservarTablasRecordadas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, PlanReserva *recordado,
                                  const std::function<void(QSqlDatabase)> &despuesDeBloquear = {});
+
+// Where a reader that lives only for one read keeps that plan: with the
+// session (the server's process behind the connection), so that a connection
+// opened anew, or by another account, starts without one.
+PlanReserva planRecordado(QSqlDatabase db, const QStringList &tablas);
+void recordarPlan(QSqlDatabase db, const QStringList &tablas, const PlanReserva &plan);
 Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan);
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan);
 

@@ -9,9 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sets of tables whose plans a source keeps; past that it forgets them all.
-constexpr qsizetype kPlanesRecordados = 64;
-
 void fallar(QString *error, const QString &texto)
 {
     if (error)
@@ -221,13 +218,11 @@ Reserva FuentePostgres::apartar(QSqlDatabase db, const QString &tabla)
     QStringList citadas;
     for (const QString &t : std::as_const(juntas))
         citadas.append(nombreCitado(t));
-    // The last batch's plan of these tables saves a trip to the catalogue
-    // before the lock; one gone stale (a table dropped or renamed since)
-    // spoils the transaction, and the reservation is made afresh once.
-    const QString clave = citadas.join(u'\n');
-    if (m_planes.size() > kPlanesRecordados)
-        m_planes.clear();
-    PlanReserva &plan = m_planes[clave];
+    // The last read's plan of these tables on this session saves a trip to
+    // the catalogue before the lock; one gone stale (a table dropped or
+    // renamed since) spoils the transaction, and the reservation is made
+    // afresh once.
+    PlanReserva plan = planRecordado(db, citadas);
     const bool conPlan = !plan.bloquear.isEmpty();
     Reserva reserva = reservarTablasRecordadas(db, citadas, UsoTablas::Leer, &plan, m_ganchos.despuesDeBloquear);
     if (!reserva.valida() && conPlan && textoEspera(reserva.codigo).isEmpty()) {
@@ -237,6 +232,7 @@ Reserva FuentePostgres::apartar(QSqlDatabase db, const QString &tabla)
             return {error, {}};
         reserva = reservarTablasRecordadas(db, citadas, UsoTablas::Leer, &plan, m_ganchos.despuesDeBloquear);
     }
+    recordarPlan(db, citadas, plan);
     if (reserva.valida()) {
         for (const QString &t : std::as_const(juntas))
             m_apartadas.insert(t);

@@ -101,9 +101,6 @@ private:
     QSet<QString> m_apartadas;  // held and judged, their catalogue not read yet
     QHash<QString, Reservada> m_reservadas;
     QHash<QString, QString> m_rechazos;
-    // What the last reservation of each set of tables held, from one batch
-    // to the next on this connection.
-    QHash<QString, PlanReserva> m_planes;
     GanchosLectura m_ganchos;
 };
 

@@ -360,8 +360,8 @@ private Q_SLOTS:
         QCOMPARE(reservas, 2);
     }
 
-    // A batch holds again what the last one held, and judges under it in
-    // the same trip: what the family gained since is still found, held and
+    // A read holds again what the last one of the same tables on its session
+    // held, and judges under it in the same trip: what the family gained since is still found, held and
     // judged, and a plan gone stale (its table made anew) still reads.
     void planDeLaTandaAnterior_data()
     {
@@ -394,12 +394,13 @@ private Q_SLOTS:
         if (!antes.isEmpty())
             QVERIFY(m_taller->comoDepartamento(antes));
         const auto l = lector(u"admin"_s);
-        FuentePostgres fuente(l->db.connectionName());
         QString error;
-        QVERIFY2(leer(fuente, u"fila"_s, u"taller.crece"_s, &error), qPrintable(error));
-        fuente.terminarLecturas();
+        QVERIFY2(leer(*std::make_unique<FuentePostgres>(l->db.connectionName()), u"fila"_s, u"taller.crece"_s, &error),
+                 qPrintable(error));
         if (!entreTandas.isEmpty())
             QVERIFY(m_taller->comoDepartamento(entreTandas));
+        // A source of its own, as each board card makes one.
+        FuentePostgres fuente(l->db.connectionName());
         const bool leida = leer(fuente, u"suma"_s, u"taller.crece"_s, &error);
         QCOMPARE(m_taller->huellas(), QString());
         QVERIFY2(leida == lee, qPrintable(error));
