@@ -6,6 +6,7 @@
 #include "Permisos.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -234,13 +235,23 @@ bool reservar(QSqlDatabase db, const ConsultaExportar &consulta, const std::opti
 // Passes before an export gives up on a table whose family keeps growing.
 constexpr int kVueltasReserva = 5;
 
-// The rows a table with a key is read in, each slice in a transaction of its
-// own: a department's table is held, against its own DDL, VACUUM and ANALYZE
-// and the other Suite readers of it, while one slice is read and written,
-// never for the whole export.
-constexpr qint64 kRenglonesTramo = 20000;
+// A table with a key is read in slices, each in a transaction of its own: a
+// department's table is held, against its own DDL, VACUUM and ANALYZE and
+// the other Suite readers of it, while one slice is read and written, never
+// for the whole export. A slice is sized by the last one's pace to take
+// about kTramoMs, so that an XLSX export, whose writer is slower, holds the
+// table no longer than a CSV one, and a fast one pays for few transactions.
+constexpr qint64 kPrimerTramo = 20000;
+constexpr qint64 kTramoMinimo = 1000;
+constexpr qint64 kTramoMaximo = 200000;
+constexpr qint64 kTramoMs = 100;
 
-QString tramo() { return u" LIMIT %1"_s.arg(kRenglonesTramo); }
+QString tramo(qint64 renglones) { return u" LIMIT %1"_s.arg(renglones); }
+
+qint64 siguienteTramo(qint64 renglones, qint64 ms)
+{
+    return std::clamp(renglones * kTramoMs / std::max<qint64>(ms, 1), kTramoMinimo, kTramoMaximo);
+}
 
 // A statement cut short by a cancel fails like any other: it is the user's
 // cancel, not a fault.
@@ -323,6 +334,7 @@ struct Marcha
     std::unique_ptr<EscritorTabla> escritor;
     QVariantList ultimaClave;  // the key of the last row written, as the server wrote it
     qint64 enTramo = 0;        // rows the current statement gave
+    qint64 tramo = kPrimerTramo;  // rows the current statement asks for
 };
 
 // Every row of `sql` to the writer. False when the export ends here, with
@@ -412,7 +424,7 @@ bool empezar(QSqlDatabase db, const ConsultaExportar &consulta, const QString &r
         fallarSalvoCancelada(r, cancelacion, error);
         return false;
     }
-    const QString sql = consulta.clave.isEmpty() ? consulta.sql : consulta.sql + tramo();
+    const QString sql = consulta.clave.isEmpty() ? consulta.sql : consulta.sql + tramo(m.tramo);
     return pasarFilas(db, sql, consulta.valores, consulta, formato, limiteExcel, cancelacion, avance, m, r);
 }
 
@@ -442,12 +454,16 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
             r.estado = Cancelada;
             return false;
         }
-        return pasarFilas(db, consulta.sqlTramo + tramo(), consulta.valores + m.ultimaClave, consulta, formato,
+        return pasarFilas(db, consulta.sqlTramo + tramo(m.tramo), consulta.valores + m.ultimaClave, consulta, formato,
                           limiteExcel, cancelacion, avance, m, r);
     };
+    QElapsedTimer reloj;
+    reloj.start();
     bool bien = enTransaccion(db, consulta, plan, cancelacion, r, primero);
-    while (bien && !consulta.clave.isEmpty() && m.enTramo == kRenglonesTramo)
+    while (bien && !consulta.clave.isEmpty() && m.enTramo == m.tramo) {
+        m.tramo = siguienteTramo(m.tramo, reloj.restart());
         bien = enTransaccion(db, consulta, plan, cancelacion, r, siguiente);
+    }
     if (bien && cancelacion.pedida()) {
         r.estado = Cancelada;
         bien = false;
