@@ -253,6 +253,11 @@ qint64 siguienteTramo(qint64 renglones, qint64 ms)
     return std::clamp(renglones * kTramoMs / std::max<qint64>(ms, 1), kTramoMinimo, kTramoMaximo);
 }
 
+bool esEspera(const QString &texto)
+{
+    return texto == textoEspera(u"55P03"_s) || texto == textoEspera(u"57014"_s) || texto == textoEspera(u"40P01"_s);
+}
+
 // A statement cut short by a cancel fails like any other: it is the user's
 // cancel, not a fault.
 void fallarSalvoCancelada(ResultadoExportacion &r, const CancelacionExportacion &cancelacion, const QString &texto)
@@ -299,6 +304,7 @@ bool enTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, std::optio
 {
     for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
         QString error;
+        const bool planAnterior = plan.has_value();
         if (!consulta.local && !plan) {
             plan = planearLectura(db, consulta.tabla, &error);
             if (!plan) {
@@ -313,9 +319,12 @@ bool enTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, std::optio
         cancelacion.vigilar(conexionPg(db));
         bool reintentar = false;
         bool seguir = false;
-        if (!reservar(db, consulta, plan, &error, &reintentar))
+        if (!reservar(db, consulta, plan, &error, &reintentar)) {
+            // A plan of an earlier slice may name a table dropped since: it
+            // is made again, once, unless the table was only busy.
+            reintentar = reintentar || (planAnterior && vuelta == 0 && !esEspera(error) && !cancelacion.pedida());
             fallarSalvoCancelada(r, cancelacion, error);
-        else if (permitida(db, consulta, cancelacion, r))
+        } else if (permitida(db, consulta, cancelacion, r))
             seguir = trabajo();
         cancelacion.soltar();
         db.rollback();

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void duranteUnaExportacion_data();
     void duranteUnaExportacion();
     void dashboardsEsperaUnaVez();
+    void exportacionTrasQuitarUnaHija();
 };
 
 void PruebaLectoresJuntos::duranteUnaExportacion_data()
@@ -248,6 +249,55 @@ void PruebaLectoresJuntos::dashboardsEsperaUnaVez()
     QVERIFY(!foto.errores.contains(u"taller.libre"_s));
     QCOMPARE(foto.tablas.value(u"taller.libre"_s)->renglones.size(), 2);
     QVERIFY2(esperado < kEsperaSentenciaMs, qPrintable(QString::number(esperado)));
+}
+
+// The department drops a child of its table while an export reads it: the
+// plan the slices kept names a table that is gone, and the next slice plans
+// again instead of failing the export.
+void PruebaLectoresJuntos::exportacionTrasQuitarUnaHija()
+{
+    BaseDePrueba base(u"lectores_hija"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
+        "CREATE TABLE taller.grande_hija () INHERITS (taller.grande); "
+        "INSERT INTO taller.grande SELECT n, n % 97, now() FROM generate_series(1, 60000) n; "
+        "GRANT SELECT, UPDATE ON taller.grande, taller.grande_hija TO ulmavera_administrador"_s));
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u"grande.csv"_s);
+    std::atomic<bool> enElPrimero{false}, sigue{false};
+    ResultadoExportacion exportada;
+    std::thread hilo([&, conexion] {
+        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
+            CancelacionExportacion cancelacion;
+            exportada = correrExportacion(QSqlDatabase::database(nombre, false), consultaGrande(conexion, {}), ruta,
+                                          u"csv"_s, 0xFFFFF, cancelacion, [&](double) {
+                                              enElPrimero = true;
+                                              while (!sigue)
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                          });
+            QSqlDatabase::database(nombre, false).close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(enElPrimero, 20000);
+    bool quitada = false;
+    std::thread quitar = taller.aparteComoDepartamento(u"DROP TABLE taller.grande_hija"_s, &quitada);
+    const bool espera = taller.alguienEspera(u"grande_hija"_s);
+    sigue = true;
+    quitar.join();
+    hilo.join();
+    QVERIFY(espera);
+    QVERIFY(quitada);
+    QCOMPARE(exportada.mensaje, QString());
+    QCOMPARE(exportada.estado, int(Listo));
+    QCOMPARE(exportada.escritos, qint64(60000));
 }
 
 QTEST_GUILESS_MAIN(PruebaLectoresJuntos)
