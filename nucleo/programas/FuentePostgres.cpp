@@ -220,12 +220,13 @@ Reserva FuentePostgres::apartar(QSqlDatabase db, const QString &tabla)
         citadas.append(nombreCitado(t));
     // The last read's plan of these tables on this session saves a trip to
     // the catalogue before the lock; one gone stale (a table dropped or
-    // renamed since) spoils the transaction, and the reservation is made
-    // afresh once.
+    // renamed since) makes its lock fail and spoils the transaction, and the
+    // reservation is made afresh once. A verdict, or a wait that gave up,
+    // stands.
     PlanReserva plan = planRecordado(db, citadas);
     const bool conPlan = !plan.bloquear.isEmpty();
     Reserva reserva = reservarTablasRecordadas(db, citadas, UsoTablas::Leer, &plan, m_ganchos.despuesDeBloquear);
-    if (!reserva.valida() && conPlan && textoEspera(reserva.codigo).isEmpty()) {
+    if (!reserva.valida() && conPlan && !reserva.codigo.isEmpty() && textoEspera(reserva.codigo).isEmpty()) {
         soltar();
         QString error;
         if (!empezar(db, &error))
