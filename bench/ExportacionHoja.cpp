@@ -51,6 +51,9 @@ int exportarUna(const QString &formato, qint64 filas, const QString &ruta)
     consulta.sql = u"SELECT "_s + kColumnas + u" FROM banco.export WHERE id <= ? ORDER BY id"_s;
     consulta.sqlConteo = u"SELECT count(*) FROM banco.export WHERE id <= ?"_s;
     consulta.valores = {filas};
+    // Read in slices by its key, as the sheet's export of a table with a key.
+    consulta.clave = {0};
+    consulta.sqlTramo = u"SELECT "_s + kColumnas + u" FROM banco.export WHERE id <= ? AND (id) > (?) ORDER BY id"_s;
     consulta.columnas = {{u"id"_s, u"entero"_s},     {u"estacion"_s, u"texto"_s}, {u"piezas"_s, u"entero"_s},
                          {u"temperatura"_s, u"flotante"_s}, {u"momento"_s, u"fechahora"_s}, {u"bien"_s, u"sino"_s},
                          {u"nota"_s, u"texto"_s},   {u"hora"_s, u"hora"_s},      {u"lote"_s, u"entero"_s},

@@ -2,11 +2,13 @@
 
 #include "guardasSql.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -82,7 +84,12 @@ void rechazarTodas(const QStringList &citadas, const QString &texto, LecturaRese
 // After a refusal or a wait that gave up: each table planned, held and
 // judged on its own, so that one table's verdict is not every table's. Every
 // table is held before the first judgement, which takes the snapshot.
-void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, LecturaReservada *l)
+//
+// The locks' waits share what is left of the read's one bound: a table held
+// elsewhere made the joint lock give up already, and waiting for it again
+// would double the read's wait. With nothing left, a busy table gives up at
+// once and the free ones are still read.
+void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, const QDeadlineTimer &plazo, LecturaReservada *l)
 {
     QList<std::pair<QString, PlanReserva>> planes;
     for (const QString &c : citadas) {
@@ -100,6 +107,13 @@ void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, LecturaReserv
     abrirTransaccion(db, true, l);
     if (!l->abierta)
         return;
+    // SET takes no snapshot: the tables are still held before it is taken.
+    const qint64 queda = std::max<qint64>(1, plazo.remainingTime());
+    if (!ejecutar(db, u"SET LOCAL lock_timeout = %1"_s.arg(queda), &l->error)) {
+        db.rollback();
+        l->abierta = false;
+        return;
+    }
     auto paso = [&](const QString &c, const std::function<Reserva()> &accion) {
         return conservarSi(
             db,
@@ -134,6 +148,9 @@ void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, LecturaReserv
 LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nombres, bool local,
                                        PlanRecordado *recordado)
 {
+    // One bound for every lock wait of the read, however it comes to hold
+    // its tables.
+    const QDeadlineTimer plazo(esperaBloqueoMs(kEsperaSentenciaMs));
     LecturaReservada l;
     l.libre = local;
     if (!db.isOpen()) {
@@ -178,7 +195,7 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
     } else if (!plan.directo) {
         abrirTransaccion(db, false, &l);
     } else {
-        reservarUnaAUna(db, citadas, &l);
+        reservarUnaAUna(db, citadas, plazo, &l);
     }
     return l;
 }

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
 #include <QSqlDriver>
@@ -666,14 +667,14 @@ bool ejecutarSeguidas(QSqlDatabase db, const QStringList &sentencias, QSqlError 
 
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local)
 {
-    return ejecutarSeguidas(db, sentenciasEspera(esperaMs, esperaMs, local), nullptr);
+    return ejecutarSeguidas(db, sentenciasEspera(esperaBloqueoMs(esperaMs), esperaMs, local), nullptr);
 }
 
 bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
 {
     const QStringList pasos = QStringList{u"BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"_s,
                                           u"SET LOCAL row_security = off"_s}
-                              + sentenciasEspera(esperaMs, esperaMs, true);
+                              + sentenciasEspera(esperaBloqueoMs(esperaMs), esperaMs, true);
     QSqlError fallo;
     if (ejecutarSeguidas(db, pasos, &fallo))
         return true;
@@ -738,23 +739,51 @@ QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
     return juicio(leerAlcance(db, {tabla}, guardar, true), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
 }
 
-Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
-                       const std::function<void(QSqlDatabase)> &despuesDeBloquear,
-                       const std::function<void(QSqlDatabase)> &antesDeBloquear)
+namespace {
+
+// What a plan held, as the members the lock statement names.
+QList<Miembro> miembrosDe(const PlanReserva &plan)
+{
+    QList<Miembro> lista;
+    if (!plan.error.isEmpty() || plan.oids.size() != plan.bloquear.size())
+        return lista;
+    for (qsizetype i = 0; i < plan.bloquear.size(); ++i)
+        lista.append({plan.oids.at(i), u"r"_s, plan.bloquear.at(i), true, plan.directo});
+    return lista;
+}
+
+// `previos`, when given, are held first, in the same trip as the judgement
+// under them: the family they came from is not read again before the lock.
+// `tomadas` gets what is held.
+Reserva reservarDesde(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
+                      const std::function<void(QSqlDatabase)> &despuesDeBloquear,
+                      const std::function<void(QSqlDatabase)> &antesDeBloquear, const QList<Miembro> &previos,
+                      const QStringList &pedidasPrevias, QList<Miembro> *tomadas, QStringList *pedidas)
 {
     const bool guardar = uso == UsoTablas::Guardar;
-    Alcance alcance = leerAlcance(db, tablas, guardar, false);
-    if (!alcance.error.isEmpty() || !alcance.hayAjena())
-        return juicio(alcance, uso);
-    if (antesDeBloquear)
-        antesDeBloquear(db);
+    Alcance alcance;
+    QSet<qint64> oids;
+    int desde = 0;
+    if (previos.isEmpty()) {
+        alcance = leerAlcance(db, tablas, guardar, false);
+        if (!alcance.error.isEmpty() || !alcance.hayAjena())
+            return juicio(alcance, uso);
+        if (antesDeBloquear)
+            antesDeBloquear(db);
+    } else {
+        alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(previos, pedidasPrevias));
+        if (!alcance.error.isEmpty())
+            return juicio(alcance, uso);
+        oids = oidsDe(previos);
+        tomadas->append(previos);
+        desde = 1;
+    }
     // A family read before its lock may have grown meanwhile: read again
     // under the lock, and hold what joined, until nothing new comes.
-    QSet<qint64> tomadas;
-    for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
+    for (int vuelta = desde; vuelta < kVueltasReserva; ++vuelta) {
         QList<Miembro> faltan;
         for (const Miembro &m : alcance.aBloquear()) {
-            if (!tomadas.contains(m.oid))
+            if (!oids.contains(m.oid))
                 faltan.append(m);
         }
         if (vuelta > 0 && faltan.isEmpty())
@@ -771,9 +800,86 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
         }
         if (!alcance.error.isEmpty())
             return juicio(alcance, uso);
-        tomadas.unite(oidsDe(faltan));
+        oids.unite(oidsDe(faltan));
+        tomadas->append(faltan);
+        *pedidas = alcance.pedidas();
     }
     return {textoSinRevisar(), {}};
+}
+
+}  // namespace
+
+Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
+                       const std::function<void(QSqlDatabase)> &despuesDeBloquear,
+                       const std::function<void(QSqlDatabase)> &antesDeBloquear)
+{
+    QList<Miembro> tomadas;
+    QStringList pedidas;
+    return reservarDesde(db, tablas, uso, despuesDeBloquear, antesDeBloquear, {}, {}, &tomadas, &pedidas);
+}
+
+Reserva reservarTablasRecordadas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, PlanReserva *recordado,
+                                 const std::function<void(QSqlDatabase)> &despuesDeBloquear)
+{
+    // A test's step between the lock and the judgement needs them apart.
+    const QList<Miembro> previos = despuesDeBloquear ? QList<Miembro>() : miembrosDe(*recordado);
+    const QStringList pedidasPrevias = recordado->pedidas;
+    *recordado = {};
+    QList<Miembro> tomadas;
+    QStringList pedidas;
+    const Reserva reserva =
+        reservarDesde(db, tablas, uso, despuesDeBloquear, {}, previos, pedidasPrevias, &tomadas, &pedidas);
+    if (!reserva.valida())
+        return reserva;
+    for (const Miembro &m : std::as_const(tomadas)) {
+        recordado->bloquear.append(m.nombre);
+        recordado->oids.append(m.oid);
+        recordado->directo = recordado->directo && m.directo;
+    }
+    recordado->pedidas = pedidas;
+    return reserva;
+}
+
+namespace {
+
+// Sets of tables whose plans the sessions keep; past that all are forgotten.
+constexpr qsizetype kPlanesRecordados = 256;
+
+QMutex candadoPlanes;
+QHash<QString, PlanReserva> planes;
+
+std::optional<QString> clavePlan(QSqlDatabase db, const QStringList &tablas)
+{
+    const std::optional<Sesion> sesion = sesionDe(db, false);
+    if (!sesion)
+        return std::nullopt;
+    return u"%1:%2|"_s.arg(sesion->conexion).arg(sesion->proceso) + tablas.join(u'\n');
+}
+
+}  // namespace
+
+PlanReserva planRecordado(QSqlDatabase db, const QStringList &tablas)
+{
+    const std::optional<QString> clave = clavePlan(db, tablas);
+    if (!clave)
+        return {};
+    const QMutexLocker candado(&candadoPlanes);
+    return planes.value(*clave);
+}
+
+void recordarPlan(QSqlDatabase db, const QStringList &tablas, const PlanReserva &plan)
+{
+    const std::optional<QString> clave = clavePlan(db, tablas);
+    if (!clave)
+        return;
+    const QMutexLocker candado(&candadoPlanes);
+    if (plan.bloquear.isEmpty()) {
+        planes.remove(*clave);
+        return;
+    }
+    if (planes.size() >= kPlanesRecordados)
+        planes.clear();
+    planes.insert(*clave, plan);
 }
 
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
@@ -787,6 +893,7 @@ PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
     }
     for (const Miembro &m : alcance.aBloquear()) {
         plan.bloquear.append(m.nombre);
+        plan.oids.append(m.oid);
         plan.directo = plan.directo && m.directo;
     }
     return plan;

@@ -74,11 +74,28 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
 struct PlanReserva
 {
     QStringList bloquear;  // quoted, in oid order; empty when nothing needs holding
+    QList<qint64> oids;    // of those, in the same order
+    QStringList pedidas;   // oids of the relations named, for the company base's function
     bool directo = true;
     QString error, codigo;
 };
 inline const QString kReintentarReserva = QStringLiteral("reintentar");
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas);
+
+// reservarTablas for a reader that comes back to the same tables: what the
+// last reservation of them on this connection held (`recordado`) is held
+// again first, in one trip with the judgement under it, instead of a trip
+// of its own to read the family before the lock; what joined the family
+// since is held as the judgement finds it. `recordado` comes back as what is
+// held now: empty when nothing needed holding or the reservation failed.
+Reserva reservarTablasRecordadas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, PlanReserva *recordado,
+                                 const std::function<void(QSqlDatabase)> &despuesDeBloquear = {});
+
+// Where a reader that lives only for one read keeps that plan: with the
+// session (the server's process behind the connection), so that a connection
+// opened anew, or by another account, starts without one.
+PlanReserva planRecordado(QSqlDatabase db, const QStringList &tablas);
+void recordarPlan(QSqlDatabase db, const QStringList &tablas, const PlanReserva &plan);
 Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan);
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan);
 
@@ -90,6 +107,12 @@ QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar);
 // it gives up: a department's open transaction, a VACUUM FULL or another
 // Suite reader of the same table never hangs a screen.
 constexpr int kEsperaSentenciaMs = 5000;
+
+// A lock's wait gives up a fifth of the bound before the statement's own
+// timer would: a table held elsewhere then reads as such (55P03), not as a
+// statement that ran too long (57014), and a read that waits on its lock and
+// then plans and reads still ends within the one bound.
+constexpr int esperaBloqueoMs(int esperaMs) { return esperaMs > 1 ? esperaMs - esperaMs / 5 : esperaMs; }
 
 // Bounds the lock waits and the run of the statements that follow, for the
 // open transaction (`local`) or the whole connection. false when the server

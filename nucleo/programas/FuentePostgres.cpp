@@ -218,7 +218,22 @@ Reserva FuentePostgres::apartar(QSqlDatabase db, const QString &tabla)
     QStringList citadas;
     for (const QString &t : std::as_const(juntas))
         citadas.append(nombreCitado(t));
-    const Reserva reserva = reservarTablas(db, citadas, UsoTablas::Leer, m_ganchos.despuesDeBloquear);
+    // The last read's plan of these tables on this session saves a trip to
+    // the catalogue before the lock; one gone stale (a table dropped or
+    // renamed since) makes its lock fail and spoils the transaction, and the
+    // reservation is made afresh once. A verdict, or a wait that gave up,
+    // stands.
+    PlanReserva plan = planRecordado(db, citadas);
+    const bool conPlan = !plan.bloquear.isEmpty();
+    Reserva reserva = reservarTablasRecordadas(db, citadas, UsoTablas::Leer, &plan, m_ganchos.despuesDeBloquear);
+    if (!reserva.valida() && conPlan && !reserva.codigo.isEmpty() && textoEspera(reserva.codigo).isEmpty()) {
+        soltar();
+        QString error;
+        if (!empezar(db, &error))
+            return {error, {}};
+        reserva = reservarTablasRecordadas(db, citadas, UsoTablas::Leer, &plan, m_ganchos.despuesDeBloquear);
+    }
+    recordarPlan(db, citadas, plan);
     if (reserva.valida()) {
         for (const QString &t : std::as_const(juntas))
             m_apartadas.insert(t);

@@ -19,5 +19,11 @@ struct ConsultaExportar
     QString sql;        // every matching row, in key order
     QString sqlConteo;  // how many rows that is
     QVariantList valores;  // bound values of both statements, in order
+    // A table with a primary key is read in slices: `clave` holds the places
+    // in `columnas` of its key columns in key order, and `sqlTramo` is `sql`
+    // limited to the rows after a key, whose values are bound after
+    // `valores`. Empty `clave`: read in one go.
+    QList<int> clave;
+    QString sqlTramo;
     QList<ColumnaExportar> columnas;
 };

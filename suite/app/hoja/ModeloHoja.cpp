@@ -711,6 +711,16 @@ std::optional<ConsultaExportar> ModeloHoja::consultaExportar() const
                    + (m_clave.isEmpty() ? u"ctid"_s : citadasHoja(m_columnas, m_clave));
     consulta.sqlConteo = u"SELECT count(*) FROM "_s + m_tablaCitada + where;
     consulta.valores = valores;
+    if (!m_clave.isEmpty()) {
+        QStringList marcas;
+        for (qsizetype i = 0; i < m_clave.size(); ++i)
+            marcas.append(u"?"_s);
+        const QString claves = citadasHoja(m_columnas, m_clave);
+        consulta.clave = m_clave;
+        consulta.sqlTramo = u"SELECT "_s + citadasHoja(m_columnas, todas) + u" FROM "_s + m_tablaCitada + u" WHERE "_s
+                            + (condicion.isEmpty() ? QString() : u"("_s + condicion + u") AND "_s) + u"("_s + claves
+                            + u") > ("_s + marcas.join(u", "_s) + u") ORDER BY "_s + claves;
+    }
     for (const ColumnaHoja &c : m_columnas)
         consulta.columnas.append({c.nombre, c.tipoValor()});
     return consulta;

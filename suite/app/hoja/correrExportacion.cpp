@@ -6,11 +6,14 @@
 #include "Permisos.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -206,10 +209,10 @@ private:
     QString m_error;
 };
 
-// The count and the rows come from one snapshot, and the table is held from
+// A transaction's reads come from one snapshot, and the table is held from
 // before it. An account that may not hold the table itself reaches the lock
 // through the company base, which a snapshot would precede: it reads in READ
-// COMMITTED instead, its count taken just before its rows.
+// COMMITTED instead.
 bool reservar(QSqlDatabase db, const ConsultaExportar &consulta, const std::optional<PlanReserva> &plan,
               QString *error, bool *reintentar)
 {
@@ -232,129 +235,258 @@ bool reservar(QSqlDatabase db, const ConsultaExportar &consulta, const std::opti
 // Passes before an export gives up on a table whose family keeps growing.
 constexpr int kVueltasReserva = 5;
 
-// The steps inside the transaction; the caller rolls it back whatever happens.
-void correrEnTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, const std::optional<PlanReserva> &plan,
-                         bool *reintentar, const QString &ruta, const QString &formato, qint64 limiteExcel,
-                         const CancelacionExportacion &cancelacion, const std::function<void(double)> &avance,
-                         std::unique_ptr<EscritorTabla> &escritor, ResultadoExportacion &r)
+// A table with a key is read in slices, each in a transaction of its own: a
+// department's table is held, against its own DDL, VACUUM and ANALYZE and
+// the other Suite readers of it, while one slice is read and written, never
+// for the whole export. A slice is sized by the last one's pace to take
+// about kTramoMs, so that an XLSX export, whose writer is slower, holds the
+// table no longer than a CSV one, and a fast one pays for few transactions.
+constexpr qint64 kPrimerTramo = 20000;
+constexpr qint64 kTramoMinimo = 1000;
+constexpr qint64 kTramoMaximo = 200000;
+constexpr qint64 kTramoMs = 100;
+
+QString tramo(qint64 renglones) { return u" LIMIT %1"_s.arg(renglones); }
+
+qint64 siguienteTramo(qint64 renglones, qint64 ms)
 {
-    // A statement cut short by a cancel fails like any other: it is the
-    // user's cancel, not a fault.
-    const auto fallar = [&](const QString &texto) {
-        if (cancelacion.pedida()) {
-            r.estado = Cancelada;
-            r.mensaje.clear();
-        } else {
-            falloExportacion(r, texto);
-        }
-    };
+    return std::clamp(renglones * kTramoMs / std::max<qint64>(ms, 1), kTramoMinimo, kTramoMaximo);
+}
 
-    QSqlQuery q(db);
-    QString error;
-    if (!reservar(db, consulta, plan, &error, reintentar))
-        return fallar(error);
+bool esEspera(const QString &texto)
+{
+    return texto == textoEspera(u"55P03"_s) || texto == textoEspera(u"57014"_s) || texto == textoEspera(u"40P01"_s);
+}
 
-    if (!consulta.local) {
-        if (!q.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !q.next())
-            return fallar(q.lastError().text());
-        if (q.value(0).toBool()) {
-            if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(to_regclass(?))"_s, {consulta.tabla}) || !q.next())
-                return fallar(q.lastError().text());
-            if (!q.value(0).toBool()) {
-                r.estado = Fallo;
-                r.mensaje = u"No tienes permiso para exportar esta tabla"_s;
-                return;
-            }
-        }
-    }
-
+// A statement cut short by a cancel fails like any other: it is the user's
+// cancel, not a fault.
+void fallarSalvoCancelada(ResultadoExportacion &r, const CancelacionExportacion &cancelacion, const QString &texto)
+{
     if (cancelacion.pedida()) {
         r.estado = Cancelada;
-        return;
+        r.mensaje.clear();
+    } else {
+        falloExportacion(r, texto);
     }
-    if (!prepararYCorrer(q, consulta.sqlConteo, consulta.valores) || !q.next())
-        return fallar(q.lastError().text());
-    r.total = q.value(0).toLongLong();
-    q.finish();
-    if (formato == u"xlsx" && r.total > limiteExcel) {
-        r.estado = Demasiados;
-        return;
+}
+
+// The export permission, asked in every transaction: it holds for each slice
+// as it is read.
+bool permitida(QSqlDatabase db, const ConsultaExportar &consulta, const CancelacionExportacion &cancelacion,
+               ResultadoExportacion &r)
+{
+    if (consulta.local)
+        return true;
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !q.next()) {
+        fallarSalvoCancelada(r, cancelacion, q.lastError().text());
+        return false;
     }
+    if (!q.value(0).toBool())
+        return true;
+    if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(to_regclass(?))"_s, {consulta.tabla}) || !q.next()) {
+        fallarSalvoCancelada(r, cancelacion, q.lastError().text());
+        return false;
+    }
+    if (q.value(0).toBool())
+        return true;
+    r.estado = Fallo;
+    r.mensaje = u"No tienes permiso para exportar esta tabla"_s;
+    return false;
+}
 
-    escritor = crearEscritor(formato);
-    if (!escritor)
-        return falloExportacion(r, u"falta dónde guardar el archivo"_s);
-    if (!escritor->abrir(ruta, consulta.columnas, &error))
-        return fallar(error);
+// One short read-only transaction, always rolled back: the table held and
+// judged, the permission asked, then `trabajo`. What to hold is planned once
+// and kept from one transaction to the next while the table's family stays
+// the same. False when the export ends here, with `r` saying how.
+bool enTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, std::optional<PlanReserva> &plan,
+                   CancelacionExportacion &cancelacion, ResultadoExportacion &r, const std::function<bool()> &trabajo)
+{
+    for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
+        QString error;
+        const bool planAnterior = plan.has_value();
+        if (!consulta.local && !plan) {
+            plan = planearLectura(db, consulta.tabla, &error);
+            if (!plan) {
+                fallarSalvoCancelada(r, cancelacion, error);
+                return false;
+            }
+        }
+        if (!db.transaction()) {
+            falloExportacion(r, db.lastError().text());
+            return false;
+        }
+        cancelacion.vigilar(conexionPg(db));
+        bool reintentar = false;
+        bool seguir = false;
+        if (!reservar(db, consulta, plan, &error, &reintentar)) {
+            // A plan of an earlier slice may name a table dropped since: it
+            // is made again, once, unless the table was only busy.
+            reintentar = reintentar || (planAnterior && vuelta == 0 && !esEspera(error) && !cancelacion.pedida());
+            fallarSalvoCancelada(r, cancelacion, error);
+        } else if (permitida(db, consulta, cancelacion, r))
+            seguir = trabajo();
+        cancelacion.soltar();
+        db.rollback();
+        if (!reintentar)
+            return seguir;
+        r.estado = Fallo;
+        r.mensaje.clear();
+        plan.reset();
+    }
+    return false;
+}
 
+// Where an export stands between its transactions.
+struct Marcha
+{
+    std::unique_ptr<EscritorTabla> escritor;
+    QVariantList ultimaClave;  // the key of the last row written, as the server wrote it
+    qint64 enTramo = 0;        // rows the current statement gave
+    qint64 tramo = kPrimerTramo;  // rows the current statement asks for
+};
+
+// Every row of `sql` to the writer. False when the export ends here, with
+// `r` saying how; a writer that will not be finished is discarded.
+bool pasarFilas(QSqlDatabase db, const QString &sql, const QVariantList &valores, const ConsultaExportar &consulta,
+                const QString &formato, qint64 limiteExcel, const CancelacionExportacion &cancelacion,
+                const std::function<void(double)> &avance, Marcha &m, ResultadoExportacion &r)
+{
+    QString error;
+    m.enTramo = 0;
     LecturaPg filas(conexionPg(db));
-    if (!filas.correr(consulta.sql, consulta.valores, consulta.columnas.size())) {
-        escritor->descartar();
-        return fallar(filas.error());
+    if (!filas.correr(sql, valores, consulta.columnas.size())) {
+        m.escritor->descartar();
+        fallarSalvoCancelada(r, cancelacion, filas.error());
+        return false;
     }
     while (filas.siguiente()) {
         if (cancelacion.pedida()) {
             filas.terminar();
-            escritor->descartar();
+            m.escritor->descartar();
             r.estado = Cancelada;
-            return;
+            return false;
         }
-        if (!escritor->escribirPg(filas.fila(), &error)) {
+        // Rows added since the count can take an XLSX export past its sheet.
+        if (formato == u"xlsx" && r.escritos >= limiteExcel) {
             filas.terminar();
-            escritor->descartar();
-            return fallar(error);
+            m.escritor->descartar();
+            r.estado = Demasiados;
+            r.total = r.escritos + 1;
+            return false;
         }
+        if (!m.escritor->escribirPg(filas.fila(), &error)) {
+            filas.terminar();
+            m.escritor->descartar();
+            fallarSalvoCancelada(r, cancelacion, error);
+            return false;
+        }
+        ++m.enTramo;
         ++r.escritos;
         if (r.escritos % 1000 == 0 && r.total > 0 && avance)
-            avance(double(r.escritos) / double(r.total));
+            avance(std::min(1.0, double(r.escritos) / double(r.total)));
+        if (!consulta.clave.isEmpty()) {
+            const FilaPg fila = filas.fila();
+            m.ultimaClave.clear();
+            for (int i : consulta.clave) {
+                const CeldaPg &c = fila.celdas[i];
+                m.ultimaClave.append(QString::fromUtf8(c.texto, c.largo));
+            }
+        }
     }
     if (!filas.error().trimmed().isEmpty()) {
-        escritor->descartar();
-        return fallar(filas.error());
+        m.escritor->descartar();
+        fallarSalvoCancelada(r, cancelacion, filas.error());
+        return false;
     }
+    return true;
+}
+
+// The first transaction: the count, the XLSX limit, the file opened, and the
+// rows of the first slice (of all of them, for a table without a key).
+bool empezar(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta, const QString &formato,
+             qint64 limiteExcel, const CancelacionExportacion &cancelacion, const std::function<void(double)> &avance,
+             Marcha &m, ResultadoExportacion &r)
+{
     if (cancelacion.pedida()) {
-        escritor->descartar();
         r.estado = Cancelada;
-        return;
+        return false;
     }
-    if (escritor->cerrar(&error))
-        r.estado = Listo;
-    else
-        falloExportacion(r, error);
+    QSqlQuery q(db);
+    if (!prepararYCorrer(q, consulta.sqlConteo, consulta.valores) || !q.next()) {
+        fallarSalvoCancelada(r, cancelacion, q.lastError().text());
+        return false;
+    }
+    r.total = q.value(0).toLongLong();
+    q.finish();
+    if (formato == u"xlsx" && r.total > limiteExcel) {
+        r.estado = Demasiados;
+        return false;
+    }
+    m.escritor = crearEscritor(formato);
+    if (!m.escritor) {
+        falloExportacion(r, u"falta dónde guardar el archivo"_s);
+        return false;
+    }
+    QString error;
+    if (!m.escritor->abrir(ruta, consulta.columnas, &error)) {
+        fallarSalvoCancelada(r, cancelacion, error);
+        return false;
+    }
+    const QString sql = consulta.clave.isEmpty() ? consulta.sql : consulta.sql + tramo(m.tramo);
+    return pasarFilas(db, sql, consulta.valores, consulta, formato, limiteExcel, cancelacion, avance, m, r);
 }
 
 }  // namespace
 
+// A table with a primary key is read in slices by its key, each slice in a
+// transaction of its own, so that no lock outlives the reading of one slice.
+// So the export is no longer one snapshot of the table: each row is written
+// once, in key order, as it stood when its slice was read; a row added or
+// removed during the export, or whose key changed, may be in the file or
+// not, and the count shown before may differ from the rows written. A table
+// without a key has no order that stays put between transactions (a row
+// updated or a VACUUM FULL moves it), so it is still read in one
+// transaction, one snapshot.
 ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta,
                                        const QString &formato, qint64 limiteExcel, CancelacionExportacion &cancelacion,
                                        const std::function<void(double)> &avance)
 {
     ResultadoExportacion r;
-    for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
-        r = {};
-        QString error;
-        std::optional<PlanReserva> plan;
-        if (!consulta.local) {
-            plan = planearLectura(db, consulta.tabla, &error);
-            if (!plan) {
-                falloExportacion(r, error);
-                return r;
-            }
+    std::optional<PlanReserva> plan;
+    Marcha m;
+    const auto primero = [&] {
+        return empezar(db, consulta, ruta, formato, limiteExcel, cancelacion, avance, m, r);
+    };
+    const auto siguiente = [&] {
+        if (cancelacion.pedida()) {
+            r.estado = Cancelada;
+            return false;
         }
-        if (!db.transaction()) {
-            falloExportacion(r, db.lastError().text());
-            return r;
-        }
-        cancelacion.vigilar(conexionPg(db));
-        std::unique_ptr<EscritorTabla> escritor;
-        bool reintentar = false;
-        correrEnTransaccion(db, consulta, plan, &reintentar, ruta, formato, limiteExcel, cancelacion, avance,
-                            escritor, r);
-        cancelacion.soltar();
-        db.rollback();
-        escritor.reset();
-        if (!reintentar)
-            return r;
+        return pasarFilas(db, consulta.sqlTramo + tramo(m.tramo), consulta.valores + m.ultimaClave, consulta, formato,
+                          limiteExcel, cancelacion, avance, m, r);
+    };
+    QElapsedTimer reloj;
+    reloj.start();
+    bool bien = enTransaccion(db, consulta, plan, cancelacion, r, primero);
+    while (bien && !consulta.clave.isEmpty() && m.enTramo == m.tramo) {
+        m.tramo = siguienteTramo(m.tramo, reloj.restart());
+        bien = enTransaccion(db, consulta, plan, cancelacion, r, siguiente);
     }
+    if (bien && cancelacion.pedida()) {
+        r.estado = Cancelada;
+        bien = false;
+    }
+    if (!bien) {
+        // Whatever ended it, the file is not written.
+        if (m.escritor)
+            m.escritor->descartar();
+        return r;
+    }
+    QString error;
+    if (m.escritor->cerrar(&error))
+        r.estado = Listo;
+    else
+        falloExportacion(r, error);
     return r;
 }

@@ -198,6 +198,7 @@ private Q_SLOTS:
     void terminaAlInstante_data();
     void terminaAlInstante();
     void filtradaConAvance();
+    void enTramosPorLlave();
     void sinPermiso();
     void limiteExcel_data();
     void limiteExcel();
@@ -614,6 +615,46 @@ void PruebaExportadorHoja::filtradaConAvance()
     QCOMPARE(lineas.at(1), QByteArray("1,1,v1\r"));
     QCOMPARE(lineas.at(4), QByteArray("7,1,'=1+1\r"));
     QCOMPARE(lineas.at(2500), QByteArray("4999,1,v4999\r"));
+}
+
+// A table with a key is read in slices of its own transactions: a filtered
+// export of more rows than one slice, by a key of two columns whose text
+// sorts by the base's own collation, still writes every matching row once,
+// in key order.
+void PruebaExportadorHoja::enTramosPorLlave()
+{
+    QVERIFY(m_base.ejecutar(
+        u"CREATE TABLE expo.tramos (a int, b text, v int, PRIMARY KEY (a, b)); "
+        "INSERT INTO expo.tramos SELECT i % 7, CASE i % 3 WHEN 0 THEN 'ñ' WHEN 1 THEN 'N ' ELSE 'n,' END || i, i % 5 "
+        "FROM generate_series(1, 60000) i; "
+        "GRANT SELECT ON expo.tramos TO PUBLIC; ALTER TABLE expo.tramos OWNER TO scada_owner"_s));
+    auto h = hoja(m_admin);
+    QVERIFY2(abrirYEsperar(h, u"expo.tramos"_s), qPrintable(h->mensaje()));
+    QVERIFY2(h->fijarFiltro(2, u"entre_num"_s, {1, 3}), qPrintable(h->mensaje()));
+    QCOMPARE(h->total(), 36000);
+    const QString ruta = m_dir.filePath(u"tramos.csv"_s);
+    ExportadorHoja e;
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
+    QVERIFY(terminado.wait(60000));
+    QCOMPARE(terminado.first(), (QVariantList{true, ruta}));
+    QCOMPARE(e.mensaje(), u"Listo: 36000 renglones en tramos.csv"_s);
+    const QByteArray esperado =
+        valorUnico(m_base, u"SELECT string_agg(a || ',' || b || ',' || v, '|' ORDER BY a, b) FROM expo.tramos "
+                           "WHERE v BETWEEN 1 AND 3"_s)
+            .toString()
+            .toUtf8();
+    QList<QByteArray> lineas;
+    for (const QJsonValue &fila : leerArchivo(ruta)) {
+        QStringList celdas;
+        for (const QJsonValue &c : fila.toArray())
+            celdas.append(c.toArray().at(1).toString());
+        lineas.append(celdas.join(u',').toUtf8());
+    }
+    QCOMPARE(lineas.size(), 36001);
+    lineas.removeFirst();
+    QVERIFY(lineas.join('|') == esperado);
+    QVERIFY(m_base.ejecutar(u"DROP TABLE expo.tramos"_s));
 }
 
 void PruebaExportadorHoja::sinPermiso()

@@ -458,9 +458,9 @@ void PruebaLectorIncremental::esperaDeCandado()
         LectorIncremental lector(100000, 600000, 30000);
         Foto foto;
         QVERIFY(leer(lector, e.db, {u"lab.a"_s, u"lab.b"_s, u"lab.c"_s}, &foto));
-        // Whichever bound of the wait ends it first.
-        const QString texto = foto.errores.value(u"lab.b"_s);
-        QVERIFY2(texto == textoEspera(u"55P03"_s) || texto == textoEspera(u"57014"_s), qPrintable(texto));
+        // The lock's wait gives up before the statement's timer: the table
+        // reads as held elsewhere.
+        QCOMPARE(foto.errores.value(u"lab.b"_s), textoEspera(u"55P03"_s));
         QCOMPARE(foto.tablas.value(u"lab.a"_s)->renglones.size(), 1);
         QCOMPARE(foto.tablas.value(u"lab.c"_s)->renglones.size(), 1);
         otra.rollback();

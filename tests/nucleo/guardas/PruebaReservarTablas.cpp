@@ -720,7 +720,7 @@ private slots:
         QCOMPARE(valor(db, u"SELECT current_setting('transaction_read_only') || current_setting('row_security') "
                            "|| current_setting('lock_timeout') || current_setting('statement_timeout')"_s)
                      .toString(),
-                 u"onoff1234ms1234ms"_s);
+                 u"onoff988ms1234ms"_s);
         QVERIFY(db.rollback());
         QCOMPARE(valor(db, u"SELECT current_setting('lock_timeout')"_s).toString(), u"0"_s);
     }

@@ -360,6 +360,56 @@ private Q_SLOTS:
         QCOMPARE(reservas, 2);
     }
 
+    // A read holds again what the last one of the same tables on its session
+    // held, and judges under it in the same trip: what the family gained since is still found, held and
+    // judged, and a plan gone stale (its table made anew) still reads.
+    void planDeLaTandaAnterior_data()
+    {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("entreTandas");
+        QTest::addColumn<bool>("lee");
+        const QString hija = u"CREATE TABLE taller.crece_hija () INHERITS (taller.crece)"_s;
+        QTest::addRow("sin cambio") << QString() << QString() << true;
+        QTest::addRow("hija quitada") << hija << u"DROP TABLE taller.crece_hija"_s << true;
+        QTest::addRow("hija con trampa")
+            << QString() << u"CREATE TABLE taller.crece_hija (CHECK (id > taller.cero(0))) INHERITS (taller.crece)"_s << false;
+        QTest::addRow("hija sin código") << QString() << hija << true;
+        QTest::addRow("tabla hecha de nuevo")
+            << QString() << u"DROP TABLE taller.crece; CREATE TABLE taller.crece (id int PRIMARY KEY, cantidad numeric, "
+               "ts timestamptz); INSERT INTO taller.crece VALUES (2, 2, '2026-03-02 09:00+00'); "
+               "GRANT SELECT, UPDATE ON taller.crece TO ulmavera_administrador"_s
+            << true;
+    }
+
+    void planDeLaTandaAnterior()
+    {
+        QFETCH(QString, antes);
+        QFETCH(QString, entreTandas);
+        QFETCH(bool, lee);
+        QVERIFY(m_taller->comoDepartamento(
+            u"DROP TABLE IF EXISTS taller.crece CASCADE; "
+            "CREATE TABLE taller.crece (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
+            "INSERT INTO taller.crece VALUES (2, 2, '2026-03-02 09:00+00'); "
+            "GRANT SELECT, UPDATE ON taller.crece TO ulmavera_administrador"_s));
+        if (!antes.isEmpty())
+            QVERIFY(m_taller->comoDepartamento(antes));
+        const auto l = lector(u"admin"_s);
+        QString error;
+        QVERIFY2(leer(*std::make_unique<FuentePostgres>(l->db.connectionName()), u"fila"_s, u"taller.crece"_s, &error),
+                 qPrintable(error));
+        if (!entreTandas.isEmpty())
+            QVERIFY(m_taller->comoDepartamento(entreTandas));
+        // A source of its own, as each board card makes one.
+        FuentePostgres fuente(l->db.connectionName());
+        const bool leida = leer(fuente, u"suma"_s, u"taller.crece"_s, &error);
+        QCOMPARE(m_taller->huellas(), QString());
+        QVERIFY2(leida == lee, qPrintable(error));
+        if (!lee)
+            QCOMPARE(error, textoReglasAbrir());
+        fuente.terminarLecturas();
+        QVERIFY(m_taller->comoDepartamento(u"DROP TABLE taller.crece CASCADE"_s));
+    }
+
     // A refused table is let go at once, and its refusal stands for the
     // batch without a second reservation; the other tables still read.
     void rechazoSueltaLaTabla()
@@ -439,12 +489,11 @@ private Q_SLOTS:
         FuentePostgres fuente(l->db.connectionName(), 2000);
         int pasos = 0;
         fuente.fijarGanchos({[&](QSqlDatabase) { ++pasos; }, [&](QSqlDatabase) { ++pasos; }});
-        // The lock's wait and the statement's run have the same bound:
-        // whichever gives up first speaks.
-        const QStringList esperas{textoEspera(u"55P03"_s), textoEspera(u"57014"_s)};
+        // The lock's wait gives up before the statement's timer: the table
+        // reads as held elsewhere, not as a slow statement.
         QString error;
         QVERIFY(!leer(fuente, u"filas"_s, ocupada, &error));
-        QVERIFY2(esperas.contains(error), qPrintable(error));
+        QCOMPARE(error, textoEspera(u"55P03"_s));
         const int antes = pasos;
         QString segundo;
         QVERIFY(!leer(fuente, u"suma"_s, ocupada, &segundo));

@@ -1,0 +1,304 @@
+// The Suite's readers of one department's table side by side, as a plant has
+// them: an export running long, the board's source of program cards, the
+// sheet's opening and the dashboards' reader, with VACUUM and ANALYZE from
+// another session. Each reader holds the table against the others, against
+// the department's DDL and against VACUUM only while it reads one short
+// slice, so none of them gives up while the export runs.
+#include "BaseEmpresa.h"
+#include "FuentePostgres.h"
+#include "dashboards/LectorIncremental.h"
+#include "TallerHostil.h"
+#include "guardasSql.h"
+#include "hoja/CancelacionExportacion.h"
+#include "hoja/correrExportacion.h"
+#include "hoja/ModeloHoja.h"
+#include "hoja/correrLectura.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <QMutex>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <vector>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRenglones = 300000;
+// The board's program cards give up on a table at this bound.
+constexpr int kEsperaTableroMs = 1000;
+// What VACUUM waits for the table before it gives up.
+constexpr int kEsperaVacuumMs = 1500;
+// The pace of each reader: a plant's boards tick every two seconds, several
+// of them, and a person pages a sheet.
+constexpr std::chrono::milliseconds kPaso(250);
+
+ConsultaExportar consultaGrande(const ConexionBd &conexion, const QString &clave)
+{
+    ConsultaExportar c;
+    c.conexion = conexion;
+    c.contrasena.fijar(clave);
+    c.tabla = u"taller.grande"_s;
+    c.sql = u"SELECT id, cantidad, ts FROM taller.grande ORDER BY id"_s;
+    c.sqlConteo = u"SELECT count(*) FROM taller.grande"_s;
+    c.clave = {0};
+    c.sqlTramo = u"SELECT id, cantidad, ts FROM taller.grande WHERE (id) > (?) ORDER BY id"_s;
+    c.columnas = {{u"id"_s, u"entero"_s}, {u"cantidad"_s, u"flotante"_s}, {u"ts"_s, u"fechahora"_s}};
+    return c;
+}
+
+}  // namespace
+
+class PruebaLectoresJuntos : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void duranteUnaExportacion_data();
+    void duranteUnaExportacion();
+    void dashboardsEsperaUnaVez();
+    void exportacionTrasQuitarUnaHija();
+};
+
+void PruebaLectoresJuntos::duranteUnaExportacion_data()
+{
+    QTest::addColumn<bool>("admin");
+    // The administrator may hold the table itself (a snapshot per slice); the
+    // captain only through the company base (READ COMMITTED).
+    QTest::addRow("administrador") << true;
+    QTest::addRow("capitán") << false;
+}
+
+void PruebaLectoresJuntos::duranteUnaExportacion()
+{
+    QFETCH(bool, admin);
+    BaseDePrueba base(u"lectores_juntos"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
+        "INSERT INTO taller.grande SELECT n, n % 97, timestamptz '2026-03-02 06:00+00' + n * interval '1 second' "
+        "FROM generate_series(1, %1) n; "
+        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador; "
+        "GRANT SELECT ON taller.grande TO ulmavera_capitan"_s.arg(kRenglones)));
+    const QString cuenta = admin ? taller.administrador() : taller.capitan();
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = cuenta;
+
+    QSqlDatabase tableros = taller.abrirComo(cuenta);
+    // A dashboard reads the ten minutes its blocks show.
+    LectorIncremental lector(kRenglones, 600000, 30000);
+    const QDateTime desde(QDate(2026, 3, 2), QTime(6, 0), Qt::UTC);
+    lector.fijarPlan({{u"taller.grande"_s, tablero::Periodo{tablero::TipoPeriodo::rango, desde, desde.addSecs(600)}}});
+    {
+        tablero::Foto foto;
+        QVERIFY2(lector.leer(tableros, {u"taller.grande"_s}, false, &foto, &error), qPrintable(error));
+        QCOMPARE(foto.tablas.value(u"taller.grande"_s)->renglones.size(), 600);
+    }
+
+    // The export, slowed as a slow disk would: its table is held while each
+    // slice is read and written.
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u"grande.csv"_s);
+    std::atomic<bool> exportando{true};
+    ResultadoExportacion exportada;
+    std::thread hilo([&, conexion] {
+        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        QString falla;
+        if (conexion.abrir(nombre, &falla, base.claveRoles())) {
+            CancelacionExportacion cancelacion;
+            exportada = correrExportacion(QSqlDatabase::database(nombre, false), consultaGrande(conexion, {}), ruta,
+                                          u"csv"_s, 0xFFFFF, cancelacion,
+                                          [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+            QSqlDatabase::database(nombre, false).close();
+        } else {
+            exportada.mensaje = falla;
+        }
+        QSqlDatabase::removeDatabase(nombre);
+        exportando = false;
+    });
+
+    QStringList fallas;
+    QMutex candado;
+    const auto anotar = [&](const QString &quien, const QString &texto) {
+        const QMutexLocker cerrado(&candado);
+        fallas.append(quien + u": "_s + texto);
+    };
+    // Each reader on a thread and a connection of its own, over and over
+    // while the export runs; how many of its reads ended meanwhile.
+    std::vector<std::thread> hilos;
+    std::array<std::atomic<int>, 3> vueltas{};
+    const auto aparte = [&](int cual, const ConexionBd &datos, const std::function<bool(const QString &, QString *)> &una) {
+        hilos.emplace_back([&, cual, datos, una] {
+            const QString nombre = u"lector_"_s + QUuid::createUuid().toString(QUuid::Id128);
+            QString texto;
+            if (!datos.abrir(nombre, &texto, cual == 2 ? base.claveSuperusuario() : base.claveRoles())) {
+                anotar(nombre, texto);
+            } else {
+                while (exportando) {
+                    std::this_thread::sleep_for(kPaso);
+                    if (!una(nombre, &texto))
+                        anotar(QStringList{u"tablero"_s, u"hoja"_s, u"vacuum"_s}.at(cual), texto);
+                    else if (exportando)
+                        ++vueltas[size_t(cual)];
+                }
+            }
+            QSqlDatabase::database(nombre, false).close();
+            QSqlDatabase::removeDatabase(nombre);
+        });
+    };
+    // The board's tick: a card's row, one batch, bounded as the cards are.
+    aparte(0, conexion, [](const QString &nombre, QString *texto) {
+        FuentePostgres fuente(nombre, kEsperaTableroMs);
+        return fuente.fila(u"taller.grande"_s, u"cantidad"_s, 7, texto).has_value();
+    });
+    // The sheet's opening, on a connection of its own as the sheet's reader
+    // keeps one, with the sheet's own bound.
+    aparte(1, conexion, [&](const QString &nombre, QString *texto) {
+        acotarEspera(QSqlDatabase::database(nombre, false), ModeloHoja::kEsperaVentanaMs, false);
+        PlanLectura plan;
+        plan.conexion = conexion;
+        plan.nombreConexion = nombre;
+        plan.tabla = u"taller.grande"_s;
+        const ResultadoLectura hoja = correrLectura(plan);
+        *texto = hoja.mensaje;
+        return hoja.bien;
+    });
+    // Maintenance from another session, as autovacuum would try it.
+    aparte(2, base.conexion(), [](const QString &nombre, QString *texto) {
+        QSqlQuery q(QSqlDatabase::database(nombre, false));
+        if (q.exec(u"SET lock_timeout = %1"_s.arg(kEsperaVacuumMs)) && q.exec(u"VACUUM (ANALYZE) taller.grande"_s))
+            return true;
+        *texto = q.lastError().nativeErrorCode();
+        return false;
+    });
+    // The dashboards' reader, here.
+    int vueltasDashboards = 0;
+    while (exportando) {
+        std::this_thread::sleep_for(kPaso);
+        tablero::Foto foto;
+        QString texto;
+        if (!lector.leer(tableros, {u"taller.grande"_s}, false, &foto, &texto) || !foto.errores.isEmpty())
+            anotar(u"dashboards"_s, texto + QStringList(foto.errores.values()).join(u"; "_s));
+        else if (exportando)
+            ++vueltasDashboards;
+    }
+    hilo.join();
+    for (std::thread &h : hilos)
+        h.join();
+    QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join(u"\n"_s)));
+    QVERIFY(vueltasDashboards > 0);
+    for (const std::atomic<int> &v : vueltas)
+        QVERIFY(v > 0);
+
+    QCOMPARE(exportada.estado, int(Listo));
+    QCOMPARE(exportada.escritos, qint64(kRenglones));
+    // Every row once, in key order, across the slices.
+    QFile archivo(ruta);
+    QVERIFY(archivo.open(QIODevice::ReadOnly));
+    archivo.readLine();
+    for (int id = 1; id <= kRenglones; ++id) {
+        const QByteArray linea = archivo.readLine();
+        if (linea.left(linea.indexOf(',')) != QByteArray::number(id))
+            QFAIL(qPrintable(u"renglón %1: %2"_s.arg(id).arg(QString::fromUtf8(linea))));
+    }
+    QVERIFY(archivo.atEnd());
+    QCOMPARE(taller.huellas(), QString());
+}
+
+// One of a dashboard's tables held elsewhere: the joint lock of its tables
+// gives up, and the reader falls back to holding them one by one, with what
+// is left of the read's one bound, not with a bound of its own. The busy
+// table reads as held elsewhere; the free one is read.
+void PruebaLectoresJuntos::dashboardsEsperaUnaVez()
+{
+    BaseDePrueba base(u"lectores_espera"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.ocupada (id int PRIMARY KEY); CREATE TABLE taller.libre (id int PRIMARY KEY); "
+        "INSERT INTO taller.libre VALUES (1), (2); "
+        "GRANT SELECT, UPDATE ON taller.ocupada, taller.libre TO ulmavera_administrador"_s));
+    QSqlDatabase otra = base.superusuario();
+    QVERIFY(otra.transaction());
+    QVERIFY(QSqlQuery(otra).exec(u"LOCK TABLE taller.ocupada IN ACCESS EXCLUSIVE MODE"_s));
+
+    QSqlDatabase db = taller.abrirComo(taller.administrador());
+    LectorIncremental lector(1000, 600000, 30000);
+    tablero::Foto foto;
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY2(lector.leer(db, {u"taller.ocupada"_s, u"taller.libre"_s}, false, &foto, &error), qPrintable(error));
+    const qint64 esperado = reloj.elapsed();
+    otra.rollback();
+    QCOMPARE(foto.errores.value(u"taller.ocupada"_s), textoEspera(u"55P03"_s));
+    QVERIFY(!foto.errores.contains(u"taller.libre"_s));
+    QCOMPARE(foto.tablas.value(u"taller.libre"_s)->renglones.size(), 2);
+    QVERIFY2(esperado < kEsperaSentenciaMs, qPrintable(QString::number(esperado)));
+}
+
+// The department drops a child of its table while an export reads it: the
+// plan the slices kept names a table that is gone, and the next slice plans
+// again instead of failing the export.
+void PruebaLectoresJuntos::exportacionTrasQuitarUnaHija()
+{
+    BaseDePrueba base(u"lectores_hija"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
+        "CREATE TABLE taller.grande_hija () INHERITS (taller.grande); "
+        "INSERT INTO taller.grande SELECT n, n % 97, now() FROM generate_series(1, 60000) n; "
+        "GRANT SELECT, UPDATE ON taller.grande, taller.grande_hija TO ulmavera_administrador"_s));
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u"grande.csv"_s);
+    std::atomic<bool> enElPrimero{false}, sigue{false};
+    ResultadoExportacion exportada;
+    std::thread hilo([&, conexion] {
+        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
+            CancelacionExportacion cancelacion;
+            exportada = correrExportacion(QSqlDatabase::database(nombre, false), consultaGrande(conexion, {}), ruta,
+                                          u"csv"_s, 0xFFFFF, cancelacion, [&](double) {
+                                              enElPrimero = true;
+                                              while (!sigue)
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                          });
+            QSqlDatabase::database(nombre, false).close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(enElPrimero, 20000);
+    bool quitada = false;
+    std::thread quitar = taller.aparteComoDepartamento(u"DROP TABLE taller.grande_hija"_s, &quitada);
+    const bool espera = taller.alguienEspera(u"grande_hija"_s);
+    sigue = true;
+    quitar.join();
+    hilo.join();
+    QVERIFY(espera);
+    QVERIFY(quitada);
+    QCOMPARE(exportada.mensaje, QString());
+    QCOMPARE(exportada.estado, int(Listo));
+    QCOMPARE(exportada.escritos, qint64(60000));
+}
+
+QTEST_GUILESS_MAIN(PruebaLectoresJuntos)
+#include "PruebaLectoresJuntos.moc"
