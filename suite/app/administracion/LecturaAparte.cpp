@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 void LecturaAparte::correr(const ConexionBd &conexion, const QString &nombre,
                            const std::function<bool(const QSqlDatabase &)> &leer)
 {
@@ -29,5 +31,15 @@ void lanzarAparte(const QString &nombre, std::function<void()> cuerpo, QObject *
     hilo->setObjectName(nombre);
     QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
     QObject::connect(hilo, &QThread::finished, receptor, std::move(alTerminar));
+    hilo->start();
+}
+
+void cancelarAparte(const std::shared_ptr<LecturaAparte> &lectura)
+{
+    if (!lectura)
+        return;
+    QThread *hilo = QThread::create([lectura] { lectura->cancelacion.pedir(); });
+    hilo->setObjectName(u"cancelarAparte"_s);
+    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
     hilo->start();
 }

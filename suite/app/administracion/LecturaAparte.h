@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ConexionBd;
 class QObject;
@@ -37,3 +38,8 @@ struct LecturaAparte
 // in a turn of `receptor`'s event loop, unless the receptor is gone by then.
 void lanzarAparte(const QString &nombre, std::function<void()> cuerpo, QObject *receptor,
                   std::function<void()> alTerminar);
+
+// Raises the cancellation of a read its model lets go, from a thread of its
+// own: libpq's cancel waits for the server's answer, which a link that stopped
+// forwarding never sends, and the window's thread must not wait for it.
+void cancelarAparte(const std::shared_ptr<LecturaAparte> &lectura);

@@ -272,6 +272,11 @@ void correrEnTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, cons
         r.estado = Cancelada;
         return;
     }
+    // Counting and reading a large table is the export's work, and the person
+    // can cancel it; the table is already held, so only the lock waits above
+    // needed the connection's bound.
+    if (!soltarDuracion(db, true))
+        return fallar(u"Sin conexión a la base"_s);
     if (!prepararYCorrer(q, consulta.sqlConteo, consulta.valores) || !q.next())
         return fallar(q.lastError().text());
     r.total = q.value(0).toLongLong();
