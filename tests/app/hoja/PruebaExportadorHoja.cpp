@@ -585,7 +585,7 @@ void PruebaExportadorHoja::filtradaConAvance()
     auto h = hoja(m_admin);
     QVERIFY2(abrirYEsperar(h, u"expo.mil"_s), qPrintable(h->mensaje()));
     // 2500 of the 5000 rows pass; the sheet loads only its first page.
-    QVERIFY2(h->fijarFiltro(1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
     QCOMPARE(h->total(), 2500);
     const QString ruta = m_dir.filePath(u"mil.csv"_s);
     ExportadorHoja e;
