@@ -100,7 +100,8 @@ const Propiedad kPropiedades[] = {
 const char *const kSenales[] = {"avisosChanged()",         "autenticadoChanged()",     "temaChanged()",
                                 "redLocalChanged()",       "errorEntradaChanged()",    "abiertosChanged()",
                                 "carpetasTableroChanged()", "carpetaTableroChanged()", "turnosDeEjemploChanged()",
-                                "baseEChanged()",          "basesChanged()",           "trabajoLocalChanged()"};
+                                "baseEChanged()",          "basesChanged()",           "trabajoLocalChanged()",
+                                "carpetasLeidas()"};
 
 const char *const kInvocables[] = {
     "entrar(QString,QString,QString)",
