@@ -3,6 +3,7 @@
 #include "CancelacionExportacion.h"
 #include "ConexionPg.h"
 #include "EscritorTabla.h"
+#include "MensajeServidor.h"
 #include "Permisos.h"
 
 #include <QDateTime>
@@ -256,10 +257,10 @@ void correrEnTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, cons
 
     if (!consulta.local) {
         if (!q.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !q.next())
-            return fallar(q.lastError().text());
+            return fallar(mensajeDelServidor(q.lastError()));
         if (q.value(0).toBool()) {
             if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(to_regclass(?))"_s, {consulta.tabla}) || !q.next())
-                return fallar(q.lastError().text());
+                return fallar(mensajeDelServidor(q.lastError()));
             if (!q.value(0).toBool()) {
                 r.estado = Fallo;
                 r.mensaje = u"No tienes permiso para exportar esta tabla"_s;
@@ -278,7 +279,7 @@ void correrEnTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, cons
     if (!soltarDuracion(db, true))
         return fallar(u"Sin conexión a la base"_s);
     if (!prepararYCorrer(q, consulta.sqlConteo, consulta.valores) || !q.next())
-        return fallar(q.lastError().text());
+        return fallar(mensajeDelServidor(q.lastError()));
     r.total = q.value(0).toLongLong();
     q.finish();
     if (formato == u"xlsx" && r.total > limiteExcel) {
