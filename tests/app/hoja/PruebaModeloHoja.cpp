@@ -174,6 +174,7 @@ private Q_SLOTS:
     void lecturasRetenidas_data();
     void lecturasRetenidas();
     void filtroConEnlaceDetenido();
+    void paginaRetenida();
 
 private:
     enum class Gancho { Departamento, Admin, Local };
@@ -950,8 +951,8 @@ void PruebaModeloHoja::soltarDuranteApertura()
 // A filter set or removed and the reload of a live table read on the
 // sheet's reader: with the table held elsewhere the call returns at once,
 // the read is seen waiting on the server while this thread turns, and it
-// gives up within its bound with the busy-table text, leaving the rows and
-// the filters shown as they were.
+// gives up within the sheet's bound with the busy-table text, leaving the
+// rows and the filters shown as they were.
 void PruebaModeloHoja::lecturasRetenidas_data()
 {
     QTest::addColumn<QString>("accion");
@@ -972,7 +973,10 @@ void PruebaModeloHoja::lecturasRetenidas()
     const QVariantMap filtros = h->filtros();
     QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
 
-    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, 3 * kEsperaSentenciaMs);
+    // The sheet's reads wait half the shared bound: they give up before a
+    // lock held for the whole of it is cancelled, which the connection's own
+    // bound alone would not.
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, kEsperaSentenciaMs);
     QCOMPARE(candado.error(), QString());
     const bool empezada = accion == u"filtrar" ? h->fijarFiltro(1, u"menor"_s, {3})
                           : accion == u"quitar" ? h->quitarFiltro(1)
@@ -1023,6 +1027,26 @@ void PruebaModeloHoja::filtroConEnlaceDetenido()
     enlace.reanudar();
     QVERIFY2(filtrarYEsperar(h, 1, u"menor"_s, {3}), qPrintable(h->mensaje()));
     QCOMPARE(h->filtros().keys(), QStringList{u"1"_s});
+}
+
+// The next page is read on the sheet's own connection, within the sheet's
+// bound too: it gives up before a lock held for the whole shared bound is
+// cancelled, says why, and keeps the rows it had.
+void PruebaModeloHoja::paginaRetenida()
+{
+    const QString retenida = u"hoja.mil"_s;
+    auto h = hoja();
+    QVERIFY2(abrirYEsperar(h, retenida), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
+    QVERIFY(h->hayMas());
+    const QList<int> filas = ids(*h);
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    h->cargarMas();
+    QVERIFY(!candado.cancelo());
+    QVERIFY2(h->mensaje() == textoEspera(u"55P03"_s) || h->mensaje() == textoEspera(u"57014"_s),
+             qPrintable(h->mensaje()));
+    QCOMPARE(ids(*h), filas);
 }
 
 QTEST_MAIN(PruebaModeloHoja)
