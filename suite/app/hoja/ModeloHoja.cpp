@@ -430,7 +430,14 @@ void ModeloHoja::soltarLectorSinRespuesta()
     m_lector = nullptr;
     m_abriendo = false;
     m_cargando = false;
-    fijarMensaje(textoSinRespuesta(), true);
+    if (m_guardando) {
+        // The read after a save: the save is over, its rows are in the base.
+        ResultadoLectura r;
+        r.mensaje = textoSinRespuesta();
+        alReleerGuardado(r);
+    } else {
+        fijarMensaje(textoSinRespuesta(), true);
+    }
     Q_EMIT cargaChanged();
     Q_EMIT lecturaTerminada(false);
 }
