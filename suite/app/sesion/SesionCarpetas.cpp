@@ -102,8 +102,7 @@ void Sesion::refrescarCarpetasTablero()
     if (!m_autenticado)
         return;
     if (!m_hayProduccion) {
-        ++m_lecturasAparte[u"carpetas"_s];
-        m_leyendoCarpetas = false;
+        olvidarCarpetas();
         tomarCarpetas(false, {});
         return;
     }
