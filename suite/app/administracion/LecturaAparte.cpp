@@ -38,6 +38,9 @@ void cancelarAparte(const std::shared_ptr<LecturaAparte> &lectura)
 {
     if (!lectura)
         return;
+    // A read that has not yet opened its connection sees the flag now and
+    // opens none.
+    lectura->cancelacion.marcar();
     QThread *hilo = QThread::create([lectura] { lectura->cancelacion.pedir(); });
     hilo->setObjectName(u"cancelarAparte"_s);
     QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
