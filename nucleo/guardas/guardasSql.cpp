@@ -670,6 +670,23 @@ bool acotarEspera(QSqlDatabase db, int esperaMs, bool local)
     return ejecutarSeguidas(db, sentenciasEspera(esperaBloqueoMs(esperaMs), esperaMs, local), nullptr);
 }
 
+QString opcionesEsperaConexion(int bloqueoMs, int sentenciaMs)
+{
+    return u"-c lock_timeout=%1 -c statement_timeout=%2"_s.arg(bloqueoMs).arg(sentenciaMs);
+}
+
+bool soltarDuracion(QSqlDatabase db, bool local)
+{
+    QSqlQuery q(db);
+    return q.exec(u"SELECT set_config('statement_timeout', '0', %1)"_s.arg(local ? u"true"_s : u"false"_s));
+}
+
+void volverADuracion(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.exec(u"RESET statement_timeout"_s);
+}
+
 bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
 {
     const QStringList pasos = QStringList{u"BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"_s,

@@ -120,6 +120,18 @@ constexpr int esperaBloqueoMs(int esperaMs) { return esperaMs > 1 ? esperaMs - e
 // transaction bounds its waits and still takes its snapshot after its lock.
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local);
 
+// The bounds every connection to a base starts with, as libpq's `options`:
+// a statement whose road set no bound of its own still gives up. Two values,
+// so that a lock not granted says so before the statement's own time runs out.
+QString opcionesEsperaConexion(int bloqueoMs = kEsperaSentenciaMs, int sentenciaMs = kEsperaSentenciaMs);
+
+// Lifts the run's bound, for the open transaction (`local`) or the connection,
+// for a job whose length is the point (a schema step, an export's rows); the
+// lock wait keeps its bound. volverADuracion gives the connection back the
+// bound it was opened with.
+bool soltarDuracion(QSqlDatabase db, bool local);
+void volverADuracion(QSqlDatabase db);
+
 // A read-only READ COMMITTED transaction with row security off and its waits
 // bounded, begun in one trip to the server. On false nothing is left open and
 // `error` says what the server refused.

@@ -14,6 +14,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The fixture's own statements are not the Suite's: a new database on a
+// loaded machine or a large table set up for a test waits as long as it
+// needs, while every connection the Suite opens starts bounded.
+void sinEsperas(QSqlDatabase db) { acotarEspera(db, 0, false); }
+
 QHash<QString, QString> leerEnv(const QString &ruta)
 {
     QHash<QString, QString> valores;
@@ -55,6 +60,7 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
         if (!bd.abrir(con, &error, m_clave)) {
             m_error = error;
         } else {
+            sinEsperas(QSqlDatabase::database(con));
             QSqlQuery q(QSqlDatabase::database(con));
             if (q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE template0 ENCODING 'UTF8'"_s))
                 m_nombre = nombre;
@@ -79,6 +85,7 @@ BaseDePrueba::~BaseDePrueba()
     {
         ConexionBd bd = conexionServidor();
         if (bd.abrir(con, nullptr, m_clave)) {
+            sinEsperas(QSqlDatabase::database(con));
             QSqlQuery q(QSqlDatabase::database(con));
             q.exec(u"DROP DATABASE IF EXISTS "_s + citarIdentificador(m_nombre) + u" WITH (FORCE)"_s);
             for (const QString &rol : std::as_const(m_roles))
@@ -110,7 +117,9 @@ ConexionBd BaseDePrueba::conexion() const
 QSqlDatabase BaseDePrueba::superusuario()
 {
     const QString con = u"su_"_s + m_nombre;
-    conexion().abrir(con, &m_error, m_clave);
+    const bool abierta = QSqlDatabase::contains(con) && QSqlDatabase::database(con, false).isOpen();
+    if (!abierta && conexion().abrir(con, &m_error, m_clave))
+        sinEsperas(QSqlDatabase::database(con, false));
     return QSqlDatabase::database(con, false);
 }
 

@@ -23,3 +23,28 @@ bool abrirYEsperar(const Hoja &hoja, const QString &tabla)
     QSignalSpy fin(&*hoja, &ModeloHoja::lecturaTerminada);
     return hoja->abrir(tabla) && esperarLectura(fin);
 }
+
+// Sets a filter and waits until its rows are in: true when they were read;
+// when not, the sheet's message says why (a refused filter reads nothing).
+template <class Hoja>
+bool filtrarYEsperar(const Hoja &hoja, int columna, const QString &tipo, const QVariantList &valores)
+{
+    QSignalSpy fin(&*hoja, &ModeloHoja::lecturaTerminada);
+    return hoja->fijarFiltro(columna, tipo, valores) && esperarLectura(fin);
+}
+
+// Removes a filter and waits until the rows without it are in.
+template <class Hoja>
+bool quitarFiltroYEsperar(const Hoja &hoja, int columna)
+{
+    QSignalSpy fin(&*hoja, &ModeloHoja::lecturaTerminada);
+    return hoja->quitarFiltro(columna) && esperarLectura(fin);
+}
+
+// Reloads the rows, as a live table's screen does, and waits for them.
+template <class Hoja>
+bool recargarYEsperar(const Hoja &hoja)
+{
+    QSignalSpy fin(&*hoja, &ModeloHoja::lecturaTerminada);
+    return hoja->recargar() && esperarLectura(fin);
+}

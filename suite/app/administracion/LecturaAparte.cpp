@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 void LecturaAparte::correr(const ConexionBd &conexion, const QString &nombre,
                            const std::function<bool(const QSqlDatabase &)> &leer)
 {
@@ -32,5 +34,18 @@ void lanzarAparte(const QString &nombre, std::shared_ptr<LecturaAparte> lectura,
     // not outlive the driver.
     vigilarHilo(hilo, [lectura = std::move(lectura)] { lectura->cancelacion.pedir(); });
     QObject::connect(hilo, &QThread::finished, receptor, std::move(alTerminar));
+    hilo->start();
+}
+
+void cancelarAparte(const std::shared_ptr<LecturaAparte> &lectura)
+{
+    if (!lectura)
+        return;
+    // A read that has not yet opened its connection sees the flag now and
+    // opens none.
+    lectura->cancelacion.marcar();
+    QThread *hilo = QThread::create([lectura] { lectura->cancelacion.pedir(); });
+    hilo->setObjectName(u"cancelarAparte"_s);
+    QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
     hilo->start();
 }

@@ -39,3 +39,8 @@ struct LecturaAparte
 // The program's end may cancel `lectura`'s statement, past its bound.
 void lanzarAparte(const QString &nombre, std::shared_ptr<LecturaAparte> lectura, std::function<void()> cuerpo,
                   QObject *receptor, std::function<void()> alTerminar);
+
+// Raises the cancellation of a read its model lets go, from a thread of its
+// own: libpq's cancel waits for the server's answer, which a link that stopped
+// forwarding never sends, and the window's thread must not wait for it.
+void cancelarAparte(const std::shared_ptr<LecturaAparte> &lectura);

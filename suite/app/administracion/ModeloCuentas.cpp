@@ -73,8 +73,7 @@ ModeloCuentas::~ModeloCuentas()
 
 void ModeloCuentas::soltarAparte()
 {
-    if (m_aparte)
-        m_aparte->cancelacion.pedir();
+    cancelarAparte(m_aparte);
     m_aparte.reset();
 }
 

@@ -106,8 +106,7 @@ ModeloPermisos::~ModeloPermisos()
 
 void ModeloPermisos::soltarAparte()
 {
-    if (m_aparte)
-        m_aparte->cancelacion.pedir();
+    cancelarAparte(m_aparte);
     m_aparte.reset();
 }
 

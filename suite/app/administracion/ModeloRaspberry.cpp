@@ -94,8 +94,7 @@ ModeloRaspberry::~ModeloRaspberry()
 
 void ModeloRaspberry::soltarAparte()
 {
-    if (m_aparte)
-        m_aparte->cancelacion.pedir();
+    cancelarAparte(m_aparte);
     m_aparte.reset();
 }
 

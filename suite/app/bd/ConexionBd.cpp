@@ -111,11 +111,19 @@ QString raicesDeConfianza()
 QString ConexionBd::opcionesConexion() const
 {
     const int espera = esperaEfectiva(esperaS);
+    // A link that stops forwarding leaves what was sent unacknowledged, which
+    // keepalives never probe while a statement waits for its answer: without
+    // tcp_user_timeout a read on a stalled network waits for ever, and the
+    // server's bounds cannot reach the client to end it.
     QString opciones =
-        u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2"_s.arg(espera);
+        u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2;tcp_user_timeout=%2"_s
+            .arg(espera)
+            .arg(espera * 3000);
+    // The bound is the connection's own, so that no road can forget it; the
+    // jobs whose length is the point lift it themselves.
+    opciones += u";options="_s + valorConninfo(opcionesEsperaConexion());
     if (tls.isEmpty())
         return opciones;
-    opciones += u";tcp_user_timeout=%1"_s.arg(espera * 3000);
     const QString modo = tls.trimmed().toLower();
     if (modo == u"preferir")
         opciones += u";sslmode=prefer"_s;

@@ -5,6 +5,7 @@
 #include "guardasSql.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -302,6 +303,11 @@ EstadoBase revisarVersionBase(QSqlDatabase db, int *version, const QList<PasoBas
 
 bool aplicarPasosBase(QSqlDatabase db, QString *error, const QList<PasoBase> &pasos)
 {
+    // A step may rewrite a large table: its length is the point. Its lock
+    // waits keep their bound, so a table a reader holds fails the step with
+    // a message instead of hanging it.
+    soltarDuracion(db, false);
+    const auto volver = qScopeGuard([&db] { volverADuracion(db); });
     int version = 0;
     QString revision;
     const EstadoBase estado = revisarVersionBase(db, &version, pasos, &revision);

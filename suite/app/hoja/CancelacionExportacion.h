@@ -22,6 +22,9 @@ public:
 
     // Any thread: raises the flag and cancels the statement running now.
     void pedir();
+    // Any thread: raises the flag only, at once; the statement running now
+    // is left to pedir, which waits for the server's answer.
+    void marcar() { m_pedida.store(true, std::memory_order_release); }
     bool pedida() const { return m_pedida.load(std::memory_order_acquire); }
 
     // Export thread: the connection whose statements `pedir` may cancel, and

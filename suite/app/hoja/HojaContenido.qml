@@ -242,14 +242,23 @@ Rectangle {
     }
 
     // A collector's table gets rows while it is open: read it again, keep
-    // the range on its anchor's row by key, and return to where the view was.
+    // the range on its anchor's row by key, and return to where the view was
+    // once the rows, read apart from the window, are in.
+    property var refrescoPendiente: null
     function refrescar(): void {
         if (!pantalla.hayHoja() || pantalla.hoja.hayCambios || pantalla.enEdicion)
             return;
         const clave = pantalla.hayRango ? pantalla.hoja.clavePrimaria(pantalla.anclaFila) : undefined;
         const y = tablaHoja.contentY;
-        if (!pantalla.hoja.recargar())
+        if (pantalla.hoja.recargar())
+            pantalla.refrescoPendiente = { clave: clave, y: y };
+    }
+    function trasRefrescar(bien: bool): void {
+        const refresco = pantalla.refrescoPendiente;
+        pantalla.refrescoPendiente = null;
+        if (!refresco || !bien || !pantalla.hayHoja())
             return;
+        const clave = refresco.clave;
         const filas = pantalla.hoja.rowCount();
         if (pantalla.hayRango && clave !== undefined && clave !== null && clave !== "") {
             const nueva = pantalla.hoja.filaDeClave(clave);
@@ -266,7 +275,7 @@ Rectangle {
             pantalla.finFila = -1;
         }
         tablaHoja.forceLayout();
-        tablaHoja.contentY = Math.max(0, Math.min(y, tablaHoja.contentHeight - tablaHoja.height));
+        tablaHoja.contentY = Math.max(0, Math.min(refresco.y, tablaHoja.contentHeight - tablaHoja.height));
     }
 
     // The view's end in sight asks for the next page.
@@ -732,6 +741,9 @@ Rectangle {
         }
         function onTablaChanged(): void {
             pantalla.revisarColumnas();
+        }
+        function onLecturaTerminada(bien: bool): void {
+            pantalla.trasRefrescar(bien);
         }
         // A page asked for while the save ran was not read.
         function onGuardarTerminado(): void {

@@ -30,3 +30,15 @@ void LectorHoja::leer(int numero, bool trasGuardar, PlanLectura &plan)
             hoja, [hoja, numero, trasGuardar, r = std::move(r)] { hoja->alTerminarApertura(numero, trasGuardar, r); },
             Qt::QueuedConnection);
 }
+
+void LectorHoja::leerFilas(int numero, PlanFilas &plan)
+{
+    plan.nombreConexion = m_nombreConexion;
+    ResultadoFilas r = correrFilas(plan);
+    plan.contrasena.borrar();
+    const QMutexLocker cerrojo(&m_buzon->mutex);
+    if (ModeloHoja *hoja = m_buzon->hoja)
+        QMetaObject::invokeMethod(
+            hoja, [hoja, numero, r = std::move(r)]() mutable { hoja->alTerminarFilas(numero, r); },
+            Qt::QueuedConnection);
+}

@@ -9,8 +9,9 @@
 
 struct BuzonGuardado;
 
-// The openings of one sheet, read on a thread of its own over a connection
-// of its own kept from one to the next. Each result goes to the sheet's
+// The openings of one sheet and its later reads of rows (filters, the reload
+// of a live table), read on a thread of its own over a connection of its
+// own kept from one to the next. Each result goes to the sheet's
 // mailbox while the sheet lives.
 class LectorHoja : public QObject
 {
@@ -24,6 +25,8 @@ public:
     // Reads `plan` on plan's connection under this reader's name; the
     // password's copy is wiped once read.
     void leer(int numero, bool trasGuardar, PlanLectura &plan);
+    // The same for rows of the table the sheet holds.
+    void leerFilas(int numero, PlanFilas &plan);
 
 private:
     std::shared_ptr<BuzonGuardado> m_buzon;

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -55,6 +56,10 @@ ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QO
 {
     m_buzon->hoja = this;
     m_contrasena.fijar(contrasena);
+    m_plazoLectura = new QTimer(this);
+    m_plazoLectura->setSingleShot(true);
+    m_plazoLectura->setInterval(kPlazoLecturaMs);
+    connect(m_plazoLectura, &QTimer::timeout, this, &ModeloHoja::soltarLectorSinRespuesta);
 }
 
 ModeloHoja::~ModeloHoja()
@@ -388,17 +393,11 @@ bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGu
     // opening makes this one's result stale.
     const int numero = ++m_aperturas;
     m_abriendo = true;
+    m_plazoLectura->start();
     m_avisoApertura.clear();
     m_cargando = true;
     Q_EMIT cargaChanged();
-    if (!m_lector) {
-        m_hiloLectura = new QThread;
-        m_lector = new LectorHoja(m_buzon, u"lector_"_s + m_nombreConexion);
-        m_lector->moveToThread(m_hiloLectura);
-        connect(m_hiloLectura, &QThread::finished, m_lector, &QObject::deleteLater);
-        connect(m_hiloLectura, &QThread::finished, m_hiloLectura, &QObject::deleteLater);
-        m_hiloLectura->start();
-    }
+    asegurarLector();
     QMetaObject::invokeMethod(
         m_lector,
         [lector = m_lector, plan = std::make_shared<PlanLectura>(std::move(plan)), numero, trasGuardar] {
@@ -408,10 +407,100 @@ bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGu
     return true;
 }
 
+void ModeloHoja::asegurarLector()
+{
+    if (m_lector)
+        return;
+    // Each reader its own connection: one let go may still be ending.
+    static std::atomic_int s_lectores{0};
+    m_hiloLectura = new QThread;
+    m_lector = new LectorHoja(m_buzon, u"lector_%1_%2"_s.arg(m_nombreConexion).arg(++s_lectores));
+    m_lector->moveToThread(m_hiloLectura);
+    connect(m_hiloLectura, &QThread::finished, m_lector, &QObject::deleteLater);
+    connect(m_hiloLectura, &QThread::finished, m_hiloLectura, &QObject::deleteLater);
+    m_hiloLectura->start();
+}
+
+// A read past its bound has a server or a link that stopped answering, and
+// no error will come while it waits: the sheet lets it go with its reader,
+// keeps what it showed and says so. The next read gets a reader of its own.
+void ModeloHoja::soltarLectorSinRespuesta()
+{
+    if (!m_abriendo)
+        return;
+    ++m_aperturas;
+    m_tomarFilas = {};
+    m_hiloLectura->quit();
+    m_hiloLectura = nullptr;
+    m_lector = nullptr;
+    m_abriendo = false;
+    m_cargando = false;
+    if (m_guardando) {
+        // The read after a save: the save is over, its rows are in the base.
+        ResultadoLectura r;
+        r.mensaje = textoSinRespuesta();
+        alReleerGuardado(r);
+    } else {
+        fijarMensaje(textoSinRespuesta(), true);
+    }
+    Q_EMIT cargaChanged();
+    Q_EMIT lecturaTerminada(false);
+}
+
+QString ModeloHoja::textoSinRespuesta()
+{
+    return u"La base no respondió a tiempo; se conserva lo que se veía. Vuelve a intentarlo."_s;
+}
+
+void ModeloHoja::leerFilasAparte(const QMap<int, FiltroHoja> &filtros, ModoLectura modo, bool contar, int limite,
+                                 TomarFilas tomar)
+{
+    PlanFilas plan;
+    plan.conexion = m_conexion;
+    plan.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
+    plan.enLocal = enLocal;
+    plan.def = definicion();
+    plan.def.filtros = filtros;
+    plan.modo = modo;
+    plan.ultimaClave = m_ultimaClave;
+    plan.contar = contar;
+    plan.limite = limite;
+    const int numero = ++m_aperturas;
+    m_abriendo = true;
+    m_cargando = true;
+    m_tomarFilas = std::move(tomar);
+    m_plazoLectura->start();
+    Q_EMIT cargaChanged();
+    asegurarLector();
+    QMetaObject::invokeMethod(
+        m_lector,
+        [lector = m_lector, plan = std::make_shared<PlanFilas>(std::move(plan)), numero] {
+            lector->leerFilas(numero, *plan);
+        },
+        Qt::QueuedConnection);
+}
+
+void ModeloHoja::alTerminarFilas(int numero, ResultadoFilas &r)
+{
+    if (numero != m_aperturas)
+        return;
+    m_plazoLectura->stop();
+    m_abriendo = false;
+    m_cargando = false;
+    const TomarFilas tomar = std::exchange(m_tomarFilas, {});
+    if (!r.bien)
+        fijarMensaje(r.mensaje, true);
+    else if (tomar)
+        tomar(this, std::move(r.lectura));
+    Q_EMIT cargaChanged();
+    Q_EMIT lecturaTerminada(r.bien);
+}
+
 void ModeloHoja::alTerminarApertura(int numero, bool trasGuardar, const ResultadoLectura &r)
 {
     if (numero != m_aperturas)
         return;
+    m_plazoLectura->stop();
     m_abriendo = false;
     m_cargando = false;
     if (trasGuardar)
@@ -486,22 +575,17 @@ void ModeloHoja::tomarLectura(Lectura &&lectura, bool soloLectura, int limite, c
     Q_EMIT cargaChanged();
 }
 
-bool ModeloHoja::cargar(bool soloLectura, bool conservar)
+void ModeloHoja::cargar(const QMap<int, FiltroHoja> &filtros, bool conservar, TomarFilas despues)
 {
-    const bool conFiltros = !m_filtros.isEmpty();
+    const bool conFiltros = !filtros.isEmpty();
     const int limite = conFiltros ? (conservar ? int(m_filas.size()) : 0) + kPagina : kUltimos;
-    m_cargando = true;
-    Q_EMIT cargaChanged();
-    Lectura lectura;
-    const bool bien =
-        leerFilas(definicion(), conFiltros ? ModoLectura::Primeros : ModoLectura::Ultimos, &lectura, true, limite);
-    m_cargando = false;
-    if (!bien) {
-        Q_EMIT cargaChanged();
-        return false;
-    }
-    tomarLectura(std::move(lectura), soloLectura, limite, {});
-    return true;
+    leerFilasAparte(filtros, conFiltros ? ModoLectura::Primeros : ModoLectura::Ultimos, true, limite,
+                    [filtros, limite, despues = std::move(despues)](ModeloHoja *hoja, LecturaHoja &&lectura) {
+                        hoja->tomarLectura(std::move(lectura), hoja->m_soloLectura, limite,
+                                           [hoja, &filtros] { hoja->m_filtros = filtros; });
+                        if (despues)
+                            despues(hoja, {});
+                    });
 }
 
 void ModeloHoja::agregarAlFinal(QList<FilaHoja> &&nuevas)
@@ -576,33 +660,30 @@ bool ModeloHoja::recargar()
         return false;
     if (m_tabla.isEmpty() || hayCambios())
         return false;
-    if (!asegurarConexion())
-        return false;
-    if (!m_filtros.isEmpty() && m_ultimaClave.isValid())
-        return recargarNuevos();
-    if (!cargar(m_soloLectura, true))
-        return false;
-    if (m_ordenColumna >= 0 && !m_hayMas)
-        ordenarPor(m_ordenColumna);
+    if (!m_filtros.isEmpty() && m_ultimaClave.isValid()) {
+        recargarNuevos();
+        return true;
+    }
+    cargar(m_filtros, true, [](ModeloHoja *hoja, LecturaHoja &&) {
+        if (hoja->m_ordenColumna >= 0 && !hoja->m_hayMas)
+            hoja->ordenarPor(hoja->m_ordenColumna);
+    });
     return true;
 }
 
-bool ModeloHoja::recargarNuevos()
+void ModeloHoja::recargarNuevos()
 {
-    Lectura lectura;
-    if (!leerFilas(definicion(), m_hayMas ? ModoLectura::SoloConteo : ModoLectura::Siguientes, &lectura, true,
-                   kPagina))
-        return false;
-    if (!lectura.filas.isEmpty()) {
-        agregarAlFinal(std::move(lectura.filas));
-        m_ultimaClave = lectura.ultimaClave;
-    }
-    m_total = lectura.total;
-    m_masEnBase = m_filas.size() + m_reserva.size() < m_total;
-    fijarHayMas();
-    Q_EMIT tablaChanged();
-    Q_EMIT cargaChanged();
-    return true;
+    leerFilasAparte(m_filtros, m_hayMas ? ModoLectura::SoloConteo : ModoLectura::Siguientes, true, kPagina,
+                    [](ModeloHoja *hoja, LecturaHoja &&lectura) {
+                        if (!lectura.filas.isEmpty()) {
+                            hoja->agregarAlFinal(std::move(lectura.filas));
+                            hoja->m_ultimaClave = lectura.ultimaClave;
+                        }
+                        hoja->m_total = lectura.total;
+                        hoja->m_masEnBase = hoja->m_filas.size() + hoja->m_reserva.size() < hoja->m_total;
+                        hoja->fijarHayMas();
+                        Q_EMIT hoja->tablaChanged();
+                    });
 }
 
 // --- filters and order -----------------------------------------------------
@@ -626,29 +707,29 @@ bool ModeloHoja::fijarFiltro(int columna, const QString &tipo, const QVariantLis
         fijarMensaje(error, true);
         return false;
     }
-    const QMap<int, FiltroHoja> antes = m_filtros;
-    m_filtros.insert(columna, filtro);
-    if (asegurarConexion() && cargar(m_soloLectura, false)) {
-        fijarMensaje({}, false);
-        return true;
-    }
-    m_filtros = antes;
-    return false;
+    // The filter counts once its rows are in: a read that fails leaves the
+    // sheet as it was, with its message.
+    QMap<int, FiltroHoja> filtros = m_filtros;
+    filtros.insert(columna, filtro);
+    cargar(filtros, false, [](ModeloHoja *hoja, LecturaHoja &&) { hoja->fijarMensaje({}, false); });
+    return true;
 }
 
-void ModeloHoja::quitarFiltro(int columna)
+bool ModeloHoja::quitarFiltro(int columna)
 {
     if (ocupada())
-        return;
+        return false;
     if (!m_filtros.contains(columna))
-        return;
+        return false;
     if (hayCambios()) {
         fijarMensaje(u"Guarda los cambios antes de filtrar"_s, true);
-        return;
+        return false;
     }
-    m_filtros.remove(columna);
-    if (!asegurarConexion() || !cargar(m_soloLectura, false))
-        Q_EMIT tablaChanged();  // the filter is gone even though the rows could not be read again
+    // As a filter set: the rows shown stay those of the filters shown.
+    QMap<int, FiltroHoja> filtros = m_filtros;
+    filtros.remove(columna);
+    cargar(filtros, false, {});
+    return true;
 }
 
 void ModeloHoja::ordenarPor(int columna)

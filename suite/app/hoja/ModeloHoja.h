@@ -31,6 +31,7 @@
 
 class QSqlError;
 class QThread;
+class QTimer;
 class LectorHoja;
 class ModeloHoja;
 
@@ -84,11 +85,14 @@ public:
     static constexpr int kUltimos = 2000;
     static constexpr int kPagina = 500;
     static constexpr int kOpciones = 500;
-    // The window's thread waits at most this long for one statement of the
-    // sheet's connection (a lock, a slow read); a read takes its lock twice at
-    // more than once at most, so an opening or a filter gives up within
-    // about the shared bound.
+    // One statement of the sheet's reads waits at most this long (a lock, a
+    // slow read); a read takes its lock twice at most, so an opening or a
+    // filter gives up within about the shared bound.
     static constexpr int kEsperaVentanaMs = kEsperaSentenciaMs / 2;
+    // A read on the reader's thread that is not back in this time has no
+    // answer coming (a link that stopped forwarding): every wait of an
+    // opening or a read of rows on the server gives up well before.
+    static constexpr int kPlazoLecturaMs = 2 * kEsperaSentenciaMs;
     // Rows read in one transaction when the screen asks for the next page:
     // the page it asked for and the following ones, kept until it asks for
     // them, so that the table is checked once for that many rows. No more
@@ -160,7 +164,7 @@ public:
     Q_INVOKABLE int filaDeClave(const QVariant &clave) const;
     Q_INVOKABLE void ordenarPor(int columna);
     Q_INVOKABLE bool fijarFiltro(int columna, const QString &tipo, const QVariantList &valores);
-    Q_INVOKABLE void quitarFiltro(int columna);
+    Q_INVOKABLE bool quitarFiltro(int columna);
     Q_INVOKABLE QStringList turnos();
 
     // Editing. Every change stays pending in the sheet until guardar writes
@@ -230,6 +234,9 @@ public:
     static QString textoError(const QString &texto);
     static QString textoError(const QSqlError &error);
     static QString textoError(const QSqlError &error, const QSqlDatabase &db);
+    // A read that had no answer within the bound (a link that stopped
+    // forwarding): no error of the server can say so.
+    static QString textoSinRespuesta();
 
 private:
     friend class LectorHoja;
@@ -243,6 +250,16 @@ private:
     bool abrirTabla(const QString &tabla, int cargadosAntes, bool trasGuardar);
     void alTerminarApertura(int numero, bool trasGuardar, const ResultadoLectura &r);
     void publicarApertura(const ResultadoLectura &r);
+    // The reader and its thread, made when first needed.
+    void asegurarLector();
+    // A read of rows of the table held (a filter, a reload) on the reader's
+    // thread; `tomar` takes a good answer in a later turn, unless an opening
+    // or another read came after it.
+    using TomarFilas = std::function<void(ModeloHoja *, LecturaHoja &&)>;
+    void leerFilasAparte(const QMap<int, FiltroHoja> &filtros, ModoLectura modo, bool contar, int limite,
+                         TomarFilas tomar);
+    void alTerminarFilas(int numero, ResultadoFilas &r);
+    void soltarLectorSinRespuesta();
     bool asegurarConexion();
     void fijarMensaje(const QString &texto, bool esError);
     QString textoSoloLectura() const;
@@ -250,13 +267,15 @@ private:
     // Inside one model reset, runs `publicar` (the new table's members) and
     // takes the rows read with `limite`.
     void tomarLectura(Lectura &&lectura, bool soloLectura, int limite, const std::function<void()> &publicar);
-    bool cargar(bool soloLectura, bool conservar);
+    // The first rows again with `filtros`, which the sheet takes with them;
+    // then `despues`, given no rows.
+    void cargar(const QMap<int, FiltroHoja> &filtros, bool conservar, TomarFilas despues);
     bool leerFilas(const Definicion &def, ModoLectura modo, Lectura *lectura, bool contar, int limite);
     // The next rows of the table into the reserve; false, with the message
     // set, when they could not be read.
     bool leerReserva();
     void fijarHayMas();
-    bool recargarNuevos();
+    void recargarNuevos();
     void agregarAlFinal(QList<FilaHoja> &&nuevas);
     // Saving: what the save needs but its statements, which its thread makes.
     PlanGuardado planGuardado() const;
@@ -304,12 +323,16 @@ private:
     // the result of an earlier one is dropped.
     int m_aperturas = 0;
     bool m_abriendo = false;
-    // The openings' reader and its thread, made at the first opening. They
-    // outlive the sheet until the read under way ends: nothing waits for it.
+    // The reader and its thread, made at the first opening or read of rows.
+    // They outlive the sheet until the read under way ends: nothing waits
+    // for it.
     QThread *m_hiloLectura = nullptr;
     LectorHoja *m_lector = nullptr;
     // What the sheet says once the opening under way ends well, in place of
     // its usual words.
     QString m_avisoApertura;
+    TomarFilas m_tomarFilas;
+    // Fires when the read under way is not back within the bound.
+    QTimer *m_plazoLectura = nullptr;
     std::shared_ptr<BuzonGuardado> m_buzon;
 };

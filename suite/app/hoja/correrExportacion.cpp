@@ -3,6 +3,7 @@
 #include "CancelacionExportacion.h"
 #include "ConexionPg.h"
 #include "EscritorTabla.h"
+#include "MensajeServidor.h"
 #include "Permisos.h"
 
 #include <QDateTime>
@@ -220,7 +221,7 @@ bool reservar(QSqlDatabase db, const ConsultaExportar &consulta, const std::opti
     QSqlQuery q(db);
     if (!q.exec(unaFoto ? u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s
                         : u"SET TRANSACTION READ ONLY"_s)) {
-        *error = q.lastError().text();
+        *error = mensajeDelServidor(q.lastError(), db);
         return false;
     }
     if (consulta.local || !unaFoto)
@@ -279,13 +280,13 @@ bool permitida(QSqlDatabase db, const ConsultaExportar &consulta, const Cancelac
         return true;
     QSqlQuery q(db);
     if (!q.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !q.next()) {
-        fallarSalvoCancelada(r, cancelacion, q.lastError().text());
+        fallarSalvoCancelada(r, cancelacion, mensajeDelServidor(q.lastError(), db));
         return false;
     }
     if (!q.value(0).toBool())
         return true;
     if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(to_regclass(?))"_s, {consulta.tabla}) || !q.next()) {
-        fallarSalvoCancelada(r, cancelacion, q.lastError().text());
+        fallarSalvoCancelada(r, cancelacion, mensajeDelServidor(q.lastError(), db));
         return false;
     }
     if (q.value(0).toBool())
@@ -313,7 +314,7 @@ bool enTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, std::optio
             }
         }
         if (!db.transaction()) {
-            falloExportacion(r, db.lastError().text());
+            falloExportacion(r, mensajeDelServidor(db.lastError(), db));
             return false;
         }
         cancelacion.vigilar(conexionPg(db));
@@ -324,8 +325,16 @@ bool enTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, std::optio
             // is made again, once, unless the table was only busy.
             reintentar = reintentar || (planAnterior && vuelta == 0 && !esEspera(error) && !cancelacion.pedida());
             fallarSalvoCancelada(r, cancelacion, error);
-        } else if (permitida(db, consulta, cancelacion, r))
-            seguir = trabajo();
+        } else if (permitida(db, consulta, cancelacion, r)) {
+            // Counting and reading are the export's work, cancellable by the
+            // person; the table is held, so only the waits above needed the
+            // connection's bound (a filter that matches little scans a whole
+            // table for one slice).
+            if (soltarDuracion(db, true))
+                seguir = trabajo();
+            else
+                fallarSalvoCancelada(r, cancelacion, u"Sin conexión a la base"_s);
+        }
         cancelacion.soltar();
         db.rollback();
         if (!reintentar)
@@ -414,7 +423,7 @@ bool empezar(QSqlDatabase db, const ConsultaExportar &consulta, const QString &r
     }
     QSqlQuery q(db);
     if (!prepararYCorrer(q, consulta.sqlConteo, consulta.valores) || !q.next()) {
-        fallarSalvoCancelada(r, cancelacion, q.lastError().text());
+        fallarSalvoCancelada(r, cancelacion, mensajeDelServidor(q.lastError(), db));
         return false;
     }
     r.total = q.value(0).toLongLong();

@@ -432,15 +432,15 @@ ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan)
 
 namespace {
 
-ResultadoLectura leerAbriendo(const PlanLectura &plan, bool abierta)
+// Opens the reader's connection where it is not open (`abierta`), with the
+// sheet's bound; empty when it is open, else why not, for the user.
+QString abrirLector(const ConexionBd &conexion, const QString &nombre, const ClaveEnMemoria &contrasena,
+                    bool abierta)
 {
-    ResultadoLectura r;
     QString error;
-    if (!plan.conexion.abrir(plan.nombreConexion, &error, plan.contrasena.texto())) {
-        r.mensaje = textoAperturaFallida(error);
-        return r;
-    }
-    QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
+    if (!conexion.abrir(nombre, &error, contrasena.texto()))
+        return textoAperturaFallida(error);
+    QSqlDatabase db = QSqlDatabase::database(nombre, false);
     // Open, it needs the password no more: the copy the connection keeps
     // goes now, not with the connection.
     db.setPassword(QString());
@@ -448,27 +448,51 @@ ResultadoLectura leerAbriendo(const PlanLectura &plan, bool abierta)
     // held table as soon as a filter on the window would.
     if (!abierta && !acotarEspera(db, ModeloHoja::kEsperaVentanaMs, false)) {
         const QString texto = ModeloHoja::textoError(db.lastError(), db);
-        r.mensaje = u"Sin conexión a la base: %1"_s.arg(texto.isEmpty() ? u"no aceptó un límite de espera"_s : texto);
         db.close();
-        return r;
+        return u"Sin conexión a la base: %1"_s.arg(texto.isEmpty() ? u"no aceptó un límite de espera"_s : texto);
     }
-    return leerTabla(db, plan);
+    return {};
+}
+
+// Runs `leer` over the reader's connection `nombre` of this thread, opened
+// first where it is not open; a kept connection the server dropped meanwhile
+// (the local base started again) is opened again, once.
+template <typename Resultado, typename Leer>
+Resultado conLector(const ConexionBd &conexion, const QString &nombre, const ClaveEnMemoria &contrasena,
+                    const Leer &leer)
+{
+    const auto intentar = [&](bool abierta) {
+        Resultado r;
+        r.mensaje = abrirLector(conexion, nombre, contrasena, abierta);
+        if (r.mensaje.isEmpty())
+            r = leer(QSqlDatabase::database(nombre, false));
+        return r;
+    };
+    const bool abierta = QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen();
+    Resultado r = intentar(abierta);
+    if (r.bien || !abierta)
+        return r;
+    QSqlDatabase db = QSqlDatabase::database(nombre, false);
+    if (QSqlQuery(db).exec(u"SELECT 1"_s))
+        return r;
+    db.close();
+    return intentar(false);
 }
 
 }  // namespace
 
 ResultadoLectura correrLectura(const PlanLectura &plan)
 {
-    const bool abierta = QSqlDatabase::contains(plan.nombreConexion)
-                         && QSqlDatabase::database(plan.nombreConexion, false).isOpen();
-    ResultadoLectura r = leerAbriendo(plan, abierta);
-    if (r.bien || !abierta)
+    return conLector<ResultadoLectura>(plan.conexion, plan.nombreConexion, plan.contrasena,
+                                       [&plan](QSqlDatabase db) { return leerTabla(db, plan); });
+}
+
+ResultadoFilas correrFilas(const PlanFilas &plan)
+{
+    return conLector<ResultadoFilas>(plan.conexion, plan.nombreConexion, plan.contrasena, [&plan](QSqlDatabase db) {
+        ResultadoFilas r;
+        r.bien = leerFilasHoja(db, plan.enLocal, plan.def, plan.modo, plan.ultimaClave, &r.lectura, plan.contar,
+                               plan.limite, &r.mensaje);
         return r;
-    // A kept connection the server dropped meanwhile (the local base started
-    // again) is opened again, once.
-    QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
-    if (QSqlQuery(db).exec(u"SELECT 1"_s))
-        return r;
-    db.close();
-    return leerAbriendo(plan, false);
+    });
 }

@@ -98,3 +98,30 @@ ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan);
 // Reads as leerTabla on the connection plan.nombreConexion of this thread,
 // opened first where it is not open; the caller removes it when done.
 ResultadoLectura correrLectura(const PlanLectura &plan);
+
+// A read of rows of the table the sheet holds (a filter set or removed, the
+// reload of a live table), as plain values, so that it can run on the
+// reader's thread.
+struct PlanFilas
+{
+    ConexionBd conexion;
+    ClaveEnMemoria contrasena;
+    QString nombreConexion;
+    bool enLocal = false;
+    DefinicionHoja def;
+    ModoLectura modo = ModoLectura::Ultimos;
+    QVariant ultimaClave;
+    bool contar = false;
+    int limite = 0;
+};
+
+struct ResultadoFilas
+{
+    bool bien = false;
+    QString mensaje;  // why it failed, for the user
+    LecturaHoja lectura;
+};
+
+// Reads as leerFilasHoja on the connection plan.nombreConexion of this
+// thread, opened first where it is not open; the caller removes it when done.
+ResultadoFilas correrFilas(const PlanFilas &plan);

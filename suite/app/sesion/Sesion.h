@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -282,6 +283,8 @@ Q_SIGNALS:
     void abiertosChanged();
     void carpetasTableroChanged();
     void carpetaTableroChanged();
+    // A read of the board's folders ended, whatever it found.
+    void carpetasLeidas();
     void turnosDeEjemploChanged();
     void baseEChanged();
     void basesChanged();
@@ -341,7 +344,9 @@ private:
     void abrirLaboratorio();
 
     // Board folders (SesionCarpetas.cpp)
-    bool leerCarpetas(QVariantList *carpetas);
+    void tomarCarpetas(bool bien, const QVariantList &carpetas);
+    void publicarSinCarpetas();
+    void olvidarCarpetas();
     void guardarCopiaCarpetas(const QVariantList &carpetas);
     void publicarCarpetas(const QVariantList &carpetas, const QString &aviso);
     void abrirCarpetaOtra(const QVariantMap &carpeta);
@@ -387,6 +392,8 @@ private:
     QVariantList m_copiaEscrita;      // the folder list last written as the local copy
     QString m_copiaEscritaDe;         // the copy's name and the account that list was read with
     int m_fallosCarpetas = 0;         // timer refreshes that failed in a row
+    bool m_leyendoCarpetas = false;   // a read of the folders is on its way
+    QElapsedTimer m_carpetasDesde;    // since when
     int m_saltosCarpetas = 0;         // timer ticks still to skip after them
     QPointer<ModeloHoja> m_hoja;
     ExportadorHoja *m_exportador = nullptr;

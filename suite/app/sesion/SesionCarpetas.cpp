@@ -10,6 +10,7 @@
 #include "tablero/LectorTablero.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -66,14 +67,13 @@ QVariantList deCopia(const QJsonObject &copia)
 
 }  // namespace
 
-bool Sesion::leerCarpetas(QVariantList *carpetas)
+namespace {
+
+// On the read's own thread. false when the base did not answer.
+bool leerCarpetas(const QSqlDatabase &db, QVariantList *carpetas)
 {
-    const QString nombre = u"sesion_carpetas"_s;
-    if (!abrirEmpresa(nombre))
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(nombre, false);
     if (!existeTabla(db, u"scada.planeacion"_s))
-        return true;
+        return db.isOpen();
     QSqlQuery q(db);
     if (!q.exec(u"SELECT p.id, p.nombre, p.tipo, coalesce(p.turno, ''), coalesce(scada.turno_actual(), '') "
                 "FROM scada.planeacion p WHERE (p.en_produccion AND p.tipo = 'turno') "
@@ -92,18 +92,71 @@ bool Sesion::leerCarpetas(QVariantList *carpetas)
     return true;
 }
 
+}  // namespace
+
+// The list is read on a thread of its own: a lock held on the plans or a
+// network that stops answering never stops the board. A new read supersedes
+// the one on its way, whose answer is then not taken.
 void Sesion::refrescarCarpetasTablero()
 {
     if (!m_autenticado)
         return;
-    QVariantList carpetas{turnoActual()};
-    if (leerCarpetas(&carpetas)) {
+    if (!m_hayProduccion) {
+        olvidarCarpetas();
+        tomarCarpetas(false, {});
+        return;
+    }
+    struct Leidas
+    {
+        bool bien = false;
+        QVariantList carpetas{turnoActual()};
+    };
+    // A read let go past its bound had no answer: the board says so even
+    // when the tick that lets it go comes before the bound's own timer.
+    if (m_leyendoCarpetas && m_carpetasDesde.hasExpired(kEsperaSentenciaMs))
+        publicarSinCarpetas();
+    // The current shift is there before the list is read.
+    if (m_carpetasTablero.isEmpty())
+        publicarCarpetas({turnoActual()}, {});
+    auto leidas = std::make_shared<Leidas>();
+    m_leyendoCarpetas = true;
+    m_carpetasDesde.start();
+    leerEmpresaAparte(
+        u"carpetas"_s, [leidas](QSqlDatabase db) { leidas->bien = leerCarpetas(db, &leidas->carpetas); },
+        [this, leidas](bool conectada) {
+            m_leyendoCarpetas = false;
+            tomarCarpetas(conectada && leidas->bien, leidas->carpetas);
+        });
+    // Past the bound the board says it has no answer, and keeps what it showed.
+    const quint64 generacion = m_lecturasAparte.value(u"carpetas"_s);
+    QTimer::singleShot(kEsperaSentenciaMs, this, [this, generacion] {
+        if (m_leyendoCarpetas && generacion == m_lecturasAparte.value(u"carpetas"_s))
+            publicarSinCarpetas();
+    });
+}
+
+// A read on its way when the session or its company goes is not taken.
+void Sesion::olvidarCarpetas()
+{
+    ++m_lecturasAparte[u"carpetas"_s];
+    m_leyendoCarpetas = false;
+}
+
+void Sesion::tomarCarpetas(bool bien, const QVariantList &carpetas)
+{
+    if (bien) {
         m_fallosCarpetas = 0;
         guardarCopiaCarpetas(carpetas);
         publicarCarpetas(carpetas, {});
-        return;
+    } else {
+        ++m_fallosCarpetas;
+        publicarSinCarpetas();
     }
-    ++m_fallosCarpetas;
+    Q_EMIT carpetasLeidas();
+}
+
+void Sesion::publicarSinCarpetas()
+{
     QDateTime hora;
     const QJsonObject copia = leerCopia(nombreCopia(m_rutaIni), &hora);
     if (!copia.isEmpty()) {
@@ -138,11 +191,14 @@ void Sesion::guardarCopiaCarpetas(const QVariantList &carpetas)
         m_copiaEscrita.clear();
 }
 
-// A server that does not answer makes every attempt wait for the connect
-// time-out on the GUI thread; after failures in a row the timer skips ticks,
-// more of them each time, so the board keeps answering.
+// A server that does not answer would be asked again on every tick; after
+// failures in a row the timer skips ticks, more of them each time.
 void Sesion::refrescarCarpetasPorReloj()
 {
+    // A read still within its bound is left to end; one past it has been
+    // told as a failure, and a new read takes its place.
+    if (m_leyendoCarpetas && !m_carpetasDesde.hasExpired(kEsperaSentenciaMs))
+        return;
     if (m_saltosCarpetas > 0) {
         --m_saltosCarpetas;
         return;

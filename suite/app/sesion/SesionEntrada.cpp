@@ -466,7 +466,7 @@ void Sesion::cerrarSeccionesEmpresa()
     }
     delete m_temporizadorCapitan;
     m_temporizadorCapitan = nullptr;
-    cerrarConexion(u"sesion_carpetas"_s);
+    olvidarCarpetas();
     olvidarLecturasAparte();
     for (QObject *objeto : std::initializer_list<QObject *>{m_tablero, m_otra, m_lienzo, m_solicitudes, m_capitan})
         if (objeto)

@@ -390,7 +390,7 @@ void Sesion::cerrarSecciones()
     delete m_temporizadorHora;
     m_temporizadorHora = nullptr;
     m_reloj->sincronizar(QDateTime());
-    cerrarConexion(u"sesion_carpetas"_s);
+    olvidarCarpetas();
 
     const bool habiaCarpetas = !m_carpetasTablero.isEmpty() || !m_carpetasAviso.isEmpty();
     const bool habiaAbierta = !m_carpetaTablero.isEmpty();

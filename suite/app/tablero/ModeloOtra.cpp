@@ -1,7 +1,9 @@
 #include "ModeloOtra.h"
 
 #include "FuentePostgres.h"
+#include "administracion/LecturaAparte.h"
 #include "evaluacion.h"
+#include "guardasSql.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,10 +17,10 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-std::atomic_int s_conexionesOtra{0};
+std::atomic_int s_lecturasOtra{0};
 
-// The cards are worked out on the window's thread: a busy table may stop the
-// drawing for a moment, not for the usual wait of a read someone asked for.
+// Each table a card reads waits at most this long: the cards of one tick
+// are worked out before the next tick comes.
 constexpr int kEsperaTarjetasMs = 1000;
 
 const QString kProgramaPublicado =
@@ -39,6 +41,45 @@ std::optional<bool> tablaPresente(QSqlDatabase db, const QString &tabla)
 
 }  // namespace
 
+// One refresh, shared by its thread and the model.
+struct ModeloOtra::Aparte : LecturaAparte
+{
+    QVariantList tarjetas;
+    bool hayPlanes = false;
+
+    // On the thread. false when the base stopped answering: the last good
+    // cards stay, since without the shifts they would be those of no shift.
+    bool leer(const QSqlDatabase &db, const QString &nombre, qint64 idPlaneacion, const QDateTime &ahora)
+    {
+        const std::optional<bool> presente = tablaPresente(db, u"scada.planeacion"_s);
+        if (!presente)
+            return false;
+        hayPlanes = *presente;
+        if (!hayPlanes)
+            return true;
+        QSqlQuery consulta(db);
+        consulta.setForwardOnly(true);
+        if (!consulta.prepare(kProgramaPublicado))
+            return false;
+        consulta.addBindValue(idPlaneacion);
+        if (!consulta.exec())
+            return false;
+        QJsonObject programa;
+        if (consulta.next())
+            programa = QJsonDocument::fromJson(consulta.value(0).toString().toUtf8()).object();
+        consulta.finish();
+        if (programa.isEmpty())
+            return true;
+        FuentePostgres fuente(nombre, kEsperaTarjetasMs);
+        const EvaluacionPrograma evaluacion = evaluarPrograma(programa, idPlaneacion, ahora, fuente, QString());
+        if (!evaluacion.errorFuente.isEmpty())
+            return false;
+        for (const auto &[titulo, valor] : evaluacion.tarjetas)
+            tarjetas.append(QVariantMap{{u"titulo"_s, titulo}, {u"valor"_s, valor}});
+        return true;
+    }
+};
+
 ModeloOtra::ModeloOtra(const ConexionBd &conexion, ProveedorContrasena contrasena, qint64 idPlaneacion,
                        const QString &carpeta, int intervaloMs, QObject *parent)
     : QObject(parent)
@@ -46,98 +87,77 @@ ModeloOtra::ModeloOtra(const ConexionBd &conexion, ProveedorContrasena contrasen
     , m_contrasena(std::move(contrasena))
     , m_idPlaneacion(idPlaneacion)
     , m_carpeta(carpeta)
-    , m_nombreConexion(u"otra_%1"_s.arg(++s_conexionesOtra))
     , m_temporizador(new QTimer(this))
+    , m_plazo(new QTimer(this))
 {
     m_temporizador->setInterval(intervaloMs);
     connect(m_temporizador, &QTimer::timeout, this, &ModeloOtra::actualizar);
     m_temporizador->start();
+    // A read that is not back within the bound has a server or a link that
+    // stopped answering: the board says so while the read goes on.
+    m_plazo->setSingleShot(true);
+    m_plazo->setInterval(kEsperaSentenciaMs);
+    connect(m_plazo, &QTimer::timeout, this, [this] { ponerBaseConectada(false); });
 }
 
-ModeloOtra::~ModeloOtra()
-{
-    if (!QSqlDatabase::contains(m_nombreConexion))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_nombreConexion);
-}
+// Never waits for the server: the read let go ends on its own thread.
+ModeloOtra::~ModeloOtra() { soltarAparte(); }
 
 bool ModeloOtra::refrescando() const
 {
     return m_temporizador->isActive();
 }
 
+void ModeloOtra::soltarAparte()
+{
+    cancelarAparte(m_aparte);
+    m_aparte.reset();
+}
+
 void ModeloOtra::actualizar()
 {
-    QString error;
-    const QString clave = m_contrasena ? m_contrasena() : QString();
-    if (!m_conexion.abrir(m_nombreConexion, &error, clave)) {
+    // A tick that finds the last read still within its bound leaves it be;
+    // one past it is let go, and a new read starts on a new connection.
+    if (m_aparte && m_plazo->isActive())
+        return;
+    soltarAparte();
+    auto aparte = std::make_shared<Aparte>();
+    aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
+    m_aparte = aparte;
+    const QString nombre = u"otra_%1"_s.arg(++s_lecturasOtra);
+    const QDateTime ahora = reloj ? reloj() : QDateTime::currentDateTime();
+    const auto cuerpo = [aparte, conexion = m_conexion, nombre, id = m_idPlaneacion, ahora] {
+        aparte->correr(conexion, nombre, [&aparte = *aparte, &nombre, id, &ahora](const QSqlDatabase &db) {
+            return aparte.leer(db, nombre, id, ahora);
+        });
+    };
+    lanzarAparte(u"otraAparte"_s, aparte, cuerpo, this, [this, aparte] {
+        if (m_aparte != aparte)
+            return;
+        m_aparte.reset();
+        m_plazo->stop();
+        aplicar(*aparte);
+        Q_EMIT leido();
+    });
+    m_plazo->start();
+}
+
+void ModeloOtra::aplicar(const Aparte &aparte)
+{
+    if (!aparte.conectada) {
         ponerBaseConectada(false);
-        if (esFalloDeAutenticacion(error)) {
+        if (esFalloDeAutenticacion(aparte.errorApertura)) {
             m_temporizador->stop();
             Q_EMIT cuentaRechazada();
         }
         return;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    const std::optional<bool> hayPlanes = tablaPresente(db, u"scada.planeacion"_s);
-    if (!hayPlanes) {
-        perderBase();
+    if (!aparte.bien) {
+        ponerBaseConectada(false);
         return;
-    }
-    if (!*hayPlanes) {
-        ponerBaseConectada(true);
-        ponerTarjetas({});
-        return;
-    }
-
-    QSqlQuery consulta(db);
-    consulta.setForwardOnly(true);
-    if (!consulta.prepare(kProgramaPublicado)) {
-        perderBase();
-        return;
-    }
-    consulta.addBindValue(m_idPlaneacion);
-    if (!consulta.exec()) {
-        perderBase();
-        return;
-    }
-
-    QVariantList nuevas;
-    QJsonObject programa;
-    if (consulta.next())
-        programa = QJsonDocument::fromJson(consulta.value(0).toString().toUtf8()).object();
-    consulta.finish();
-    if (!programa.isEmpty()) {
-        FuentePostgres fuente(m_nombreConexion, kEsperaTarjetasMs);
-        const QDateTime ahora = reloj ? reloj() : QDateTime::currentDateTime();
-        const EvaluacionPrograma evaluacion = evaluarPrograma(programa, m_idPlaneacion, ahora, fuente, QString());
-        // Without the shifts the cards would be those of no shift at all:
-        // the last good ones stay until the base answers again.
-        if (!evaluacion.errorFuente.isEmpty()) {
-            perderBase();
-            return;
-        }
-        for (const auto &[titulo, valor] : evaluacion.tarjetas)
-            nuevas.append(QVariantMap{{u"titulo"_s, titulo}, {u"valor"_s, valor}});
     }
     ponerBaseConectada(true);
-    ponerTarjetas(nuevas);
-}
-
-// The next tick opens the connection anew instead of trusting one that failed.
-void ModeloOtra::perderBase()
-{
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-        if (db.isOpen())
-            db.close();
-    }
-    ponerBaseConectada(false);
+    ponerTarjetas(aparte.hayPlanes ? aparte.tarjetas : QVariantList());
 }
 
 void ModeloOtra::ponerBaseConectada(bool valor)

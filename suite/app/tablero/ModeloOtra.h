@@ -9,11 +9,14 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class QTimer;
 
 // The cards of a published "otra" folder of the board, refreshed on a timer
-// against the company base.
+// against the company base. Each refresh reads on a thread of its own with a
+// connection of its own, so that a table held elsewhere or a network that
+// stops answering never stops the window.
 class ModeloOtra : public QObject
 {
     Q_OBJECT
@@ -34,7 +37,8 @@ public:
     bool baseConectada() const { return m_baseConectada; }
     // False once a refused account has stopped the refreshes for good.
     bool refrescando() const;
-    QString nombreConexion() const { return m_nombreConexion; }
+    // Whether a refresh is still reading.
+    bool leyendo() const { return m_aparte != nullptr; }
 
     // The plant clock; empty means the PC clock.
     std::function<QDateTime()> reloj;
@@ -46,9 +50,13 @@ Q_SIGNALS:
     void tarjetasChanged();
     void baseConectadaChanged();
     void cuentaRechazada();
+    // A refresh's answer was taken, whatever it said.
+    void leido();
 
 private:
-    void perderBase();
+    struct Aparte;
+    void soltarAparte();
+    void aplicar(const Aparte &aparte);
     void ponerBaseConectada(bool valor);
     void ponerTarjetas(const QVariantList &tarjetas);
 
@@ -56,8 +64,10 @@ private:
     ProveedorContrasena m_contrasena;
     qint64 m_idPlaneacion;
     QString m_carpeta;
-    QString m_nombreConexion;
     QVariantList m_tarjetas;
     bool m_baseConectada = true;
     QTimer *m_temporizador;
+    // Fires when the read in course is not back within the bound.
+    QTimer *m_plazo;
+    std::shared_ptr<Aparte> m_aparte;
 };

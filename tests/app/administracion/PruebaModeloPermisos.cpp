@@ -6,6 +6,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
+#include "EnlaceDetenible.h"
 #include "ConsultasPrueba.h"
 #include "VigiaClave.h"
 #include "administracion/ModeloPermisos.h"
@@ -754,16 +755,22 @@ int PruebaModeloPermisos::sesionesAdmin(bool soloEsperando)
     return sesionesDe(m_base.superusuario(), m_admin, soloEsperando);
 }
 
-// A model dropped while its thread's read waits for another session's lock:
-// the window's thread goes on at once, and the read's connection and its copy
-// of the password do not wait for the lock to end.
+// A model dropped while its thread's read waits for another session's lock,
+// over a link that stops carrying data meanwhile: the window's thread goes on
+// at once, waiting neither for the read nor for its cancel, which cannot
+// reach the server (the read is still seen waiting there once the model is
+// gone); the read's connection and its copy of the password go once the
+// link carries again, without waiting for the lock to end.
 void PruebaModeloPermisos::soltarMientrasEspera()
 {
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(false), 0, 20000);
     const auto icono = candado(u"ulmavera.icono_rol"_s);
     QCOMPARE(icono->error(), QString());
     VigiaClave vigia;
-    ConexionBd bd = m_base.conexion();
+    const ConexionBd servidor = m_base.conexion();
+    EnlaceDetenible enlace(servidor.host, servidor.puerto);
+    QVERIFY(enlace.puerto() > 0);
+    ConexionBd bd = enlace.por(servidor);
     bd.usuario = m_admin;
     const QString clave = m_base.claveRoles();
     auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
@@ -771,17 +778,14 @@ void PruebaModeloPermisos::soltarMientrasEspera()
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(true), 1, 20000);
     QVERIFY(m->leyendoAparte());
 
-    QElapsedTimer reloj;
-    reloj.start();
+    enlace.detener();
     m.reset();
-    // Far below the statements' own bound, which a wait for the thread would reach.
-    QVERIFY2(reloj.elapsed() < kEsperaSentenciaMs / 2, qPrintable(u"%1 ms"_s.arg(reloj.elapsed())));
+    QCOMPARE(sesionesAdmin(true), 1);
 
-    // Gone while the lock still holds: the read was cancelled, or gave up
-    // within its bound, rather than waited for.
+    enlace.reanudar();
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(false), 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(vigia.borroCeros(clave.size()), 20000);
-    QVERIFY(!QSqlDatabase::contains(aparte));
+    QTRY_VERIFY(!QSqlDatabase::contains(aparte));
     QVERIFY(!icono->cancelo());
     icono->soltar();
 }

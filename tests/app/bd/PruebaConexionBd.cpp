@@ -1,4 +1,5 @@
 #include "BaseDePrueba.h"
+#include "CandadoPrueba.h"
 #include "ConexionBd.h"
 
 #include <QFile>
@@ -12,7 +13,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kBase = u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2"_s;
+// Every connection, with or without TLS, bounds an unacknowledged send and
+// starts with the statement bounds.
+const QString kBase = u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2;"
+                      "tcp_user_timeout=%2;options='-c lock_timeout=5000 -c statement_timeout=5000'"_s;
 
 struct Servidor
 {
@@ -91,6 +95,14 @@ private:
         return bd;
     }
 
+    static QString ajuste(const QSqlDatabase &db, const QString &nombre)
+    {
+        QSqlQuery q(db);
+        q.prepare(u"SELECT current_setting(?)"_s);
+        q.addBindValue(nombre);
+        return q.exec() && q.next() ? q.value(0).toString() : QString();
+    }
+
     static bool conCifrado(const QString &nombre)
     {
         QSqlQuery q(QSqlDatabase::database(nombre, false));
@@ -123,14 +135,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tls");
         QTest::addColumn<QString>("esperado");
         const QString sistema = u";sslmode=verify-full;sslrootcert=/etc/ssl/certs/ca-certificates.crt"_s;
-        QTest::addRow("sin espera ni modo") << 0 << QString() << kBase.arg(5);
-        QTest::addRow("espera negativa") << -3 << QString() << kBase.arg(5);
+        QTest::addRow("sin espera ni modo") << 0 << QString() << kBase.arg(5).arg(15000);
+        QTest::addRow("espera negativa") << -3 << QString() << kBase.arg(5).arg(15000);
+        QTest::addRow("sin modo 2 s") << 2 << QString() << kBase.arg(2).arg(6000);
         const QString exigir = u";sslmode=require;channel_binding=require"_s;
-        QTest::addRow("exigir 10 s") << 10 << u"exigir"_s << kBase.arg(10) + u";tcp_user_timeout=30000"_s + exigir;
-        QTest::addRow("preferir") << 1 << u"preferir"_s << kBase.arg(1) + u";tcp_user_timeout=3000;sslmode=prefer"_s;
-        QTest::addRow("verificar sin normalizar") << 0 << u" Verificar"_s << kBase.arg(5) + u";tcp_user_timeout=15000"_s + sistema;
-        QTest::addRow("modo desconocido") << 5 << u"abc"_s << kBase.arg(5) + u";tcp_user_timeout=15000"_s + exigir;
-        QTest::addRow("modo en blanco") << 5 << u"   "_s << kBase.arg(5) + u";tcp_user_timeout=15000"_s + exigir;
+        QTest::addRow("exigir 10 s") << 10 << u"exigir"_s << kBase.arg(10).arg(30000) + exigir;
+        QTest::addRow("preferir") << 1 << u"preferir"_s << kBase.arg(1).arg(3000) + u";sslmode=prefer"_s;
+        QTest::addRow("verificar sin normalizar") << 0 << u" Verificar"_s << kBase.arg(5).arg(15000) + sistema;
+        QTest::addRow("modo desconocido") << 5 << u"abc"_s << kBase.arg(5).arg(15000) + exigir;
+        QTest::addRow("modo en blanco") << 5 << u"   "_s << kBase.arg(5).arg(15000) + exigir;
     }
 
     void opciones()
@@ -435,6 +448,49 @@ private Q_SLOTS:
         db.close();
         QVERIFY(!existeTabla(db, u"scada.turno"_s));
         QVERIFY(!db.isOpen());
+    }
+
+    // A road that sets no bound of its own still gives up on a lock held
+    // elsewhere: the bound comes with the connection. The lock's cancel
+    // after three bounds is what ended such a wait before.
+    void esperaDeLaConexion()
+    {
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        QVERIFY(base.ejecutar(u"CREATE TABLE retenida (id int)"_s));
+        const QString nombre = u"espera_propia"_s;
+        QString texto;
+        QVERIFY2(base.conexion().abrir(nombre, &texto, base.claveSuperusuario()), qPrintable(texto));
+        {
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            QCOMPARE(ajuste(db, u"lock_timeout"_s), u"5s"_s);
+            QCOMPARE(ajuste(db, u"statement_timeout"_s), u"5s"_s);
+            CandadoPrueba candado(base.conexion(), base.claveSuperusuario(), u"retenida"_s, 3 * kEsperaSentenciaMs);
+            QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+            QSqlQuery q(db);
+            QVERIFY(!q.exec(u"SELECT count(*) FROM retenida"_s));
+            QVERIFY(!candado.cancelo());
+            // The lock's bound or the statement's, whichever the connection
+            // set lower: either has its Spanish text.
+            const QString codigo = q.lastError().nativeErrorCode();
+            QVERIFY2(codigo == u"55P03" || codigo == u"57014", qPrintable(codigo));
+            QVERIFY(!textoEspera(codigo).isEmpty());
+            candado.soltar();
+
+            // A job whose length is the point lifts the run's bound, never
+            // the lock's, and gives it back.
+            QVERIFY(soltarDuracion(db, false));
+            QCOMPARE(ajuste(db, u"statement_timeout"_s), u"0"_s);
+            QCOMPARE(ajuste(db, u"lock_timeout"_s), u"5s"_s);
+            volverADuracion(db);
+            QCOMPARE(ajuste(db, u"statement_timeout"_s), u"5s"_s);
+            QVERIFY(db.transaction());
+            QVERIFY(soltarDuracion(db, true));
+            QCOMPARE(ajuste(db, u"statement_timeout"_s), u"0"_s);
+            QVERIFY(db.rollback());
+            QCOMPARE(ajuste(db, u"statement_timeout"_s), u"5s"_s);
+        }
+        cerrarConexion(nombre);
     }
 
     void viajaEntreHilos()

@@ -13,6 +13,7 @@
 #include <QJSEngine>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -157,13 +158,21 @@ void PruebaModeloEstructura::soltarMientrasLee()
     QCOMPARE(candado.error(), QString());
     m_modelo->actualizar();
     QVERIFY(m_modelo->leyendo());
-    QTest::qWait(500);
+    // The read has reached the server and waits there for the catalogue.
+    const auto esperando = [this] {
+        QSqlQuery q(m_base.superusuario());
+        return q.exec(u"SELECT count(*) FROM pg_locks WHERE NOT granted "
+                      "AND relation = 'pg_catalog.pg_attrdef'::regclass"_s)
+                       && q.next()
+                   ? q.value(0).toInt()
+                   : -1;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(esperando(), 1, 20000);
     QVERIFY(m_modelo->leyendo());
 
-    QElapsedTimer reloj;
-    reloj.start();
     m_modelo.reset();
-    QVERIFY2(reloj.elapsed() < 1000, qPrintable(u"%1 ms"_s.arg(reloj.elapsed())));
+    // Still waiting on the server: the model went without waiting for it.
+    QCOMPARE(esperando(), 1);
     candado.soltar();
     QVERIFY(esperarHilosSueltos(QDeadlineTimer(10000)));
     QVERIFY(!candado.cancelo());

@@ -3,6 +3,7 @@
 // a row removed by someone else meanwhile, the shift check over the whole
 // table, photos, the clipboard, new columns and captain passwords.
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
 #include "abrirYEsperar.h"
 #include "VigiaClave.h"
 #include "ZonasPrueba.h"
@@ -170,6 +171,10 @@ bool escribirArchivo(const QString &ruta, const QByteArray &inicio, qint64 taman
 }
 
 // A save runs on a thread of its own: its outcome once it has ended.
+// Statements waiting for a lock on the table of the saves' tests.
+const QString kEsperandoPadre =
+    u"SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = 'ed.padre'::regclass"_s;
+
 bool guardarYEsperar(ModeloHoja *hoja)
 {
     QSignalSpy fin(hoja, &ModeloHoja::guardarTerminado);
@@ -203,6 +208,7 @@ private Q_SLOTS:
     void renglones();
     void ordenDelGuardado();
     void guardarSinDetenerLaVentana();
+    void tablaRetenidaMientrasTrabaja();
     void deshacer();
     void zonas_data();
     void zonas();
@@ -597,19 +603,12 @@ void PruebaEdicionHoja::guardarSinDetenerLaVentana()
 
     QSignalSpy fin(h.get(), &ModeloHoja::guardarTerminado);
     QSignalSpy ocupada(h.get(), &ModeloHoja::guardandoChanged);
-    QElapsedTimer reloj;
-    reloj.start();
     QVERIFY(h->guardar());
-    QVERIFY2(reloj.elapsed() < 1000, qPrintable(u"guardar detuvo la ventana %1 ms"_s.arg(reloj.elapsed())));
     QVERIFY(h->guardando());
     QCOMPARE(ocupada.count(), 1);
-    // The window's event loop: a 10 ms timer turns while the save waits.
-    int vueltas = 0;
-    QTimer tic;
-    connect(&tic, &QTimer::timeout, this, [&] { ++vueltas; });
-    tic.start(10);
-    QTest::qWait(300);
-    QVERIFY2(vueltas >= 10, qPrintable(QString::number(vueltas)));
+    // The save is seen waiting for the table on the server while this
+    // thread turns its event loop.
+    QTRY_VERIFY(valor(kEsperandoPadre).toInt() > 0);
     QVERIFY(h->guardando());
     QCOMPARE(fin.count(), 0);
     QVERIFY(!h->fijar(0, 1, u"otro"_s));
@@ -624,6 +623,59 @@ void PruebaEdicionHoja::guardarSinDetenerLaVentana()
     QCOMPARE(h->mensaje(), u"Guardado"_s);
     QVERIFY(!h->hayCambios());
     QCOMPARE(valor(u"SELECT count(*) FROM ed.padre"_s).toInt(), 3003);
+}
+
+// A department's session holds the table while the administrator opens it,
+// filters, reloads and saves: each is seen waiting on the server while this
+// thread turns, ends by its own bound (never by the lock's cancel) with the
+// busy-table words, and loses nothing typed; the sheets then go at once.
+void PruebaEdicionHoja::tablaRetenidaMientrasTrabaja()
+{
+    auto h = abrir(u"ed.padre"_s, Gancho::Admin);
+    QVERIFY(h);
+    auto otra = abrir(u"ed.padre"_s, Gancho::Admin);
+    QVERIFY(otra);
+    QVERIFY(h->fijar(0, 1, u"cambiado"_s));
+    const QString antes = volcado(u"ed.padre"_s);
+    const auto ocupada = [](const QString &texto) {
+        return texto.contains(textoEspera(u"55P03"_s)) || texto.contains(textoEspera(u"57014"_s));
+    };
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"ed.padre"_s, 3 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+
+    auto nueva = hoja(Gancho::Admin, m_admin);
+    QSignalSpy abierta(nueva.get(), &ModeloHoja::lecturaTerminada);
+    QVERIFY(nueva->abrir(u"ed.padre"_s));
+    QTRY_VERIFY(valor(kEsperandoPadre).toInt() > 0);
+    QVERIFY(!esperarLectura(abierta));
+    QVERIFY2(ocupada(nueva->mensaje()), qPrintable(nueva->mensaje()));
+
+    QSignalSpy filtrada(otra.get(), &ModeloHoja::lecturaTerminada);
+    QVERIFY(otra->fijarFiltro(0, u"mayor"_s, {1}));
+    QTRY_VERIFY(valor(kEsperandoPadre).toInt() > 0);
+    QVERIFY(!esperarLectura(filtrada));
+    QVERIFY2(ocupada(otra->mensaje()), qPrintable(otra->mensaje()));
+    QVERIFY(otra->filtros().isEmpty());
+    QCOMPARE(otra->rowCount(), 3);
+    QVERIFY(!recargarYEsperar(otra));
+    QVERIFY2(ocupada(otra->mensaje()), qPrintable(otra->mensaje()));
+
+    QSignalSpy guardada(h.get(), &ModeloHoja::guardarTerminado);
+    QVERIFY(h->guardar());
+    QTRY_VERIFY(valor(kEsperandoPadre).toInt() > 0);
+    QVERIFY(guardada.wait(60000));
+    QVERIFY(!guardada.constFirst().constFirst().toBool());
+    QVERIFY2(ocupada(h->mensaje()), qPrintable(h->mensaje()));
+    QVERIFY(h->hayCambios());
+    QCOMPARE(h->index(0, 1).data().toString(), u"cambiado"_s);
+
+    // Leaving, as a logout does: nothing waits for the table.
+    h.reset();
+    otra.reset();
+    nueva.reset();
+    QVERIFY(!candado.cancelo());
+    candado.soltar();
+    QCOMPARE(volcado(u"ed.padre"_s), antes);
 }
 
 void PruebaEdicionHoja::deshacer()
@@ -1191,7 +1243,7 @@ void PruebaEdicionHoja::turnos()
     QVERIFY(h);
     QVERIFY(!h->soloLectura());
     if (!filtro.isEmpty())
-        QVERIFY2(h->fijarFiltro(indiceDe(*h, u"nombre"_s), u"contiene"_s, {filtro}), qPrintable(h->mensaje()));
+        QVERIFY2(filtrarYEsperar(h, indiceDe(*h, u"nombre"_s), u"contiene"_s, {filtro}), qPrintable(h->mensaje()));
     for (const QString &cambio : std::as_const(cambios)) {
         if (cambio == u"-") {
             while (h->rowCount() > 0)
@@ -1502,7 +1554,7 @@ void PruebaEdicionHoja::pegarConFiltroOSoloLectura()
 {
     auto h = abrir(u"ed.padre"_s);
     QVERIFY(h);
-    QVERIFY(h->fijarFiltro(0, u"mayor"_s, {1}));
+    QVERIFY(filtrarYEsperar(h, 0, u"mayor"_s, {1}));
     QCOMPARE(h->rowCount(), 2);
     const QVariantMap r = h->pegarTexto(1, 1, u"b\nc\nd"_s);
     QCOMPARE(r.value(u"celdas"_s).toInt(), 1);

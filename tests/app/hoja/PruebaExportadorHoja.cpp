@@ -6,6 +6,7 @@
 // rows, which travel as the server's text, written exactly as the values the
 // Qt driver makes of them would be.
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
 #include "abrirYEsperar.h"
 #include "VigiaClave.h"
 #include "ZonasPrueba.h"
@@ -204,6 +205,8 @@ private Q_SLOTS:
     void limiteExcel();
     void cancelarEntreRenglones();
     void cancelarSentenciaEnCurso();
+    void tablaRetenida();
+    void masLargaQueLaEspera();
     void destruirDuranteExportacion();
     void sinConexion();
     void contrasenaBorrada_data();
@@ -586,7 +589,7 @@ void PruebaExportadorHoja::filtradaConAvance()
     auto h = hoja(m_admin);
     QVERIFY2(abrirYEsperar(h, u"expo.mil"_s), qPrintable(h->mensaje()));
     // 2500 of the 5000 rows pass; the sheet loads only its first page.
-    QVERIFY2(h->fijarFiltro(1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
     QCOMPARE(h->total(), 2500);
     const QString ruta = m_dir.filePath(u"mil.csv"_s);
     ExportadorHoja e;
@@ -787,6 +790,52 @@ void PruebaExportadorHoja::cancelarSentenciaEnCurso()
     QVERIFY2(reloj.elapsed() < 30000, "la cuenta no se canceló");
     QVERIFY2(r.estado == Cancelada, qPrintable(r.mensaje));
     QVERIFY(!QFile::exists(ruta));
+}
+
+// Another session holds the table: the export's wait for it ends by its own
+// bound (never by the lock's cancel), says why, and writes no file.
+void PruebaExportadorHoja::tablaRetenida()
+{
+    auto h = hoja(m_admin);
+    QVERIFY2(abrirYEsperar(h, u"expo.mil"_s), qPrintable(h->mensaje()));
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"expo.mil"_s, 3 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    const QString ruta = m_dir.filePath(u"retenida.csv"_s);
+    ExportadorHoja e;
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
+    QVERIFY(terminado.wait(60000));
+    QVERIFY(!terminado.constFirst().constFirst().toBool());
+    QVERIFY(!candado.cancelo());
+    QVERIFY2(e.mensaje().contains(textoEspera(u"55P03"_s)) || e.mensaje().contains(textoEspera(u"57014"_s)),
+             qPrintable(e.mensaje()));
+    QVERIFY(!QFile::exists(ruta));
+}
+
+// An export is a job whose length is the point: its count and rows may take
+// longer than the bound every connection starts with.
+void PruebaExportadorHoja::masLargaQueLaEspera()
+{
+    const QString nombre = u"expo_larga"_s;
+    ConsultaExportar consulta;
+    consulta.local = true;
+    consulta.tabla = u"expo.mil"_s;
+    consulta.sqlConteo = u"SELECT count(*) FROM (SELECT pg_sleep(%1)) s"_s.arg(kEsperaSentenciaMs / 1000 + 1);
+    consulta.sql = u"SELECT id FROM expo.mil"_s;
+    consulta.columnas = {{u"id"_s, u"entero"_s}};
+    CancelacionExportacion cancelacion;
+    ResultadoExportacion r;
+    const QString ruta = m_dir.filePath(u"larga.csv"_s);
+    QString error;
+    QVERIFY2(m_base.conexion().abrir(nombre, &error, m_base.claveSuperusuario()), qPrintable(error));
+    {
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        r = correrExportacion(db, consulta, ruta, u"csv"_s, 0xFFFFF, cancelacion, {});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    QVERIFY2(r.estado == Listo, qPrintable(r.mensaje));
+    QVERIFY(QFile::exists(ruta));
 }
 
 void PruebaExportadorHoja::destruirDuranteExportacion()

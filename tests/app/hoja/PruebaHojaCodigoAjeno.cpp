@@ -547,11 +547,11 @@ END $f$)"_s.arg(u'\'' + taller.atacante + u'\'');
         QVERIFY2(abrirYEsperar(hoja, u"taller.lote"_s), qPrintable(hoja->mensaje()));
         trampa();
         if (camino == u"recargar") {
-            QVERIFY(!hoja->recargar());
+            QVERIFY(!recargarYEsperar(hoja));
             QCOMPARE(marcas(), 0);
             QCOMPARE(hoja->mensaje(), textoReglasAbrir());
         } else if (camino == u"filtro") {
-            hoja->fijarFiltro(columna(*hoja, u"id"_s), u"mayor"_s, {0});
+            filtrarYEsperar(hoja, columna(*hoja, u"id"_s), u"mayor"_s, {0});
             QCOMPARE(marcas(), 0);
             QCOMPARE(hoja->mensaje(), textoReglasAbrir());
         } else {

@@ -97,7 +97,7 @@ void PruebaHojaTiposAjenos::filtroTrasCambioDeTipo()
     QVERIFY2(abrirYEsperar(h, u"taller.limpia"_s), qPrintable(h->mensaje()));
     QCOMPARE(h->rowCount(), 2);
     QVERIFY2(taller.volverHostil(0, &error), qPrintable(error));
-    const bool filtrada = h->fijarFiltro(1, u"igual"_s, {u"rojo"_s});
+    const bool filtrada = filtrarYEsperar(h, 1, u"igual"_s, {u"rojo"_s});
     QCOMPARE(taller.huellas(), QString());
     QVERIFY(!filtrada);
     QCOMPARE(h->mensaje(), textoTiposAbrir());
@@ -116,7 +116,7 @@ void PruebaHojaTiposAjenos::exportarTrasCambioDeTipo()
     QVERIFY(dir.isValid());
     auto h = hojaDe(base, taller.administrador(), true);
     QVERIFY2(abrirYEsperar(h, u"taller.limpia"_s), qPrintable(h->mensaje()));
-    QVERIFY2(h->fijarFiltro(1, u"igual"_s, {u"rojo"_s}), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 1, u"igual"_s, {u"rojo"_s}), qPrintable(h->mensaje()));
     QCOMPARE(h->rowCount(), 1);
     QVERIFY2(taller.volverHostil(0, &error), qPrintable(error));
     ExportadorHoja e;
@@ -148,7 +148,7 @@ void PruebaHojaTiposAjenos::tiposParecidos()
     QCOMPARE(tipos, (QStringList{u"id=entero"_s, u"n=otro"_s, u"t=otro"_s, u"r=flotante"_s, u"s=fechahora"_s}));
     QCOMPARE(h->index(0, 1).data(ModeloHoja::RolTexto).toString(), u"1"_s);
     QCOMPARE(h->index(0, 2).data(ModeloHoja::RolTexto).toString(), u"x"_s);
-    QVERIFY(h->fijarFiltro(2, u"igual"_s, {u"x"_s}));
+    QVERIFY(filtrarYEsperar(h, 2, u"igual"_s, {u"x"_s}));
     QCOMPARE(h->rowCount(), 1);
 }
 

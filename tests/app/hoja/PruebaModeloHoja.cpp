@@ -3,6 +3,7 @@
 // a table whose names try to take over the statements.
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
+#include "EnlaceDetenible.h"
 #include "abrirYEsperar.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/filtrosHoja.h"
@@ -175,10 +176,14 @@ private Q_SLOTS:
     void aperturaSinEsperar_data();
     void aperturaSinEsperar();
     void soltarDuranteApertura();
+    void lecturasRetenidas_data();
+    void lecturasRetenidas();
+    void filtroConEnlaceDetenido();
+    void paginaRetenida();
 
 private:
     enum class Gancho { Departamento, Admin, Local };
-    std::unique_ptr<ModeloHoja> hoja(Gancho gancho = Gancho::Departamento);
+    std::unique_ptr<ModeloHoja> hoja(Gancho gancho = Gancho::Departamento, const EnlaceDetenible *enlace = nullptr);
     int contar(const QString &sql);
 
     BaseDePrueba m_base{u"modelo_hoja"_s};
@@ -222,9 +227,9 @@ void PruebaModeloHoja::initTestCase()
                             + esquema + u" TO PUBLIC;"_s));
 }
 
-std::unique_ptr<ModeloHoja> PruebaModeloHoja::hoja(Gancho gancho)
+std::unique_ptr<ModeloHoja> PruebaModeloHoja::hoja(Gancho gancho, const EnlaceDetenible *enlace)
 {
-    ConexionBd conexion = m_base.conexion();
+    ConexionBd conexion = enlace ? enlace->por(m_base.conexion()) : m_base.conexion();
     conexion.usuario = m_cuenta;
     auto h = std::make_unique<ModeloHoja>(conexion, QString());
     const QString clave = m_base.claveRoles();
@@ -446,7 +451,7 @@ void PruebaModeloHoja::paginas()
     QFETCH(QList<int>, tandas);
     auto h = hoja();
     QVERIFY2(abrirYEsperar(h, tabla), qPrintable(h->mensaje()));
-    QVERIFY2(h->fijarFiltro(indiceDe(*h, columna), u"entre_num"_s, valores), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, indiceDe(*h, columna), u"entre_num"_s, valores), qPrintable(h->mensaje()));
     QCOMPARE(h->total(), total);
     for (int i = 0; i < tandas.size(); ++i) {
         QCOMPARE(h->cargados(), tandas.at(i));
@@ -496,7 +501,7 @@ void PruebaModeloHoja::paginasConCambios()
 {
     auto h = hoja();
     QVERIFY2(abrirYEsperar(h, u"hoja.compuesta"_s), qPrintable(h->mensaje()));
-    QVERIFY(h->fijarFiltro(2, u"mayor"_s, {0}));
+    QVERIFY(filtrarYEsperar(h, 2, u"mayor"_s, {0}));
     QCOMPARE(h->cargados(), 500);
     QVERIFY(m_base.ejecutar(u"UPDATE hoja.compuesta SET v = v WHERE (a, b) IN "
                             "(SELECT a, b FROM hoja.compuesta ORDER BY a, b LIMIT 100);"
@@ -604,7 +609,7 @@ void PruebaModeloHoja::filtros()
     QVERIFY2(abrirYEsperar(h, u"hoja.medidas"_s), qPrintable(h->mensaje()));
     const int indice = columna == u"fuera" ? 99 : indiceDe(*h, columna);
     QSignalSpy tabla(h.get(), &ModeloHoja::tablaChanged);
-    const bool bien = h->fijarFiltro(indice, tipo, valores);
+    const bool bien = filtrarYEsperar(h, indice, tipo, valores);
     if (error.isEmpty()) {
         QVERIFY2(bien, qPrintable(h->mensaje()));
         QCOMPARE(ids(*h), filas);
@@ -627,12 +632,12 @@ void PruebaModeloHoja::quitarFiltro()
     QVERIFY(abrirYEsperar(h, u"hoja.medidas"_s));
     QSignalSpy tabla(h.get(), &ModeloHoja::tablaChanged);
     QSignalSpy mensaje(h.get(), &ModeloHoja::mensajeChanged);
-    h->quitarFiltro(1);
+    QVERIFY(!h->quitarFiltro(1));
     QCOMPARE(tabla.size() + mensaje.size(), 0);
-    QVERIFY(h->fijarFiltro(1, u"mayor"_s, {2}));
-    QVERIFY(h->fijarFiltro(5, u"contiene"_s, {u"alfa"_s}));
+    QVERIFY(filtrarYEsperar(h, 1, u"mayor"_s, {2}));
+    QVERIFY(filtrarYEsperar(h, 5, u"contiene"_s, {u"alfa"_s}));
     QCOMPARE(ids(*h), QList<int>());
-    h->quitarFiltro(5);
+    QVERIFY(quitarFiltroYEsperar(h, 5));
     QCOMPARE(ids(*h), QList<int>{3});
     QCOMPARE(h->filtros().keys(), QStringList{u"1"_s});
     // Opening the same table again keeps the filter; another table drops it.
@@ -658,13 +663,13 @@ void PruebaModeloHoja::orden()
     h->ordenarPor(7);
     QCOMPARE(ids(*h), (QList<int>{2, 4, 1, 3}));
     // The remembered column is applied again by a reload.
-    QVERIFY(h->recargar());
+    QVERIFY(recargarYEsperar(h));
     QCOMPARE(ids(*h), (QList<int>{2, 4, 1, 3}));
 
     // With rows still to read the order is refused.
     auto mil = hoja();
     QVERIFY(abrirYEsperar(mil, u"hoja.mil"_s));
-    QVERIFY(mil->fijarFiltro(1, u"entre_num"_s, {1, 1}));
+    QVERIFY(filtrarYEsperar(mil, 1, u"entre_num"_s, {1, 1}));
     mil->ordenarPor(2);
     QCOMPARE(mil->mensaje(), u"Para ordenar, carga todos los renglones o expórtalos"_s);
     QVERIFY(mil->mensajeEsError());
@@ -679,14 +684,14 @@ void PruebaModeloHoja::recargar()
     QVERIFY(abrirYEsperar(h, u"pi.estacion_x"_s));
     QVERIFY(h->enVivo());
     QCOMPARE(h->total(), 600);
-    QVERIFY(h->fijarFiltro(1, u"mayor"_s, {0}));
+    QVERIFY(filtrarYEsperar(h, 1, u"mayor"_s, {0}));
     QCOMPARE(h->cargados(), 300);
     QVERIFY(!h->hayMas());
 
     // A filtered sheet keeps its rows and gains only those after its last key.
     QVERIFY(m_base.ejecutar(u"UPDATE pi.estacion_x SET v = 1 WHERE id = 2;"
                             "INSERT INTO pi.estacion_x VALUES (601, 1), (602, 0), (603, 1)"_s));
-    QVERIFY(h->recargar());
+    QVERIFY(recargarYEsperar(h));
     QCOMPARE(h->cargados(), 302);
     QCOMPARE(h->total(), 303);
     QCOMPARE(h->index(300, 0).data(ModeloHoja::RolValor).toInt(), 601);
@@ -694,10 +699,10 @@ void PruebaModeloHoja::recargar()
     QVERIFY(h->hayMas());
 
     // Without filters the sheet is read again whole.
-    h->quitarFiltro(1);
+    QVERIFY(quitarFiltroYEsperar(h, 1));
     QCOMPARE(h->cargados(), 603);
     QVERIFY(m_base.ejecutar(u"DELETE FROM pi.estacion_x WHERE id <= 10"_s));
-    QVERIFY(h->recargar());
+    QVERIFY(recargarYEsperar(h));
     QCOMPARE(h->cargados(), 593);
     QCOMPARE(h->total(), 593);
 }
@@ -751,17 +756,17 @@ void PruebaModeloHoja::nombresHostiles()
     QCOMPARE(opciones.first().toMap().value(u"valor"_s), u"dos"_s);
 
     // Filters and pages over those names.
-    QVERIFY2(h->fijarFiltro(2, u"contiene"_s, {u"uno"_s}), qPrintable(h->mensaje()));
-    QVERIFY2(h->fijarFiltro(6, u"menor"_s, {2}), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 2, u"contiene"_s, {u"uno"_s}), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 6, u"menor"_s, {2}), qPrintable(h->mensaje()));
     QCOMPARE(h->total(), 400);
     QCOMPARE(h->cargados(), 400);
-    h->quitarFiltro(6);
+    QVERIFY(quitarFiltroYEsperar(h, 6));
     QCOMPARE(h->total(), 600);
     QCOMPARE(h->cargados(), 500);
     h->cargarMas();
     QCOMPARE(h->cargados(), 600);
     QCOMPARE(h->index(599, 0).data(ModeloHoja::RolValor).toInt(), 1200);
-    QVERIFY(h->recargar());
+    QVERIFY(recargarYEsperar(h));
     QCOMPARE(h->cargados(), 600);
 
     const std::optional<ConsultaExportar> consulta = h->consultaExportar();
@@ -848,8 +853,8 @@ void PruebaModeloHoja::consultaExportar()
     QVERIFY(!h->consultaExportar());
     QVERIFY(abrirYEsperar(h, u"hoja.medidas"_s));
     QVERIFY(h->puedeExportar());
-    QVERIFY(h->fijarFiltro(3, u"mayor"_s, {1.5}));
-    QVERIFY(h->fijarFiltro(1, u"menor"_s, {3}));
+    QVERIFY(filtrarYEsperar(h, 3, u"mayor"_s, {1.5}));
+    QVERIFY(filtrarYEsperar(h, 1, u"menor"_s, {3}));
     const std::optional<ConsultaExportar> consulta = h->consultaExportar();
     QVERIFY(consulta);
     QCOMPARE(consulta->tabla, u"\"hoja\".\"medidas\""_s);
@@ -953,6 +958,107 @@ void PruebaModeloHoja::soltarDuranteApertura()
     candado.soltar();
     QTRY_COMPARE_WITH_TIMEOUT(contar(sesiones), 0, 60000);
     QVERIFY(!candado.cancelo());
+}
+
+// A filter set or removed and the reload of a live table read on the
+// sheet's reader: with the table held elsewhere the call returns at once,
+// the read is seen waiting on the server while this thread turns, and it
+// gives up within the sheet's bound with the busy-table text, leaving the
+// rows and the filters shown as they were.
+void PruebaModeloHoja::lecturasRetenidas_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::addRow("filtrar") << u"filtrar"_s;
+    QTest::addRow("quitar un filtro") << u"quitar"_s;
+    QTest::addRow("recargar") << u"recargar"_s;
+}
+
+void PruebaModeloHoja::lecturasRetenidas()
+{
+    QFETCH(QString, accion);
+    const QString retenida = u"hoja.medidas"_s;
+    auto h = hoja();
+    QVERIFY2(abrirYEsperar(h, retenida), qPrintable(h->mensaje()));
+    if (accion == u"quitar")
+        QVERIFY2(filtrarYEsperar(h, 1, u"mayor"_s, {2}), qPrintable(h->mensaje()));
+    const QList<int> filas = ids(*h);
+    const QVariantMap filtros = h->filtros();
+    QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
+
+    // The sheet's reads wait half the shared bound: they give up before a
+    // lock held for the whole of it is cancelled, which the connection's own
+    // bound alone would not.
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    const bool empezada = accion == u"filtrar" ? h->fijarFiltro(1, u"menor"_s, {3})
+                          : accion == u"quitar" ? h->quitarFiltro(1)
+                                                : h->recargar();
+    QVERIFY2(empezada, qPrintable(h->mensaje()));
+    QVERIFY(h->cargando());
+    QTRY_COMPARE_WITH_TIMEOUT(contar(esperandoA(retenida)), 1, 60000);
+    QVERIFY(!esperarLectura(fin));
+    QVERIFY(!candado.cancelo());
+    QVERIFY2(h->mensaje() == textoEspera(u"55P03"_s) || h->mensaje() == textoEspera(u"57014"_s),
+             qPrintable(h->mensaje()));
+    QVERIFY(h->mensajeEsError());
+    QVERIFY(!h->cargando());
+    QCOMPARE(ids(*h), filas);
+    QCOMPARE(h->filtros(), filtros);
+    candado.soltar();
+    QVERIFY2(recargarYEsperar(h), qPrintable(h->mensaje()));
+    QCOMPARE(ids(*h), filas);
+}
+
+// The network stops carrying data while a filter's read waits for its
+// answer: neither an error nor the server's bounds reach it. The sheet gives
+// the read up with its reader within its own bound, says so, keeps its rows
+// and filters, and reads again over a new reader once the link carries.
+void PruebaModeloHoja::filtroConEnlaceDetenido()
+{
+    const QString retenida = u"hoja.medidas"_s;
+    const ConexionBd servidor = m_base.conexion();
+    EnlaceDetenible enlace(servidor.host, servidor.puerto);
+    QVERIFY(enlace.puerto() > 0);
+    auto h = hoja(Gancho::Departamento, &enlace);
+    QVERIFY2(abrirYEsperar(h, retenida), qPrintable(h->mensaje()));
+    const QList<int> filas = ids(*h);
+    QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
+
+    CandadoPrueba candado(servidor, m_base.claveSuperusuario(), retenida, 3 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    QVERIFY2(h->fijarFiltro(1, u"menor"_s, {3}), qPrintable(h->mensaje()));
+    QTRY_COMPARE_WITH_TIMEOUT(contar(esperandoA(retenida)), 1, 60000);
+    enlace.detener();
+    candado.soltar();
+    QVERIFY(!esperarLectura(fin));
+    QCOMPARE(h->mensaje(), ModeloHoja::textoSinRespuesta());
+    QVERIFY(!h->cargando());
+    QCOMPARE(ids(*h), filas);
+    QVERIFY(h->filtros().isEmpty());
+
+    enlace.reanudar();
+    QVERIFY2(filtrarYEsperar(h, 1, u"menor"_s, {3}), qPrintable(h->mensaje()));
+    QCOMPARE(h->filtros().keys(), QStringList{u"1"_s});
+}
+
+// The next page is read on the sheet's own connection, within the sheet's
+// bound too: it gives up before a lock held for the whole shared bound is
+// cancelled, says why, and keeps the rows it had.
+void PruebaModeloHoja::paginaRetenida()
+{
+    const QString retenida = u"hoja.mil"_s;
+    auto h = hoja();
+    QVERIFY2(abrirYEsperar(h, retenida), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
+    QVERIFY(h->hayMas());
+    const QList<int> filas = ids(*h);
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    h->cargarMas();
+    QVERIFY(!candado.cancelo());
+    QVERIFY2(h->mensaje() == textoEspera(u"55P03"_s) || h->mensaje() == textoEspera(u"57014"_s),
+             qPrintable(h->mensaje()));
+    QCOMPARE(ids(*h), filas);
 }
 
 QTEST_MAIN(PruebaModeloHoja)

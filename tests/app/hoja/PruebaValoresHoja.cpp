@@ -496,11 +496,11 @@ void PruebaValoresHoja::dominios()
     QCOMPARE(ids(*h), porBase);
 
     // Filtered alike: the same rows, or the same refusal.
-    const bool conBase = h->fijarFiltro(b, filtro, valores);
+    const bool conBase = filtrarYEsperar(h, b, filtro, valores);
     const QString mensajeBase = h->mensaje();
     const QString filasBase = ids(*h);
-    h->quitarFiltro(b);
-    QCOMPARE(h->fijarFiltro(d, filtro, valores), conBase);
+    QCOMPARE(quitarFiltroYEsperar(h, b), conBase);
+    QCOMPARE(filtrarYEsperar(h, d, filtro, valores), conBase);
     QCOMPARE(h->mensaje(), QString(mensajeBase).replace(base, dominio));
     QCOMPARE(ids(*h), filasBase);
     // The screen offers the filters of that kind.

@@ -102,7 +102,8 @@ const char *const kSenales[] = {"avisosChanged()",         "autenticadoChanged()
                                 "redLocalChanged()",       "errorEntradaChanged()",    "abiertosChanged()",
                                 "carpetasTableroChanged()", "carpetaTableroChanged()", "turnosDeEjemploChanged()",
                                 "baseEChanged()",          "basesChanged()",           "trabajoLocalChanged()",
-                                "avisoCierreChanged()",    "cierreListo()"};
+                                "avisoCierreChanged()",    "cierreListo()",
+                                "carpetasLeidas()"};
 
 const char *const kInvocables[] = {
     "entrar(QString,QString,QString)",

@@ -3,7 +3,9 @@
 // Administración.
 #include "EntornoSesion.h"
 
+#include "CandadoPrueba.h"
 #include "CopiaLocal.h"
+#include "EnlaceDetenible.h"
 #include "dashboards/ModeloTablero.h"
 #include "estructura/ModeloEstructura.h"
 #include "laboratorio/ControlPractica.h"
@@ -24,6 +26,14 @@ namespace {
 
 QStringList claves(const QVariantList &carpetas) { return valoresDe(carpetas, u"clave"_s); }
 
+// The folders are read apart: their answer comes in a later turn.
+void refrescarCarpetas(Sesion &sesion)
+{
+    QSignalSpy leidas(&sesion, &Sesion::carpetasLeidas);
+    sesion.refrescarCarpetasTablero();
+    QVERIFY(!leidas.isEmpty() || leidas.wait(3 * kEsperaSentenciaMs));
+}
+
 void borrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace
@@ -40,6 +50,8 @@ private Q_SLOTS:
     void capitanSoloTablero();
     void carpetas();
     void carpetasSinConexion();
+    void carpetasConPlanesRetenidos();
+    void carpetasConEnlaceDetenido();
     void copiaConLaHoraDeLectura();
     void copiaPorServidorYCuenta_data();
     void copiaPorServidorYCuenta();
@@ -193,13 +205,13 @@ void PruebaSesionSecciones::carpetas()
     entrarCon(e, m_capitan, false);
     e.sesion->abrir(u"tablero.tarjetas"_s);
     const QStringList esperadas = {u"actual"_s, u"turno:A"_s, u"turno:B"_s, u"otra:%1"_s.arg(m_idOtra)};
-    QCOMPARE(claves(e.sesion->carpetasTablero()), esperadas);
+    QTRY_COMPARE(claves(e.sesion->carpetasTablero()), esperadas);
     QVERIFY(e.sesion->carpetasAviso().isEmpty());
     const QVariantMap turnoB = e.sesion->carpetasTablero().at(2).toMap();
     QCOMPARE(turnoB.value(u"nombre"_s).toString(), u"Turno B"_s);
     QCOMPARE(turnoB.value(u"programacion"_s).toString(), u"Plan B"_s);
     QSignalSpy cambio(e.sesion.get(), &Sesion::carpetasTableroChanged);
-    e.sesion->refrescarCarpetasTablero();
+    refrescarCarpetas(*e.sesion);
     QCOMPARE(cambio.size(), 0);
 
     // Opening a shift folder starts its reader; closing waits a bounded time.
@@ -222,6 +234,7 @@ void PruebaSesionSecciones::carpetaOtra()
     EntornoSesion e;
     entrarCon(e, m_capitan, false);
     e.sesion->abrir(u"tablero.tarjetas"_s);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
     e.sesion->abrirCarpetaTablero(u"otra:%1"_s.arg(m_idOtra));
     QVERIFY(e.sesion->otra());
     QCOMPARE(e.sesion->otra()->carpeta(), u"Pizarra"_s);
@@ -307,7 +320,7 @@ void PruebaSesionSecciones::carpetasSinConexion()
     EntornoSesion e;
     entrarCon(e, m_capitan, false);
     e.sesion->abrir(u"tablero.tarjetas"_s);
-    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
     // The same server, now unreachable.
     ConexionBd muerta = m_base.conexion();
     const ConexionBd viva = muerta;
@@ -315,9 +328,8 @@ void PruebaSesionSecciones::carpetasSinConexion()
     e.guardarEmpresa(muerta, m_capitan);
     const QString copia = claveCopia(u"tablero"_s, viva.host, viva.puerto, viva.base);
     QVERIFY(QFile::copy(rutaCopia(copia), rutaCopia(claveCopia(u"tablero"_s, muerta.host, 1, muerta.base))));
-    e.sesion->refrescarCarpetasTablero();
-    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
-    // sesion_carpetas stays open on the live server: only a new session sees the dead one.
+    refrescarCarpetas(*e.sesion);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
     EntornoSesion otra;
     otra.guardarEmpresa(muerta, m_capitan);
     QFile::remove(rutaCopia(claveCopia(u"tablero"_s, muerta.host, 1, muerta.base)));
@@ -332,9 +344,76 @@ void PruebaSesionSecciones::carpetasSinConexion()
     QCOMPARE(otra.sesion->carpetasAviso(), u"Conéctate a la empresa en Ajustes"_s);
     // With a copy of the unreachable server, its folders and the copy's time.
     QVERIFY(QFile::copy(rutaCopia(copia), rutaCopia(claveCopia(u"tablero"_s, muerta.host, 1, muerta.base))));
-    otra.sesion->refrescarCarpetasTablero();
+    refrescarCarpetas(*otra.sesion);
     QCOMPARE(otra.sesion->carpetasTablero().size(), 4);
     QVERIFY(otra.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s));
+}
+
+// Another session holds the plans: the list is read while the window's
+// thread turns (the read is seen waiting on the server meanwhile), the board
+// tells within the bound that it shows the last copy, and loses no folder.
+void PruebaSesionSecciones::carpetasConPlanesRetenidos()
+{
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
+    refrescarCarpetas(*e.sesion);
+    const QVariantList antes = e.sesion->carpetasTablero();
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy leidas(e.sesion.get(), &Sesion::carpetasLeidas);
+    e.sesion->refrescarCarpetasTablero();
+    const QString esperando = u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
+                              "AND wait_event_type = 'Lock'"_s.arg(m_capitan);
+    QTRY_VERIFY(BaseEmpresa::consultar(m_base.superusuario(), esperando).valor.toInt() > 0);
+    QVERIFY(leidas.wait(3 * kEsperaSentenciaMs));
+    QVERIFY(!candado.cancelo());
+    QVERIFY2(e.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s),
+             qPrintable(e.sesion->carpetasAviso()));
+    QCOMPARE(e.sesion->carpetasTablero(), antes);
+    candado.soltar();
+    refrescarCarpetas(*e.sesion);
+    QVERIFY(e.sesion->carpetasAviso().isEmpty());
+    QCOMPARE(e.sesion->carpetasTablero(), antes);
+}
+
+// The network stops carrying data while the list waits for its answer (a
+// lock held elsewhere keeps it there until the link is stopped): no error
+// and no bound of the server reaches the read. The session's own timer on
+// the window's thread shows the last copy within the bound; the read ends
+// when the link carries again and nothing was lost.
+void PruebaSesionSecciones::carpetasConEnlaceDetenido()
+{
+    const ConexionBd servidor = m_base.conexion();
+    EnlaceDetenible enlace(servidor.host, servidor.puerto);
+    QVERIFY(enlace.puerto() > 0);
+    EntornoSesion e;
+    e.guardarEmpresa(enlace.por(servidor), m_capitan);
+    QVERIFY(e.sesion->entrar(m_capitan, m_base.claveRoles()));
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
+    refrescarCarpetas(*e.sesion);
+    const QVariantList antes = e.sesion->carpetasTablero();
+    CandadoPrueba candado(servidor, m_base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy cambio(e.sesion.get(), &Sesion::carpetasTableroChanged);
+    e.sesion->refrescarCarpetasTablero();
+    const QString esperando = u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
+                              "AND wait_event_type = 'Lock'"_s.arg(m_capitan);
+    QTRY_VERIFY(BaseEmpresa::consultar(m_base.superusuario(), esperando).valor.toInt() > 0);
+    enlace.detener();
+    candado.soltar();
+    QVERIFY(cambio.wait(2 * kEsperaSentenciaMs));
+    QVERIFY2(e.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s),
+             qPrintable(e.sesion->carpetasAviso()));
+    QCOMPARE(e.sesion->carpetasTablero(), antes);
+    // The board's own ticks may have let that read go meanwhile: the next
+    // read over the link carrying again clears the notice.
+    enlace.reanudar();
+    refrescarCarpetas(*e.sesion);
+    QTRY_VERIFY_WITH_TIMEOUT(e.sesion->carpetasAviso().isEmpty(), 3 * kEsperaSentenciaMs);
+    QCOMPARE(e.sesion->carpetasTablero(), antes);
 }
 
 // A read that finds the same folders does not rewrite the copy but moves its
@@ -344,7 +423,7 @@ void PruebaSesionSecciones::copiaConLaHoraDeLectura()
     EntornoSesion e;
     entrarCon(e, m_capitan, false);
     e.sesion->abrir(u"tablero.tarjetas"_s);
-    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
     const ConexionBd bd = m_base.conexion();
     const QString nombre = claveCopia(u"tablero"_s, bd.host, bd.puerto, bd.base);
     // The same content in another layout than the program writes: a rewrite would show.
@@ -358,7 +437,7 @@ void PruebaSesionSecciones::copiaConLaHoraDeLectura()
         QVERIFY(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5)), QFileDevice::FileModificationTime));
     }
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
-    e.sesion->refrescarCarpetasTablero();
+    refrescarCarpetas(*e.sesion);
     QFile f(rutaCopia(nombre));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), sangrada);
@@ -385,15 +464,15 @@ void PruebaSesionSecciones::copiaPorServidorYCuenta()
     EntornoSesion e;
     entrarCon(e, m_capitan, false);
     e.sesion->abrir(u"tablero.tarjetas"_s);
-    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
     const ConexionBd bd = m_base.conexion();
     const QString nombre = claveCopia(u"tablero"_s, host, bd.puerto, bd.base);
     QVERIFY(guardarCopia(nombre, QJsonObject{{u"carpetas"_s, QJsonArray()}}));
     const QString cuenta = otraCuenta ? m_admin : m_capitan;
     QVERIFY2(e.sesion->conectarEmpresa(host, bd.puerto, bd.base, cuenta, m_base.claveRoles(), u"preferir"_s),
              qPrintable(e.sesion->errorEmpresa()));
-    QCOMPARE(e.sesion->carpetasTablero().size(), 4);
-    QCOMPARE(leerCopia(nombre, nullptr).value(u"carpetas"_s).toArray().size(), 4);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
+    QTRY_COMPARE(leerCopia(nombre, nullptr).value(u"carpetas"_s).toArray().size(), 4);
 }
 
 void PruebaSesionSecciones::revisarTurnos_data()

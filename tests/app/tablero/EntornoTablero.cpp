@@ -5,6 +5,7 @@
 #include "Sesion.h"
 
 #include <QQmlEngine>
+#include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
 
@@ -59,14 +60,15 @@ bool EntornoTablero::entrar()
 {
     if (!preparado())
         return false;
-    if (sesion()->autenticado()) {
-        sesion()->refrescarCarpetasTablero();
-        return sesion()->carpetasTablero().size() == 4;
+    if (!sesion()->autenticado()) {
+        arrancarComo(m_cuenta);
+        sesion()->abrir(u"tablero.tarjetas"_s);
     }
-    arrancarComo(m_cuenta);
-    sesion()->abrir(u"tablero.tarjetas"_s);
+    // The list is read apart: its answer comes in a later turn.
+    QSignalSpy leidas(sesion(), &Sesion::carpetasLeidas);
     sesion()->refrescarCarpetasTablero();
-    return sesion()->autenticado() && sesion()->carpetasTablero().size() == 4;
+    return sesion()->autenticado() && (!leidas.isEmpty() || leidas.wait(3 * kEsperaSentenciaMs))
+        && sesion()->carpetasTablero().size() == 4;
 }
 
 bool EntornoTablero::cortarBase(bool cortar)

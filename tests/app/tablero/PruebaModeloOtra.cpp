@@ -1,5 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "EnlaceDetenible.h"
 #include "tablero/ModeloOtra.h"
 
 #include <QSignalSpy>
@@ -26,6 +28,9 @@ private Q_SLOTS:
     void servidorInalcanzable();
     void cuentaRechazadaDetiene();
     void conexionPropiaSeQuita();
+    void planesRetenidos();
+    void soltarMientrasLee();
+    void enlaceDetenido();
 };
 
 namespace {
@@ -79,15 +84,33 @@ struct Planta
         return c;
     }
 
+    // The account's statements that wait for a lock now; -1 when unknown.
+    int esperandoCandado()
+    {
+        const auto r = BaseEmpresa::consultar(
+            base.superusuario(),
+            u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s, {cuenta});
+        return r.ok ? r.valor.toInt() : -1;
+    }
+
     // A long interval: the test refreshes by hand.
-    std::unique_ptr<ModeloOtra> modelo(const QString &clave = {})
+    std::unique_ptr<ModeloOtra> modelo(const QString &clave = {}, const EnlaceDetenible *enlace = nullptr)
     {
         const QString usada = clave.isNull() ? base.claveRoles() : clave;
-        auto m = std::make_unique<ModeloOtra>(datos(), [usada] { return usada; }, 7, u"Resumen"_s, 3600000);
+        const ConexionBd c = enlace ? enlace->por(datos()) : datos();
+        auto m = std::make_unique<ModeloOtra>(c, [usada] { return usada; }, 7, u"Resumen"_s, 3600000);
         m->reloj = [] { return QDateTime(QDate(2025, 3, 7), QTime(9, 0), QTimeZone("America/Mexico_City")); };
         return m;
     }
 };
+
+// A refresh reads on a thread of its own: its answer comes in a later turn.
+void refrescar(ModeloOtra &m)
+{
+    QSignalSpy leido(&m, &ModeloOtra::leido);
+    m.actualizar();
+    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
+}
 
 QVariantList tarjetasEsperadas()
 {
@@ -104,9 +127,8 @@ void PruebaModeloOtra::tarjetasDelPrograma()
     auto m = p.modelo();
     QCOMPARE(m->carpeta(), u"Resumen"_s);
     QVERIFY(m->tarjetas().isEmpty());
-    QVERIFY(m->nombreConexion().startsWith(u"otra_"_s));
     QSignalSpy cambios(m.get(), &ModeloOtra::tarjetasChanged);
-    m->actualizar();
+    refrescar(*m);
     QCOMPARE(m->tarjetas(), tarjetasEsperadas());
     QCOMPARE(cambios.size(), 1);
     QVERIFY(m->baseConectada());
@@ -117,17 +139,17 @@ void PruebaModeloOtra::mismasTarjetasSinAviso()
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
     auto m = p.modelo();
-    m->actualizar();
+    refrescar(*m);
     QSignalSpy cambios(m.get(), &ModeloOtra::tarjetasChanged);
     QSignalSpy base(m.get(), &ModeloOtra::baseConectadaChanged);
-    m->actualizar();
-    m->actualizar();
+    refrescar(*m);
+    refrescar(*m);
     QCOMPARE(cambios.size(), 0);
     QCOMPARE(base.size(), 0);
 
     // A changed value is a changed list.
     QVERIFY(p.base.ejecutar(u"UPDATE scada.estacion SET nombre = 'Corte láser' WHERE id = 'E1'"_s));
-    m->actualizar();
+    refrescar(*m);
     QCOMPARE(cambios.size(), 1);
     QCOMPARE(m->tarjetas().at(1).toMap().value(u"valor"_s).toString(), u"Corte láser"_s);
 }
@@ -137,24 +159,24 @@ void PruebaModeloOtra::despublicadaSeVacia()
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
     auto m = p.modelo();
-    m->actualizar();
+    refrescar(*m);
     QCOMPARE(m->tarjetas().size(), 2);
     QSignalSpy cambios(m.get(), &ModeloOtra::tarjetasChanged);
     QVERIFY(p.base.ejecutar(u"UPDATE scada.planeacion SET publicada = false WHERE id = 7"_s));
-    m->actualizar();
+    refrescar(*m);
     QCOMPARE(cambios.size(), 1);
     QVERIFY(m->tarjetas().isEmpty());
     QVERIFY(m->baseConectada());
 
     // Published again, or turned into a shift plan: the same rule both ways.
     QVERIFY(p.base.ejecutar(u"UPDATE scada.planeacion SET publicada = true WHERE id = 7"_s));
-    m->actualizar();
+    refrescar(*m);
     QCOMPARE(m->tarjetas().size(), 2);
     QVERIFY(p.base.ejecutar(u"UPDATE scada.planeacion SET tipo = 'turno' WHERE id = 7"_s));
-    m->actualizar();
+    refrescar(*m);
     QVERIFY(m->tarjetas().isEmpty());
     QVERIFY(p.base.ejecutar(u"DELETE FROM scada.planeacion WHERE id = 7"_s));
-    m->actualizar();
+    refrescar(*m);
     QVERIFY(m->tarjetas().isEmpty());
     QVERIFY(m->baseConectada());
 }
@@ -181,7 +203,7 @@ void PruebaModeloOtra::programaSinTarjetas()
     QVERIFY2(p.preparar(grafo), qPrintable(p.error));
     auto m = p.modelo();
     QSignalSpy cambios(m.get(), &ModeloOtra::tarjetasChanged);
-    m->actualizar();
+    refrescar(*m);
     QVERIFY(m->tarjetas().isEmpty());
     QCOMPARE(cambios.size(), 0);
     QVERIFY(m->baseConectada());
@@ -192,40 +214,45 @@ void PruebaModeloOtra::turnosIlegiblesGuardanTarjetas()
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
     auto m = p.modelo();
-    m->actualizar();
+    refrescar(*m);
     QCOMPARE(m->tarjetas(), tarjetasEsperadas());
     QVERIFY(p.base.ejecutar(u"REVOKE SELECT ON scada.turno FROM ulmavera_capitan"_s));
     QSignalSpy cambios(m.get(), &ModeloOtra::tarjetasChanged);
     QSignalSpy base(m.get(), &ModeloOtra::baseConectadaChanged);
-    m->actualizar();
+    refrescar(*m);
     QVERIFY(!m->baseConectada());
     QCOMPARE(base.size(), 1);
     QCOMPARE(cambios.size(), 0);
     QCOMPARE(m->tarjetas(), tarjetasEsperadas());
 
     QVERIFY(p.base.ejecutar(u"GRANT SELECT ON scada.turno TO ulmavera_capitan"_s));
-    m->actualizar();
+    refrescar(*m);
     QVERIFY(m->baseConectada());
     QCOMPARE(base.size(), 2);
 }
 
-// The server drops the model's session between two ticks: that is a lost
-// base, not a base without plans, and the cards stay until it answers.
+// The server drops the read's session while it waits: that is a lost base,
+// not a base without plans, and the cards stay until it answers.
 void PruebaModeloOtra::servidorPerdidoGuardaTarjetas()
 {
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
     auto m = p.modelo();
-    m->actualizar();
+    refrescar(*m);
     QCOMPARE(m->tarjetas().size(), 2);
+    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy leido(m.get(), &ModeloOtra::leido);
+    m->actualizar();
+    QTRY_VERIFY(p.esperandoCandado() > 0);
     QVERIFY(p.base.ejecutar(
         u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(p.cuenta)));
-    QTest::qWait(200);
-    m->actualizar();
+    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
     QVERIFY(!m->baseConectada());
     QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-    // The next tick opens the connection anew.
-    m->actualizar();
+    candado.soltar();
+    // The next tick opens a connection anew.
+    refrescar(*m);
     QVERIFY(m->baseConectada());
     QCOMPARE(m->tarjetas(), tarjetasEsperadas());
 }
@@ -240,7 +267,7 @@ void PruebaModeloOtra::servidorInalcanzable()
     ModeloOtra m(c, {}, 7, u"Resumen"_s, 3600000);
     QSignalSpy rechazo(&m, &ModeloOtra::cuentaRechazada);
     QSignalSpy base(&m, &ModeloOtra::baseConectadaChanged);
-    m.actualizar();
+    refrescar(m);
     QVERIFY(!m.baseConectada());
     QCOMPARE(base.size(), 1);
     QVERIFY(m.tarjetas().isEmpty());
@@ -254,26 +281,111 @@ void PruebaModeloOtra::cuentaRechazadaDetiene()
     QVERIFY2(p.preparar(), qPrintable(p.error));
     auto m = p.modelo(u"no-es-la-clave"_s);
     QSignalSpy rechazo(m.get(), &ModeloOtra::cuentaRechazada);
-    m->actualizar();
+    refrescar(*m);
     QCOMPARE(rechazo.size(), 1);
     QVERIFY(!m->baseConectada());
     QVERIFY(!m->refrescando());
 }
 
+// Each refresh's connection goes with its read, on the read's own thread.
 void PruebaModeloOtra::conexionPropiaSeQuita()
 {
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
-    QString nombre;
+    const auto propias = [] {
+        QStringList nombres = QSqlDatabase::connectionNames();
+        nombres.removeIf([](const QString &n) { return !n.startsWith(u"otra_"_s); });
+        return nombres;
+    };
+    auto m = p.modelo();
+    refrescar(*m);
+    QCOMPARE(m->tarjetas().size(), 2);
+    QCOMPARE(propias(), QStringList());
+    const QString sesiones = u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(p.cuenta);
+    QTRY_COMPARE(BaseEmpresa::consultar(p.base.superusuario(), sesiones).valor.toInt(), 0);
+}
+
+// Another session holds the plans: the window's thread is free while the
+// read waits on the server (it is seen waiting there while this thread
+// turns), the board says it has no answer within the bound, and the cards
+// it showed stay.
+void PruebaModeloOtra::planesRetenidos()
+{
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    auto m = p.modelo();
+    refrescar(*m);
+    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
+    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy base(m.get(), &ModeloOtra::baseConectadaChanged);
+    QSignalSpy leido(m.get(), &ModeloOtra::leido);
+    m->actualizar();
+    QVERIFY(m->leyendo());
+    QTRY_VERIFY(p.esperandoCandado() > 0);
+    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
+    QVERIFY(!candado.cancelo());
+    QVERIFY(!m->baseConectada());
+    QCOMPARE(base.size(), 1);
+    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
+    QVERIFY(m->refrescando());
+    candado.soltar();
+    refrescar(*m);
+    QVERIFY(m->baseConectada());
+}
+
+// The board closed while a read waits: the window's thread does not wait
+// for it, and the statement is cancelled on the server.
+void PruebaModeloOtra::soltarMientrasLee()
+{
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
     {
         auto m = p.modelo();
         m->actualizar();
-        nombre = m->nombreConexion();
-        QVERIFY(QSqlDatabase::contains(nombre));
-        auto otro = p.modelo();
-        QVERIFY(otro->nombreConexion() != nombre);
+        QTRY_VERIFY(p.esperandoCandado() > 0);
     }
-    QVERIFY(!QSqlDatabase::contains(nombre));
+    QTRY_COMPARE_WITH_TIMEOUT(p.esperandoCandado(), 0, kEsperaSentenciaMs / 2);
+    QVERIFY(!candado.cancelo());
+}
+
+// The network stops carrying data while a refresh waits for its answer (a
+// lock held elsewhere keeps it there until the link is stopped): no error
+// reaches the read, nor do the server's bounds. The window's thread keeps
+// turning (the model's own timer on it tells the lost base within the
+// bound), the cards stay, and the read ends once the link carries again.
+void PruebaModeloOtra::enlaceDetenido()
+{
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    const ConexionBd servidor = p.base.conexion();
+    EnlaceDetenible enlace(servidor.host, servidor.puerto);
+    QVERIFY(enlace.puerto() > 0);
+    auto m = p.modelo({}, &enlace);
+    refrescar(*m);
+    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
+    QVERIFY(m->baseConectada());
+
+    CandadoPrueba candado(servidor, p.base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy base(m.get(), &ModeloOtra::baseConectadaChanged);
+    QSignalSpy leido(m.get(), &ModeloOtra::leido);
+    m->actualizar();
+    QTRY_VERIFY(p.esperandoCandado() > 0);
+    enlace.detener();
+    candado.soltar();
+    QVERIFY(base.wait(2 * kEsperaSentenciaMs));
+    QVERIFY(!m->baseConectada());
+    QVERIFY(m->leyendo());
+    QCOMPARE(leido.size(), 0);
+    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
+
+    enlace.reanudar();
+    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
+    QVERIFY(m->baseConectada());
+    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloOtra)

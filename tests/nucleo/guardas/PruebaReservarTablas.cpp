@@ -722,7 +722,9 @@ private slots:
                      .toString(),
                  u"onoff988ms1234ms"_s);
         QVERIFY(db.rollback());
-        QCOMPARE(valor(db, u"SELECT current_setting('lock_timeout')"_s).toString(), u"0"_s);
+        // Back to the bound the connection was opened with.
+        QCOMPARE(valor(db, u"SELECT current_setting('lock_timeout')"_s).toString(),
+                 u"%1s"_s.arg(kEsperaSentenciaMs / 1000));
     }
 
     // A value written into the statement reads on the server as the same

@@ -28,10 +28,11 @@ Rectangle {
                 mensaje = "Guarda los cambios antes de filtrar";
             return acepta;
         }
-        function quitarFiltro(c: int): void {
+        function quitarFiltro(c: int): bool {
             pedidos = pedidos.concat([{ que: "quitar", columna: c }]);
             if (!acepta)
                 mensaje = "Guarda los cambios antes de filtrar";
+            return acepta;
         }
     }
 
@@ -342,6 +343,8 @@ Rectangle {
             mouseClick(campoG("aplicarFiltro"));
             compare(real.mensaje, "");
             tryCompare(g, "visible", false);
+            // The rows are read apart from the window: the filter counts once they are in.
+            tryVerify(() => real.filtros["3"] !== undefined);
             compare(real.filtros["3"].valores, [fila.texto]);
             compare(real.total, fila.total);
         }

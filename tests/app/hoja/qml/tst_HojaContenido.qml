@@ -160,7 +160,7 @@ Rectangle {
 
         function test_cuantosConFiltros() {
             const { p, hoja } = abrir("prueba.muchos");
-            verify(hoja.fijarFiltro(1, "entre_num", [0, 0]), hoja.mensaje);
+            verify(releer(hoja, () => hoja.fijarFiltro(1, "entre_num", [0, 0])), hoja.mensaje);
             const cuantos = findChild(p, "cuantosHoja");
             compare(cuantos.text, "500 de 1,250 cargados");
             verify(findChild(p, "cargandoHoja").visible);
@@ -424,7 +424,7 @@ Rectangle {
             tryCompare(p.menuRenglon, "opened", true);
             compare(p.filaMenu, fila.fila);
             entorno.consultar("INSERT INTO pi.horno SELECT i, i FROM generate_series(2011, 2015) i; SELECT 1");
-            p.refrescar();
+            verify(releer(hoja, () => p.refrescar()));
             compare(hoja.clavePrimaria(0), 16);
             p.menuRenglon.itemAt(0).triggered();
             p.menuRenglon.close();
@@ -526,7 +526,7 @@ Rectangle {
             const p = createTemporaryObject(fabricaPantallaFija, raiz,
                                             { estado: estado, hoja: hoja, width: fila.ancho, height: fila.alto });
             waitForRendering(p);
-            verify(hoja.fijarFiltro(1, "entre_num", [0, 0]), hoja.mensaje);
+            verify(releer(hoja, () => hoja.fijarFiltro(1, "entre_num", [0, 0])), hoja.mensaje);
             compare(hoja.cargados, 500);
             compare(hoja.total, 522);
             p.tabla.contentY = p.tabla.contentHeight - p.tabla.height;
@@ -666,7 +666,7 @@ Rectangle {
             p.tabla.contentY = 200;
             // Rows before the anchor go, others come: the range follows id 21.
             entorno.consultar("DELETE FROM pi.prensa WHERE id <= 5; INSERT INTO pi.prensa VALUES (61, 61), (62, 62); SELECT 1");
-            p.refrescar();
+            verify(releer(hoja, () => p.refrescar()));
             compare(hoja.rowCount(), 57);
             compare(p.anclaFila, 15);
             compare(p.finFila, 17);
@@ -686,7 +686,7 @@ Rectangle {
             compare(hoja.rowCount(), 58);
             // The anchor's row gone: the range goes.
             entorno.consultar("DELETE FROM pi.prensa WHERE id = 21; SELECT 1");
-            p.refrescar();
+            verify(releer(hoja, () => p.refrescar()));
             compare(p.anclaFila, -1);
             verify(!p.hayRango);
         }
@@ -902,7 +902,7 @@ Rectangle {
 
         function test_pegarConFiltros() {
             const { p, hoja } = abrir("prueba.todo");
-            verify(hoja.fijarFiltro(2, "mayor", [15]), hoja.mensaje);
+            verify(releer(hoja, () => hoja.fijarFiltro(2, "mayor", [15])), hoja.mensaje);
             compare(hoja.rowCount(), 2);
             alPortapapeles(p, "x\ny");
             p.elegir(1, 1, false);

@@ -119,7 +119,7 @@ Rectangle {
             const c = createTemporaryObject(fabrica, lienzo);
             verify(entorno.cortarBase(true));
             Sesion.refrescarCarpetasTablero();
-            verify(c.sinConexion);
+            tryVerify(() => c.sinConexion);
             const ayuda = findChild(c, "ayudaCarpetas");
             verify(ayuda.text.startsWith("Sin conexión a la base \u00b7 última copia de las "), ayuda.text);
             compare(ayuda.color, Tema.ambar);
@@ -134,7 +134,7 @@ Rectangle {
 
             verify(entorno.cortarBase(false));
             Sesion.refrescarCarpetasTablero();
-            verify(!c.sinConexion);
+            tryVerify(() => !c.sinConexion);
             compare(flujo.opacity, 1);
             verify(flujo.enabled);
         }
