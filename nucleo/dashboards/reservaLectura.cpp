@@ -174,6 +174,16 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
         abrirTransaccion(db, true, &l);
         if (!l.abierta)
             return l;
+        // With several tables, the joint lock waits half of what is left:
+        // should one of them be held elsewhere, the others still get their
+        // turn, each on its own, within the same bound.
+        if (citadas.size() > 1
+            && !ejecutar(db, u"SET LOCAL lock_timeout = %1"_s.arg(std::max<qint64>(1, plazo.remainingTime() / 2)),
+                         &l.error)) {
+            db.rollback();
+            l.abierta = false;
+            return l;
+        }
         Reserva r = bloquearPlan(db, plan);
         if (r.valida())
             r = juzgarReserva(db, citadas, UsoTablas::Leer, plan);

@@ -679,12 +679,23 @@ void PruebaModeloCuentas::esperaAparte()
     }
 
     const QString nombre = m->nombreConexion();
+    // The server's log is shared by every test that runs meanwhile: only the
+    // lines of this read's session speak of it.
+    const QVariant pid = valor(su, u"SELECT pid FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock' "
+                                    "AND datname = current_database()"_s,
+                               {e.admin});
+    QVERIFY(pid.isValid());
     m.reset();
     // Gone while the lock still holds: cancelled, not waited for until its
     // bound ended it.
     QTRY_COMPARE_WITH_TIMEOUT(sesionesDe(su, e.admin, false), 0, 2 * kEsperaSentenciaMs);
     QVERIFY(!ocupada.cancelo());
-    const QString registro = registroDesde(su, desde);
+    QString registro;
+    const QString marca = u"[%1]"_s.arg(pid.toString());
+    for (const QString &linea : registroDesde(su, desde).split(u'\n')) {
+        if (linea.contains(marca))
+            registro += linea + u'\n';
+    }
     QVERIFY2(registro.contains(u"canceling statement due to user request"_s), qPrintable(registro));
     QVERIFY2(!registro.contains(u"lock timeout"_s) && !registro.contains(u"statement timeout"_s),
              qPrintable(registro));

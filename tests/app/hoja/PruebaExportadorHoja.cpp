@@ -633,7 +633,7 @@ void PruebaExportadorHoja::enTramosPorLlave()
         "GRANT SELECT ON expo.tramos TO PUBLIC; ALTER TABLE expo.tramos OWNER TO scada_owner"_s));
     auto h = hoja(m_admin);
     QVERIFY2(abrirYEsperar(h, u"expo.tramos"_s), qPrintable(h->mensaje()));
-    QVERIFY2(h->fijarFiltro(2, u"entre_num"_s, {1, 3}), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 2, u"entre_num"_s, QVariantList{1, 3}), qPrintable(h->mensaje()));
     QCOMPARE(h->total(), 36000);
     const QString ruta = m_dir.filePath(u"tramos.csv"_s);
     ExportadorHoja e;

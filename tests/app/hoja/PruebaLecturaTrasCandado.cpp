@@ -265,9 +265,9 @@ private Q_SLOTS:
             if (abrir)
                 leida = abrirYEsperar(h, opciones ? u"taller.usa_t"_s : u"taller.t"_s);
             else if (camino == u"hoja, recargar"_s)
-                leida = h->recargar();
+                leida = recargarYEsperar(h);
             else
-                leida = h->fijarFiltro(0, u"mayor"_s, {0});
+                leida = filtrarYEsperar(h, 0, u"mayor"_s, {0});
             vio = carrera.terminar();
             QCOMPARE(m_taller->huellas(), QString());
             if (opciones) {

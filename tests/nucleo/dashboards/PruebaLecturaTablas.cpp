@@ -217,7 +217,7 @@ private Q_SLOTS:
         QVERIFY(q.exec(u"SELECT current_setting('lock_timeout') || current_setting('statement_timeout') "
                        "|| current_setting('row_security') || current_setting('transaction_isolation')"_s)
                 && q.next());
-        QCOMPARE(q.value(0).toString(), u"5s5soffrepeatable read"_s);
+        QCOMPARE(q.value(0).toString(), u"4s5soffrepeatable read"_s);
         q.finish();
         QVERIFY(db.rollback());
     }
