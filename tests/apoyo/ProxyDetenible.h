@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConexionBd.h"
+
 #include <QString>
 
 #include <atomic>
@@ -20,6 +22,13 @@ public:
 
     // 0 when it could not listen.
     quint16 puerto() const { return m_puerto; }
+    // The same server and account, reached through the relay.
+    ConexionBd por(ConexionBd bd) const
+    {
+        bd.host = QStringLiteral("127.0.0.1");
+        bd.puerto = m_puerto;
+        return bd;
+    }
     void detener() { m_detenido = true; }
     void seguir() { m_detenido = false; }
     // Resets every connection open now, as a server that crashed or a link

@@ -6,7 +6,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
-#include "EnlaceDetenible.h"
+#include "ProxyDetenible.h"
 #include "ConsultasPrueba.h"
 #include "VigiaClave.h"
 #include "administracion/ModeloPermisos.h"
@@ -709,10 +709,11 @@ void PruebaModeloPermisos::leerAparte()
     QVERIFY(m->tablas().isEmpty());
     QVERIFY(!QSqlDatabase::contains(m->nombreConexion()));
     if (caso == u"se va") {
-        // Gone before its answer: the thread's connection goes with it.
+        // Gone before its answer: the thread's connection goes with it, once
+        // that thread, which nobody waits for, has ended.
         const QString aparte = m->nombreConexion() + u"_aparte"_s;
         m.reset();
-        QVERIFY(!QSqlDatabase::contains(aparte));
+        QTRY_VERIFY_WITH_TIMEOUT(!QSqlDatabase::contains(aparte), 2 * kEsperaSentenciaMs);
         return;
     }
     if (caso == u"aqui gana")
@@ -768,7 +769,7 @@ void PruebaModeloPermisos::soltarMientrasEspera()
     QCOMPARE(icono->error(), QString());
     VigiaClave vigia;
     const ConexionBd servidor = m_base.conexion();
-    EnlaceDetenible enlace(servidor.host, servidor.puerto);
+    ProxyDetenible enlace(servidor.host, servidor.puerto);
     QVERIFY(enlace.puerto() > 0);
     ConexionBd bd = enlace.por(servidor);
     bd.usuario = m_admin;
@@ -782,7 +783,7 @@ void PruebaModeloPermisos::soltarMientrasEspera()
     m.reset();
     QCOMPARE(sesionesAdmin(true), 1);
 
-    enlace.reanudar();
+    enlace.seguir();
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(false), 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(vigia.borroCeros(clave.size()), 20000);
     QTRY_VERIFY(!QSqlDatabase::contains(aparte));

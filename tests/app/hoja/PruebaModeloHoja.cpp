@@ -3,7 +3,7 @@
 // a table whose names try to take over the statements.
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
-#include "EnlaceDetenible.h"
+#include "ProxyDetenible.h"
 #include "abrirYEsperar.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/filtrosHoja.h"
@@ -183,7 +183,7 @@ private Q_SLOTS:
 
 private:
     enum class Gancho { Departamento, Admin, Local };
-    std::unique_ptr<ModeloHoja> hoja(Gancho gancho = Gancho::Departamento, const EnlaceDetenible *enlace = nullptr);
+    std::unique_ptr<ModeloHoja> hoja(Gancho gancho = Gancho::Departamento, const ProxyDetenible *enlace = nullptr);
     int contar(const QString &sql);
 
     BaseDePrueba m_base{u"modelo_hoja"_s};
@@ -227,7 +227,7 @@ void PruebaModeloHoja::initTestCase()
                             + esquema + u" TO PUBLIC;"_s));
 }
 
-std::unique_ptr<ModeloHoja> PruebaModeloHoja::hoja(Gancho gancho, const EnlaceDetenible *enlace)
+std::unique_ptr<ModeloHoja> PruebaModeloHoja::hoja(Gancho gancho, const ProxyDetenible *enlace)
 {
     ConexionBd conexion = enlace ? enlace->por(m_base.conexion()) : m_base.conexion();
     conexion.usuario = m_cuenta;
@@ -1017,7 +1017,7 @@ void PruebaModeloHoja::filtroConEnlaceDetenido()
 {
     const QString retenida = u"hoja.medidas"_s;
     const ConexionBd servidor = m_base.conexion();
-    EnlaceDetenible enlace(servidor.host, servidor.puerto);
+    ProxyDetenible enlace(servidor.host, servidor.puerto);
     QVERIFY(enlace.puerto() > 0);
     auto h = hoja(Gancho::Departamento, &enlace);
     QVERIFY2(abrirYEsperar(h, retenida), qPrintable(h->mensaje()));
@@ -1036,7 +1036,7 @@ void PruebaModeloHoja::filtroConEnlaceDetenido()
     QCOMPARE(ids(*h), filas);
     QVERIFY(h->filtros().isEmpty());
 
-    enlace.reanudar();
+    enlace.seguir();
     QVERIFY2(filtrarYEsperar(h, 1, u"menor"_s, {3}), qPrintable(h->mensaje()));
     QCOMPARE(h->filtros().keys(), QStringList{u"1"_s});
 }

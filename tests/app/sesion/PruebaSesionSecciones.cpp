@@ -5,7 +5,7 @@
 
 #include "CandadoPrueba.h"
 #include "CopiaLocal.h"
-#include "EnlaceDetenible.h"
+#include "ProxyDetenible.h"
 #include "dashboards/ModeloTablero.h"
 #include "estructura/ModeloEstructura.h"
 #include "laboratorio/ControlPractica.h"
@@ -386,7 +386,7 @@ void PruebaSesionSecciones::carpetasConPlanesRetenidos()
 void PruebaSesionSecciones::carpetasConEnlaceDetenido()
 {
     const ConexionBd servidor = m_base.conexion();
-    EnlaceDetenible enlace(servidor.host, servidor.puerto);
+    ProxyDetenible enlace(servidor.host, servidor.puerto);
     QVERIFY(enlace.puerto() > 0);
     EntornoSesion e;
     e.guardarEmpresa(enlace.por(servidor), m_capitan);
@@ -410,7 +410,7 @@ void PruebaSesionSecciones::carpetasConEnlaceDetenido()
     QCOMPARE(e.sesion->carpetasTablero(), antes);
     // The board's own ticks may have let that read go meanwhile: the next
     // read over the link carrying again clears the notice.
-    enlace.reanudar();
+    enlace.seguir();
     refrescarCarpetas(*e.sesion);
     QTRY_VERIFY_WITH_TIMEOUT(e.sesion->carpetasAviso().isEmpty(), 3 * kEsperaSentenciaMs);
     QCOMPARE(e.sesion->carpetasTablero(), antes);

@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
-#include "EnlaceDetenible.h"
+#include "ProxyDetenible.h"
 #include "tablero/ModeloOtra.h"
 
 #include <QSignalSpy>
@@ -94,7 +94,7 @@ struct Planta
     }
 
     // A long interval: the test refreshes by hand.
-    std::unique_ptr<ModeloOtra> modelo(const QString &clave = {}, const EnlaceDetenible *enlace = nullptr)
+    std::unique_ptr<ModeloOtra> modelo(const QString &clave = {}, const ProxyDetenible *enlace = nullptr)
     {
         const QString usada = clave.isNull() ? base.claveRoles() : clave;
         const ConexionBd c = enlace ? enlace->por(datos()) : datos();
@@ -361,7 +361,7 @@ void PruebaModeloOtra::enlaceDetenido()
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
     const ConexionBd servidor = p.base.conexion();
-    EnlaceDetenible enlace(servidor.host, servidor.puerto);
+    ProxyDetenible enlace(servidor.host, servidor.puerto);
     QVERIFY(enlace.puerto() > 0);
     auto m = p.modelo({}, &enlace);
     refrescar(*m);
@@ -382,7 +382,7 @@ void PruebaModeloOtra::enlaceDetenido()
     QCOMPARE(leido.size(), 0);
     QCOMPARE(m->tarjetas(), tarjetasEsperadas());
 
-    enlace.reanudar();
+    enlace.seguir();
     QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
     QVERIFY(m->baseConectada());
     QCOMPARE(m->tarjetas(), tarjetasEsperadas());
