@@ -30,6 +30,18 @@
 
 using namespace Qt::StringLiterals;
 
+// The screen's item of that objectName, for the steps' scripts.
+const QString kBuscarJs = uR"(function buscar(item, nombre) {
+                if (item.objectName === nombre)
+                    return item
+                for (const hijo of Array.from(item.children || [])) {
+                    const r = buscar(hijo, nombre)
+                    if (r)
+                        return r
+                }
+                return null
+            })"_s;
+
 class PruebaCapturaPrograma : public QObject
 {
     Q_OBJECT
@@ -851,16 +863,7 @@ private Q_SLOTS:
         QVERIFY(alimentador.waitForStarted());
 
         // Finds an item by its object name from the window's content.
-        const QString buscar = uR"(function buscar(item, nombre) {
-                if (item.objectName === nombre)
-                    return item
-                for (const hijo of Array.from(item.children || [])) {
-                    const r = buscar(hijo, nombre)
-                    if (r)
-                        return r
-                }
-                return null
-            })"_s;
+        const QString &buscar = kBuscarJs;
         // Each station's card on the board runs the order of its own process.
         const QString tablero = uR"(js=(function () {
             %1
@@ -1013,16 +1016,7 @@ private Q_SLOTS:
             base.apuntarRol(rolDePi(estaciones.value(0).toString()));
         QTemporaryDir dir;
         QVERIFY2(colectores({u"preparar"_s, dir.path()}, base), "los colectores no se prepararon");
-        const QString buscar = uR"(function buscar(item, nombre) {
-                if (item.objectName === nombre)
-                    return item
-                for (const hijo of Array.from(item.children || [])) {
-                    const r = buscar(hijo, nombre)
-                    if (r)
-                        return r
-                }
-                return null
-            })"_s;
+        const QString &buscar = kBuscarJs;
         // Every node made.
         const QString hechos = uR"(js=(function () {
             %1
@@ -1086,16 +1080,7 @@ private Q_SLOTS:
         const QString cuenta = empresa.crearAdministrador(u"estructura"_s);
         QVERIFY(!cuenta.isEmpty());
         QTemporaryDir dir;
-        const QString buscar = uR"(function buscar(item, nombre) {
-                if (item.objectName === nombre)
-                    return item
-                for (const hijo of Array.from(item.children || [])) {
-                    const r = buscar(hijo, nombre)
-                    if (r)
-                        return r
-                }
-                return null
-            })"_s;
+        const QString &buscar = kBuscarJs;
         // The header cells the sheet shows are its table's columns, each once.
         const QString encabezados = uR"(js=(function () {
             %1
