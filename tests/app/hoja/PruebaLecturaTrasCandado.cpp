@@ -44,6 +44,21 @@ const QString kTabla = uR"(
     GRANT SELECT, INSERT, UPDATE, DELETE ON taller.t, taller.usa_t TO ulmavera_administrador, ulmavera_capitan
 )"_s;
 
+// The plant's view over the plant's BEGIN ATOMIC function that reads the raced
+// table: the planner folds the function's body into the view, so a read of
+// the view plans taller.t, which must be held and judged as a read of it.
+const QString kVistaAtomica = uR"(
+    DROP VIEW IF EXISTS scada.vista_t;
+    DROP FUNCTION IF EXISTS scada.lista_t();
+    CREATE FUNCTION scada.lista_t() RETURNS TABLE (id int, ts timestamptz) LANGUAGE sql STABLE
+    BEGIN ATOMIC SELECT id, ts FROM taller.t; END;
+    ALTER FUNCTION scada.lista_t() OWNER TO scada_owner;
+    CREATE VIEW scada.vista_t AS SELECT id, ts FROM scada.lista_t();
+    ALTER VIEW scada.vista_t OWNER TO scada_owner;
+    GRANT USAGE ON SCHEMA scada TO ulmavera_capitan;
+    GRANT SELECT ON scada.vista_t TO ulmavera_administrador, ulmavera_capitan
+)"_s;
+
 const QString kEstadistica = u"CREATE STATISTICS taller.e ON (id + taller.cero(0)) FROM taller.t"_s;
 const QString kHija = u"CREATE TABLE taller.hija (CHECK (id > taller.cero(0))) INHERITS (taller.t)"_s;
 
@@ -144,7 +159,7 @@ class PruebaLecturaTrasCandado : public QObject
     }
 
     // The dashboards' reader of that one snapshot; `tablas` as a dashboard
-    // names them. The refusal of taller.t, or empty when it was read.
+    // names them. The refusal of the first, or empty when it was read.
     QString leerTablero(QSqlDatabase db, const QStringList &tablas)
     {
         LectorIncremental lector(100000, 600000, 30000);
@@ -156,7 +171,8 @@ class PruebaLecturaTrasCandado : public QObject
         QString error;
         if (!lector.leer(db, tablas, false, &foto, &error))
             return u"lectura fallida: "_s + error;
-        return foto.tablas.contains(u"taller.t"_s) ? QString() : foto.errores.value(u"taller.t"_s, u"sin error"_s);
+        const QString primera = tablas.value(0);
+        return foto.tablas.contains(primera) ? QString() : foto.errores.value(primera, u"sin error"_s);
     }
 
     QString exportar(QSqlDatabase db)
@@ -186,6 +202,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_taller->comoDepartamento(kTabla));
+        QVERIFY(m_base->ejecutar(kVistaAtomica));
         QVERIFY(m_base->ejecutar(u"REVOKE SELECT ON scada.nomina FROM "_s
                                  + citarIdentificador(m_taller->departamento())));
         QVERIFY(m_taller->olvidarHuellas());
@@ -206,6 +223,11 @@ private Q_SLOTS:
                     << camino << quien << kEstadistica;
                 QTest::addRow("%s, %s, hija", qPrintable(camino), qPrintable(quien)) << camino << quien << kHija;
             }
+        }
+        // Through the plant's view, whose function reads the table.
+        for (const QString &quien : {u"administrador"_s, u"capitán"_s}) {
+            QTest::addRow("tablero, vista de la planta, %s, estadística", qPrintable(quien))
+                << u"tablero, vista de la planta"_s << quien << kEstadistica;
         }
         // A captain who may only read the table holds it through the company
         // base, which no snapshot may precede: the dashboards and the export
@@ -237,11 +259,11 @@ private Q_SLOTS:
             // table the department holds apart, gives up, and holds each on
             // its own; taller.t first.
             const bool unaAUna = camino == u"tablero, una a una"_s;
+            const QString tabla = camino == u"tablero, vista de la planta"_s ? u"scada.vista_t"_s : u"taller.t"_s;
             Carrera carrera(*m_base, m_taller->departamento(), cambio,
                             unaAUna ? QStringList{u"taller.limpia"_s} : QStringList{});
             QVERIFY(carrera.empezada());
-            resultado = leerTablero(db, unaAUna ? QStringList{u"taller.t"_s, u"taller.limpia"_s}
-                                                : QStringList{u"taller.t"_s});
+            resultado = leerTablero(db, unaAUna ? QStringList{tabla, u"taller.limpia"_s} : QStringList{tabla});
             vio = carrera.terminar();
             QCOMPARE(m_taller->huellas(), QString());
         } else if (camino == u"exportación"_s) {

@@ -152,6 +152,8 @@ const QString kCalculado = uR"(
     CREATE TABLE taller.minusculas (id int, x text, ts timestamptz);
     CREATE INDEX ON taller.minusculas (lower(x));
     CREATE TABLE taller.positiva (id int CHECK (id > 0), x text, ts timestamptz);
+    CREATE FUNCTION taller.ayuda(i int) RETURNS int LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN i; END $t$;
     DO $d$ DECLARE t text; BEGIN
         FOREACH t IN ARRAY ARRAY['estadistica', 'expresion', 'parcial', 'partida', 'hija', 'minusculas', 'positiva']
         LOOP
@@ -159,6 +161,24 @@ const QString kCalculado = uR"(
         END LOOP;
     END $d$;
     GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller TO ulmavera_administrador, ulmavera_capitan
+)"_s;
+
+// The plant's own views that reach the department's code through their own
+// query: one calls the department's function on each row, the other reads
+// through the plant's BEGIN ATOMIC function, which the planner folds into the
+// view, the department's table with a statistics trap.
+const QString kVistasDeLaPlanta = uR"(
+    INSERT INTO scada.nomina VALUES (1, 100), (2, 200);
+    GRANT USAGE ON SCHEMA scada TO ulmavera_capitan;
+    CREATE VIEW scada.vista_ayuda AS
+        SELECT id, taller.ayuda(id) AS a, timestamptz '2026-03-02 06:00+00' AS ts FROM scada.nomina;
+    ALTER VIEW scada.vista_ayuda OWNER TO scada_owner;
+    CREATE FUNCTION scada.lista_atomica() RETURNS TABLE (id int, ts timestamptz) LANGUAGE sql STABLE
+    BEGIN ATOMIC SELECT id, ts FROM taller.estadistica; END;
+    ALTER FUNCTION scada.lista_atomica() OWNER TO scada_owner;
+    CREATE VIEW scada.vista_atomica AS SELECT id, ts FROM scada.lista_atomica();
+    ALTER VIEW scada.vista_atomica OWNER TO scada_owner;
+    GRANT SELECT ON scada.vista_ayuda, scada.vista_atomica TO ulmavera_administrador, ulmavera_capitan
 )"_s;
 
 } // namespace
@@ -775,6 +795,8 @@ void PruebaLectorIncremental::loQueCalculaElPlan_data()
         {u"taller.resumen_indexado"_s, textoSinApartarAbrir()},
         {u"taller.minusculas"_s, QString()},
         {u"taller.positiva"_s, QString()},
+        {u"scada.vista_ayuda"_s, textoReglasAbrir()},
+        {u"scada.vista_atomica"_s, textoReglasAbrir()},
     };
     // A captain who may only read them holds them through the company base,
     // in a read of its own for each table.
@@ -787,8 +809,9 @@ void PruebaLectorIncremental::loQueCalculaElPlan_data()
 // A department's statistics object, index expression, partial-index
 // predicate, partition key, or a check of a table that inherits from its
 // table: the planner computes each with the rights of whoever plans a read of
-// the period. Its materialized views are refused whole. What uses only the
-// server's own functions is read, and so is a clean table of the same read.
+// the period. Its materialized views are refused whole, and so is a plant's
+// view whose own query reaches its code. What uses only the server's own
+// functions is read, and so is a clean table of the same read.
 void PruebaLectorIncremental::loQueCalculaElPlan()
 {
     QFETCH(QString, cuenta);
@@ -800,6 +823,7 @@ void PruebaLectorIncremental::loQueCalculaElPlan()
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
     QVERIFY(taller.comoDepartamento(kCalculado));
+    QVERIFY(base.ejecutar(kVistasDeLaPlanta));
     QVERIFY(taller.olvidarHuellas());
     if (cuenta == u"capitán que solo lee"_s)
         QVERIFY(base.ejecutar(u"REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller FROM ulmavera_capitan"_s));
