@@ -44,6 +44,19 @@ namespace {
 // account, a member of a second department (whose tables that code could
 // read) or an account given a table of its own is no such account, and locks
 // and judges what it reads like any other.
+//
+// Everything this statement calls is the catalogue's, whatever the path:
+// it runs as the reader, before any refusal, and the reader's path names
+// schemas a department may create in (public where a plant gave it CREATE,
+// or one it made under the reader's login, the path's "$user"). There an
+// operator or function that matches the arguments exactly wins over
+// pg_catalog's that needs a conversion (=(oid, regclass), <>(oid, integer),
+// ~~(name, name), unnest(text[])...), whatever the order of the path. So
+// every function and type carries its schema and every operator is written
+// OPERATOR(pg_catalog.x), the one form no path changes (a path set later
+// only makes the server plan the statement again under it). IN, NOT IN and
+// IS DISTINCT FROM look = up by the path: they are written = ANY, <> ALL,
+// and (a = b) IS NOT TRUE, the same on owners, which are never null.
 const QString kAlcance = uR"(WITH RECURSIVE
 pedida (oid) AS (
     SELECT n::pg_catalog.regclass::pg_catalog.oid
@@ -94,7 +107,8 @@ cuenta (duena, sola) AS (
                  WHERE r.rolname OPERATOR(pg_catalog.=) session_user
                    AND NOT (r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls)
                    AND NOT EXISTS (SELECT FROM pg_catalog.pg_shdepend s
-                                    WHERE s.refclassid OPERATOR(pg_catalog.=) 'pg_catalog.pg_authid'::pg_catalog.regclass
+                                    WHERE s.refclassid
+                                          OPERATOR(pg_catalog.=) 'pg_catalog.pg_authid'::pg_catalog.regclass
                                       AND s.refobjid OPERATOR(pg_catalog.=) r.oid
                                       AND s.deptype OPERATOR(pg_catalog.=) ANY ('{a,o}'::pg_catalog."char"[])
                                       AND s.dbid OPERATOR(pg_catalog.=) (
@@ -168,7 +182,8 @@ usado (clase, objeto) AS (
 ),
 dueno (rol) AS (
     SELECT p.proowner FROM usado u JOIN pg_catalog.pg_proc p
-        ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass AND p.oid OPERATOR(pg_catalog.=) u.objeto
+        ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass
+       AND p.oid OPERATOR(pg_catalog.=) u.objeto
   UNION ALL
     SELECT o.oprowner FROM usado u JOIN pg_catalog.pg_operator o
         ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_operator'::pg_catalog.regclass
@@ -181,7 +196,8 @@ dueno (rol) AS (
                                 OR p.oid OPERATOR(pg_catalog.=) o.oprjoin
   UNION ALL
     SELECT y.typowner FROM usado u JOIN pg_catalog.pg_type y
-        ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_type'::pg_catalog.regclass AND y.oid OPERATOR(pg_catalog.=) u.objeto
+        ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_type'::pg_catalog.regclass
+       AND y.oid OPERATOR(pg_catalog.=) u.objeto
 ),
 )"_s;
 
@@ -203,7 +219,8 @@ const QString kTipos = uR"(tipo (oid) AS (
              WHERE a.attrelid OPERATOR(pg_catalog.=) l.oid AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped
             OFFSET 0) a
       UNION ALL
-        SELECT u.objeto FROM usado u WHERE u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_type'::pg_catalog.regclass) AS t (oid)
+        SELECT u.objeto FROM usado u
+         WHERE u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_type'::pg_catalog.regclass) AS t (oid)
   UNION
     SELECT parte.oid FROM tipo t CROSS JOIN LATERAL (
         SELECT y.typbasetype FROM pg_catalog.pg_type y
@@ -238,7 +255,8 @@ const QString kReglas = uR"((SELECT coalesce(pg_catalog.bool_or(c.relrowsecurity
                                 AND k.contype OPERATOR(pg_catalog.=) ANY ('{c,x}'::pg_catalog."char"[]))
                    OR EXISTS (SELECT FROM pg_catalog.pg_index x WHERE x.indrelid OPERATOR(pg_catalog.=) c.oid
                                 AND (x.indexprs IS NOT NULL OR x.indpred IS NOT NULL))
-                   OR EXISTS (SELECT FROM pg_catalog.pg_partitioned_table p WHERE p.partrelid OPERATOR(pg_catalog.=) c.oid
+                   OR EXISTS (SELECT FROM pg_catalog.pg_partitioned_table p
+                               WHERE p.partrelid OPERATOR(pg_catalog.=) c.oid
                                 AND p.partexprs IS NOT NULL)
                    OR c.relkind OPERATOR(pg_catalog.=) 'f'
                    OR EXISTS (SELECT FROM pg_catalog.pg_trigger t WHERE t.tgrelid OPERATOR(pg_catalog.=) c.oid
@@ -260,7 +278,8 @@ QString consultaAlcance(bool guardar)
        CASE WHEN j.si THEN (SELECT coalesce(pg_catalog.bool_or(%2), false) FROM dueno d) END AS expresiones,
        CASE WHEN j.si THEN (SELECT coalesce(pg_catalog.bool_or(%3), false)
                               FROM tipo t JOIN pg_catalog.pg_type y ON y.oid OPERATOR(pg_catalog.=) t.oid) END AS tipos,
-       (SELECT coalesce(pg_catalog.bool_or(m2.relkind OPERATOR(pg_catalog.=) ANY ('{v,m,f}'::pg_catalog."char"[])), false)
+       (SELECT coalesce(pg_catalog.bool_or(m2.relkind OPERATOR(pg_catalog.=) ANY ('{v,m,f}'::pg_catalog."char"[])),
+                        false)
           FROM miembro m2 WHERE m2.ajena) AS sin_apartar,
        m.pedida
   FROM miembro m CROSS JOIN (SELECT $2 OR NOT coalesce(pg_catalog.bool_or(m3.ajena), false) FROM miembro m3) AS j (si)
@@ -505,8 +524,8 @@ QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedi
     }
     if (directo)
         return sentenciaBloqueoNombres(nombres);
-    return u"SELECT ulmavera.reservar_tablas('{%1}'::pg_catalog.oid[], '{%2}'::pg_catalog.oid[])"_s.arg(pedidas.join(u','),
-                                                                                  oids.join(u','));
+    return u"SELECT ulmavera.reservar_tablas('{%1}'::pg_catalog.oid[], '{%2}'::pg_catalog.oid[])"_s.arg(
+        pedidas.join(u','), oids.join(u','));
 }
 
 Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)

@@ -54,9 +54,11 @@ const QString kFamilia = uR"(WITH RECURSIVE familia (oid) AS (
     SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN familia f ON i.inhparent OPERATOR(pg_catalog.=) f.oid
 )
 )"_s;
-const QString kMiembros = kFamilia + u"SELECT pg_catalog.string_agg(oid::pg_catalog.text, ',' ORDER BY oid) FROM familia"_s;
+const QString kMiembros =
+    kFamilia + u"SELECT pg_catalog.string_agg(oid::pg_catalog.text, ',' ORDER BY oid) FROM familia"_s;
 // What LOCK TABLE asks for any mode above ROW EXCLUSIVE.
-const QString kBloqueaMas = u"SELECT pg_catalog.has_table_privilege(?::pg_catalog.regclass, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')"_s;
+const QString kBloqueaMas =
+    u"SELECT pg_catalog.has_table_privilege(?::pg_catalog.regclass, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')"_s;
 
 // Passes of the lock before the save gives up on a family that keeps growing.
 constexpr int kVueltasBloqueo = 20;

@@ -116,41 +116,6 @@ const QString kVistasDeLaPlantaQueLlaman = uR"(
     ALTER TABLE scada.de_admins OWNER TO ulmavera_administrador
 )"_s;
 
-// Look-alikes of what the judgement calls, each a closer match for its
-// arguments than the catalogue's own (which needs a conversion), so that the
-// server would pick them on any path that reaches their schema, and each
-// answering as the catalogue's would, so that only the trace tells. %1 = the
-// schema, quoted.
-const QString kParecidas = uR"(
-    CREATE FUNCTION %1.igual_clase(a oid, b regclass) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.=) b::pg_catalog.oid; END $t$;
-    CREATE OPERATOR %1.= (LEFTARG = oid, RIGHTARG = regclass, FUNCTION = %1.igual_clase);
-    CREATE FUNCTION %1.igual_rol(a oid, b regrole) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.=) b::pg_catalog.oid; END $t$;
-    CREATE OPERATOR %1.= (LEFTARG = oid, RIGHTARG = regrole, FUNCTION = %1.igual_rol);
-    CREATE FUNCTION %1.distinto_rol(a oid, b regrole) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.<>) b::pg_catalog.oid; END $t$;
-    CREATE OPERATOR %1.<> (LEFTARG = oid, RIGHTARG = regrole, FUNCTION = %1.distinto_rol);
-    CREATE FUNCTION %1.distinto_entero(a oid, b int) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.<>) b::pg_catalog.oid; END $t$;
-    CREATE OPERATOR %1.<> (LEFTARG = oid, RIGHTARG = int, FUNCTION = %1.distinto_entero);
-    CREATE FUNCTION %1.como(a name, b name) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN a::pg_catalog.text OPERATOR(pg_catalog.~~) b::pg_catalog.text; END $t$;
-    CREATE OPERATOR %1.~~ (LEFTARG = name, RIGHTARG = name, FUNCTION = %1.como);
-    CREATE FUNCTION %1.format(f text, a name, b name) RETURNS text LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.format(f, a, b); END $t$;
-    CREATE FUNCTION %1.unnest(a text[]) RETURNS SETOF text LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN QUERY SELECT pg_catalog.unnest(a); END $t$;
-    CREATE FUNCTION %1.pg_has_role(a name, b regrole, c text) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.pg_has_role(a, b::pg_catalog.oid, c); END $t$
-)"_s;
-
-const QString kQuitarParecidas = uR"(
-    DROP FUNCTION %1.igual_clase(oid, regclass), %1.igual_rol(oid, regrole), %1.distinto_rol(oid, regrole),
-        %1.distinto_entero(oid, int), %1.como(name, name), %1.format(text, name, name), %1.unnest(text[]),
-        %1.pg_has_role(name, regrole, text) CASCADE
-)"_s;
-
 // Modes held now by the backend of that connection on relations of that schema.
 QStringList bloqueos(BaseDePrueba &base, int pid, const QString &esquema)
 {
@@ -383,17 +348,8 @@ private slots:
         QFETCH(QString, tabla);
         QFETCH(QString, esperado);
         const QString login = this->cuenta(cuenta);
-        const QString rol = citarIdentificador(m_taller->departamento());
-        const QString esquema = suyo ? citarIdentificador(login) : u"public"_s;
-        QVERIFY(m_base->ejecutar(suyo ? u"CREATE SCHEMA %1 AUTHORIZATION %2; GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(
-                                            esquema, rol)
-                                      : u"GRANT CREATE ON SCHEMA public TO "_s + rol));
-        const auto quitar = qScopeGuard([&] {
-            m_base->ejecutar(suyo ? u"DROP SCHEMA %1 CASCADE"_s.arg(esquema)
-                                  : kQuitarParecidas.arg(esquema) + u"; REVOKE CREATE ON SCHEMA public FROM "_s + rol);
-            m_taller->olvidarHuellas();
-        });
-        QVERIFY(m_taller->comoDepartamento(kParecidas.arg(esquema)));
+        const auto quitar = qScopeGuard([&] { m_taller->quitarParecidas(login, suyo); });
+        QVERIFY(m_taller->ponerParecidas(login, suyo));
         QCOMPARE(m_taller->huellas(), QString());
         // A new session, which prepares the judgement with the look-alikes
         // there; closed on every path, since a trap's advisory lock is the
