@@ -255,10 +255,12 @@ void correrEnTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, cons
         return fallar(error);
 
     if (!consulta.local) {
-        if (!q.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !q.next())
+        if (!q.exec(u"SELECT pg_catalog.to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s)
+            || !q.next())
             return fallar(q.lastError().text());
         if (q.value(0).toBool()) {
-            if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(to_regclass(?))"_s, {consulta.tabla}) || !q.next())
+            if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(pg_catalog.to_regclass(?))"_s, {consulta.tabla})
+                || !q.next())
                 return fallar(q.lastError().text());
             if (!q.value(0).toBool()) {
                 r.estado = Fallo;
