@@ -30,16 +30,11 @@ const QString kConsultaTabla =
 
 // indkey is an int2vector, whose subscripts start at 0: array_position gives
 // 0 for the first key column. The place is counted from the array's own
-// lower bound so that it comes out 1-based whatever that bound is. A base
-// type of another schema keeps its schema in its name: a department's type
-// called timestamptz or numeric is no time and no number here.
+// lower bound so that it comes out 1-based whatever that bound is.
 const QString kConsultaColumnas =
-    u"SELECT a.attname, pg_catalog.quote_ident(a.attname), "
-    u"CASE WHEN b.typnamespace OPERATOR(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace "
-    u"THEN b.typname::pg_catalog.text "
-    u"ELSE b.typnamespace::pg_catalog.regnamespace::pg_catalog.text OPERATOR(pg_catalog.||) '.' "
-    u"OPERATOR(pg_catalog.||) b.typname::pg_catalog.text END, "
-    u"pg_catalog.array_position(i.indkey::pg_catalog.int2[], a.attnum) "
+    u"SELECT a.attname, pg_catalog.quote_ident(a.attname), "_s
+    + nombreDeTipo(u"b"_s)
+    + u", pg_catalog.array_position(i.indkey::pg_catalog.int2[], a.attnum) "
     u"OPERATOR(pg_catalog.-) pg_catalog.array_lower(i.indkey::pg_catalog.int2[], 1) OPERATOR(pg_catalog.+) 1, "
     u"a.attnum "
     u"FROM pg_catalog.pg_attribute a "
@@ -75,6 +70,14 @@ QString filtroRelaciones()
            u"AND NOT n.nspname OPERATOR(pg_catalog.~~) 'pg\\_%' "
            u"AND pg_catalog.strpos(n.nspname, '.') OPERATOR(pg_catalog.=) 0 "
            u"AND n.nspname OPERATOR(pg_catalog.<>) 'information_schema' AND n.nspname OPERATOR(pg_catalog.<>) ?"_s;
+}
+
+QString nombreDeTipo(const QString &alias)
+{
+    return u"CASE WHEN %1.typnamespace OPERATOR(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace "
+           u"THEN %1.typname::pg_catalog.text "
+           u"ELSE %1.typnamespace::pg_catalog.regnamespace::pg_catalog.text OPERATOR(pg_catalog.||) '.' "
+           u"OPERATOR(pg_catalog.||) %1.typname::pg_catalog.text END"_s.arg(alias);
 }
 
 QString textoDemasiadosRenglones()
