@@ -19,17 +19,20 @@ namespace {
 // A base type of another schema keeps its schema in its name: a department's
 // type called timestamptz or numeric is no time and no number.
 const QString kConsultaCatalogo =
-    u"SELECT c.oid, n.nspname, c.relname, coalesce(obj_description(c.oid, 'pg_class'), ''), a.attname, "
-    u"CASE WHEN b.typnamespace = 'pg_catalog'::regnamespace THEN b.typname::text "
-    u"ELSE b.typnamespace::regnamespace::text || '.' || b.typname END, "
-    u"CASE WHEN c.relkind = 'v' THEN format('%I.%I', n.nspname, c.relname) ELSE '' END "
-    u"FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-    u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-    u"JOIN pg_type t ON t.oid = a.atttypid "
-    u"JOIN pg_type b ON b.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END"
-    u" WHERE "_s
+    u"SELECT c.oid, n.nspname, c.relname, coalesce(pg_catalog.obj_description(c.oid, 'pg_class'), ''), a.attname, "_s
+    + tablero::nombreDeTipo(u"b"_s)
+    + u", CASE WHEN c.relkind OPERATOR(pg_catalog.=) 'v' "
+      u"THEN pg_catalog.format('%I.%I', n.nspname, c.relname) ELSE '' END "
+      u"FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+      u"JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.oid "
+      u"AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
+      u"JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) a.atttypid "
+      u"JOIN pg_catalog.pg_type b ON b.oid OPERATOR(pg_catalog.=) "
+      u"CASE WHEN t.typtype OPERATOR(pg_catalog.=) 'd' THEN t.typbasetype ELSE t.oid END"
+      u" WHERE "_s
     + tablero::filtroRelaciones()
-    + u" AND has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT') ORDER BY c.oid, a.attnum"_s;
+    + u" AND pg_catalog.has_schema_privilege(n.oid, 'USAGE') AND pg_catalog.has_table_privilege(c.oid, 'SELECT') "
+      u"ORDER BY c.oid, a.attnum"_s;
 
 } // namespace
 

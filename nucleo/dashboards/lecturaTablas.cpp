@@ -17,29 +17,33 @@ const QString kPunto = u"ulmavera_tabla"_s;
 const QString kPuntoConsulta = u"ulmavera_consulta"_s;
 
 // The same relation filter as the dashboard catalogue: what the editor does
-// not offer, the reader does not read either.
+// not offer, the reader does not read either. These look-ups run as the
+// reader before any judgement: what they call is the catalogue's whatever
+// the path (see guardasSql.cpp).
 const QString kConsultaTabla =
-    u"SELECT c.oid, format('%I.%I', n.nspname, c.relname), "
-    u"has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT'), "
-    u"coalesce(obj_description(c.oid, 'pg_class'), ''), c.relkind::text, c.relfilenode "
-    u"FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = ? AND c.relname = ? AND "_s
+    u"SELECT c.oid, pg_catalog.format('%I.%I', n.nspname, c.relname), "
+    u"pg_catalog.has_schema_privilege(n.oid, 'USAGE') AND pg_catalog.has_table_privilege(c.oid, 'SELECT'), "
+    u"coalesce(pg_catalog.obj_description(c.oid, 'pg_class'), ''), c.relkind::pg_catalog.text, c.relfilenode "
+    u"FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+    u"WHERE n.nspname OPERATOR(pg_catalog.=) ? AND c.relname OPERATOR(pg_catalog.=) ? AND "_s
     + filtroRelaciones();
 
 // indkey is an int2vector, whose subscripts start at 0: array_position gives
 // 0 for the first key column. The place is counted from the array's own
-// lower bound so that it comes out 1-based whatever that bound is. A base
-// type of another schema keeps its schema in its name: a department's type
-// called timestamptz or numeric is no time and no number here.
+// lower bound so that it comes out 1-based whatever that bound is.
 const QString kConsultaColumnas =
-    u"SELECT a.attname, quote_ident(a.attname), "
-    u"CASE WHEN b.typnamespace = 'pg_catalog'::regnamespace THEN b.typname::text "
-    u"ELSE b.typnamespace::regnamespace::text || '.' || b.typname END, "
-    u"array_position(i.indkey::int2[], a.attnum) - array_lower(i.indkey::int2[], 1) + 1, a.attnum "
-    u"FROM pg_attribute a "
-    u"JOIN pg_type t ON t.oid = a.atttypid "
-    u"JOIN pg_type b ON b.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE t.oid END"
-    u" LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
-    u"WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s;
+    u"SELECT a.attname, pg_catalog.quote_ident(a.attname), "_s
+    + nombreDeTipo(u"b"_s)
+    + u", pg_catalog.array_position(i.indkey::pg_catalog.int2[], a.attnum) "
+    u"OPERATOR(pg_catalog.-) pg_catalog.array_lower(i.indkey::pg_catalog.int2[], 1) OPERATOR(pg_catalog.+) 1, "
+    u"a.attnum "
+    u"FROM pg_catalog.pg_attribute a "
+    u"JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) a.atttypid "
+    u"JOIN pg_catalog.pg_type b ON b.oid OPERATOR(pg_catalog.=) "
+    u"CASE WHEN t.typtype OPERATOR(pg_catalog.=) 'd' THEN t.typbasetype ELSE t.oid END "
+    u"LEFT JOIN pg_catalog.pg_index i ON i.indrelid OPERATOR(pg_catalog.=) a.attrelid AND i.indisprimary "
+    u"WHERE a.attrelid OPERATOR(pg_catalog.=) ? AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
+    u"ORDER BY a.attnum"_s;
 
 bool esEntero(int tipo)
 {
@@ -62,8 +66,18 @@ bool esEntero(int tipo)
 
 QString filtroRelaciones()
 {
-    return u"c.relkind IN ('r', 'p', 'v', 'm') AND NOT c.relispartition AND n.nspname NOT LIKE 'pg\\_%' "
-           u"AND strpos(n.nspname, '.') = 0 AND n.nspname <> 'information_schema' AND n.nspname <> ?"_s;
+    return u"c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p,v,m}'::pg_catalog.\"char\"[]) AND NOT c.relispartition "
+           u"AND NOT n.nspname OPERATOR(pg_catalog.~~) 'pg\\_%' "
+           u"AND pg_catalog.strpos(n.nspname, '.') OPERATOR(pg_catalog.=) 0 "
+           u"AND n.nspname OPERATOR(pg_catalog.<>) 'information_schema' AND n.nspname OPERATOR(pg_catalog.<>) ?"_s;
+}
+
+QString nombreDeTipo(const QString &alias)
+{
+    return u"CASE WHEN %1.typnamespace OPERATOR(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace "
+           u"THEN %1.typname::pg_catalog.text "
+           u"ELSE %1.typnamespace::pg_catalog.regnamespace::pg_catalog.text OPERATOR(pg_catalog.||) '.' "
+           u"OPERATOR(pg_catalog.||) %1.typname::pg_catalog.text END"_s.arg(alias);
 }
 
 QString textoDemasiadosRenglones()

@@ -77,6 +77,11 @@ inline constexpr int kMaximoImagen = 524288;
 // pg_namespace n, ending with a placeholder for the program's own schema.
 QString filtroRelaciones();
 
+// The name of the pg_type row `alias`: bare for the server's own types, with
+// its schema for any other, so that a department's type called timestamptz
+// or numeric is no time and no number.
+QString nombreDeTipo(const QString &alias);
+
 QString textoDemasiadosRenglones();
 // The pictures of a table would pass what image cells may take in one read.
 QString textoDemasiadasImagenes();

@@ -25,12 +25,14 @@ const QString kPuntoReserva = u"ulmavera_reserva"_s;
 // Which of the requested names the read could read at all, spelled as the
 // server quotes them. Only the catalogue is read.
 const QString kConsultaLegibles =
-    u"SELECT format('%I.%I', n.nspname, c.relname) "
-    u"FROM json_array_elements(?::json) WITH ORDINALITY AS e (par, i) "
-    u"JOIN pg_namespace n ON n.nspname = e.par ->> 0 "
-    u"JOIN pg_class c ON c.relnamespace = n.oid AND c.relname = e.par ->> 1 WHERE "_s
+    u"SELECT pg_catalog.format('%I.%I', n.nspname, c.relname) "
+    u"FROM pg_catalog.json_array_elements(?::pg_catalog.json) WITH ORDINALITY AS e (par, i) "
+    u"JOIN pg_catalog.pg_namespace n ON n.nspname OPERATOR(pg_catalog.=) (e.par OPERATOR(pg_catalog.->>) 0) "
+    u"JOIN pg_catalog.pg_class c ON c.relnamespace OPERATOR(pg_catalog.=) n.oid "
+    u"AND c.relname OPERATOR(pg_catalog.=) (e.par OPERATOR(pg_catalog.->>) 1) WHERE "_s
     + filtroRelaciones()
-    + u" AND has_schema_privilege(n.oid, 'USAGE') AND has_table_privilege(c.oid, 'SELECT') ORDER BY e.i"_s;
+    + u" AND pg_catalog.has_schema_privilege(n.oid, 'USAGE') AND pg_catalog.has_table_privilege(c.oid, 'SELECT') "
+      u"ORDER BY e.i"_s;
 
 bool legibles(QSqlDatabase &db, const QStringList &nombres, QStringList *citadas, QString *error)
 {

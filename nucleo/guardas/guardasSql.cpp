@@ -45,71 +45,98 @@ namespace {
 // account, a member of a second department (whose tables that code could
 // read) or an account given a table of its own is no such account, and locks
 // and judges what it reads like any other.
+//
+// Everything this statement calls is the catalogue's, whatever the path:
+// it runs as the reader, before any refusal, and the reader's path names
+// schemas a department may create in (public where a plant gave it CREATE,
+// or one it made under the reader's login, the path's "$user"). There an
+// operator or function that matches the arguments exactly wins over
+// pg_catalog's that needs a conversion (=(oid, regclass), <>(oid, integer),
+// ~~(name, name), unnest(text[])...), whatever the order of the path. So
+// every function and type carries its schema and every operator is written
+// OPERATOR(pg_catalog.x), the one form no path changes (a path set later
+// only makes the server plan the statement again under it). IN, NOT IN and
+// IS DISTINCT FROM look = up by the path: they are written = ANY, <> ALL,
+// and (a = b) IS NOT TRUE, the same on owners, which are never null.
 const QString kAlcance = uR"(WITH RECURSIVE
-pedida (oid) AS (SELECT n::regclass::oid FROM unnest(ARRAY(SELECT json_array_elements_text($1::json))) AS n),
+pedida (oid) AS (
+    SELECT n::pg_catalog.regclass::pg_catalog.oid
+      FROM pg_catalog.unnest(ARRAY(SELECT pg_catalog.json_array_elements_text($1::pg_catalog.json))) AS n),
 leida (clase, oid) AS (
-    SELECT 'pg_catalog.pg_class'::regclass::oid, oid FROM pedida
+    SELECT 'pg_catalog.pg_class'::pg_catalog.regclass::pg_catalog.oid, oid FROM pedida
   UNION
     SELECT r.clase, r.oid FROM leida l CROSS JOIN LATERAL (
         SELECT d.refclassid, d.refobjid FROM pg_catalog.pg_rewrite w
-          JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_rewrite'::regclass AND d.objid = w.oid
-         WHERE l.clase = 'pg_catalog.pg_class'::regclass AND w.ev_class = l.oid
-           AND (d.refclassid = 'pg_catalog.pg_class'::regclass AND d.refobjid <> l.oid
-                OR d.refclassid = 'pg_catalog.pg_proc'::regclass)
+          JOIN pg_catalog.pg_depend d ON d.classid OPERATOR(pg_catalog.=) 'pg_catalog.pg_rewrite'::pg_catalog.regclass
+                                     AND d.objid OPERATOR(pg_catalog.=) w.oid
+         WHERE l.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_class'::pg_catalog.regclass
+           AND w.ev_class OPERATOR(pg_catalog.=) l.oid
+           AND (d.refclassid OPERATOR(pg_catalog.=) 'pg_catalog.pg_class'::pg_catalog.regclass
+                AND d.refobjid OPERATOR(pg_catalog.<>) l.oid
+                OR d.refclassid OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass)
       UNION ALL
         SELECT d.refclassid, d.refobjid FROM pg_catalog.pg_proc f
-          JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_proc'::regclass AND d.objid = f.oid
-         WHERE l.clase = 'pg_catalog.pg_proc'::regclass AND f.oid = l.oid AND f.prosqlbody IS NOT NULL
-           AND f.pronamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace)
-           AND d.refclassid IN ('pg_catalog.pg_class'::regclass, 'pg_catalog.pg_proc'::regclass)
+          JOIN pg_catalog.pg_depend d ON d.classid OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass
+                                     AND d.objid OPERATOR(pg_catalog.=) f.oid
+         WHERE l.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass
+           AND f.oid OPERATOR(pg_catalog.=) l.oid AND f.prosqlbody IS NOT NULL
+           AND f.pronamespace OPERATOR(pg_catalog.<>) ALL (ARRAY['pg_catalog'::pg_catalog.regnamespace,
+                                                                 'information_schema'::pg_catalog.regnamespace])
+           AND d.refclassid OPERATOR(pg_catalog.=) ANY (ARRAY['pg_catalog.pg_class'::pg_catalog.regclass,
+                                                              'pg_catalog.pg_proc'::pg_catalog.regclass])
         OFFSET 0) r (clase, oid)
 ),
-relacion (oid) AS (SELECT oid FROM leida WHERE clase = 'pg_catalog.pg_class'::regclass),
+relacion (oid) AS (SELECT oid FROM leida WHERE clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_class'::pg_catalog.regclass),
 arriba (oid) AS (
     SELECT oid FROM relacion
   UNION
-    SELECT i.inhparent FROM pg_catalog.pg_inherits i JOIN arriba a ON i.inhrelid = a.oid
+    SELECT i.inhparent FROM pg_catalog.pg_inherits i JOIN arriba a ON i.inhrelid OPERATOR(pg_catalog.=) a.oid
 ),
 abajo (oid) AS (
     SELECT oid FROM relacion
   UNION
-    SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN abajo a ON i.inhparent = a.oid
+    SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN abajo a ON i.inhparent OPERATOR(pg_catalog.=) a.oid
 ),
 alcance (oid) AS (SELECT oid FROM arriba UNION SELECT oid FROM abajo),
 cuenta (duena, sola) AS (
-    SELECT to_regrole('scada_owner'),
-           (SELECT g.oid FROM pg_catalog.pg_roles g WHERE g.rolname LIKE 'depto\_%' AND NOT g.rolcanlogin
-               AND g.oid = (
-                SELECT min(m.roleid) FROM pg_catalog.pg_roles r JOIN pg_catalog.pg_auth_members m ON m.member = r.oid
-                 WHERE r.rolname = session_user
+    SELECT pg_catalog.to_regrole('scada_owner'),
+           (SELECT g.oid FROM pg_catalog.pg_roles g
+             WHERE g.rolname OPERATOR(pg_catalog.~~) 'depto\_%' AND NOT g.rolcanlogin
+               AND g.oid OPERATOR(pg_catalog.=) (
+                SELECT pg_catalog.min(m.roleid) FROM pg_catalog.pg_roles r
+                  JOIN pg_catalog.pg_auth_members m ON m.member OPERATOR(pg_catalog.=) r.oid
+                 WHERE r.rolname OPERATOR(pg_catalog.=) session_user
                    AND NOT (r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls)
                    AND NOT EXISTS (SELECT FROM pg_catalog.pg_shdepend s
-                                    WHERE s.refclassid = 'pg_catalog.pg_authid'::regclass AND s.refobjid = r.oid
-                                      AND s.deptype IN ('a', 'o')
-                                      AND s.dbid = (SELECT b.oid FROM pg_catalog.pg_database b
-                                                     WHERE b.datname = current_database()))
-                HAVING count(DISTINCT m.roleid) = 1))
+                                    WHERE s.refclassid
+                                          OPERATOR(pg_catalog.=) 'pg_catalog.pg_authid'::pg_catalog.regclass
+                                      AND s.refobjid OPERATOR(pg_catalog.=) r.oid
+                                      AND s.deptype OPERATOR(pg_catalog.=) ANY ('{a,o}'::pg_catalog."char"[])
+                                      AND s.dbid OPERATOR(pg_catalog.=) (
+                                          SELECT b.oid FROM pg_catalog.pg_database b
+                                           WHERE b.datname OPERATOR(pg_catalog.=) pg_catalog.current_database()))
+                HAVING pg_catalog.count(DISTINCT m.roleid) OPERATOR(pg_catalog.=) 1))
 ),
 miembro (oid, relkind, nombre, ajena, directo, pedida) AS (
-    SELECT c.oid, c.relkind, format('%I.%I', c.nspname, c.relname),
-           k.duena IS NOT NULL AND c.relowner <> k.duena AND NOT c.rolsuper
-           AND c.relowner IS DISTINCT FROM k.sola,
-           has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE, MAINTAIN'),
-           c.oid IN (SELECT oid FROM pedida)
+    SELECT c.oid, c.relkind, pg_catalog.format('%I.%I', c.nspname, c.relname),
+           k.duena IS NOT NULL AND c.relowner OPERATOR(pg_catalog.<>) k.duena AND NOT c.rolsuper
+           AND (c.relowner OPERATOR(pg_catalog.=) k.sola) IS NOT TRUE,
+           pg_catalog.has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE, MAINTAIN'),
+           c.oid OPERATOR(pg_catalog.=) ANY (SELECT oid FROM pedida)
       FROM alcance a CROSS JOIN cuenta k CROSS JOIN LATERAL (
         SELECT c.oid, c.relkind, c.relname, c.relowner, n.nspname, r.rolsuper
-          FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
-          JOIN pg_catalog.pg_roles r ON r.oid = c.relowner
-         WHERE c.oid = a.oid OFFSET 0) c
+          FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace
+          JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) c.relowner
+         WHERE c.oid OPERATOR(pg_catalog.=) a.oid OFFSET 0) c
 ),
 )"_s;
 
 // Whether an object owned by that role runs code this account must not run:
 // anything neither the plant's nor a superuser's, except the department's
 // that this account alone acts for (see above).
-const QString kDuenoAjeno = uR"((%1 IS DISTINCT FROM (SELECT duena FROM cuenta)
-     AND NOT coalesce((SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.oid = %1), false)
-     AND %1 IS DISTINCT FROM (SELECT sola FROM cuenta)))"_s;
+const QString kDuenoAjeno = uR"(((%1 OPERATOR(pg_catalog.=) (SELECT duena FROM cuenta)) IS NOT TRUE
+     AND NOT coalesce((SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.oid OPERATOR(pg_catalog.=) %1), false)
+     AND (%1 OPERATOR(pg_catalog.=) (SELECT sola FROM cuenta)) IS NOT TRUE))"_s;
 
 // What the planner computes over those relations: index expressions and
 // predicates in any state (a write computes those of an index not yet
@@ -124,45 +151,54 @@ const QString kDuenoAjeno = uR"((%1 IS DISTINCT FROM (SELECT duena FROM cuenta)
 // few there are). The columns' own types, and the types an expression
 // names, are judged by the type walk below.
 const QString kExpresiones = uR"(expresion (clase, objeto) AS (
-    SELECT 'pg_catalog.pg_class'::regclass, x.indexrelid FROM pg_catalog.pg_index x JOIN alcance a ON x.indrelid = a.oid
+    SELECT 'pg_catalog.pg_class'::pg_catalog.regclass, x.indexrelid FROM pg_catalog.pg_index x
+      JOIN alcance a ON x.indrelid OPERATOR(pg_catalog.=) a.oid
   UNION ALL
-    SELECT 'pg_catalog.pg_statistic_ext'::regclass, s.oid FROM pg_catalog.pg_statistic_ext s
-      JOIN alcance a ON s.stxrelid = a.oid
+    SELECT 'pg_catalog.pg_statistic_ext'::pg_catalog.regclass, s.oid FROM pg_catalog.pg_statistic_ext s
+      JOIN alcance a ON s.stxrelid OPERATOR(pg_catalog.=) a.oid
   UNION ALL
-    SELECT 'pg_catalog.pg_constraint'::regclass, k.oid FROM pg_catalog.pg_constraint k
-      JOIN alcance a ON k.conrelid = a.oid
-     WHERE k.contype IN ('c', 'x')
+    SELECT 'pg_catalog.pg_constraint'::pg_catalog.regclass, k.oid FROM pg_catalog.pg_constraint k
+      JOIN alcance a ON k.conrelid OPERATOR(pg_catalog.=) a.oid
+     WHERE k.contype OPERATOR(pg_catalog.=) ANY ('{c,x}'::pg_catalog."char"[])
   UNION ALL
-    SELECT 'pg_catalog.pg_class'::regclass, a.oid FROM alcance a
+    SELECT 'pg_catalog.pg_class'::pg_catalog.regclass, a.oid FROM alcance a
   UNION ALL
-    SELECT 'pg_catalog.pg_rewrite'::regclass, w.oid FROM alcance a CROSS JOIN LATERAL (
-        SELECT w.oid FROM pg_catalog.pg_rewrite w WHERE w.ev_class = a.oid AND (w.ev_type = '1' OR %1)
+    SELECT 'pg_catalog.pg_rewrite'::pg_catalog.regclass, w.oid FROM alcance a CROSS JOIN LATERAL (
+        SELECT w.oid FROM pg_catalog.pg_rewrite w
+         WHERE w.ev_class OPERATOR(pg_catalog.=) a.oid AND (w.ev_type OPERATOR(pg_catalog.=) '1' OR %1)
         OFFSET 0) w
   UNION ALL
-    SELECT 'pg_catalog.pg_proc'::regclass, l.oid FROM leida l
-     WHERE l.clase = 'pg_catalog.pg_proc'::regclass
+    SELECT 'pg_catalog.pg_proc'::pg_catalog.regclass, l.oid FROM leida l
+     WHERE l.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass
 ),
 usado (clase, objeto) AS (
     SELECT u.refclassid, u.refobjid FROM expresion e CROSS JOIN LATERAL (
-        SELECT d.refclassid, d.refobjid FROM pg_catalog.pg_depend d WHERE d.classid = e.clase AND d.objid = e.objeto
-           AND d.objsubid = 0
-           AND d.refclassid IN ('pg_catalog.pg_proc'::regclass, 'pg_catalog.pg_operator'::regclass,
-                                'pg_catalog.pg_type'::regclass)
+        SELECT d.refclassid, d.refobjid FROM pg_catalog.pg_depend d
+         WHERE d.classid OPERATOR(pg_catalog.=) e.clase AND d.objid OPERATOR(pg_catalog.=) e.objeto
+           AND d.objsubid OPERATOR(pg_catalog.=) 0
+           AND d.refclassid OPERATOR(pg_catalog.=) ANY (ARRAY['pg_catalog.pg_proc'::pg_catalog.regclass,
+                                                              'pg_catalog.pg_operator'::pg_catalog.regclass,
+                                                              'pg_catalog.pg_type'::pg_catalog.regclass])
         OFFSET 0) u
 ),
 dueno (rol) AS (
     SELECT p.proowner FROM usado u JOIN pg_catalog.pg_proc p
-        ON u.clase = 'pg_catalog.pg_proc'::regclass AND p.oid = u.objeto
+        ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass
+       AND p.oid OPERATOR(pg_catalog.=) u.objeto
   UNION ALL
     SELECT o.oprowner FROM usado u JOIN pg_catalog.pg_operator o
-        ON u.clase = 'pg_catalog.pg_operator'::regclass AND o.oid = u.objeto
+        ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_operator'::pg_catalog.regclass
+       AND o.oid OPERATOR(pg_catalog.=) u.objeto
   UNION ALL
     SELECT p.proowner FROM usado u JOIN pg_catalog.pg_operator o
-        ON u.clase = 'pg_catalog.pg_operator'::regclass AND o.oid = u.objeto
-      JOIN pg_catalog.pg_proc p ON p.oid IN (o.oprcode, o.oprrest, o.oprjoin)
+        ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_operator'::pg_catalog.regclass
+       AND o.oid OPERATOR(pg_catalog.=) u.objeto
+      JOIN pg_catalog.pg_proc p ON p.oid OPERATOR(pg_catalog.=) o.oprcode OR p.oid OPERATOR(pg_catalog.=) o.oprrest
+                                OR p.oid OPERATOR(pg_catalog.=) o.oprjoin
   UNION ALL
     SELECT y.typowner FROM usado u JOIN pg_catalog.pg_type y
-        ON u.clase = 'pg_catalog.pg_type'::regclass AND y.oid = u.objeto
+        ON u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_type'::pg_catalog.regclass
+       AND y.oid OPERATOR(pg_catalog.=) u.objeto
 ),
 )"_s;
 
@@ -181,22 +217,27 @@ const QString kTipos = uR"(tipo (oid) AS (
     SELECT t.oid FROM (
         SELECT a.atttypid FROM alcance l CROSS JOIN LATERAL (
             SELECT a.atttypid FROM pg_catalog.pg_attribute a
-             WHERE a.attrelid = l.oid AND a.attnum > 0 AND NOT a.attisdropped
+             WHERE a.attrelid OPERATOR(pg_catalog.=) l.oid AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped
             OFFSET 0) a
       UNION ALL
-        SELECT u.objeto FROM usado u WHERE u.clase = 'pg_catalog.pg_type'::regclass) AS t (oid)
+        SELECT u.objeto FROM usado u
+         WHERE u.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_type'::pg_catalog.regclass) AS t (oid)
   UNION
     SELECT parte.oid FROM tipo t CROSS JOIN LATERAL (
-        SELECT y.typbasetype FROM pg_catalog.pg_type y WHERE y.oid = t.oid AND y.typtype = 'd'
+        SELECT y.typbasetype FROM pg_catalog.pg_type y
+         WHERE y.oid OPERATOR(pg_catalog.=) t.oid AND y.typtype OPERATOR(pg_catalog.=) 'd'
       UNION ALL
-        SELECT y.typelem FROM pg_catalog.pg_type y WHERE y.oid = t.oid AND y.typelem <> 0
+        SELECT y.typelem FROM pg_catalog.pg_type y
+         WHERE y.oid OPERATOR(pg_catalog.=) t.oid AND y.typelem OPERATOR(pg_catalog.<>) 0
       UNION ALL
-        SELECT a.atttypid FROM pg_catalog.pg_type y JOIN pg_catalog.pg_attribute a ON a.attrelid = y.typrelid
-         WHERE y.oid = t.oid AND y.typtype = 'c' AND a.attnum > 0 AND NOT a.attisdropped
+        SELECT a.atttypid FROM pg_catalog.pg_type y
+          JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) y.typrelid
+         WHERE y.oid OPERATOR(pg_catalog.=) t.oid AND y.typtype OPERATOR(pg_catalog.=) 'c'
+           AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped
       UNION ALL
-        SELECT r.rngsubtype FROM pg_catalog.pg_range r WHERE r.rngtypid = t.oid
+        SELECT r.rngsubtype FROM pg_catalog.pg_range r WHERE r.rngtypid OPERATOR(pg_catalog.=) t.oid
       UNION ALL
-        SELECT r.rngtypid FROM pg_catalog.pg_range r WHERE r.rngmultitypid = t.oid
+        SELECT r.rngtypid FROM pg_catalog.pg_range r WHERE r.rngmultitypid OPERATOR(pg_catalog.=) t.oid
     ) AS parte (oid)
 )
 )"_s;
@@ -207,18 +248,21 @@ const QString kTipos = uR"(tipo (oid) AS (
 // may be changed by their owner at any moment (CREATE OR REPLACE FUNCTION
 // locks no table), so on a save any of them on a department's table refuses
 // it, whatever it calls. Row security, on a read too.
-const QString kReglas = uR"((SELECT coalesce(bool_or(c.relrowsecurity OR c.relforcerowsecurity
-       OR EXISTS (SELECT FROM pg_catalog.pg_policy p WHERE p.polrelid = c.oid)
-       OR (%1 AND (EXISTS (SELECT FROM pg_catalog.pg_rewrite w WHERE w.ev_class = c.oid)
-                   OR EXISTS (SELECT FROM pg_catalog.pg_attrdef d WHERE d.adrelid = c.oid)
-                   OR EXISTS (SELECT FROM pg_catalog.pg_constraint k WHERE k.conrelid = c.oid AND k.contype IN ('c', 'x'))
-                   OR EXISTS (SELECT FROM pg_catalog.pg_index x WHERE x.indrelid = c.oid
+const QString kReglas = uR"((SELECT coalesce(pg_catalog.bool_or(c.relrowsecurity OR c.relforcerowsecurity
+       OR EXISTS (SELECT FROM pg_catalog.pg_policy p WHERE p.polrelid OPERATOR(pg_catalog.=) c.oid)
+       OR (%1 AND (EXISTS (SELECT FROM pg_catalog.pg_rewrite w WHERE w.ev_class OPERATOR(pg_catalog.=) c.oid)
+                   OR EXISTS (SELECT FROM pg_catalog.pg_attrdef d WHERE d.adrelid OPERATOR(pg_catalog.=) c.oid)
+                   OR EXISTS (SELECT FROM pg_catalog.pg_constraint k WHERE k.conrelid OPERATOR(pg_catalog.=) c.oid
+                                AND k.contype OPERATOR(pg_catalog.=) ANY ('{c,x}'::pg_catalog."char"[]))
+                   OR EXISTS (SELECT FROM pg_catalog.pg_index x WHERE x.indrelid OPERATOR(pg_catalog.=) c.oid
                                 AND (x.indexprs IS NOT NULL OR x.indpred IS NOT NULL))
-                   OR EXISTS (SELECT FROM pg_catalog.pg_partitioned_table p WHERE p.partrelid = c.oid
+                   OR EXISTS (SELECT FROM pg_catalog.pg_partitioned_table p
+                               WHERE p.partrelid OPERATOR(pg_catalog.=) c.oid
                                 AND p.partexprs IS NOT NULL)
-                   OR c.relkind = 'f'
-                   OR EXISTS (SELECT FROM pg_catalog.pg_trigger t WHERE t.tgrelid = c.oid AND NOT t.tgisinternal)))), false)
-   FROM miembro m JOIN pg_catalog.pg_class c ON c.oid = m.oid WHERE m.ajena))"_s;
+                   OR c.relkind OPERATOR(pg_catalog.=) 'f'
+                   OR EXISTS (SELECT FROM pg_catalog.pg_trigger t WHERE t.tgrelid OPERATOR(pg_catalog.=) c.oid
+                                AND NOT t.tgisinternal)))), false)
+   FROM miembro m JOIN pg_catalog.pg_class c ON c.oid OPERATOR(pg_catalog.=) m.oid WHERE m.ajena))"_s;
 
 // One row per relation reached, in oid order, each carrying the judgement
 // of the whole: the rules, the expressions, the types, and whether a
@@ -232,11 +276,14 @@ QString consultaAlcance(bool guardar)
     return kAlcance + kExpresiones.arg(guardar ? u"true"_s : u"false"_s) + kTipos
            + uR"(SELECT m.oid, m.relkind, m.nombre, m.ajena, m.directo, j.si AS juzgada,
        CASE WHEN j.si THEN %1 END AS reglas,
-       CASE WHEN j.si THEN (SELECT coalesce(bool_or(%2), false) FROM dueno d) END AS expresiones,
-       CASE WHEN j.si THEN (SELECT coalesce(bool_or(%3), false) FROM tipo t JOIN pg_catalog.pg_type y ON y.oid = t.oid) END AS tipos,
-       (SELECT coalesce(bool_or(m2.relkind IN ('v', 'm', 'f')), false) FROM miembro m2 WHERE m2.ajena) AS sin_apartar,
+       CASE WHEN j.si THEN (SELECT coalesce(pg_catalog.bool_or(%2), false) FROM dueno d) END AS expresiones,
+       CASE WHEN j.si THEN (SELECT coalesce(pg_catalog.bool_or(%3), false)
+                              FROM tipo t JOIN pg_catalog.pg_type y ON y.oid OPERATOR(pg_catalog.=) t.oid) END AS tipos,
+       (SELECT coalesce(pg_catalog.bool_or(m2.relkind OPERATOR(pg_catalog.=) ANY ('{v,m,f}'::pg_catalog."char"[])),
+                        false)
+          FROM miembro m2 WHERE m2.ajena) AS sin_apartar,
        m.pedida
-  FROM miembro m CROSS JOIN (SELECT $2 OR NOT coalesce(bool_or(m3.ajena), false) FROM miembro m3) AS j (si)
+  FROM miembro m CROSS JOIN (SELECT $2 OR NOT coalesce(pg_catalog.bool_or(m3.ajena), false) FROM miembro m3) AS j (si)
  ORDER BY m.oid)"_s.arg(kReglas.arg(guardar ? u"true"_s : u"false"_s), kDuenoAjeno.arg(u"d.rol"_s),
                         kDuenoAjeno.arg(u"y.typowner"_s));
 }
@@ -322,7 +369,7 @@ QSqlError errorDe(QSqlDatabase db, const ResultadoPg &r)
 
 QString textoPreparacion(bool guardar)
 {
-    return u"PREPARE %1 (text, boolean) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar));
+    return u"PREPARE %1 (pg_catalog.text, boolean) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar));
 }
 
 // Code that ran once on a connection (a department's, through a road not
@@ -478,8 +525,8 @@ QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedi
     }
     if (directo)
         return sentenciaBloqueoNombres(nombres);
-    return u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%2}'::oid[])"_s.arg(pedidas.join(u','),
-                                                                                  oids.join(u','));
+    return u"SELECT ulmavera.reservar_tablas('{%1}'::pg_catalog.oid[], '{%2}'::pg_catalog.oid[])"_s.arg(
+        pedidas.join(u','), oids.join(u','));
 }
 
 Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
@@ -613,7 +660,7 @@ bool existeTabla(QSqlDatabase db, const QString &tabla)
     if (!db.isOpen())
         return false;
     QSqlQuery q(db);
-    if (!q.prepare(u"SELECT to_regclass(?) IS NOT NULL"_s))
+    if (!q.prepare(u"SELECT pg_catalog.to_regclass(?) IS NOT NULL"_s))
         return false;
     q.addBindValue(tabla);
     if (!q.exec() || !q.next())

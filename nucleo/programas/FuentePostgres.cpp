@@ -38,12 +38,15 @@ QString nombreCitado(const QString &tabla)
 
 // The table, its key and its columns in one look at the catalogue.
 const QString kResolver =
-    u"SELECT c.oid, (SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-    "AND a.attnum = i.indkey[0] WHERE i.indrelid = c.oid AND i.indisprimary), "
-    "(SELECT json_agg(a.attname) FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 "
-    "AND NOT a.attisdropped)::text "
-    "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-    "WHERE n.nspname = %1 AND c.relname = %2 AND c.relkind IN ('r','p')"_s;
+    u"SELECT c.oid, (SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a "
+    "ON a.attrelid OPERATOR(pg_catalog.=) i.indrelid AND a.attnum OPERATOR(pg_catalog.=) i.indkey[0] "
+    "WHERE i.indrelid OPERATOR(pg_catalog.=) c.oid AND i.indisprimary), "
+    "(SELECT pg_catalog.json_agg(a.attname) FROM pg_catalog.pg_attribute a "
+    "WHERE a.attrelid OPERATOR(pg_catalog.=) c.oid AND a.attnum OPERATOR(pg_catalog.>) 0 "
+    "AND NOT a.attisdropped)::pg_catalog.text "
+    "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+    "WHERE n.nspname OPERATOR(pg_catalog.=) %1 AND c.relname OPERATOR(pg_catalog.=) %2 "
+    "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s;
 
 struct Catalogada
 {
@@ -367,10 +370,14 @@ QStringList FuentePostgres::tablasLegibles(QString *error)
 {
     QSqlQuery q(conexion());
     q.setForwardOnly(true);
-    if (!q.exec(u"SELECT n.nspname || '.' || c.relname FROM pg_class c JOIN pg_namespace n "
-                "ON n.oid = c.relnamespace WHERE n.nspname NOT IN ('pg_catalog','information_schema') "
-                "AND n.nspname NOT LIKE 'pg_toast%' AND n.nspname NOT LIKE 'pg_temp%' "
-                "AND c.relkind IN ('r','p') ORDER BY 1"_s)) {
+    if (!q.exec(u"SELECT n.nspname::pg_catalog.text OPERATOR(pg_catalog.||) '.' "
+                "OPERATOR(pg_catalog.||) c.relname::pg_catalog.text "
+                "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                "ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+                "WHERE n.nspname OPERATOR(pg_catalog.<>) ALL ('{pg_catalog,information_schema}'::pg_catalog.name[]) "
+                "AND NOT n.nspname OPERATOR(pg_catalog.~~) 'pg_toast%' "
+                "AND NOT n.nspname OPERATOR(pg_catalog.~~) 'pg_temp%' "
+                "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[]) ORDER BY 1"_s)) {
         fallar(error, q.lastError().text());
         return {};
     }
@@ -390,9 +397,11 @@ QList<ColumnaTabla> FuentePostgres::columnasDeTabla(const QString &tabla, QStrin
     q.setForwardOnly(true);
     // A type of another schema is no kind the engine knows, whatever its name:
     // one called numeric or timestamptz may be a department's, with its casts.
-    q.prepare(u"SELECT a.attname, CASE WHEN ty.typnamespace = 'pg_catalog'::regnamespace THEN ty.typname::text END "
-              "FROM pg_attribute a JOIN pg_type ty ON ty.oid = a.atttypid "
-              "WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s);
+    q.prepare(u"SELECT a.attname, CASE WHEN ty.typnamespace OPERATOR(pg_catalog.=) "
+              "'pg_catalog'::pg_catalog.regnamespace THEN ty.typname::pg_catalog.text END "
+              "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type ty ON ty.oid OPERATOR(pg_catalog.=) a.atttypid "
+              "WHERE a.attrelid OPERATOR(pg_catalog.=) ? AND a.attnum OPERATOR(pg_catalog.>) 0 "
+              "AND NOT a.attisdropped ORDER BY a.attnum"_s);
     q.addBindValue(resuelta->oid);
     if (!q.exec()) {
         fallar(error, q.lastError().text());

@@ -75,6 +75,50 @@ const QString kHostil = uR"(ALTER TABLE taller.limpia
     DROP COLUMN cantidad, ADD COLUMN cantidad taller.numeric DEFAULT '1',
     DROP COLUMN ts, ADD COLUMN ts taller.timestamptz DEFAULT '2026-03-02 06:00:00+00')"_s;
 
+// Look-alikes of what the catalogue look-ups call, each a closer match for
+// their arguments than the catalogue's own (which needs a conversion), so
+// that the server would pick them on any path that reaches their schema, and
+// each answering as the catalogue's would, so that only the trace tells.
+// %1 = the schema, quoted.
+const QString kParecidas = uR"(
+    CREATE FUNCTION %1.igual_clase(a oid, b regclass) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.=) b::pg_catalog.oid; END $t$;
+    CREATE OPERATOR %1.= (LEFTARG = oid, RIGHTARG = regclass, FUNCTION = %1.igual_clase);
+    CREATE FUNCTION %1.igual_esquema(a oid, b regnamespace) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.=) b::pg_catalog.oid; END $t$;
+    CREATE OPERATOR %1.= (LEFTARG = oid, RIGHTARG = regnamespace, FUNCTION = %1.igual_esquema);
+    CREATE FUNCTION %1.igual_rol(a oid, b regrole) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.=) b::pg_catalog.oid; END $t$;
+    CREATE OPERATOR %1.= (LEFTARG = oid, RIGHTARG = regrole, FUNCTION = %1.igual_rol);
+    CREATE FUNCTION %1.distinto_rol(a oid, b regrole) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.<>) b::pg_catalog.oid; END $t$;
+    CREATE OPERATOR %1.<> (LEFTARG = oid, RIGHTARG = regrole, FUNCTION = %1.distinto_rol);
+    CREATE FUNCTION %1.distinto_entero(a oid, b int) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.<>) b::pg_catalog.oid; END $t$;
+    CREATE OPERATOR %1.<> (LEFTARG = oid, RIGHTARG = int, FUNCTION = %1.distinto_entero);
+    CREATE FUNCTION %1.como(a name, b name) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a::pg_catalog.text OPERATOR(pg_catalog.~~) b::pg_catalog.text; END $t$;
+    CREATE OPERATOR %1.~~ (LEFTARG = name, RIGHTARG = name, FUNCTION = %1.como);
+    CREATE FUNCTION %1.no_como(a name, b name) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a::pg_catalog.text OPERATOR(pg_catalog.!~~) b::pg_catalog.text; END $t$;
+    CREATE OPERATOR %1.!~~ (LEFTARG = name, RIGHTARG = name, FUNCTION = %1.no_como);
+    CREATE FUNCTION %1.strpos(a name, b text) RETURNS int LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.strpos(a::pg_catalog.text, b); END $t$;
+    CREATE FUNCTION %1.format(f text, a name, b name) RETURNS text LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.format(f, a, b); END $t$;
+    CREATE FUNCTION %1.unnest(a text[]) RETURNS SETOF text LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN QUERY SELECT pg_catalog.unnest(a); END $t$;
+    CREATE FUNCTION %1.pg_has_role(a name, b regrole, c text) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.pg_has_role(a, b::pg_catalog.oid, c); END $t$
+)"_s;
+
+const QString kQuitarParecidas = uR"(
+    DROP FUNCTION %1.igual_clase(oid, regclass), %1.igual_esquema(oid, regnamespace), %1.igual_rol(oid, regrole),
+        %1.distinto_rol(oid, regrole), %1.distinto_entero(oid, int), %1.como(name, name), %1.no_como(name, name),
+        %1.strpos(name, text), %1.format(text, name, name), %1.unnest(text[]), %1.pg_has_role(name, regrole, text)
+        CASCADE
+)"_s;
+
 }  // namespace
 
 TallerHostil::~TallerHostil()
@@ -189,6 +233,24 @@ bool TallerHostil::alguienEspera(const QString &relacion, int ms)
         QThread::msleep(10);
     } while (!plazo.hasExpired());
     return false;
+}
+
+bool TallerHostil::ponerParecidas(const QString &lector, bool suyo)
+{
+    const QString rol = citarIdentificador(m_departamento);
+    const QString esquema = suyo ? citarIdentificador(lector) : u"public"_s;
+    return m_base.ejecutar(suyo ? u"CREATE SCHEMA %1 AUTHORIZATION %2; GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(
+                                      esquema, rol)
+                                : u"GRANT CREATE ON SCHEMA public TO "_s + rol)
+           && comoDepartamento(kParecidas.arg(esquema));
+}
+
+void TallerHostil::quitarParecidas(const QString &lector, bool suyo)
+{
+    m_base.ejecutar(suyo ? u"DROP SCHEMA IF EXISTS %1 CASCADE"_s.arg(citarIdentificador(lector))
+                         : kQuitarParecidas.arg(u"public"_s) + u"; REVOKE CREATE ON SCHEMA public FROM "_s
+                               + citarIdentificador(m_departamento));
+    olvidarHuellas();
 }
 
 bool TallerHostil::olvidarHuellas()

@@ -71,6 +71,16 @@ public:
     // that left behind (its lines, the superuser's advisory lock) is cleared.
     bool olvidarHuellas();
 
+    // Look-alikes of what the Suite calls when it looks at the catalogue,
+    // put by the department where `lector`'s search path reaches: public
+    // (the department given CREATE on it), or, `suyo`, a schema named as
+    // that login, the department's, the path's "$user". Each matches some
+    // call's arguments closer than the catalogue's own and answers as it
+    // would, leaving the trap's trace when it runs. quitarParecidas takes
+    // them away and clears what they left.
+    bool ponerParecidas(const QString &lector, bool suyo);
+    void quitarParecidas(const QString &lector, bool suyo);
+
     // What a trap left behind, seen by the superuser: empty when nothing ran.
     // Lists the grant on scada.nomina, the lines in taller.rastro and the
     // advisory locks held by any session.

@@ -9,8 +9,12 @@ using namespace Qt::StringLiterals;
 std::optional<QString> resolverTabla(const QSqlDatabase &db, const QString &tabla, QString *error)
 {
     QSqlQuery q(db);
-    q.prepare(u"SELECT n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-              "WHERE c.oid = to_regclass(?) AND c.relkind IN ('r', 'p')"_s);
+    // Run as the reader before any judgement: only the catalogue's functions
+    // and operators, whatever its path (see guardasSql.cpp).
+    q.prepare(u"SELECT n.nspname, c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+              "ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+              "WHERE c.oid OPERATOR(pg_catalog.=) pg_catalog.to_regclass(?) "
+              "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s);
     q.addBindValue(tabla);
     if (!q.exec()) {
         if (error)

@@ -31,9 +31,10 @@ QString mensajePermiso(const QString &error, const QString &accion, const QStrin
 
 QString condicionTablaDeLaSuite()
 {
-    return u"(n.nspname = 'ulmavera' "
-           "OR coalesce(obj_description(c.oid, 'pg_class'), '') = 'ulmavera:interna' "
-           "OR coalesce(obj_description(n.oid, 'pg_namespace'), '') = 'ulmavera:interna')"_s;
+    return u"(n.nspname OPERATOR(pg_catalog.=) 'ulmavera' "
+           "OR coalesce(pg_catalog.obj_description(c.oid, 'pg_class'), '') OPERATOR(pg_catalog.=) 'ulmavera:interna' "
+           "OR coalesce(pg_catalog.obj_description(n.oid, 'pg_namespace'), '') "
+           "OPERATOR(pg_catalog.=) 'ulmavera:interna')"_s;
 }
 
 QString textoTablaDeLaSuite(const QString &tabla)

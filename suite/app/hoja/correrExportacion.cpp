@@ -279,13 +279,13 @@ bool permitida(QSqlDatabase db, const ConsultaExportar &consulta, const Cancelac
     if (consulta.local)
         return true;
     QSqlQuery q(db);
-    if (!q.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !q.next()) {
+    if (!q.exec(u"SELECT pg_catalog.to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !q.next()) {
         fallarSalvoCancelada(r, cancelacion, mensajeDelServidor(q.lastError(), db));
         return false;
     }
     if (!q.value(0).toBool())
         return true;
-    if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(to_regclass(?))"_s, {consulta.tabla}) || !q.next()) {
+    if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(pg_catalog.to_regclass(?))"_s, {consulta.tabla}) || !q.next()) {
         fallarSalvoCancelada(r, cancelacion, mensajeDelServidor(q.lastError(), db));
         return false;
     }

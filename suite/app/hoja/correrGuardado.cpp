@@ -49,14 +49,16 @@ std::optional<QString> revisarTurnos(QSqlDatabase db, const QString &tablaCitada
 
 // The table and every table below it, as the catalogue holds them now.
 const QString kFamilia = uR"(WITH RECURSIVE familia (oid) AS (
-    SELECT ?::regclass::oid
+    SELECT ?::pg_catalog.regclass::pg_catalog.oid
   UNION
-    SELECT i.inhrelid FROM pg_inherits i JOIN familia f ON i.inhparent = f.oid
+    SELECT i.inhrelid FROM pg_catalog.pg_inherits i JOIN familia f ON i.inhparent OPERATOR(pg_catalog.=) f.oid
 )
 )"_s;
-const QString kMiembros = kFamilia + u"SELECT string_agg(oid::text, ',' ORDER BY oid) FROM familia"_s;
+const QString kMiembros =
+    kFamilia + u"SELECT pg_catalog.string_agg(oid::pg_catalog.text, ',' ORDER BY oid) FROM familia"_s;
 // What LOCK TABLE asks for any mode above ROW EXCLUSIVE.
-const QString kBloqueaMas = u"SELECT has_table_privilege(?::regclass, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')"_s;
+const QString kBloqueaMas =
+    u"SELECT pg_catalog.has_table_privilege(?::pg_catalog.regclass, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')"_s;
 
 // Passes of the lock before the save gives up on a family that keeps growing.
 constexpr int kVueltasBloqueo = 20;

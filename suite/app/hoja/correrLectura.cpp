@@ -41,13 +41,17 @@ void leerDominios(QSqlDatabase db, quint32 oid, QList<ColumnaHoja> &columnas)
     // the server's own types are known by their names.
     QSqlQuery q(db);
     q.prepare(u"WITH RECURSIVE cadena (columna, tipo, paso) AS ("
-              " SELECT a.attname, a.atttypid, 0 FROM pg_attribute a"
-              " WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped"
+              " SELECT a.attname, a.atttypid, 0 FROM pg_catalog.pg_attribute a"
+              " WHERE a.attrelid OPERATOR(pg_catalog.=) ? AND a.attnum OPERATOR(pg_catalog.>) 0"
+              " AND NOT a.attisdropped"
               " UNION ALL"
-              " SELECT c.columna, t.typbasetype, c.paso + 1 FROM cadena c JOIN pg_type t ON t.oid = c.tipo"
-              " WHERE t.typtype = 'd')"
-              " SELECT DISTINCT ON (c.columna) c.columna, t.typname, t.typnamespace = 'pg_catalog'::regnamespace"
-              " FROM cadena c JOIN pg_type t ON t.oid = c.tipo WHERE c.paso > 0"
+              " SELECT c.columna, t.typbasetype, c.paso OPERATOR(pg_catalog.+) 1 FROM cadena c"
+              " JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) c.tipo"
+              " WHERE t.typtype OPERATOR(pg_catalog.=) 'd')"
+              " SELECT DISTINCT ON (c.columna) c.columna, t.typname,"
+              " t.typnamespace OPERATOR(pg_catalog.=) 'pg_catalog'::pg_catalog.regnamespace"
+              " FROM cadena c JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) c.tipo"
+              " WHERE c.paso OPERATOR(pg_catalog.>) 0"
               " ORDER BY c.columna, c.paso DESC"_s);
     q.addBindValue(oid);
     if (!q.exec())
@@ -67,11 +71,12 @@ void leerDominios(QSqlDatabase db, quint32 oid, QList<ColumnaHoja> &columnas)
 bool leerPuedeExportar(QSqlDatabase db, quint32 oid)
 {
     QSqlQuery existe(db);
-    if (!existe.exec(u"SELECT to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !existe.next()
+    if (!existe.exec(u"SELECT pg_catalog.to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s)
+        || !existe.next()
         || !existe.value(0).toBool())
         return false;
     QSqlQuery q(db);
-    q.prepare(u"SELECT ulmavera.puedo_exportar(?::oid::regclass)"_s);
+    q.prepare(u"SELECT ulmavera.puedo_exportar(?::pg_catalog.oid::pg_catalog.regclass)"_s);
     q.addBindValue(oid);
     return q.exec() && q.next() && q.value(0).toBool();
 }
@@ -85,11 +90,14 @@ QHash<QString, QVariantList> leerOpciones(QSqlDatabase db, bool enLocal, quint32
     QList<Referencia> referencias;
     {
         QSqlQuery q(db);
-        q.prepare(u"SELECT a.attname, nf.nspname, cf.relname, af.attname FROM pg_constraint k "
-                  "JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = k.conkey[1] "
-                  "JOIN pg_class cf ON cf.oid = k.confrelid JOIN pg_namespace nf ON nf.oid = cf.relnamespace "
-                  "JOIN pg_attribute af ON af.attrelid = k.confrelid AND af.attnum = k.confkey[1] "
-                  "WHERE k.conrelid = ? AND k.contype = 'f'"_s);
+        q.prepare(u"SELECT a.attname, nf.nspname, cf.relname, af.attname FROM pg_catalog.pg_constraint k "
+                  "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) k.conrelid "
+                  "AND a.attnum OPERATOR(pg_catalog.=) k.conkey[1] "
+                  "JOIN pg_catalog.pg_class cf ON cf.oid OPERATOR(pg_catalog.=) k.confrelid "
+                  "JOIN pg_catalog.pg_namespace nf ON nf.oid OPERATOR(pg_catalog.=) cf.relnamespace "
+                  "JOIN pg_catalog.pg_attribute af ON af.attrelid OPERATOR(pg_catalog.=) k.confrelid "
+                  "AND af.attnum OPERATOR(pg_catalog.=) k.confkey[1] "
+                  "WHERE k.conrelid OPERATOR(pg_catalog.=) ? AND k.contype OPERATOR(pg_catalog.=) 'f'"_s);
         q.addBindValue(oid);
         if (!q.exec())
             return {};
@@ -141,9 +149,11 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
     quint32 oid = 0;
     {
         QSqlQuery q(db);
-        q.prepare(u"SELECT c.oid, has_table_privilege(c.oid, 'INSERT'), "_s + condicionTablaDeLaSuite()
-                  + u" FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                    "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r','p')"_s);
+        q.prepare(u"SELECT c.oid, pg_catalog.has_table_privilege(c.oid, 'INSERT'), "_s + condicionTablaDeLaSuite()
+                  + u" FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                    "ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+                    "WHERE n.nspname OPERATOR(pg_catalog.=) ? AND c.relname OPERATOR(pg_catalog.=) ? "
+                    "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s);
         q.addBindValue(r->esquema);
         q.addBindValue(r->nombre);
         if (!q.exec() || !q.next()) {
@@ -163,14 +173,20 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
     QSqlQuery q(db);
     // A type of another schema keeps its schema in its name, so that one
     // called numeric or timestamptz is "otro" here, never a number or a time.
-    q.prepare(u"SELECT a.attname, CASE WHEN t.typnamespace = 'pg_catalog'::regnamespace THEN t.typname::text "
-              "ELSE t.typnamespace::regnamespace::text || '.' || t.typname END, "
-              "a.attidentity <> '' OR a.attgenerated <> '', "
-              "coalesce(col_description(a.attrelid, a.attnum), '') = 'ulmavera:solo-ad', "
-              "coalesce((SELECT k.n FROM pg_index i, unnest(i.indkey) WITH ORDINALITY AS k(att, n) "
-              "WHERE i.indrelid = a.attrelid AND i.indisprimary AND k.att = a.attnum), 0) "
-              "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
-              "WHERE a.attrelid = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"_s);
+    q.prepare(u"SELECT a.attname, CASE WHEN t.typnamespace OPERATOR(pg_catalog.=) "
+              "'pg_catalog'::pg_catalog.regnamespace THEN t.typname::pg_catalog.text "
+              "ELSE t.typnamespace::pg_catalog.regnamespace::pg_catalog.text OPERATOR(pg_catalog.||) '.' "
+              "OPERATOR(pg_catalog.||) t.typname::pg_catalog.text END, "
+              "a.attidentity OPERATOR(pg_catalog.<>) '' OR a.attgenerated OPERATOR(pg_catalog.<>) '', "
+              "coalesce(pg_catalog.col_description(a.attrelid, a.attnum), '') "
+              "OPERATOR(pg_catalog.=) 'ulmavera:solo-ad', "
+              "coalesce((SELECT k.n FROM pg_catalog.pg_index i, "
+              "pg_catalog.unnest(i.indkey) WITH ORDINALITY AS k(att, n) "
+              "WHERE i.indrelid OPERATOR(pg_catalog.=) a.attrelid AND i.indisprimary "
+              "AND k.att OPERATOR(pg_catalog.=) a.attnum), 0) "
+              "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) a.atttypid "
+              "WHERE a.attrelid OPERATOR(pg_catalog.=) ? AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
+              "ORDER BY a.attnum"_s);
     q.addBindValue(oid);
     if (!q.exec()) {
         r->mensaje = ModeloHoja::textoError(q.lastError(), db);

@@ -18,6 +18,7 @@
 #include "hoja/correrExportacion.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -307,6 +308,56 @@ private Q_SLOTS:
         QVERIFY2(!resultado.isEmpty(), "la tabla se leyó con lo que el departamento agregó");
         if (cambio == kEstadistica && camino != u"hoja, opciones de una llave"_s)
             QVERIFY2(resultado.contains(textoReglasAbrir()), qPrintable(resultado));
+    }
+
+    // Look-alikes of the catalogue's functions and operators where the
+    // reader's path reaches (public, or a schema named as its login): no
+    // road's look-ups before the read, nor its judgement, call any of them,
+    // and the table is read as before.
+    void parecidasEnLaRuta_data()
+    {
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<QString>("quien");
+        QTest::addColumn<bool>("suyo");
+        for (const QString &camino : {u"tablero"_s, u"exportación"_s, u"hoja, abrir"_s,
+                                      u"hoja, opciones de una llave"_s}) {
+            for (const QString &quien : {u"administrador"_s, u"capitán"_s}) {
+                for (const bool suyo : {false, true}) {
+                    QTest::addRow("%s, %s, %s", qPrintable(camino), qPrintable(quien),
+                                  suyo ? "esquema con su nombre" : "public")
+                        << camino << quien << suyo;
+                }
+            }
+        }
+    }
+
+    void parecidasEnLaRuta()
+    {
+        QFETCH(QString, camino);
+        QFETCH(QString, quien);
+        QFETCH(bool, suyo);
+        const QString login = cuenta(quien);
+        const auto quitar = qScopeGuard([&] { m_taller->quitarParecidas(login, suyo); });
+        QVERIFY(m_taller->ponerParecidas(login, suyo));
+        QCOMPARE(m_taller->huellas(), QString());
+        QString resultado;
+        if (camino == u"tablero"_s || camino == u"exportación"_s) {
+            const ConexionPasajera conexion(m_taller->abrirComo(login).connectionName());
+            QSqlDatabase db = QSqlDatabase::database(conexion.nombre(), false);
+            QVERIFY(db.isOpen());
+            resultado = camino == u"tablero"_s ? leerTablero(db, {u"taller.t"_s}) : exportar(db);
+            QCOMPARE(m_taller->huellas(), QString());
+        } else {
+            auto h = hoja(quien);
+            const bool opciones = camino == u"hoja, opciones de una llave"_s;
+            const bool leida = abrirYEsperar(h, opciones ? u"taller.usa_t"_s : u"taller.t"_s);
+            QCOMPARE(m_taller->huellas(), QString());
+            resultado = leida ? QString() : h->mensaje();
+            if (leida && opciones && h->columnasHoja().value(1).opciones.isEmpty())
+                resultado = u"sin opciones"_s;
+            h.reset();
+        }
+        QCOMPARE(resultado, QString());
     }
 };
 

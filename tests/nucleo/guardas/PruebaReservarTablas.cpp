@@ -317,6 +317,52 @@ private slots:
         QCOMPARE(m_taller->huellas(), QString());
     }
 
+    // A department that may create in a schema on the reader's path: public,
+    // where a plant gave it CREATE, or one named as the reader's login (the
+    // path's "$user"), which it owns. The judgement runs as the reader, so
+    // nothing in it may reach those look-alikes: it answers as before and
+    // none of them ran.
+    void parecidasEnLaRuta_data()
+    {
+        QTest::addColumn<QString>("cuenta");
+        QTest::addColumn<bool>("suyo");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QString>("esperado");
+        for (const QString &quien : {u"administrador"_s, u"capitán"_s}) {
+            for (const bool suyo : {false, true}) {
+                const char *esquema = suyo ? "esquema con su nombre" : "public";
+                QTest::addRow("%s, %s, trampa", qPrintable(quien), esquema)
+                    << quien << suyo << u"taller.con_estadistica"_s << textoReglasAbrir();
+                QTest::addRow("%s, %s, tabla sana del departamento", qPrintable(quien), esquema)
+                    << quien << suyo << u"taller.sana"_s << QString();
+                QTest::addRow("%s, %s, tabla de la planta", qPrintable(quien), esquema)
+                    << quien << suyo << u"scada.nomina"_s << QString();
+            }
+        }
+    }
+
+    void parecidasEnLaRuta()
+    {
+        QFETCH(QString, cuenta);
+        QFETCH(bool, suyo);
+        QFETCH(QString, tabla);
+        QFETCH(QString, esperado);
+        const QString login = this->cuenta(cuenta);
+        const auto quitar = qScopeGuard([&] { m_taller->quitarParecidas(login, suyo); });
+        QVERIFY(m_taller->ponerParecidas(login, suyo));
+        QCOMPARE(m_taller->huellas(), QString());
+        // A new session, which prepares the judgement with the look-alikes
+        // there; closed on every path, since a trap's advisory lock is the
+        // session's and outlives the rollback of its lines.
+        QSqlDatabase db = m_taller->abrirComo(login);
+        const auto cerrar = qScopeGuard([&] { db.close(); });
+        QVERIFY(db.isOpen());
+        QVERIFY(db.transaction());
+        QCOMPARE(reservarTablas(db, {tabla}, UsoTablas::Leer).error, esperado);
+        db.rollback();
+        QCOMPARE(m_taller->huellas(), QString());
+    }
+
     // The table a plant function written with BEGIN ATOMIC reads is held
     // like a table a view reads, by the administrator itself and for the
     // captain through the company base.

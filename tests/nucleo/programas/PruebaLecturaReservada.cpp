@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -277,6 +278,50 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(leer(fuente, lectura, tabla, &error), qPrintable(error));
         QCOMPARE(error, QString());
+    }
+
+    // Look-alikes of the catalogue's functions and operators where the
+    // reader's path reaches (public, or a schema named as its login): the
+    // engine's look-ups and the judgement call none of them, and read as
+    // before.
+    void parecidasEnLaRuta_data()
+    {
+        QTest::addColumn<QString>("quien");
+        QTest::addColumn<bool>("suyo");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<bool>("lee");
+        for (const QString &quien : {u"admin"_s, u"capitan"_s}) {
+            for (const bool suyo : {false, true}) {
+                const char *esquema = suyo ? "esquema con su nombre" : "public";
+                QTest::addRow("%s, %s, trampa", qPrintable(quien), esquema)
+                    << quien << suyo << u"taller.con_estadistica"_s << false;
+                QTest::addRow("%s, %s, tabla sana del departamento", qPrintable(quien), esquema)
+                    << quien << suyo << u"taller.minusculas"_s << true;
+                QTest::addRow("%s, %s, check con código de la planta", qPrintable(quien), esquema)
+                    << quien << suyo << u"taller.positivos"_s << true;
+            }
+        }
+    }
+
+    void parecidasEnLaRuta()
+    {
+        QFETCH(QString, quien);
+        QFETCH(bool, suyo);
+        QFETCH(QString, tabla);
+        QFETCH(bool, lee);
+        const QString login = cuenta(quien);
+        const auto quitar = qScopeGuard([&] { m_taller->quitarParecidas(login, suyo); });
+        QVERIFY(m_taller->ponerParecidas(login, suyo));
+        QCOMPARE(m_taller->huellas(), QString());
+        QString error;
+        {
+            const auto l = lector(quien);
+            FuentePostgres fuente(l->db.connectionName());
+            QCOMPARE(leer(fuente, u"fila"_s, tabla, &error), lee);
+            QCOMPARE(fuente.columnasDeTabla(tabla, &error).isEmpty(), !lee);
+            QCOMPARE(m_taller->huellas(), QString());
+        }
+        QCOMPARE(error.isEmpty(), lee);
     }
 
     // Between the lock and the judgement the department cannot change the
