@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <thread>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void aperturaRechazada_data();
     void aperturaRechazada();
     void permisosCortados();
+    void catalogoCortado();
     void estadoEmpresaLaSigue();
 
 private:
@@ -150,6 +153,23 @@ void PruebaConexionCaida::permisosCortados()
     QCOMPARE(permisos.guardar(), false);
     QVERIFY2(permisos.mensaje().endsWith(textoConexionPerdida()), qPrintable(permisos.mensaje()));
     QVERIFY(permisos.hayCambios());
+}
+
+// Estructura's catalogue read is reset while it waits for a catalogue held
+// whole elsewhere: it says the connection went, in Spanish.
+void PruebaConexionCaida::catalogoCortado()
+{
+    const QString clave = m_base.claveSuperusuario();
+    CandadoPrueba candado(m_base.conexion(), clave, u"pg_catalog.pg_attrdef"_s, 60000);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    LectorEstructura lector(u"estructura_cortada"_s);
+    QSignalSpy fallo(&lector, &LectorEstructura::fallo);
+    std::thread hilo([&] { lector.leer(porProxy(u"postgres"_s), clave); });
+    QTRY_COMPARE_WITH_TIMEOUT(esperandoCandado(), 1, 20000);
+    m_proxy->cortar();
+    hilo.join();
+    QCOMPARE(fallo.size(), 1);
+    QCOMPARE(fallo.constFirst().at(0).toString(), textoConexionPerdida());
 }
 
 // The company stops answering under a session: its state says so, and once
