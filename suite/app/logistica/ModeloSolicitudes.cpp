@@ -1,6 +1,9 @@
 #include "ModeloSolicitudes.h"
 
 #include "ConexionBd.h"
+#include "MensajeServidor.h"
+#include "administracion/LecturaAparte.h"
+#include "guardasSql.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -57,21 +60,82 @@ QString nombreOrden(qlonglong id) { return u"SOL-%1"_s.arg(id, 4, 10, QChar(u'0'
 
 }  // namespace
 
+// One refresh, shared by its thread and the model.
+struct ModeloSolicitudes::Lectura : LecturaAparte
+{
+    bool tablas = false;
+    QVariantList lineas;
+    QVariantList solicitudes;
+
+    // On the thread. false when the list could not be read: both lists keep
+    // what they showed.
+    bool leer(const QSqlDatabase &db)
+    {
+        tablas = hayTablas(db);
+        if (!tablas)
+            return true;
+        {
+            QSqlQuery q(db);
+            if (q.exec(kLeerLineas)) {
+                while (q.next())
+                    lineas.append(q.value(0).toInt());
+            }
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(kLeerSolicitudes)) {
+            error = mensajeDelServidor(q.lastError(), db);
+            codigo = q.lastError().nativeErrorCode();
+            return false;
+        }
+        while (q.next()) {
+            const int cantidad = q.value(3).toInt();
+            const bool asignada = q.value(8).toBool();
+            const qlonglong avance = q.value(11).isNull() ? 0 : q.value(11).toLongLong();
+            const QString estado = estadoDe(q.value(7).toBool(), asignada, avance, cantidad, q.value(12));
+            solicitudes.append(QVariantMap{
+                {u"id"_s, q.value(0).toLongLong()},
+                {u"orden"_s, q.value(1).toString()},
+                {u"pieza"_s, q.value(2).toString()},
+                {u"cantidad"_s, cantidad},
+                {u"linea"_s, q.value(4).toInt()},
+                {u"fecha"_s, q.value(5).toDate().toString(u"dd/MM"_s)},
+                {u"turno"_s, q.value(6).toString()},
+                {u"estado"_s, estado},
+                {u"operador"_s, q.value(9).toString()},
+                {u"estacion"_s, q.value(10).toString()},
+                {u"avance"_s, std::min<qlonglong>(avance, cantidad)},
+            });
+        }
+        return true;
+    }
+};
+
 ModeloSolicitudes::ModeloSolicitudes(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"solicitudes_%1"_s.arg(++s_conexionesSolicitudes))
+    , m_temporizador(new QTimer(this))
+    , m_plazo(new QTimer(this))
 {
-    actualizar();
-    m_temporizador = new QTimer(this);
     m_temporizador->setInterval(10000);
     connect(m_temporizador, &QTimer::timeout, this, &ModeloSolicitudes::actualizar);
-    if (!rechazada)
-        m_temporizador->start();
+    // A refresh not back within the bound has a server or a link that
+    // stopped answering: the screen says so while the read goes on.
+    m_plazo->setSingleShot(true);
+    m_plazo->setInterval(kEsperaSentenciaMs);
+    connect(m_plazo, &QTimer::timeout, this, [this] { avisarLectura(textoSinServidor()); });
+    m_temporizador->start();
+    actualizar();
 }
 
-ModeloSolicitudes::~ModeloSolicitudes() { cerrarConexion(m_nombreConexion); }
+// Never waits for the server: the refresh let go ends on its own thread.
+ModeloSolicitudes::~ModeloSolicitudes()
+{
+    soltarLectura();
+    cerrarConexion(m_nombreConexion);
+}
 
 void ModeloSolicitudes::fijarMensaje(const QString &texto)
 {
@@ -106,8 +170,7 @@ bool ModeloSolicitudes::asegurarConexion()
     fijarMensaje(kSolicitudesSinConexion);
     if (esFalloDeAutenticacion(error)) {
         rechazada = true;
-        if (m_temporizador)
-            m_temporizador->stop();
+        m_temporizador->stop();
         Q_EMIT cuentaRechazada();
     }
     return false;
@@ -115,7 +178,11 @@ bool ModeloSolicitudes::asegurarConexion()
 
 bool ModeloSolicitudes::hayTablas()
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    return hayTablas(QSqlDatabase::database(m_nombreConexion, false));
+}
+
+bool ModeloSolicitudes::hayTablas(const QSqlDatabase &db)
+{
     for (const QString &tabla : {u"scada.estacion"_s, u"scada.solicitud"_s, u"scada.orden"_s}) {
         if (!existeTabla(db, tabla))
             return false;
@@ -123,70 +190,74 @@ bool ModeloSolicitudes::hayTablas()
     return true;
 }
 
+void ModeloSolicitudes::soltarLectura()
+{
+    cancelarAparte(m_lectura);
+    m_lectura.reset();
+    m_plazo->stop();
+}
+
 void ModeloSolicitudes::actualizar()
 {
-    if (!asegurarConexion())
+    // A newer refresh (after a change, say) makes the one in course
+    // worthless: it is let go, and this one reads on a connection of its own.
+    soltarLectura();
+    static std::atomic_int s_lecturas{0};
+    auto lectura = std::make_shared<Lectura>();
+    lectura->clave.tomar(m_contrasena ? m_contrasena() : QString());
+    m_lectura = lectura;
+    const QString nombre = u"%1_aparte_%2"_s.arg(m_nombreConexion).arg(++s_lecturas);
+    const auto cuerpo = [lectura, conexion = m_conexion, nombre] {
+        lectura->correr(conexion, nombre, [&](const QSqlDatabase &db) { return lectura->leer(db); });
+    };
+    lanzarAparte(u"solicitudesAparte"_s, lectura, cuerpo, this, [this, lectura] {
+        if (m_lectura != lectura)
+            return;
+        m_lectura.reset();
+        m_plazo->stop();
+        tomarLectura(*lectura);
+    });
+    m_plazo->start();
+}
+
+void ModeloSolicitudes::avisarLectura(const QString &texto)
+{
+    m_avisoLectura = texto;
+    fijarMensaje(texto);
+}
+
+void ModeloSolicitudes::tomarLectura(const Lectura &lectura)
+{
+    if (!lectura.conectada) {
+        avisarLectura(kSolicitudesSinConexion);
+        if (esFalloDeAutenticacion(lectura.errorApertura)) {
+            rechazada = true;
+            m_temporizador->stop();
+            Q_EMIT cuentaRechazada();
+        }
         return;
-    const bool tablas = hayTablas();
-    fijarSinDatos(!tablas);
-    if (!tablas) {
+    }
+    if (!lectura.bien) {
+        // A table held elsewhere or a statement past its bound says so; any
+        // other failure reads as the base gone. Both lists keep what they
+        // showed.
+        avisarLectura(textoEspera(lectura.codigo).isEmpty() ? kSolicitudesSinConexion : lectura.error);
+        return;
+    }
+    if (m_mensaje == kSolicitudesSinConexion || (!m_avisoLectura.isEmpty() && m_mensaje == m_avisoLectura))
+        fijarMensaje(QString());
+    m_avisoLectura.clear();
+    fijarSinDatos(!lectura.tablas);
+    if (!lectura.tablas) {
         if (!m_solicitudes.isEmpty() || !m_lineas.isEmpty()) {
             m_solicitudes.clear();
             m_lineas.clear();
             Q_EMIT solicitudesChanged();
         }
-        if (m_mensaje == kSolicitudesSinConexion)
-            fijarMensaje(QString());
         return;
     }
-
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    QVariantList lineas;
-    {
-        QSqlQuery q(db);
-        if (q.exec(kLeerLineas)) {
-            while (q.next())
-                lineas.append(q.value(0).toInt());
-        }
-    }
-
-    QVariantList solicitudes;
-    bool leida = false;
-    {
-        QSqlQuery q(db);
-        leida = q.exec(kLeerSolicitudes);
-        while (leida && q.next()) {
-            const int cantidad = q.value(3).toInt();
-            const bool asignada = q.value(8).toBool();
-            const qlonglong avance = q.value(11).isNull() ? 0 : q.value(11).toLongLong();
-            const QString estado = estadoDe(q.value(7).toBool(), asignada, avance, cantidad, q.value(12));
-            solicitudes.append(QVariantMap{
-                {u"id"_s, q.value(0).toLongLong()},
-                {u"orden"_s, q.value(1).toString()},
-                {u"pieza"_s, q.value(2).toString()},
-                {u"cantidad"_s, cantidad},
-                {u"linea"_s, q.value(4).toInt()},
-                {u"fecha"_s, q.value(5).toDate().toString(u"dd/MM"_s)},
-                {u"turno"_s, q.value(6).toString()},
-                {u"estado"_s, estado},
-                {u"operador"_s, q.value(9).toString()},
-                {u"estacion"_s, q.value(10).toString()},
-                {u"avance"_s, std::min<qlonglong>(avance, cantidad)},
-            });
-        }
-    }
-    if (!leida) {
-        // A connection that died stays "open" for the driver: drop it so that
-        // the next refresh connects again. Both lists keep what they showed.
-        db.close();
-        fijarMensaje(kSolicitudesSinConexion);
-        return;
-    }
-
-    m_solicitudes = solicitudes;
-    m_lineas = lineas;
-    if (m_mensaje == kSolicitudesSinConexion)
-        fijarMensaje(QString());
+    m_solicitudes = lectura.solicitudes;
+    m_lineas = lectura.lineas;
     Q_EMIT solicitudesChanged();
 }
 
@@ -224,10 +295,14 @@ bool ModeloSolicitudes::fallar(const QString &texto)
 bool ModeloSolicitudes::bloquearSolicitud(qlonglong id, QString *orden)
 {
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    q.prepare(kBloquear);
-    q.addBindValue(id);
-    if (!q.exec() || !q.next()) {
-        fijarMensaje(u"No se encontró la solicitud"_s);
+    // A table held elsewhere stops the statement's preparation already.
+    const bool preparada = q.prepare(kBloquear);
+    if (preparada)
+        q.addBindValue(id);
+    if (!preparada || !q.exec() || !q.next()) {
+        // A row held elsewhere past the bound is not a missing request.
+        const QString espera = textoEspera(q.lastError().nativeErrorCode());
+        fijarMensaje(espera.isEmpty() ? u"No se encontró la solicitud"_s : espera);
         return false;
     }
     if (q.value(1).isNull() || !q.value(1).toBool()) {

@@ -8,14 +8,19 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+
+class QSqlDatabase;
 class QSqlQuery;
 class QTimer;
 
 // The production requests: pieces the office needs now, sent to the shop-floor
 // TV without touching the applied plan. Each one is a row of scada.solicitud
-// with an order of its own ("SOL-0007"). Read at once and every 10 s, created,
-// changed and cancelled on the model's own connection; the captain assigns
-// them on the TV board, never here.
+// with an order of its own ("SOL-0007"). Read at once and every 10 s on a
+// thread of its own, so that a table held elsewhere or a link that stops
+// answering never stops the window; created, changed and cancelled on the
+// model's own connection; the captain assigns them on the TV board, never
+// here.
 class ModeloSolicitudes : public QObject
 {
     Q_OBJECT
@@ -36,6 +41,8 @@ public:
     QString mensaje() const { return m_mensaje; }
     bool sinDatos() const { return m_sinDatos; }
     const QString &nombreConexion() const { return m_nombreConexion; }
+    // Whether a refresh is still reading.
+    bool leyendo() const { return m_lectura != nullptr; }
 
     Q_INVOKABLE bool crear(const QString &pieza, int cantidad, int linea);
     Q_INVOKABLE bool editar(qlonglong id, const QString &pieza, int cantidad, int linea);
@@ -55,11 +62,17 @@ Q_SIGNALS:
     void cuentaRechazada();
 
 private:
+    struct Lectura;
+    void soltarLectura();
+    void tomarLectura(const Lectura &lectura);
+    // Shows a refresh's failure; the next good refresh clears it.
+    void avisarLectura(const QString &texto);
     void fijarMensaje(const QString &texto);
     // True, with the refusal as the message, while writes are blocked.
     bool avisarBloqueo();
     bool asegurarConexion();
     bool hayTablas();
+    static bool hayTablas(const QSqlDatabase &db);
     bool validar(const QString &pieza, int cantidad, int linea);
     // Inside the caller's transaction: locks the request's row and says
     // whether it may still be changed, giving its order's name.
@@ -85,4 +98,8 @@ private:
     QString m_mensaje;
     bool m_sinDatos = false;
     QTimer *m_temporizador = nullptr;
+    // Fires when the refresh in course is not back within the bound.
+    QTimer *m_plazo = nullptr;
+    std::shared_ptr<Lectura> m_lectura;
+    QString m_avisoLectura;
 };

@@ -1,6 +1,9 @@
 #include "ConexionBd.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "ProxyDetenible.h"
+#include "guardasSql.h"
 #include "logistica/ModeloSolicitudes.h"
 
 #include <QElapsedTimer>
@@ -55,10 +58,30 @@ struct Planta
         return bd;
     }
 
-    std::unique_ptr<ModeloSolicitudes> modelo(const QString &contrasena = {})
+    // Its first refresh already read.
+    std::unique_ptr<ModeloSolicitudes> modelo(const QString &contrasena = {}, const ProxyDetenible *enlace = nullptr)
     {
         const QString clave = contrasena.isEmpty() ? base.claveRoles() : contrasena;
-        return std::make_unique<ModeloSolicitudes>(conexion(), [clave] { return clave; });
+        const ConexionBd c = enlace ? enlace->por(conexion()) : conexion();
+        auto m = std::make_unique<ModeloSolicitudes>(c, [clave] { return clave; });
+        if (!leida(*m))
+            qWarning("La primera lectura no volvió");
+        return m;
+    }
+
+    // A refresh reads on a thread of its own: its answer comes in a later turn.
+    static bool leida(const ModeloSolicitudes &m)
+    {
+        return QTest::qWaitFor([&m] { return !m.leyendo(); }, 3 * kEsperaSentenciaMs);
+    }
+
+    // The account's statements that wait for a lock now; -1 when unknown.
+    int esperandoCandado()
+    {
+        const auto r = BaseEmpresa::consultar(
+            base.superusuario(),
+            u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s, {cuenta});
+        return r.ok ? r.valor.toInt() : -1;
     }
 
     QVariant valor(const QString &sql)
@@ -143,6 +166,9 @@ private Q_SLOTS:
     void listaNoLeida();
     void mensajeRepetido();
     void cuentaRechazada();
+    void refrescoConTablaRetenida();
+    void refrescoConEnlaceDetenido();
+    void cambioConTablaRetenida();
 };
 
 void PruebaModeloSolicitudes::validar_data()
@@ -207,6 +233,7 @@ void PruebaModeloSolicitudes::crear()
 
     QSignalSpy cambios(m.get(), &ModeloSolicitudes::solicitudesChanged);
     QVERIFY(m->crear(u"  Brida especial "_s, 25, 2));
+    QVERIFY(Planta::leida(*m));
     QCOMPARE(m->mensaje(), u"Se mandó a la TV: %1"_s.arg(orden));
     QCOMPARE(cambios.count(), 1);
     QCOMPARE(p.valor(u"SELECT string_agg(concat_ws('|', orden, pieza, meta, linea, proceso, origen), ',') "
@@ -333,6 +360,7 @@ void PruebaModeloSolicitudes::editar()
     QVERIFY(p.base.ejecutar(u"UPDATE scada.ajuste SET valor = '2025-03-08 15:00' WHERE clave = 'hora_fija'"_s));
     auto m = p.modelo();
     QVERIFY(m->editar(1, u" Tapa grande "_s, 30, 2));
+    QVERIFY(Planta::leida(*m));
     QCOMPARE(m->mensaje(), u"Solicitud cambiada"_s);
     // The request keeps when it was asked; the piece lives in the order.
     QCOMPARE(p.valor(u"SELECT concat_ws('|', cantidad, linea, fecha, turno) FROM scada.solicitud"_s).toString(),
@@ -354,6 +382,7 @@ void PruebaModeloSolicitudes::cancelar()
     QVERIFY(p.sembrarSolicitud());
     auto m = p.modelo();
     QVERIFY(m->cancelar(1));
+    QVERIFY(Planta::leida(*m));
     QCOMPARE(m->mensaje(), u"Solicitud cancelada"_s);
     QCOMPARE(primera(*m).value(u"estado"_s).toString(), u"cancelada"_s);
     QCOMPARE(p.valor(u"SELECT count(*) FROM scada.orden WHERE orden = 'SOL-0001'"_s).toInt(), 1);
@@ -499,12 +528,14 @@ void PruebaModeloSolicitudes::sinTablas()
     QSignalSpy cambios(m.get(), &ModeloSolicitudes::solicitudesChanged);
     QSignalSpy sinDatos(m.get(), &ModeloSolicitudes::sinDatosChanged);
     m->actualizar();
+    QVERIFY(Planta::leida(*m));
     QVERIFY(m->sinDatos());
     QVERIFY(m->solicitudes().isEmpty());
     QVERIFY(m->lineas().isEmpty());
     QCOMPARE(cambios.count(), 1);
     QCOMPARE(sinDatos.count(), 1);
     m->actualizar();
+    QVERIFY(Planta::leida(*m));
     QCOMPARE(cambios.count(), 1);
     QCOMPARE(sinDatos.count(), 1);
 
@@ -524,6 +555,7 @@ void PruebaModeloSolicitudes::listaNoLeida()
 
     QVERIFY(p.base.ejecutar(u"ALTER FUNCTION scada.avance_solicitud(bigint) RENAME TO avance_fuera"_s));
     m->actualizar();
+    QVERIFY(Planta::leida(*m));
     QCOMPARE(m->mensaje(), u"Sin conexión a la base"_s);
     QCOMPARE(m->solicitudes().size(), 1);
     QCOMPARE(m->lineas(), (QVariantList{1, 2}));
@@ -531,6 +563,7 @@ void PruebaModeloSolicitudes::listaNoLeida()
     // The connection was dropped; the next refresh opens a new one and clears the notice.
     QVERIFY(p.base.ejecutar(u"ALTER FUNCTION scada.avance_fuera(bigint) RENAME TO avance_solicitud"_s));
     m->actualizar();
+    QVERIFY(Planta::leida(*m));
     QCOMPARE(m->mensaje(), QString());
     QCOMPARE(m->solicitudes().size(), 1);
 }
@@ -561,9 +594,98 @@ void PruebaModeloSolicitudes::cuentaRechazada()
     ConexionBd lejos = p.conexion();
     lejos.puerto = 1;
     ModeloSolicitudes inalcanzable(lejos, {});
+    QVERIFY(Planta::leida(inalcanzable));
     QVERIFY(!inalcanzable.rechazada);
     QCOMPARE(inalcanzable.mensaje(), u"Sin conexión a la base"_s);
     QVERIFY(inalcanzable.findChild<QTimer *>()->isActive());
+}
+
+// Another session holds the requests' table: the window's thread is free
+// while the refresh waits on the server (it is seen waiting there while this
+// thread turns), the screen says why within the bound, and the lists stay.
+void PruebaModeloSolicitudes::refrescoConTablaRetenida()
+{
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    QVERIFY(p.sembrarSolicitud());
+    auto m = p.modelo();
+    const QVariantList antes = m->solicitudes();
+    QCOMPARE(antes.size(), 1);
+    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.solicitud"_s,
+                          3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy cambios(m.get(), &ModeloSolicitudes::solicitudesChanged);
+    m->actualizar();
+    QVERIFY(m->leyendo());
+    QTRY_VERIFY(p.esperandoCandado() > 0);
+    QVERIFY(Planta::leida(*m));
+    QVERIFY(!candado.cancelo());
+    QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
+    QCOMPARE(cambios.count(), 0);
+    QCOMPARE(m->solicitudes(), antes);
+    QCOMPARE(m->lineas(), (QVariantList{1, 2}));
+
+    candado.soltar();
+    m->actualizar();
+    QVERIFY(Planta::leida(*m));
+    QCOMPARE(m->mensaje(), QString());
+    QCOMPARE(m->solicitudes(), antes);
+}
+
+// The network stops carrying data while a refresh waits for its answer (a
+// lock held elsewhere keeps it there until the link is stopped): no error
+// nor server bound reaches the read. The window's thread keeps turning (the
+// model's own timer on it tells the silent server within the bound), the
+// lists stay, and the read ends once the link carries again.
+void PruebaModeloSolicitudes::refrescoConEnlaceDetenido()
+{
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    QVERIFY(p.sembrarSolicitud());
+    const ConexionBd servidor = p.base.conexion();
+    ProxyDetenible enlace(servidor.host, servidor.puerto);
+    QVERIFY(enlace.puerto() > 0);
+    auto m = p.modelo({}, &enlace);
+    const QVariantList antes = m->solicitudes();
+    QCOMPARE(antes.size(), 1);
+
+    CandadoPrueba candado(servidor, p.base.claveSuperusuario(), u"scada.solicitud"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy mensajes(m.get(), &ModeloSolicitudes::mensajeChanged);
+    m->actualizar();
+    QTRY_VERIFY(p.esperandoCandado() > 0);
+    enlace.detener();
+    candado.soltar();
+    QVERIFY(mensajes.wait(2 * kEsperaSentenciaMs));
+    QCOMPARE(m->mensaje(), u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s);
+    QVERIFY(m->leyendo());
+    QCOMPARE(m->solicitudes(), antes);
+
+    enlace.seguir();
+    QVERIFY(Planta::leida(*m));
+    QCOMPARE(m->mensaje(), QString());
+    QCOMPARE(m->solicitudes(), antes);
+}
+
+// A change the person asks for still runs on the window's connection, and
+// gives up within that connection's bound when the request's table is held
+// elsewhere, saying so; nothing is written.
+void PruebaModeloSolicitudes::cambioConTablaRetenida()
+{
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    QVERIFY(p.sembrarSolicitud());
+    auto m = p.modelo();
+    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.solicitud"_s,
+                          3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QVERIFY(!m->editar(1, u"Tapa"_s, 20, 1));
+    QVERIFY(!candado.cancelo());
+    // The lock's wait or the statement's, whichever gives up first.
+    QVERIFY2(m->mensaje() == textoEspera(u"55P03"_s) || m->mensaje() == textoEspera(u"57014"_s),
+             qPrintable(m->mensaje()));
+    candado.soltar();
+    QCOMPARE(p.valor(u"SELECT cantidad FROM scada.solicitud WHERE id = 1"_s).toInt(), 10);
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloSolicitudes)
