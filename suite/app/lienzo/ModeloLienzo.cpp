@@ -3,6 +3,7 @@
 #include "MensajeServidor.h"
 #include "catalogo.h"
 #include "grafoPrograma.h"
+#include "guardasSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,10 +20,6 @@ namespace {
 std::atomic_int s_conexionesLienzo{0};
 
 constexpr int intervaloRecalculo = 10000;
-// A base that cannot be reached costs a connect time-out per attempt; spacing
-// the attempts keeps the timer and the user's clicks from queueing them.
-constexpr int esperaReintentoS = 10;
-
 } // namespace
 
 QString ModeloLienzo::textoSinConexion()
@@ -37,8 +34,14 @@ ModeloLienzo::ModeloLienzo(const ConexionBd &conexion, const QString &contrasena
     , m_nombreConexion(u"lienzo_%1"_s.arg(++s_conexionesLienzo))
     , m_grafo(grafoVacio())
     , m_temporizador(new QTimer(this))
+    , m_plazoRecalculo(new QTimer(this))
 {
     m_contrasena.fijar(contrasena);
+    // A recalculation not back within the bound has a server or a link that
+    // stopped answering: the canvas says so while the read goes on.
+    m_plazoRecalculo->setSingleShot(true);
+    m_plazoRecalculo->setInterval(kEsperaSentenciaMs);
+    connect(m_plazoRecalculo, &QTimer::timeout, this, [this] { avisarRecalculo(textoSinServidor()); });
     m_temporizador->setInterval(intervaloRecalculo);
     // Through the virtual table: the Laboratorio's model evaluates nothing here.
     connect(m_temporizador, &QTimer::timeout, this, [this] { recalcular(); });
@@ -50,6 +53,8 @@ ModeloLienzo::ModeloLienzo(const ConexionBd &conexion, const QString &contrasena
 
 ModeloLienzo::~ModeloLienzo()
 {
+    // Never waits for the server: the read let go ends on its own thread.
+    soltarRecalculo();
     if (QSqlDatabase::contains(m_nombreConexion)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);

@@ -17,9 +17,11 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class QSqlError;
 class QTimer;
+struct EvaluacionPrograma;
 
 // The block canvas of the assignment plans: one plan open as a program graph,
 // re-evaluated every 10 s against the company tables, with an offline copy for
@@ -77,6 +79,9 @@ public:
     QString mensaje() const { return m_mensaje; }
     bool sinDatos() const { return m_sinDatos; }
     bool editable() const { return m_editable; }
+
+    // Whether a recalculation is still reading.
+    bool recalculando() const { return m_recalculo != nullptr; }
 
     // The open document itself, for the session and the tests.
     const QJsonObject &grafo() const { return m_grafo; }
@@ -161,6 +166,10 @@ protected:
 
     // Opens the connection when needed; at most one attempt every 10 s.
     bool conectado(bool avisar);
+    // A base that cannot be reached costs a connect time-out per attempt;
+    // spacing the attempts keeps the timer and the user's clicks from
+    // queueing them.
+    static constexpr int esperaReintentoS = 10;
     void fijarMensaje(const QString &texto);
     // True, with the refusal as the message, while the model is read-only.
     bool avisarSoloLectura();
@@ -199,6 +208,15 @@ protected:
     QString m_errorTv;
 
 private:
+    struct Recalculo;
+    // The recalculation reads on a thread of its own; its answer is taken
+    // here, unless a newer one replaced it meanwhile.
+    void lanzarRecalculo();
+    void tomarRecalculo(const Recalculo &recalculo);
+    void publicarResultados(const EvaluacionPrograma &evaluacion);
+    void soltarRecalculo();
+    void avisarRecalculo(const QString &texto);
+
     QJsonObject buscarNodo(const QString &id) const;
     void reemplazarNodo(const QJsonObject &nodo);
     void apilarDeshacer();
@@ -217,4 +235,9 @@ private:
     QString m_mensaje;
     QString m_aplicadaEn;
     bool m_sinDatos = false;
+    std::shared_ptr<Recalculo> m_recalculo;
+    // Fires when the recalculation in course is not back within the bound.
+    QTimer *m_plazoRecalculo;
+    // The last failure a recalculation showed: the next good one clears it.
+    QString m_avisoRecalculo;
 };

@@ -1,7 +1,9 @@
 #include "ModeloLienzo.h"
 
 #include "FuentePostgres.h"
+#include "MensajeServidor.h"
 #include "Permisos.h"
+#include "administracion/LecturaAparte.h"
 #include "catalogo.h"
 #include "evaluacion.h"
 #include "grafoPrograma.h"
@@ -11,6 +13,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
+
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -85,28 +90,112 @@ bool ModeloLienzo::conexionPerdida() const
     return !QSqlDatabase::database(m_nombreConexion, false).isOpen();
 }
 
+// One recalculation, shared by its thread and the model.
+struct ModeloLienzo::Recalculo : LecturaAparte
+{
+    EvaluacionPrograma evaluacion;
+    // The read's connection died under the evaluation.
+    bool perdida = false;
+};
+
 void ModeloLienzo::recalcular()
 {
-    if (!conectado(true))
-        return;
-    FuentePostgres fuente(m_nombreConexion);
-    const EvaluacionPrograma e = evaluarPrograma(m_grafo, m_planeacionId, ahora(), fuente, m_turno);
-    // A connection that died under the evaluation reads as a base without
-    // shift table: its results would be errors of nothing but the connection.
-    const bool perdida = conexionPerdida();
-    if (!e.errorFuente.isEmpty() || perdida) {
-        const QString texto = mensajePermiso(e.errorFuente, u"mostrar cosas en el Tablero"_s, QString());
-        if (!perdida && texto != e.errorFuente) {
-            fijarMensaje(texto);
-            return;
-        }
-        // Closing it lets the next connection check open it again.
-        QSqlDatabase::database(m_nombreConexion, false).close();
+    if (m_reintentoDesde.isValid() && QDateTime::currentDateTime() < m_reintentoDesde) {
         fijarMensaje(textoSinConexion());
         return;
     }
-    if (mensaje() == textoSinConexion())
+    // Only an open connection is checked here, which asks nothing of the
+    // server; a closed one is opened again once the read apart has found
+    // the base answering, so a link that stopped never holds the window.
+    if (!conexionPerdida() && !conectado(true))
+        return;
+    lanzarRecalculo();
+}
+
+void ModeloLienzo::soltarRecalculo()
+{
+    cancelarAparte(m_recalculo);
+    m_recalculo.reset();
+    m_plazoRecalculo->stop();
+}
+
+void ModeloLienzo::lanzarRecalculo()
+{
+    // A newer graph makes the answer in course worthless: it is let go.
+    soltarRecalculo();
+    static std::atomic_int s_recalculos{0};
+    auto recalculo = std::make_shared<Recalculo>();
+    recalculo->clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
+    m_recalculo = recalculo;
+    const QString nombre = u"%1_aparte_%2"_s.arg(m_nombreConexion).arg(++s_recalculos);
+    const auto cuerpo = [recalculo, conexion = m_conexion, nombre, grafo = m_grafo, id = m_planeacionId,
+                         ahora = ahora(), turno = m_turno] {
+        recalculo->correr(conexion, nombre, [&](const QSqlDatabase &db) {
+            FuentePostgres fuente(nombre);
+            recalculo->evaluacion = evaluarPrograma(grafo, id, ahora, fuente, turno);
+            recalculo->perdida = !db.isOpen();
+            return true;
+        });
+    };
+    lanzarAparte(u"recalculoLienzo"_s, recalculo, cuerpo, this, [this, recalculo] {
+        if (m_recalculo != recalculo)
+            return;
+        m_recalculo.reset();
+        m_plazoRecalculo->stop();
+        tomarRecalculo(*recalculo);
+    });
+    m_plazoRecalculo->start();
+}
+
+void ModeloLienzo::avisarRecalculo(const QString &texto)
+{
+    m_avisoRecalculo = texto;
+    fijarMensaje(texto);
+}
+
+void ModeloLienzo::tomarRecalculo(const Recalculo &recalculo)
+{
+    if (!recalculo.conectada) {
+        m_reintentoDesde = QDateTime::currentDateTime().addSecs(esperaReintentoS);
+        avisarRecalculo(textoSinConexion());
+        if (esFalloDeAutenticacion(recalculo.errorApertura)) {
+            rechazada = true;
+            m_temporizador->stop();
+            Q_EMIT cuentaRechazada();
+        }
+        return;
+    }
+    if (conexionPerdida() || m_mostrandoCopia) {
+        // The base answers again: the model's own connection follows, and a
+        // plan it opens on the way starts a recalculation of its own.
+        if (!conectado(true) || m_recalculo)
+            return;
+    }
+    const EvaluacionPrograma &e = recalculo.evaluacion;
+    if (!e.errorFuente.isEmpty() || recalculo.perdida) {
+        const QString texto = mensajePermiso(e.errorFuente, u"mostrar cosas en el Tablero"_s, QString());
+        if (!recalculo.perdida && texto != e.errorFuente) {
+            fijarMensaje(texto);
+            return;
+        }
+        if (recalculo.perdida) {
+            // Closing it lets the next check open it again.
+            QSqlDatabase::database(m_nombreConexion, false).close();
+            avisarRecalculo(textoSinConexion());
+            return;
+        }
+        // A table held elsewhere or a statement past its bound says so.
+        avisarRecalculo(e.errorFuente);
+        return;
+    }
+    if (mensaje() == textoSinConexion() || (!m_avisoRecalculo.isEmpty() && mensaje() == m_avisoRecalculo))
         fijarMensaje(QString());
+    m_avisoRecalculo.clear();
+    publicarResultados(e);
+}
+
+void ModeloLienzo::publicarResultados(const EvaluacionPrograma &e)
+{
     QVariantMap resultados;
     for (auto it = e.resultados.cbegin(); it != e.resultados.cend(); ++it)
         resultados.insert(it.key(), vistaResultado(it.value()));
@@ -146,7 +235,10 @@ bool ModeloLienzo::aplicar()
         return false;
     }
     if (!e.errorTv.isEmpty()) {
-        recalcular();
+        // What was just evaluated is shown, and no older answer in course
+        // may replace it.
+        soltarRecalculo();
+        publicarResultados(e);
         fijarMensaje(e.errorTv);
         return false;
     }

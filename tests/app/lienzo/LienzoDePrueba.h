@@ -1,7 +1,9 @@
 #pragma once
 
+#include "guardasSql.h"
 #include "lienzo/ModeloLienzo.h"
 
+#include <QTest>
 #include <QTimer>
 
 // The canvas model with its protected state within reach of the tests: a
@@ -39,6 +41,13 @@ public:
     {
         if (evaluar)
             ModeloLienzo::recalcular();
+    }
+
+    // A recalculation reads on a thread of its own: its answer comes in a
+    // later turn. True once none is reading.
+    bool recalculado() const
+    {
+        return QTest::qWaitFor([this] { return !recalculando(); }, 3 * kEsperaSentenciaMs);
     }
 
     using ModeloLienzo::avisarSoloLectura;

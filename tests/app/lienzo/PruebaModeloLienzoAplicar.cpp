@@ -5,10 +5,13 @@
 
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "ProxyDetenible.h"
 #include "grafoPrograma.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QtTest>
 
 #include <algorithm>
@@ -97,6 +100,9 @@ private Q_SLOTS:
     void errorTvDeOtra_data();
     void errorTvDeOtra();
     void conexionPerdidaYRecuperada();
+    void turnosRetenidos();
+    void enlaceDetenido();
+    void recalculoSoltado();
 
 private:
     std::unique_ptr<LienzoDePrueba> abrir(const QString &cuenta);
@@ -109,6 +115,10 @@ private:
     // A captain's change, "estación trabajador orden" made in this occurrence
     // of shift A, or in yesterday's when followed by " ayer".
     bool cambioCapitan(const QString &cambio);
+    // The account's statements that wait for a lock now; -1 when unknown.
+    int esperandoCandado(const QString &cuenta);
+    // Their server processes.
+    QStringList pidEsperando(const QString &cuenta);
 
     BaseDePrueba m_base{u"lienzo_aplicar"_s};
     QString m_admin;
@@ -141,7 +151,10 @@ std::unique_ptr<LienzoDePrueba> PruebaModeloLienzoAplicar::abrir(const QString &
 {
     ConexionBd c = m_base.conexion();
     c.usuario = cuenta;
-    return std::make_unique<LienzoDePrueba>(c, m_base.claveRoles(), true);
+    auto m = std::make_unique<LienzoDePrueba>(c, m_base.claveRoles(), true);
+    if (!m->recalculado())
+        qWarning("El recálculo al abrir no volvió");
+    return m;
 }
 
 qlonglong PruebaModeloLienzoAplicar::plan(const QString &nombre, const QJsonObject &grafo, const QString &turno,
@@ -185,6 +198,23 @@ bool PruebaModeloLienzoAplicar::cambioCapitan(const QString &cambio)
     if (!r.ok)
         qWarning("%s", qPrintable(r.mensaje));
     return r.ok;
+}
+
+int PruebaModeloLienzoAplicar::esperandoCandado(const QString &cuenta)
+{
+    const auto r = BaseEmpresa::consultar(
+        m_base.superusuario(),
+        u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s, {cuenta});
+    return r.ok ? r.valor.toInt() : -1;
+}
+
+QStringList PruebaModeloLienzoAplicar::pidEsperando(const QString &cuenta)
+{
+    const QString pids = valor(u"SELECT string_agg(pid::text, ',') FROM pg_stat_activity "
+                               u"WHERE usename = ? AND wait_event_type = 'Lock'"_s,
+                               {cuenta})
+                             .toString();
+    return pids.isEmpty() ? QStringList() : pids.split(u',');
 }
 
 void PruebaModeloLienzoAplicar::cambiosDelCapitan_data()
@@ -411,7 +441,9 @@ void PruebaModeloLienzoAplicar::resultados()
     // Every run is announced, also when nothing changed.
     QSignalSpy cambios(m.get(), &ModeloLienzo::resultadosChanged);
     m->recalcular();
+    QVERIFY(m->recalculado());
     m->recalcular();
+    QVERIFY(m->recalculado());
     QCOMPARE(cambios.count(), 2);
     QCOMPARE(m->resultados(), r);
 }
@@ -440,30 +472,126 @@ void PruebaModeloLienzoAplicar::errorTvDeOtra()
              u"Falta la entrada Estación"_s);
 }
 
-// A connection that died under the model: the failed read closes it, the
-// results stay, and the next run reconnects and clears only its own message.
+// A connection that died under the recalculation (the shifts held elsewhere
+// keep it on the server until its session is ended): the model's own
+// connection is closed, the results stay, and the next run reconnects and
+// clears only its own message.
 void PruebaModeloLienzoAplicar::conexionPerdidaYRecuperada()
 {
     plan(u"Vista"_s, planDelTurno());
     const auto m = abrir(m_admin);
     const QVariantMap antes = m->resultados();
     QVERIFY(!antes.isEmpty());
-    QVERIFY(m_base.ejecutar(
-        u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(m_admin)));
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
     QSignalSpy cambios(m.get(), &ModeloLienzo::resultadosChanged);
     m->recalcular();
+    QTRY_VERIFY(esperandoCandado(m_admin) > 0);
+    QVERIFY(m_base.ejecutar(
+        u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(m_admin)));
+    QVERIFY(m->recalculado());
     QCOMPARE(m->mensaje(), u"Sin conexión a la base"_s);
     QCOMPARE(cambios.count(), 0);
     QCOMPARE(m->resultados(), antes);
+    candado.soltar();
 
     m->recalcular();
+    QVERIFY(m->recalculado());
     QCOMPARE(m->mensaje(), QString());
     QCOMPARE(cambios.count(), 1);
     QCOMPARE(m->resultados(), antes);
+    QVERIFY(QSqlDatabase::database(m->nombreConexion(), false).isOpen());
 
     m->fijarMensaje(u"Guardado"_s);
     m->recalcular();
+    QVERIFY(m->recalculado());
     QCOMPARE(m->mensaje(), u"Guardado"_s);
+}
+
+// Another session holds the shifts: the window's thread is free while the
+// recalculation waits on the server (it is seen waiting there while this
+// thread turns), the canvas says why within the bound, and the results it
+// showed stay.
+void PruebaModeloLienzoAplicar::turnosRetenidos()
+{
+    plan(u"Vista"_s, planDelTurno());
+    const auto m = abrir(m_admin);
+    const QVariantMap antes = m->resultados();
+    QVERIFY(!antes.isEmpty());
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy cambios(m.get(), &ModeloLienzo::resultadosChanged);
+    m->recalcular();
+    QVERIFY(m->recalculando());
+    QTRY_VERIFY(esperandoCandado(m_admin) > 0);
+    QVERIFY(m->recalculado());
+    QVERIFY(!candado.cancelo());
+    QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
+    QCOMPARE(cambios.count(), 0);
+    QCOMPARE(m->resultados(), antes);
+
+    candado.soltar();
+    m->recalcular();
+    QVERIFY(m->recalculado());
+    QCOMPARE(m->mensaje(), QString());
+    QCOMPARE(m->resultados(), antes);
+}
+
+// The network stops carrying data while a recalculation waits for its answer
+// (a lock held elsewhere keeps it there until the link is stopped): no error
+// nor server bound reaches it. The window's thread keeps turning (the
+// model's own timer on it tells the silent server within the bound), the
+// results stay, and the read ends once the link carries again.
+void PruebaModeloLienzoAplicar::enlaceDetenido()
+{
+    plan(u"Vista"_s, planDelTurno());
+    const ConexionBd servidor = m_base.conexion();
+    ProxyDetenible enlace(servidor.host, servidor.puerto);
+    QVERIFY(enlace.puerto() > 0);
+    ConexionBd c = enlace.por(servidor);
+    c.usuario = m_admin;
+    LienzoDePrueba m(c, m_base.claveRoles(), true);
+    QVERIFY(m.recalculado());
+    const QVariantMap antes = m.resultados();
+    QVERIFY(!antes.isEmpty());
+
+    CandadoPrueba candado(servidor, m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy mensajes(&m, &ModeloLienzo::mensajeChanged);
+    m.recalcular();
+    QTRY_VERIFY(esperandoCandado(m_admin) > 0);
+    enlace.detener();
+    candado.soltar();
+    QVERIFY(mensajes.wait(2 * kEsperaSentenciaMs));
+    QCOMPARE(m.mensaje(), u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s);
+    QVERIFY(m.recalculando());
+    QCOMPARE(m.resultados(), antes);
+
+    enlace.seguir();
+    QVERIFY(m.recalculado());
+    QCOMPARE(m.mensaje(), QString());
+    QCOMPARE(m.resultados(), antes);
+}
+
+// A recalculation let go (a newer one, or the canvas closed) is cancelled on
+// the server, and the window's thread never waits for it.
+void PruebaModeloLienzoAplicar::recalculoSoltado()
+{
+    plan(u"Vista"_s, planDelTurno());
+    auto m = abrir(m_admin);
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy cambios(m.get(), &ModeloLienzo::resultadosChanged);
+    m->recalcular();
+    QTRY_COMPARE(pidEsperando(m_admin).size(), 1);
+    const QStringList primero = pidEsperando(m_admin);
+    m->recalcular();
+    // The first one's statement goes; the newer one waits alone.
+    QTRY_VERIFY(pidEsperando(m_admin).size() == 1 && pidEsperando(m_admin) != primero);
+    m.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(esperandoCandado(m_admin), 0, kEsperaSentenciaMs / 2);
+    QVERIFY(!candado.cancelo());
+    QCOMPARE(cambios.count(), 0);
 }
 
 QTEST_MAIN(PruebaModeloLienzoAplicar)

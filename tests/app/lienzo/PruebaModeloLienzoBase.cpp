@@ -125,7 +125,10 @@ ConexionBd PruebaModeloLienzoBase::conexion(const QString &cuenta) const
 
 std::unique_ptr<LienzoDePrueba> PruebaModeloLienzoBase::abrir(const QString &cuenta)
 {
-    return std::make_unique<LienzoDePrueba>(conexion(cuenta), m_base.claveRoles(), true);
+    auto m = std::make_unique<LienzoDePrueba>(conexion(cuenta), m_base.claveRoles(), true);
+    if (!m->recalculado())
+        qWarning("El recálculo al abrir no volvió");
+    return m;
 }
 
 qlonglong PruebaModeloLienzoBase::plan(const QString &nombre, const QJsonObject &grafo, const QJsonObject &posiciones,
@@ -430,9 +433,13 @@ void PruebaModeloLienzoBase::contrasenaBorrada()
             QCOMPARE(vigia.veces(), alCambiar);
             QVERIFY(m.conectado(false));
         }
+        // Each recalculation's own copy is wiped on its thread, when it ends.
+        QVERIFY(m.recalculado());
     }
     vigia.soltar();
-    QCOMPARE(vigia.borradas(), QStringList{QString(clave.size(), QChar(0))});
+    QVERIFY(!vigia.borradas().isEmpty());
+    for (const QString &borrada : vigia.borradas())
+        QCOMPARE(borrada, QString(clave.size(), QChar(0)));
     QVERIFY(!clave.contains(QChar(0)));
 }
 

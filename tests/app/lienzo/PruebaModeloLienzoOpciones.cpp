@@ -95,6 +95,8 @@ std::unique_ptr<LienzoDePrueba> PruebaModeloLienzoOpciones::lienzo(const QJsonAr
     ConexionBd c = m_base.conexion();
     c.usuario = m_admin;
     auto m = std::make_unique<LienzoDePrueba>(c, m_base.claveRoles(), true);
+    if (!m->recalculado())
+        qWarning("El recálculo al abrir no volvió");
     QJsonObject grafo = grafoVacio();
     grafo.insert(u"nodos"_s, nodos);
     m->cargar(grafo);
@@ -251,11 +253,13 @@ void PruebaModeloLienzoOpciones::pegadoHostil()
     const QString id = r.value(u"ids"_s).toStringList().value(0);
 
     // The evaluation after the paste reads the block with its parameters.
+    QVERIFY(m->recalculado());
     const QString error = m->resultados().value(id).toMap().value(u"error"_s).toString();
     QVERIFY2(!error.isEmpty() && !error.startsWith(u"Elige"_s), qPrintable(error));
     QCOMPARE(m->opciones(id, u"llave"_s), QVariantList());
     QCOMPARE(m->opciones(id, u"columna"_s).isEmpty(), !hayTabla);
     m->recalcular();
+    QVERIFY(m->recalculado());
     QVERIFY(piezasIntactas());
 }
 

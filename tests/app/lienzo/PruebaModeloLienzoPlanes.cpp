@@ -121,7 +121,10 @@ std::unique_ptr<LienzoDePrueba> PruebaModeloLienzoPlanes::abrir(const QString &c
 {
     ConexionBd c = m_base.conexion();
     c.usuario = cuenta;
-    return std::make_unique<LienzoDePrueba>(c, m_base.claveRoles(), true);
+    auto m = std::make_unique<LienzoDePrueba>(c, m_base.claveRoles(), true);
+    if (!m->recalculado())
+        qWarning("El recálculo al abrir no volvió");
+    return m;
 }
 
 qlonglong PruebaModeloLienzoPlanes::plan(const QString &nombre, const QString &tipo, const QString &turnoEnProduccion,
@@ -391,6 +394,7 @@ void PruebaModeloLienzoPlanes::fijarTurno()
     QCOMPARE(m->turno(), u"Noche"_s);
     QCOMPARE(m->planeaciones().constFirst().toMap().value(u"turno"_s).toString(), u"Noche"_s);
     QCOMPARE(valor(u"SELECT turno FROM scada.planeacion WHERE id = ?"_s, {id}).toString(), u"Noche"_s);
+    QVERIFY(m->recalculado());
     QCOMPARE(resultados.count(), 1);
 
     LienzoDePrueba sinPlan;
