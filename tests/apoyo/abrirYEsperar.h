@@ -41,6 +41,16 @@ bool quitarFiltroYEsperar(const Hoja &hoja, int columna)
     return hoja->quitarFiltro(columna) && esperarLectura(fin);
 }
 
+// Asks for the next page, as the view's end in sight does, and waits for it
+// when it has to be read: true when it came or nothing was to be read.
+template <class Hoja>
+bool cargarMasYEsperar(const Hoja &hoja)
+{
+    QSignalSpy fin(&*hoja, &ModeloHoja::lecturaTerminada);
+    hoja->cargarMas();
+    return !hoja->cargando() || esperarLectura(fin);
+}
+
 // Reloads the rows, as a live table's screen does, and waits for them.
 template <class Hoja>
 bool recargarYEsperar(const Hoja &hoja)

@@ -547,15 +547,6 @@ ModeloHoja::Definicion ModeloHoja::definicion() const
     return {m_tablaCitada, m_columnas, m_clave, m_filtros};
 }
 
-bool ModeloHoja::leerFilas(const Definicion &def, ModoLectura modo, Lectura *lectura, bool contar, int limite)
-{
-    QString error;
-    if (leerFilasHoja(bd(), enLocal, def, modo, m_ultimaClave, lectura, contar, limite, &error))
-        return true;
-    fijarMensaje(error, true);
-    return false;
-}
-
 void ModeloHoja::tomarLectura(Lectura &&lectura, bool soloLectura, int limite, const std::function<void()> &publicar)
 {
     beginResetModel();
@@ -607,37 +598,38 @@ void ModeloHoja::fijarHayMas()
     m_hayMas = !m_filtros.isEmpty() && (!m_reserva.isEmpty() || (m_masEnBase && leidas < m_total));
 }
 
-bool ModeloHoja::leerReserva()
+void ModeloHoja::leerReserva()
 {
-    if (!asegurarConexion())
-        return false;
     // A photo may weigh 2 MB: a table with photos reads a page at a time.
     const bool conFotos = std::any_of(m_columnas.cbegin(), m_columnas.cend(),
                                       [](const ColumnaHoja &c) { return c.tipoValor() == u"imagen"; });
     const int limite = conFotos ? kPagina : kAdelanto;
-    m_cargando = true;
-    Q_EMIT cargaChanged();
-    Lectura lectura;
-    const bool bien = leerFilas(definicion(), ModoLectura::Siguientes, &lectura, false, limite);
-    m_cargando = false;
-    if (!bien)
-        return false;
-    m_masEnBase = lectura.filas.size() == limite;
-    if (!lectura.filas.isEmpty())
-        m_ultimaClave = lectura.ultimaClave;
-    m_reserva = std::move(lectura.filas);
-    return true;
+    // Read apart, as the sheet's other reads: until the rows come the view
+    // asks for no more, and a read that fails leaves the sheet at its end
+    // with what it showed.
+    m_hayMas = false;
+    leerFilasAparte(m_filtros, ModoLectura::Siguientes, false, limite,
+                    [limite](ModeloHoja *hoja, LecturaHoja &&lectura) {
+                        hoja->m_masEnBase = lectura.filas.size() == limite;
+                        if (!lectura.filas.isEmpty())
+                            hoja->m_ultimaClave = lectura.ultimaClave;
+                        hoja->m_reserva = std::move(lectura.filas);
+                        hoja->tomarPagina();
+                    });
 }
 
 void ModeloHoja::fetchMore(const QModelIndex &parent)
 {
     if (m_guardando || !canFetchMore(parent))
         return;
-    if (m_reserva.isEmpty() && !leerReserva()) {
-        m_hayMas = false;
-        Q_EMIT cargaChanged();
-        return;
-    }
+    if (m_reserva.isEmpty())
+        leerReserva();
+    else
+        tomarPagina();
+}
+
+void ModeloHoja::tomarPagina()
+{
     const qsizetype n = std::min<qsizetype>(kPagina, m_reserva.size());
     if (n > 0) {
         QList<FilaHoja> pagina(std::make_move_iterator(m_reserva.begin()),

@@ -270,10 +270,11 @@ private:
     // The first rows again with `filtros`, which the sheet takes with them;
     // then `despues`, given no rows.
     void cargar(const QMap<int, FiltroHoja> &filtros, bool conservar, TomarFilas despues);
-    bool leerFilas(const Definicion &def, ModoLectura modo, Lectura *lectura, bool contar, int limite);
-    // The next rows of the table into the reserve; false, with the message
-    // set, when they could not be read.
-    bool leerReserva();
+    // The next rows of the table into the reserve, read apart; their first
+    // page goes to the sheet when they come.
+    void leerReserva();
+    // The reserve's next page to the sheet's end.
+    void tomarPagina();
     void fijarHayMas();
     void recargarNuevos();
     void agregarAlFinal(QList<FilaHoja> &&nuevas);

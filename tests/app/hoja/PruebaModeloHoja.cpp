@@ -180,6 +180,7 @@ private Q_SLOTS:
     void lecturasRetenidas();
     void filtroConEnlaceDetenido();
     void paginaRetenida();
+    void paginaConEnlaceDetenido();
 
 private:
     enum class Gancho { Departamento, Admin, Local };
@@ -457,7 +458,7 @@ void PruebaModeloHoja::paginas()
         QCOMPARE(h->cargados(), tandas.at(i));
         QCOMPARE(h->hayMas(), i + 1 < tandas.size());
         QCOMPARE(h->canFetchMore({}), h->hayMas());
-        h->cargarMas();
+        QVERIFY2(cargarMasYEsperar(h), qPrintable(h->mensaje()));
     }
     QCOMPARE(h->cargados(), tandas.last());
 
@@ -507,8 +508,8 @@ void PruebaModeloHoja::paginasConCambios()
                             "(SELECT a, b FROM hoja.compuesta ORDER BY a, b LIMIT 100);"
                             "UPDATE hoja.compuesta SET v = v WHERE (a, b) IN "
                             "(SELECT a, b FROM hoja.compuesta ORDER BY a DESC, b DESC LIMIT 100)"_s));
-    h->cargarMas();
-    h->cargarMas();
+    QVERIFY2(cargarMasYEsperar(h), qPrintable(h->mensaje()));
+    QVERIFY2(cargarMasYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(h->cargados(), 1200);
     QSet<QString> vistas;
     for (int fila = 0; fila < h->rowCount(); ++fila)
@@ -763,7 +764,7 @@ void PruebaModeloHoja::nombresHostiles()
     QVERIFY(quitarFiltroYEsperar(h, 6));
     QCOMPARE(h->total(), 600);
     QCOMPARE(h->cargados(), 500);
-    h->cargarMas();
+    QVERIFY2(cargarMasYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(h->cargados(), 600);
     QCOMPARE(h->index(599, 0).data(ModeloHoja::RolValor).toInt(), 1200);
     QVERIFY(recargarYEsperar(h));
@@ -1041,9 +1042,11 @@ void PruebaModeloHoja::filtroConEnlaceDetenido()
     QCOMPARE(h->filtros().keys(), QStringList{u"1"_s});
 }
 
-// The next page is read on the sheet's own connection, within the sheet's
-// bound too: it gives up before a lock held for the whole shared bound is
-// cancelled, says why, and keeps the rows it had.
+// The next page is read apart from the window, within the sheet's bound:
+// the window's thread turns while the read waits on the server (it is seen
+// waiting there), no other page is asked for meanwhile, and the read gives
+// up before a lock held for the whole shared bound is cancelled, says why,
+// and keeps the rows it had.
 void PruebaModeloHoja::paginaRetenida()
 {
     const QString retenida = u"hoja.mil"_s;
@@ -1054,11 +1057,45 @@ void PruebaModeloHoja::paginaRetenida()
     const QList<int> filas = ids(*h);
     CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), retenida, kEsperaSentenciaMs);
     QCOMPARE(candado.error(), QString());
+    QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
     h->cargarMas();
+    QVERIFY(h->cargando());
+    QVERIFY(!h->canFetchMore({}));
+    QTRY_COMPARE(contar(esperandoA(retenida)), 1);
+    QVERIFY(!esperarLectura(fin));
     QVERIFY(!candado.cancelo());
     QVERIFY2(h->mensaje() == textoEspera(u"55P03"_s) || h->mensaje() == textoEspera(u"57014"_s),
              qPrintable(h->mensaje()));
     QCOMPARE(ids(*h), filas);
+}
+
+// The network stops carrying data while the next page waits for its answer:
+// the sheet gives the read up within its own bound, says so, and keeps its
+// rows; the window's thread turned all along.
+void PruebaModeloHoja::paginaConEnlaceDetenido()
+{
+    const QString retenida = u"hoja.mil"_s;
+    const ConexionBd servidor = m_base.conexion();
+    ProxyDetenible enlace(servidor.host, servidor.puerto);
+    QVERIFY(enlace.puerto() > 0);
+    auto h = hoja(Gancho::Departamento, &enlace);
+    QVERIFY2(abrirYEsperar(h, retenida), qPrintable(h->mensaje()));
+    QVERIFY2(filtrarYEsperar(h, 1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
+    QVERIFY(h->hayMas());
+    const QList<int> filas = ids(*h);
+    QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
+
+    CandadoPrueba candado(servidor, m_base.claveSuperusuario(), retenida, 3 * kEsperaSentenciaMs);
+    QCOMPARE(candado.error(), QString());
+    h->cargarMas();
+    QTRY_COMPARE_WITH_TIMEOUT(contar(esperandoA(retenida)), 1, 60000);
+    enlace.detener();
+    candado.soltar();
+    QVERIFY(!esperarLectura(fin));
+    QCOMPARE(h->mensaje(), ModeloHoja::textoSinRespuesta());
+    QVERIFY(!h->cargando());
+    QCOMPARE(ids(*h), filas);
+    enlace.seguir();
 }
 
 QTEST_MAIN(PruebaModeloHoja)

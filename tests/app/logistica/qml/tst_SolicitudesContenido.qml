@@ -36,6 +36,13 @@ Item {
         }
     }
 
+    // Each refresh reads apart from the window: its rows come in a later turn.
+    SignalSpy {
+        id: leidas
+        target: Sesion.solicitudes
+        signalName: "solicitudesChanged"
+    }
+
     TestCase {
         id: caso
         name: "SolicitudesContenido"
@@ -65,12 +72,22 @@ Item {
             const combo = buscar(p, "campoLinea");
             combo.activated(Sesion.solicitudes.lineas.indexOf(linea));
         }
+        // Refreshes the requests and waits until their rows are in.
+        function actualizarYEsperar() {
+            leidas.clear();
+            Sesion.solicitudes.actualizar();
+            leidas.wait(15000);
+        }
+        // The requests read, n of them.
+        function hay(n) {
+            tryVerify(() => Sesion.solicitudes.solicitudes.length === n, 15000);
+        }
         // A request made as the office makes it, then changed by the plant.
         function sembrar(pieza, cantidad, despues) {
             verify(Sesion.solicitudes.crear(pieza, cantidad, 1));
             if (despues)
                 verify(entorno.ejecutar(despues));
-            Sesion.solicitudes.actualizar();
+            actualizarYEsperar();
         }
 
         // The refusal as it looks in every theme: its words fit, do not
@@ -96,7 +113,7 @@ Item {
         function init() {
             failOnWarning(/.?/);
             verify(entorno.vaciar());
-            Sesion.solicitudes.actualizar();
+            actualizarYEsperar();
             compare(Sesion.solicitudes.solicitudes.length, 0);
         }
 
@@ -126,7 +143,7 @@ Item {
             compare(cantidad.text, fila.bien ? "" : fila.cantidad);
             // The chosen line stays for the next request.
             compare(buscar(p, "campoLinea").displayText, fila.linea >= 0 ? "Línea " + fila.linea : "Línea…");
-            compare(Sesion.solicitudes.solicitudes.length, fila.bien ? 1 : 0);
+            hay(fila.bien ? 1 : 0);
         }
 
         // What was typed stays as typed: the field refuses it in words, it
@@ -181,8 +198,8 @@ Item {
                 compare(mensaje.text, "La cantidad debe ser mayor que 0");
                 compare(lista.length, 0);
             } else {
-                compare(lista.length, 1);
-                compare(lista[0].cantidad, lectura.valor);
+                hay(1);
+                compare(Sesion.solicitudes.solicitudes[0].cantidad, lectura.valor);
             }
         }
 
@@ -210,10 +227,9 @@ Item {
             elegirLinea(p, 2);
             // Enter in the quantity field sends as the button does.
             buscar(p, "campoCantidad").accepted();
-            const lista = Sesion.solicitudes.solicitudes;
-            compare(lista.length, fila.guardada < 0 ? 0 : 1);
+            hay(fila.guardada < 0 ? 0 : 1);
             if (fila.guardada >= 0)
-                compare(lista[0].cantidad, fila.guardada);
+                compare(Sesion.solicitudes.solicitudes[0].cantidad, fila.guardada);
         }
 
         function test_filas_data() {
@@ -250,7 +266,7 @@ Item {
             const mensaje = buscar(p, "mensajeSolicitudes");
             compare(mensaje.text, "Solicitud cancelada");
             verify(Qt.colorEqual(mensaje.color, Tema.textoFuerte));
-            compare(buscar(buscar(p, "solicitud_1"), "textoEstado").text, "Cancelada");
+            tryVerify(() => buscar(buscar(p, "solicitud_1"), "textoEstado").text === "Cancelada", 15000);
         }
 
         function test_editar_data() {
@@ -281,8 +297,8 @@ Item {
             const mensaje = buscar(p, "mensajeSolicitudes");
             compare(mensaje.text, fila.mensaje);
             verify(Qt.colorEqual(mensaje.color, fila.bien ? Tema.textoFuerte : Tema.ambar));
-            compare(buscar(buscar(p, "solicitud_1"), "descripcion").text,
-                    fila.bien ? "Tapa grande · 12 piezas · Línea 2" : "Tapa · 10 piezas · Línea 1");
+            const esperada = fila.bien ? "Tapa grande · 12 piezas · Línea 2" : "Tapa · 10 piezas · Línea 1";
+            tryVerify(() => buscar(buscar(p, "solicitud_1"), "descripcion").text === esperada, 15000);
         }
 
         function test_editarCantidad_data() {
@@ -318,7 +334,8 @@ Item {
                 compare(buscar(p, "mensajeSolicitudes").text, "La cantidad debe ser mayor que 0");
                 compare(descripcion.text, "Tapa · 10 piezas · Línea 1");
             } else {
-                compare(descripcion.text, "Tapa · " + lectura.valor + " piezas · Línea 1");
+                const esperada = "Tapa · " + lectura.valor + " piezas · Línea 1";
+                tryVerify(() => buscar(buscar(p, "solicitud_1"), "descripcion").text === esperada, 15000);
             }
         }
 
