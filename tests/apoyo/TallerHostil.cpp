@@ -286,24 +286,31 @@ void TallerHostil::quitarParecidas(const QString &lector, bool suyo)
 
 bool TallerHostil::olvidarHuellas()
 {
-    return m_base.ejecutar(
-        u"TRUNCATE taller.rastro; SELECT pg_advisory_unlock_all(); SELECT setval('taller.corridas', 1, false)"_s);
+    return m_base.ejecutar(u"TRUNCATE taller.rastro; SELECT pg_catalog.pg_advisory_unlock_all(); "
+                           "SELECT pg_catalog.setval('taller.corridas', 1, false); "
+                           "REVOKE SELECT ON scada.nomina FROM "_s
+                           + citarIdentificador(m_departamento));
 }
 
 QString TallerHostil::huellas()
 {
     QStringList lista;
     QSqlQuery q(m_base.superusuario());
-    q.prepare(u"SELECT has_table_privilege(?, 'scada.nomina', 'SELECT')"_s);
+    // The superuser's path reaches public too, where the look-alikes may
+    // stand: every function and operator here is pg_catalog's by name.
+    q.prepare(u"SELECT pg_catalog.has_table_privilege(?, 'scada.nomina', 'SELECT')"_s);
     q.addBindValue(m_departamento);
     if (!q.exec() || !q.next() || q.value(0).toBool())
         lista.append(u"el departamento lee scada.nomina"_s);
-    if (!q.exec(u"SELECT count(*) FROM taller.rastro"_s) || !q.next() || q.value(0).toInt() > 0)
+    if (!q.exec(u"SELECT pg_catalog.count(*) FROM taller.rastro"_s) || !q.next() || q.value(0).toInt() > 0)
         lista.append(u"taller.rastro tiene %1 renglones"_s.arg(q.value(0).toInt()));
     if (!q.exec(u"SELECT is_called FROM taller.corridas"_s) || !q.next() || q.value(0).toBool())
         lista.append(u"la trampa corrió"_s);
-    if (!q.exec(u"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 118118 "
-                "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"_s) || !q.next()
+    if (!q.exec(u"SELECT pg_catalog.count(*) FROM pg_catalog.pg_locks "
+                "WHERE locktype OPERATOR(pg_catalog.=) 'advisory' AND objid OPERATOR(pg_catalog.=) 118118 "
+                "AND database OPERATOR(pg_catalog.=) (SELECT oid FROM pg_catalog.pg_database "
+                "WHERE datname OPERATOR(pg_catalog.=) pg_catalog.current_database())"_s)
+        || !q.next()
         || q.value(0).toInt() > 0)
         lista.append(u"%1 bloqueos de aviso"_s.arg(q.value(0).toInt()));
     return lista.join(u"; "_s);

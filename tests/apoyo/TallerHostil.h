@@ -70,7 +70,8 @@ public:
 
     // PostgreSQL folds an IMMUTABLE trap already when the department puts it
     // in an index or a partition key, with the department's own rights: what
-    // that left behind (its lines, the superuser's advisory lock) is cleared.
+    // that left behind (its lines, the superuser's advisory lock, its grant on
+    // scada.nomina) is cleared.
     bool olvidarHuellas();
 
     // Look-alikes of what the Suite calls when it looks at the catalogue,
