@@ -141,6 +141,18 @@ enum class Desenlace { Listo, Fallo, MasNueva };
 // is left as it is.
 Desenlace aplicarPaso(QSqlDatabase db, const PasoBase &paso, int mayor, QString *error)
 {
+    // An administrator applies the step (and, from its first block, acts as
+    // scada_owner, which holds every department's role) with a path that
+    // reaches schemas a department may create in. A shipped step is never
+    // edited, and its blocks call functions and operators by their bare
+    // names (a DO block compares an oid with a regclass), where a closer
+    // match there would run with those rights: the step's transaction looks
+    // only in pg_catalog and then in its own temporary schema.
+    QSqlQuery ruta(db);
+    if (!ruta.exec(u"SET LOCAL search_path = pg_catalog, pg_temp"_s)) {
+        ponerTexto(error, ruta.lastError().text());
+        return Desenlace::Fallo;
+    }
     const std::optional<int> marca = turnoYMarca(db, error);
     if (!marca)
         return Desenlace::Fallo;

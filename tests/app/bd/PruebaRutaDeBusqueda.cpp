@@ -118,8 +118,10 @@ class PruebaRutaDeBusqueda : public QObject
             return !quitada && editor.mensaje().contains(u"La TV"_s) ? QString() : u"sin aviso: "_s + editor.mensaje();
         }
         if (camino == kPasos) {
-            // The last step pending, as on a base an older Suite brought up.
-            if (!m_base->ejecutar(u"UPDATE ulmavera.version SET version = 6 WHERE capa = 'base'"_s))
+            // Every step after the first pending, as on a base an older Suite
+            // made: a step's blocks may run again, and step 4's compare an
+            // oid with a regclass as scada_owner.
+            if (!m_base->ejecutar(u"UPDATE ulmavera.version SET version = 1 WHERE capa = 'base'"_s))
                 return u"no se pudo atrasar la base"_s;
             QSqlDatabase db = m_taller->abrirComo(login);
             const auto cerrar = qScopeGuard([&db] { db.close(); });
