@@ -290,7 +290,8 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
     // Without an explicit access list a table has its default one: the owner
     // holds every privilege.
     if (!correr(u"SELECT "_s + kNombreTabla
-                + u", pg_catalog.pg_get_userbyid(x.grantee), x.privilege_type FROM pg_catalog.pg_class c"_s + kConEsquema
+                + u", pg_catalog.pg_get_userbyid(x.grantee), x.privilege_type FROM pg_catalog.pg_class c"_s
+                + kConEsquema
                 + u", pg_catalog.aclexplode(coalesce(c.relacl, pg_catalog.acldefault('r', c.relowner))) x "
                   "WHERE x.grantee OPERATOR(pg_catalog.<>) 0 AND"_s
                 + kCondicionTablas))
@@ -692,8 +693,8 @@ bool ModeloPermisos::guardar()
             return false;
     }
     for (auto i = m_iconosPendientes.constBegin(); i != m_iconosPendientes.constEnd(); ++i) {
-        if (!correr(u"SELECT ulmavera.fijar_iconos(?, pg_catalog.string_to_array(?, ','))"_s, {i.key(), i.value().join(u',')},
-                    u"Íconos de %1"_s.arg(i.key())))
+        if (!correr(u"SELECT ulmavera.fijar_iconos(?, pg_catalog.string_to_array(?, ','))"_s,
+                    {i.key(), i.value().join(u',')}, u"Íconos de %1"_s.arg(i.key())))
             return false;
     }
     for (auto i = m_creaTablasPendientes.constBegin(); i != m_creaTablasPendientes.constEnd(); ++i) {
