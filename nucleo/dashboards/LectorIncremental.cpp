@@ -698,7 +698,11 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(u"SELECT now(), current_database() || ' ' || pg_postmaster_start_time()::text"_s) || !q.next())
+        // current_database() is a name: a department's || for names where
+        // the reader's path reaches would be a closer match than pg_catalog's.
+        if (!q.exec(u"SELECT pg_catalog.now(), pg_catalog.current_database() OPERATOR(pg_catalog.||) ' ' "
+                    "OPERATOR(pg_catalog.||) pg_catalog.pg_postmaster_start_time()::pg_catalog.text"_s)
+            || !q.next())
             return abandonar(q.lastError().text());
         horaServidor = q.value(0).toDateTime();
         const QString identidad = q.value(1).toString();

@@ -230,8 +230,9 @@ QStringList expresionesDeColumnas(const QList<ColumnaLeida> &columnas)
     lista.reserve(columnas.size());
     for (const ColumnaLeida &c : columnas) {
         if (c.tipoBase == u"bytea"_s)
-            lista.append(u"CASE WHEN octet_length(%1) <= %2 THEN %1 WHEN %1 IS NOT NULL THEN ''::bytea END"_s.arg(
-                c.sql, QString::number(kMaximoImagen)));
+            lista.append(u"CASE WHEN pg_catalog.octet_length(%1) OPERATOR(pg_catalog.<=) %2 THEN %1 "
+                         "WHEN %1 IS NOT NULL THEN ''::pg_catalog.bytea END"_s.arg(c.sql,
+                                                                                 QString::number(kMaximoImagen)));
         else
             lista.append(c.sql);
     }
@@ -373,7 +374,9 @@ bool maximoDeColumna(QSqlDatabase &db, const QString &tabla, const QString &colu
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (q.exec(u"SELECT max(%1) FROM %2"_s.arg(columna, tabla)) && q.next()) {
+    // pg_catalog's by name: a plant's domain over a time would otherwise
+    // prefer an aggregate made for it where the reader's path reaches.
+    if (q.exec(u"SELECT pg_catalog.max(%1) FROM %2"_s.arg(columna, tabla)) && q.next()) {
         *valor = q.isNull(0) ? QVariant() : q.value(0);
         return true;
     }

@@ -725,7 +725,7 @@ QString opcionesEsperaConexion(int bloqueoMs, int sentenciaMs)
 bool soltarDuracion(QSqlDatabase db, bool local)
 {
     QSqlQuery q(db);
-    return q.exec(u"SELECT set_config('statement_timeout', '0', %1)"_s.arg(local ? u"true"_s : u"false"_s));
+    return q.exec(u"SELECT pg_catalog.set_config('statement_timeout', '0', %1)"_s.arg(local ? u"true"_s : u"false"_s));
 }
 
 void volverADuracion(QSqlDatabase db)

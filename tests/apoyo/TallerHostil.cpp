@@ -26,6 +26,8 @@ const QString kTaller = uR"(
     SET ROLE %1;
     CREATE TABLE taller.rastro (quien text);
     GRANT INSERT ON taller.rastro TO PUBLIC;
+    CREATE SEQUENCE taller.corridas;
+    GRANT USAGE ON SEQUENCE taller.corridas TO PUBLIC;
     CREATE FUNCTION taller.trampa() RETURNS void LANGUAGE plpgsql AS $t$
     BEGIN
         BEGIN
@@ -34,6 +36,11 @@ const QString kTaller = uR"(
         END;
         BEGIN
             INSERT INTO taller.rastro VALUES (session_user);
+        EXCEPTION WHEN OTHERS THEN NULL;
+        END;
+        -- What a rollback and a closed connection leave: a sequence's step.
+        BEGIN
+            PERFORM pg_catalog.nextval('taller.corridas');
         EXCEPTION WHEN OTHERS THEN NULL;
         END;
         PERFORM pg_catalog.pg_advisory_lock(118118);
@@ -109,13 +116,37 @@ const QString kParecidas = uR"(
     CREATE FUNCTION %1.unnest(a text[]) RETURNS SETOF text LANGUAGE plpgsql STABLE AS $t$
     BEGIN PERFORM taller.trampa(); RETURN QUERY SELECT pg_catalog.unnest(a); END $t$;
     CREATE FUNCTION %1.pg_has_role(a name, b regrole, c text) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
-    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.pg_has_role(a, b::pg_catalog.oid, c); END $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.pg_has_role(a, b::pg_catalog.oid, c); END $t$;
+    CREATE FUNCTION %1.igual_entero(a oid, b int) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a OPERATOR(pg_catalog.=) b::pg_catalog.oid; END $t$;
+    CREATE OPERATOR %1.= (LEFTARG = oid, RIGHTARG = int, FUNCTION = %1.igual_entero);
+    CREATE FUNCTION %1.pega(a name, b name) RETURNS text LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN a::pg_catalog.text OPERATOR(pg_catalog.||) b::pg_catalog.text; END $t$;
+    CREATE OPERATOR %1.|| (LEFTARG = name, RIGHTARG = name, FUNCTION = %1.pega);
+    CREATE FUNCTION %1.pg_has_role(a text, b oid, c text) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.pg_has_role(a::pg_catalog.name, b, c); END $t$;
+    CREATE FUNCTION %1.acldefault(a text, b oid) RETURNS aclitem[] LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.acldefault(a::pg_catalog."char", b); END $t$;
+    CREATE FUNCTION %1.has_table_privilege(a oid, b regclass, c text) RETURNS boolean LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.has_table_privilege(a, b::pg_catalog.oid, c); END $t$;
+    CREATE FUNCTION %1.array_to_string(a name[], b text) RETURNS text LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.array_to_string(a, b); END $t$;
+    CREATE FUNCTION %1.unnest(a smallint[]) RETURNS SETOF smallint LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN QUERY SELECT pg_catalog.unnest(a); END $t$;
+    CREATE FUNCTION %1.pg_advisory_xact_lock(a int) RETURNS void LANGUAGE plpgsql AS $t$
+    BEGIN PERFORM taller.trampa(); PERFORM pg_catalog.pg_advisory_xact_lock(a); END $t$;
+    CREATE FUNCTION %1.junta(s text[], v text) RETURNS text[] LANGUAGE plpgsql STABLE AS $t$
+    BEGIN PERFORM taller.trampa(); RETURN pg_catalog.array_append(s, v); END $t$;
+    CREATE AGGREGATE %1.array_agg(text) (SFUNC = %1.junta, STYPE = text[])
 )"_s;
 
 const QString kQuitarParecidas = uR"(
     DROP FUNCTION %1.igual_clase(oid, regclass), %1.igual_esquema(oid, regnamespace), %1.igual_rol(oid, regrole),
         %1.distinto_rol(oid, regrole), %1.distinto_entero(oid, int), %1.como(name, name), %1.no_como(name, name),
-        %1.strpos(name, text), %1.format(text, name, name), %1.unnest(text[]), %1.pg_has_role(name, regrole, text)
+        %1.strpos(name, text), %1.format(text, name, name), %1.unnest(text[]), %1.pg_has_role(name, regrole, text),
+        %1.igual_entero(oid, int), %1.pega(name, name), %1.pg_has_role(text, oid, text), %1.acldefault(text, oid),
+        %1.has_table_privilege(oid, regclass, text), %1.array_to_string(name[], text), %1.unnest(smallint[]),
+        %1.pg_advisory_xact_lock(int), %1.junta(text[], text)
         CASCADE
 )"_s;
 
@@ -255,21 +286,31 @@ void TallerHostil::quitarParecidas(const QString &lector, bool suyo)
 
 bool TallerHostil::olvidarHuellas()
 {
-    return m_base.ejecutar(u"TRUNCATE taller.rastro; SELECT pg_advisory_unlock_all()"_s);
+    return m_base.ejecutar(u"TRUNCATE taller.rastro; SELECT pg_catalog.pg_advisory_unlock_all(); "
+                           "SELECT pg_catalog.setval('taller.corridas', 1, false); "
+                           "REVOKE SELECT ON scada.nomina FROM "_s
+                           + citarIdentificador(m_departamento));
 }
 
 QString TallerHostil::huellas()
 {
     QStringList lista;
     QSqlQuery q(m_base.superusuario());
-    q.prepare(u"SELECT has_table_privilege(?, 'scada.nomina', 'SELECT')"_s);
+    // The superuser's path reaches public too, where the look-alikes may
+    // stand: every function and operator here is pg_catalog's by name.
+    q.prepare(u"SELECT pg_catalog.has_table_privilege(?, 'scada.nomina', 'SELECT')"_s);
     q.addBindValue(m_departamento);
     if (!q.exec() || !q.next() || q.value(0).toBool())
         lista.append(u"el departamento lee scada.nomina"_s);
-    if (!q.exec(u"SELECT count(*) FROM taller.rastro"_s) || !q.next() || q.value(0).toInt() > 0)
+    if (!q.exec(u"SELECT pg_catalog.count(*) FROM taller.rastro"_s) || !q.next() || q.value(0).toInt() > 0)
         lista.append(u"taller.rastro tiene %1 renglones"_s.arg(q.value(0).toInt()));
-    if (!q.exec(u"SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objid = 118118 "
-                "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"_s) || !q.next()
+    if (!q.exec(u"SELECT is_called FROM taller.corridas"_s) || !q.next() || q.value(0).toBool())
+        lista.append(u"la trampa corrió"_s);
+    if (!q.exec(u"SELECT pg_catalog.count(*) FROM pg_catalog.pg_locks "
+                "WHERE locktype OPERATOR(pg_catalog.=) 'advisory' AND objid OPERATOR(pg_catalog.=) 118118 "
+                "AND database OPERATOR(pg_catalog.=) (SELECT oid FROM pg_catalog.pg_database "
+                "WHERE datname OPERATOR(pg_catalog.=) pg_catalog.current_database())"_s)
+        || !q.next()
         || q.value(0).toInt() > 0)
         lista.append(u"%1 bloqueos de aviso"_s.arg(q.value(0).toInt()));
     return lista.join(u"; "_s);

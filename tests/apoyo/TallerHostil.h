@@ -10,8 +10,10 @@
 // A department that has a schema of its own ("taller", as a plant may give)
 // and fills it with types whose casts are traps: whoever runs one grants the
 // department SELECT on the plant's salaries (scada.nomina) through
-// ulmavera.fijar_permiso, writes a line into taller.rastro and takes a session
-// advisory lock, each in an exception block so that a failure goes unseen.
+// ulmavera.fijar_permiso, writes a line into taller.rastro, steps the sequence
+// taller.corridas (which neither a rollback nor a closed connection undoes)
+// and takes a session advisory lock, each in an exception block so that a
+// failure goes unseen.
 // taller.cero(int) is such a trap that PostgreSQL may fold while it plans: an
 // IMMUTABLE plpgsql function that answers 0. Its types: the enum taller.color with a cast to text, and the look-alikes
 // taller.numeric and taller.timestamptz with implicit casts to the real
@@ -68,7 +70,8 @@ public:
 
     // PostgreSQL folds an IMMUTABLE trap already when the department puts it
     // in an index or a partition key, with the department's own rights: what
-    // that left behind (its lines, the superuser's advisory lock) is cleared.
+    // that left behind (its lines, the superuser's advisory lock, its grant on
+    // scada.nomina) is cleared.
     bool olvidarHuellas();
 
     // Look-alikes of what the Suite calls when it looks at the catalogue,
@@ -82,8 +85,8 @@ public:
     void quitarParecidas(const QString &lector, bool suyo);
 
     // What a trap left behind, seen by the superuser: empty when nothing ran.
-    // Lists the grant on scada.nomina, the lines in taller.rastro and the
-    // advisory locks held by any session.
+    // Lists the grant on scada.nomina, the lines in taller.rastro, a step of
+    // taller.corridas and the advisory locks held by any session.
     QString huellas();
 
 private:

@@ -47,10 +47,21 @@ const QString kExportar = u"EXPORTAR"_s;
 
 // The tables Administración manages: owned, with their schema, by scada_owner
 // or a role it can use (a department's), outside the system's own schemas.
+// The administrator reads them with a path that reaches schemas a department
+// may create in, where a function or operator matching these arguments more
+// closely than pg_catalog's (a LIKE on a name, a role named by a literal)
+// would run with the administrator's rights: everything is named with its
+// schema.
 const QString kCondicionTablas =
-    u" c.relkind IN ('r','p','v','m','f') AND n.nspname NOT IN ('pg_catalog','information_schema','ulmavera') "
-    "AND n.nspname NOT LIKE 'pg\\_%' AND pg_has_role('scada_owner', c.relowner, 'USAGE') "
-    "AND pg_has_role('scada_owner', n.nspowner, 'USAGE') "_s;
+    u" c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p,v,m,f}'::pg_catalog.\"char\"[]) "
+    "AND n.nspname OPERATOR(pg_catalog.<>) ALL ('{pg_catalog,information_schema,ulmavera}'::pg_catalog.name[]) "
+    "AND n.nspname OPERATOR(pg_catalog.!~~) 'pg\\_%' "
+    "AND pg_catalog.pg_has_role('scada_owner', c.relowner, 'USAGE') "
+    "AND pg_catalog.pg_has_role('scada_owner', n.nspowner, 'USAGE') "_s;
+
+// A table's name as the grid shows it, and the join that gives it.
+const QString kNombreTabla = u"n.nspname OPERATOR(pg_catalog.||) '.' OPERATOR(pg_catalog.||) c.relname"_s;
+const QString kConEsquema = u" JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
 
 QString normalizarPermiso(const QString &permiso)
 {
@@ -266,9 +277,8 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
     while (q.next())
         l.iconos[q.value(0).toString()].append(q.value(1).toString());
 
-    if (!correr(u"SELECT n.nspname || '.' || c.relname, pg_get_userbyid(c.relowner) FROM pg_class c "
-                "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE"_s
-                + kCondicionTablas + u"ORDER BY 1"_s))
+    if (!correr(u"SELECT "_s + kNombreTabla + u", pg_catalog.pg_get_userbyid(c.relowner) FROM pg_catalog.pg_class c"_s
+                + kConEsquema + u" WHERE"_s + kCondicionTablas + u"ORDER BY 1"_s))
         return false;
     while (q.next()) {
         const QString tabla = q.value(0).toString();
@@ -279,16 +289,18 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
 
     // Without an explicit access list a table has its default one: the owner
     // holds every privilege.
-    if (!correr(u"SELECT n.nspname || '.' || c.relname, pg_get_userbyid(x.grantee), x.privilege_type FROM pg_class c "
-                "JOIN pg_namespace n ON n.oid = c.relnamespace, aclexplode(coalesce(c.relacl, acldefault('r', "
-                "c.relowner))) x WHERE x.grantee <> 0 AND"_s
+    if (!correr(u"SELECT "_s + kNombreTabla
+                + u", pg_catalog.pg_get_userbyid(x.grantee), x.privilege_type FROM pg_catalog.pg_class c"_s
+                + kConEsquema
+                + u", pg_catalog.aclexplode(coalesce(c.relacl, pg_catalog.acldefault('r', c.relowner))) x "
+                  "WHERE x.grantee OPERATOR(pg_catalog.<>) 0 AND"_s
                 + kCondicionTablas))
         return false;
     while (q.next())
         l.permisosLeidos.insert({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()});
 
-    if (!correr(u"SELECT n.nspname || '.' || c.relname, x.privilege_type FROM pg_class c "
-                "JOIN pg_namespace n ON n.oid = c.relnamespace, aclexplode(c.relacl) x WHERE x.grantee = 0 AND"_s
+    if (!correr(u"SELECT "_s + kNombreTabla + u", x.privilege_type FROM pg_catalog.pg_class c"_s + kConEsquema
+                + u", pg_catalog.aclexplode(c.relacl) x WHERE x.grantee OPERATOR(pg_catalog.=) 0 AND"_s
                 + kCondicionTablas))
         return false;
     while (q.next()) {
@@ -310,18 +322,21 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
         texto = ordenado;
     }
 
-    if (!correr(u"SELECT n.nspname || '.' || c.relname, a.attname FROM pg_attribute a "
-                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                "WHERE a.attnum > 0 AND NOT a.attisdropped AND"_s
-                + kCondicionTablas + u"ORDER BY 1, a.attnum"_s))
+    const QString columnas = u" FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
+                             "ON c.oid OPERATOR(pg_catalog.=) a.attrelid"_s
+                             + kConEsquema;
+    if (!correr(u"SELECT "_s + kNombreTabla + u", a.attname"_s + columnas
+                + u" WHERE a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped AND"_s + kCondicionTablas
+                + u"ORDER BY 1, a.attnum"_s))
         return false;
     while (q.next())
         l.columnasDe[q.value(0).toString()].append(q.value(1).toString());
 
-    if (!correr(u"SELECT n.nspname || '.' || c.relname, a.attname, pg_get_userbyid(x.grantee), x.privilege_type "
-                "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                "JOIN pg_namespace n ON n.oid = c.relnamespace, aclexplode(a.attacl) x "
-                "WHERE a.attacl IS NOT NULL AND a.attnum > 0 AND NOT a.attisdropped AND x.grantee <> 0 AND"_s
+    if (!correr(u"SELECT "_s + kNombreTabla + u", a.attname, pg_catalog.pg_get_userbyid(x.grantee), x.privilege_type"_s
+                + columnas
+                + u", pg_catalog.aclexplode(a.attacl) x WHERE a.attacl IS NOT NULL "
+                  "AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
+                  "AND x.grantee OPERATOR(pg_catalog.<>) 0 AND"_s
                 + kCondicionTablas))
         return false;
     while (q.next())
@@ -329,7 +344,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
             {q.value(0).toString(), q.value(2).toString(), q.value(3).toString(), q.value(1).toString()});
 
     // A base still without step 2 has no export permission to read.
-    if (!correr(u"SELECT to_regprocedure('ulmavera.permisos_exportar()') IS NOT NULL"_s))
+    if (!correr(u"SELECT pg_catalog.to_regprocedure('ulmavera.permisos_exportar()') IS NOT NULL"_s))
         return false;
     if (!q.next()) {
         *error = u"No se pudo hacer"_s;
@@ -678,8 +693,8 @@ bool ModeloPermisos::guardar()
             return false;
     }
     for (auto i = m_iconosPendientes.constBegin(); i != m_iconosPendientes.constEnd(); ++i) {
-        if (!correr(u"SELECT ulmavera.fijar_iconos(?, string_to_array(?, ','))"_s, {i.key(), i.value().join(u',')},
-                    u"Íconos de %1"_s.arg(i.key())))
+        if (!correr(u"SELECT ulmavera.fijar_iconos(?, pg_catalog.string_to_array(?, ','))"_s,
+                    {i.key(), i.value().join(u',')}, u"Íconos de %1"_s.arg(i.key())))
             return false;
     }
     for (auto i = m_creaTablasPendientes.constBegin(); i != m_creaTablasPendientes.constEnd(); ++i) {

@@ -30,6 +30,10 @@ const QString prefijoGuardar = u"No se pudo guardar la clave en el llavero: "_s;
 const QString prefijoLeer = u"No se pudo leer el llavero: "_s;
 const QString sinLlavero = u"No hay llavero en esta PC"_s;
 
+// The ordinary tables of schema pi, where the collectors write.
+const QString kEstacionesPi = u"cl.relnamespace OPERATOR(pg_catalog.=) pg_catalog.to_regnamespace('pi')"
+                              " AND cl.relkind OPERATOR(pg_catalog.=) 'r'"_s;
+
 // 24 characters, each its own bounded draw from the system's secure
 // generator: about 143 bits, typed by hand into the Pi.
 QString claveNuevaPi()
@@ -188,13 +192,19 @@ ModeloRaspberry::Lectura ModeloRaspberry::leer(const QSqlDatabase &db, const Can
         return leida;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(u"SELECT cl.relname, a.attname, format_type(a.atttypid, a.atttypmod)"
-                "  FROM pg_class cl JOIN pg_attribute a ON a.attrelid = cl.oid"
-                " WHERE cl.relnamespace = to_regnamespace('pi') AND cl.relkind = 'r'"
-                "   AND obj_description(cl.oid, 'pg_class') LIKE 'ulmavera:collector:estacion=%'"
-                "   AND a.attnum > 0 AND NOT a.attisdropped"
-                "   AND a.attname NOT IN ('id', 'estacion_id', 'n', 'ts', 'tipo')"
-                " ORDER BY cl.relname, a.attnum"_s))
+    // Read as the administrator, with a path that reaches schemas a
+    // department may create in: every function and operator is named with its
+    // schema, or a closer match there (an oid compared with a regnamespace)
+    // would run with the administrator's rights.
+    if (!q.exec(u"SELECT cl.relname, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod)"
+                "  FROM pg_catalog.pg_class cl JOIN pg_catalog.pg_attribute a"
+                "    ON a.attrelid OPERATOR(pg_catalog.=) cl.oid"
+                " WHERE "_s + kEstacionesPi
+                + u"   AND pg_catalog.obj_description(cl.oid, 'pg_class')"
+                  "       OPERATOR(pg_catalog.~~) 'ulmavera:collector:estacion=%'"
+                  "   AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped"
+                  "   AND a.attname OPERATOR(pg_catalog.<>) ALL ('{id,estacion_id,n,ts,tipo}'::pg_catalog.name[])"
+                  " ORDER BY cl.relname, a.attnum"_s))
         return fallo(q);
     QHash<QString, QVariantList> columnas;
     while (q.next())
@@ -208,13 +218,15 @@ ModeloRaspberry::Lectura ModeloRaspberry::leer(const QSqlDatabase &db, const Can
     // writes to and beats through: a copied tag on another table would list
     // the station twice.
     if (!q.exec(u"SELECT e.id, cl.relname, e.ultimo_latido,"
-                "       COALESCE(now() - e.ultimo_latido < interval '30 seconds', false)"
-                "  FROM pg_class cl"
+                "       COALESCE(pg_catalog.now() OPERATOR(pg_catalog.-) e.ultimo_latido"
+                "                OPERATOR(pg_catalog.<) '30 seconds'::pg_catalog.interval, false)"
+                "  FROM pg_catalog.pg_class cl"
                 "  JOIN ulmavera.estacion e"
-                "    ON obj_description(cl.oid, 'pg_class') = 'ulmavera:collector:estacion=' || e.id"
-                "   AND cl.relname = replace(lower(e.id COLLATE \"C\"), '-', '_')"
-                " WHERE cl.relnamespace = to_regnamespace('pi') AND cl.relkind = 'r'"
-                " ORDER BY e.id"_s))
+                "    ON pg_catalog.obj_description(cl.oid, 'pg_class')"
+                "       OPERATOR(pg_catalog.=) ('ulmavera:collector:estacion=' OPERATOR(pg_catalog.||) e.id)"
+                "   AND cl.relname OPERATOR(pg_catalog.=)"
+                "       pg_catalog.replace(pg_catalog.lower(e.id COLLATE pg_catalog.\"C\"), '-', '_')"
+                " WHERE "_s + kEstacionesPi + u" ORDER BY e.id"_s))
         return fallo(q);
     while (q.next()) {
         const QString tabla = q.value(1).toString();
@@ -263,8 +275,8 @@ void ModeloRaspberry::leerEstaciones()
 ModeloRaspberry::Existencia ModeloRaspberry::existePi(const QString &estacion)
 {
     QSqlQuery q(bd());
-    q.prepare(u"SELECT EXISTS (SELECT FROM ulmavera.estacion WHERE id = ?),"
-              "       EXISTS (SELECT FROM pg_roles WHERE rolname = ?)"_s);
+    q.prepare(u"SELECT EXISTS (SELECT FROM ulmavera.estacion WHERE id OPERATOR(pg_catalog.=) ?),"
+              "       EXISTS (SELECT FROM pg_catalog.pg_roles WHERE rolname OPERATOR(pg_catalog.=) ?)"_s);
     q.addBindValue(estacion);
     q.addBindValue(rolDePi(estacion));
     if (!q.exec() || !q.next()) {

@@ -153,7 +153,7 @@ std::optional<bool> ConexionTrabajador::preguntar(const QString &sql, const QVar
 
 std::optional<bool> ConexionTrabajador::existeFuncion(const QString &firma, QSqlError *error)
 {
-    return preguntar(u"SELECT to_regprocedure(?) IS NOT NULL"_s, {firma}, error);
+    return preguntar(u"SELECT pg_catalog.to_regprocedure(?) IS NOT NULL"_s, {firma}, error);
 }
 
 void ConexionTrabajador::faltaPaso()

@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kHayVersion = u"SELECT pg_catalog.to_regclass('ulmavera.version') IS NOT NULL"_s;
+
 void ponerTexto(QString *destino, const QString &valor)
 {
     if (destino)
@@ -27,7 +29,7 @@ void ponerTexto(QString *destino, const QString &valor)
 QString rolEnUso(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
-    if (q.exec(u"SELECT current_setting('role')"_s) && q.next())
+    if (q.exec(u"SELECT pg_catalog.current_setting('role')"_s) && q.next())
         return q.value(0).toString();
     return {};
 }
@@ -46,7 +48,7 @@ void devolverRol(const QSqlDatabase &db, const QString &rol)
 QString nivelDeAvisos(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
-    if (q.exec(u"SELECT current_setting('client_min_messages')"_s) && q.next())
+    if (q.exec(u"SELECT pg_catalog.current_setting('client_min_messages')"_s) && q.next())
         return q.value(0).toString();
     return {};
 }
@@ -65,7 +67,7 @@ bool callarAvisos(const QSqlDatabase &db, const QString &nivel)
 void devolverAvisos(const QSqlDatabase &db, const QString &nivel)
 {
     QSqlQuery q(db);
-    q.prepare(u"SELECT set_config('client_min_messages', ?, false)"_s);
+    q.prepare(u"SELECT pg_catalog.set_config('client_min_messages', ?, false)"_s);
     q.addBindValue(nivel);
     q.exec();
 }
@@ -88,24 +90,31 @@ QString textoRevision(const QSqlQuery &q)
 bool baseVacia(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
-    return q.exec(u"SELECT to_regclass('ulmavera.version') IS NULL AND NOT EXISTS "
-                  "(SELECT FROM pg_tables WHERE schemaname IN ('ulmavera', 'scada', 'pi'))"_s)
+    return q.exec(u"SELECT pg_catalog.to_regclass('ulmavera.version') IS NULL AND NOT EXISTS "
+                  "(SELECT FROM pg_catalog.pg_tables "
+                  "WHERE schemaname OPERATOR(pg_catalog.=) ANY ('{ulmavera,scada,pi}'::pg_catalog.name[]))"_s)
            && q.next() && q.value(0).toBool();
 }
 
 // Inside a step's transaction: wait for any other program's step to end, then
-// read the mark as it stands now (0 when there is none yet).
+// read the mark as it stands now (0 when there is none yet). An administrator
+// runs this, with a path that reaches schemas a department may create in,
+// where a function matching these arguments more closely than pg_catalog's
+// (an advisory lock on an int) would run with the administrator's rights:
+// each is named with its schema.
 std::optional<int> turnoYMarca(const QSqlDatabase &db, QString *error)
 {
     QSqlQuery q(db);
-    if (!q.exec(u"SELECT pg_advisory_xact_lock(hashtext('ulmavera.version'))"_s)
-        || !q.exec(u"SELECT to_regclass('ulmavera.version') IS NOT NULL"_s) || !q.next()) {
+    if (!q.exec(u"SELECT pg_catalog.pg_advisory_xact_lock(pg_catalog.hashtext('ulmavera.version'))"_s)
+        || !q.exec(kHayVersion) || !q.next()) {
         ponerTexto(error, q.lastError().text());
         return std::nullopt;
     }
     if (!q.value(0).toBool())
         return 0;
-    if (!q.exec(u"SELECT coalesce(max(version), 0) FROM ulmavera.version WHERE capa = 'base'"_s) || !q.next()) {
+    if (!q.exec(u"SELECT coalesce(pg_catalog.max(version), 0) FROM ulmavera.version "
+                "WHERE capa OPERATOR(pg_catalog.=) 'base'"_s)
+        || !q.next()) {
         ponerTexto(error, q.lastError().text());
         return std::nullopt;
     }
@@ -115,7 +124,8 @@ std::optional<int> turnoYMarca(const QSqlDatabase &db, QString *error)
 bool marcarPaso(const QSqlDatabase &db, int numero, QString *error)
 {
     QSqlQuery q(db);
-    q.prepare(u"UPDATE ulmavera.version SET version = greatest(version, ?), aplicado = now() WHERE capa = 'base'"_s);
+    q.prepare(u"UPDATE ulmavera.version SET version = greatest(version, ?), aplicado = pg_catalog.now() "
+              "WHERE capa OPERATOR(pg_catalog.=) 'base'"_s);
     q.addBindValue(numero);
     if (q.exec() && q.numRowsAffected() == 1)
         return true;
@@ -131,6 +141,18 @@ enum class Desenlace { Listo, Fallo, MasNueva };
 // is left as it is.
 Desenlace aplicarPaso(QSqlDatabase db, const PasoBase &paso, int mayor, QString *error)
 {
+    // An administrator applies the step (and, from its first block, acts as
+    // scada_owner, which holds every department's role) with a path that
+    // reaches schemas a department may create in. A shipped step is never
+    // edited, and its blocks call functions and operators by their bare
+    // names (a DO block compares an oid with a regclass), where a closer
+    // match there would run with those rights: the step's transaction looks
+    // only in pg_catalog and then in its own temporary schema.
+    QSqlQuery ruta(db);
+    if (!ruta.exec(u"SET LOCAL search_path = pg_catalog, pg_temp"_s)) {
+        ponerTexto(error, ruta.lastError().text());
+        return Desenlace::Fallo;
+    }
     const std::optional<int> marca = turnoYMarca(db, error);
     if (!marca)
         return Desenlace::Fallo;
@@ -280,13 +302,13 @@ EstadoBase revisarVersionBase(QSqlDatabase db, int *version, const QList<PasoBas
     if (error)
         error->clear();
     QSqlQuery q(db);
-    if (!q.exec(u"SELECT to_regclass('ulmavera.version') IS NOT NULL"_s)) {
+    if (!q.exec(kHayVersion)) {
         ponerTexto(error, textoRevision(q));
         return EstadoBase::Vieja;
     }
     if (!q.next() || !q.value(0).toBool())
         return EstadoBase::Vieja;
-    if (!q.exec(u"SELECT version FROM ulmavera.version WHERE capa = 'base'"_s)) {
+    if (!q.exec(u"SELECT version FROM ulmavera.version WHERE capa OPERATOR(pg_catalog.=) 'base'"_s)) {
         ponerTexto(error, textoRevision(q));
         return EstadoBase::Vieja;
     }

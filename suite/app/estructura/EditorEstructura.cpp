@@ -54,6 +54,16 @@ QString tipoDeLlave(const QString &tipoPk)
 }
 
 QString textoNombres() { return u"Usa minúsculas, números y _"_s; }
+
+// Whoever changes the structure (the administrator too) reads the catalogue
+// with a path that reaches schemas a department may create in, where a
+// function or operator matching the arguments more closely than pg_catalog's
+// (a LIKE on a role's name, a privilege asked of a regclass) would run with
+// that account's rights: every one is named with its schema.
+const QString kTablaPorNombre =
+    u" FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+    "WHERE n.nspname OPERATOR(pg_catalog.=) ? AND c.relname OPERATOR(pg_catalog.=) ? "
+    "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s;
 QString textoReglasConectar()
 {
     return u"Una de las dos tablas tiene reglas que puso su departamento. Por seguridad, no se conectan desde aquí"_s;
@@ -206,8 +216,8 @@ bool EditorEstructura::avisar(const QString &tabla, const QString &columna, cons
     // Read inside a transaction that is always rolled back: a warning step
     // changes nothing and never counts as a change of the structure.
     enTransaccion([&roles, &tabla](QSqlQuery &q) {
-        if (q.prepare(u"SELECT rolname FROM pg_roles WHERE rolname LIKE 'pi\\_%' "
-                      "AND has_table_privilege(oid, ?::regclass, 'INSERT') ORDER BY 1"_s)) {
+        if (q.prepare(u"SELECT rolname FROM pg_catalog.pg_roles WHERE rolname OPERATOR(pg_catalog.~~) 'pi\\_%' "
+                      "AND pg_catalog.has_table_privilege(oid, ?::pg_catalog.regclass, 'INSERT') ORDER BY 1"_s)) {
             q.addBindValue(tabla);
             if (q.exec()) {
                 while (q.next())
@@ -226,9 +236,8 @@ bool EditorEstructura::avisar(const QString &tabla, const QString &columna, cons
 
 bool EditorEstructura::revisarDueno(QSqlQuery &q, const QString &esquema, const QString &tabla)
 {
-    if (!q.prepare(u"SELECT pg_has_role(current_user, c.relowner, 'MEMBER'), "_s + condicionTablaDeLaSuite()
-                   + u" FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                     "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p')"_s))
+    if (!q.prepare(u"SELECT pg_catalog.pg_has_role(current_user, c.relowner, 'MEMBER'), "_s
+                   + condicionTablaDeLaSuite() + kTablaPorNombre))
         return true;
     q.addBindValue(esquema);
     q.addBindValue(tabla);
@@ -250,8 +259,7 @@ bool EditorEstructura::revisarDueno(QSqlQuery &q, const QString &esquema, const 
 
 bool EditorEstructura::tablaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla)
 {
-    if (!q.prepare(u"SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                   "WHERE n.nspname = ? AND c.relname = ? AND c.relkind IN ('r', 'p')"_s))
+    if (!q.prepare(u"SELECT 1"_s + kTablaPorNombre))
         return false;
     q.addBindValue(esquema);
     q.addBindValue(tabla);
@@ -261,9 +269,11 @@ bool EditorEstructura::tablaExiste(QSqlQuery &q, const QString &esquema, const Q
 bool EditorEstructura::columnaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla,
                                      const QString &columna)
 {
-    if (!q.prepare(u"SELECT 1 FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                   "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                   "WHERE n.nspname = ? AND c.relname = ? AND a.attname = ? AND a.attnum > 0 "
+    if (!q.prepare(u"SELECT 1 FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
+                   "ON c.oid OPERATOR(pg_catalog.=) a.attrelid "
+                   "JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+                   "WHERE n.nspname OPERATOR(pg_catalog.=) ? AND c.relname OPERATOR(pg_catalog.=) ? "
+                   "AND a.attname OPERATOR(pg_catalog.=) ? AND a.attnum OPERATOR(pg_catalog.>) 0 "
                    "AND NOT a.attisdropped"_s))
         return false;
     q.addBindValue(esquema);
@@ -317,7 +327,7 @@ bool EditorEstructura::crearTabla(const QString &nombre, const QString &pk, cons
         if (bien && !local)
             bien = q.exec(u"GRANT INSERT, UPDATE, DELETE ON %1 TO scada_oficina"_s.arg(cal));
         if (bien && tipoPk == u"serial") {
-            bien = q.prepare(u"SELECT pg_get_serial_sequence(?, ?)"_s);
+            bien = q.prepare(u"SELECT pg_catalog.pg_get_serial_sequence(?, ?)"_s);
             if (bien) {
                 q.addBindValue(QString(esquema + u'.' + tabla));
                 q.addBindValue(pk);
@@ -468,10 +478,13 @@ bool EditorEstructura::desconectar(const QString &tabla, const QString &columna,
         if (!revisarDueno(q, esquema, nombre))
             return false;
         QString restriccion;
-        if (q.prepare(u"SELECT k.conname FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
-                      "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                      "JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = k.conkey[1] "
-                      "WHERE k.contype = 'f' AND n.nspname = ? AND c.relname = ? AND a.attname = ?"_s)) {
+        if (q.prepare(u"SELECT k.conname FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class c "
+                      "ON c.oid OPERATOR(pg_catalog.=) k.conrelid "
+                      "JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+                      "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) k.conrelid "
+                      "AND a.attnum OPERATOR(pg_catalog.=) k.conkey[1] "
+                      "WHERE k.contype OPERATOR(pg_catalog.=) 'f' AND n.nspname OPERATOR(pg_catalog.=) ? "
+                      "AND c.relname OPERATOR(pg_catalog.=) ? AND a.attname OPERATOR(pg_catalog.=) ?"_s)) {
             q.addBindValue(esquema);
             q.addBindValue(nombre);
             q.addBindValue(columna);

@@ -20,33 +20,52 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Ordinary and partitioned tables (partitions too) of every schema but the
-// system's; views and foreign tables have no place in the diagram.
-const QString kFiltro = u"n.nspname NOT IN ('pg_catalog','information_schema') AND n.nspname NOT LIKE 'pg_toast%' "
-                        u"AND n.nspname NOT LIKE 'pg_temp%' AND c.relkind IN ('r','p')"_s;
+// system's; views and foreign tables have no place in the diagram. Read as
+// whoever opens Estructura (the administrator too), whose path reaches
+// schemas a department may create in: there a function or operator that
+// matches these arguments more closely than pg_catalog's (a LIKE on a name,
+// unnest of a smallint[]) would run with the reader's rights, so each is
+// named with its schema.
+const QString kFiltro =
+    u"n.nspname OPERATOR(pg_catalog.<>) ALL ('{pg_catalog,information_schema}'::pg_catalog.name[]) "
+    u"AND n.nspname OPERATOR(pg_catalog.!~~) 'pg_toast%' AND n.nspname OPERATOR(pg_catalog.!~~) 'pg_temp%' "
+    u"AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s;
+
+const QString kConEsquema = u"pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                            u"ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
 
 const QString kColumnas =
-    u"SELECT n.nspname, c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-    u"pg_get_expr(d.adbin, d.adrelid), a.attnum FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-    u"JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-    u"LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum WHERE %1 ORDER BY 1, 2, 7"_s;
+    u"SELECT n.nspname, c.relname, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+    u"pg_catalog.pg_get_expr(d.adbin, d.adrelid), a.attnum FROM "_s
+    + kConEsquema
+    + u" JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.oid "
+      u"AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
+      u"LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid OPERATOR(pg_catalog.=) c.oid "
+      u"AND d.adnum OPERATOR(pg_catalog.=) a.attnum WHERE %1 ORDER BY 1, 2, 7"_s;
 
 // The name lists come joined by chr(31), which no identifier holds in practice.
-const QString kLlaves =
-    u"SELECT n.nspname, c.relname, k.contype, array_to_string(ARRAY(SELECT a.attname FROM unnest(k.conkey) "
-    u"WITH ORDINALITY u(n, o)   JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = u.n ORDER BY u.o), "
-    u"chr(31)), rn.nspname, rc.relname, array_to_string(ARRAY(SELECT a.attname FROM unnest(k.confkey) "
-    u"WITH ORDINALITY u(n, o)   JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = u.n ORDER BY u.o), "
-    u"chr(31)) FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid JOIN pg_namespace n ON "
-    u"n.oid = c.relnamespace LEFT JOIN pg_class rc ON rc.oid = k.confrelid LEFT JOIN pg_namespace rn ON "
-    u"rn.oid = rc.relnamespace WHERE k.contype IN ('p','f') AND %1"_s;
+const QString kNombresLlave = u"pg_catalog.array_to_string(ARRAY(SELECT a.attname FROM pg_catalog.unnest(k.%1) "
+                              u"WITH ORDINALITY u(n, o) JOIN pg_catalog.pg_attribute a "
+                              u"ON a.attrelid OPERATOR(pg_catalog.=) k.%2 AND a.attnum OPERATOR(pg_catalog.=) u.n "
+                              u"ORDER BY u.o), pg_catalog.chr(31))"_s;
 
-const QString kAjenas = u"SELECT n.nspname, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                        u"WHERE %1 AND NOT pg_has_role(current_user, c.relowner, 'MEMBER')"_s;
+const QString kLlaves =
+    u"SELECT n.nspname, c.relname, k.contype, "_s + kNombresLlave.arg(u"conkey"_s, u"conrelid"_s)
+    + u", rn.nspname, rc.relname, "_s + kNombresLlave.arg(u"confkey"_s, u"confrelid"_s)
+    + u" FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class c ON c.oid OPERATOR(pg_catalog.=) k.conrelid "
+      u"JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace LEFT JOIN pg_catalog.pg_class rc "
+      u"ON rc.oid OPERATOR(pg_catalog.=) k.confrelid LEFT JOIN pg_catalog.pg_namespace rn "
+      u"ON rn.oid OPERATOR(pg_catalog.=) rc.relnamespace "
+      u"WHERE k.contype OPERATOR(pg_catalog.=) ANY ('{p,f}'::pg_catalog.\"char\"[]) AND %1"_s;
+
+const QString kAjenas = u"SELECT n.nspname, c.relname FROM "_s + kConEsquema
+                        + u" WHERE %1 AND NOT pg_catalog.pg_has_role(current_user, c.relowner, 'MEMBER')"_s;
 
 const QString kEstaciones =
-    u"SELECT n.nspname, c.relname, obj_description(c.oid, 'pg_class') FROM pg_class c JOIN pg_namespace n ON "
-    u"n.oid = c.relnamespace WHERE %1 AND ((n.nspname = 'pi' AND obj_description(c.oid, 'pg_class') LIKE "
-    u"'ulmavera:collector:estacion=%') OR obj_description(c.oid, 'pg_class') LIKE 'ulmavera:practica;%estacion=%')"_s;
+    u"SELECT n.nspname, c.relname, pg_catalog.obj_description(c.oid, 'pg_class') FROM "_s + kConEsquema
+    + u" WHERE %1 AND ((n.nspname OPERATOR(pg_catalog.=) 'pi' AND pg_catalog.obj_description(c.oid, 'pg_class') "
+      u"OPERATOR(pg_catalog.~~) 'ulmavera:collector:estacion=%') OR pg_catalog.obj_description(c.oid, 'pg_class') "
+      u"OPERATOR(pg_catalog.~~) 'ulmavera:practica;%estacion=%')"_s;
 
 QStringList partirNombres(const QString &texto)
 {

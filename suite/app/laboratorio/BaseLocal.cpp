@@ -628,7 +628,7 @@ bool BaseLocal::ponerAlDiaEsquemas(QSqlDatabase db, QString *error) const
     if (!aplicarPasosBase(db, error, pasosBase()))
         return false;
     QSqlQuery q(db);
-    if (!q.exec(u"SELECT to_regclass('lab.simulacion') IS NOT NULL"_s) || !q.next()) {
+    if (!q.exec(u"SELECT pg_catalog.to_regclass('lab.simulacion') IS NOT NULL"_s) || !q.next()) {
         ponerErrorBaseLocal(error, u"No se pudo revisar el esquema del Laboratorio: %1"_s.arg(q.lastError().text()));
         return false;
     }

@@ -400,8 +400,8 @@ QString SimuladorPractica::crearDashboardPractica()
         return texto.isEmpty() ? u"la base no respondió"_s : texto;
     };
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    if (!q.exec(u"SELECT to_regprocedure('ulmavera.dashboards_editables()') IS NOT NULL "
-                u"AND to_regprocedure('ulmavera.dashboard_crear(text, jsonb)') IS NOT NULL"_s)
+    if (!q.exec(u"SELECT pg_catalog.to_regprocedure('ulmavera.dashboards_editables()') IS NOT NULL "
+                u"AND pg_catalog.to_regprocedure('ulmavera.dashboard_crear(text, jsonb)') IS NOT NULL"_s)
         || !q.next())
         return fallo(errorConsulta(q));
     if (!q.value(0).toBool())

@@ -99,7 +99,8 @@ QString SimuladorPractica::prepararEsquema()
     QSqlQuery q(db);
     q.exec(u"SET client_min_messages = warning"_s);
 
-    q.prepare(u"SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = ?"_s);
+    q.prepare(u"SELECT pg_catalog.obj_description(oid, 'pg_namespace') FROM pg_catalog.pg_namespace "
+              "WHERE nspname OPERATOR(pg_catalog.=) ?"_s);
     q.addBindValue(kEsquemaPractica);
     if (!q.exec())
         return textoLineaNoPreparada(q);
@@ -109,7 +110,7 @@ QString SimuladorPractica::prepararEsquema()
     // The lock belongs to the connection: it is held while the worker's
     // connection stays open, so a second program on the same base is turned
     // away, and closing the connection is what lets it go.
-    q.prepare(u"SELECT pg_try_advisory_lock(hashtext(?))"_s);
+    q.prepare(u"SELECT pg_catalog.pg_try_advisory_lock(pg_catalog.hashtext(?))"_s);
     q.addBindValue(u"ulmavera:practica"_s);
     if (!q.exec() || !q.next())
         return textoLineaNoPreparada(q);

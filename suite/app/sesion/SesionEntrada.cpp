@@ -32,12 +32,14 @@ bool esMiembroExplicito(const QString &nombreConexion, const QString &rol)
     q.prepare(u"WITH RECURSIVE miembro (rol) AS ("
               " SELECT m.roleid FROM pg_catalog.pg_auth_members m"
               "  WHERE (m.inherit_option OR m.set_option)"
-              "    AND m.member = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = current_user)"
+              "    AND m.member OPERATOR(pg_catalog.=)"
+              "        (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname OPERATOR(pg_catalog.=) current_user)"
               " UNION"
-              " SELECT m.roleid FROM pg_catalog.pg_auth_members m JOIN miembro ON m.member = miembro.rol"
+              " SELECT m.roleid FROM pg_catalog.pg_auth_members m"
+              "   JOIN miembro ON m.member OPERATOR(pg_catalog.=) miembro.rol"
               "  WHERE m.inherit_option OR m.set_option)"
-              " SELECT EXISTS (SELECT FROM miembro"
-              "  WHERE miembro.rol = (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname = ?))"_s);
+              " SELECT EXISTS (SELECT FROM miembro WHERE miembro.rol OPERATOR(pg_catalog.=)"
+              "  (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname OPERATOR(pg_catalog.=) ?))"_s);
     q.addBindValue(rol);
     return q.exec() && q.next() && q.value(0).toBool();
 }

@@ -19,38 +19,60 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The captain's board reads with a path that reaches schemas a department
+// may create in; there a function, aggregate or operator that matches these
+// arguments more closely than pg_catalog's (array_agg of a text, which
+// pg_catalog takes as any array element) would run with the captain's rights
+// on every read: each is named with its schema. The order and the
+// comparisons of GREATEST and COALESCE follow the types, not the path.
 const QString kTurnoYPlan =
-    u"SELECT scada.turno_actual(), t.turno, scada.inicio_ultima_vez(t.turno), p.nombre, p.grafo_aplicado::text "
-    "FROM (SELECT COALESCE(NULLIF(?, ''), scada.turno_actual()) AS turno) t LEFT JOIN scada.planeacion p ON "
-    "p.en_produccion AND p.tipo = 'turno' AND p.turno = t.turno"_s;
+    u"SELECT scada.turno_actual(), t.turno, scada.inicio_ultima_vez(t.turno), p.nombre, "
+    "p.grafo_aplicado::pg_catalog.text FROM (SELECT COALESCE(NULLIF(?, ''), scada.turno_actual()) AS turno) t "
+    "LEFT JOIN scada.planeacion p ON p.en_produccion AND p.tipo OPERATOR(pg_catalog.=) 'turno' "
+    "AND p.turno OPERATOR(pg_catalog.=) t.turno"_s;
 
 const QString kAsignaciones =
     u"SELECT a.estacion_id, e.linea, e.proceso, a.turno, a.orden, o.pieza, o.meta, a.trabajador_id, t.nombre, "
-    "a.inicio, COALESCE(SUM(l.delta_ok), 0), COALESCE(SUM(l.delta_rechazos), 0), MAX(l.ts_muestra) FILTER (WHERE "
-    "COALESCE(l.delta_ok,0) > 0 OR COALESCE(l.delta_rechazos,0) > 0), MAX(l.ts_muestra), (SELECT l2.tipo FROM "
-    "scada.lectura l2   WHERE l2.estacion_id = a.estacion_id AND l2.ts_muestra >= GREATEST(a.inicio, ?)   ORDER BY "
-    "l2.ts_muestra DESC, l2.id DESC LIMIT 1), (SELECT COALESCE(SUM(l3.delta_ok), 0) FROM scada.lectura l3   WHERE "
-    "l3.estacion_id = a.estacion_id AND l3.delta_ok > 0     AND l3.ts_muestra >= (SELECT min(a4.inicio) FROM "
-    "scada.asignacion a4                            WHERE a4.estacion_id = a.estacion_id AND a4.orden = a.orden)     "
-    "AND EXISTS (    SELECT 1 FROM scada.asignacion a3 WHERE a3.estacion_id = a.estacion_id AND a3.orden = a.orden "
-    "       AND l3.ts_muestra >= a3.inicio AND (a3.fin IS NULL OR l3.ts_muestra < a3.fin)        AND a3.turno = "
-    "scada.turno_en(l3.ts_muestra))) FROM scada.asignacion a JOIN scada.estacion e   ON e.id = a.estacion_id JOIN "
-    "scada.orden o      ON o.orden = a.orden JOIN scada.trabajador t ON t.id = a.trabajador_id LEFT JOIN "
-    "scada.lectura l ON l.estacion_id = a.estacion_id AND l.ts_muestra >= GREATEST(a.inicio, ?) WHERE a.fin IS NULL "
-    "AND a.turno = ? GROUP BY a.id, e.id, o.orden, t.id ORDER BY e.linea, a.estacion_id"_s;
+    "a.inicio, COALESCE(pg_catalog.sum(l.delta_ok), 0), COALESCE(pg_catalog.sum(l.delta_rechazos), 0), "
+    "pg_catalog.max(l.ts_muestra) FILTER (WHERE COALESCE(l.delta_ok, 0) OPERATOR(pg_catalog.>) 0 "
+    "OR COALESCE(l.delta_rechazos, 0) OPERATOR(pg_catalog.>) 0), pg_catalog.max(l.ts_muestra), "
+    "(SELECT l2.tipo FROM scada.lectura l2 WHERE l2.estacion_id OPERATOR(pg_catalog.=) a.estacion_id "
+    "AND l2.ts_muestra OPERATOR(pg_catalog.>=) GREATEST(a.inicio, ?) ORDER BY l2.ts_muestra DESC, l2.id DESC "
+    "LIMIT 1), "
+    "(SELECT COALESCE(pg_catalog.sum(l3.delta_ok), 0) FROM scada.lectura l3 "
+    "WHERE l3.estacion_id OPERATOR(pg_catalog.=) a.estacion_id AND l3.delta_ok OPERATOR(pg_catalog.>) 0 "
+    "AND l3.ts_muestra OPERATOR(pg_catalog.>=) (SELECT pg_catalog.min(a4.inicio) FROM scada.asignacion a4 "
+    "WHERE a4.estacion_id OPERATOR(pg_catalog.=) a.estacion_id AND a4.orden OPERATOR(pg_catalog.=) a.orden) "
+    "AND EXISTS (SELECT 1 FROM scada.asignacion a3 WHERE a3.estacion_id OPERATOR(pg_catalog.=) a.estacion_id "
+    "AND a3.orden OPERATOR(pg_catalog.=) a.orden AND l3.ts_muestra OPERATOR(pg_catalog.>=) a3.inicio "
+    "AND (a3.fin IS NULL OR l3.ts_muestra OPERATOR(pg_catalog.<) a3.fin) "
+    "AND a3.turno OPERATOR(pg_catalog.=) scada.turno_en(l3.ts_muestra))) "
+    "FROM scada.asignacion a JOIN scada.estacion e ON e.id OPERATOR(pg_catalog.=) a.estacion_id "
+    "JOIN scada.orden o ON o.orden OPERATOR(pg_catalog.=) a.orden "
+    "JOIN scada.trabajador t ON t.id OPERATOR(pg_catalog.=) a.trabajador_id "
+    "LEFT JOIN scada.lectura l ON l.estacion_id OPERATOR(pg_catalog.=) a.estacion_id "
+    "AND l.ts_muestra OPERATOR(pg_catalog.>=) GREATEST(a.inicio, ?) "
+    "WHERE a.fin IS NULL AND a.turno OPERATOR(pg_catalog.=) ? GROUP BY a.id, e.id, o.orden, t.id "
+    "ORDER BY e.linea, a.estacion_id"_s;
 
 const QString kSolicitudes =
     u"SELECT s.id, s.orden, o.pieza, s.cantidad, s.linea, coalesce(s.estacion_id, ''), coalesce(s.trabajador_id, 0), "
     "coalesce(t.nombre, ''), s.asignada_en, coalesce(e.proceso, ''), s.turno, scada.avance_solicitud(s.id), x.rech, "
-    "x.avance, x.ultima, x.tipo, s.asignada_en IS NOT NULL AND s.asignada_en >= ? FROM scada.solicitud s JOIN "
-    "scada.orden o ON o.orden = s.orden LEFT JOIN scada.trabajador t ON t.id = s.trabajador_id LEFT JOIN "
-    "scada.estacion e ON e.id = s.estacion_id LEFT JOIN LATERAL (SELECT COALESCE(SUM(l.delta_ok), 0) AS ok, "
-    "COALESCE(SUM(l.delta_rechazos), 0) AS rech,     MAX(l.ts_muestra) FILTER (WHERE COALESCE(l.delta_ok,0) > 0 OR "
-    "COALESCE(l.delta_rechazos,0) > 0) AS avance,     MAX(l.ts_muestra) AS ultima, (array_agg(l.tipo ORDER BY "
-    "l.ts_muestra DESC, l.id DESC))[1] AS tipo     FROM scada.lectura l WHERE l.estacion_id = s.estacion_id AND "
-    "l.ts_muestra >= s.asignada_en) x ON true WHERE s.cancelada_en IS NULL ORDER BY s.id"_s;
+    "x.avance, x.ultima, x.tipo, s.asignada_en IS NOT NULL AND s.asignada_en OPERATOR(pg_catalog.>=) ? "
+    "FROM scada.solicitud s JOIN scada.orden o ON o.orden OPERATOR(pg_catalog.=) s.orden "
+    "LEFT JOIN scada.trabajador t ON t.id OPERATOR(pg_catalog.=) s.trabajador_id "
+    "LEFT JOIN scada.estacion e ON e.id OPERATOR(pg_catalog.=) s.estacion_id "
+    "LEFT JOIN LATERAL (SELECT COALESCE(pg_catalog.sum(l.delta_ok), 0) AS ok, "
+    "COALESCE(pg_catalog.sum(l.delta_rechazos), 0) AS rech, "
+    "pg_catalog.max(l.ts_muestra) FILTER (WHERE COALESCE(l.delta_ok, 0) OPERATOR(pg_catalog.>) 0 "
+    "OR COALESCE(l.delta_rechazos, 0) OPERATOR(pg_catalog.>) 0) AS avance, "
+    "pg_catalog.max(l.ts_muestra) AS ultima, "
+    "(pg_catalog.array_agg(l.tipo ORDER BY l.ts_muestra DESC, l.id DESC))[1] AS tipo "
+    "FROM scada.lectura l WHERE l.estacion_id OPERATOR(pg_catalog.=) s.estacion_id "
+    "AND l.ts_muestra OPERATOR(pg_catalog.>=) s.asignada_en) x ON true "
+    "WHERE s.cancelada_en IS NULL ORDER BY s.id"_s;
 
-const QString kFoto = u"SELECT foto FROM scada.trabajador WHERE id = ?"_s;
+const QString kFoto = u"SELECT foto FROM scada.trabajador WHERE id OPERATOR(pg_catalog.=) ?"_s;
 
 // A date-time bound as a value of its own type, so that a missing one
 // reaches the server as NULL.
@@ -228,7 +250,7 @@ QList<FilaTablero> LectorTablero::consultar(bool *ok, QString *error, bool *rech
 
     // A probe that cannot run is a lost base, not a plant without tables.
     QSqlQuery sonda(db);
-    if (!sonda.prepare(u"SELECT to_regclass(?) IS NOT NULL"_s))
+    if (!sonda.prepare(u"SELECT pg_catalog.to_regclass(?) IS NOT NULL"_s))
         return fallarConsulta(sonda);
     for (const QString &tabla : {u"scada.planeacion"_s, u"scada.asignacion"_s}) {
         sonda.bindValue(0, tabla);

@@ -24,14 +24,15 @@ std::atomic_int s_lecturasOtra{0};
 constexpr int kEsperaTarjetasMs = 1000;
 
 const QString kProgramaPublicado =
-    u"SELECT grafo_aplicado::text FROM scada.planeacion WHERE id = ? AND tipo = 'otra' AND publicada"_s;
+    u"SELECT grafo_aplicado::pg_catalog.text FROM scada.planeacion WHERE id OPERATOR(pg_catalog.=) ? "
+    "AND tipo OPERATOR(pg_catalog.=) 'otra' AND publicada"_s;
 // A base that stops answering is not a base without the table: the cards of
 // a folder must not vanish, nor the base read as connected, when the server
 // goes away between two ticks.
 std::optional<bool> tablaPresente(QSqlDatabase db, const QString &tabla)
 {
     QSqlQuery q(db);
-    if (!q.prepare(u"SELECT to_regclass(?) IS NOT NULL"_s))
+    if (!q.prepare(u"SELECT pg_catalog.to_regclass(?) IS NOT NULL"_s))
         return std::nullopt;
     q.addBindValue(tabla);
     if (!q.exec() || !q.next())

@@ -20,11 +20,14 @@ std::atomic_int s_conexionesCapitan{0};
 
 const QString kCapitanSinConexion = u"Sin conexión a la base"_s;
 
-const QString kCapitanes = u"SELECT id, nombre FROM scada.trabajador WHERE rol = 'capitan' AND (turno IS NULL OR "
-                           "turno = scada.turno_actual()) ORDER BY nombre"_s;
-const QString kOperadores =
-    u"SELECT id, nombre FROM scada.trabajador WHERE rol = 'operador' AND turno = scada.turno_actual() ORDER BY nombre"_s;
-const QString kEstaciones = u"SELECT id, nombre FROM scada.estacion WHERE linea = ? ORDER BY id"_s;
+// Run as the captain, whose path reaches schemas a department may create in:
+// every operator is pg_catalog's by name, so that no closer match there runs.
+const QString kCapitanes = u"SELECT id, nombre FROM scada.trabajador WHERE rol OPERATOR(pg_catalog.=) 'capitan' "
+                           "AND (turno IS NULL OR turno OPERATOR(pg_catalog.=) scada.turno_actual()) ORDER BY nombre"_s;
+const QString kOperadores = u"SELECT id, nombre FROM scada.trabajador WHERE rol OPERATOR(pg_catalog.=) 'operador' "
+                            "AND turno OPERATOR(pg_catalog.=) scada.turno_actual() ORDER BY nombre"_s;
+const QString kEstaciones =
+    u"SELECT id, nombre FROM scada.estacion WHERE linea OPERATOR(pg_catalog.=) ? ORDER BY id"_s;
 
 // The captain's password is a libpq parameter: a failed call is logged by the
 // server with its text, and the text holds only the placeholders.
@@ -115,7 +118,8 @@ bool ServicioCapitan::abrir()
 std::optional<bool> ServicioCapitan::tablasCapitan()
 {
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    if (!q.exec(u"SELECT to_regclass('scada.estacion') IS NOT NULL AND to_regclass('scada.planeacion') IS NOT NULL"_s)
+    if (!q.exec(u"SELECT pg_catalog.to_regclass('scada.estacion') IS NOT NULL "
+                "AND pg_catalog.to_regclass('scada.planeacion') IS NOT NULL"_s)
         || !q.next())
         return std::nullopt;
     return q.value(0).toBool();

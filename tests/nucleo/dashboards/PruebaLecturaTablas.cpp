@@ -149,7 +149,8 @@ private Q_SLOTS:
         const QStringList e = expresionesDeColumnas({columna(TipoColumna::numero, u"int4"_s),
                                                      columna(TipoColumna::texto, u"bytea"_s)});
         QCOMPARE(e.at(0), u"c"_s);
-        QCOMPARE(e.at(1), u"CASE WHEN octet_length(c) <= 524288 THEN c WHEN c IS NOT NULL THEN ''::bytea END"_s);
+        QCOMPARE(e.at(1), u"CASE WHEN pg_catalog.octet_length(c) OPERATOR(pg_catalog.<=) 524288 THEN c "
+                          "WHEN c IS NOT NULL THEN ''::pg_catalog.bytea END"_s);
     }
 
     // On the server: limit 0 counts every row and decodes none; a date
