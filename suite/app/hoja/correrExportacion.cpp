@@ -355,6 +355,9 @@ struct Marcha
     std::vector<QByteArray> claveLeida;  // its text as each row is read; made a value once per slice
     qint64 enTramo = 0;        // rows the current statement gave
     qint64 tramo = kPrimerTramo;  // rows the current statement asks for
+    // Since the last slice began, its count aside: the next slice is sized
+    // by the rows' pace, and a count of a large table would make it small.
+    QElapsedTimer reloj;
 };
 
 // Every row of `sql` to the writer. False when the export ends here, with
@@ -436,6 +439,7 @@ bool empezar(QSqlDatabase db, const ConsultaExportar &consulta, const QString &r
     }
     r.total = q.value(0).toLongLong();
     q.finish();
+    m.reloj.start();
     if (formato == u"xlsx" && r.total > limiteExcel) {
         r.estado = Demasiados;
         return false;
@@ -483,11 +487,10 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
         return pasarFilas(db, consulta.sqlTramo + tramo(m.tramo), consulta.valores + m.ultimaClave, consulta, formato,
                           limiteExcel, cancelacion, avance, m, r);
     };
-    QElapsedTimer reloj;
-    reloj.start();
+    m.reloj.start();
     bool bien = enTransaccion(db, consulta, plan, cancelacion, r, primero);
     while (bien && !consulta.clave.isEmpty() && m.enTramo == m.tramo) {
-        m.tramo = siguienteTramo(m.tramo, reloj.restart());
+        m.tramo = siguienteTramo(m.tramo, m.reloj.restart());
         bien = enTransaccion(db, consulta, plan, cancelacion, r, siguiente);
     }
     if (bien && cancelacion.pedida()) {
