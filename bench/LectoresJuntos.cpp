@@ -8,9 +8,10 @@
 //                   hours of data) and the sheet's next page
 //                   (500 rows, the sheet reopened at the end); the reads per
 //                   second, the failures and the longest read;
-//   --exportando    a CSV export of a table of 10^6 rows of the department
-//                   while two boards, a dashboards' reader and a sheet read
-//                   the same table: their failures and longest reads;
+//   --exportando    a CSV export of a table of 10^6 rows of the department,
+//                   once alone and once while two boards, a dashboards'
+//                   reader and a sheet read the same table: its times, and
+//                   the readers' failures and longest reads;
 //   --autovacuum    the table read at a plant's pace (eight boards and two
 //                   dashboards every 2 s, a sheet paging) and written to,
 //                   for 40 s with autovacuum asked to clean it at every 100
@@ -314,20 +315,31 @@ int exportando(banco::DeptoBanco &depto, QTextStream &salida)
         || !depto.base().ejecutar(u"VACUUM ANALYZE banco.export"_s))
         return 1;
     QTemporaryDir dir;
+    const auto exportar = [&](qint64 *ms) {
+        CancelacionExportacion cancelacion;
+        QElapsedTimer reloj;
+        reloj.start();
+        const ResultadoExportacion r = correrExportacion(depto.comoAdmin(), consultaExportar(depto.conexionAdmin()),
+                                                         dir.filePath(u"depto.csv"_s), u"csv"_s, 0xFFFFF * 16,
+                                                         cancelacion, {});
+        *ms = reloj.elapsed();
+        return r;
+    };
+    qint64 sola = 0;
+    if (const ResultadoExportacion r = exportar(&sola); r.estado != Listo) {
+        salida << r.mensaje << Qt::endl;
+        return 1;
+    }
+    salida << u"exportación CSV de 10^6 renglones, sola: "_s << sola << u" ms"_s << Qt::endl;
     ResultadoExportacion r;
     qint64 ms = 0;
     const auto medidas = conLectores(
         depto, u"banco.export"_s,
         {{"tablero", leerTablero, 2, 500}, {"dashboards", leerDashboards, 1, 1000}, {"hoja", leerHoja, 1, 200}}, [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            CancelacionExportacion cancelacion;
-            QElapsedTimer reloj;
-            reloj.start();
-            r = correrExportacion(depto.comoAdmin(), consultaExportar(depto.conexionAdmin()),
-                                  dir.filePath(u"depto.csv"_s), u"csv"_s, 0xFFFFF * 16, cancelacion, {});
-            ms = reloj.elapsed();
+            r = exportar(&ms);
         });
-    salida << u"exportación CSV de 10^6 renglones: "_s << ms << u" ms, "_s << r.escritos << u" renglones"_s
+    salida << u"exportación CSV de 10^6 renglones con los lectores: "_s << ms << u" ms, "_s << r.escritos << u" renglones"_s
            << (r.estado == Listo ? QString() : u", falló: "_s + r.mensaje) << Qt::endl;
     salida << u"lector      lectores  lecturas/s  fallas  la más larga (ms)"_s << Qt::endl;
     informar(salida, "tablero", 2, *medidas[0], double(ms) / 1000);
