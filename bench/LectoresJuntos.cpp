@@ -1,25 +1,54 @@
-// Readers of one department's table side by side, as a plant's boards read
-// it: one and eight threads, each on a connection of its own, reading a row
-// through a source of its own (as a board card does) for a few seconds, as
-// an administrator, who holds the table while each read is judged and made.
-// Prints the reads per second, the failures and the longest read.
+// Readers of one department's table side by side, as a plant reads it, each
+// on a thread and a connection of its own, as an administrator, who holds the
+// table while each read is judged and made:
+//   (no argument)   one and then eight readers of each kind for a few seconds:
+//                   a board card's row (a source of its own per read, its
+//                   bound 1 s), the dashboards' reader (one reader kept, as the
+//                   dashboards' worker keeps it, asking for the last eight
+//                   hours of data) and the sheet's next page
+//                   (500 rows, the sheet reopened at the end); the reads per
+//                   second, the failures and the longest read;
+//   --exportando    a CSV export of a table of 10^6 rows of the department,
+//                   once alone and once while two boards, a dashboards'
+//                   reader and a sheet read the same table: its times, and
+//                   the readers' failures and longest reads;
+//   --autovacuum    the table read at a plant's pace (eight boards and two
+//                   dashboards every 2 s, a sheet paging) and written to,
+//                   for 40 s with autovacuum asked to clean it at every 100
+//                   rows changed: the autovacuum runs and the server's
+//                   "skipping vacuum" and "skipping analyze" lines meanwhile.
+//                   It sets the server's autovacuum_naptime to 1 s.
 //
-// Needs a PostgreSQL server of the tests:
+// Needs a PostgreSQL server of the tests (and, for --autovacuum, its log
+// beside its data folder, as scripts/pg.sh keeps it, or in BANCO_LOG):
 //   scripts/pg.sh iniciar /tmp/banco-pg
-//   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_lectores_juntos
+//   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_lectores_juntos [--exportando|--autovacuum]
 //   scripts/pg.sh borrar /tmp/banco-pg
-#include "BaseDePrueba.h"
-#include "BaseEmpresa.h"
+#include "DeptoBanco.h"
 #include "FuentePostgres.h"
+#include "dashboards/LectorIncremental.h"
+#include "hoja/CancelacionExportacion.h"
+#include "hoja/ModeloHoja.h"
+#include "hoja/correrExportacion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QUuid>
 
-#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +56,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kSegundos = 4;
+constexpr int kSegundosAutovacuum = 40;
 // The board cards' bound on a table.
 constexpr int kEsperaMs = 1000;
 
@@ -38,37 +68,355 @@ const QString kTabla = uR"(
     CREATE TABLE banco.depto (id int PRIMARY KEY, estacion text, cantidad numeric, ts timestamptz);
     GRANT SELECT, INSERT, UPDATE, DELETE ON banco.depto TO ulmavera_administrador;
     INSERT INTO banco.depto SELECT i, 'E-' || (i % 12), i % 7, now() - i * interval '5 minutes'
-      FROM generate_series(1, 200) i;
+      FROM generate_series(1, 20000) i;
     RESET ROLE;
     ANALYZE banco.depto;
+)"_s;
+
+// The export's table, the department's too: ten columns of every kind.
+const QString kColumnas = u"id, estacion, piezas, temperatura, momento, bien, nota, hora, lote, peso"_s;
+const QString kTablaExportar = uR"(
+    SET ROLE %1;
+    CREATE TABLE banco.export (id bigint PRIMARY KEY, estacion text, piezas int, temperatura float8,
+                               momento timestamptz, bien bool, nota text, hora time, lote int, peso numeric);
+    GRANT SELECT ON banco.export TO ulmavera_administrador;
+    RESET ROLE;
+    INSERT INTO banco.export SELECT i, 'E-' || (i % 40), i % 97, 20 + (i % 1000) / 10.0,
+                                    '2025-01-01'::timestamptz + i * interval '1 second', i % 13 <> 0,
+                                    CASE WHEN i % 7 = 0 THEN 'revisar, "urgente"' ELSE 'ok' END,
+                                    time '06:00' + (i % 3600) * interval '1 second', i / 500, (i % 10000) / 100.0
+        FROM generate_series(1, 1000000) i;
 )"_s;
 
 struct Medida
 {
     std::atomic<int> lecturas{0}, fallas{0};
     std::atomic<qint64> peorMs{0};
+    QString ultimoError;  // written under no lock: only read after the threads end
+
+    void anotar(bool bien, qint64 ms)
+    {
+        ++(bien ? lecturas : fallas);
+        qint64 peor = peorMs;
+        while (ms > peor && !peorMs.compare_exchange_weak(peor, ms)) {
+        }
+    }
 };
 
-void leerSinParar(const ConexionBd &datos, const QString &clave, const std::atomic<bool> &sigue, Medida &m)
+// What each reader needs to reach the base and when to stop.
+struct Lector
+{
+    ConexionBd datos;
+    QString clave;
+    QString tabla;
+    int pausaMs = 0;  // between two reads, as a timer paces them
+    const std::atomic<bool> *sigue = nullptr;
+    Medida *m = nullptr;
+};
+
+// Until told to stop: `leer` timed, then the pause.
+void repetir(const Lector &l, const std::function<bool(QString *)> &leer)
+{
+    while (*l.sigue) {
+        QElapsedTimer reloj;
+        reloj.start();
+        QString error;
+        const bool bien = leer(&error);
+        l.m->anotar(bien, reloj.elapsed());
+        if (!bien)
+            l.m->ultimoError = error;
+        for (int ms = 0; ms < l.pausaMs && *l.sigue; ms += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A connection of the reader's own for the length of `hacer`.
+void conConexion(const Lector &l, const std::function<void(QSqlDatabase)> &hacer)
 {
     const QString nombre = u"lector_"_s + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
-    if (datos.abrir(nombre, &error, clave)) {
-        while (sigue) {
-            QElapsedTimer reloj;
-            reloj.start();
-            const bool bien = FuentePostgres(nombre, kEsperaMs).fila(u"banco.depto"_s, u"estacion"_s, 7, &error).has_value();
-            const qint64 ms = reloj.elapsed();
-            ++(bien ? m.lecturas : m.fallas);
-            qint64 peor = m.peorMs;
-            while (ms > peor && !m.peorMs.compare_exchange_weak(peor, ms)) {
-            }
-        }
+    if (l.datos.abrir(nombre, &error, l.clave)) {
+        hacer(QSqlDatabase::database(nombre, false));
     } else {
-        ++m.fallas;
+        l.m->anotar(false, 0);
+        l.m->ultimoError = error;
     }
     QSqlDatabase::database(nombre, false).close();
     QSqlDatabase::removeDatabase(nombre);
+}
+
+// A board card's read: a source of its own, its bound where the source takes one.
+template <class F = FuentePostgres>
+bool leerFila(const QString &conexion, const QString &tabla, QString *error)
+{
+    if constexpr (std::is_constructible_v<F, QString, int>)
+        return F(conexion, kEsperaMs).fila(tabla, u"estacion"_s, 7, error).has_value();
+    else
+        return F(conexion).fila(tabla, u"estacion"_s, 7, error).has_value();
+}
+
+void leerTablero(const Lector &l)
+{
+    conConexion(l, [&](QSqlDatabase db) {
+        repetir(l, [&](QString *error) { return leerFila(db.connectionName(), l.tabla, error); });
+    });
+}
+
+void leerDashboards(const Lector &l)
+{
+    conConexion(l, [&](QSqlDatabase db) {
+        LectorIncremental lector(100000, 600000, 30000);
+        // A block's usual window: the last eight hours of data.
+        tablero::Periodo periodo;
+        periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
+        lector.fijarPlan({{l.tabla, periodo}});
+        repetir(l, [&](QString *error) {
+            tablero::Foto foto;
+            const bool bien = lector.leer(db, {l.tabla}, false, &foto, error) && foto.errores.isEmpty();
+            if (!foto.errores.isEmpty())
+                *error = foto.errores.values().constFirst();
+            return bien;
+        });
+    });
+}
+
+// The sheet opens on its own thread where it can and says when it is done;
+// an older sheet read on the caller's.
+template <class Hoja>
+bool abrirHoja(Hoja &hoja, const QString &tabla)
+{
+    if constexpr (requires { &Hoja::lecturaTerminada; }) {
+        QSignalSpy fin(&hoja, &Hoja::lecturaTerminada);
+        if (!hoja.abrir(tabla))
+            return false;
+        if (fin.isEmpty() && !fin.wait(60000))
+            return false;
+        return fin.constLast().at(0).toBool();
+    } else {
+        return hoja.abrir(tabla);
+    }
+}
+
+// The next page, on the caller's thread as on the window's; the sheet opened
+// again once all are in.
+void leerHoja(const Lector &l)
+{
+    ModeloHoja hoja(l.datos, QString());
+    const QString clave = l.clave;
+    hoja.contrasenaLocal = [clave] { return clave; };
+    hoja.contrasenaAdmin = [clave] { return clave; };
+    repetir(l, [&](QString *error) {
+        bool bien = true;
+        if (!hoja.hayMas()) {
+            bien = abrirHoja(hoja, l.tabla);
+        } else {
+            const int antes = hoja.cargados();
+            hoja.cargarMas();
+            bien = hoja.cargados() > antes;
+        }
+        if (!bien)
+            *error = hoja.mensaje();
+        return bien;
+    });
+}
+
+using Lectura = void (*)(const Lector &);
+
+struct Clase
+{
+    const char *nombre;
+    Lectura leer;
+    int cuantos;
+    int pausaMs;
+};
+
+// The readers of `clases` on `tabla` while `mientras` runs; one Medida per class.
+std::vector<std::unique_ptr<Medida>> conLectores(banco::DeptoBanco &depto, const QString &tabla,
+                                                 const std::vector<Clase> &clases, const std::function<void()> &mientras)
+{
+    std::vector<std::unique_ptr<Medida>> medidas;
+    std::atomic<bool> sigue{true};
+    std::vector<Lector> lectores;
+    for (const Clase &c : clases) {
+        medidas.push_back(std::make_unique<Medida>());
+        for (int i = 0; i < c.cuantos; ++i)
+            lectores.push_back({depto.conexionAdmin(), depto.base().claveRoles(), tabla, c.pausaMs, &sigue,
+                                medidas.back().get()});
+    }
+    // Qt's threads, where the sheet's waits can run their timers.
+    std::vector<std::unique_ptr<QThread>> hilos;
+    size_t n = 0;
+    for (const Clase &c : clases) {
+        for (int i = 0; i < c.cuantos; ++i, ++n) {
+            hilos.emplace_back(QThread::create(c.leer, std::cref(lectores[n])));
+            hilos.back()->start();
+        }
+    }
+    mientras();
+    sigue = false;
+    for (const auto &h : hilos)
+        h->wait();
+    return medidas;
+}
+
+void informar(QTextStream &salida, const char *nombre, int cuantos, const Medida &m, double segundos)
+{
+    salida << qSetFieldWidth(11) << Qt::left << QString::fromUtf8(nombre) << qSetFieldWidth(9) << Qt::right
+           << cuantos << qSetFieldWidth(12) << QString::number(double(m.lecturas) / segundos, 'f', 1)
+           << qSetFieldWidth(8) << m.fallas.load() << qSetFieldWidth(19) << m.peorMs.load() << qSetFieldWidth(0);
+    if (m.fallas > 0)
+        salida << u"  "_s << m.ultimoError.left(120);
+    salida << Qt::endl;
+}
+
+void dormir(int segundos)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(segundos));
+}
+
+int lectoresJuntos(banco::DeptoBanco &depto, QTextStream &salida)
+{
+    salida << u"lector      lectores  lecturas/s  fallas  la más larga (ms)"_s << Qt::endl;
+    for (const Clase &c : {Clase{"tablero", leerTablero, 0, 0}, Clase{"dashboards", leerDashboards, 0, 0},
+                           Clase{"hoja", leerHoja, 0, 0}}) {
+        for (const int cuantos : {1, 8}) {
+            const auto medidas = conLectores(depto, u"banco.depto"_s, {{c.nombre, c.leer, cuantos, 0}},
+                                             [] { dormir(kSegundos); });
+            informar(salida, c.nombre, cuantos, *medidas.front(), kSegundos);
+        }
+    }
+    return 0;
+}
+
+// The export as the sheet makes it of a table with a key: in slices by it
+// where this export reads so.
+template <class Consulta = ConsultaExportar>
+Consulta consultaExportar(const ConexionBd &datos)
+{
+    Consulta consulta;
+    consulta.conexion = datos;
+    consulta.tabla = u"banco.export"_s;
+    consulta.sql = u"SELECT "_s + kColumnas + u" FROM banco.export ORDER BY id"_s;
+    consulta.sqlConteo = u"SELECT count(*) FROM banco.export"_s;
+    if constexpr (requires { consulta.sqlTramo; }) {
+        consulta.clave = {0};
+        consulta.sqlTramo = u"SELECT "_s + kColumnas + u" FROM banco.export WHERE (id) > (?) ORDER BY id"_s;
+    }
+    consulta.columnas = {{u"id"_s, u"entero"_s},       {u"estacion"_s, u"texto"_s},     {u"piezas"_s, u"entero"_s},
+                         {u"temperatura"_s, u"flotante"_s}, {u"momento"_s, u"fechahora"_s}, {u"bien"_s, u"sino"_s},
+                         {u"nota"_s, u"texto"_s},      {u"hora"_s, u"hora"_s},          {u"lote"_s, u"entero"_s},
+                         {u"peso"_s, u"flotante"_s}};
+    return consulta;
+}
+
+int exportando(banco::DeptoBanco &depto, QTextStream &salida)
+{
+    if (!depto.base().ejecutar(kTablaExportar.arg(depto.departamento()))
+        || !depto.base().ejecutar(u"VACUUM ANALYZE banco.export"_s))
+        return 1;
+    QTemporaryDir dir;
+    const auto exportar = [&](qint64 *ms) {
+        CancelacionExportacion cancelacion;
+        QElapsedTimer reloj;
+        reloj.start();
+        const ResultadoExportacion r = correrExportacion(depto.comoAdmin(), consultaExportar(depto.conexionAdmin()),
+                                                         dir.filePath(u"depto.csv"_s), u"csv"_s, 0xFFFFF * 16,
+                                                         cancelacion, {});
+        *ms = reloj.elapsed();
+        return r;
+    };
+    qint64 sola = 0;
+    if (const ResultadoExportacion r = exportar(&sola); r.estado != Listo) {
+        salida << r.mensaje << Qt::endl;
+        return 1;
+    }
+    salida << u"exportación CSV de 10^6 renglones, sola: "_s << sola << u" ms"_s << Qt::endl;
+    ResultadoExportacion r;
+    qint64 ms = 0;
+    const auto medidas = conLectores(
+        depto, u"banco.export"_s,
+        {{"tablero", leerTablero, 2, 500}, {"dashboards", leerDashboards, 1, 1000}, {"hoja", leerHoja, 1, 200}}, [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            r = exportar(&ms);
+        });
+    salida << u"exportación CSV de 10^6 renglones con los lectores: "_s << ms << u" ms, "_s << r.escritos << u" renglones"_s
+           << (r.estado == Listo ? QString() : u", falló: "_s + r.mensaje) << Qt::endl;
+    salida << u"lector      lectores  lecturas/s  fallas  la más larga (ms)"_s << Qt::endl;
+    informar(salida, "tablero", 2, *medidas[0], double(ms) / 1000);
+    informar(salida, "dashboards", 1, *medidas[1], double(ms) / 1000);
+    informar(salida, "hoja", 1, *medidas[2], double(ms) / 1000);
+    return r.estado == Listo ? 0 : 1;
+}
+
+// scripts/pg.sh writes the server's log beside its data folder.
+QString rutaRegistro(QSqlDatabase su)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.contains(u"BANCO_LOG"_s))
+        return env.value(u"BANCO_LOG"_s);
+    QSqlQuery q(su);
+    if (!q.exec(u"SELECT current_setting('data_directory')"_s) || !q.next())
+        return {};
+    return QFileInfo(q.value(0).toString()).absoluteDir().filePath(u"servidor.log"_s);
+}
+
+// The table's autovacuum and autoanalyze runs so far.
+std::pair<qint64, qint64> vacios(QSqlDatabase su)
+{
+    QSqlQuery q(su);
+    q.exec(u"SELECT pg_stat_clear_snapshot()"_s);
+    if (!q.exec(u"SELECT autovacuum_count, autoanalyze_count FROM pg_stat_user_tables "
+                "WHERE relid = 'banco.depto'::regclass"_s)
+        || !q.next())
+        return {-1, -1};
+    return {q.value(0).toLongLong(), q.value(1).toLongLong()};
+}
+
+int autovacuum(banco::DeptoBanco &depto, QTextStream &salida)
+{
+    BaseDePrueba &base = depto.base();
+    if (!base.ejecutar(u"ALTER TABLE banco.depto SET (autovacuum_vacuum_threshold = 100, "
+                       "autovacuum_vacuum_scale_factor = 0, autovacuum_analyze_threshold = 100, "
+                       "autovacuum_analyze_scale_factor = 0, log_autovacuum_min_duration = 0)"_s)
+        || !base.ejecutar(u"ALTER SYSTEM SET autovacuum_naptime = '1s'"_s)
+        || !base.ejecutar(u"SELECT pg_reload_conf()"_s))
+        return 1;
+    QSqlDatabase su = base.superusuario();
+    QFile registro(rutaRegistro(su));
+    if (!registro.open(QIODevice::ReadOnly)) {
+        salida << u"No se pudo leer el registro del servidor: "_s << registro.fileName() << Qt::endl;
+        return 1;
+    }
+    registro.seek(registro.size());
+    const auto [vaciosAntes, analisisAntes] = vacios(su);
+    const auto medidas = conLectores(
+        depto, u"banco.depto"_s,
+        {{"tablero", leerTablero, 8, 2000}, {"dashboards", leerDashboards, 2, 2000}, {"hoja", leerHoja, 1, 0}}, [&] {
+            // Rows changed as a plant's collectors change them, so that there
+            // is something to clean.
+            QSqlQuery q(su);
+            QElapsedTimer reloj;
+            reloj.start();
+            for (int i = 0; reloj.elapsed() < kSegundosAutovacuum * 1000; ++i) {
+                q.exec(u"UPDATE banco.depto SET cantidad = cantidad + 1 WHERE id % 100 = %1"_s.arg(i % 100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const auto [vaciosDespues, analisisDespues] = vacios(su);
+    const QByteArray lineas = registro.readAll();
+    const qsizetype saltosVacio = lineas.count("skipping vacuum of \"depto\"");
+    const qsizetype saltosAnalisis = lineas.count("skipping analyze of \"depto\"");
+    base.ejecutar(u"ALTER SYSTEM RESET autovacuum_naptime"_s);
+    base.ejecutar(u"SELECT pg_reload_conf()"_s);
+    salida << u"en "_s << kSegundosAutovacuum << u" s: autovacuum "_s << (vaciosDespues - vaciosAntes)
+           << u" veces, autoanalyze "_s << (analisisDespues - analisisAntes) << u" veces; \"skipping vacuum\" "_s
+           << saltosVacio << u", \"skipping analyze\" "_s << saltosAnalisis << Qt::endl;
+    salida << u"lector      lectores  lecturas/s  fallas  la más larga (ms)"_s << Qt::endl;
+    informar(salida, "tablero", 8, *medidas[0], kSegundosAutovacuum);
+    informar(salida, "dashboards", 2, *medidas[1], kSegundosAutovacuum);
+    informar(salida, "hoja", 1, *medidas[2], kSegundosAutovacuum);
+    return 0;
 }
 
 }  // namespace
@@ -77,37 +425,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream salida(stdout);
-    BaseDePrueba base(u"banco_lectores"_s);
-    BaseEmpresa empresa(base);
-    QString error;
-    if (!base.valida() || !empresa.prepararBaseLimpia(&error)) {
-        salida << base.error() << error << Qt::endl;
+    const QString modo = app.arguments().value(1);
+    banco::DeptoBanco depto(u"banco_lectores"_s);
+    if (!depto.preparar(kTabla, salida))
         return 1;
-    }
-    const QString admin = empresa.crearAdministrador(u"admin"_s);
-    QString departamento;
-    QSqlDatabase comoAdmin = empresa.abrirComo(admin);
-    if (!comoAdmin.isOpen() || !empresa.crearDepartamento(comoAdmin, u"Banco"_s, {}, &departamento, &error)
-        || !base.ejecutar(kTabla.arg(departamento))) {
-        salida << u"No se pudo preparar la base: "_s << error << Qt::endl;
-        return 1;
-    }
-    ConexionBd datos = base.conexion();
-    datos.usuario = admin;
-    salida << u"lectores  lecturas/s  fallas  la más larga (ms)"_s << Qt::endl;
-    for (const int lectores : {1, 8}) {
-        Medida m;
-        std::atomic<bool> sigue{true};
-        std::vector<std::thread> hilos;
-        for (int i = 0; i < lectores; ++i)
-            hilos.emplace_back([&] { leerSinParar(datos, base.claveRoles(), sigue, m); });
-        std::this_thread::sleep_for(std::chrono::seconds(kSegundos));
-        sigue = false;
-        for (std::thread &h : hilos)
-            h.join();
-        salida << qSetFieldWidth(8) << Qt::right << lectores << qSetFieldWidth(12)
-               << QString::number(double(m.lecturas) / kSegundos, 'f', 1) << qSetFieldWidth(8) << m.fallas.load()
-               << qSetFieldWidth(19) << m.peorMs.load() << qSetFieldWidth(0) << Qt::endl;
-    }
-    return 0;
+    if (modo == u"--exportando")
+        return exportando(depto, salida);
+    if (modo == u"--autovacuum")
+        return autovacuum(depto, salida);
+    return lectoresJuntos(depto, salida);
 }

@@ -7,8 +7,7 @@
 //   scripts/pg.sh iniciar /tmp/banco-pg
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env taskset -c 0,1 build/bin/bench_lecturas_fuente
 //   scripts/pg.sh borrar /tmp/banco-pg
-#include "BaseDePrueba.h"
-#include "BaseEmpresa.h"
+#include "DeptoBanco.h"
 #include "FuentePostgres.h"
 #include "Medicion.h"
 #include "evaluacion.h"
@@ -17,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTextStream>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -78,24 +79,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream salida(stdout);
-    BaseDePrueba base(u"banco_fuente"_s);
-    BaseEmpresa empresa(base);
-    QString error;
-    if (!base.valida() || !empresa.prepararBaseLimpia(&error)) {
-        salida << base.error() << error << Qt::endl;
+    banco::DeptoBanco depto(u"banco_fuente"_s);
+    if (!depto.preparar(kTablas, salida))
         return 1;
-    }
-    const QString admin = empresa.crearAdministrador(u"admin"_s);
-    QString departamento;
-    QSqlDatabase comoAdmin = empresa.abrirComo(admin);
-    if (!comoAdmin.isOpen() || !empresa.crearDepartamento(comoAdmin, u"Banco"_s, {}, &departamento, &error)
-        || !base.ejecutar(kTablas.arg(departamento))) {
-        salida << u"No se pudo preparar la base: "_s << error << Qt::endl;
-        return 1;
-    }
-    const QString nombre = comoAdmin.connectionName();
+    const QString nombre = depto.comoAdmin().connectionName();
     const QDateTime ahora = QDateTime::currentDateTime();
     salida << u"mediana de "_s << kVueltas << u" vueltas, ms"_s << Qt::endl;
+    // The plant's figures, against which the department's are put.
+    std::vector<double> planta;
     for (const auto &[a, b] : {std::pair{u"scada.banco_a"_s, u"scada.banco_b"_s},
                                std::pair{u"banco.depto_a"_s, u"banco.depto_b"_s}}) {
         QString fallo;
@@ -121,6 +112,15 @@ int main(int argc, char **argv)
                << QString::number(filas, 'f', 2) << u"  fila "_s << QString::number(fila, 'f', 2) << u"  suma "_s
                << QString::number(suma, 'f', 2) << u"  evaluación de diez "_s << QString::number(evaluacion, 'f', 2)
                << Qt::endl;
+        const std::vector<double> estas{filas, fila, suma, evaluacion};
+        if (planta.empty()) {
+            planta = estas;
+            continue;
+        }
+        salida << qSetFieldWidth(16) << Qt::left << u"depto/planta"_s << qSetFieldWidth(0);
+        for (size_t i = 0; i < estas.size(); ++i)
+            salida << u"  "_s << QString::number(estas[i] / planta[i], 'f', 2) << u"×"_s;
+        salida << Qt::endl;
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -282,6 +283,15 @@ QList<Clase> clasesDe(const QList<ColumnaExportar> &columnas)
     return clases;
 }
 
+// Bytes at the end of a line whose room is already there: QByteArray's own
+// append goes through its insert, which cost an export a tenth of its time.
+void anadirBytes(QByteArray &linea, QByteArrayView bytes)
+{
+    const qsizetype antes = linea.size();
+    linea.resize(antes + bytes.size());
+    std::memcpy(linea.data() + antes, bytes.data(), size_t(bytes.size()));
+}
+
 void anadirDigitos(QByteArray &texto, int valor, int cifras)
 {
     char buffer[4];
@@ -289,7 +299,7 @@ void anadirDigitos(QByteArray &texto, int valor, int cifras)
         buffer[i] = char('0' + valor % 10);
         valor /= 10;
     }
-    texto.append(buffer, cifras);
+    anadirBytes(texto, QByteArrayView(buffer, cifras));
 }
 
 void anadirHora(QByteArray &linea, const Reloj &r)
@@ -317,7 +327,7 @@ void anadirCeldaBytes(QByteArray &linea, QByteArrayView texto, bool desarmar)
     if (desarmar)
         linea += '\'';
     if (!citar) {
-        linea += texto;
+        anadirBytes(linea, texto);
         return;
     }
     for (const char c : texto) {
@@ -336,6 +346,26 @@ bool pareceFormula(QByteArrayView texto)
     return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
+// textoDobleExacto's text without its two strings: printf's %.15g is the
+// same text for a finite number where it has no exponent and reads back as
+// the same double, which is most numbers a plant keeps; the rest (NaN, the
+// infinities, zero's sign, exponents) take textoDobleExacto.
+void anadirDobleExacto(QByteArray &linea, double numero)
+{
+    char texto[32];
+    const auto [fin, error] = std::to_chars(texto, texto + sizeof texto, numero, std::chars_format::general, 15);
+    if (error == std::errc() && std::isfinite(numero) && numero != 0
+        && std::memchr(texto, 'e', size_t(fin - texto)) == nullptr) {
+        double vuelta = 0;
+        const auto [resto, malo] = std::from_chars(texto, fin, vuelta);
+        if (malo == std::errc() && resto == fin && vuelta == numero) {
+            anadirBytes(linea, QByteArrayView(texto, fin - texto));
+            return;
+        }
+    }
+    linea += textoDobleExacto(numero).toLatin1();
+}
+
 // The CSV cell straight from the server's text, the same as textoCsv would
 // write for the value the Qt driver makes of it. False leaves the cell to
 // that slow road, which alone knows the rare shapes (infinity, BC, a time
@@ -349,7 +379,7 @@ bool anadirCeldaPg(QByteArray &linea, Clase clase, unsigned tipo, const CeldaPg 
     case Clase::Sino:
         if (tipo != oidPg::kBool)
             return false;
-        linea += texto.startsWith('t') ? QByteArrayView("S\xC3\xAD") : QByteArrayView("No");
+        anadirBytes(linea, texto.startsWith('t') ? QByteArrayView("S\xC3\xAD") : QByteArrayView("No"));
         return true;
     case Clase::FechaHora: {
         const std::optional<Reloj> reloj = relojPg(tipo, celda);
@@ -375,13 +405,13 @@ bool anadirCeldaPg(QByteArray &linea, Clase clase, unsigned tipo, const CeldaPg 
     case Clase::Flotante: {
         // A numeric as the server writes it: a double would cut its digits.
         if (tipo == oidPg::kNumeric) {
-            linea += texto;
+            anadirBytes(linea, texto);
             return true;
         }
         const std::optional<double> numero = doblePg(tipo, celda);
         if (!numero)
             return false;
-        linea += textoDobleExacto(*numero).toLatin1();
+        anadirDobleExacto(linea, *numero);
         return true;
     }
     case Clase::Entero:
@@ -414,7 +444,9 @@ public:
             m_archivo.reset();
             return false;
         }
-        m_archivo->write("\xEF\xBB\xBF", 3);
+        m_bytes.resize(0);
+        m_bytes.reserve(kBloque + 64 * 1024);
+        m_bytes.append("\xEF\xBB\xBF", 3);
         QStringList encabezado;
         encabezado.reserve(columnas.size());
         for (const ColumnaExportar &c : columnas)
@@ -439,7 +471,6 @@ public:
     {
         if (!m_archivo)
             return false;
-        m_bytes.clear();
         for (qsizetype i = 0; i < m_columnas.size(); ++i) {
             if (i > 0)
                 m_bytes += ',';
@@ -451,20 +482,16 @@ public:
                 m_bytes += m_linea.toUtf8();
             }
         }
-        m_bytes += "\r\n";
-        if (m_archivo->write(m_bytes) != m_bytes.size()) {
-            *error = u"No se pudo escribir el archivo: %1"_s.arg(m_archivo->errorString());
-            return false;
-        }
-        return true;
+        anadirBytes(m_bytes, "\r\n");
+        return m_bytes.size() < kBloque || vaciar(error);
     }
 
     bool cerrar(QString *error) override
     {
         if (!m_archivo)
             return false;
-        const bool bien = m_archivo->commit();
-        if (!bien)
+        const bool bien = vaciar(error) && m_archivo->commit();
+        if (!bien && error->isEmpty())
             *error = u"No se pudo guardar el archivo: %1"_s.arg(m_archivo->errorString());
         m_archivo.reset();
         return bien;
@@ -472,6 +499,7 @@ public:
 
     void descartar() override
     {
+        m_bytes.resize(0);
         if (!m_archivo)
             return;
         m_archivo->cancelWriting();
@@ -492,23 +520,31 @@ private:
         return escribirTexto(error);
     }
 
-    // One write per line, through the save-file's own buffer.
     bool escribirTexto(QString *error)
     {
         m_linea += u"\r\n"_s;
-        const QByteArray bytes = m_linea.toUtf8();
-        if (m_archivo->write(bytes) != bytes.size()) {
-            *error = u"No se pudo escribir el archivo: %1"_s.arg(m_archivo->errorString());
-            return false;
-        }
-        return true;
+        m_bytes += m_linea.toUtf8();
+        return m_bytes.size() < kBloque || vaciar(error);
     }
+
+    // Lines go to the file a block at a time: a write per line cost an export
+    // more than making the line.
+    bool vaciar(QString *error)
+    {
+        const bool bien = m_archivo->write(m_bytes) == m_bytes.size();
+        if (!bien)
+            *error = u"No se pudo escribir el archivo: %1"_s.arg(m_archivo->errorString());
+        m_bytes.resize(0);  // keeps its room for the next block
+        return bien;
+    }
+
+    static constexpr qsizetype kBloque = 256 * 1024;
 
     std::unique_ptr<QSaveFile> m_archivo;
     QList<ColumnaExportar> m_columnas;
     QList<Clase> m_clases;
     QString m_linea;   // reused: one line at a time
-    QByteArray m_bytes;
+    QByteArray m_bytes;  // the lines not yet in the file
 };
 
 // The library's refusals in the user's words.

@@ -14,6 +14,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -351,8 +352,12 @@ struct Marcha
 {
     std::unique_ptr<EscritorTabla> escritor;
     QVariantList ultimaClave;  // the key of the last row written, as the server wrote it
+    std::vector<QByteArray> claveLeida;  // its text as each row is read; made a value once per slice
     qint64 enTramo = 0;        // rows the current statement gave
     qint64 tramo = kPrimerTramo;  // rows the current statement asks for
+    // Since the last slice began, its count aside: the next slice is sized
+    // by the rows' pace, and a count of a large table would make it small.
+    QElapsedTimer reloj;
 };
 
 // Every row of `sql` to the writer. False when the export ends here, with
@@ -363,6 +368,8 @@ bool pasarFilas(QSqlDatabase db, const QString &sql, const QVariantList &valores
 {
     QString error;
     m.enTramo = 0;
+    const bool excel = formato == u"xlsx";
+    m.claveLeida.resize(size_t(consulta.clave.size()));
     LecturaPg filas(conexionPg(db));
     if (!filas.correr(sql, valores, consulta.columnas.size())) {
         m.escritor->descartar();
@@ -377,7 +384,7 @@ bool pasarFilas(QSqlDatabase db, const QString &sql, const QVariantList &valores
             return false;
         }
         // Rows added since the count can take an XLSX export past its sheet.
-        if (formato == u"xlsx" && r.escritos >= limiteExcel) {
+        if (excel && r.escritos >= limiteExcel) {
             filas.terminar();
             m.escritor->descartar();
             r.estado = Demasiados;
@@ -394,19 +401,23 @@ bool pasarFilas(QSqlDatabase db, const QString &sql, const QVariantList &valores
         ++r.escritos;
         if (r.escritos % 1000 == 0 && r.total > 0 && avance)
             avance(std::min(1.0, double(r.escritos) / double(r.total)));
-        if (!consulta.clave.isEmpty()) {
-            const FilaPg fila = filas.fila();
-            m.ultimaClave.clear();
-            for (int i : consulta.clave) {
-                const CeldaPg &c = fila.celdas[i];
-                m.ultimaClave.append(QString::fromUtf8(c.texto, c.largo));
-            }
+        const FilaPg fila = filas.fila();
+        for (qsizetype k = 0; k < consulta.clave.size(); ++k) {
+            const CeldaPg &c = fila.celdas[consulta.clave.at(k)];
+            QByteArray &texto = m.claveLeida[size_t(k)];
+            texto.resize(c.largo);  // keeps its room: no allocation per row
+            std::memcpy(texto.data(), c.texto, size_t(c.largo));
         }
     }
     if (!filas.error().trimmed().isEmpty()) {
         m.escritor->descartar();
         fallarSalvoCancelada(r, cancelacion, filas.error());
         return false;
+    }
+    if (m.enTramo > 0 && !consulta.clave.isEmpty()) {
+        m.ultimaClave.clear();
+        for (const QByteArray &texto : m.claveLeida)
+            m.ultimaClave.append(QString::fromUtf8(texto));
     }
     return true;
 }
@@ -428,6 +439,7 @@ bool empezar(QSqlDatabase db, const ConsultaExportar &consulta, const QString &r
     }
     r.total = q.value(0).toLongLong();
     q.finish();
+    m.reloj.start();
     if (formato == u"xlsx" && r.total > limiteExcel) {
         r.estado = Demasiados;
         return false;
@@ -475,11 +487,10 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
         return pasarFilas(db, consulta.sqlTramo + tramo(m.tramo), consulta.valores + m.ultimaClave, consulta, formato,
                           limiteExcel, cancelacion, avance, m, r);
     };
-    QElapsedTimer reloj;
-    reloj.start();
+    m.reloj.start();
     bool bien = enTransaccion(db, consulta, plan, cancelacion, r, primero);
     while (bien && !consulta.clave.isEmpty() && m.enTramo == m.tramo) {
-        m.tramo = siguienteTramo(m.tramo, reloj.restart());
+        m.tramo = siguienteTramo(m.tramo, m.reloj.restart());
         bien = enTransaccion(db, consulta, plan, cancelacion, r, siguiente);
     }
     if (bien && cancelacion.pedida()) {
