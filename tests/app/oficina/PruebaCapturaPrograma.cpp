@@ -1330,12 +1330,20 @@ private Q_SLOTS:
                     throw new Error(item.objectName + " queda fuera de la ventana")
             }
         })())"_s.arg(buscar, tabla);
-        // The header menu of a Suite table's sheet says first why.
+        // The header menu of a Suite table's sheet says first why, in a line
+        // read whole (measured apart, in its own font).
         const QString sinPermiso = uR"(js=(function () {
             %1
             const linea = buscar(contentItem, "menuSinPermiso")
             if (!linea || !linea.visible || linea.text !== "Esta tabla no se cambia desde la hoja")
                 throw new Error("el menú del encabezado: " + (linea ? linea.visible + " " + linea.text : "no está"))
+            const medida = Qt.createQmlObject("import QtQuick\nTextMetrics {}", contentItem)
+            medida.font = linea.font
+            medida.text = linea.text
+            const ancho = medida.advanceWidth
+            medida.destroy()
+            if (ancho > linea.availableWidth + 0.5)
+                throw new Error("la primera línea del menú se corta: " + ancho + " > " + linea.availableWidth)
             if (Sesion.hoja.motivo === "")
                 throw new Error("la hoja de " + Sesion.hoja.tabla + " no dice por qué")
         })())"_s.arg(buscar);
