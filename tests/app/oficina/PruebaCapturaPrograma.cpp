@@ -1347,6 +1347,30 @@ private Q_SLOTS:
             if (Sesion.hoja.motivo === "")
                 throw new Error("la hoja de " + Sesion.hoja.tabla + " no dice por qué")
         })())"_s.arg(buscar);
+        // The sheet scrolled down by twelve rows (nothing feeds the table
+        // meanwhile, so the place is the same after the refresh).
+        const QString bajar = uR"(js=(function () {
+            %1
+            const t = buscar(contentItem, "tablaHoja")
+            const y = Math.min(12 * 32, t.contentHeight - t.height)
+            if (y <= 0)
+                throw new Error("la hoja de pi.l1_corte no tiene para bajar")
+            t.contentY = y
+        })())"_s.arg(buscar);
+        const QString refrescar = uR"(js=(function () {
+            %1
+            const h = buscar(contentItem, "hojaContenido")
+            h.refrescar()
+            if (!h.refrescoPendiente)
+                throw new Error("la hoja no se volvió a leer")
+        })())"_s.arg(buscar);
+        const QString enSuLugar = uR"(js=(function () {
+            %1
+            const t = buscar(contentItem, "tablaHoja")
+            const y = Math.min(12 * 32, t.contentHeight - t.height)
+            if (Math.abs(t.contentY - y) > 0.5)
+                throw new Error("la hoja volvió a " + t.contentY + " y no a " + y)
+        })())"_s.arg(buscar);
         QStringList fotos;
         const auto foto = [&](const QString &pantalla) -> QString {
             const QString nombre = u"vsm_%1_%2_%3.png"_s.arg(pantalla, tema, tamano);
@@ -1386,6 +1410,19 @@ private Q_SLOTS:
             sinPermiso,
             u"esperar=300"_s,
             foto(u"hoja_propia_menu"_s),
+            u"teclas={Escape}"_s,
+            // A collector's sheet, read again while it is open, comes back
+            // where the view was.
+            u"js=Sesion.abrirHoja(\"pi.l1_corte\")"_s,
+            u"esperarQue=Sesion.hoja.tabla === \"pi.l1_corte\" && !Sesion.hoja.cargando && Sesion.hoja.total > 0"_s,
+            u"esperarObjeto=celda_0_0"_s,
+            bajar,
+            u"esperar=300"_s,
+            refrescar,
+            u"esperarQue=!(%1).refrescoPendiente && !Sesion.hoja.cargando"_s.arg(buscarEnVentana(u"hojaContenido"_s)),
+            u"esperar=300"_s,
+            enSuLugar,
+            foto(u"hoja_pi_en_su_lugar"_s),
         };
         const QString png = dir.filePath(u"vsm_pi.png"_s);
         correr(pasos, png, dir);
