@@ -403,6 +403,23 @@ Item {
     }
     onSeVeChanged: raiz.alCambiarTamano()
 
+    // Shown again (back from a sheet, from another icon or another window):
+    // a column added meanwhile from a sheet or a terminal reaches the
+    // diagram. The model only reads when the catalogue's print changed.
+    readonly property bool diagramaALaVista: raiz.seVe && !raiz.conFormulario && !raiz.desarmando
+    onDiagramaALaVistaChanged: raiz.revisarCatalogo()
+    function revisarCatalogo(): void {
+        if (raiz.diagramaALaVista && raiz.modelo)
+            raiz.modelo.revisar();
+    }
+    Connections {
+        target: raiz.Window.window
+        function onActiveChanged(): void {
+            if (raiz.Window.window && raiz.Window.window.active)
+                raiz.revisarCatalogo();
+        }
+    }
+
     function seguirEstado(): void {
         raiz.busquedaVista = raiz.estado.busqueda;
         raiz.filtroVisto = raiz.estado.filtroEsquema;

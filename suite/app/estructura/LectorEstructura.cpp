@@ -67,6 +67,29 @@ const QString kEstaciones =
       u"OPERATOR(pg_catalog.~~) 'ulmavera:collector:estacion=%') OR pg_catalog.obj_description(c.oid, 'pg_class') "
       u"OPERATOR(pg_catalog.~~) 'ulmavera:practica;%estacion=%')"_s;
 
+// A print of the catalogue rows behind the diagram, to tell cheaply whether it
+// changed since the last read: any ALTER of a table rewrites its pg_class row,
+// and a column's own changes (a rename, a new type or default) its
+// pg_attribute row. Every name is the system's own: a department may plant a
+// look-alike function or operator in a schema of the path.
+const QString kHuella = uR"(WITH t AS (SELECT c.oid, c.xmin AS x, c.relnatts, c.relowner FROM pg_catalog.pg_class c
+JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace
+WHERE n.nspname OPERATOR(pg_catalog.<>) ALL ('{pg_catalog,information_schema}'::pg_catalog.name[])
+AND n.nspname OPERATOR(pg_catalog.!~~) 'pg_toast%'::pg_catalog.text
+AND n.nspname OPERATOR(pg_catalog.!~~) 'pg_temp%'::pg_catalog.text
+AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog."char"[]))
+SELECT pg_catalog.md5(pg_catalog.concat_ws('|',
+(SELECT pg_catalog.string_agg(pg_catalog.concat_ws(':', t.oid, t.x, t.relnatts, t.relowner), ',' ORDER BY t.oid) FROM t),
+(SELECT pg_catalog.string_agg(pg_catalog.concat_ws(':', a.attrelid, a.attnum, a.xmin), ','
+ ORDER BY a.attrelid, a.attnum) FROM pg_catalog.pg_attribute a JOIN t ON t.oid OPERATOR(pg_catalog.=) a.attrelid
+ WHERE a.attnum OPERATOR(pg_catalog.>) 0::pg_catalog.int2),
+(SELECT pg_catalog.string_agg(pg_catalog.concat_ws(':', k.oid, k.xmin), ',' ORDER BY k.oid)
+ FROM pg_catalog.pg_constraint k JOIN t ON t.oid OPERATOR(pg_catalog.=) k.conrelid),
+(SELECT pg_catalog.string_agg(pg_catalog.concat_ws(':', d.objoid, d.xmin), ',' ORDER BY d.objoid)
+ FROM pg_catalog.pg_description d JOIN t ON t.oid OPERATOR(pg_catalog.=) d.objoid
+ WHERE d.objsubid OPERATOR(pg_catalog.=) 0 AND d.classoid OPERATOR(pg_catalog.=) 'pg_catalog.pg_class'::pg_catalog.regclass)))
+)"_s;
+
 QStringList partirNombres(const QString &texto)
 {
     return texto.split(QChar(31), Qt::SkipEmptyParts);
@@ -85,6 +108,7 @@ bool pidePassword(const QString &mensaje)
 
 struct Lectura
 {
+    QString huella;
     QList<FilaColumnaCat> columnas;
     QList<FilaRestriccionCat> restricciones;
     QSet<QString> ajenas;
@@ -100,8 +124,24 @@ bool ejecutar(QSqlQuery &q, const QString &plantilla, QString *error)
     return false;
 }
 
+bool leerHuella(QSqlDatabase &db, QString *huella, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(kHuella) || !q.next()) {
+        *error = mensajeDelServidor(q.lastError());
+        return false;
+    }
+    *huella = q.value(0).toString();
+    return true;
+}
+
 bool leerTodo(QSqlDatabase &db, Lectura &l, QString *error)
 {
+    // The print before the rows: a change between the two is read now and
+    // only costs one more read at the next look.
+    if (!leerHuella(db, &l.huella, error))
+        return false;
     QSqlQuery q(db);
     if (!ejecutar(q, kColumnas, error))
         return false;
@@ -140,34 +180,40 @@ LectorEstructura::LectorEstructura(const QString &nombreConexion, QObject *paren
     qRegisterMetaType<QList<TablaCat>>();
 }
 
-void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
+bool LectorEstructura::conConexion(const ConexionBd &bd, const QString &contrasena,
+                                   const std::function<bool(QSqlDatabase &, QString *)> &trabajo, QString *error,
+                                   bool *pide)
 {
-    QString error;
-    Lectura lectura;
-    bool bien = false;
-    bool pide = false;
-    {
-        bien = bd.abrir(m_nombreConexion, &error, contrasena);
-        if (!bien) {
-            pide = pidePassword(error);
-            error = textoAperturaFallida(error);
-        } else {
-            QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-            // A catalogue held whole (a VACUUM FULL of it) leaves the diagram
-            // waiting with a word, not for ever.
-            bien = acotarEspera(db, kEsperaSentenciaMs, false);
-            if (!bien)
-                error = mensajeDelServidor(db.lastError(), db);
-            bien = bien && leerTodo(db, lectura, &error);
-            // A server gone without a word under the read.
-            if (!bien && conexionRota(db))
-                error = textoConexionPerdida();
-            db.close();
-        }
+    bool bien = bd.abrir(m_nombreConexion, error, contrasena);
+    if (!bien) {
+        *pide = pidePassword(*error);
+        *error = textoAperturaFallida(*error);
+    } else {
+        QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+        // A catalogue held whole (a VACUUM FULL of it) leaves the diagram
+        // waiting with a word, not for ever.
+        bien = acotarEspera(db, kEsperaSentenciaMs, false);
+        if (!bien)
+            *error = mensajeDelServidor(db.lastError(), db);
+        bien = bien && trabajo(db, error);
+        // A server gone without a word under the read.
+        if (!bien && conexionRota(db))
+            *error = textoConexionPerdida();
+        db.close();
     }
     // Nothing of the connection outlives the read: a switched server or a
     // new password is always taken by the next one.
     QSqlDatabase::removeDatabase(m_nombreConexion);
+    return bien;
+}
+
+void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
+{
+    QString error;
+    Lectura lectura;
+    bool pide = false;
+    const bool bien = conConexion(
+        bd, contrasena, [&lectura](QSqlDatabase &db, QString *e) { return leerTodo(db, lectura, e); }, &error, &pide);
     if (!bien) {
         Q_EMIT fallo(error, pide);
         return;
@@ -178,7 +224,22 @@ void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
         t.propia = !lectura.ajenas.contains(k);
         t.rotulo = lectura.estaciones.value(k);
     }
+    Q_EMIT huellaLeida(lectura.huella);
     Q_EMIT catalogoListo(tablas);
+}
+
+void LectorEstructura::revisar(const ConexionBd &bd, const QString &contrasena)
+{
+    QString error;
+    QString huella;
+    bool pide = false;
+    // A look that fails says nothing: the diagram stays as it is, and the
+    // next read (or "Actualizar") speaks for the connection.
+    if (!conConexion(
+            bd, contrasena, [&huella](QSqlDatabase &db, QString *e) { return leerHuella(db, &huella, e); }, &error,
+            &pide))
+        huella.clear();
+    Q_EMIT revisado(huella);
 }
 
 QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList<FilaRestriccionCat> &restricciones)

@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QSqlDatabase;
+
 // One column as the catalogue gives it, before assembly.
 struct FilaColumnaCat
 {
@@ -45,12 +49,22 @@ public:
 
 public Q_SLOTS:
     void leer(const ConexionBd &bd, const QString &contrasena);
+    // One short look at the print of the catalogue rows behind the diagram;
+    // revisado brings it, or an empty text when the look failed.
+    void revisar(const ConexionBd &bd, const QString &contrasena);
 
 Q_SIGNALS:
+    // The print of the catalogue as this read found it, just before its
+    // catalogoListo.
+    void huellaLeida(const QString &huella);
     void catalogoListo(const QList<TablaCat> &tablas);
     void fallo(const QString &mensaje, bool faltaContrasena);
+    void revisado(const QString &huella);
 
 private:
+    bool conConexion(const ConexionBd &bd, const QString &contrasena,
+                     const std::function<bool(QSqlDatabase &, QString *)> &trabajo, QString *error, bool *pide);
+
     QString m_nombreConexion;
 };
 

@@ -89,6 +89,12 @@ ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObj
     connect(m_lector, &LectorEstructura::catalogoListo, this, &ModeloEstructura::alLlegarCatalogo,
             Qt::QueuedConnection);
     connect(m_lector, &LectorEstructura::fallo, this, &ModeloEstructura::alFallar, Qt::QueuedConnection);
+    connect(this, &ModeloEstructura::pedirRevision, m_lector, &LectorEstructura::revisar);
+    connect(m_lector, &LectorEstructura::revisado, this, &ModeloEstructura::alRevisar, Qt::QueuedConnection);
+    // It comes just before its catalogue, from the same thread.
+    connect(
+        m_lector, &LectorEstructura::huellaLeida, this, [this](const QString &huella) { m_huella = huella; },
+        Qt::QueuedConnection);
     m_hilo->start(QThread::InheritPriority);
 }
 
@@ -133,9 +139,38 @@ void ModeloEstructura::actualizar()
         return;
     }
     fijarEstado(true, QString(), false);
-    const QString contrasena =
-        m_contrasena.isEmpty() && proveedorContrasena ? proveedorContrasena() : m_contrasena.texto();
-    Q_EMIT pedirLectura(conexionEfectiva(), contrasena);
+    Q_EMIT pedirLectura(conexionEfectiva(), contrasenaEnUso());
+}
+
+QString ModeloEstructura::contrasenaEnUso() const
+{
+    return m_contrasena.isEmpty() && proveedorContrasena ? proveedorContrasena() : m_contrasena.texto();
+}
+
+void ModeloEstructura::revisar()
+{
+    // Before any catalogue there is nothing to compare: the first read is
+    // under way, or its failure is on the form.
+    if (m_huella.isEmpty())
+        return;
+    // The read under way may have taken its print before the change.
+    if (m_leyendo) {
+        m_revisarTrasLeer = true;
+        return;
+    }
+    if (m_revisando)
+        return;
+    m_revisando = true;
+    Q_EMIT pedirRevision(conexionEfectiva(), contrasenaEnUso());
+}
+
+void ModeloEstructura::alRevisar(const QString &huella)
+{
+    m_revisando = false;
+    const bool cambio = !huella.isEmpty() && huella != m_huella;
+    if (cambio)
+        actualizar();
+    Q_EMIT revisado(cambio);
 }
 
 void ModeloEstructura::darContrasena(const QString &contrasena)
@@ -165,6 +200,7 @@ void ModeloEstructura::conectar(const QString &host, int puerto, const QString &
 
 void ModeloEstructura::alFallar(const QString &mensaje, bool faltaContrasena)
 {
+    m_revisarTrasLeer = false;
     fijarEstado(false, mensaje, faltaContrasena);
     if (m_pendiente) {
         m_pendiente = false;
@@ -186,6 +222,8 @@ void ModeloEstructura::alLlegarCatalogo(const QList<TablaCat> &tablas)
         if (m_pendiente) {
             m_pendiente = false;
             actualizar();
+        } else if (std::exchange(m_revisarTrasLeer, false)) {
+            revisar();
         }
     };
     armarListas();

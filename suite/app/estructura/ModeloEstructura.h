@@ -60,6 +60,11 @@ public:
     Q_INVOKABLE void conectar(const QString &host, int puerto, const QString &base, const QString &usuario);
     Q_INVOKABLE void actualizar();
     Q_INVOKABLE void darContrasena(const QString &contrasena);
+    // The diagram is shown again: one short look at the print of the
+    // catalogue rows, and a read only when it differs from the print of the
+    // last read (a column added from a sheet or a terminal). revisado says
+    // how the look went.
+    Q_INVOKABLE void revisar();
     Q_INVOKABLE QVariantMap posicionesGuardadas() const;
     Q_INVOKABLE void guardarPosicion(const QString &clave, double x, double y);
     // Many boxes at once ("Acomodar"): the file is written once.
@@ -91,14 +96,18 @@ Q_SIGNALS:
     void conexionChanged();
     void estadoChanged();
     void pedirLectura(const ConexionBd &bd, const QString &contrasena);
+    void pedirRevision(const ConexionBd &bd, const QString &contrasena);
+    void revisado(bool cambio);
     void reconexionPedida();
     void acomodoListo(int pedido, const QVariantList &posiciones);
 
 private Q_SLOTS:
     void alLlegarCatalogo(const QList<TablaCat> &tablas);
     void alFallar(const QString &mensaje, bool faltaContrasena);
+    void alRevisar(const QString &huella);
 
 private:
+    QString contrasenaEnUso() const;
     ConexionBd conexionEfectiva() const;
     QString rutaPosiciones() const;
     QString grupoPosiciones() const;
@@ -138,6 +147,11 @@ private:
     bool m_leyendo = false;
     bool m_pideContrasena = false;
     bool m_pendiente = false;
+    // The print of the catalogue rows at the last read; a look in flight; a
+    // look asked while reading, made once the read is over.
+    QString m_huella;
+    bool m_revisando = false;
+    bool m_revisarTrasLeer = false;
     // The positions file as read for one file and group: only this model
     // writes it while it lives, so each catalogue need not read it again.
     mutable QString m_posicionesDe;

@@ -22,8 +22,16 @@ Menu {
     signal pedirEstructura(string modo)
 
     palette: Tema.paleta
+    // The first line is read whole: the menu widens to it rather than cut it.
+    width: Math.max(implicitWidth, sinPermiso.visible ? Math.ceil(raiz.medida.advanceWidth) + sinPermiso.leftPadding
+                                                        + sinPermiso.rightPadding + leftPadding + rightPadding : 0)
+    readonly property TextMetrics medida: TextMetrics {
+        font: sinPermiso.font
+        text: sinPermiso.text
+    }
 
     MenuItem {
+        id: sinPermiso
         objectName: "menuSinPermiso"
         text: raiz.motivo !== "" ? "Esta tabla no se cambia desde la hoja"
                                  : "Solo el administrador o el departamento dueño puede cambiar esta tabla"

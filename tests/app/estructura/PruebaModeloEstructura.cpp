@@ -8,7 +8,9 @@
 #include "guardasSql.h"
 #include "VigiaClave.h"
 #include "Configuracion.h"
+#include "estructura/EditorEstructura.h"
 #include "estructura/ModeloEstructura.h"
+#include "hoja/ModeloHoja.h"
 
 #include <QJSEngine>
 #include <QScopeGuard>
@@ -71,11 +73,19 @@ private Q_SLOTS:
     void conectarConservaTls();
     void conectarEnLocal();
     void contrasenaBorrada();
+    void revisar_data();
+    void revisar();
+    void revisarMientrasLee();
 
 private:
+    // Changes one column of `tabla` by `camino` without telling the model;
+    // returns the column's name afterwards, empty on failure.
+    QString cambiarColumna(const QString &camino, const QString &tabla);
+
     bool leerYEsperar();
 
     BaseDePrueba m_base{u"modelo_estructura"_s};
+    QString m_departamento;
     QTemporaryDir m_dir;
     QString m_rutaIni;
     std::unique_ptr<ModeloEstructura> m_modelo;
@@ -96,6 +106,10 @@ void PruebaModeloEstructura::initTestCase()
         CREATE TABLE pi.orden (id int);
         COMMENT ON TABLE pi.orden IS 'ulmavera:collector:estacion=E1';
     )"_s));
+    // A department's table, which it changes with its own rights.
+    m_departamento = m_base.crearRol(u"dep_calidad"_s);
+    QVERIFY2(!m_departamento.isEmpty(), qPrintable(m_base.error()));
+    QVERIFY(m_base.ejecutar(u"GRANT USAGE, CREATE ON SCHEMA scada TO %1"_s.arg(m_departamento)));
 }
 
 void PruebaModeloEstructura::init()
@@ -504,3 +518,113 @@ void PruebaModeloEstructura::contrasenaBorrada()
 
 QTEST_GUILESS_MAIN(PruebaModeloEstructura)
 #include "PruebaModeloEstructura.moc"
+
+QString PruebaModeloEstructura::cambiarColumna(const QString &camino, const QString &tabla)
+{
+    const QString clave = m_base.claveSuperusuario();
+    if (camino == u"terminal") {
+        // Another session, as the table's owner: a psql on the plant.
+        const QString comoDueno = tabla == u"scada.calidad" ? u"SET ROLE %1;"_s.arg(m_departamento) : QString();
+        return m_base.ejecutar(comoDueno + u"ALTER TABLE %1 ADD COLUMN desde_terminal int; RESET ROLE"_s.arg(tabla))
+                   ? u"desde_terminal"_s
+                   : QString();
+    }
+    if (camino == u"hoja") {
+        ModeloHoja hoja(m_base.conexion(), QString());
+        hoja.enLocal = true;
+        hoja.contrasenaLocal = [clave] { return clave; };
+        hoja.abrir(tabla);
+        if (!QTest::qWaitFor([&hoja, &tabla] { return hoja.tabla() == tabla && !hoja.cargando(); }, 10000))
+            return {};
+        return hoja.agregarColumna(u"desde_hoja"_s, u"entero"_s) ? u"desde_hoja"_s : QString();
+    }
+    EditorEstructura editor(m_base.conexion());
+    editor.contrasenaLocal = [clave] { return clave; };
+    return editor.renombrarColumna(tabla, u"id"_s, u"desde_editor"_s, true) ? u"desde_editor"_s : QString();
+}
+
+// A column changed from anywhere (a terminal, a sheet, the structure editor)
+// on a plant's collector table or a department's, on the local base or the
+// company's, reaches the catalogue at the next look; a look with nothing
+// changed reads nothing.
+void PruebaModeloEstructura::revisar_data()
+{
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("tablaCambiada");
+    QTest::addColumn<bool>("local");
+    QTest::addRow("terminal, planta, local") << u"terminal"_s << u"pi.orden"_s << true;
+    QTest::addRow("terminal, departamento, empresa") << u"terminal"_s << u"scada.calidad"_s << false;
+    QTest::addRow("hoja, planta, empresa") << u"hoja"_s << u"pi.orden"_s << false;
+    QTest::addRow("hoja, departamento, local") << u"hoja"_s << u"scada.calidad"_s << true;
+    QTest::addRow("editor, departamento, empresa") << u"editor"_s << u"scada.calidad"_s << false;
+    QTest::addRow("editor, planta, local") << u"editor"_s << u"pi.orden"_s << true;
+}
+
+void PruebaModeloEstructura::revisar()
+{
+    QFETCH(QString, camino);
+    QFETCH(QString, tablaCambiada);
+    const QString &clave = tablaCambiada;
+    QFETCH(bool, local);
+    if (!local) {
+        QVERIFY(guardarProduccion(m_rutaIni, m_base.conexion()));
+        m_modelo->fija = false;
+    }
+    QString columnaNueva;
+    const auto deshacer = qScopeGuard([&] {
+        m_base.ejecutar(u"DROP TABLE IF EXISTS scada.calidad"_s);
+        if (columnaNueva == u"desde_editor")
+            m_base.ejecutar(u"ALTER TABLE %1 RENAME COLUMN desde_editor TO id"_s.arg(clave));
+        else if (!columnaNueva.isEmpty())
+            m_base.ejecutar(u"ALTER TABLE %1 DROP COLUMN IF EXISTS %2"_s.arg(clave, columnaNueva));
+    });
+    QVERIFY(m_base.ejecutar(u"CREATE TABLE scada.calidad (id int PRIMARY KEY, defecto text);"
+                            u" ALTER TABLE scada.calidad OWNER TO %1"_s.arg(m_departamento)));
+    QVERIFY(leerYEsperar());
+    QSignalSpy pedidos(m_modelo.get(), &ModeloEstructura::pedirLectura);
+    QSignalSpy revisado(m_modelo.get(), &ModeloEstructura::revisado);
+    QSignalSpy catalogo(m_modelo.get(), &ModeloEstructura::catalogoChanged);
+
+    m_modelo->revisar();
+    QTRY_COMPARE_WITH_TIMEOUT(revisado.size(), 1, 10000);
+    QCOMPARE(revisado.first().first().toBool(), false);
+    QCOMPARE(pedidos.size(), 0);
+    QCOMPARE(catalogo.size(), 0);
+
+    columnaNueva = cambiarColumna(camino, clave);
+    QVERIFY(!columnaNueva.isEmpty());
+    QVERIFY(columna(tabla(*m_modelo, clave), columnaNueva).isEmpty());
+    m_modelo->revisar();
+    QTRY_COMPARE_WITH_TIMEOUT(revisado.size(), 2, 10000);
+    QCOMPARE(revisado.last().first().toBool(), true);
+    QCOMPARE(pedidos.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 10000);
+    QCOMPARE(m_modelo->mensaje(), QString());
+    QCOMPARE(columna(tabla(*m_modelo, clave), columnaNueva).value(u"nombre"_s).toString(), columnaNueva);
+
+    // The read took the new print: the next look finds nothing to read.
+    m_modelo->revisar();
+    QTRY_COMPARE_WITH_TIMEOUT(revisado.size(), 3, 10000);
+    QCOMPARE(revisado.last().first().toBool(), false);
+    QCOMPARE(pedidos.size(), 1);
+}
+
+// A look asked while a read is under way is made once the read is over: the
+// read may have taken its print before the change.
+void PruebaModeloEstructura::revisarMientrasLee()
+{
+    QVERIFY(leerYEsperar());
+    QSignalSpy revisado(m_modelo.get(), &ModeloEstructura::revisado);
+    QSignalSpy pedidos(m_modelo.get(), &ModeloEstructura::pedirRevision);
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"pg_catalog.pg_attrdef"_s, 20000);
+    QCOMPARE(candado.error(), QString());
+    m_modelo->actualizar();
+    QVERIFY(m_modelo->leyendo());
+    m_modelo->revisar();
+    QCOMPARE(pedidos.size(), 0);
+    candado.soltar();
+    QTRY_COMPARE_WITH_TIMEOUT(revisado.size(), 1, 20000);
+    QVERIFY(!m_modelo->leyendo());
+    QCOMPARE(pedidos.size(), 1);
+    QCOMPARE(revisado.first().first().toBool(), false);
+}

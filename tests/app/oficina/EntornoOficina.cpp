@@ -4,9 +4,11 @@
 #include "AlmacenClaves.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "HiloSuelto.h"
 #include "Sesion.h"
 
 #include <QFile>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -62,4 +64,16 @@ void EntornoOficina::olvidarAjustes()
 {
     sesion()->desconectarEmpresa();
     QFile::remove(ini());
+}
+
+void EntornoOficina::retenerGuardado()
+{
+    QThread *hilo = QThread::create([this] { m_guardado.acquire(); });
+    vigilarGuardado(hilo, [this] { m_guardado.release(); });
+    hilo->start();
+}
+
+void EntornoOficina::soltarGuardado()
+{
+    m_guardado.release();
 }

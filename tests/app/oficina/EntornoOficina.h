@@ -3,6 +3,7 @@
 #include "EntornoQmlSuite.h"
 
 #include <QObject>
+#include <QSemaphore>
 #include <QString>
 
 #include <memory>
@@ -46,6 +47,9 @@ public:
     Q_INVOKABLE void olvidarAjustes();
     // Marks the provisional account as still holding its provisional password.
     Q_INVOKABLE bool marcarProvisional();
+    // A save under way, counted as the sheet's are, until soltarGuardado.
+    Q_INVOKABLE void retenerGuardado();
+    Q_INVOKABLE void soltarGuardado();
 
 protected:
     void prepararMotor(QQmlEngine *motor) override;
@@ -54,4 +58,5 @@ private:
     QString m_usuario;
     QString m_provisional;
     QString m_capitan;
+    QSemaphore m_guardado;
 };

@@ -10,6 +10,7 @@
 // AddressSanitizer build of the program when ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "Contrasenas.h"
 #include "administracion/nombrepi.h"
 
 #include <QCryptographicHash>
@@ -1251,6 +1252,180 @@ private Q_SLOTS:
         const QString casa = dir.filePath(u"casa"_s);
         QVERIFY(QDir().mkpath(casa));
         correr(pasos, png, dir, {{u"HOME"_s, casa}});
+        QVERIFY(!QTest::currentTestFailed());
+        const qsizetype x = tamano.indexOf(u'x');
+        const QSize esperado(tamano.left(x).toInt(), tamano.mid(x + 1).toInt());
+        for (const QString &ruta : std::as_const(fotos))
+            QCOMPARE(QImage(ruta).size(), esperado);
+    }
+
+    // A Pi station just made, with no counter columns yet, on the demo plant
+    // with its six collectors: "Todas las estaciones" takes it to step 3 of
+    // the value-stream-map wizard, where its row and its reason ("Elige la
+    // columna de piezas buenas.") are seen whole and "Crear VSM" stays
+    // disabled, saying why beside it. Then the sheet of one of the Suite's
+    // own tables, whose header menu says first that it is not changed from
+    // the sheet.
+    void asistenteVsmConPiNueva_data() { filasPorTema(); }
+
+    void asistenteVsmConPiNueva()
+    {
+        QFETCH(QString, tema);
+        QFETCH(QString, tamano);
+        const QString carpeta = qEnvironmentVariable("ULMAVERA_CAPTURAS");
+        if (carpeta.isEmpty() && (tema != u"vainilla" || tamano != u"1280x760"))
+            QSKIP("las demás combinaciones se recorren con ULMAVERA_CAPTURAS");
+        BaseDePrueba base{u"captura_vsm_pi"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"vsm"_s);
+        QVERIFY(!cuenta.isEmpty());
+        QSqlQuery estaciones(base.superusuario());
+        QVERIFY(estaciones.exec(u"SELECT id FROM scada.estacion"_s));
+        while (estaciones.next())
+            base.apuntarRol(rolDePi(estaciones.value(0).toString()));
+        QTemporaryDir dir;
+        QVERIFY2(colectores({u"preparar"_s, dir.path()}, base), "los colectores no se prepararon");
+        const QString nueva = u"L9-PRENSA"_s;
+        base.apuntarRol(rolDePi(nueva));
+        const auto pi = BaseEmpresa::consultarSecreto(base.superusuario(), u"SELECT ulmavera.crear_pi($1, $2)"_s,
+                                                      {nueva, verificadorScram(u"ClaveDeLaPiNuevaDe24chXy"_s, {}, 4096)});
+        QVERIFY2(pi.ok, qPrintable(pi.mensaje));
+        const QString tabla = u"pi.l9_prensa"_s;
+        const QString &buscar = kBuscarJs;
+        // Step 3 with the new station's row and reason in sight, inside the
+        // list and the window, and "Crear VSM" disabled with its reason.
+        const QString paso3 = uR"(js=(function () {
+            %1
+            const dentro = (item, marco) => {
+                const p = item.mapToItem(marco, 0, 0)
+                return p.x >= -0.5 && p.y >= -0.5 && p.x + item.width <= marco.width + 0.5
+                       && p.y + item.height <= marco.height + 0.5
+            }
+            const ventana = contentItem
+            const lista = buscar(ventana, "listaColumnasVsm")
+            const falta = buscar(ventana, "faltaBuenas_%2")
+            const buenas = buscar(ventana, "buenas_%2")
+            const motivo = buscar(ventana, "motivoCrearVsm")
+            const crear = buscar(ventana, "botonCrearVsm")
+            if (!lista || !falta || !buenas || !motivo || !crear)
+                throw new Error("falta el paso 3 del asistente")
+            if (!falta.visible || falta.text !== "Elige la columna de piezas buenas.")
+                throw new Error("el motivo de la fila: " + falta.visible + " " + falta.text)
+            if (buenas.displayText !== "Elegir…")
+                throw new Error("las piezas buenas muestran " + buenas.displayText)
+            if (crear.enabled)
+                throw new Error("Crear VSM está habilitado")
+            if (!motivo.visible || !motivo.text.startsWith("Elige la columna de piezas buenas de "))
+                throw new Error("el motivo junto a Crear VSM: " + motivo.text)
+            for (const item of [falta, buenas]) {
+                if (!dentro(item, lista) || !dentro(item, ventana))
+                    throw new Error(item.objectName + " no se ve entero")
+            }
+            for (const item of [motivo, crear]) {
+                if (!dentro(item, ventana))
+                    throw new Error(item.objectName + " queda fuera de la ventana")
+            }
+        })())"_s.arg(buscar, tabla);
+        // The header menu of a Suite table's sheet says first why, in a line
+        // read whole (measured apart, in its own font).
+        const QString sinPermiso = uR"(js=(function () {
+            %1
+            const linea = buscar(contentItem, "menuSinPermiso")
+            if (!linea || !linea.visible || linea.text !== "Esta tabla no se cambia desde la hoja")
+                throw new Error("el menú del encabezado: " + (linea ? linea.visible + " " + linea.text : "no está"))
+            const medida = Qt.createQmlObject("import QtQuick\nTextMetrics {}", contentItem)
+            medida.font = linea.font
+            medida.text = linea.text
+            const ancho = medida.advanceWidth
+            medida.destroy()
+            if (ancho > linea.availableWidth + 0.5)
+                throw new Error("la primera línea del menú se corta: " + ancho + " > " + linea.availableWidth)
+            if (Sesion.hoja.motivo === "")
+                throw new Error("la hoja de " + Sesion.hoja.tabla + " no dice por qué")
+        })())"_s.arg(buscar);
+        // The sheet scrolled down by twelve rows (nothing feeds the table
+        // meanwhile, so the place is the same after the refresh).
+        const QString bajar = uR"(js=(function () {
+            %1
+            const t = buscar(contentItem, "tablaHoja")
+            const y = Math.min(12 * 32, t.contentHeight - t.height)
+            if (y <= 0)
+                throw new Error("la hoja de pi.l1_corte no tiene para bajar")
+            t.contentY = y
+        })())"_s.arg(buscar);
+        const QString refrescar = uR"(js=(function () {
+            %1
+            const h = buscar(contentItem, "hojaContenido")
+            h.refrescar()
+            if (!h.refrescoPendiente)
+                throw new Error("la hoja no se volvió a leer")
+        })())"_s.arg(buscar);
+        const QString enSuLugar = uR"(js=(function () {
+            %1
+            const t = buscar(contentItem, "tablaHoja")
+            const y = Math.min(12 * 32, t.contentHeight - t.height)
+            if (Math.abs(t.contentY - y) > 0.5)
+                throw new Error("la hoja volvió a " + t.contentY + " y no a " + y)
+        })())"_s.arg(buscar);
+        QStringList fotos;
+        const auto foto = [&](const QString &pantalla) -> QString {
+            const QString nombre = u"vsm_%1_%2_%3.png"_s.arg(pantalla, tema, tamano);
+            fotos << (carpeta.isEmpty() ? dir.filePath(nombre) : QDir(carpeta).filePath(nombre));
+            return u"foto="_s + fotos.constLast();
+        };
+        const QStringList pasos{
+            u"tamano="_s + tamano,
+            u"js=Sesion.tema = \"%1\""_s.arg(tema),
+            pasoEntrar(base, cuenta),
+            u"marco.iconoActivo=logistica"_s,
+            u"esperarObjeto=botonNuevoVsm"_s,
+            u"clic=botonNuevoVsm"_s,
+            u"esperarObjeto=campoNombreVsm"_s,
+            u"campoNombreVsm.text=Flujo con la prensa nueva"_s,
+            u"clic=botonSiguiente"_s,
+            u"esperarObjeto=casilla_%1"_s.arg(tabla),
+            u"clic=botonTodasEstaciones"_s,
+            u"esperarQue=(%1 || {}).enabled === true"_s.arg(buscarEnVentana(u"botonSiguiente"_s)),
+            u"clic=botonSiguiente"_s,
+            u"esperarObjeto=faltaBuenas_%1"_s.arg(tabla),
+            alPasar(paso3),
+            paso3,
+            u"esperar=300"_s,
+            foto(u"paso3_pi_nueva"_s),
+            u"clic=botonCancelarVsm"_s,
+            u"marco.iconoActivo=estructura"_s,
+            u"esperarObjeto=ajustarEstructura"_s,
+            u"js=Sesion.abrirHoja(\"ulmavera.estacion\")"_s,
+            u"marco.vistaEstructura=hoja"_s,
+            u"esperarQue=Sesion.hoja.tabla === \"ulmavera.estacion\" && !Sesion.hoja.cargando"_s,
+            u"esperarObjeto=encabezado_0"_s,
+            u"esperar=300"_s,
+            u"clicDerecho=encabezado_0"_s,
+            u"esperarObjeto=menuSinPermiso"_s,
+            alPasar(sinPermiso),
+            sinPermiso,
+            u"esperar=300"_s,
+            foto(u"hoja_propia_menu"_s),
+            u"teclas={Escape}"_s,
+            // A collector's sheet, read again while it is open, comes back
+            // where the view was.
+            u"js=Sesion.abrirHoja(\"pi.l1_corte\")"_s,
+            u"esperarQue=Sesion.hoja.tabla === \"pi.l1_corte\" && !Sesion.hoja.cargando && Sesion.hoja.total > 0"_s,
+            u"esperarObjeto=celda_0_0"_s,
+            bajar,
+            u"esperar=300"_s,
+            refrescar,
+            u"esperarQue=!(%1).refrescoPendiente && !Sesion.hoja.cargando"_s.arg(buscarEnVentana(u"hojaContenido"_s)),
+            u"esperar=300"_s,
+            enSuLugar,
+            foto(u"hoja_pi_en_su_lugar"_s),
+        };
+        const QString png = dir.filePath(u"vsm_pi.png"_s);
+        correr(pasos, png, dir);
         QVERIFY(!QTest::currentTestFailed());
         const qsizetype x = tamano.indexOf(u'x');
         const QSize esperado(tamano.left(x).toInt(), tamano.mid(x + 1).toInt());

@@ -59,6 +59,10 @@ Rectangle {
         }
         function actualizar(): void {
         }
+        property int revisiones: 0
+        function revisar(): void {
+            ++revisiones;
+        }
     }
     component SesionFalsa: QtObject {
         property bool puedeCambiarEstructura: true
@@ -825,6 +829,71 @@ Rectangle {
             }
             verify(entorno.ejecutar("DROP TABLE scada.lote, scada.piezas_maquina"), entorno.error);
             entorno.olvidarPosiciones();
+        }
+
+        // A column added from elsewhere (a terminal, a sheet) while the
+        // diagram was out of sight reaches it when it is shown again, with
+        // every card where it stood; shown again with nothing changed, the
+        // catalogue is not read.
+        SignalSpy {
+            id: revisiones
+            signalName: "revisado"
+        }
+        SignalSpy {
+            id: catalogos
+            signalName: "catalogoChanged"
+        }
+        function test_columnaAlVolver_data() {
+            return [{ tag: "de otra sección", por: "padre" }, { tag: "tras el formulario", por: "formulario" }];
+        }
+        function test_columnaAlVolver(fila) {
+            verify(entorno.ejecutar("ALTER TABLE scada.orden DROP COLUMN IF EXISTS lote"), entorno.error);
+            verify(entorno.leer(), entorno.error);
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            tryVerify(() => e.p.armado);
+            revisiones.target = entorno.modelo;
+            catalogos.target = entorno.modelo;
+            const ocultar = () => {
+                if (fila.por === "padre")
+                    e.p.parent = null;
+                else
+                    estado.cambiandoConexion = true;
+            };
+            const mostrar = () => {
+                if (fila.por === "padre")
+                    e.p.parent = raiz;
+                else
+                    estado.cambiandoConexion = false;
+            };
+            const donde = {};
+            for (const t of Array.from(entorno.modelo.tablas))
+                donde[t.clave] = { x: buscar(e.p, "nodo_" + t.clave).x, y: buscar(e.p, "nodo_" + t.clave).y };
+
+            revisiones.clear();
+            catalogos.clear();
+            ocultar();
+            mostrar();
+            tryCompare(revisiones, "count", 1);
+            compare(revisiones.signalArguments[0][0], false);
+            compare(catalogos.count, 0);
+            verify(!entorno.modelo.leyendo);
+
+            revisiones.clear();
+            ocultar();
+            verify(entorno.ejecutar("ALTER TABLE scada.orden ADD COLUMN lote int"), entorno.error);
+            verify(!buscar(e.p, "columna_scada.orden_lote"));
+            mostrar();
+            tryCompare(revisiones, "count", 1);
+            compare(revisiones.signalArguments[0][0], true);
+            tryVerify(() => !entorno.modelo.leyendo && e.p.armado && !!buscar(e.p, "columna_scada.orden_lote"), 10000);
+            for (const clave in donde) {
+                const nodo = buscar(e.p, "nodo_" + clave);
+                compare(nodo.x, donde[clave].x, clave);
+                compare(nodo.y, donde[clave].y, clave);
+            }
+            verify(entorno.ejecutar("ALTER TABLE scada.orden DROP COLUMN lote"), entorno.error);
+            verify(entorno.leer(), entorno.error);
         }
 
         function test_dobleClicReal() {

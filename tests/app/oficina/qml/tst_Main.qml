@@ -138,6 +138,39 @@ TestCase {
         compare(Tema.nombre, "negro");
     }
 
+    // Closing while a sheet's save is under way: the window stays, says so
+    // over everything, whole and legible at the plant PCs' sizes in every
+    // theme, and closes once the save is written.
+    function test_avisoCierre_data() {
+        const filas = [];
+        for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+            for (const tema of ["negro", "blanco", "vainilla", "gris"])
+                filas.push({ tag: tema + " " + ancho + "x" + alto, tema: tema, ancho: ancho, alto: alto });
+        }
+        return filas;
+    }
+    function test_avisoCierre(fila) {
+        const v = createTemporaryObject(fabrica, caso, { width: fila.ancho, height: fila.alto });
+        Sesion.tema = fila.tema;
+        const aviso = buscar(v.contentItem, "trabajoLocal");
+        verify(!aviso.visible);
+        entorno.retenerGuardado();
+        v.close();
+        verify(v.visible, "la ventana se cerró con un guardado en curso");
+        verify(aviso.visible);
+        const texto = buscar(v.contentItem, "trabajoLocalTexto");
+        compare(texto.text, "Guardando la hoja: la ventana se cierra en cuanto termine de guardarse.");
+        waitForRendering(v.contentItem);
+        const problemas = revision.revisar(v.contentItem, { apagados: [Tema.textoApagado],
+                                                            nombre: "aviso_cierre_" + fila.tema + "_" + fila.ancho
+                                                                    + "x" + fila.alto });
+        entorno.soltarGuardado();
+        tryCompare(v, "visible", false);
+        Sesion.tema = "negro";
+        verify(problemas.length === 0, "\n" + problemas.join("\n"));
+        compare(Sesion.avisoCierre, "");
+    }
+
     // While the local server restarts off the GUI thread, the window goes
     // on drawing and says what it waits for; afterwards the notice is gone.
     // The restart holds until the window has shown its notice three times, so
