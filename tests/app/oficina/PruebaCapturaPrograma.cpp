@@ -1069,8 +1069,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, tema);
         QFETCH(QString, tamano);
-        const QString carpeta = qEnvironmentVariable("ULMAVERA_CAPTURAS");
-        if (carpeta.isEmpty() && (tema != u"vainilla" || tamano != u"1280x760"))
+        if (soloConCapturas(tema, tamano))
             QSKIP("las demás combinaciones se recorren con ULMAVERA_CAPTURAS");
         BaseDePrueba base{u"captura_planta_estructura"_s};
         REQUIERE_BASE(base);
@@ -1132,12 +1131,8 @@ private Q_SLOTS:
             if (vistas.length > 0)
                 throw new Error("%1: sigue la ayuda " + vistas[0].text)
         })())"_s;
-        QStringList fotos;
-        const auto foto = [&](const QString &pantalla) -> QString {
-            const QString nombre = u"planta_%1_%2_%3.png"_s.arg(pantalla, tema, tamano);
-            fotos << (carpeta.isEmpty() ? dir.filePath(nombre) : QDir(carpeta).filePath(nombre));
-            return u"foto="_s + fotos.constLast();
-        };
+        Fotos fotos(dir, u"planta_"_s, tema, tamano);
+        const auto foto = [&](const QString &pantalla) { return fotos.paso(pantalla); };
         const QString hoja = u"esperarQue=Sesion.hoja && Sesion.hoja.tabla === \"%1\" && !Sesion.hoja.cargando"_s;
         const QStringList pasos{
             u"tamano="_s + tamano,
@@ -1253,10 +1248,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(casa));
         correr(pasos, png, dir, {{u"HOME"_s, casa}});
         QVERIFY(!QTest::currentTestFailed());
-        const qsizetype x = tamano.indexOf(u'x');
-        const QSize esperado(tamano.left(x).toInt(), tamano.mid(x + 1).toInt());
-        for (const QString &ruta : std::as_const(fotos))
-            QCOMPARE(QImage(ruta).size(), esperado);
+        fotos.revisarTamano();
     }
 
     // A Pi station just made, with no counter columns yet, on the demo plant
@@ -1272,8 +1264,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, tema);
         QFETCH(QString, tamano);
-        const QString carpeta = qEnvironmentVariable("ULMAVERA_CAPTURAS");
-        if (carpeta.isEmpty() && (tema != u"vainilla" || tamano != u"1280x760"))
+        if (soloConCapturas(tema, tamano))
             QSKIP("las demás combinaciones se recorren con ULMAVERA_CAPTURAS");
         BaseDePrueba base{u"captura_vsm_pi"_s};
         REQUIERE_BASE(base);
@@ -1371,12 +1362,8 @@ private Q_SLOTS:
             if (Math.abs(t.contentY - y) > 0.5)
                 throw new Error("la hoja volvió a " + t.contentY + " y no a " + y)
         })())"_s.arg(buscar);
-        QStringList fotos;
-        const auto foto = [&](const QString &pantalla) -> QString {
-            const QString nombre = u"vsm_%1_%2_%3.png"_s.arg(pantalla, tema, tamano);
-            fotos << (carpeta.isEmpty() ? dir.filePath(nombre) : QDir(carpeta).filePath(nombre));
-            return u"foto="_s + fotos.constLast();
-        };
+        Fotos fotos(dir, u"vsm_"_s, tema, tamano);
+        const auto foto = [&](const QString &pantalla) { return fotos.paso(pantalla); };
         const QStringList pasos{
             u"tamano="_s + tamano,
             u"js=Sesion.tema = \"%1\""_s.arg(tema),
@@ -1427,10 +1414,7 @@ private Q_SLOTS:
         const QString png = dir.filePath(u"vsm_pi.png"_s);
         correr(pasos, png, dir);
         QVERIFY(!QTest::currentTestFailed());
-        const qsizetype x = tamano.indexOf(u'x');
-        const QSize esperado(tamano.left(x).toInt(), tamano.mid(x + 1).toInt());
-        for (const QString &ruta : std::as_const(fotos))
-            QCOMPARE(QImage(ruta).size(), esperado);
+        fotos.revisarTamano();
     }
 
     // The screens a plant user meets most, in each theme at the two window
@@ -1447,8 +1431,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, tema);
         QFETCH(QString, tamano);
-        const QString carpeta = qEnvironmentVariable("ULMAVERA_CAPTURAS");
-        if (carpeta.isEmpty() && (tema != u"vainilla" || tamano != u"1280x760"))
+        if (soloConCapturas(tema, tamano))
             QSKIP("las demás combinaciones se recorren con ULMAVERA_CAPTURAS");
         if (!qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA"))
             QSKIP("el recorrido por temas se hace con el programa normal");
@@ -1474,12 +1457,8 @@ private Q_SLOTS:
         QVERIFY(puerto != 0);
         const QString casa = dir.filePath(u"casa"_s);
         QVERIFY(QDir().mkpath(casa));
-        QStringList fotos;
-        const auto foto = [&](const QString &pantalla) -> QString {
-            const QString nombre = u"%1_%2_%3.png"_s.arg(pantalla, tema, tamano);
-            fotos << (carpeta.isEmpty() ? dir.filePath(nombre) : QDir(carpeta).filePath(nombre));
-            return u"foto="_s + fotos.constLast();
-        };
+        Fotos fotos(dir, u""_s, tema, tamano);
+        const auto foto = [&](const QString &pantalla) { return fotos.paso(pantalla); };
         const QString hoja = u"esperarQue=Sesion.hoja && Sesion.hoja.tabla === \"%1\" && !Sesion.hoja.cargando"_s;
         QStringList pasos{
             u"tamano="_s + tamano,
@@ -1581,13 +1560,51 @@ private Q_SLOTS:
         const QString png = dir.filePath(u"final.png"_s);
         correr(pasos, png, dir, {{u"HOME"_s, casa}, {u"ULMAVERA_LAB_PUERTO"_s, QString::number(puerto)}});
         QVERIFY(!QTest::currentTestFailed());
-        const qsizetype x = tamano.indexOf(u'x');
-        const QSize esperado(tamano.left(x).toInt(), tamano.mid(x + 1).toInt());
-        for (const QString &ruta : std::as_const(fotos))
-            QCOMPARE(QImage(ruta).size(), esperado);
+        fotos.revisarTamano();
     }
 
 private:
+    // Without ULMAVERA_CAPTURAS a run plays only the light theme at the small
+    // size.
+    static bool soloConCapturas(const QString &tema, const QString &tamano)
+    {
+        return qEnvironmentVariableIsEmpty("ULMAVERA_CAPTURAS") && (tema != u"vainilla" || tamano != u"1280x760");
+    }
+
+    // The pictures of one visit: in the test's folder, or in ULMAVERA_CAPTURAS
+    // to be looked at; every one must have the window's size.
+    class Fotos
+    {
+    public:
+        Fotos(const QTemporaryDir &dir, const QString &prefijo, const QString &tema, const QString &tamano)
+            : m_dir(dir), m_prefijo(prefijo), m_tema(tema), m_tamano(tamano)
+        {
+        }
+
+        QString paso(const QString &pantalla)
+        {
+            const QString nombre = u"%1%2_%3_%4.png"_s.arg(m_prefijo, pantalla, m_tema, m_tamano);
+            const QString carpeta = qEnvironmentVariable("ULMAVERA_CAPTURAS");
+            m_rutas << (carpeta.isEmpty() ? m_dir.filePath(nombre) : QDir(carpeta).filePath(nombre));
+            return u"foto="_s + m_rutas.constLast();
+        }
+
+        void revisarTamano() const
+        {
+            const qsizetype x = m_tamano.indexOf(u'x');
+            const QSize esperado(m_tamano.left(x).toInt(), m_tamano.mid(x + 1).toInt());
+            for (const QString &ruta : m_rutas)
+                QCOMPARE(QImage(ruta).size(), esperado);
+        }
+
+    private:
+        const QTemporaryDir &m_dir;
+        QString m_prefijo;
+        QString m_tema;
+        QString m_tamano;
+        QStringList m_rutas;
+    };
+
     // The four themes at the two window sizes of the plant's PCs.
     static void filasPorTema()
     {
