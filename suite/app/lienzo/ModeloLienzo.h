@@ -26,9 +26,10 @@ struct EvaluacionPrograma;
 // The block canvas of the assignment plans: one plan open as a program graph,
 // re-evaluated every 10 s against the company tables on a thread of its own
 // (a table held elsewhere or a link that stops answering never stops the
-// window), with an offline copy for when the base cannot be reached. The Laboratorio's simulations derive from it
-// and swap the table, the statements and a few decisions through the virtual
-// operations below, so the same screens serve both.
+// window), with an offline copy for when the base cannot be reached. The
+// Laboratorio's simulations derive from it and swap the table, the
+// statements and a few decisions through the virtual operations below, so
+// the same screens serve both.
 class ModeloLienzo : public QObject
 {
     Q_OBJECT
