@@ -293,11 +293,28 @@ Rectangle {
                 // The Suite's own table: the administrator neither adds rows
                 // nor changes its structure here.
                 { tag: "tabla de la Suite", tabla: "ulmavera.version", administra: true, puede: false, info: true,
-                  texto: "Esta tabla no se cambia desde la hoja" }
+                  texto: "Esta tabla no se cambia desde la hoja" },
+                // The same screen, its menu already drawn for a table it
+                // could change: the first line, shown now, is not cut.
+                { tag: "tabla de la Suite tras otra", antes: "prueba.todo", tabla: "ulmavera.version",
+                  administra: true, puede: false, info: true, texto: "Esta tabla no se cambia desde la hoja" }
             ];
         }
         function test_menuEncabezado(fila) {
-            const { p, hoja } = abrir(fila.tabla ?? "prueba.todo", { puedeCambiarEstructura: fila.administra ?? fila.puede });
+            const abierta = abrir(fila.antes ?? fila.tabla ?? "prueba.todo",
+                                  { puedeCambiarEstructura: fila.administra ?? fila.puede });
+            const p = abierta.p;
+            const hoja = abierta.hoja;
+            if (fila.antes) {
+                mouseClick(findChild(p, "encabezado_0"), 40, 20, Qt.RightButton);
+                tryCompare(p.menuEncabezado, "opened", true);
+                p.menuEncabezado.close();
+                tryCompare(p.menuEncabezado, "visible", false);
+                // As the session opens another table in the same sheet.
+                verify(releer(hoja, () => hoja.abrir(fila.tabla)), hoja.mensaje);
+                waitForRendering(p);
+                p.tabla.forceLayout();
+            }
             if (fila.texto) {
                 verify(hoja.soloLectura);
                 verify(findChild(p, "soloLecturaHoja").visible);
@@ -319,6 +336,20 @@ Rectangle {
             compare(items[4].enabled, fila.puede);
             compare(items[7].enabled, fila.puede);
             menu.close();
+            tryCompare(menu, "visible", false);
+            if (!fila.info)
+                return;
+            // The line that says why is read whole, in every theme (chosen,
+            // as a person does, with the menu closed).
+            for (const tema of Tema.nombres) {
+                Tema.nombre = tema;
+                mouseClick(findChild(p, fila.tabla ? "encabezado_0" : "encabezado_2"), 40, 20, Qt.RightButton);
+                tryCompare(menu, "opened", true);
+                Revision.revisar(caso, revision, Tema, menu.contentItem.parent, "hojaMenu " + fila.tag, tema);
+                menu.close();
+                tryCompare(menu, "visible", false);
+            }
+            Tema.nombre = "negro";
         }
 
         // --- the structure dialog: only a committed change re-reads ---
