@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# A private PostgreSQL 17 server, run as an unprivileged user (the programs
-# refuse root).
+# A private PostgreSQL server, run as an unprivileged user (the programs
+# refuse root): 17 unless --version names another that
+# scripts/instalar-postgres.sh installed (16 and 19 for the tests on the
+# oldest and newest company servers, 15 for the one the Suite refuses).
 #   pg.sh iniciar DIR [PUERTO]   creates the server the first time, starts it on
 #                                127.0.0.1 and writes DIR/conexion.env
 #   pg.sh detener DIR            stops it (fast shutdown), keeps its data
@@ -16,6 +18,8 @@
 #                                tests': it runs without fsync and full-page
 #                                writes, which is faster and not crash-safe
 #   pg.sh [--desechable] tomar|tomar-tls DIR
+#   pg.sh --version N ...        the same with PostgreSQL N; a DIR holds one
+#                                version's data, so each version gets its own
 #   pg.sh soltar DIR             for the tests' fixture: several runs in one build
 #                                folder share one server. tomar starts it anew
 #                                when no live run holds it (and joins it
@@ -28,9 +32,24 @@
 # may not be able to enter DIR (a checkout under /root, say).
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
-bin="$(cat "$raiz/.postgres/ruta" 2>/dev/null)/bin"
-[ -x "$bin/postgres" ] || { echo "Falta PostgreSQL 17: ejecuta scripts/instalar.sh" >&2; exit 1; }
 export LC_ALL=C.UTF-8
+
+DESECHABLE=0
+MAYOR=17
+while :; do
+  case "${1:-}" in
+    --desechable) DESECHABLE=1; shift ;;
+    --version) MAYOR="${2:-}"; shift; [ $# -eq 0 ] || shift ;;
+    *) break ;;
+  esac
+done
+case "$MAYOR" in
+  17) bin="$(cat "$raiz/.postgres/ruta" 2>/dev/null)/bin" ;;
+  1[0-9]) bin="$(cat "$raiz/.postgres/$MAYOR/ruta" 2>/dev/null)/bin" ;;
+  *) echo "pg.sh: --version espera el número mayor de PostgreSQL (16, 17, …)" >&2; exit 2 ;;
+esac
+[ -x "$bin/postgres" ] ||
+  { echo "Falta PostgreSQL $MAYOR: ejecuta scripts/instalar-postgres.sh $MAYOR" >&2; exit 1; }
 
 usuario_pg() {
   if [ "$(id -u)" -ne 0 ]; then id -un; return; fi
@@ -123,6 +142,9 @@ iniciar() {
   local srv; srv="$(carpeta_servidor "$dir")"
   [ "$(id -u)" -ne 0 ] || mkdir -p /var/lib/ulmavera-pg
   [ -f "$srv/datos/PG_VERSION" ] || crear "$srv" "$u"
+  local hecho; hecho="$(como cat "$srv/datos/PG_VERSION")"
+  [ "$hecho" = "$MAYOR" ] ||
+    { echo "El servidor de $dir es de PostgreSQL $hecho, no de $MAYOR: bórralo o usa --version $hecho" >&2; exit 1; }
   local ca; ca="$(certificado_ca "$srv" "$u")"
   detener "$dir"
   # Servers made before the throwaway settings moved to the command line kept
@@ -143,7 +165,7 @@ iniciar() {
   } > "$dir/conexion.env"
   chmod 600 "$dir/conexion.env"
   [ -z "$ca" ] || printf '%s\n' "$ca" > "$dir/ca.crt"
-  echo "PostgreSQL 17 en 127.0.0.1:$puerto"
+  echo "PostgreSQL $MAYOR en 127.0.0.1:$puerto"
 }
 
 detener() {
@@ -201,7 +223,7 @@ tomar() {
   local dir="$1" tls="$2" titular="${ULMAVERA_PG_TITULAR:-$PPID}" vivos=""
   [ ! -d "$dir" ] || { dir="$(cd "$dir" && pwd)"; vivos="$(titulares_vivos "$dir")"; }
   if [ -n "$vivos" ] && servidor_vivo "$dir"; then
-    echo "PostgreSQL 17 compartido con la corrida $(echo "$vivos" | paste -sd, -)"
+    echo "PostgreSQL $MAYOR compartido con la corrida $(echo "$vivos" | paste -sd, -)"
   else
     vivos=""
     borrar "$dir"
@@ -222,9 +244,6 @@ soltar() {
   fi
 }
 
-DESECHABLE=0
-if [ "${1:-}" = --desechable ]; then DESECHABLE=1; shift; fi
-
 case "${1:-}" in
   iniciar) iniciar "$2" "${3:-}" ;;
   iniciar-tls) TLS=1 iniciar "$2" "${3:-}" ;;
@@ -233,5 +252,5 @@ case "${1:-}" in
   tomar) con_cerrojo "$2" tomar "$2" 0 ;;
   tomar-tls) con_cerrojo "$2" tomar "$2" 1 ;;
   soltar) con_cerrojo "$2" soltar "$2" ;;
-  *) echo "uso: pg.sh [--desechable] iniciar|iniciar-tls|detener|borrar|tomar|tomar-tls|soltar DIR [PUERTO]" >&2; exit 2 ;;
+  *) echo "uso: pg.sh [--desechable] [--version N] iniciar|iniciar-tls|detener|borrar|tomar|tomar-tls|soltar DIR [PUERTO]" >&2; exit 2 ;;
 esac
