@@ -9,9 +9,15 @@
 -- same roles ("tuple concurrently updated", duplicate role). The lock is
 -- released with the transaction.
 
--- An old Ulmavera base is not migrated: stop before anything is created.
+-- An old Ulmavera base is not migrated, and a server older than 16 cannot
+-- hold one (role grants WITH INHERIT and SET, createrole_self_grant): stop
+-- before anything is created.
 DO $bloque$
 BEGIN
+    IF current_setting('server_version_num')::int < 160000 THEN
+        RAISE EXCEPTION 'Este servidor es PostgreSQL %: Ulmavera necesita PostgreSQL 16 o más nuevo',
+            current_setting('server_version_num')::int / 10000;
+    END IF;
     IF to_regclass('scada.estacion') IS NOT NULL OR to_regclass('scada.lectura') IS NOT NULL THEN
         RAISE EXCEPTION 'Esta base tiene tablas de la 0.5 (scada.estacion o scada.lectura): es una base vieja y no se migra';
     END IF;

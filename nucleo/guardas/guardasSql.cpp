@@ -18,6 +18,12 @@
 
 using namespace Qt::StringLiterals;
 
+QString privilegiosDeBloqueo()
+{
+    return uR"((CASE WHEN pg_catalog.current_setting('server_version_num')::pg_catalog.int4 OPERATOR(pg_catalog.>=) 170000
+      THEN 'UPDATE, DELETE, TRUNCATE, MAINTAIN' ELSE 'UPDATE, DELETE, TRUNCATE' END))"_s;
+}
+
 namespace {
 
 // Everything a statement over the named relations reaches: the relations a
@@ -121,7 +127,7 @@ miembro (oid, relkind, nombre, ajena, directo, pedida) AS (
     SELECT c.oid, c.relkind, pg_catalog.format('%I.%I', c.nspname, c.relname),
            k.duena IS NOT NULL AND c.relowner OPERATOR(pg_catalog.<>) k.duena AND NOT c.rolsuper
            AND (c.relowner OPERATOR(pg_catalog.=) k.sola) IS NOT TRUE,
-           pg_catalog.has_table_privilege(c.oid, 'UPDATE, DELETE, TRUNCATE, MAINTAIN'),
+           pg_catalog.has_table_privilege(c.oid, )"_s + privilegiosDeBloqueo() + uR"(),
            c.oid OPERATOR(pg_catalog.=) ANY (SELECT oid FROM pedida)
       FROM alcance a CROSS JOIN cuenta k CROSS JOIN LATERAL (
         SELECT c.oid, c.relkind, c.relname, c.relowner, n.nspname, r.rolsuper

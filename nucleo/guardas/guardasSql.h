@@ -30,6 +30,13 @@ bool existeTabla(QSqlDatabase db, const QString &tabla);
 // reader gets every row or an error, never a silently shorter table.
 bool quitarSeguridadFilas(QSqlDatabase db, bool local);
 
+// The privileges of which LOCK TABLE asks one for any mode above ROW
+// EXCLUSIVE, as the text argument of has_table_privilege: UPDATE, DELETE,
+// TRUNCATE and, from PostgreSQL 17 on, MAINTAIN, which a 16 server does not
+// know and refuses to hear named. An SQL expression, chosen by the server it
+// runs on, so that one statement text serves every version.
+QString privilegiosDeBloqueo();
+
 enum class UsoTablas { Leer, Guardar };
 
 // What a reader or a writer of company tables takes before it plans them.

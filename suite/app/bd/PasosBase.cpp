@@ -17,6 +17,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kHayVersion = u"SELECT pg_catalog.to_regclass('ulmavera.version') IS NOT NULL"_s;
+// The same, with the server's version as a number (160000 for 16.0).
+const QString kHayVersionYServidor =
+    u"SELECT pg_catalog.to_regclass('ulmavera.version') IS NOT NULL,"
+    " pg_catalog.current_setting('server_version_num')::pg_catalog.int4"_s;
 
 void ponerTexto(QString *destino, const QString &valor)
 {
@@ -295,6 +299,12 @@ QString textoSuiteVieja()
     return u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
 }
 
+QString textoServidorViejo(int versionNum)
+{
+    return u"Este servidor es PostgreSQL %1: Ulmavera necesita PostgreSQL 16 o más nuevo. "
+           "Pide a quien lo administra que lo actualice"_s.arg(versionNum / 10000);
+}
+
 EstadoBase revisarVersionBase(QSqlDatabase db, int *version, const QList<PasoBase> &pasos, QString *error)
 {
     if (version)
@@ -302,11 +312,19 @@ EstadoBase revisarVersionBase(QSqlDatabase db, int *version, const QList<PasoBas
     if (error)
         error->clear();
     QSqlQuery q(db);
-    if (!q.exec(kHayVersion)) {
+    if (!q.exec(kHayVersionYServidor)) {
         ponerTexto(error, textoRevision(q));
         return EstadoBase::Vieja;
     }
-    if (!q.next() || !q.value(0).toBool())
+    if (!q.next())
+        return EstadoBase::Vieja;
+    // Every later look at this base, and every step, relies on what 16 brought.
+    const int servidor = q.value(1).toInt();
+    if (servidor < kServidorMinimo) {
+        ponerTexto(error, textoServidorViejo(servidor));
+        return EstadoBase::Vieja;
+    }
+    if (!q.value(0).toBool())
         return EstadoBase::Vieja;
     if (!q.exec(u"SELECT version FROM ulmavera.version WHERE capa OPERATOR(pg_catalog.=) 'base'"_s)) {
         ponerTexto(error, textoRevision(q));

@@ -33,6 +33,12 @@ QString textoEstadoBase(EstadoBase estado);
 // empty), and of one that a newer program has updated (MasNueva).
 QString textoBaseVieja();
 QString textoSuiteVieja();
+// A company server older than 16 lacks what the base is built on (role
+// grants WITH INHERIT and SET, createrole_self_grant): the version check
+// refuses it with this text (`versionNum` as server_version_num gives it),
+// and so nothing is applied to it and no login goes through.
+constexpr int kServidorMinimo = 160000;
+QString textoServidorViejo(int versionNum);
 
 // Applies the missing steps, each in a transaction of its own. Programs that
 // update the same base at once take turns step by step, and the mark never

@@ -5,6 +5,7 @@
 #include "MensajeServidor.h"
 #include "ModeloHoja.h"
 #include "Permisos.h"
+#include "guardasSql.h"
 #include "turnos.h"
 
 #include <QSqlDatabase>
@@ -58,7 +59,7 @@ const QString kMiembros =
     kFamilia + u"SELECT pg_catalog.string_agg(oid::pg_catalog.text, ',' ORDER BY oid) FROM familia"_s;
 // What LOCK TABLE asks for any mode above ROW EXCLUSIVE.
 const QString kBloqueaMas =
-    u"SELECT pg_catalog.has_table_privilege(?::pg_catalog.regclass, 'UPDATE, DELETE, TRUNCATE, MAINTAIN')"_s;
+    u"SELECT pg_catalog.has_table_privilege(?::pg_catalog.regclass, "_s + privilegiosDeBloqueo() + u")"_s;
 
 // Passes of the lock before the save gives up on a family that keeps growing.
 constexpr int kVueltasBloqueo = 20;
