@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two test runs in one build folder share the fixture's server: the second
 # joins the first's, the first to finish leaves it running for the second,
-# the last removes it, and a run killed halfway does not keep it alive.
+# the last removes it, and a run killed halfway does not keep it alive. A
+# server of another version is started when asked for, never over another's data.
 #   pg_compartido.sh PG_SH
 set -euo pipefail
 pg="$1"
@@ -33,5 +34,19 @@ tomar $b
 responde || mal "el servidor nuevo no responde"
 soltar $b
 [ ! -d "$dir" ] || mal "no se borró el servidor de la corrida que quedó"
+
+# A server of the version asked for; a folder holding another version's data
+# is not started with this version's programs, and stays as it was.
+"$pg" --desechable --version 16 iniciar "$dir" >/dev/null || mal "no empezó un PostgreSQL 16"
+version() { (set -a; . "$dir/conexion.env"; psql -d postgres -Atqc 'SHOW server_version_num' 2>/dev/null); }
+case "$(version)" in 16????) ;; *) mal "--version 16 dio el servidor $(version)" ;; esac
+if salida="$("$pg" --desechable iniciar "$dir" 2>&1)"; then
+  mal "empezó con los programas de 17 los datos de un 16"
+else
+  case "$salida" in *"es de PostgreSQL 16, no de 17"*) ;; *) mal "no dijo por qué: $salida" ;; esac
+fi
+case "$(version)" in 16????) ;; *) mal "el servidor 16 no siguió como estaba" ;; esac
+"$pg" --version 16 borrar "$dir"
+[ ! -d "$dir" ] || mal "no se borró el servidor 16"
 
 if [ "$fallos" -eq 0 ]; then echo "pg_compartido: 1 passed, 0 failed"; else exit 1; fi

@@ -21,6 +21,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Every right the owner of a table holds on this server (17 added MAINTAIN):
+// the table closed to all but its owner.
+QString todoDelDueno(QSqlDatabase su)
+{
+    return valor(su, u"SELECT pg_catalog.acldefault('r', 'scada_owner'::regrole)::text"_s).toString();
+}
+
 const QString kSinPermiso = u"No tienes permiso para esto."_s;
 const QString kCambiado = u"Alguien más cambió este dashboard."_s;
 const QString kNoExiste = u"Ese dashboard ya no existe."_s;
@@ -231,7 +238,7 @@ void PruebaDashboards::dosVeces()
     QCOMPARE(valor(su, u"SELECT relowner::regrole::text || ' ' || coalesce(relacl::text, '') FROM pg_class "
                        "WHERE oid = 'ulmavera.dashboard'::regclass"_s)
                  .toString(),
-             u"scada_owner {scada_owner=arwdDxtm/scada_owner}"_s);
+             u"scada_owner "_s + todoDelDueno(su));
     for (const QString &f : kFunciones) {
         const QString firma = u"ulmavera."_s + f;
         QCOMPARE(valor(su, u"SELECT proowner::regrole::text || ' ' || prosecdef || ' ' || proconfig::text FROM pg_proc "

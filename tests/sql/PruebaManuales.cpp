@@ -17,6 +17,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Every right the owner of a table holds on this server (17 added MAINTAIN):
+// the table closed to all but its owner.
+QString todoDelDueno(QSqlDatabase su)
+{
+    return valor(su, u"SELECT pg_catalog.acldefault('r', 'scada_owner'::regrole)::text"_s).toString();
+}
+
 const QString kSinPermiso = u"No tienes permiso para esto."_s;
 const QString kManualNoExiste = u"Ese manual ya no existe."_s;
 const QString kSubidaNoExiste = u"Esa subida ya no existe."_s;
@@ -256,7 +263,7 @@ void PruebaManuales::dosVeces()
                            "WHERE oid = to_regclass(?)"_s,
                        {QVariant(u"ulmavera."_s + t)})
                      .toString(),
-                 u"scada_owner {scada_owner=arwdDxtm/scada_owner}"_s);
+                 u"scada_owner "_s + todoDelDueno(su));
     }
     QCOMPARE(valor(su, u"SELECT string_agg(attrelid::regclass::text || '.' || attname || attstorage::text, ',' "
                        "ORDER BY attrelid::regclass::text) FROM pg_attribute "
