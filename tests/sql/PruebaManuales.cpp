@@ -244,10 +244,11 @@ void PruebaManuales::dosVeces()
                        "WHERE icono = 'manuales'"_s)
                  .toString(),
              u"Calidad,Producción,Sistemas"_s);
-    // No CHECK left on the icon; the foreign key in its place.
+    // No CHECK left on the icon; the foreign key in its place. (From 18 on the
+    // catalogue also lists each NOT NULL as a constraint.)
     QCOMPARE(valor(su, u"SELECT string_agg(conname || ' ' || contype::text || ' ' || pg_get_constraintdef(oid), ';' "
                        "ORDER BY conname) FROM pg_constraint WHERE conrelid = 'ulmavera.icono_rol'::regclass "
-                       "AND contype <> 'p'"_s)
+                       "AND contype <> ALL ('{p,n}')"_s)
                  .toString(),
              u"icono_rol_departamento_fkey f FOREIGN KEY (departamento) REFERENCES ulmavera.departamento(nombre) "
              "ON UPDATE CASCADE ON DELETE CASCADE;"
