@@ -136,28 +136,28 @@ private Q_SLOTS:
         QTest::addColumn<bool>("bien");
         QTest::addColumn<int>("bloqueFallido");
         QTest::addColumn<int>("filas");  // rows left in table a, -1 when it does not exist
-        QTest::addRow("un bloque") << u"CREATE TABLE a (x int)"_s << true << 0 << 0;
-        QTest::addRow("marcador al final") << u"CREATE TABLE a (x int)\n-- @@\n"_s << true << 0 << 0;
+        QTest::addRow("un bloque") << u"CREATE TABLE public.a (x int)"_s << true << 0 << 0;
+        QTest::addRow("marcador al final") << u"CREATE TABLE public.a (x int)\n-- @@\n"_s << true << 0 << 0;
         QTest::addRow("marcador con blancos")
-            << u"CREATE TABLE a (x int)\n   -- @@  \nINSERT INTO a VALUES (1)"_s << true << 0 << 1;
+            << u"CREATE TABLE public.a (x int)\n   -- @@  \nINSERT INTO public.a VALUES (1)"_s << true << 0 << 1;
         QTest::addRow("marcador con texto no corta")
-            << u"CREATE TABLE a (x int)\n-- @@ no\nINSERT INTO a VALUES (1)"_s << false << 1 << -1;
+            << u"CREATE TABLE public.a (x int)\n-- @@ no\nINSERT INTO public.a VALUES (1)"_s << false << 1 << -1;
         QTest::addRow("marcador sin blanco no corta")
-            << u"CREATE TABLE a (x int)\n--@@\nINSERT INTO a VALUES (1)"_s << false << 1 << -1;
-        QTest::addRow("comentario antes") << u"-- la tabla\nCREATE TABLE a (x int) -- fin\n"_s << true << 0 << 0;
+            << u"CREATE TABLE public.a (x int)\n--@@\nINSERT INTO public.a VALUES (1)"_s << false << 1 << -1;
+        QTest::addRow("comentario antes") << u"-- la tabla\nCREATE TABLE public.a (x int) -- fin\n"_s << true << 0 << 0;
         QTest::addRow("bloque de solo comentarios")
-            << u"CREATE TABLE a (x int)\n-- @@\n-- aquí irá otra función\n   -- y otra\n-- @@\nINSERT INTO a VALUES (1)"_s
+            << u"CREATE TABLE public.a (x int)\n-- @@\n-- aquí irá otra función\n   -- y otra\n-- @@\nINSERT INTO public.a VALUES (1)"_s
             << true << 0 << 1;
         QTest::addRow("vacíos seguidos")
-            << u"-- @@\n-- @@\n\n   \n-- @@\nCREATE TABLE a (x int)"_s << true << 0 << 0;
+            << u"-- @@\n-- @@\n\n   \n-- @@\nCREATE TABLE public.a (x int)"_s << true << 0 << 0;
         QTest::addRow("tercero no vacío falla, primero vacío")
-            << u"-- @@\nCREATE TABLE a (x int)\n-- @@\nINSERT INTO a VALUES (1)\n-- @@\nSELECT * FROM nada"_s << false
+            << u"-- @@\nCREATE TABLE public.a (x int)\n-- @@\nINSERT INTO public.a VALUES (1)\n-- @@\nSELECT * FROM nada"_s << false
             << 4 << 1;
         QTest::addRow("fin de línea windows")
-            << u"CREATE TABLE a (x int)\r\n-- @@\r\nINSERT INTO a VALUES (1)\r\n"_s << true << 0 << 1;
-        QTest::addRow("bloque do") << u"DO $$BEGIN CREATE TABLE a (x int); INSERT INTO a VALUES (1); END$$"_s << true
+            << u"CREATE TABLE public.a (x int)\r\n-- @@\r\nINSERT INTO public.a VALUES (1)\r\n"_s << true << 0 << 1;
+        QTest::addRow("bloque do") << u"DO $$BEGIN CREATE TABLE public.a (x int); INSERT INTO public.a VALUES (1); END$$"_s << true
                                    << 0 << 1;
-        QTest::addRow("acentos") << u"CREATE TABLE a (x text)\n-- @@\nINSERT INTO a VALUES ('producción ñ')"_s << true
+        QTest::addRow("acentos") << u"CREATE TABLE public.a (x text)\n-- @@\nINSERT INTO public.a VALUES ('producción ñ')"_s << true
                                  << 0 << 1;
     }
 
@@ -177,7 +177,7 @@ private Q_SLOTS:
             QCOMPARE(error, u"intacto"_s);
         else
             QVERIFY2(error.startsWith(u"%1, bloque %2: "_s.arg(ruta).arg(bloqueFallido)), qPrintable(error));
-        const QVariant n = valor(base.superusuario(), u"SELECT count(*) FROM a"_s);
+        const QVariant n = valor(base.superusuario(), u"SELECT count(*) FROM public.a"_s);
         QCOMPARE(n.isValid() ? n.toInt() : -1, filas);
     }
 

@@ -298,11 +298,11 @@ private Q_SLOTS:
 
         // Once the lab table is there, no DDL runs again: any would hit this trigger.
         QVERIFY(consultar(bd, clave,
-                          u"CREATE FUNCTION prueba_sin_ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
+                          u"CREATE FUNCTION public.prueba_sin_ddl() RETURNS event_trigger LANGUAGE plpgsql AS "
                           "$$BEGIN RAISE EXCEPTION 'ddl de prueba'; END$$"_s)
                     .ok);
         QVERIFY(consultar(bd, clave, u"CREATE EVENT TRIGGER prueba_sin_ddl ON ddl_command_start EXECUTE FUNCTION "
-                                     "prueba_sin_ddl()"_s)
+                                     "public.prueba_sin_ddl()"_s)
                     .ok);
         QVERIFY2(base.ponerAlDia(u"ana_lab"_s, clave, &error), qPrintable(error));
         QVERIFY2(base.ponerAlDia(u"ana_lab"_s, clave, &error), qPrintable(error));
