@@ -76,9 +76,9 @@ void salirConHuellas()
 // string literal (raw ones too) of suite/ and nucleo/.
 QString textosDeLaSuite()
 {
-    static const QRegularExpression crudo(uR"(R"([^(\s]*)\((.*?)\)\1")"_s,
+    static const QRegularExpression crudo(uR"re(R"([^(\s]*)\((.*?)\)\1")re"_s,
                                           QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression comun(uR"("((?:[^"\\\n]|\\.)*)")"_s);
+    static const QRegularExpression comun(uR"re("((?:[^"\\\n]|\\.)*)")re"_s);
     QString todo;
     for (const QString &carpeta : {u"suite"_s, u"nucleo"_s}) {
         QDirIterator it(BaseDePrueba::raizProyecto() + u'/' + carpeta, {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
@@ -110,9 +110,9 @@ struct Llamadas
 
 Llamadas llamadasDeLaSuite()
 {
-    static const QRegularExpression funcion(uR"(\b([A-Za-z_][A-Za-z0-9_]*)\s*\()"_s);
-    static const QRegularExpression tipo(uR"(::\s*(?:pg_catalog\.)?"?([A-Za-z_][A-Za-z0-9_]*)"?)"_s);
-    static const QRegularExpression operador(uR"([-+*/<>=~!@#%^&|`?]+)"_s);
+    static const QRegularExpression funcion(uR"re(\b([A-Za-z_][A-Za-z0-9_]*)\s*\()re"_s);
+    static const QRegularExpression tipo(uR"re(::\s*(?:pg_catalog\.)?"?([A-Za-z_][A-Za-z0-9_]*)"?)re"_s);
+    static const QRegularExpression operador(uR"re([-+*/<>=~!@#%^&|`?]+)re"_s);
     const QString texto = textosDeLaSuite();
     QSet<QString> f, t, o;
     for (auto m = funcion.globalMatch(texto); m.hasNext();)
@@ -193,7 +193,7 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
     QCryptographicHash huella(QCryptographicHash::Sha1);
     huella.addData(sql.toUtf8());
     for (const QStringList *l : {&llamadas.funciones, &llamadas.tipos, &llamadas.operadores})
-        huella.addData(l->join(u',').toUtf8() + '\n');
+        huella.addData(QByteArray(l->join(u',').toUtf8() + '\n'));
     const QString nombre = u"ulmavera_hostil_"_s + QString::fromLatin1(huella.result().toHex().left(12));
     const QString obra = nombre + u"_obra"_s;
 
@@ -232,11 +232,13 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                 const QStringList empresa = tiposDeLaEmpresa(dbObra);
                 QSqlQuery o(dbObra);
                 bien = correr(o, u"SET search_path = pg_catalog, pg_temp"_s, error);
+                static const QRegularExpression sentencia(u"^\\s*[^-\\s]"_s,
+                                                          QRegularExpression::MultilineOption);
                 for (const QString &bloque : bloquesDeScript(sql)) {
-                    if (bien && !bloque.trimmed().isEmpty() && !bloque.trimmed().startsWith(u"--"_s))
+                    if (bien && bloque.contains(sentencia))
                         bien = correr(o, bloque, error);
                 }
-                const auto lista = [](const QStringList &l) {
+                const auto lista = [](const QStringList &l) -> QString {
                     QStringList citados;
                     for (const QString &x : l)
                         citados.append(citarLiteral(x));

@@ -137,7 +137,8 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
     ELSE
         EXISTS (SELECT FROM pg_catalog.pg_proc p
                 WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname = nombre
-                      AND p.proargtypes::oid[] = tipos)
+                      AND pg_catalog.array_to_string(p.proargtypes::oid[], ',')
+                          = pg_catalog.array_to_string(tipos, ','))
     END
 $$;
 -- @@
