@@ -457,7 +457,7 @@ private Q_SLOTS:
     {
         BaseDePrueba base;
         REQUIERE_BASE(base);
-        QVERIFY(base.ejecutar(u"CREATE TABLE retenida (id int)"_s));
+        QVERIFY(base.ejecutar(u"CREATE TABLE public.retenida (id int)"_s));
         const QString nombre = u"espera_propia"_s;
         QString texto;
         QVERIFY2(base.conexion().abrir(nombre, &texto, base.claveSuperusuario()), qPrintable(texto));
@@ -465,10 +465,10 @@ private Q_SLOTS:
             QSqlDatabase db = QSqlDatabase::database(nombre, false);
             QCOMPARE(ajuste(db, u"lock_timeout"_s), u"5s"_s);
             QCOMPARE(ajuste(db, u"statement_timeout"_s), u"5s"_s);
-            CandadoPrueba candado(base.conexion(), base.claveSuperusuario(), u"retenida"_s, 3 * kEsperaSentenciaMs);
+            CandadoPrueba candado(base.conexion(), base.claveSuperusuario(), u"public.retenida"_s, 3 * kEsperaSentenciaMs);
             QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
             QSqlQuery q(db);
-            QVERIFY(!q.exec(u"SELECT count(*) FROM retenida"_s));
+            QVERIFY(!q.exec(u"SELECT count(*) FROM public.retenida"_s));
             QVERIFY(!candado.cancelo());
             // The lock's bound or the statement's, whichever the connection
             // set lower: either has its Spanish text.

@@ -25,14 +25,14 @@ private Q_SLOTS:
         QFETCH(QString, valor);
         BaseDePrueba base;
         REQUIERE_BASE(base);
-        QVERIFY(base.ejecutar(u"CREATE TABLE t (v text)"_s));
+        QVERIFY(base.ejecutar(u"CREATE TABLE public.t (v text)"_s));
         QString error, primero;
-        QVERIFY2(ejecutarConSecreto(base.superusuario(), u"INSERT INTO t VALUES ($1) RETURNING length($1)"_s, {valor},
+        QVERIFY2(ejecutarConSecreto(base.superusuario(), u"INSERT INTO public.t VALUES ($1) RETURNING length($1)"_s, {valor},
                                     &error, &primero),
                  qPrintable(error));
         QCOMPARE(primero.toInt(), valor.size());
         QSqlQuery q(base.superusuario());
-        QVERIFY(q.exec(u"SELECT v FROM t"_s) && q.next());
+        QVERIFY(q.exec(u"SELECT v FROM public.t"_s) && q.next());
         QCOMPARE(q.value(0).toString(), valor);
     }
 
@@ -42,13 +42,13 @@ private Q_SLOTS:
     {
         BaseDePrueba base;
         REQUIERE_BASE(base);
-        QVERIFY(base.ejecutar(u"CREATE TABLE t (v text)"_s));
+        QVERIFY(base.ejecutar(u"CREATE TABLE public.t (v text)"_s));
         QSqlDatabase db = base.superusuario();
         QVERIFY(db.transaction());
-        QVERIFY(ejecutarConSecreto(db, u"INSERT INTO t VALUES ($1)"_s, {u"a"_s}, nullptr));
+        QVERIFY(ejecutarConSecreto(db, u"INSERT INTO public.t VALUES ($1)"_s, {u"a"_s}, nullptr));
         QVERIFY(db.rollback());
         QSqlQuery q(db);
-        QVERIFY(q.exec(u"SELECT count(*) FROM t"_s) && q.next());
+        QVERIFY(q.exec(u"SELECT count(*) FROM public.t"_s) && q.next());
         QCOMPARE(q.value(0).toInt(), 0);
     }
 

@@ -160,8 +160,8 @@ private Q_SLOTS:
         BaseDePrueba base(u"lectura_tablas"_s);
         REQUIERE_BASE(base);
         QSqlDatabase db = base.superusuario();
-        QVERIFY(base.ejecutar(u"CREATE TABLE t (d date, n numeric, g int8); "
-                              u"INSERT INTO t SELECT date '2026-03-29', 2.5, n FROM generate_series(1, 5) n"_s));
+        QVERIFY(base.ejecutar(u"CREATE TABLE public.t (d date, n numeric, g int8); "
+                              u"INSERT INTO public.t SELECT date '2026-03-29', 2.5, n FROM generate_series(1, 5) n"_s));
         QString error;
         QVERIFY2(empezarLectura(db, true, &error), qPrintable(error));
         const QList<ColumnaLeida> columnas{columna(TipoColumna::fecha, u"date"_s),
@@ -169,11 +169,11 @@ private Q_SLOTS:
                                            columna(TipoColumna::numero, u"int8"_s)};
         QList<QVariantList> renglones;
         qint64 total = -1;
-        QCOMPARE(consultarRenglones(db, u"SELECT d, n, g FROM t WHERE g > ?"_s, {0}, columnas, 0, &renglones, &total),
+        QCOMPARE(consultarRenglones(db, u"SELECT d, n, g FROM public.t WHERE g > ?"_s, {0}, columnas, 0, &renglones, &total),
                  QString());
         QCOMPARE(total, 5);
         QVERIFY(renglones.isEmpty());
-        QCOMPARE(consultarRenglones(db, u"SELECT d, n, g FROM t ORDER BY g"_s, {}, columnas, 2, &renglones, &total),
+        QCOMPARE(consultarRenglones(db, u"SELECT d, n, g FROM public.t ORDER BY g"_s, {}, columnas, 2, &renglones, &total),
                  QString());
         QCOMPARE(total, 5);
         QCOMPARE(renglones.size(), 2);
@@ -181,11 +181,11 @@ private Q_SLOTS:
         QCOMPARE(renglones.at(0).at(1), QVariant(2.5));
         QCOMPARE(renglones.at(1).at(2), QVariant::fromValue<qint64>(2));
         QVariant maximo;
-        QVERIFY(maximoDeColumna(db, u"t"_s, u"g"_s, &maximo, &error));
+        QVERIFY(maximoDeColumna(db, u"public.t"_s, u"g"_s, &maximo, &error));
         QCOMPARE(maximo.toLongLong(), 5);
-        QVERIFY(conPuntoDeGuardado(db, [&] { QVERIFY(!ejecutar(db, u"DELETE FROM t"_s, &error)); }, &error));
+        QVERIFY(conPuntoDeGuardado(db, [&] { QVERIFY(!ejecutar(db, u"DELETE FROM public.t"_s, &error)); }, &error));
         // The failed statement did not spoil the transaction.
-        QVERIFY(maximoDeColumna(db, u"t"_s, u"g"_s, &maximo, &error));
+        QVERIFY(maximoDeColumna(db, u"public.t"_s, u"g"_s, &maximo, &error));
         QVERIFY(db.rollback());
     }
 
@@ -210,9 +210,9 @@ private Q_SLOTS:
         };
         QString error;
         QVERIFY2(empezarLectura(db, true, &error), qPrintable(error));
-        QVERIFY(base.ejecutar(u"CREATE TABLE llegada (n int)"_s));
+        QVERIFY(base.ejecutar(u"CREATE TABLE public.llegada (n int)"_s));
         QCOMPARE(vistas(u"llegada"_s), 1);
-        QVERIFY(base.ejecutar(u"CREATE TABLE tardia (n int)"_s));
+        QVERIFY(base.ejecutar(u"CREATE TABLE public.tardia (n int)"_s));
         QCOMPARE(vistas(u"tardia"_s), 0);
         QSqlQuery q(db);
         QVERIFY(q.exec(u"SELECT current_setting('lock_timeout') || current_setting('statement_timeout') "
@@ -232,8 +232,8 @@ private Q_SLOTS:
         QVERIFY(!rol.isEmpty());
         QVERIFY(base.ejecutar(
             uR"(CREATE SCHEMA b; CREATE SCHEMA "A"; CREATE SCHEMA a; CREATE SCHEMA cerrado; CREATE SCHEMA ulmavera;
-CREATE DOMAIN cantidad AS int4;
-CREATE TABLE b.x (n int); CREATE TABLE "A".y (n int); CREATE TABLE a.z (c cantidad, h time, l int4[]);
+CREATE DOMAIN public.cantidad AS int4;
+CREATE TABLE b.x (n int); CREATE TABLE "A".y (n int); CREATE TABLE a.z (c public.cantidad, h time, l int4[]);
 CREATE TABLE a."T" (n int); CREATE TABLE a.t (n int); CREATE TABLE a.oculta (n int);
 CREATE TABLE cerrado.w (n int); CREATE TABLE ulmavera.propia (n int);
 CREATE TABLE a.partida (n int) PARTITION BY RANGE (n);
