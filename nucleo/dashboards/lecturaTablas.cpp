@@ -110,9 +110,11 @@ bool ejecutar(QSqlDatabase &db, const QString &sql, QString *error)
 
 bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error)
 {
-    if (!db.isOpen() || !db.transaction()) {
+    QSqlError fallo;
+    if (!db.isOpen() || !empezarTransaccion(db, repetible ? Aislamiento::LecturaRepetible : Aislamiento::LeidoConfirmado,
+                                            Acceso::SoloLeer, &fallo)) {
         if (error)
-            *error = db.lastError().text();
+            *error = fallo.isValid() ? fallo.text() : db.lastError().text();
         return false;
     }
     // Only SET statements here, which take no snapshot: a repeatable read
@@ -120,17 +122,12 @@ bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error)
     // or the judgement under the lock would read the catalogue as it was
     // before a commit the lock waited for. Row security stays off to the
     // end, so a policy makes a read fail instead of leaving rows out.
-    QString texto;
-    const QString nivel = repetible ? u"REPEATABLE READ"_s : u"READ COMMITTED"_s;
-    if (!ejecutar(db, u"SET TRANSACTION ISOLATION LEVEL %1, READ ONLY"_s.arg(nivel), &texto)
-        || !acotarEspera(db, kEsperaSentenciaMs, true) || !quitarSeguridadFilas(db, true)) {
+    if (!acotarEspera(db, kEsperaSentenciaMs, true) || !quitarSeguridadFilas(db, true)) {
         // The bound and row security run queries of their own, whose errors
         // the driver does not keep on the connection.
-        if (texto.isEmpty())
-            texto = u"No se pudo preparar la lectura"_s;
         db.rollback();
         if (error)
-            *error = texto;
+            *error = u"No se pudo preparar la lectura"_s;
         return false;
     }
     return true;

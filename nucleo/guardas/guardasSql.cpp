@@ -34,13 +34,17 @@ namespace {
 // Rules and relations are looked up by each object reached (OFFSET 0): the
 // planner expects many and would read the whole catalogue for the few.
 //
-// Who acts for a department: an account whose only membership is that one
-// department's role (a "depto_" group, as the company base makes them;
-// granted directly, a role it reaches through another does not count),
-// that owns nothing and is named in no grant of this base (no table, column,
-// function, schema or type of its own, in any state), and that holds none of
-// the attributes that carry rights (superuser, CREATEROLE, CREATEDB,
-// REPLICATION, BYPASSRLS). Its department's code then runs with no right the
+// Who acts for a department: an account shown to hold no right its
+// department lacks, from every place the server keeps one. Its one row in
+// pg_auth_members is its membership of that one department's role (a
+// "depto_" group, as the company base makes them, granted directly), plain:
+// no ADMIN option, its rights inherited; no role is a member of it and it
+// granted no membership. No pg_shdepend row of any kind names it in this
+// base or among the shared objects (it owns nothing, is named in no grant,
+// policy or user mapping, holds nothing on a database, a tablespace or a
+// parameter), it set and is given no default privileges, and it holds none
+// of the attributes that carry rights (superuser, CREATEROLE, CREATEDB,
+// REPLICATION, BYPASSRLS). Anything not shown is no exemption. Its department's code then runs with no right the
 // department's own people lack. A captain, an administrator, a maintenance
 // account, a member of a second department (whose tables that code could
 // read) or an account given a table of its own is no such account, and locks
@@ -107,14 +111,21 @@ cuenta (duena, sola) AS (
                   JOIN pg_catalog.pg_auth_members m ON m.member OPERATOR(pg_catalog.=) r.oid
                  WHERE r.rolname OPERATOR(pg_catalog.=) session_user
                    AND NOT (r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls)
+                   AND NOT m.admin_option AND m.inherit_option
                    AND NOT EXISTS (SELECT FROM pg_catalog.pg_shdepend s
                                     WHERE s.refclassid
                                           OPERATOR(pg_catalog.=) 'pg_catalog.pg_authid'::pg_catalog.regclass
                                       AND s.refobjid OPERATOR(pg_catalog.=) r.oid
-                                      AND s.deptype OPERATOR(pg_catalog.=) ANY ('{a,o}'::pg_catalog."char"[])
-                                      AND s.dbid OPERATOR(pg_catalog.=) (
+                                      AND s.dbid OPERATOR(pg_catalog.=) ANY (ARRAY[0::pg_catalog.oid, (
                                           SELECT b.oid FROM pg_catalog.pg_database b
-                                           WHERE b.datname OPERATOR(pg_catalog.=) pg_catalog.current_database()))
+                                           WHERE b.datname OPERATOR(pg_catalog.=) pg_catalog.current_database())]))
+                   AND NOT EXISTS (SELECT FROM pg_catalog.pg_auth_members o
+                                    WHERE o.oid OPERATOR(pg_catalog.<>) m.oid
+                                      AND r.oid OPERATOR(pg_catalog.=) ANY (ARRAY[o.member, o.roleid, o.grantor]))
+                   AND NOT EXISTS (SELECT FROM pg_catalog.pg_default_acl d
+                                    WHERE d.defaclrole OPERATOR(pg_catalog.=) r.oid
+                                       OR r.oid OPERATOR(pg_catalog.=) ANY (
+                                          SELECT a.grantee FROM pg_catalog.aclexplode(d.defaclacl) a))
                 HAVING pg_catalog.count(DISTINCT m.roleid) OPERATOR(pg_catalog.=) 1))
 ),
 miembro (oid, relkind, nombre, ajena, directo, pedida) AS (
@@ -734,11 +745,18 @@ void volverADuracion(QSqlDatabase db)
     q.exec(u"RESET statement_timeout"_s);
 }
 
-bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
+QString rutaSuite() { return u"pg_catalog, pg_temp"_s; }
+
+QString opcionesRutaConexion() { return u"-c search_path=pg_catalog,pg_temp"_s; }
+
+bool empezarTransaccion(QSqlDatabase db, Aislamiento aislamiento, Acceso acceso, QSqlError *error,
+                        const QStringList &ademas)
 {
-    const QStringList pasos = QStringList{u"BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY"_s,
-                                          u"SET LOCAL row_security = off"_s}
-                              + sentenciasEspera(esperaBloqueoMs(esperaMs), esperaMs, true);
+    const QString nivel = aislamiento == Aislamiento::LecturaRepetible ? u"REPEATABLE READ"_s : u"READ COMMITTED"_s;
+    const QString modo = acceso == Acceso::SoloLeer ? u" READ ONLY"_s : u" READ WRITE"_s;
+    const QStringList pasos = QStringList{u"BEGIN ISOLATION LEVEL "_s + nivel + modo,
+                                          u"SET LOCAL search_path = "_s + rutaSuite()}
+                              + ademas;
     QSqlError fallo;
     if (ejecutarSeguidas(db, pasos, &fallo))
         return true;
@@ -748,6 +766,32 @@ bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
     // that went through left a spoilt transaction behind.
     db.rollback();
     return false;
+}
+
+bool confirmarTransaccion(QSqlDatabase db, QSqlError *error)
+{
+    // The driver's commit tells a COMMIT the server answered with ROLLBACK
+    // (a transaction already spoilt) from one that committed.
+    if (!db.commit()) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    // The transaction's own SET LOCAL ended with it; a session-level change
+    // made inside it did not.
+    QSqlQuery q(db);
+    if (!q.exec(u"SET search_path = "_s + rutaSuite())) {
+        q.finish();
+        db.close();
+    }
+    return true;
+}
+
+bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
+{
+    return empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, error,
+                              QStringList{u"SET LOCAL row_security = off"_s}
+                                  + sentenciasEspera(esperaBloqueoMs(esperaMs), esperaMs, true));
 }
 
 QString textoEspera(const QString &codigo)

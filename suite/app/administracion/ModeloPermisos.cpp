@@ -653,8 +653,8 @@ bool ModeloPermisos::guardar()
     if (!asegurarConexion())
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    if (!db.transaction()) {
-        fijarMensaje(textoErrorAd(db.lastError(), db), true);
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
+        fijarMensaje(textoErrorAd(fallo, db), true);
         return false;
     }
 
@@ -703,7 +703,7 @@ bool ModeloPermisos::guardar()
             return false;
     }
 
-    if (!db.commit()) {
+    if (!confirmarTransaccion(db)) {
         const QString texto = textoErrorAd(db.lastError(), db);
         db.rollback();
         fijarMensaje(u"No se guardó nada: %1"_s.arg(texto), true);

@@ -121,7 +121,7 @@ QString ConexionBd::opcionesConexion() const
             .arg(espera * 3000);
     // The bound is the connection's own, so that no road can forget it; the
     // jobs whose length is the point lift it themselves.
-    opciones += u";options="_s + valorConninfo(opcionesEsperaConexion());
+    opciones += u";options="_s + valorConninfo(opcionesEsperaConexion() + u' ' + opcionesRutaConexion());
     if (tls.isEmpty())
         return opciones;
     const QString modo = tls.trimmed().toLower();

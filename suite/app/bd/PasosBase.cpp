@@ -179,13 +179,13 @@ bool aplicarDesde(QSqlDatabase db, int inicio, const QList<PasoBase> &pasos, QSt
 {
     const int mayor = pasoMayor(pasos);
     for (const PasoBase &paso : pendientesDesde(inicio, pasos)) {
-        if (!db.transaction()) {
-            ponerTexto(error, u"No se pudo empezar la transacción: %1"_s.arg(db.lastError().text()));
+        if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
+            ponerTexto(error, u"No se pudo empezar la transacción: %1"_s.arg(fallo.text()));
             return false;
         }
         QString textoPaso;
         Desenlace d = aplicarPaso(db, paso, mayor, &textoPaso);
-        if (d == Desenlace::Listo && db.commit())
+        if (d == Desenlace::Listo && confirmarTransaccion(db))
             continue;
         if (d == Desenlace::Listo) {
             textoPaso = db.lastError().text();

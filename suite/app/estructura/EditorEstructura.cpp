@@ -182,17 +182,21 @@ bool EditorEstructura::enTransaccion(const Cuerpo &cuerpo)
             QSqlQuery q(db);
             // A department's transaction left open on one of the tables
             // would otherwise hold the window for as long as it stays open.
-            const bool lista = (!comoDueno || q.exec(u"SET ROLE scada_owner"_s)) && q.exec(u"BEGIN"_s)
-                               && acotarEspera(db, kEsperaSentenciaMs, true)
-                               && q.exec(u"SET LOCAL row_security = off"_s);
+            QSqlError fallo;
+            const bool lista = (!comoDueno || q.exec(u"SET ROLE scada_owner"_s))
+                               && empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo,
+                                                     {u"SET LOCAL row_security = off"_s})
+                               && acotarEspera(db, kEsperaSentenciaMs, true);
             if (!lista) {
-                fijarMensaje(q.lastError().isValid() ? textoError(q.lastError()) : u"Sin conexión a la base"_s, false);
+                if (!fallo.isValid())
+                    fallo = q.lastError();
+                fijarMensaje(fallo.isValid() ? textoError(fallo) : u"Sin conexión a la base"_s, false);
             } else if (!cuerpo(q)) {
                 q.finish();
                 db.rollback();
             } else {
                 q.finish();
-                if (db.commit()) {
+                if (confirmarTransaccion(db)) {
                     resultado = true;
                 } else {
                     fijarMensaje(textoError(db.lastError()), false);
@@ -236,15 +240,22 @@ bool EditorEstructura::avisar(const QString &tabla, const QString &columna, cons
 
 bool EditorEstructura::revisarDueno(QSqlQuery &q, const QString &esquema, const QString &tabla)
 {
+    // A check that cannot run refuses: going on would change a table no
+    // one looked at. No table goes on: the existence check then names what
+    // is missing. The Suite's own tables are not its to change, even for the
+    // administrator, who acts as their owner.
     if (!q.prepare(u"SELECT pg_catalog.pg_has_role(current_user, c.relowner, 'MEMBER'), "_s
-                   + condicionTablaDeLaSuite() + kTablaPorNombre))
-        return true;
+                   + condicionTablaDeLaSuite() + kTablaPorNombre)) {
+        fijarRevisionFallida(q.lastError());
+        return false;
+    }
     q.addBindValue(esquema);
     q.addBindValue(tabla);
-    // No table (or a failed read) goes on: the existence check then names
-    // what is missing. The Suite's own tables are its to change, even for
-    // the administrator, who acts as their owner.
-    if (q.exec() && q.next()) {
+    if (!q.exec()) {
+        fijarRevisionFallida(q.lastError());
+        return false;
+    }
+    if (q.next()) {
         if (q.value(1).toBool()) {
             fijarMensaje(textoTablaDeLaSuite(esquema + u'.' + tabla), false);
             return false;
@@ -255,6 +266,34 @@ bool EditorEstructura::revisarDueno(QSqlQuery &q, const QString &esquema, const 
         }
     }
     return true;
+}
+
+void EditorEstructura::fijarRevisionFallida(const QSqlError &error)
+{
+    const QString espera = textoEspera(error.nativeErrorCode());
+    fijarMensaje(espera.isEmpty() ? textoSinRevisar() : espera, false);
+}
+
+bool EditorEstructura::esquemaDeLaSuite(QSqlQuery &q, const QString &esquema)
+{
+    // The same schemas the sheet opens read-only, by name or by comment; a
+    // look that cannot run counts as one of them.
+    if (!q.prepare(u"SELECT n.nspname OPERATOR(pg_catalog.=) 'ulmavera' OR coalesce(pg_catalog.obj_description("
+                   "n.oid, 'pg_namespace'), '') OPERATOR(pg_catalog.=) 'ulmavera:interna' "
+                   "FROM pg_catalog.pg_namespace n WHERE n.nspname OPERATOR(pg_catalog.=) ?"_s)) {
+        fijarRevisionFallida(q.lastError());
+        return true;
+    }
+    q.addBindValue(esquema);
+    if (!q.exec()) {
+        fijarRevisionFallida(q.lastError());
+        return true;
+    }
+    if (q.next() && q.value(0).toBool()) {
+        fijarMensaje(u"%1 es un esquema de la propia Suite: aquí no se crean tablas"_s.arg(esquema), false);
+        return true;
+    }
+    return false;
 }
 
 bool EditorEstructura::tablaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla)
@@ -297,6 +336,8 @@ bool EditorEstructura::crearTabla(const QString &nombre, const QString &pk, cons
     const bool local = bool(contrasenaLocal);
     const bool directo = local || bool(contrasenaAdmin);
     return enTransaccion([&](QSqlQuery &q) {
+        if (esquemaDeLaSuite(q, esquema))
+            return false;
         if (tablaExiste(q, esquema, tabla)) {
             fijarMensaje(u"Ya hay una tabla %1"_s.arg(tabla), false);
             return false;

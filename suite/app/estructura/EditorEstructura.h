@@ -72,6 +72,8 @@ private:
     bool enTransaccion(const Cuerpo &cuerpo);
     bool avisar(const QString &tabla, const QString &columna, const QString &accion, bool confirmado);
     bool revisarDueno(QSqlQuery &q, const QString &esquema, const QString &tabla);
+    bool esquemaDeLaSuite(QSqlQuery &q, const QString &esquema);
+    void fijarRevisionFallida(const QSqlError &error);
     static bool tablaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla);
     static bool columnaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla, const QString &columna);
     void fijarMensaje(const QString &texto, bool pide);

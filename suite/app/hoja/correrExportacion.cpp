@@ -2,6 +2,7 @@
 
 #include "CancelacionExportacion.h"
 #include "ConexionPg.h"
+#include "guardasSql.h"
 #include "EscritorTabla.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
@@ -314,8 +315,10 @@ bool enTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, std::optio
                 return false;
             }
         }
-        if (!db.transaction()) {
-            falloExportacion(r, mensajeDelServidor(db.lastError(), db));
+        // Begun in READ COMMITTED; reservar names the one snapshot's level
+        // before any query.
+        if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, &fallo)) {
+            falloExportacion(r, mensajeDelServidor(fallo, db));
             return false;
         }
         cancelacion.vigilar(conexionPg(db));

@@ -6,6 +6,7 @@
 #include "ModeloHoja.h"
 #include "Permisos.h"
 #include "turnos.h"
+#include "guardasSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -213,9 +214,9 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
     // The statements outlive the end of the transaction, so that their
     // prepared statements are released outside it, even after a failure.
     std::list<QSqlQuery> consultas;
-    if (!db.transaction()) {
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
         ResultadoGuardado r;
-        r.mensaje = ModeloHoja::textoError(db.lastError(), db);
+        r.mensaje = ModeloHoja::textoError(fallo, db);
         return r;
     }
     // A lock someone keeps (a department's open transaction) or a statement
@@ -227,7 +228,7 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
     }
     if (!fallo)
         fallo = escribir(db, plan, consultas);
-    if (!fallo && !db.commit()) {
+    if (!fallo && !confirmarTransaccion(db)) {
         fallo = ResultadoGuardado{};
         fallo->mensaje = ModeloHoja::textoError(db.lastError(), db);
     }

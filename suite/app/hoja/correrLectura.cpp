@@ -227,9 +227,10 @@ QString citadasHoja(const QList<ColumnaHoja> &columnas, const QList<int> &indice
 // running is that check; this only keeps a read from writing.
 bool empezarLecturaHoja(QSqlDatabase db, const QString &tablaCitada, bool enLocal, QString *error, int esperaMs)
 {
-    QSqlQuery inicio(db);
-    if (!inicio.exec(u"BEGIN READ ONLY"_s)) {
-        *error = ModeloHoja::textoError(inicio.lastError(), db);
+    // Its isolation named, never the connection's default: a snapshot taken
+    // at BEGIN would come before the lock.
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, &fallo)) {
+        *error = ModeloHoja::textoError(fallo, db);
         return false;
     }
     if (esperaMs > 0 && !acotarEspera(db, esperaMs, true)) {

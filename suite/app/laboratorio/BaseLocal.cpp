@@ -1,6 +1,7 @@
 #include "BaseLocal.h"
 
 #include "PasosBase.h"
+#include "guardasSql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -340,7 +341,7 @@ void BaseLocal::abrirConexionTemporal(ConexionTemporal &conexion, const Conexion
     db.setUserName(bd.usuario);
     db.setDatabaseName(base);
     db.setPassword(contrasena);
-    db.setConnectOptions(u"connect_timeout=5"_s);
+    db.setConnectOptions(u"connect_timeout=5;options='"_s + opcionesRutaConexion() + u"'"_s);
     conexion.abierta = db.open();
     if (!conexion.abierta)
         conexion.error = db.lastError().text();
@@ -634,15 +635,15 @@ bool BaseLocal::ponerAlDiaEsquemas(QSqlDatabase db, QString *error) const
     }
     if (q.value(0).toBool())
         return true;
-    if (!db.transaction()) {
-        ponerErrorBaseLocal(error, u"No se pudo empezar la transacción: %1"_s.arg(db.lastError().text()));
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
+        ponerErrorBaseLocal(error, u"No se pudo empezar la transacción: %1"_s.arg(fallo.text()));
         return false;
     }
     if (!correrScriptSql(db, u":/sql/lab/01_laboratorio.sql"_s, error)) {
         db.rollback();
         return false;
     }
-    if (!db.commit()) {
+    if (!confirmarTransaccion(db)) {
         const QString texto = db.lastError().text();
         db.rollback();
         ponerErrorBaseLocal(error, u"No se pudo guardar el esquema del Laboratorio: %1"_s.arg(texto));

@@ -332,9 +332,9 @@ bool SimuladorPractica::guardarPaso(double segundos, QString *error, int indiceP
             *error = u"La línea de práctica todavía no está lista."_s;
         return false;
     }
-    if (!db.transaction()) {
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
         if (error)
-            *error = textoErrorSql(db.lastError());
+            *error = textoErrorSql(fallo);
         return false;
     }
     const auto fallar = [this, &db, error](const QString &texto) {
@@ -384,7 +384,7 @@ bool SimuladorPractica::guardarPaso(double segundos, QString *error, int indiceP
     q.addBindValue(m_corriendo);
     if (!q.exec())
         return fallar(textoErrorSql(q.lastError()));
-    if (!db.commit())
+    if (!confirmarTransaccion(db))
         return fallar(textoErrorSql(db.lastError()));
     return true;
 }

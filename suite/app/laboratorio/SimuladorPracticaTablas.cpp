@@ -118,8 +118,8 @@ QString SimuladorPractica::prepararEsquema()
         return u"Ya hay una línea de práctica corriendo en esta base."_s;
     q.finish();
 
-    if (!db.transaction())
-        return textoLineaNoPreparada(textoErrorSql(db.lastError()));
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo))
+        return textoLineaNoPreparada(textoErrorSql(fallo));
     static const QString scripts[] = {u":/sql/lab/02_practica.sql"_s, u":/sql/lab/03_practica_estaciones.sql"_s,
                                       u":/sql/lab/04_practica_reinicio.sql"_s};
     for (const QString &ruta : scripts) {
@@ -129,7 +129,7 @@ QString SimuladorPractica::prepararEsquema()
             return textoLineaNoPreparada(error);
         }
     }
-    if (!db.commit()) {
+    if (!confirmarTransaccion(db)) {
         const QString error = textoErrorSql(db.lastError());
         db.rollback();
         return textoLineaNoPreparada(error);
@@ -311,9 +311,9 @@ bool SimuladorPractica::reiniciarTablas(QString *error)
             *error = texto;
         return false;
     };
-    if (!db.transaction()) {
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
         if (error)
-            *error = textoErrorSql(db.lastError());
+            *error = textoErrorSql(fallo);
         return false;
     }
     {
@@ -342,7 +342,7 @@ bool SimuladorPractica::reiniciarTablas(QString *error)
     if (!q.exec())
         return fallar(textoErrorSql(q.lastError()));
     q.finish();
-    if (!db.commit())
+    if (!confirmarTransaccion(db))
         return fallar(textoErrorSql(db.lastError()));
     return true;
 }

@@ -7,6 +7,7 @@
 #include "catalogo.h"
 #include "evaluacion.h"
 #include "grafoPrograma.h"
+#include "guardasSql.h"
 
 #include <QHash>
 #include <QSet>
@@ -244,8 +245,8 @@ bool ModeloLienzo::aplicar()
     }
 
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    if (!db.transaction()) {
-        fijarMensaje(textoDeError(db.lastError()));
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
+        fijarMensaje(textoDeError(fallo));
         return false;
     }
     // Every failure from here on rolls the whole apply back: plan flags,
@@ -331,7 +332,7 @@ bool ModeloLienzo::aplicar()
         if (!insertar.exec())
             return fallarCon(insertar.lastError());
     }
-    if (!db.commit())
+    if (!confirmarTransaccion(db))
         return fallarCon(db.lastError());
 
     m_hayCambios = false;

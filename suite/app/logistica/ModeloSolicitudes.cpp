@@ -318,8 +318,8 @@ bool ModeloSolicitudes::empezar()
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     // Says why: a silent false would leave the screen showing an older
     // message as if it were the answer.
-    if (!db.transaction()) {
-        fijarMensaje(db.lastError().text());
+    if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
+        fijarMensaje(fallo.text());
         return false;
     }
     return true;
@@ -352,7 +352,7 @@ bool ModeloSolicitudes::confirmar(QSqlQuery &q, const QString &aviso)
 {
     q.finish();
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    if (!db.commit())
+    if (!confirmarTransaccion(db))
         return fallar(db.lastError().text());
     fijarMensaje(aviso);
     actualizar();

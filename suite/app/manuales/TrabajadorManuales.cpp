@@ -2,6 +2,7 @@
 
 #include "ConexionPg.h"
 #include "ConexionTrabajador.h"
+#include "guardasSql.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -565,9 +566,7 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
     {
         // Held only here: a lost connection is removed below, by name.
         QSqlDatabase db = m_conexion->base();
-        bien = db.transaction();
-        if (!bien)
-            error = db.lastError();
+        bien = empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &error);
         if (bien) {
             QSqlQuery q(db);
             bien = q.exec(u"SET LOCAL statement_timeout = %1"_s.arg(kEsperaTerminarMs))
@@ -584,7 +583,7 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
             }
         }
         if (bien) {
-            bien = db.commit();
+            bien = confirmarTransaccion(db);
             if (!bien)
                 error = db.lastError();
         }

@@ -16,7 +16,7 @@ namespace {
 // Every connection, with or without TLS, bounds an unacknowledged send and
 // starts with the statement bounds.
 const QString kBase = u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2;"
-                      "tcp_user_timeout=%2;options='-c lock_timeout=5000 -c statement_timeout=5000'"_s;
+                      "tcp_user_timeout=%2;options='-c lock_timeout=5000 -c statement_timeout=5000 -c search_path=pg_catalog,pg_temp'"_s;
 
 struct Servidor
 {

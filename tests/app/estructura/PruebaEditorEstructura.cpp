@@ -7,6 +7,7 @@
 #include "estructura/EditorEstructura.h"
 #include "guardasSql.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void nombresRechazados();
     void crearTabla_data();
     void crearTabla();
+    void revisionFallida_data();
+    void revisionFallida();
     void crearTablaAdmin();
     void crearTablaDepartamento();
     void crearTablaLocal();
@@ -144,6 +147,9 @@ void PruebaEditorEstructura::initTestCase()
     QVERIFY(!m_admin.isEmpty() && !m_sistemas.isEmpty() && !m_produccion.isEmpty() && !m_simple.isEmpty());
     QVERIFY(!m_piA.isEmpty() && !m_piB.isEmpty());
     QVERIFY(m_base.ejecutar(kTablas.arg(citarIdentificador(m_piA), citarIdentificador(m_piB))));
+    // A plant schema marked as the Suite's own, as the administrator's role may create in.
+    QVERIFY(m_base.ejecutar(u"CREATE SCHEMA interna AUTHORIZATION scada_owner; "
+                            "COMMENT ON SCHEMA interna IS 'ulmavera:interna'"_s));
     QVERIFY(m_base.ejecutar(
         u"INSERT INTO scada.trabajador (id, nombre, departamento, usuario) VALUES "
         "(901, 'Sis', 'Sistemas', '%1'), (902, 'Pro', 'Producción', '%2')"_s.arg(m_sistemas, m_produccion)));
@@ -377,6 +383,13 @@ void PruebaEditorEstructura::crearTabla_data()
     QTest::addRow("ya existe, departamento") << depto << u"sistemas"_s << u"otra"_s << u"Ya hay una tabla otra"_s;
     QTest::addRow("ya existe, administrador")
         << int(Gancho::Admin) << u"admin"_s << u"pruebas.libre"_s << u"Ya hay una tabla libre"_s;
+    // The administrator acts as the owner of the Suite's own schemas too.
+    QTest::addRow("esquema de la Suite, administrador")
+        << int(Gancho::Admin) << u"admin"_s << u"ulmavera.y_suite"_s
+        << u"ulmavera es un esquema de la propia Suite: aquí no se crean tablas"_s;
+    QTest::addRow("esquema marcado como de la Suite, administrador")
+        << int(Gancho::Admin) << u"admin"_s << u"interna.y_suite"_s
+        << u"interna es un esquema de la propia Suite: aquí no se crean tablas"_s;
 }
 
 void PruebaEditorEstructura::crearTabla()
@@ -397,8 +410,51 @@ void PruebaEditorEstructura::crearTabla()
     QCOMPARE(cambios.count(), 0);
     QVERIFY(!conexionQuedo());
     QVERIFY(valor(su(), u"SELECT to_regclass('scada.y_prod') IS NULL AND to_regclass('scada.y_simple') IS NULL "
-                        "AND to_regclass('ventas.x') IS NULL"_s)
+                        "AND to_regclass('ventas.x') IS NULL AND to_regclass('ulmavera.y_suite') IS NULL "
+                        "AND to_regclass('interna.y_suite') IS NULL"_s)
                 .toBool());
+}
+
+void PruebaEditorEstructura::revisionFallida_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addRow("quitar columna") << u"quitarColumna"_s;
+    QTest::addRow("renombrar columna") << u"renombrarColumna"_s;
+    QTest::addRow("quitar tabla") << u"quitarTabla"_s;
+    QTest::addRow("conectar") << u"conectar"_s;
+}
+
+// A look at the table's owner that cannot run refuses the change: here the
+// function it calls was taken from everyone but the superuser.
+void PruebaEditorEstructura::revisionFallida()
+{
+    QFETCH(QString, operacion);
+    QVERIFY(m_base.ejecutar(u"CREATE TABLE pruebas.revisada (id int PRIMARY KEY, extra int); "
+                            "ALTER TABLE pruebas.revisada OWNER TO scada_owner"_s));
+    const auto quitar = qScopeGuard([this] {
+        m_base.ejecutar(u"GRANT EXECUTE ON FUNCTION pg_catalog.obj_description(oid, name) TO PUBLIC; "
+                        "DROP TABLE IF EXISTS pruebas.revisada"_s);
+    });
+    const QString columnas = u"SELECT string_agg(attname, ' ' ORDER BY attnum) || ' ' || (SELECT count(*) "
+                             "FROM pg_constraint WHERE conrelid = 'pruebas.revisada'::regclass) FROM pg_attribute "
+                             "WHERE attrelid = 'pruebas.revisada'::regclass AND attnum > 0 AND NOT attisdropped"_s;
+    const QString antes = valor(su(), columnas).toString();
+    QVERIFY(m_base.ejecutar(u"REVOKE EXECUTE ON FUNCTION pg_catalog.obj_description(oid, name) FROM PUBLIC"_s));
+    auto e = editor(Gancho::Admin, m_admin);
+    QSignalSpy cambios(e.get(), &EditorEstructura::estructuraCambiada);
+    bool hecho = true;
+    if (operacion == u"quitarTabla")
+        hecho = e->quitarTabla(u"pruebas.revisada"_s, true);
+    else if (operacion == u"quitarColumna")
+        hecho = e->quitarColumna(u"pruebas.revisada"_s, u"extra"_s, true);
+    else if (operacion == u"renombrarColumna")
+        hecho = e->renombrarColumna(u"pruebas.revisada"_s, u"extra"_s, u"otra"_s, true);
+    else
+        hecho = e->conectar(u"pruebas.revisada"_s, u"extra"_s, u"pruebas.libre"_s, u"id"_s);
+    QVERIFY(!hecho);
+    QCOMPARE(e->mensaje(), textoSinRevisar());
+    QCOMPARE(cambios.count(), 0);
+    QCOMPARE(valor(su(), columnas).toString(), antes);
 }
 
 // The administrator creates as scada_owner and opens the table to the office:

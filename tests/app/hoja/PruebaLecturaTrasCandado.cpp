@@ -16,6 +16,7 @@
 #include "guardasSql.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
+#include "hoja/correrLectura.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cambio");
         const QStringList caminos{u"tablero"_s,          u"tablero, una a una"_s, u"exportación"_s,
                                   u"hoja, abrir"_s,      u"hoja, recargar"_s,     u"hoja, filtro"_s,
-                                  u"hoja, opciones de una llave"_s};
+                                  u"hoja, opciones de una llave"_s, u"hoja, aislamiento cambiado"_s};
         for (const QString &camino : caminos) {
             for (const QString &quien : {u"administrador"_s, u"capitán"_s}) {
                 QTest::addRow("%s, %s, estadística", qPrintable(camino), qPrintable(quien))
@@ -276,6 +277,25 @@ private Q_SLOTS:
             resultado = exportar(db);
             vio = carrera.terminar();
             QCOMPARE(m_taller->huellas(), QString());
+        } else if (camino == u"hoja, aislamiento cambiado"_s) {
+            // Code that ran once on the sheet's connection made REPEATABLE
+            // READ its default: the read still takes no snapshot before its
+            // lock, and judges the table as the commit left it.
+            const ConexionPasajera conexion(m_taller->abrirComo(cuenta(quien)).connectionName());
+            QSqlDatabase db = QSqlDatabase::database(conexion.nombre(), false);
+            QVERIFY(db.isOpen());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(u"SET default_transaction_isolation = 'repeatable read'"_s));
+            Carrera carrera(*m_base, m_taller->departamento(), cambio, {});
+            QVERIFY(carrera.empezada());
+            QString error;
+            const bool leida = empezarLecturaHoja(db, u"\"taller\".\"t\""_s, false, &error, kEsperaSentenciaMs);
+            if (leida)
+                QVERIFY(q.exec(u"SELECT id FROM taller.t WHERE id > 0"_s));
+            db.rollback();
+            vio = carrera.terminar();
+            QCOMPARE(m_taller->huellas(), QString());
+            resultado = leida ? QString() : error;
         } else {
             auto h = hoja(quien);
             const bool opciones = camino == u"hoja, opciones de una llave"_s;

@@ -116,6 +116,36 @@ const QString kVistasDeLaPlantaQueLlaman = uR"(
     ALTER TABLE scada.de_admins OWNER TO ulmavera_administrador
 )"_s;
 
+// A plant function written with BEGIN ATOMIC whose body calls the
+// department's function (it reads no department table at all), and a plant
+// view over it: the body is planned into the reader's statement, so what it
+// calls is judged like what a view calls.
+const QString kAtomicaQueLlama = uR"(
+    CREATE FUNCTION scada.llama_atomica() RETURNS SETOF int LANGUAGE sql STABLE
+    BEGIN ATOMIC SELECT taller.ayuda(id) FROM scada.nomina; END;
+    ALTER FUNCTION scada.llama_atomica() OWNER TO scada_owner;
+    CREATE VIEW scada.vista_llama AS SELECT id FROM scada.llama_atomica() AS l (id);
+    ALTER VIEW scada.vista_llama OWNER TO scada_owner;
+    GRANT SELECT ON scada.vista_llama TO ulmavera_administrador, ulmavera_capitan;
+    GRANT EXECUTE ON FUNCTION scada.llama_atomica() TO ulmavera_administrador, ulmavera_capitan
+)"_s;
+
+// Relations over taller.compartida, which the other department reads, owned
+// by %1, a role that cannot read it: a view, and a view over a SECURITY
+// DEFINER function written with BEGIN ATOMIC, whose body reads with its
+// owner's rights. Reading either reaches nothing the reader may have held.
+const QString kDeQuienNoLee = uR"(
+    CREATE VIEW scada.vista_sin_lectura AS SELECT id FROM taller.compartida;
+    ALTER VIEW scada.vista_sin_lectura OWNER TO %1;
+    CREATE FUNCTION scada.lista_sin_lectura() RETURNS SETOF int LANGUAGE sql STABLE SECURITY DEFINER
+    BEGIN ATOMIC SELECT id FROM taller.compartida; END;
+    ALTER FUNCTION scada.lista_sin_lectura() OWNER TO %1;
+    CREATE VIEW scada.vista_definidora AS SELECT id FROM scada.lista_sin_lectura() AS l (id);
+    ALTER VIEW scada.vista_definidora OWNER TO scada_owner;
+    GRANT USAGE ON SCHEMA scada TO %2;
+    GRANT SELECT ON scada.vista_sin_lectura, scada.vista_definidora TO %2
+)"_s;
+
 // Modes held now by the backend of that connection on relations of that schema.
 QStringList bloqueos(BaseDePrueba &base, int pid, const QString &esquema)
 {
@@ -212,6 +242,10 @@ private slots:
         m_concedido = m_taller->empresa().crearCuenta(u"concedido"_s, {m_taller->departamento()});
         QVERIFY(!m_otro.isEmpty() && !m_doble.isEmpty() && !m_concedido.isEmpty());
         QVERIFY(m_base->ejecutar(u"GRANT SELECT ON scada.nomina TO "_s + m_concedido));
+        QVERIFY(m_base->ejecutar(kAtomicaQueLlama));
+        const QString sinLectura = m_base->crearRol(u"sin_lectura"_s);
+        QVERIFY(!sinLectura.isEmpty());
+        QVERIFY(m_base->ejecutar(kDeQuienNoLee.arg(citarIdentificador(sinLectura), citarIdentificador(m_rolOtro))));
         QCOMPARE(m_taller->huellas(), QString());
     }
 
@@ -266,6 +300,9 @@ private slots:
                 << quien << u"scada.vista_ayuda"_s << false << reglas;
             QTest::addRow("%s, vista de la planta sobre una función atómica que lee una trampa", qPrintable(quien))
                 << quien << u"scada.vista_atomica"_s << false << reglas;
+            QTest::addRow("%s, vista de la planta sobre una función atómica que llama a una del departamento",
+                          qPrintable(quien))
+                << quien << u"scada.vista_llama"_s << false << reglas;
             // A department's own domain by its owner; the plant's by what it is made of.
             QTest::addRow("%s, dominio del departamento", qPrintable(quien))
                 << quien << u"scada.con_dominio"_s << false << textoTiposAbrir();
@@ -337,6 +374,12 @@ private slots:
                     << quien << suyo << u"taller.sana"_s << QString();
                 QTest::addRow("%s, %s, tabla de la planta", qPrintable(quien), esquema)
                     << quien << suyo << u"scada.nomina"_s << QString();
+                // A view's rewrite rows and a BEGIN ATOMIC body's dependencies
+                // are read only for what reaches them.
+                QTest::addRow("%s, %s, vista de la planta sobre una trampa", qPrintable(quien), esquema)
+                    << quien << suyo << u"scada.vista_estadistica"_s << textoReglasAbrir();
+                QTest::addRow("%s, %s, vista sobre una función atómica", qPrintable(quien), esquema)
+                    << quien << suyo << u"scada.vista_llama"_s << textoReglasAbrir();
             }
         }
     }
@@ -358,6 +401,10 @@ private slots:
         const auto cerrar = qScopeGuard([&] { db.close(); });
         QVERIFY(db.isOpen());
         QVERIFY(db.transaction());
+        // The judgement holds under any path, not only the Suite's own:
+        // here the one a connection has by default.
+        QSqlQuery ruta(db);
+        QVERIFY(ruta.exec(u"SET LOCAL search_path = \"$user\", public"_s));
         QCOMPARE(reservarTablas(db, {tabla}, UsoTablas::Leer).error, esperado);
         db.rollback();
         QCOMPARE(m_taller->huellas(), QString());
@@ -376,6 +423,198 @@ private slots:
         const auto soltar = qScopeGuard([&] { db.rollback(); });
         QCOMPARE(reservarTablas(db, {u"scada.vista_atomica"_s}, UsoTablas::Leer).error, textoReglasAbrir());
         QCOMPARE(bloqueos(*m_base, db, u"taller"_s), QStringList({u"con_estadistica ShareUpdateExclusiveLock"_s}));
+    }
+
+    // Only an account shown to hold no right its department lacks acts for
+    // it: one row a place the server keeps a right, given to a plain member
+    // of the department (a new one each row, named %1), is enough to make it
+    // lock and judge the department's table like anyone else. %2 is the
+    // department's role, %3 the base.
+    void soloSinDerechosDeMas_data()
+    {
+        QTest::addColumn<QString>("dar");
+        QTest::addColumn<QString>("quitar");
+        QTest::addColumn<QString>("esperado");
+        const QString reglas = textoReglasAbrir();
+        QTest::addRow("ninguno") << QString() << QString() << QString();
+        QTest::addRow("CREATE en la base") << u"GRANT CREATE ON DATABASE %3 TO %1"_s
+                                           << u"REVOKE CREATE ON DATABASE %3 FROM %1"_s << reglas;
+        QTest::addRow("CONNECT en la base, suyo") << u"GRANT CONNECT ON DATABASE %3 TO %1"_s
+                                                  << u"REVOKE CONNECT ON DATABASE %3 FROM %1"_s << reglas;
+        QTest::addRow("dueña de la base") << u"ALTER DATABASE %3 OWNER TO %1"_s
+                                          << u"ALTER DATABASE %3 OWNER TO CURRENT_USER"_s << reglas;
+        QTest::addRow("nombrada en una política de la planta")
+            << u"CREATE POLICY deja_ver ON scada.nomina TO %1 USING (true)"_s
+            << u"DROP POLICY deja_ver ON scada.nomina"_s << reglas;
+        QTest::addRow("permiso sobre un parámetro") << u"GRANT SET ON PARAMETER work_mem TO %1"_s
+                                                   << u"REVOKE SET ON PARAMETER work_mem FROM %1"_s << reglas;
+        QTest::addRow("permiso sobre un espacio de tablas") << u"GRANT CREATE ON TABLESPACE pg_default TO %1"_s
+                                                           << u"REVOKE CREATE ON TABLESPACE pg_default FROM %1"_s
+                                                           << reglas;
+        QTest::addRow("correspondencia de usuario")
+            << u"CREATE FOREIGN DATA WRAPPER envoltura; CREATE SERVER servidor FOREIGN DATA WRAPPER envoltura; "
+               "CREATE USER MAPPING FOR %1 SERVER servidor"_s
+            << u"DROP FOREIGN DATA WRAPPER envoltura CASCADE"_s << reglas;
+        QTest::addRow("ADMIN sobre su departamento") << u"GRANT %2 TO %1 WITH ADMIN OPTION"_s
+                                                    << u"REVOKE ADMIN OPTION FOR %2 FROM %1"_s << reglas;
+        QTest::addRow("un rol miembro de ella") << u"CREATE ROLE %4 IN ROLE %1"_s << u"DROP ROLE %4"_s << reglas;
+        QTest::addRow("privilegios por defecto que puso")
+            << u"ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA taller GRANT SELECT ON TABLES TO PUBLIC"_s
+            << u"ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA taller REVOKE SELECT ON TABLES FROM PUBLIC"_s
+            << reglas;
+        QTest::addRow("privilegios por defecto que recibe")
+            << u"ALTER DEFAULT PRIVILEGES FOR ROLE scada_owner IN SCHEMA scada GRANT SELECT ON TABLES TO %1"_s
+            << u"ALTER DEFAULT PRIVILEGES FOR ROLE scada_owner IN SCHEMA scada REVOKE SELECT ON TABLES FROM %1"_s
+            << reglas;
+        for (const char *atributo : {"CREATEROLE", "CREATEDB", "REPLICATION", "BYPASSRLS"}) {
+            QTest::addRow("%s", atributo) << u"ALTER ROLE %1 "_s + QString::fromLatin1(atributo)
+                                          << u"ALTER ROLE %1 NO"_s + QString::fromLatin1(atributo) << reglas;
+        }
+    }
+
+    void soloSinDerechosDeMas()
+    {
+        QFETCH(QString, dar);
+        QFETCH(QString, quitar);
+        QFETCH(QString, esperado);
+        static int cuentas = 0;
+        const QString cuenta =
+            m_taller->empresa().crearCuenta(u"exento%1"_s.arg(++cuentas), {m_taller->departamento()});
+        QVERIFY(!cuenta.isEmpty());
+        const auto completar = [&](const QString &sql) {
+            return QString(sql).replace(u"%1"_s, citarIdentificador(cuenta))
+                .replace(u"%2"_s, citarIdentificador(m_taller->departamento()))
+                .replace(u"%3"_s, citarIdentificador(m_base->nombre()))
+                .replace(u"%4"_s, citarIdentificador(cuenta + u"_dentro"_s));
+        };
+        const QString dueno = valor(m_base->superusuario(),
+                                    u"SELECT datdba::regrole::text FROM pg_database WHERE datname = current_database()"_s)
+                                  .toString();
+        const auto deshacer = qScopeGuard([&] {
+            if (!quitar.isEmpty())
+                m_base->ejecutar(completar(quitar).replace(u"CURRENT_USER"_s, dueno));
+        });
+        if (!dar.isEmpty())
+            QVERIFY(m_base->ejecutar(completar(dar)));
+        // Still a member of its one department, and of nothing else.
+        QCOMPARE(valor(m_base->superusuario(), u"SELECT string_agg(DISTINCT roleid::regrole::text, ',') FROM pg_auth_members "
+                                               "WHERE member = ?::regrole"_s, {cuenta}).toString(),
+                 citarIdentificador(m_taller->departamento()).remove(u'"'));
+        QSqlDatabase db = m_taller->abrirComo(cuenta);
+        QVERIFY(db.isOpen());
+        QVERIFY(db.transaction());
+        const auto soltar = qScopeGuard([&] { db.rollback(); });
+        QCOMPARE(reservarTablas(db, {u"taller.con_estadistica"_s}, UsoTablas::Leer).error, esperado);
+        // Locked before it was judged, or not at all.
+        QCOMPARE(bloqueos(*m_base, db, u"taller"_s),
+                 esperado.isEmpty() ? QStringList() : QStringList{u"con_estadistica ShareUpdateExclusiveLock"_s});
+        db.rollback();
+        QCOMPARE(m_taller->huellas(), QString());
+    }
+
+    // Code that ran on a connection may have changed its session's search
+    // path: a statement that set it, or a trigger calling set_config(...,
+    // false) in a transaction that committed. Every transaction the Suite
+    // begins sets its own again, every commit sets the session's back, and
+    // a RESET or DISCARD ALL comes back to the one the connection opened
+    // with. A bare operator then resolves in pg_catalog: none of the
+    // department's look-alikes, in public or in the schema named as the
+    // login, runs.
+    void laRutaNoSeQuedaCambiada_data()
+    {
+        QTest::addColumn<QString>("quien");
+        QTest::addColumn<bool>("suyo");
+        QTest::addColumn<QString>("como");
+        for (const QString &quien : {u"administrador"_s, u"capitán"_s}) {
+            for (const bool suyo : {false, true}) {
+                for (const QString &como : {u"cambiada antes de empezar"_s, u"cambiada en una transacción confirmada"_s,
+                                            u"RESET"_s, u"DISCARD ALL"_s}) {
+                    QTest::addRow("%s, %s, %s", qPrintable(quien), suyo ? "esquema con su nombre" : "public",
+                                  qPrintable(como))
+                        << quien << suyo << como;
+                }
+            }
+        }
+    }
+
+    void laRutaNoSeQuedaCambiada()
+    {
+        QFETCH(QString, quien);
+        QFETCH(bool, suyo);
+        QFETCH(QString, como);
+        const QString login = cuenta(quien);
+        const auto quitar = qScopeGuard([&] { m_taller->quitarParecidas(login, suyo); });
+        QVERIFY(m_taller->ponerParecidas(login, suyo));
+        QSqlDatabase db = m_taller->abrirComo(login);
+        const auto cerrar = qScopeGuard([&] { db.close(); });
+        QVERIFY(db.isOpen());
+        const QString hostil = u"\"$user\", public"_s;
+        // =(oid, regclass) and =(oid, regnamespace): pg_catalog answers
+        // both only with a conversion, the look-alikes exactly.
+        const QString sonda = u"SELECT count(*) FROM pg_class WHERE oid = 'pg_class'::regclass "
+                              "AND relnamespace = 'pg_catalog'::regnamespace"_s;
+        const QString esquemas = u"SELECT array_to_string(current_schemas(true), ',')"_s;
+        QSqlQuery q(db);
+        QSqlError error;
+        if (como == u"cambiada antes de empezar"_s) {
+            QVERIFY(q.exec(u"SET search_path = "_s + hostil));
+            QVERIFY2(empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, &error),
+                     qPrintable(error.text()));
+            QCOMPARE(valor(db, esquemas).toString(), u"pg_catalog"_s);
+            QCOMPARE(valor(db, sonda).toInt(), 1);
+            QVERIFY(db.rollback());
+            QCOMPARE(m_taller->huellas(), QString());
+            return;
+        } else if (como == u"cambiada en una transacción confirmada"_s) {
+            QVERIFY2(empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &error),
+                     qPrintable(error.text()));
+            QVERIFY(q.exec(u"SELECT pg_catalog.set_config('search_path', '%1', false)"_s.arg(hostil)));
+            QVERIFY2(confirmarTransaccion(db, &error), qPrintable(error.text()));
+            QVERIFY(db.isOpen());
+        } else {
+            QVERIFY(q.exec(u"SET search_path = "_s + hostil));
+            QVERIFY(q.exec(como == u"RESET"_s ? u"RESET search_path"_s : como));
+        }
+        // Outside any transaction.
+        QCOMPARE(valor(db, esquemas).toString(), u"pg_catalog"_s);
+        QCOMPARE(valor(db, sonda).toInt(), 1);
+        QCOMPARE(m_taller->huellas(), QString());
+    }
+
+    // Every transaction names its isolation and its access: code that ran on
+    // the connection may have changed the defaults.
+    void elAislamientoSeNombra_data()
+    {
+        QTest::addColumn<int>("aislamiento");
+        QTest::addColumn<bool>("soloLeer");
+        QTest::addColumn<QString>("esperado");
+        QTest::addRow("leído confirmado") << int(Aislamiento::LeidoConfirmado) << false << u"read committed off"_s;
+        QTest::addRow("leído confirmado, solo leer") << int(Aislamiento::LeidoConfirmado) << true
+                                                     << u"read committed on"_s;
+        QTest::addRow("lectura repetible, solo leer") << int(Aislamiento::LecturaRepetible) << true
+                                                      << u"repeatable read on"_s;
+    }
+
+    void elAislamientoSeNombra()
+    {
+        QFETCH(int, aislamiento);
+        QFETCH(bool, soloLeer);
+        QFETCH(QString, esperado);
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        const auto cerrar = qScopeGuard([&] { db.close(); });
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SET default_transaction_isolation = '%1'"_s.arg(
+            aislamiento == int(Aislamiento::LecturaRepetible) ? u"serializable"_s : u"repeatable read"_s)));
+        QVERIFY(q.exec(u"SET default_transaction_read_only = "_s + (soloLeer ? u"off"_s : u"on"_s)));
+        QSqlError error;
+        QVERIFY2(empezarTransaccion(db, Aislamiento(aislamiento), soloLeer ? Acceso::SoloLeer : Acceso::Escribir,
+                                    &error),
+                 qPrintable(error.text()));
+        QCOMPARE(valor(db, u"SELECT current_setting('transaction_isolation') || ' ' "
+                           "|| current_setting('transaction_read_only')"_s)
+                     .toString(),
+                 esperado);
+        QVERIFY(db.rollback());
     }
 
     // The department's tables are held before they are judged: by the
@@ -525,6 +764,14 @@ private slots:
             << u"capitán"_s << QStringList{u"taller.resumen"_s} << QStringList{u"taller.resumen"_s} << noSeAparta;
         QTest::addRow("capitán, tabla de la planta")
             << u"capitán"_s << QStringList{u"scada.nomina"_s} << QStringList{u"scada.nomina"_s} << noSeAparta;
+        // Reached only with the rights of whoever reads it there: the view's
+        // owner, a SECURITY DEFINER function's owner.
+        QTest::addRow("otro departamento, vista de quien no lee la tabla")
+            << u"otro departamento"_s << QStringList{u"scada.vista_sin_lectura"_s}
+            << QStringList{u"taller.compartida"_s} << noSeAparta;
+        QTest::addRow("otro departamento, función atómica de quien no lee la tabla")
+            << u"otro departamento"_s << QStringList{u"scada.vista_definidora"_s}
+            << QStringList{u"taller.compartida"_s} << noSeAparta;
         QTest::addRow("rol de una Pi que agrega en la tabla")
             << u"pi"_s << QStringList{u"taller.secreta"_s} << QStringList{u"taller.secreta"_s}
             << u"Esta cuenta no puede apartar tablas"_s;
@@ -558,10 +805,28 @@ private slots:
                 ? u"SELECT ulmavera.reservar_tablas('{%1}'::oid[])"_s.arg(oidsTablas.join(u','))
                 : u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%2}'::oid[])"_s.arg(oids(pedidas).join(u','),
                                                                                       oidsTablas.join(u','));
-        const int pid = valor(db, u"SELECT pg_backend_pid()"_s).toInt();
-        QVERIFY(pid > 0);
         QVERIFY(db.transaction());
         const auto soltar = qScopeGuard([&] { db.rollback(); });
+        // A refusal comes before any lock is asked for: with every relation
+        // it would hold held whole by another session, and its waits giving
+        // up at once, a lock asked first fails as one not granted (55P03).
+        // An error frees at once whatever its transaction held, so what is
+        // held after a refusal would prove nothing.
+        std::vector<std::unique_ptr<CandadoPrueba>> candados;
+        if (!mensaje.isEmpty()) {
+            for (const QString &t : tablas) {
+                // A materialized view cannot be locked at all: asking would fail as such (42809).
+                if (valor(m_base->superusuario(), u"SELECT relkind::text FROM pg_class WHERE oid = ?::regclass"_s, {t})
+                        .toString()
+                    == u"m"_s)
+                    continue;
+                candados.push_back(
+                    std::make_unique<CandadoPrueba>(m_base->conexion(), m_base->claveSuperusuario(), t, 20000));
+                QVERIFY2(candados.back()->error().isEmpty(), qPrintable(candados.back()->error()));
+            }
+            QSqlQuery espera(db);
+            QVERIFY(espera.exec(u"SET LOCAL lock_timeout = 1"_s));
+        }
         const auto r = BaseEmpresa::consultar(db, llamada);
         if (mensaje.isEmpty()) {
             QVERIFY2(r.ok, qPrintable(r.mensaje));
@@ -571,9 +836,8 @@ private slots:
         QVERIFY(!r.ok);
         QCOMPARE(r.codigo, u"42501"_s);
         QVERIFY2(r.mensaje.startsWith(mensaje.section(u'%', 0, 0)), qPrintable(r.mensaje));
-        // Nothing held, not even what came before the refusal: asked in the
-        // server's lock table while the transaction is still open.
-        QCOMPARE(bloqueos(*m_base, pid, u"taller"_s), QStringList());
+        for (const auto &candado : candados)
+            QVERIFY(!candado->cancelo());
     }
 
     // A refusal comes before any lock is asked for: a table that waits for
@@ -659,16 +923,23 @@ private slots:
     // Code that ran once on the connection redefines the judgement under its
     // name to answer "clean": the next reservation refuses without running
     // it, and the one after judges again with the Suite's own statement.
+    // The look at the statement's text comes first in the same trip when the
+    // connection is free, and first, one statement at a time, while it
+    // still streams another result.
     void unJuicioRedefinidoNoPasa_data()
     {
         QTest::addColumn<bool>("guardar");
-        QTest::addRow("leer") << false;
-        QTest::addRow("guardar") << true;
+        QTest::addColumn<bool>("ocupada");
+        QTest::addRow("leer") << false << false;
+        QTest::addRow("guardar") << true << false;
+        QTest::addRow("leer, leyendo otra consulta") << false << true;
+        QTest::addRow("guardar, leyendo otra consulta") << true << true;
     }
 
     void unJuicioRedefinidoNoPasa()
     {
         QFETCH(bool, guardar);
+        QFETCH(bool, ocupada);
         const UsoTablas uso = guardar ? UsoTablas::Guardar : UsoTablas::Leer;
         const QString refusal = guardar ? textoReglasGuardar() : textoReglasAbrir();
         const QString nombre = guardar ? u"ulmavera_alcance_guardar"_s : u"ulmavera_alcance_leer"_s;
@@ -677,7 +948,15 @@ private slots:
             if (!db.transaction())
                 return u"sin transacción"_s;
             const auto soltar = qScopeGuard([&] { db.rollback(); });
-            return reservarTablas(db, {u"taller.con_estadistica"_s}, uso).error;
+            QSqlQuery larga(db);
+            if (ocupada) {
+                larga.setForwardOnly(true);
+                if (!larga.exec(u"SELECT pg_catalog.generate_series(1, 100000)"_s) || !larga.next())
+                    return u"sin la otra consulta"_s;
+            }
+            const QString error = reservarTablas(db, {u"taller.con_estadistica"_s}, uso).error;
+            larga.finish();
+            return error;
         };
         QCOMPARE(reservar(), refusal);
         // Its rows say "a plant table, judged clean", and it leaves a trace
