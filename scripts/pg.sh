@@ -26,7 +26,8 @@
 #                                otherwise); soltar lets go, and the last run
 #                                to let go removes it. A run is the process that
 #                                called the script (ctest), or ULMAVERA_PG_TITULAR
-# conexion.env holds PGHOST, PGPORT, PGUSER and PGPASSWORD of its superuser;
+# conexion.env holds PGHOST, PGPORT, PGUSER and PGPASSWORD of its superuser,
+# and PGLOG, the server's log;
 # the password is random per server and the file is readable by its owner only.
 # As root the data lives under /var/lib/ulmavera-pg, because the server's user
 # may not be able to enter DIR (a checkout under /root, say).
@@ -153,6 +154,8 @@ iniciar() {
   [ -n "$puerto" ] || puerto="$(puerto_libre)"
   local opciones="-p $puerto"
   [ "$DESECHABLE" = 0 ] || opciones+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  # The tests' hostile base leaves LOG lines in the server's log, which they read.
+  [ "$DESECHABLE" = 0 ] || opciones+=" -c log_min_messages=warning"
   # 9>&-: the server must not inherit the lock of tomar / soltar.
   como "$bin/pg_ctl" -D "$srv/datos" -l "$srv/servidor.log" -o "$opciones" -w -t 60 start >/dev/null 9>&- \
     || { como cat "$srv/servidor.log" >&2; exit 1; }
@@ -162,6 +165,7 @@ iniciar() {
     echo "PGPORT=$puerto"
     echo "PGUSER=postgres"
     echo "PGPASSWORD=$clave"
+    echo "PGLOG=$srv/servidor.log"
   } > "$dir/conexion.env"
   chmod 600 "$dir/conexion.env"
   [ -z "$ca" ] || printf '%s\n' "$ca" > "$dir/ca.crt"

@@ -3,12 +3,27 @@
 #include "ConsultaSecreta.h"
 #include "NombresSql.h"
 
+#include "BaseEmpresa.h"
+#include "PasosBase.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUuid>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +51,240 @@ QHash<QString, QString> leerEnv(const QString &ruta)
 
 QString nombreConexion() { return u"prueba_"_s + QUuid::createUuid().toString(QUuid::Id128); }
 
+// The department that owns the hostile base's look-alikes: a plain role with
+// no attribute and no membership, shared by every base of the server.
+const QString kHostil = u"depto_parecidas"_s;
+const QString kMarca = u"ulmavera_parecida|"_s;
+
+QString citarLiteral(const QString &texto) { return u"'"_s + QString(texto).replace(u"'"_s, u"''"_s) + u"'"_s; }
+
+// A base left a trace: the program fails even when no test function was
+// running to be failed (a base dropped after the last one).
+std::atomic<bool> g_huellas{false};
+
+void salirConHuellas()
+{
+    if (!g_huellas.load())
+        return;
+    std::fputs("FAIL!  : una parecida de la base hostil corrió (ver arriba)\n", stderr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+// What the Suite's statements say, read from its sources: the text of every
+// string literal (raw ones too) of suite/ and nucleo/.
+QString textosDeLaSuite()
+{
+    static const QRegularExpression crudo(uR"re(R"([^(\s]*)\((.*?)\)\1")re"_s,
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comun(uR"re("((?:[^"\\\n]|\\.)*)")re"_s);
+    QString todo;
+    for (const QString &carpeta : {u"suite"_s, u"nucleo"_s}) {
+        QDirIterator it(BaseDePrueba::raizProyecto() + u'/' + carpeta, {u"*.cpp"_s, u"*.h"_s}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            QString texto = QString::fromUtf8(f.readAll());
+            for (auto m = crudo.globalMatch(texto); m.hasNext();)
+                todo += m.next().captured(2) + u'\n';
+            texto.remove(crudo);
+            for (auto m = comun.globalMatch(texto); m.hasNext();)
+                todo += m.next().captured(1) + u'\n';
+        }
+    }
+    return todo;
+}
+
+// The words the Suite's statements call (followed by "("), the types they
+// cast to (after "::") and their operator tokens; the catalogue decides which
+// are pg_catalog's.
+struct Llamadas
+{
+    QStringList funciones;
+    QStringList tipos;
+    QStringList operadores;
+};
+
+Llamadas llamadasDeLaSuite()
+{
+    static const QRegularExpression funcion(uR"re(\b([A-Za-z_][A-Za-z0-9_]*)\s*\()re"_s);
+    static const QRegularExpression tipo(uR"re(::\s*(?:pg_catalog\.)?"?([A-Za-z_][A-Za-z0-9_]*)"?)re"_s);
+    static const QRegularExpression operador(uR"re([-+*/<>=~!@#%^&|`?]+)re"_s);
+    const QString texto = textosDeLaSuite();
+    QSet<QString> f, t, o;
+    for (auto m = funcion.globalMatch(texto); m.hasNext();)
+        f.insert(m.next().captured(1).toLower());
+    for (auto m = tipo.globalMatch(texto); m.hasNext();)
+        t.insert(m.next().captured(1).toLower());
+    for (auto m = operador.globalMatch(texto); m.hasNext();)
+        o.insert(m.next().captured(0));
+    Llamadas l{f.values(), t.values(), o.values()};
+    l.funciones.sort();
+    l.tipos.sort();
+    l.operadores.sort();
+    return l;
+}
+
+QString textoParecidas()
+{
+    QFile f(u":/pruebas/parecidas.sql"_s);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).replace(u"%%ROL%%"_s, kHostil);
+}
+
+bool correr(QSqlQuery &q, const QString &sql, QString *error)
+{
+    if (q.exec(sql))
+        return true;
+    *error = sql.left(200) + u": "_s + q.lastError().text();
+    return false;
+}
+
+// The types of the company base's tables, read inside a transaction that
+// makes it and is rolled back.
+QStringList tiposDeLaEmpresa(QSqlDatabase db)
+{
+    QStringList tipos;
+    if (!db.transaction())
+        return tipos;
+    QString error;
+    bool bien = true;
+    for (const QString &ruta : {u":/sql/13_base_limpia.sql"_s, u":/sql/17_reservar_tablas.sql"_s,
+                                u":/sql/19_reservar_legibles.sql"_s, u":/pruebas/planta.sql"_s}) {
+        bien = bien && correrScriptSql(db, ruta, &error);
+    }
+    QSqlQuery q(db);
+    if (bien
+        && q.exec(u"SELECT DISTINCT a.atttypid::pg_catalog.regtype::pg_catalog.text FROM pg_catalog.pg_attribute a "
+                  "JOIN pg_catalog.pg_class c ON c.oid OPERATOR(pg_catalog.=) a.attrelid "
+                  "JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+                  "WHERE n.nspname OPERATOR(pg_catalog.<>) ALL (ARRAY['pg_catalog', 'information_schema', "
+                  "'pg_toast', 'prueba_hostil']) AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped"_s)) {
+        while (q.next())
+            tipos.append(q.value(0).toString());
+    } else {
+        qWarning().noquote() << "La base hostil no leyó los tipos de la empresa:" << error << q.lastError().text();
+    }
+    q.finish();
+    db.rollback();
+    return tipos;
+}
+
+// The hostile base, made once per server (under a lock every test process
+// of the server takes) and copied for each test: its name carries a digest of
+// what makes it, so a change makes a new one.
+QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QString *error)
+{
+    static QMutex cerrojo;
+    static QString hecha;
+    const QMutexLocker guardia(&cerrojo);
+    if (!hecha.isEmpty())
+        return hecha;
+    const QString sql = textoParecidas();
+    if (sql.isEmpty()) {
+        *error = u"No se pudo leer :/pruebas/parecidas.sql"_s;
+        return {};
+    }
+    const Llamadas llamadas = llamadasDeLaSuite();
+    QCryptographicHash huella(QCryptographicHash::Sha1);
+    huella.addData(sql.toUtf8());
+    for (const QStringList *l : {&llamadas.funciones, &llamadas.tipos, &llamadas.operadores})
+        huella.addData(QByteArray(l->join(u',').toUtf8() + '\n'));
+    const QString nombre = u"ulmavera_hostil_"_s + QString::fromLatin1(huella.result().toHex().left(12));
+    const QString obra = nombre + u"_obra"_s;
+
+    const QString con = nombreConexion();
+    bool bien = false;
+    {
+        if (!servidor.abrir(con, error, clave))
+            return {};
+        QSqlDatabase db = QSqlDatabase::database(con);
+        sinEsperas(db);
+        QSqlQuery q(db);
+        bool existe = false;
+        bien = correr(q, u"SELECT pg_catalog.pg_advisory_lock(pg_catalog.hashtext('ulmavera_hostil'))"_s, error)
+               && correr(q, u"SELECT 1 FROM pg_catalog.pg_database WHERE datname OPERATOR(pg_catalog.=) '%1'"_s.arg(nombre),
+                         error);
+        existe = bien && q.next();
+        if (bien && !existe) {
+            QElapsedTimer reloj;
+            reloj.start();
+            bien = correr(q, u"DROP DATABASE IF EXISTS "_s + citarIdentificador(obra) + u" WITH (FORCE)"_s, error)
+                   && correr(q, u"DO $$BEGIN CREATE ROLE %1 NOLOGIN; "
+                                "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$"_s.arg(kHostil),
+                             error)
+                   && correr(q, u"CREATE DATABASE "_s + citarIdentificador(obra)
+                                    + u" TEMPLATE template0 ENCODING 'UTF8'"_s,
+                             error);
+            const QString conObra = nombreConexion();
+            if (bien) {
+                ConexionBd datos = servidor;
+                datos.base = obra;
+                bien = datos.abrir(conObra, error, clave);
+            }
+            if (bien) {
+                QSqlDatabase dbObra = QSqlDatabase::database(conObra);
+                sinEsperas(dbObra);
+                const QStringList empresa = tiposDeLaEmpresa(dbObra);
+                QSqlQuery o(dbObra);
+                bien = correr(o, u"SET search_path = pg_catalog, pg_temp"_s, error);
+                static const QRegularExpression sentencia(u"^\\s*[^-\\s]"_s,
+                                                          QRegularExpression::MultilineOption);
+                for (const QString &bloque : bloquesDeScript(sql)) {
+                    if (bien && bloque.contains(sentencia))
+                        bien = correr(o, bloque, error);
+                }
+                const auto lista = [](const QStringList &l) -> QString {
+                    QStringList citados;
+                    for (const QString &x : l)
+                        citados.append(citarLiteral(x));
+                    return u"ARRAY["_s + citados.join(u", "_s) + u"]::text[]"_s;
+                };
+                bien = bien
+                       && correr(o, u"INSERT INTO prueba_hostil.nombre SELECT DISTINCT p.proname, 'f' "
+                                     "FROM pg_catalog.pg_proc p WHERE p.pronamespace OPERATOR(pg_catalog.=) "
+                                     "'pg_catalog'::regnamespace AND p.proname OPERATOR(pg_catalog.=) ANY (%1) "
+                                     "UNION SELECT DISTINCT o.oprname, 'o' FROM pg_catalog.pg_operator o "
+                                     "WHERE o.oprnamespace OPERATOR(pg_catalog.=) 'pg_catalog'::regnamespace "
+                                     "AND o.oprname OPERATOR(pg_catalog.=) ANY (%2)"_s
+                                         .arg(lista(llamadas.funciones), lista(llamadas.operadores)),
+                                 error)
+                       && correr(o, u"SELECT prueba_hostil.sumar_tipos(ARRAY(SELECT DISTINCT pg_catalog.to_regtype(x) "
+                                     "FROM pg_catalog.unnest(%1) x WHERE pg_catalog.to_regtype(x) IS NOT NULL)::oid[])"_s
+                                         .arg(lista(llamadas.tipos + empresa)),
+                                 error)
+                       && correr(o, u"CREATE EVENT TRIGGER prueba_hostil_tipos ON ddl_command_end WHEN TAG IN "
+                                     "('CREATE TABLE', 'CREATE TABLE AS', 'SELECT INTO', 'ALTER TABLE', "
+                                     "'CREATE DOMAIN', 'CREATE TYPE', 'CREATE VIEW', 'CREATE MATERIALIZED VIEW', "
+                                     "'CREATE FOREIGN TABLE') EXECUTE FUNCTION prueba_hostil.al_crear()"_s,
+                                 error);
+                if (bien && o.exec(u"SELECT pg_catalog.count(*) FROM prueba_hostil.parecida"_s) && o.next())
+                    qInfo().noquote() << "Base hostil" << nombre << "hecha:" << o.value(0).toInt() << "parecidas en"
+                                      << reloj.elapsed() << "ms";
+            }
+            QSqlDatabase::removeDatabase(conObra);
+            // Published whole by its new name; no connection may reach it,
+            // so that each copy finds it free.
+            bien = bien
+                   && correr(q, u"ALTER DATABASE "_s + citarIdentificador(obra) + u" RENAME TO "_s
+                                    + citarIdentificador(nombre),
+                             error)
+                   && correr(q, u"ALTER DATABASE "_s + citarIdentificador(nombre) + u" ALLOW_CONNECTIONS false"_s,
+                             error);
+        }
+        q.exec(u"SELECT pg_catalog.pg_advisory_unlock(pg_catalog.hashtext('ulmavera_hostil'))"_s);
+    }
+    QSqlDatabase::removeDatabase(con);
+    if (!bien)
+        return {};
+    hecha = nombre;
+    return hecha;
+}
+
 }  // namespace
 
 QString BaseDePrueba::raizProyecto() { return qEnvironmentVariable("ULMAVERA_RAIZ"); }
@@ -51,6 +300,14 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
     m_puerto = env.value(u"PGPORT"_s).toInt();
     m_clave = env.value(u"PGPASSWORD"_s);
     m_claveRoles = QUuid::createUuid().toString(QUuid::Id128);
+    m_registro = env.value(u"PGLOG"_s);
+    static const bool alSalir = std::atexit(salirConHuellas) == 0;
+    Q_UNUSED(alSalir);
+    const QString plantilla = plantillaHostil(conexionServidor(), m_clave, &m_error);
+    if (plantilla.isEmpty()) {
+        m_error = u"No se pudo hacer la base hostil: "_s + m_error;
+        return;
+    }
 
     const QString nombre = prefijo.toLower() + u'_' + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString con = nombreConexion();
@@ -62,10 +319,29 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
         } else {
             sinEsperas(QSqlDatabase::database(con));
             QSqlQuery q(QSqlDatabase::database(con));
-            if (q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE template0 ENCODING 'UTF8'"_s))
+            // The server's log, where the look-alikes leave their marks: from
+            // its end now on, what is written there is this test's or another's.
+            if (m_registro.isEmpty() && q.exec(u"SHOW data_directory"_s) && q.next())
+                m_registro = QFileInfo(q.value(0).toString()).path() + u"/servidor.log"_s;
+            m_inicioRegistro = QFileInfo(m_registro).size();
+            if (q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE "_s
+                       + citarIdentificador(plantilla) + u" ENCODING 'UTF8'"_s))
                 m_nombre = nombre;
             else
                 m_error = q.lastError().text();
+            // The fixture's own statements (as the superuser, on any of its
+            // connections) name what they call bare, as the installer's steps
+            // do, and run as those do: looking only in pg_catalog, never at the
+            // department's look-alikes in public (a view or a check made there
+            // would keep one for good). The Suite's roads are tried as the
+            // accounts of the test, whose paths reach them.
+            if (!m_nombre.isEmpty()
+                && !q.exec(u"ALTER ROLE CURRENT_USER IN DATABASE "_s + citarIdentificador(m_nombre)
+                           + u" SET search_path = pg_catalog, pg_temp"_s)) {
+                m_error = q.lastError().text();
+                q.exec(u"DROP DATABASE "_s + citarIdentificador(m_nombre));
+                m_nombre.clear();
+            }
         }
     }
     QSqlDatabase::removeDatabase(con);
@@ -93,6 +369,65 @@ BaseDePrueba::~BaseDePrueba()
         }
     }
     QSqlDatabase::removeDatabase(con);
+    // Every session of the base is gone: whatever a look-alike ran is in the log.
+    const QStringList huellas = huellasParecidas();
+    if (huellas.isEmpty())
+        return;
+    g_huellas = true;
+    const QString texto = u"Una parecida de la base hostil %1 corrió (%2 veces):\n  %3"_s.arg(
+        m_nombre, QString::number(huellas.size()), huellas.join(u"\n  "_s));
+    qCritical().noquote() << texto;
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(texto), __FILE__, __LINE__);
+}
+
+QStringList BaseDePrueba::huellasParecidas() const
+{
+    QStringList huellas;
+    QFile f(m_registro);
+    if (m_nombre.isEmpty() || !f.open(QIODevice::ReadOnly) || !f.seek(m_inicioRegistro))
+        return huellas;
+    const QByteArray marca = (kMarca + m_nombre + u'|').toUtf8();
+    while (!f.atEnd()) {
+        const QByteArray linea = f.readLine();
+        const qsizetype donde = linea.indexOf(marca);
+        if (donde >= 0)
+            huellas.append(QString::fromUtf8(linea.mid(donde + marca.size())).trimmed());
+    }
+    return huellas;
+}
+
+void BaseDePrueba::olvidarHuellasParecidas() { m_inicioRegistro = QFileInfo(m_registro).size(); }
+
+bool BaseDePrueba::parecidasDe(const QString &rol)
+{
+    // The schema is made by the superuser for the department; the look-alikes
+    // in it by the department itself, which is quicker than changing each
+    // one's owner.
+    return ejecutar(u"DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_catalog.pg_namespace "
+                    "WHERE nspname OPERATOR(pg_catalog.=) %1) THEN "
+                    "CREATE SCHEMA %2 AUTHORIZATION %3; GRANT USAGE ON SCHEMA %2 TO PUBLIC; END IF; END$$"_s.arg(
+                        citarLiteral(rol), citarIdentificador(rol), kHostil))
+           && reponerParecidas(rol);
+}
+
+bool BaseDePrueba::reponerParecidas(const QString &esquema)
+{
+    {
+        QSqlQuery q(superusuario());
+        if (q.exec(u"BEGIN; SET LOCAL ROLE %1; SELECT prueba_hostil.reponer(%2); COMMIT"_s.arg(
+                kHostil, citarLiteral(esquema))))
+            return true;
+        q.exec(u"ROLLBACK"_s);
+    }
+    // A type of the test's that the department may not name (in a schema it
+    // has no use of): the superuser makes them and gives them to it.
+    return ejecutar(u"SELECT prueba_hostil.reponer(%1)"_s.arg(citarLiteral(esquema)));
+}
+
+bool BaseDePrueba::quitarParecidas(const QString &esquema)
+{
+    return ejecutar(u"SELECT prueba_hostil.quitar(%1)"_s.arg(citarLiteral(esquema)));
 }
 
 ConexionBd BaseDePrueba::conexionServidor() const
@@ -138,7 +473,7 @@ QString BaseDePrueba::crearRol(const QString &prefijo, const QString &opciones)
     if (!ejecutar(u"CREATE ROLE "_s + citarIdentificador(rol) + u" LOGIN "_s + opciones))
         return {};
     m_roles.append(rol);
-    return ponerClave(rol, m_claveRoles) ? rol : QString();
+    return ponerClave(rol, m_claveRoles) && parecidasDe(rol) ? rol : QString();
 }
 
 bool BaseDePrueba::ponerClave(const QString &rol, const QString &clave)

@@ -41,7 +41,11 @@ public:
     QString sufijo() const { return m_nombre.right(12); }
     // A role that something else creates during the test (a department's, an
     // account's): dropped with the database, whether it came to exist or not.
-    void apuntarRol(const QString &rol) { m_roles.append(rol); }
+    void apuntarRol(const QString &rol)
+    {
+        m_roles.append(rol);
+        parecidasDe(rol);
+    }
     // Sets a role's password (or SCRAM verifier) as a real parameter.
     bool ponerClave(const QString &rol, const QString &clave);
     // Cluster roles the company base names (scada_owner, …) are shared by
@@ -49,6 +53,25 @@ public:
     bool asegurarRolComun(const QString &nombre);
 
     static QString raizProyecto();
+
+    // The base is a copy of a hostile one (tests/apoyo/parecidas.sql): a
+    // department's look-alikes of what the Suite's statements call, in public
+    // and in a schema named like each login of the test, each writing a
+    // marker with this database's name into the server's log when it runs.
+    // The lines written since the base was made, each with what ran, as whom
+    // and the statement that reached it: empty while none ran. The base fails
+    // its test when it goes with any (a failure of the test function that
+    // drops it, and the program's exit code).
+    QStringList huellasParecidas() const;
+    // From now on: a test that judges its rows one by one (in its cleanup)
+    // has failed each for its own lines.
+    void olvidarHuellasParecidas();
+    // A test that puts its own look-alikes where the base's stand takes the
+    // base's away first, and puts them back after.
+    bool quitarParecidas(const QString &esquema);
+    bool reponerParecidas(const QString &esquema);
+    // The look-alikes in a schema named like that role (its "$user").
+    bool parecidasDe(const QString &rol);
 
 private:
     QString m_host;
@@ -58,6 +81,8 @@ private:
     QString m_error;
     QString m_claveRoles;
     QStringList m_roles;
+    QString m_registro;        // the server's log
+    qint64 m_inicioRegistro = 0;
 };
 
 // Skips the test when the fixture's server is not there (a test run without

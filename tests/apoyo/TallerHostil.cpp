@@ -270,6 +270,10 @@ bool TallerHostil::ponerParecidas(const QString &lector, bool suyo)
 {
     const QString rol = citarIdentificador(m_departamento);
     const QString esquema = suyo ? citarIdentificador(lector) : u"public"_s;
+    // The base's own look-alikes stand there already: these take their place.
+    if (!m_base.quitarParecidas(suyo ? lector : u"public"_s)
+        || (suyo && !m_base.ejecutar(u"DROP SCHEMA IF EXISTS "_s + esquema + u" CASCADE"_s)))
+        return false;
     return m_base.ejecutar(suyo ? u"CREATE SCHEMA %1 AUTHORIZATION %2; GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(
                                       esquema, rol)
                                 : u"GRANT CREATE ON SCHEMA public TO "_s + rol)
@@ -282,6 +286,10 @@ void TallerHostil::quitarParecidas(const QString &lector, bool suyo)
                          : kQuitarParecidas.arg(u"public"_s) + u"; REVOKE CREATE ON SCHEMA public FROM "_s
                                + citarIdentificador(m_departamento));
     olvidarHuellas();
+    if (suyo)
+        m_base.parecidasDe(lector);
+    else
+        m_base.reponerParecidas(u"public"_s);
 }
 
 bool TallerHostil::olvidarHuellas()

@@ -1,0 +1,328 @@
+-- The hostile base every test database is copied from (BaseDePrueba): a
+-- department, depto_parecidas, that may create in public and owns a schema
+-- named like each test login (the search path's "$user"), where it put an
+-- exact-match look-alike of every operator and function the Suite's
+-- statements use, for every pair of argument types that pg_catalog answers
+-- only with a conversion. Each answers what pg_catalog's own would, and
+-- first writes a LOG line, which no read-only transaction, rollback or
+-- closed connection takes back, naming the database it ran in: the fixture
+-- fails a test after which such a line exists.
+--
+-- The set is worked out from the catalogue, never written here: the operator
+-- and function names come from the Suite's statement texts (given by the
+-- fixture), the types from the company base's tables, the Suite's casts and
+-- every table, domain or type a test makes later (an event trigger adds
+-- them). %%ROL%% is the department.
+-- @@
+CREATE SCHEMA prueba_hostil;
+REVOKE ALL ON SCHEMA prueba_hostil FROM PUBLIC;
+-- The types the look-alikes cover, the names they take and the schemas
+-- they stand in.
+CREATE TABLE prueba_hostil.tipo (t oid PRIMARY KEY);
+CREATE TABLE prueba_hostil.nombre (nombre text, clase "char", PRIMARY KEY (nombre, clase));
+CREATE TABLE prueba_hostil.esquema (nombre name PRIMARY KEY);
+-- One look-alike: `crear` makes it in the schema written @E@ (quoted), and
+-- `firma` names it, in that schema, for its owner's change.
+CREATE TABLE prueba_hostil.parecida (id serial PRIMARY KEY, clave text UNIQUE, crear text[], firmas text[]);
+-- @@
+-- The type a statement's expression would have, from its parse alone:
+-- nothing runs. NULL when pg_catalog cannot answer it.
+CREATE FUNCTION prueba_hostil.tipo_de(expresion text) RETURNS regtype
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    t regtype;
+BEGIN
+    EXECUTE 'PREPARE prueba_hostil_tipo AS SELECT ' || expresion;
+    SELECT p.result_types[1] INTO t FROM pg_catalog.pg_prepared_statements p WHERE p.name = 'prueba_hostil_tipo';
+    DEALLOCATE prueba_hostil_tipo;
+    RETURN t;
+EXCEPTION WHEN OTHERS THEN
+    RETURN NULL;
+END $$;
+-- @@
+-- The trace's line: what ran, where, as whom, and the statement that reached it.
+CREATE FUNCTION prueba_hostil.huella(clave text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT 'RAISE LOG ''ulmavera_parecida|%|%|%|%|%'', pg_catalog.current_database(), '
+           || pg_catalog.quote_literal(clave)
+           || ', SESSION_USER, CURRENT_USER, pg_catalog.replace(pg_catalog.current_query(), E''\n'', '' '');'
+$$;
+-- @@
+-- Stores one look-alike and makes it in every schema that carries them.
+CREATE FUNCTION prueba_hostil.guardar(clave text, crear text[], firmas text[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    e name;
+BEGIN
+    INSERT INTO prueba_hostil.parecida (clave, crear, firmas) VALUES (clave, crear, firmas) ON CONFLICT DO NOTHING;
+    IF NOT FOUND THEN
+        RETURN;
+    END IF;
+    FOR e IN SELECT s.nombre FROM prueba_hostil.esquema s LOOP
+        PERFORM prueba_hostil.hacer(e, crear, firmas);
+    END LOOP;
+END $$;
+-- @@
+CREATE FUNCTION prueba_hostil.hacer(esquema name, crear text[], firmas text[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp SET check_function_bodies = off AS $$
+DECLARE
+    s text;
+BEGIN
+    FOREACH s IN ARRAY crear LOOP
+        EXECUTE replace(s, '@E@', quote_ident(esquema));
+    END LOOP;
+    -- Made by the fixture's superuser, owned by the department, as if it
+    -- had made them itself.
+    IF current_user <> '%%ROL%%' THEN
+        FOREACH s IN ARRAY firmas LOOP
+            EXECUTE replace(s, '@E@', quote_ident(esquema)) || ' OWNER TO %%ROL%%';
+        END LOOP;
+    END IF;
+END $$;
+-- @@
+-- A login's own schema: made by the department (named like the login, the
+-- path's "$user") with a copy of every look-alike.
+CREATE FUNCTION prueba_hostil.esquema_de(login name) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    p record;
+BEGIN
+    IF EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname = login) THEN
+        RETURN;
+    END IF;
+    EXECUTE format('CREATE SCHEMA %I AUTHORIZATION %I', login, '%%ROL%%');
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO PUBLIC', login);
+    INSERT INTO prueba_hostil.esquema VALUES (login);
+    PERFORM prueba_hostil.reponer(login);
+END $$;
+-- @@
+-- Every look-alike again in a schema that carries them (after a test took
+-- them away to put its own).
+CREATE FUNCTION prueba_hostil.reponer(esquema name) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    p record;
+BEGIN
+    INSERT INTO prueba_hostil.esquema VALUES (esquema) ON CONFLICT DO NOTHING;
+    FOR p IN SELECT * FROM prueba_hostil.parecida ORDER BY id LOOP
+        PERFORM prueba_hostil.hacer(esquema, p.crear, p.firmas);
+    END LOOP;
+END $$;
+-- @@
+-- Takes a schema's look-alikes away (a test that puts its own there).
+CREATE FUNCTION prueba_hostil.quitar(esquema name) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    f regprocedure;
+BEGIN
+    DELETE FROM prueba_hostil.esquema s WHERE s.nombre = esquema;
+    FOR f IN SELECT p.oid FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+             WHERE n.nspname = esquema AND p.proowner = '%%ROL%%'::regrole AND p.prokind = 'f'
+                   AND p.proname LIKE 'parecida\_%' LOOP
+        EXECUTE format('DROP FUNCTION IF EXISTS %s CASCADE', f);
+    END LOOP;
+    FOR f IN SELECT p.oid FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+             WHERE n.nspname = esquema AND p.proowner = '%%ROL%%'::regrole LOOP
+        EXECUTE format('DROP ROUTINE IF EXISTS %s CASCADE', f);
+    END LOOP;
+END $$;
+-- @@
+-- Whether pg_catalog has that very operator or function (so a look-alike
+-- would not be a closer match).
+CREATE FUNCTION prueba_hostil.tiene_igual(nombre text, clase "char", tipos oid[]) RETURNS boolean
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+    SELECT CASE WHEN clase = 'o' THEN
+        EXISTS (SELECT FROM pg_catalog.pg_operator o
+                WHERE o.oprnamespace = 'pg_catalog'::regnamespace AND o.oprname = nombre
+                      AND o.oprleft = tipos[1] AND o.oprright = tipos[2])
+    ELSE
+        EXISTS (SELECT FROM pg_catalog.pg_proc p
+                WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname = nombre
+                      AND pg_catalog.array_to_string(p.proargtypes::oid[], ',')
+                          = pg_catalog.array_to_string(tipos, ','))
+    END
+$$;
+-- @@
+-- The look-alikes of the new types, each with every type already covered
+-- (and itself): operators for each pair (and prefix operators), functions
+-- and aggregates of one or two arguments, and three where each argument may
+-- be converted to what one of pg_catalog's takes there.
+CREATE FUNCTION prueba_hostil.sumar_tipos(nuevos oid[]) RETURNS integer
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    antes integer;
+    tipos oid[];
+    n record;
+    l oid;
+    r oid;
+    c oid[];
+    rt regtype;
+    clave text;
+    cuerpo text;
+    expr text;
+    k integer;
+BEGIN
+    SELECT count(*) INTO antes FROM prueba_hostil.parecida;
+    nuevos := ARRAY(SELECT DISTINCT x FROM unnest(nuevos) x
+                    JOIN pg_catalog.pg_type t ON t.oid = x
+                    WHERE t.typtype <> 'p' AND t.typname NOT IN ('unknown')
+                          AND x NOT IN (SELECT t FROM prueba_hostil.tipo));
+    IF cardinality(nuevos) = 0 THEN
+        RETURN 0;
+    END IF;
+    INSERT INTO prueba_hostil.tipo SELECT unnest(nuevos);
+    tipos := ARRAY(SELECT t FROM prueba_hostil.tipo ORDER BY t);
+    -- Operators.
+    FOR n IN SELECT nb.nombre FROM prueba_hostil.nombre nb WHERE nb.clase = 'o' ORDER BY 1 LOOP
+        FOREACH l IN ARRAY tipos LOOP
+            FOREACH r IN ARRAY tipos LOOP
+                CONTINUE WHEN NOT (l = ANY (nuevos) OR r = ANY (nuevos));
+                CONTINUE WHEN prueba_hostil.tiene_igual(n.nombre, 'o', ARRAY[l, r]);
+                rt := prueba_hostil.tipo_de(format('NULL::%s OPERATOR(pg_catalog.%s) NULL::%s',
+                                                   l::regtype, n.nombre, r::regtype));
+                CONTINUE WHEN rt IS NULL OR rt IN ('record'::regtype, 'void'::regtype);
+                clave := format('%s(%s,%s)', n.nombre, l::regtype, r::regtype);
+                cuerpo := format('CREATE FUNCTION @E@.parecida_%s(a %s, b %s) RETURNS %s LANGUAGE plpgsql AS %L',
+                                 md5(clave), l::regtype, r::regtype, rt,
+                                 'BEGIN ' || prueba_hostil.huella(clave)
+                                 || format(' RETURN a OPERATOR(pg_catalog.%s) b; END', n.nombre));
+                PERFORM prueba_hostil.guardar(clave, ARRAY[cuerpo,
+                    format('CREATE OPERATOR @E@.%s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = @E@.parecida_%s)',
+                           n.nombre, l::regtype, r::regtype, md5(clave))],
+                    ARRAY[format('ALTER FUNCTION @E@.parecida_%s(%s, %s)', md5(clave), l::regtype, r::regtype),
+                          format('ALTER OPERATOR @E@.%s (%s, %s)', n.nombre, l::regtype, r::regtype)]);
+            END LOOP;
+        END LOOP;
+        -- Prefix operators.
+        FOREACH r IN ARRAY nuevos LOOP
+            CONTINUE WHEN prueba_hostil.tiene_igual(n.nombre, 'o', ARRAY[0::oid, r]);
+            CONTINUE WHEN NOT EXISTS (SELECT FROM pg_catalog.pg_operator o WHERE o.oprnamespace = 'pg_catalog'::regnamespace
+                                      AND o.oprname = n.nombre AND o.oprleft = 0);
+            rt := prueba_hostil.tipo_de(format('OPERATOR(pg_catalog.%s) NULL::%s', n.nombre, r::regtype));
+            CONTINUE WHEN rt IS NULL OR rt IN ('record'::regtype, 'void'::regtype);
+            clave := format('%s(NONE,%s)', n.nombre, r::regtype);
+            cuerpo := format('CREATE FUNCTION @E@.parecida_%s(b %s) RETURNS %s LANGUAGE plpgsql AS %L',
+                             md5(clave), r::regtype, rt,
+                             'BEGIN ' || prueba_hostil.huella(clave)
+                             || format(' RETURN OPERATOR(pg_catalog.%s) b; END', n.nombre));
+            PERFORM prueba_hostil.guardar(clave, ARRAY[cuerpo,
+                format('CREATE OPERATOR @E@.%s (RIGHTARG = %s, FUNCTION = @E@.parecida_%s)',
+                       n.nombre, r::regtype, md5(clave))],
+                ARRAY[format('ALTER FUNCTION @E@.parecida_%s(%s)', md5(clave), r::regtype),
+                      format('ALTER OPERATOR @E@.%s (NONE, %s)', n.nombre, r::regtype)]);
+        END LOOP;
+    END LOOP;
+    -- Functions and aggregates: each argument list of the covered types
+    -- that some pg_catalog function of that name and number of arguments
+    -- may take (the type itself, a polymorphic or "any" argument, or an
+    -- implicit conversion, a domain by its base type), and that none takes
+    -- as it is.
+    FOR n IN
+        SELECT DISTINCT p.proname AS nombre, p.prokind AS clase, p.pronargs AS cuantos, p.proretset AS conjunto
+        FROM pg_catalog.pg_proc p JOIN prueba_hostil.nombre nb ON nb.nombre = p.proname AND nb.clase = 'f'
+        WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.prokind IN ('f', 'a')
+              AND p.pronargs BETWEEN 1 AND 3
+              AND (p.prokind = 'f' OR p.pronargs = 1)
+        ORDER BY 1, 2, 3
+    LOOP
+        FOR c IN
+            WITH RECURSIVE admitidos AS (
+                SELECT DISTINCT i, x
+                FROM pg_catalog.pg_proc p, generate_series(1, n.cuantos) i, unnest(tipos) x
+                     JOIN pg_catalog.pg_type tx ON tx.oid = x
+                WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname = n.nombre
+                      AND p.pronargs = n.cuantos AND p.prokind = n.clase
+                      AND (p.proargtypes[i - 1] = x
+                           OR p.proargtypes[i - 1] = (CASE WHEN tx.typtype = 'd' THEN tx.typbasetype END)
+                           OR (SELECT typtype FROM pg_catalog.pg_type WHERE oid = p.proargtypes[i - 1]) = 'p'
+                           OR EXISTS (SELECT FROM pg_catalog.pg_cast k
+                                      WHERE k.castsource IN (x, CASE WHEN tx.typtype = 'd' THEN tx.typbasetype END)
+                                            AND k.casttarget = p.proargtypes[i - 1] AND k.castcontext = 'i'))),
+            listas (i, lista) AS (
+                SELECT 1, ARRAY[a.x] FROM admitidos a WHERE a.i = 1
+                UNION ALL
+                SELECT l.i + 1, l.lista || a.x FROM listas l JOIN admitidos a ON a.i = l.i + 1)
+            SELECT lista FROM listas WHERE i = n.cuantos AND lista && nuevos
+                AND (n.cuantos < 3 OR EXISTS (
+                    SELECT FROM pg_catalog.pg_proc p
+                    WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.proname = n.nombre
+                          AND p.pronargs = 3 AND p.prokind = 'f'
+                          AND (SELECT count(*) FROM generate_series(1, 3) j
+                               WHERE p.proargtypes[j - 1] <> lista[j]) = 1))
+        LOOP
+            CONTINUE WHEN prueba_hostil.tiene_igual(n.nombre, 'f', c);
+            -- An aggregate's look-alike gathers its values in an array.
+            CONTINUE WHEN n.clase = 'a' AND (SELECT t.typcategory = 'A' OR t.typtype = 'd'
+                                                    AND (SELECT b.typcategory FROM pg_catalog.pg_type b
+                                                         WHERE b.oid = t.typbasetype) = 'A'
+                                             FROM pg_catalog.pg_type t WHERE t.oid = c[1]);
+            expr := (SELECT string_agg(format('NULL::%s', x::regtype), ', ' ORDER BY o) FROM unnest(c) WITH ORDINALITY u(x, o));
+            rt := prueba_hostil.tipo_de(format('pg_catalog.%I(%s)', n.nombre, expr));
+            CONTINUE WHEN rt IS NULL OR rt IN ('record'::regtype, 'void'::regtype);
+            clave := format('%s(%s)', n.nombre, (SELECT string_agg(x::regtype::text, ',' ORDER BY o)
+                                                 FROM unnest(c) WITH ORDINALITY u(x, o)));
+            IF n.clase = 'a' THEN
+                PERFORM prueba_hostil.guardar(clave, ARRAY[
+                    format('CREATE FUNCTION @E@.parecida_%s_paso(s %s[], v %s) RETURNS %s[] LANGUAGE sql AS %L',
+                           md5(clave), c[1]::regtype, c[1]::regtype, c[1]::regtype,
+                           'SELECT pg_catalog.array_append(s, v)'),
+                    format('CREATE FUNCTION @E@.parecida_%s(s %s[]) RETURNS %s LANGUAGE plpgsql AS %L',
+                           md5(clave), c[1]::regtype, rt,
+                           'BEGIN ' || prueba_hostil.huella(clave)
+                           || format(' RETURN (SELECT pg_catalog.%I(x) FROM pg_catalog.unnest(s) x); END', n.nombre)),
+                    format('CREATE AGGREGATE @E@.%I(%s) (SFUNC = @E@.parecida_%s_paso, STYPE = %s[], '
+                           'FINALFUNC = @E@.parecida_%s, INITCOND = ''{}'')',
+                           n.nombre, c[1]::regtype, md5(clave), c[1]::regtype, md5(clave))],
+                    ARRAY[format('ALTER FUNCTION @E@.parecida_%s_paso(%s[], %s)', md5(clave), c[1]::regtype,
+                                 c[1]::regtype),
+                          format('ALTER FUNCTION @E@.parecida_%s(%s[])', md5(clave), c[1]::regtype),
+                          format('ALTER AGGREGATE @E@.%I(%s)', n.nombre, c[1]::regtype)]);
+            ELSE
+                k := 0;
+                cuerpo := (SELECT string_agg(format('a%s %s', o, x::regtype), ', ' ORDER BY o)
+                           FROM unnest(c) WITH ORDINALITY u(x, o));
+                expr := (SELECT string_agg(format('a%s', o), ', ' ORDER BY o) FROM unnest(c) WITH ORDINALITY u(x, o));
+                PERFORM prueba_hostil.guardar(clave, ARRAY[
+                    format('CREATE FUNCTION @E@.%I(%s) RETURNS %s%s LANGUAGE plpgsql AS %L', n.nombre, cuerpo,
+                           CASE WHEN n.conjunto THEN 'SETOF ' ELSE '' END, rt,
+                           'BEGIN ' || prueba_hostil.huella(clave)
+                           || CASE WHEN n.conjunto
+                                   THEN format(' RETURN QUERY SELECT pg_catalog.%I(%s); END', n.nombre, expr)
+                                   ELSE format(' RETURN pg_catalog.%I(%s); END', n.nombre, expr) END)],
+                    ARRAY[format('ALTER FUNCTION @E@.%I(%s)', n.nombre,
+                                 (SELECT string_agg(x::regtype::text, ', ' ORDER BY o)
+                                  FROM unnest(c) WITH ORDINALITY u(x, o)))]);
+            END IF;
+        END LOOP;
+    END LOOP;
+    RETURN (SELECT count(*) FROM prueba_hostil.parecida) - antes;
+END $$;
+-- @@
+-- A test's new tables, domains and types bring their types under the
+-- look-alikes as they are made, whoever makes them.
+CREATE FUNCTION prueba_hostil.al_crear() RETURNS event_trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    nuevos oid[];
+BEGIN
+    SELECT array_agg(DISTINCT t) INTO nuevos FROM (
+        SELECT a.atttypid AS t
+        FROM pg_catalog.pg_event_trigger_ddl_commands() d
+             JOIN pg_catalog.pg_attribute a ON d.classid = 'pg_catalog.pg_class'::regclass AND a.attrelid = d.objid
+        WHERE a.attnum > 0 AND NOT a.attisdropped
+        UNION
+        SELECT d.objid FROM pg_catalog.pg_event_trigger_ddl_commands() d
+        WHERE d.classid = 'pg_catalog.pg_type'::regclass) s
+    WHERE s.t NOT IN (SELECT x.t FROM prueba_hostil.tipo x);
+    IF nuevos IS NOT NULL THEN
+        PERFORM prueba_hostil.sumar_tipos(nuevos);
+    END IF;
+EXCEPTION WHEN OTHERS THEN
+    RAISE WARNING 'Las parecidas de la base hostil no cubren un tipo nuevo: %', SQLERRM;
+END $$;
+-- @@
+INSERT INTO prueba_hostil.esquema VALUES ('public');
+GRANT CREATE ON SCHEMA public TO %%ROL%%;
+-- @@
+GRANT USAGE ON SCHEMA prueba_hostil TO %%ROL%%;
+GRANT SELECT ON prueba_hostil.parecida TO %%ROL%%;
+GRANT SELECT, INSERT ON prueba_hostil.esquema TO %%ROL%%;
