@@ -261,6 +261,25 @@ void ModeloLienzo::tomarListado(const Listado &listado)
         }
         return;
     }
+    if (m_planeacionId != 0) {
+        // The person opened or made a plan meanwhile: that one stays, and the
+        // list read since then stays too, with what this read made added.
+        QSet<qlonglong> listados;
+        for (const QVariant &p : std::as_const(m_planeaciones))
+            listados.insert(p.toMap().value(u"id"_s).toLongLong());
+        bool nuevos = false;
+        for (const QVariant &p : listado.planeaciones) {
+            if (!listados.contains(p.toMap().value(u"id"_s).toLongLong())) {
+                m_planeaciones.append(p);
+                nuevos = true;
+            }
+        }
+        if (nuevos) {
+            Q_EMIT planeacionesChanged();
+            guardarCopiaLocal();
+        }
+        return;
+    }
     m_planeaciones = listado.planeaciones;
     Q_EMIT planeacionesChanged();
     guardarCopiaLocal();
@@ -268,9 +287,6 @@ void ModeloLienzo::tomarListado(const Listado &listado)
         avisarSoloLectura();
         return;
     }
-    // The person opened or made a plan meanwhile: that one stays.
-    if (m_planeacionId != 0)
-        return;
     if (listado.conCambios) {
         if (listado.creada != 0) {
             m_planeacionId = listado.creada;

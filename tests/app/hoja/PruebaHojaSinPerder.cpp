@@ -10,6 +10,7 @@
 
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <memory>
@@ -47,6 +48,14 @@ bool guardarYEsperar(const Hoja &hoja)
     if (!hoja->guardando())
         return true;
     return fin.wait(60000) && fin.constLast().at(0).toBool();
+}
+
+// The relay takes connections again: it listens anew a turn after refusing.
+bool escucha(const ProxyDetenible &enlace)
+{
+    QTcpSocket prueba;
+    prueba.connectToHost(QHostAddress::LocalHost, enlace.puerto());
+    return prueba.waitForConnected(1000);
 }
 
 }  // namespace
@@ -201,6 +210,7 @@ void PruebaHojaSinPerder::errorBorradoAlVolver()
             QVERIFY(!candado->cancelo());
     }
     enlace.rechazar(false);
+    QTRY_VERIFY(escucha(enlace));
     QVERIFY2(recargarYEsperar(h), qPrintable(h->mensaje()));
     QCOMPARE(h->mensaje(), QString());
     QVERIFY(!h->mensajeEsError());
@@ -276,6 +286,7 @@ void PruebaHojaSinPerder::confirmacionPerdida()
         QVERIFY(!h->guardar());
         QCOMPARE(h->mensaje(), ModeloHoja::textoGuardadoIncierto());
         enlace.rechazar(false);
+        QTRY_VERIFY(escucha(enlace));
         QSignalSpy leida(h.get(), &ModeloHoja::lecturaTerminada);
         h->deshacer();
         QVERIFY(esperarLectura(leida));

@@ -375,6 +375,7 @@ void PruebaModeloLienzoBase::contrasenaRechazada()
     const QString clave = m_base.claveRoles();
     m.setProveedorContrasena([clave] { return clave; });
     QVERIFY(m.conectado(false));
+    QVERIFY(m.recalculado());
     QVERIFY(m.planeacionId() != 0);
     QVERIFY(!m.temporizadorActivo());
     QVERIFY(m.rechazada);
@@ -389,6 +390,7 @@ void PruebaModeloLienzoBase::dejaLaCopia()
     m.fijarMensaje(u"Copia sin conexión"_s);
     QSignalSpy editables(&m, &ModeloLienzo::editableChanged);
     QVERIFY(m.conectado(false));
+    QVERIFY(m.recalculado());
     QCOMPARE(editables.count(), 1);
     QVERIFY(m.editable());
     QCOMPARE(m.planeacionId(), id);
@@ -431,9 +433,13 @@ void PruebaModeloLienzoBase::contrasenaBorrada()
         LienzoDePrueba m(conexion(m_admin), clave, conectarAhora);
         QVERIFY(clave.isDetached());
         QCOMPARE(QSqlDatabase::contains(m.nombreConexion()), conectarAhora);
+        // The plan list read apart at connection time wipes its own copy on
+        // its thread, once it is done.
+        QVERIFY(m.recalculado());
+        const int antes = vigia.veces();
         if (proveedor) {
             m.setProveedorContrasena([origen] { return origen; });
-            QCOMPARE(vigia.veces(), alCambiar);
+            QCOMPARE(vigia.veces() - antes, alCambiar);
             QVERIFY(m.conectado(false));
         }
         // Each recalculation's own copy is wiped on its thread, when it ends.
