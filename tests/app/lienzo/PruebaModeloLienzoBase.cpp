@@ -495,8 +495,9 @@ void PruebaModeloLienzoBase::tablaRetenida()
     QCOMPARE(contar(u"SELECT count(pg_cancel_backend(pid)) FROM pg_stat_activity WHERE usename = ? "
                     u"AND wait_event_type = 'Lock'"_s),
              1);
-    QVERIFY(m->recalculado());
+    // Free at once: a read taken for an empty table would make its plan now.
     candado.soltar();
+    QVERIFY(m->recalculado());
     QCOMPARE(m->planeacionId(), 0);
     QCOMPARE(m->mensaje(), textoEspera(u"57014"_s));
     QVERIFY(!m->sinDatos());
