@@ -674,14 +674,19 @@ QString citarIdentificador(const QString &nombre)
 
 bool existeTabla(QSqlDatabase db, const QString &tabla)
 {
+    return existeTablaSabido(db, tabla).value_or(false);
+}
+
+std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla)
+{
     if (!db.isOpen())
-        return false;
+        return std::nullopt;
     QSqlQuery q(db);
     if (!q.prepare(u"SELECT pg_catalog.to_regclass(?) IS NOT NULL"_s))
-        return false;
+        return std::nullopt;
     q.addBindValue(tabla);
     if (!q.exec() || !q.next())
-        return false;
+        return std::nullopt;
     return q.value(0).toBool();
 }
 

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 // The few checks that stand between a name that came from outside (a stored
 // program, a document, a screen) and the SQL text. Every engine and every
@@ -25,6 +26,10 @@ QString literalSql(QSqlDatabase db, const QVariant &valor);
 
 // Whether a relation of that name is there; false on a closed connection.
 bool existeTabla(QSqlDatabase db, const QString &tabla);
+// The same, with nothing when the catalogue could not be asked: a road that
+// acts on a missing table (shows "Sin datos", empties a list, makes one) must
+// not take a failed question for a missing table.
+std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla);
 
 // With row security off the server refuses what a policy would filter, so a
 // reader gets every row or an error, never a silently shorter table.

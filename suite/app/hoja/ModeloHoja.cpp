@@ -393,6 +393,7 @@ bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGu
     // opening makes this one's result stale.
     const int numero = ++m_aperturas;
     m_abriendo = true;
+    m_leyendoFilas = false;
     m_plazoLectura->start();
     m_avisoApertura.clear();
     m_cargando = true;
@@ -441,7 +442,7 @@ void ModeloHoja::soltarLectorSinRespuesta()
         r.mensaje = textoSinRespuesta();
         alReleerGuardado(r);
     } else {
-        fijarMensaje(textoSinRespuesta(), true);
+        avisarLectura(textoSinRespuesta());
     }
     Q_EMIT cargaChanged();
     Q_EMIT lecturaTerminada(false);
@@ -467,6 +468,8 @@ void ModeloHoja::leerFilasAparte(const QMap<int, FiltroHoja> &filtros, ModoLectu
     plan.limite = limite;
     const int numero = ++m_aperturas;
     m_abriendo = true;
+    m_leyendoFilas = true;
+    m_filasReemplazan = modo == ModoLectura::Ultimos || modo == ModoLectura::Primeros;
     m_cargando = true;
     m_tomarFilas = std::move(tomar);
     m_plazoLectura->start();
@@ -488,10 +491,17 @@ void ModeloHoja::alTerminarFilas(int numero, ResultadoFilas &r)
     m_abriendo = false;
     m_cargando = false;
     const TomarFilas tomar = std::exchange(m_tomarFilas, {});
-    if (!r.bien)
-        fijarMensaje(r.mensaje, true);
-    else if (tomar)
-        tomar(this, std::move(r.lectura));
+    if (!r.bien) {
+        avisarLectura(r.mensaje);
+    } else {
+        // The rows are read again: a failure of an earlier read no longer
+        // holds.
+        if (!m_avisoLectura.isEmpty() && m_mensaje == m_avisoLectura)
+            fijarMensajeEnReposo();
+        m_avisoLectura.clear();
+        if (tomar)
+            tomar(this, std::move(r.lectura));
+    }
     Q_EMIT cargaChanged();
     Q_EMIT lecturaTerminada(r.bien);
 }
@@ -508,13 +518,16 @@ void ModeloHoja::alTerminarApertura(int numero, bool trasGuardar, const Resultad
     else if (r.bien)
         publicarApertura(r);
     else
-        fijarMensaje(r.mensaje, true);
+        avisarLectura(r.mensaje);
     Q_EMIT cargaChanged();
     Q_EMIT lecturaTerminada(r.bien);
 }
 
 void ModeloHoja::publicarApertura(const ResultadoLectura &r)
 {
+    // What the base holds is on the screen again: the person sees whether
+    // the save that lost its answer went in.
+    m_guardadoIncierto = false;
     // The new columns are published only together with their rows: a failed
     // reading leaves the previous table whole.
     const DefinicionHoja &def = r.def;
@@ -534,10 +547,22 @@ void ModeloHoja::publicarApertura(const ResultadoLectura &r)
         m_indiceClave = r.indiceClave;
         m_claveSimple = def.clave.size() == 1;
     });
+    m_avisoLectura.clear();
+    fijarMensajeEnReposo();
+}
+
+void ModeloHoja::fijarMensajeEnReposo()
+{
     if (!m_avisoApertura.isEmpty())
         fijarMensaje(m_avisoApertura, false);
     else
         fijarMensaje(m_soloLectura ? textoSoloLectura() : QString(), false);
+}
+
+void ModeloHoja::avisarLectura(const QString &texto)
+{
+    m_avisoLectura = texto;
+    fijarMensaje(texto, true);
 }
 
 // --- reading rows ----------------------------------------------------------

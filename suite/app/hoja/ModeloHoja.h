@@ -237,6 +237,8 @@ public:
     // A read that had no answer within the bound (a link that stopped
     // forwarding): no error of the server can say so.
     static QString textoSinRespuesta();
+    // A save whose COMMIT lost its answer, and the base could not say whether it went in.
+    static QString textoGuardadoIncierto();
 
 private:
     friend class LectorHoja;
@@ -287,6 +289,17 @@ private:
     // table is being opened they are about to go: every change waits, with
     // the message saying so.
     bool ocupada();
+    // The same for an edit of the rows held: a read of rows that would
+    // replace them (a reload, a filter) is let go, so that the edit is kept
+    // and no older rows come over it; the next rows, which only join the
+    // end, go on coming.
+    bool ocupadaParaEditar();
+    void soltarLecturaFilas();
+    // A read failed with `texto`: a later good read clears it.
+    void avisarLectura(const QString &texto);
+    // The message of a sheet that reads well: its opening's notice, its
+    // read-only reason or nothing.
+    void fijarMensajeEnReposo();
     bool esTablaTurnos() const { return m_tabla == u"scada.turno"; }
     void anunciarFila(int fila);
 
@@ -320,10 +333,23 @@ private:
     QString m_mensaje;
     bool m_mensajeEsError = false;
     bool m_guardando = false;
+    // A save's COMMIT lost its answer and nobody could tell whether it went
+    // in: saving again could write the rows twice, so it waits until the
+    // table is read again.
+    bool m_guardadoIncierto = false;
+    // What the sheet says once the rows of a save are read again, in place
+    // of "Guardado".
+    QString m_avisoGuardado;
     // The number of the last opening begun, and whether it is still out:
     // the result of an earlier one is dropped.
     int m_aperturas = 0;
     bool m_abriendo = false;
+    // The read under way is of rows of the table held, and whether its rows
+    // replace those shown.
+    bool m_leyendoFilas = false;
+    bool m_filasReemplazan = false;
+    // The last failure of a read shown: the next good read clears it.
+    QString m_avisoLectura;
     // The reader and its thread, made at the first opening or read of rows.
     // They outlive the sheet until the read under way ends: nothing waits
     // for it.

@@ -38,7 +38,7 @@ QString tipoNuevaColumna(const QString &tipo)
 
 bool ModeloHoja::fijarFoto(int fila, int columna, const QUrl &archivo)
 {
-    if (ocupada())
+    if (ocupadaParaEditar())
         return false;
     if (m_soloLectura || fila < 0 || fila >= m_filas.size() || columna < 0 || columna >= m_columnas.size()
         || m_columnas.at(columna).tipo != u"imagen") {
@@ -72,6 +72,7 @@ bool ModeloHoja::fijarFoto(int fila, int columna, const QUrl &archivo)
         return false;
     }
 
+    soltarLecturaFilas();
     FilaHoja &f = m_filas[fila];
     f.valores[columna] = bytes;
     if (!f.nueva)
@@ -116,7 +117,7 @@ QString ModeloHoja::copiarRango(int r0, int c0, int r1, int c1) const
 
 QVariantMap ModeloHoja::pegarTexto(int renglon, int columna, const QString &texto)
 {
-    if (ocupada()) {
+    if (ocupadaParaEditar()) {
         return QVariantMap{{u"celdas"_s, 0}, {u"renglonesNuevos"_s, 0}, {u"errores"_s, QStringList{m_mensaje}}};
     }
     int celdas = 0;

@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -215,7 +216,7 @@ void ModeloHoja::anunciarFila(int fila)
 
 bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
 {
-    if (ocupada())
+    if (ocupadaParaEditar())
         return false;
     if (m_soloLectura) {
         fijarMensaje(textoSoloLectura(), true);
@@ -247,6 +248,7 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
         valor = *convertido;
     }
 
+    soltarLecturaFilas();
     f.valores[columna] = valor;
     f.conError = false;
     if (!f.nueva) {
@@ -265,7 +267,7 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
 
 void ModeloHoja::agregarRenglon()
 {
-    if (ocupada())
+    if (ocupadaParaEditar())
         return;
     if (m_soloLectura) {
         fijarMensaje(textoSoloLectura(), true);
@@ -275,6 +277,7 @@ void ModeloHoja::agregarRenglon()
         fijarMensaje(u"Quita los filtros para agregar renglones"_s, true);
         return;
     }
+    soltarLecturaFilas();
     FilaHoja fila;
     for (qsizetype i = 0; i < m_columnas.size(); ++i)
         fila.valores.append(QVariant());
@@ -289,10 +292,11 @@ void ModeloHoja::agregarRenglon()
 
 void ModeloHoja::quitarRenglon(int fila)
 {
-    if (ocupada())
+    if (ocupadaParaEditar())
         return;
     if (m_soloLectura || fila < 0 || fila >= m_filas.size())
         return;
+    soltarLecturaFilas();
     const FilaHoja &f = m_filas.at(fila);
     // The key as read: an edited key cell still names the stored row.
     if (!f.nueva)
@@ -428,6 +432,10 @@ bool ModeloHoja::guardar()
     }
     if (m_soloLectura || !hayCambios())
         return true;
+    if (m_guardadoIncierto) {
+        fijarMensaje(textoGuardadoIncierto(), true);
+        return false;
+    }
     // A first look at the loaded rows, before any work on the base; the rows
     // the sheet has not loaded are checked inside the transaction.
     if (esTablaTurnos()) {
@@ -484,11 +492,21 @@ void ModeloHoja::alTerminarGuardado(const ResultadoGuardado &r)
             m_filas[r.fila].conError = true;
             anunciarFila(r.fila);
         }
-        const QString mensaje = r.deSentencia ? mensajeSql(r.codigo, r.texto, r.borrando, r.valor) : r.mensaje;
+        QString mensaje = r.deSentencia ? mensajeSql(r.codigo, r.texto, r.borrando, r.valor) : r.mensaje;
+        if (r.confirmacion == Confirmacion::NoHecha) {
+            mensaje = u"Se perdió la conexión al guardar y la base no guardó nada de esto. Vuelve a guardar."_s;
+        } else if (r.confirmacion == Confirmacion::Incierta) {
+            m_guardadoIncierto = true;
+            mensaje = textoGuardadoIncierto();
+        }
         fijarMensaje(mensaje.isEmpty() ? u"No se pudo guardar"_s : mensaje, true);
         Q_EMIT guardarTerminado(false);
         return;
     }
+    m_avisoGuardado = r.confirmacion == Confirmacion::Hecha
+                          ? u"Guardado. La conexión se perdió al terminar, pero la base confirma que los cambios "
+                            u"quedaron guardados."_s
+                          : QString();
 
     // Read again as far as the rows reached: the row just saved stays where
     // the person left it, and a view at the end of the rows stays there. The
@@ -503,7 +521,7 @@ void ModeloHoja::alReleerGuardado(const ResultadoLectura &r)
     Q_EMIT guardandoChanged();
     if (r.bien) {
         publicarApertura(r);
-        fijarMensaje(u"Guardado"_s, false);
+        fijarMensaje(m_avisoGuardado.isEmpty() ? u"Guardado"_s : m_avisoGuardado, false);
     } else {
         // The base holds the rows now: kept pending, they would be written a
         // second time by the next save.
@@ -523,6 +541,12 @@ void ModeloHoja::alReleerGuardado(const ResultadoLectura &r)
     Q_EMIT guardarTerminado(true);
 }
 
+QString ModeloHoja::textoGuardadoIncierto()
+{
+    return u"Se perdió la conexión al guardar y no se pudo saber si la base guardó los cambios. Para no escribirlos "
+           u"dos veces, vuelve a abrir la tabla (Deshacer) y revisa qué quedó."_s;
+}
+
 bool ModeloHoja::ocupada()
 {
     if (m_guardando) {
@@ -534,6 +558,28 @@ bool ModeloHoja::ocupada()
         return true;
     }
     return false;
+}
+
+bool ModeloHoja::ocupadaParaEditar()
+{
+    if (!m_guardando && m_abriendo && m_leyendoFilas)
+        return false;
+    return ocupada();
+}
+
+void ModeloHoja::soltarLecturaFilas()
+{
+    if (!m_abriendo || !m_leyendoFilas || !m_filasReemplazan)
+        return;
+    // Its answer is dropped when it comes; the reader goes on to the next.
+    ++m_aperturas;
+    m_tomarFilas = {};
+    m_plazoLectura->stop();
+    m_abriendo = false;
+    m_leyendoFilas = false;
+    m_cargando = false;
+    Q_EMIT cargaChanged();
+    Q_EMIT lecturaTerminada(false);
 }
 
 PlanGuardado ModeloHoja::planGuardado() const

@@ -1,17 +1,19 @@
 #include "correrGuardado.h"
 
 #include "CancelacionExportacion.h"
+#include "ConexionBd.h"
 #include "ConexionPg.h"
 #include "MensajeServidor.h"
 #include "ModeloHoja.h"
 #include "Permisos.h"
 #include "guardasSql.h"
 #include "turnos.h"
-#include "guardasSql.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <list>
@@ -210,6 +212,60 @@ std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &p
     return std::nullopt;
 }
 
+// How long a transaction whose link broke may still read as in progress
+// while its old server process ends, before that process is ended.
+constexpr int kEsperaConfirmacionMs = kEsperaSentenciaMs;
+
+// The transaction `xid` of the server process `pid`, asked on a new
+// connection after its COMMIT lost its answer. A process that has not yet
+// seen its link go still shows it in progress: it is waited for, within the
+// bound, and then ended (it is this save's own, and ending it rolls back
+// whatever it had not committed), so that the answer is one of the two.
+Confirmacion averiguarConfirmacion(const PlanGuardado &plan, const QString &xid, int pid)
+{
+    const QString nombre = plan.nombreConexion + u"_confirmar"_s;
+    Confirmacion confirmacion = Confirmacion::Incierta;
+    if (plan.conexion.abrir(nombre, nullptr, plan.contrasena.texto())) {
+        const QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        QElapsedTimer reloj;
+        reloj.start();
+        bool terminado = false;
+        for (;;) {
+            QSqlQuery q(db);
+            q.prepare(u"SELECT pg_catalog.pg_xact_status(?::pg_catalog.xid8)"_s);
+            q.addBindValue(xid);
+            if (!q.exec() || !q.next())
+                break;
+            const QString estado = q.value(0).toString();
+            if (estado == u"committed") {
+                confirmacion = Confirmacion::Hecha;
+                break;
+            }
+            if (estado == u"aborted") {
+                confirmacion = Confirmacion::NoHecha;
+                break;
+            }
+            // Too old to be known (NULL), or something else: nobody can tell.
+            if (estado != u"in progress" || (terminado && reloj.elapsed() > kEsperaConfirmacionMs))
+                break;
+            if (!terminado && reloj.elapsed() > kEsperaConfirmacionMs) {
+                QSqlQuery fin(db);
+                fin.prepare(u"SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
+                            u"WHERE pid OPERATOR(pg_catalog.=) ? "
+                            u"AND backend_xid OPERATOR(pg_catalog.=) pg_catalog.xid(?::pg_catalog.xid8)"_s);
+                fin.addBindValue(pid);
+                fin.addBindValue(xid);
+                fin.exec();
+                terminado = true;
+                reloj.restart();
+            }
+            QThread::msleep(50);
+        }
+    }
+    cerrarConexion(nombre);
+    return confirmacion;
+}
+
 ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
 {
     // The statements outlive the end of the transaction, so that their
@@ -229,9 +285,34 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
     }
     if (!fallo)
         fallo = escribir(db, plan, consultas);
-    if (!fallo && !confirmarTransaccion(db)) {
+    // The transaction's number and its server process, asked before the
+    // COMMIT: should its answer be lost, they tell afterwards whether it
+    // went in.
+    QString xid;
+    int pid = 0;
+    if (!fallo) {
+        QSqlQuery &q = consultas.emplace_back(db);
+        if (q.exec(u"SELECT pg_catalog.pg_current_xact_id()::pg_catalog.text, pg_catalog.pg_backend_pid()"_s)
+            && q.next()) {
+            xid = q.value(0).toString();
+            pid = q.value(1).toInt();
+        } else {
+            fallo = ResultadoGuardado{};
+            fallo->mensaje = ModeloHoja::textoError(q.lastError(), db);
+        }
+    }
+    QSqlError error;
+    if (!fallo && !confirmarTransaccion(db, &error)) {
+        if (esConexionPerdida(error, db)) {
+            consultas.clear();
+            ResultadoGuardado r;
+            r.enTransaccion = true;
+            r.confirmacion = averiguarConfirmacion(plan, xid, pid);
+            r.bien = r.confirmacion == Confirmacion::Hecha;
+            return r;
+        }
         fallo = ResultadoGuardado{};
-        fallo->mensaje = ModeloHoja::textoError(db.lastError(), db);
+        fallo->mensaje = ModeloHoja::textoError(error, db);
     }
     if (fallo) {
         // A server gone without a word leaves the statement's error without

@@ -51,11 +51,22 @@ struct PlanGuardado
     std::function<void(QSqlDatabase)> trasRevisar;
 };
 
+// A COMMIT whose answer never came: what the base says of the transaction
+// on a new connection.
+enum class Confirmacion
+{
+    Sabida,     // the answer came: `bien` tells
+    Hecha,      // committed all the same: the rows are in, once
+    NoHecha,    // rolled back: nothing of it is in
+    Incierta,   // nobody could tell: writing the rows again may write them twice
+};
+
 // What came of it. A failed statement is handed back raw (its SQLSTATE and
 // text) for the sheet to word; any other failure as its final message.
 struct ResultadoGuardado
 {
     bool bien = false;
+    Confirmacion confirmacion = Confirmacion::Sabida;
     bool enTransaccion = false;  // the transaction was begun
     int fila = -1;               // the row whose statement failed, or -1
     bool deSentencia = false;    // codigo/texto/borrando/valor hold a statement's error

@@ -100,6 +100,11 @@ QString ModeloSimulacion::nombrePorDefecto() const
     return u"Simulación 1"_s;
 }
 
+QString ModeloSimulacion::sqlCrear() const
+{
+    return u"INSERT INTO lab.simulacion (nombre, grafo) VALUES (?, ?::jsonb) RETURNING id"_s;
+}
+
 bool ModeloSimulacion::permiteSimulacion() const
 {
     return true;

@@ -89,6 +89,7 @@ protected:
     QString sqlLista() const override;
     QString sqlGuardar() const override;
     QString nombrePorDefecto() const override;
+    QString sqlCrear() const override;
     bool permiteSimulacion() const override;
     qlonglong crearRegistro(const QString &nombre, const QString &tipo, const QString &turno,
                             qlonglong copiarDe) override;

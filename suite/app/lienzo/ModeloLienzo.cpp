@@ -53,8 +53,9 @@ ModeloLienzo::ModeloLienzo(const ConexionBd &conexion, const QString &contrasena
 
 ModeloLienzo::~ModeloLienzo()
 {
-    // Never waits for the server: the read let go ends on its own thread.
+    // Never waits for the server: the reads let go end on their own threads.
     soltarRecalculo();
+    soltarListado();
     if (QSqlDatabase::contains(m_nombreConexion)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);

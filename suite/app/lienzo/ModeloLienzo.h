@@ -84,6 +84,8 @@ public:
 
     // Whether a recalculation is still reading.
     bool recalculando() const { return m_recalculo != nullptr; }
+    // Whether the plan list or a recalculation is still reading.
+    bool leyendo() const { return m_recalculo != nullptr || m_listado != nullptr; }
 
     // The open document itself, for the session and the tests.
     const QJsonObject &grafo() const { return m_grafo; }
@@ -165,6 +167,10 @@ protected:
     virtual bool permiteSimulacion() const;
     virtual qlonglong crearRegistro(const QString &nombre, const QString &tipo, const QString &turno,
                                     qlonglong copiarDe);
+    // The first plan of an empty table, made at connection time apart from
+    // the window: one INSERT … RETURNING id over two bound values, the name
+    // and the graph's JSON text.
+    virtual QString sqlCrear() const;
 
     // Opens the connection when needed; at most one attempt every 10 s.
     bool conectado(bool avisar);
@@ -176,7 +182,12 @@ protected:
     // True, with the refusal as the message, while the model is read-only.
     bool avisarSoloLectura();
     void fijarAplicadaEn(const QDateTime &hora);
-    void listar();
+    // Reads the plan list again; false, with the list as it was, when the
+    // read failed.
+    bool listar();
+    // The plan list, the first plan when the table has none and the plan to
+    // open, read apart from the window; what it found is taken in a later
+    // turn.
     void alConectar();
     // The server's own words when it gave any, for the user.
     static QString textoDeError(const QSqlError &error);
@@ -210,6 +221,10 @@ protected:
     QString m_errorTv;
 
 private:
+    struct Listado;
+    void tomarListado(const Listado &listado);
+    void soltarListado();
+
     struct Recalculo;
     // The recalculation reads on a thread of its own; its answer is taken
     // here, unless a newer one replaced it meanwhile.
@@ -238,6 +253,11 @@ private:
     QString m_aplicadaEn;
     bool m_sinDatos = false;
     std::shared_ptr<Recalculo> m_recalculo;
+    std::shared_ptr<Listado> m_listado;
+    // The row of the plan the connection-time read chose, for the opening
+    // that follows it: that opening asks the base nothing again.
+    qlonglong m_idLeido = 0;
+    QVariantList m_filaLeida;
     // Fires when the recalculation in course is not back within the bound.
     QTimer *m_plazoRecalculo;
     // The last failure a recalculation showed: the next good one clears it.

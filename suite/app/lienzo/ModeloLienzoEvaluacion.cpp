@@ -110,6 +110,9 @@ void ModeloLienzo::recalcular()
     // the base answering, so a link that stopped never holds the window.
     if (!conexionPerdida() && !conectado(true))
         return;
+    // The plan chosen at connection time recalculates once it is open.
+    if (m_listado)
+        return;
     lanzarRecalculo();
 }
 
@@ -169,7 +172,7 @@ void ModeloLienzo::tomarRecalculo(const Recalculo &recalculo)
     if (conexionPerdida() || m_mostrandoCopia) {
         // The base answers again: the model's own connection follows, and a
         // plan it opens on the way starts a recalculation of its own.
-        if (!conectado(true) || m_recalculo)
+        if (!conectado(true) || m_recalculo || m_listado)
             return;
     }
     const EvaluacionPrograma &e = recalculo.evaluacion;

@@ -1,7 +1,10 @@
 #include "ModeloLienzo.h"
 
+#include "MensajeServidor.h"
 #include "Permisos.h"
+#include "administracion/LecturaAparte.h"
 #include "grafoPrograma.h"
+#include "guardasSql.h"
 
 #include <QJsonDocument>
 #include <QLocale>
@@ -9,13 +12,18 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
+
+#include <atomic>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 // The plans of the canvas: listing them, choosing one at connection time,
 // opening, creating, renaming, saving and publishing them, and their shift.
-// Every statement runs on the model's own connection after the connection
-// check; each operation is one statement.
+// What a person starts runs on the model's own connection after the
+// connection check, one statement each; the choice at connection time reads
+// apart from the window.
 
 namespace {
 
@@ -60,99 +68,286 @@ QJsonArray conPosiciones(const QJsonArray &nodos, const QJsonObject &posiciones)
     return resultado;
 }
 
+QVariantMap planDeFila(const QSqlQuery &q)
+{
+    return QVariantMap{{u"id"_s, q.value(0).toLongLong()},      {u"nombre"_s, q.value(1).toString()},
+                       {u"enProduccion"_s, q.value(2).toBool()}, {u"turno"_s, q.value(3).toString()},
+                       {u"tipo"_s, q.value(4).toString()},       {u"publicada"_s, q.value(5).toBool()}};
+}
+
 } // namespace
 
-void ModeloLienzo::listar()
+// What the connection-time read is asked, and what it found. Everything
+// that decides reaches it as values: the virtual statements are read on the
+// window's thread before it starts.
+struct ModeloLienzo::Listado : LecturaAparte
+{
+    QString tabla;
+    QString sqlLista;
+    QString sqlAbrir;
+    QString sqlCrear;
+    QString grafoVacio;
+    QString nombreVacia;       // the first plan of a table without any
+    QString nombreRecuperada;  // edits made with no plan open, when the table has plans
+    bool conCambios = false;
+    bool puedeCrear = true;
+
+    bool hayTabla = false;
+    QVariantList planeaciones;
+    bool faltaCrear = false;  // a plan was needed, but the model is read-only
+    qlonglong creada = 0;
+    QString nombreCreada;
+    qlonglong elegida = 0;
+    QVariantList fila;  // the chosen plan's columns, empty when it was gone
+
+    // On the thread. false when any read or the creation failed: the model
+    // then acts on nothing it found.
+    bool leer(const QSqlDatabase &db)
+    {
+        const auto fallar = [&](const QSqlQuery &q) {
+            error = mensajeDelServidor(q.lastError(), db);
+            codigo = q.lastError().nativeErrorCode();
+            return false;
+        };
+        QSqlQuery existe(db);
+        existe.prepare(u"SELECT pg_catalog.to_regclass(?) IS NOT NULL"_s);
+        existe.addBindValue(tabla);
+        if (!existe.exec() || !existe.next())
+            return fallar(existe);
+        hayTabla = existe.value(0).toBool();
+        if (!hayTabla)
+            return true;
+        if (!listar(db))
+            return false;
+        if (conCambios || planeaciones.isEmpty()) {
+            nombreCreada = planeaciones.isEmpty() ? nombreVacia : nombreRecuperada;
+            if (!puedeCrear) {
+                faltaCrear = true;
+                return true;
+            }
+            QSqlQuery q(db);
+            q.prepare(sqlCrear);
+            q.addBindValue(nombreCreada);
+            q.addBindValue(grafoVacio);
+            if (!q.exec() || !q.next())
+                return fallar(q);
+            creada = q.value(0).toLongLong();
+            if (!listar(db))
+                return false;
+            // Edits pending stay the model's graph: their plan is not opened.
+            if (conCambios)
+                return true;
+            elegida = creada;
+        } else {
+            elegida = planeaciones.constFirst().toMap().value(u"id"_s).toLongLong();
+            for (const QVariant &p : std::as_const(planeaciones)) {
+                const QVariantMap plan = p.toMap();
+                if (plan.value(u"enProduccion"_s).toBool())
+                    elegida = plan.value(u"id"_s).toLongLong();
+            }
+        }
+        QSqlQuery q(db);
+        q.prepare(sqlAbrir);
+        q.addBindValue(elegida);
+        if (!q.exec())
+            return fallar(q);
+        if (q.next()) {
+            for (int i = 0; i < 7; ++i)
+                fila.append(q.value(i));
+        }
+        return true;
+    }
+
+    bool listar(const QSqlDatabase &db)
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sqlLista)) {
+            error = mensajeDelServidor(q.lastError(), db);
+            codigo = q.lastError().nativeErrorCode();
+            return false;
+        }
+        planeaciones.clear();
+        while (q.next())
+            planeaciones.append(planDeFila(q));
+        return true;
+    }
+};
+
+bool ModeloLienzo::listar()
 {
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
     if (!q.exec(sqlLista()))
-        return;
+        return false;
     QVariantList lista;
-    while (q.next()) {
-        lista.append(QVariantMap{{u"id"_s, q.value(0).toLongLong()},
-                                 {u"nombre"_s, q.value(1).toString()},
-                                 {u"enProduccion"_s, q.value(2).toBool()},
-                                 {u"turno"_s, q.value(3).toString()},
-                                 {u"tipo"_s, q.value(4).toString()},
-                                 {u"publicada"_s, q.value(5).toBool()}});
-    }
+    while (q.next())
+        lista.append(planDeFila(q));
     m_planeaciones = lista;
     Q_EMIT planeacionesChanged();
     guardarCopiaLocal();
+    return true;
+}
+
+void ModeloLienzo::soltarListado()
+{
+    cancelarAparte(m_listado);
+    m_listado.reset();
 }
 
 void ModeloLienzo::alConectar()
 {
-    const bool hayTabla = existeTabla(QSqlDatabase::database(m_nombreConexion, false), tabla());
-    fijarSinDatos(!hayTabla);
-    if (!hayTabla) {
+    // The timer reaches here every 10 s while no plan is open: a table held
+    // elsewhere or a link that stops answering must never hold the window.
+    soltarListado();
+    static std::atomic_int s_listados{0};
+    auto listado = std::make_shared<Listado>();
+    listado->clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
+    listado->tabla = tabla();
+    listado->sqlLista = sqlLista();
+    listado->sqlAbrir = sqlAbrir();
+    listado->sqlCrear = sqlCrear();
+    listado->grafoVacio = jsonCompacto(grafoVacio());
+    listado->nombreVacia = nombrePorDefecto();
+    listado->nombreRecuperada = u"Recuperada %1"_s.arg(QDateTime::currentDateTime().toString(u"dd-MM HH:mm"_s));
+    listado->conCambios = m_hayCambios;
+    listado->puedeCrear = motivoSoloLectura.isEmpty();
+    m_listado = listado;
+    m_cargando = true;
+    const QString nombre = u"%1_lista_%2"_s.arg(m_nombreConexion).arg(++s_listados);
+    const auto cuerpo = [listado, conexion = m_conexion, nombre] {
+        listado->correr(conexion, nombre, [&](const QSqlDatabase &db) { return listado->leer(db); });
+    };
+    lanzarAparte(u"listadoLienzo"_s, listado, cuerpo, this, [this, listado] {
+        if (m_listado != listado)
+            return;
+        m_listado.reset();
+        m_cargando = false;
+        tomarListado(*listado);
+    });
+}
+
+void ModeloLienzo::tomarListado(const Listado &listado)
+{
+    if (!listado.conectada) {
+        m_reintentoDesde = QDateTime::currentDateTime().addSecs(esperaReintentoS);
+        avisarRecalculo(textoSinConexion());
+        if (esFalloDeAutenticacion(listado.errorApertura)) {
+            rechazada = true;
+            m_temporizador->stop();
+            Q_EMIT cuentaRechazada();
+        }
+        return;
+    }
+    if (!listado.bien) {
+        // A read that failed says nothing of what the table holds: no plan
+        // is made, the list stays as it was, and the next check asks again.
+        const QString espera = textoEspera(listado.codigo);
+        if (!espera.isEmpty())
+            avisarRecalculo(espera);
+        else if (esCodigoDeConexionPerdida(listado.codigo) || listado.error.isEmpty())
+            avisarRecalculo(textoSinConexion());
+        else
+            avisarRecalculo(listado.error);
+        return;
+    }
+    if (!m_avisoRecalculo.isEmpty() && mensaje() == m_avisoRecalculo)
+        fijarMensaje(QString());
+    m_avisoRecalculo.clear();
+    fijarSinDatos(!listado.hayTabla);
+    if (!listado.hayTabla) {
         if (!m_planeaciones.isEmpty()) {
             m_planeaciones.clear();
             Q_EMIT planeacionesChanged();
         }
         return;
     }
-    m_cargando = true;
-    listar();
-    if (m_hayCambios) {
-        // Edits made while no plan was open get a row of their own; the graph
-        // stays unsaved in the model until the user saves it there.
-        const QString nombre =
-            m_planeaciones.isEmpty()
-                ? nombrePorDefecto()
-                : u"Recuperada %1"_s.arg(QDateTime::currentDateTime().toString(u"dd-MM HH:mm"_s));
-        const qlonglong id = crearRegistro(nombre, u"turno"_s, QString(), 0);
-        if (id != 0) {
-            m_planeacionId = id;
-            m_planeacionNombre = nombre;
-            listar();
+    if (m_planeacionId != 0) {
+        // The person opened or made a plan meanwhile: that one stays, and the
+        // list read since then stays too, with what this read made added.
+        QSet<qlonglong> listados;
+        for (const QVariant &p : std::as_const(m_planeaciones))
+            listados.insert(p.toMap().value(u"id"_s).toLongLong());
+        bool nuevos = false;
+        for (const QVariant &p : listado.planeaciones) {
+            if (!listados.contains(p.toMap().value(u"id"_s).toLongLong())) {
+                m_planeaciones.append(p);
+                nuevos = true;
+            }
+        }
+        if (nuevos) {
+            Q_EMIT planeacionesChanged();
+            guardarCopiaLocal();
+        }
+        return;
+    }
+    m_planeaciones = listado.planeaciones;
+    Q_EMIT planeacionesChanged();
+    guardarCopiaLocal();
+    if (listado.faltaCrear) {
+        avisarSoloLectura();
+        return;
+    }
+    if (listado.conCambios) {
+        if (listado.creada != 0) {
+            m_planeacionId = listado.creada;
+            m_planeacionNombre = listado.nombreCreada;
             Q_EMIT grafoChanged();
         }
-    } else if (!m_planeaciones.isEmpty()) {
-        qlonglong elegida = m_planeaciones.constFirst().toMap().value(u"id"_s).toLongLong();
-        for (const QVariant &p : std::as_const(m_planeaciones)) {
-            const QVariantMap plan = p.toMap();
-            if (plan.value(u"enProduccion"_s).toBool())
-                elegida = plan.value(u"id"_s).toLongLong();
-        }
-        abrirPlaneacion(elegida);
-    } else {
-        const qlonglong id = crearRegistro(nombrePorDefecto(), u"turno"_s, QString(), 0);
-        if (id != 0) {
-            listar();
-            abrirPlaneacion(id);
-        }
+        return;
     }
-    m_cargando = false;
+    if (listado.fila.isEmpty()) {
+        fijarMensaje(u"No se encontró la planeación"_s);
+        return;
+    }
+    // Through the virtual table, as a person's opening: the row is already read.
+    m_idLeido = listado.elegida;
+    m_filaLeida = listado.fila;
+    abrirPlaneacion(listado.elegida);
+    m_idLeido = 0;
+    m_filaLeida.clear();
 }
 
 bool ModeloLienzo::abrirPlaneacion(qlonglong id)
 {
-    if (!conectado(true))
-        return false;
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    q.prepare(sqlAbrir());
-    q.addBindValue(id);
-    if (!q.exec() || !q.next()) {
-        fijarMensaje(u"No se encontró la planeación"_s);
-        return false;
+    QVariantList fila;
+    if (id != 0 && id == m_idLeido) {
+        fila = std::exchange(m_filaLeida, {});
+        m_idLeido = 0;
+    } else {
+        if (!conectado(true))
+            return false;
+        QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+        q.prepare(sqlAbrir());
+        q.addBindValue(id);
+        if (!q.exec()) {
+            // A table held elsewhere is not a plan that is gone.
+            const QString espera = textoEspera(q.lastError().nativeErrorCode());
+            fijarMensaje(espera.isEmpty() ? textoDeError(q.lastError()) : espera);
+            return false;
+        }
+        if (!q.next()) {
+            fijarMensaje(u"No se encontró la planeación"_s);
+            return false;
+        }
+        for (int i = 0; i < 7; ++i)
+            fila.append(q.value(i));
     }
     m_planeacionId = id;
-    m_planeacionNombre = q.value(0).toString();
-    m_turno = q.value(2).toString();
-    m_tipo = q.value(5).toString();
-    m_publicada = q.value(6).toBool();
+    m_planeacionNombre = fila.at(0).toString();
+    m_turno = fila.at(2).toString();
+    m_tipo = fila.at(5).toString();
+    m_publicada = fila.at(6).toBool();
 
-    m_grafo = objetoDeTexto(q.value(1).toString());
+    m_grafo = objetoDeTexto(fila.at(1).toString());
     if (m_grafo.isEmpty())
         m_grafo = grafoVacio();
-    const QJsonObject posiciones = objetoDeTexto(q.value(3).toString());
+    const QJsonObject posiciones = objetoDeTexto(fila.at(3).toString());
     const QJsonArray nodos = m_grafo.value(u"nodos"_s).toArray();
     const bool acomodarlo = necesitaAcomodo(nodos, posiciones);
     if (!posiciones.isEmpty())
         m_grafo.insert(u"nodos"_s, conPosiciones(nodos, posiciones));
 
-    fijarAplicadaEn(q.value(4).isNull() ? QDateTime() : q.value(4).toDateTime());
+    fijarAplicadaEn(fila.at(4).isNull() ? QDateTime() : fila.at(4).toDateTime());
     m_pilaDeshacer.clear();
     m_hayCambios = false;
     if (acomodarlo)
@@ -162,6 +357,11 @@ bool ModeloLienzo::abrirPlaneacion(qlonglong id)
     recalcular();
     guardarCopiaLocal();
     return true;
+}
+
+QString ModeloLienzo::sqlCrear() const
+{
+    return u"INSERT INTO scada.planeacion (nombre, grafo, tipo) VALUES (?, ?::jsonb, 'turno') RETURNING id"_s;
 }
 
 qlonglong ModeloLienzo::crearRegistro(const QString &nombre, const QString &tipo, const QString &turno,

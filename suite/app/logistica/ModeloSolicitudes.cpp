@@ -71,7 +71,15 @@ struct ModeloSolicitudes::Lectura : LecturaAparte
     // what they showed.
     bool leer(const QSqlDatabase &db)
     {
-        tablas = hayTablas(db);
+        // A catalogue that did not answer is not a base without the tables:
+        // the lists keep what they showed.
+        tablas = true;
+        for (const QString &tabla : {u"scada.estacion"_s, u"scada.solicitud"_s, u"scada.orden"_s}) {
+            const std::optional<bool> existe = existeTablaSabido(db, tabla);
+            if (!existe)
+                return false;
+            tablas = tablas && *existe;
+        }
         if (!tablas)
             return true;
         {

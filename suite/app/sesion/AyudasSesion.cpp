@@ -2,6 +2,7 @@
 
 #include "ConexionBd.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -36,6 +37,12 @@ void leerIconosPermitidos(const QString &nombreConexion, std::optional<QStringLi
 }
 
 QString textoSinLlavero() { return u"No hay llavero en esta PC: se pedirá la contraseña al abrir"_s; }
+
+QString textoSinGuardarConexion(const QString &rutaIni)
+{
+    return u"No se pudo guardar la conexión en %1: revisa que sea un archivo que se pueda escribir (--config). "
+           u"La conexión no se cambió"_s.arg(QDir::toNativeSeparators(rutaIni));
+}
 
 QString rotuloBase(bool local) { return local ? u"Laboratorio · local"_s : u"Producción · servidor"_s; }
 

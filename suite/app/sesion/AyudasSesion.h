@@ -22,6 +22,9 @@ void leerIconosPermitidos(const QString &nombreConexion, std::optional<QStringLi
 
 // What the login says when this PC has no keyring.
 QString textoSinLlavero();
+// The settings file given (--config) cannot take the company connection: a
+// folder, a file or a folder without write permission.
+QString textoSinGuardarConexion(const QString &rutaIni);
 
 // "Laboratorio · local" or "Producción · servidor".
 QString rotuloBase(bool local);

@@ -72,8 +72,11 @@ namespace {
 // On the read's own thread. false when the base did not answer.
 bool leerCarpetas(const QSqlDatabase &db, QVariantList *carpetas)
 {
-    if (!existeTabla(db, u"scada.planeacion"_s))
-        return db.isOpen();
+    // A catalogue that did not answer is not a base without plans: the
+    // board keeps the folders it showed.
+    const std::optional<bool> hayPlanes = existeTablaSabido(db, u"scada.planeacion"_s);
+    if (!hayPlanes || !*hayPlanes)
+        return hayPlanes.has_value();
     QSqlQuery q(db);
     if (!q.exec(u"SELECT p.id, p.nombre, p.tipo, coalesce(p.turno, ''), coalesce(scada.turno_actual(), '') "
                 "FROM scada.planeacion p WHERE (p.en_produccion AND p.tipo = 'turno') "

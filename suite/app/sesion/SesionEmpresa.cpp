@@ -138,11 +138,14 @@ bool Sesion::conectarEmpresa(const QString &host, int puerto, const QString &bas
         return fallar(c.mensaje);
     }
 
+    // Every company model reads the connection from the settings file: one
+    // that cannot take it would leave them all without a server to reach.
+    if (!guardarProduccion(m_rutaIni, bd))
+        return fallar(textoSinGuardarConexion(m_rutaIni));
     if (m_hayProduccion) {
         m_hayProduccion = false;
         cerrarSeccionesEmpresa();
     }
-    guardarProduccion(m_rutaIni, bd);
     m_usuarioProduccion = bd.usuario;
     m_contrasenaEmpresa.fijar(contrasena);
     m_debeCambiar = c.debeCambiar;

@@ -450,6 +450,27 @@ private Q_SLOTS:
         QVERIFY(!db.isOpen());
     }
 
+    // A question the catalogue did not answer is no answer: a closed
+    // connection, or a transaction a failed statement spoilt, say nothing of
+    // whether the table is there.
+    void existeTablaSabido()
+    {
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        QVERIFY(base.ejecutar(u"CREATE SCHEMA scada; CREATE TABLE scada.turno (id int)"_s));
+        QSqlDatabase db = base.superusuario();
+        QCOMPARE(::existeTablaSabido(db, u"scada.turno"_s), std::optional<bool>(true));
+        QCOMPARE(::existeTablaSabido(db, u"scada.nada"_s), std::optional<bool>(false));
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        QVERIFY(!q.exec(u"SELECT 1 / 0"_s));
+        QCOMPARE(::existeTablaSabido(db, u"scada.turno"_s), std::nullopt);
+        QVERIFY(db.isOpen());
+        QVERIFY(db.rollback());
+        db.close();
+        QCOMPARE(::existeTablaSabido(db, u"scada.turno"_s), std::nullopt);
+    }
+
     // A road that sets no bound of its own still gives up on a lock held
     // elsewhere: the bound comes with the connection. The lock's cancel
     // after three bounds is what ended such a wait before.

@@ -116,6 +116,9 @@ std::unique_ptr<ModeloSimulacion> PruebaModeloSimulacion::modelo()
     c.usuario = m_cuenta;
     auto m = std::make_unique<ModeloSimulacion>(c, m_base.claveRoles());
     m->setReloj([] { return kRelojSim; });
+    // The list and the first opening come from a read apart.
+    if (!QTest::qWaitFor([&m] { return !m->leyendo(); }, 3 * kEsperaSentenciaMs))
+        qWarning("La lista de simulaciones no volvió");
     return m;
 }
 
@@ -464,25 +467,30 @@ void PruebaModeloSimulacion::contrasenaBorrada()
     const QString clave(origen.constData(), origen.size());
     const QString ceros(clave.size(), QChar(0));
     VigiaClave vigia;
+    int antes = 0;
     {
         ConexionBd c = m_base.conexion();
         c.usuario = m_cuenta;
         ModeloSimulacion m(c, clave);
         m.setReloj([] { return kRelojSim; });
         QVERIFY(clave.isDetached());
+        // The list read apart at connection time wipes its own copy on its
+        // thread, once it is done.
+        QVERIFY(QTest::qWaitFor([&m] { return !m.leyendo(); }, 3 * kEsperaSentenciaMs));
+        antes = vigia.veces();
         // The model's own copy goes at once only when no connection shares it.
         const int alCambiar = proveedor && !QSqlDatabase::contains(m.nombreConexion()) ? 1 : 0;
         if (proveedor)
             m.setProveedorContrasena([origen] { return origen; });
-        QCOMPARE(vigia.veces(), alCambiar);
+        QCOMPARE(vigia.veces() - antes, alCambiar);
         m.empezar();
         QVERIFY(esperar(m));
         QVERIFY2(m.errorSimulacion().isEmpty(), qPrintable(m.errorSimulacion()));
-        QCOMPARE(vigia.veces(), alCambiar + 1);
+        QCOMPARE(vigia.veces() - antes, alCambiar + 1);
         QVERIFY(vigia.borroCeros(clave.size()));
     }
     vigia.soltar();
-    QCOMPARE(vigia.borradas(), (QStringList{ceros, ceros}));
+    QCOMPARE(vigia.borradas(), QStringList(antes + 2, ceros));
     QVERIFY(!clave.contains(QChar(0)));
 }
 

@@ -27,6 +27,8 @@ public:
     }
     qsizetype pasosDeshacer() const { return m_pilaDeshacer.size(); }
     bool temporizadorActivo() const { return m_temporizador->isActive(); }
+    // For a test that drives the timer's road itself.
+    void pararTemporizador() { m_temporizador->stop(); }
     void mostrarCopia(qlonglong id)
     {
         m_mostrandoCopia = true;
@@ -43,11 +45,12 @@ public:
             ModeloLienzo::recalcular();
     }
 
-    // A recalculation reads on a thread of its own: its answer comes in a
-    // later turn. True once none is reading.
+    // The plan list at connection time and a recalculation read on threads
+    // of their own: their answers come in a later turn. True once none is
+    // reading.
     bool recalculado() const
     {
-        return QTest::qWaitFor([this] { return !recalculando(); }, 3 * kEsperaSentenciaMs);
+        return QTest::qWaitFor([this] { return !leyendo(); }, 3 * kEsperaSentenciaMs);
     }
 
     using ModeloLienzo::avisarSoloLectura;

@@ -5,6 +5,7 @@
 
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
 #include "VigiaClave.h"
 #include "grafoPrograma.h"
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void quitaSuConexion();
     void contrasenaBorrada_data();
     void contrasenaBorrada();
+    void tablaRetenida_data();
+    void tablaRetenida();
 
 private:
     ConexionBd conexion(const QString &cuenta) const;
@@ -372,6 +375,7 @@ void PruebaModeloLienzoBase::contrasenaRechazada()
     const QString clave = m_base.claveRoles();
     m.setProveedorContrasena([clave] { return clave; });
     QVERIFY(m.conectado(false));
+    QVERIFY(m.recalculado());
     QVERIFY(m.planeacionId() != 0);
     QVERIFY(!m.temporizadorActivo());
     QVERIFY(m.rechazada);
@@ -386,6 +390,7 @@ void PruebaModeloLienzoBase::dejaLaCopia()
     m.fijarMensaje(u"Copia sin conexión"_s);
     QSignalSpy editables(&m, &ModeloLienzo::editableChanged);
     QVERIFY(m.conectado(false));
+    QVERIFY(m.recalculado());
     QCOMPARE(editables.count(), 1);
     QVERIFY(m.editable());
     QCOMPARE(m.planeacionId(), id);
@@ -428,9 +433,13 @@ void PruebaModeloLienzoBase::contrasenaBorrada()
         LienzoDePrueba m(conexion(m_admin), clave, conectarAhora);
         QVERIFY(clave.isDetached());
         QCOMPARE(QSqlDatabase::contains(m.nombreConexion()), conectarAhora);
+        // The plan list read apart at connection time wipes its own copy on
+        // its thread, once it is done.
+        QVERIFY(m.recalculado());
+        const int antes = vigia.veces();
         if (proveedor) {
             m.setProveedorContrasena([origen] { return origen; });
-            QCOMPARE(vigia.veces(), alCambiar);
+            QCOMPARE(vigia.veces() - antes, alCambiar);
             QVERIFY(m.conectado(false));
         }
         // Each recalculation's own copy is wiped on its thread, when it ends.
@@ -441,6 +450,73 @@ void PruebaModeloLienzoBase::contrasenaBorrada()
     for (const QString &borrada : vigia.borradas())
         QCOMPARE(borrada, QString(clave.size(), QChar(0)));
     QVERIFY(!clave.contains(QChar(0)));
+}
+
+
+// The plan table held elsewhere while the canvas connects. The list is read
+// apart: it is seen waiting on the server while the window's loop turns. A
+// read that fails is not an empty table: nothing is written and no plan is
+// opened. Once the table is free, the next check (the timer's road) opens
+// the plan there is, or makes the first one of a table without any.
+void PruebaModeloLienzoBase::tablaRetenida_data()
+{
+    QTest::addColumn<bool>("conPlan");
+    QTest::addRow("con un plan") << true;
+    QTest::addRow("vacía") << false;
+}
+
+void PruebaModeloLienzoBase::tablaRetenida()
+{
+    QFETCH(bool, conPlan);
+    const qlonglong id = conPlan ? plan(u"El de siempre"_s) : 0;
+    const auto contar = [this](const QString &sql) {
+        const BaseEmpresa::Resultado r = BaseEmpresa::consultar(m_base.superusuario(), sql, {m_admin});
+        return r.ok ? r.valor.toInt() : -1;
+    };
+    const QString esperando =
+        u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s;
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.planeacion"_s, 60000);
+    QCOMPARE(candado.error(), QString());
+
+    int vueltas = 0;
+    QTimer vuelta;
+    vuelta.setInterval(0);
+    connect(&vuelta, &QTimer::timeout, this, [&vueltas] { ++vueltas; });
+    vuelta.start();
+    auto m = std::make_unique<LienzoDePrueba>(conexion(m_admin), m_base.claveRoles(), true);
+    m->pararTemporizador();
+    QTRY_COMPARE_WITH_TIMEOUT(contar(esperando), 1, 30000);
+    const int antes = vueltas;
+    QTRY_VERIFY(vueltas > antes + 10);
+    QCOMPARE(contar(esperando), 1);
+    QVERIFY(m->leyendo());
+
+    // The server gives the read up, as at the lock's bound.
+    QCOMPARE(contar(u"SELECT count(pg_cancel_backend(pid)) FROM pg_stat_activity WHERE usename = ? "
+                    u"AND wait_event_type = 'Lock'"_s),
+             1);
+    // Free at once: a read taken for an empty table would make its plan now.
+    candado.soltar();
+    QVERIFY(m->recalculado());
+    QCOMPARE(m->planeacionId(), 0);
+    QCOMPARE(m->mensaje(), textoEspera(u"57014"_s));
+    QVERIFY(!m->sinDatos());
+    const BaseEmpresa::Resultado planes =
+        BaseEmpresa::consultar(m_base.superusuario(), u"SELECT count(*) FROM scada.planeacion"_s, {});
+    QCOMPARE(planes.valor.toInt(), conPlan ? 1 : 0);
+
+    m->recalcular();
+    QVERIFY(m->recalculado());
+    QCOMPARE(m->mensaje(), QString());
+    QCOMPARE(m->planeaciones().size(), 1);
+    if (conPlan) {
+        QCOMPARE(m->planeacionId(), id);
+    } else {
+        QVERIFY(m->planeacionId() != 0);
+        QCOMPARE(m->planeacionNombre(), u"Planeación principal"_s);
+    }
+    QCOMPARE(BaseEmpresa::consultar(m_base.superusuario(), u"SELECT count(*) FROM scada.planeacion"_s, {}).valor.toInt(),
+             1);
 }
 
 QTEST_MAIN(PruebaModeloLienzoBase)

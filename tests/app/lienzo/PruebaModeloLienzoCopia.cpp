@@ -145,6 +145,9 @@ std::unique_ptr<LienzoDePrueba> PruebaModeloLienzoCopia::abrir()
 {
     auto m = std::make_unique<LienzoDePrueba>(conexion(), m_base.claveRoles(), true);
     m->evaluar = false;
+    // The plan list and the plan to open come from a read apart.
+    if (!m->recalculado())
+        qWarning("La lista de planes no volvió");
     return m;
 }
 

@@ -51,6 +51,16 @@ public:
 
     const QString &ini() const { return m_ini; }
 
+    // A new session on the settings path `ruta`, as --config gives it.
+    void usarIni(const QString &ruta)
+    {
+        sesion.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_ini = ruta;
+        m_configuracion = std::make_unique<Configuracion>(m_ini);
+        rehacer();
+    }
+
     // The company connection the settings dialog would have stored.
     void guardarEmpresa(const ConexionBd &bd, const QString &usuario, bool conectada = false)
     {

@@ -3,6 +3,7 @@
 #include "EntornoSesion.h"
 
 #include "AlmacenClaves.h"
+#include "AyudasSesion.h"
 #include "CandadoPrueba.h"
 #include "Contrasenas.h"
 #include "VigiaClave.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void entrarSoloLocalNoCambiaElUsuarioGuardado();
     void conectarFallidoConservaLaSesion();
     void conectarSinLlavero();
+    void conectarSinGuardarConexion_data();
+    void conectarSinGuardarConexion();
     void reglasDeContrasena_data();
     void reglasDeContrasena();
     void cambioProvisional();
@@ -473,6 +477,38 @@ void PruebaSesionEntrada::conectarSinLlavero()
     QCOMPARE(e.sesion->conexionEmpresa(), 0);
     QCOMPARE(e.sesion->datosEmpresa().value(u"usuario"_s).toString(), m_depto);
     QCOMPARE(e.sesion->logisticaAviso(), u"Conéctate a la empresa en Ajustes"_s);
+}
+
+// --config names a path that cannot take the settings: connecting says so,
+// and the session stays as it was instead of running without a server to
+// reach.
+void PruebaSesionEntrada::conectarSinGuardarConexion_data()
+{
+    QTest::addColumn<QString>("ruta");  // under a folder of the test's own
+    QTest::addRow("una carpeta") << u"config"_s;
+    QTest::addRow("dentro de un archivo") << u"archivo.ini/zelmora.ini"_s;
+}
+
+void PruebaSesionEntrada::conectarSinGuardarConexion()
+{
+    QFETCH(QString, ruta);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"config"_s));
+    QFile archivo(dir.filePath(u"archivo.ini"_s));
+    QVERIFY(archivo.open(QIODevice::WriteOnly));
+    archivo.close();
+    EntornoSesion e;
+    e.usarIni(dir.filePath(ruta));
+    e.sesion->arrancar();
+    const ConexionBd bd = empresa();
+    QSignalSpy cambios(e.sesion.get(), &Sesion::autenticadoChanged);
+    QVERIFY(!e.sesion->conectarEmpresa(bd.host, bd.puerto, bd.base, m_depto, clave()));
+    QCOMPARE(e.sesion->errorEmpresa(), textoSinGuardarConexion(dir.filePath(ruta)));
+    QCOMPARE(cambios.size(), 1);
+    QVERIFY(!e.sesion->hayProduccion());
+    QCOMPARE(e.sesion->conexionEmpresa(), 0);
+    QCOMPARE(e.sesion->estadoEmpresa(), u"Sin conectar: trabajas con tu base local"_s);
 }
 
 void PruebaSesionEntrada::reglasDeContrasena_data()
