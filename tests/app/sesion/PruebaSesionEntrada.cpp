@@ -618,8 +618,8 @@ void PruebaSesionEntrada::claveSeVaConLaSesion()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const HuellaClave::Copias copias = huella.contar();
-    QCOMPARE(copias.utf8, 0);
-    QCOMPARE(copias.utf16, 0);
+    QVERIFY2(copias.utf8 == 0 && copias.utf16 == 0,
+             qPrintable(u"%1 copias en UTF-8 y %2 en UTF-16"_s.arg(copias.utf8).arg(copias.utf16)));
 }
 
 QTEST_MAIN(PruebaSesionEntrada)

@@ -304,6 +304,33 @@ private Q_SLOTS:
             QCOMPARE(despues.second, antes.second + 1);
     }
 
+    // What the source remembers of a table is checked by each read: a key
+    // moved to a column of another type, a column added, the table made
+    // anew under its name, each read as the catalogue says now.
+    void catalogoQueCambia()
+    {
+        QVERIFY(m_base->ejecutar(u"CREATE TABLE k.cambia (id int PRIMARY KEY, otra text UNIQUE, nombre text); "
+                                 "INSERT INTO k.cambia VALUES (7, 'k7', 'n7'), (8, 'k8', 'n8')"_s));
+        QString error;
+        std::optional<Renglon> r = fuente().fila(u"k.cambia"_s, u"nombre"_s, 7, &error);
+        QVERIFY2(r && r->texto == u"n7"_s, qPrintable(error));
+        QVERIFY(m_base->ejecutar(u"ALTER TABLE k.cambia DROP CONSTRAINT cambia_pkey, ADD PRIMARY KEY (otra)"_s));
+        r = fuente().fila(u"k.cambia"_s, u"nombre"_s, u"k8"_s, &error);
+        QVERIFY2(r && r->texto == u"n8"_s && r->clave.toString() == u"k8"_s, qPrintable(error));
+        QVERIFY(m_base->ejecutar(u"ALTER TABLE k.cambia ADD COLUMN nueva int DEFAULT 5"_s));
+        r = fuente().fila(u"k.cambia"_s, u"nueva"_s, u"k7"_s, &error);
+        QVERIFY2(r && r->texto == u"5"_s, qPrintable(error));
+        QVERIFY(m_base->ejecutar(u"DROP TABLE k.cambia; CREATE TABLE k.cambia (id uuid PRIMARY KEY, nombre text); "
+                                 "INSERT INTO k.cambia VALUES ('00000000-0000-0000-0000-000000000007', 'u7')"_s));
+        error = u"sin tocar"_s;
+        QVERIFY(!fuente().fila(u"k.cambia"_s, u"nombre"_s, 7, &error));
+        QCOMPARE(error, u"sin tocar"_s);
+        r = fuente().fila(u"k.cambia"_s, u"nombre"_s, u"00000000-0000-0000-0000-000000000007"_s, &error);
+        QVERIFY2(r && r->texto == u"u7"_s, qPrintable(error));
+        QCOMPARE(claves(fuente().filas(u"k.cambia"_s, u"nombre"_s, &error)),
+                 QStringList{u"00000000-0000-0000-0000-000000000007=u7"_s});
+    }
+
     void suma_data()
     {
         QTest::addColumn<QDateTime>("desde");
