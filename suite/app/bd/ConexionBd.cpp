@@ -132,7 +132,8 @@ public:
                 bien = n > 0;
                 hecho += bien ? size_t(n) : 0;
             }
-            if (!bien)
+            // Without /proc libpq would find no file and send no password.
+            if (!bien || ::access(ruta().toLocal8Bit().constData(), R_OK) != 0)
                 cerrar();
         }
         borrarBytes(linea);
