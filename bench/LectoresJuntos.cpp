@@ -5,9 +5,10 @@
 //                   a board card's row (a source of its own per read, its
 //                   bound 1 s), the dashboards' reader (one reader kept, as the
 //                   dashboards' worker keeps it, asking for the last eight
-//                   hours of data) and the sheet's next page
-//                   (500 rows, the sheet reopened at the end); the reads per
-//                   second, the failures and the longest read;
+//                   hours of data) and the sheet's pages (a filter every
+//                   row passes, then the next 500 rows each time, the filter
+//                   set anew at the end; a page counts once its rows are in);
+//                   the reads per second, the failures and the longest read;
 //   --exportando    a CSV export of a table of 10^6 rows of the department,
 //                   once alone and once while two boards, a dashboards'
 //                   reader and a sheet read the same table: its times, and
@@ -180,39 +181,59 @@ void leerDashboards(const Lector &l)
     });
 }
 
-// The sheet opens on its own thread where it can and says when it is done;
-// an older sheet read on the caller's.
-template <class Hoja>
-bool abrirHoja(Hoja &hoja, const QString &tabla)
+// Does `accion` on the sheet and, where the sheet reads apart from the
+// caller and says when it is done, waits until no read of it is under way:
+// true when every read ended well. An older sheet read on the caller's.
+template <class Hoja, class Accion>
+bool hacerYEsperar(Hoja &hoja, Accion accion)
 {
     if constexpr (requires { &Hoja::lecturaTerminada; }) {
         QSignalSpy fin(&hoja, &Hoja::lecturaTerminada);
-        if (!hoja.abrir(tabla))
+        if (!accion())
             return false;
-        if (fin.isEmpty() && !fin.wait(60000))
-            return false;
-        return fin.constLast().at(0).toBool();
+        while (hoja.cargando()) {
+            if (!fin.wait(60000))
+                return false;
+        }
+        for (const QList<QVariant> &senal : std::as_const(fin)) {
+            if (!senal.at(0).toBool())
+                return false;
+        }
+        return true;
     } else {
-        return hoja.abrir(tabla);
+        return accion();
     }
 }
 
-// The next page, on the caller's thread as on the window's; the sheet opened
-// again once all are in.
+// A filter every row passes, so that the sheet reads by pages.
+constexpr int kTopeFiltro = 100000000;
+
+// The sheet's pages, on the caller's thread as on the window's: the table
+// opened, then filtered (its first page), then the next page each time,
+// filtered anew once all are in. A page counts once its rows are in.
 void leerHoja(const Lector &l)
 {
     ModeloHoja hoja(l.datos, QString());
     const QString clave = l.clave;
     hoja.contrasenaLocal = [clave] { return clave; };
     hoja.contrasenaAdmin = [clave] { return clave; };
+    bool abierta = false;
+    int vuelta = 0;
     repetir(l, [&](QString *error) {
         bool bien = true;
-        if (!hoja.hayMas()) {
-            bien = abrirHoja(hoja, l.tabla);
+        if (!abierta) {
+            bien = abierta = hacerYEsperar(hoja, [&] { return hoja.abrir(l.tabla); });
+        } else if (!hoja.hayMas()) {
+            // Another bound each time, so that the sheet reads its first page again.
+            bien = hacerYEsperar(hoja, [&] {
+                return hoja.fijarFiltro(0, u"menor"_s, {kTopeFiltro + vuelta++ % 2});
+            });
         } else {
             const int antes = hoja.cargados();
-            hoja.cargarMas();
-            bien = hoja.cargados() > antes;
+            bien = hacerYEsperar(hoja, [&] {
+                hoja.cargarMas();
+                return true;
+            }) && hoja.cargados() > antes;
         }
         if (!bien)
             *error = hoja.mensaje();

@@ -96,12 +96,20 @@ int main(int argc, char **argv)
         for (int vuelta = 0; vuelta < kVueltasPaginas; ++vuelta) {
             // A filter that every row passes, changed each round so that the
             // sheet reads its first page again, before the clock starts.
-            hoja.fijarFiltro(2, u"menor"_s, {1000 + vuelta % 2});
+            if (!filtrarYEsperar(&hoja, 2, u"menor"_s, {1000 + vuelta % 2})) {
+                salida << tabla << u": "_s << hoja.mensaje() << Qt::endl;
+                return 1;
+            }
             paginas = 0;
             QElapsedTimer reloj;
             reloj.start();
+            // The next rows are read apart from the window: a page counts once
+            // it is in.
             while (hoja.hayMas()) {
-                hoja.cargarMas();
+                if (!cargarMasYEsperar(&hoja)) {
+                    salida << tabla << u": "_s << hoja.mensaje() << Qt::endl;
+                    return 1;
+                }
                 ++paginas;
             }
             tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -36,15 +37,25 @@ QString nombreCitado(const QString &tabla)
     return citarIdentificador(esquema) + u'.' + citarIdentificador(nombre);
 }
 
-// The table, its key and its columns in one look at the catalogue.
+// The table, its key, its columns and the key's type in one look at the
+// catalogue. The key is the first column of the primary key (indkey[0]: a
+// key's own columns come before those it INCLUDEs, so a composite key or
+// one with INCLUDE columns is keyed by its first column, whose index serves
+// a look-up by it alone). The type is named only when it is the
+// catalogue's: a type of another schema has no equality this reader may
+// trust, whatever its name.
 const QString kResolver =
-    u"SELECT c.oid, (SELECT a.attname FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a "
-    "ON a.attrelid OPERATOR(pg_catalog.=) i.indrelid AND a.attnum OPERATOR(pg_catalog.=) i.indkey[0] "
-    "WHERE i.indrelid OPERATOR(pg_catalog.=) c.oid AND i.indisprimary), "
+    u"SELECT c.oid, k.attname, "
     "(SELECT pg_catalog.json_agg(a.attname) FROM pg_catalog.pg_attribute a "
     "WHERE a.attrelid OPERATOR(pg_catalog.=) c.oid AND a.attnum OPERATOR(pg_catalog.>) 0 "
-    "AND NOT a.attisdropped)::pg_catalog.text "
+    "AND NOT a.attisdropped)::pg_catalog.text, k.tipo "
     "FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
+    "LEFT JOIN LATERAL (SELECT a.attname, CASE WHEN t.typnamespace OPERATOR(pg_catalog.=) "
+    "'pg_catalog'::pg_catalog.regnamespace THEN t.typname::pg_catalog.text END AS tipo "
+    "FROM pg_catalog.pg_index i JOIN pg_catalog.pg_attribute a "
+    "ON a.attrelid OPERATOR(pg_catalog.=) i.indrelid AND a.attnum OPERATOR(pg_catalog.=) i.indkey[0] "
+    "JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) a.atttypid "
+    "WHERE i.indrelid OPERATOR(pg_catalog.=) c.oid AND i.indisprimary) k ON true "
     "WHERE n.nspname OPERATOR(pg_catalog.=) %1 AND c.relname OPERATOR(pg_catalog.=) %2 "
     "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s;
 
@@ -75,7 +86,7 @@ std::optional<Catalogada> catalogar(QSqlDatabase db, QSqlQuery &q, const QString
     QStringList columnas;
     for (const QJsonValue &v : QJsonDocument::fromJson(q.value(2).toString().toUtf8()).array())
         columnas.append(v.toString());
-    return Catalogada{{nombreCitado(tabla), q.value(0).toUInt(), llave}, columnas};
+    return Catalogada{{nombreCitado(tabla), q.value(0).toUInt(), llave, q.value(3).toString()}, columnas};
 }
 
 // The quoted column when the table has it; `tabla` is the caller's name, for
@@ -86,6 +97,87 @@ QString columnaCitada(const QStringList &columnas, const QString &tabla, const Q
         return citarIdentificador(columna);
     fallar(error, u"No existe la columna %1 en %2"_s.arg(columna, tabla));
     return {};
+}
+
+// The key compared by its own type, so that its index serves the read (a
+// cast of the column to text would make the server read every row). The
+// text is taken as that type only where it is one: otherwise the
+// look-up finds nothing and the read gives no row, never an error. The
+// cast sits in a subquery kept apart from the read (OFFSET 0) and runs
+// only for a text that passed, so the planner never computes it from the
+// constant. A key of a type not the catalogue's is compared as text.
+QString condicionLlave(QSqlDatabase db, const TablaResuelta &tabla, const QVariant &clave)
+{
+    const QString llave = citarIdentificador(tabla.llave);
+    const QString texto = literalSql(db, clave.toString());
+    if (tabla.tipoLlave.isEmpty())
+        return u"%1::pg_catalog.text OPERATOR(pg_catalog.=) %2"_s.arg(llave, texto);
+    const QString tipo = citarIdentificador(u"pg_catalog"_s) + u'.' + citarIdentificador(tabla.tipoLlave);
+    return u"%1 OPERATOR(pg_catalog.=) (SELECT c.v::%3 FROM (SELECT %2::pg_catalog.text AS v OFFSET 0) c "
+           "WHERE pg_catalog.pg_input_is_valid(c.v, %4))"_s.arg(llave, texto, tipo, literalSql(db, tipo));
+}
+
+// The catalogue as the last read of each table found it, for each base and
+// account: a read that finds it here saves its trip to the catalogue under
+// the lock and checks it in its own statement instead (guardia).
+constexpr qsizetype kCatalogosRecordados = 256;
+QMutex candadoCatalogos;
+QHash<QString, Catalogada> catalogos;
+
+QString claveCatalogo(QSqlDatabase db, const QString &tabla)
+{
+    return QStringList{db.connectionName(), db.hostName(), QString::number(db.port()), db.databaseName(),
+                       db.userName(), tabla}
+        .join(u'\n');
+}
+
+std::optional<Catalogada> catalogoRecordado(QSqlDatabase db, const QString &tabla)
+{
+    const QMutexLocker candado(&candadoCatalogos);
+    const auto hallado = catalogos.constFind(claveCatalogo(db, tabla));
+    if (hallado == catalogos.cend())
+        return std::nullopt;
+    return *hallado;
+}
+
+void recordarCatalogo(QSqlDatabase db, const QString &tabla, const Catalogada &catalogada)
+{
+    const QMutexLocker candado(&candadoCatalogos);
+    if (catalogos.size() >= kCatalogosRecordados)
+        catalogos.clear();
+    catalogos.insert(claveCatalogo(db, tabla), catalogada);
+}
+
+void olvidarCatalogo(QSqlDatabase db, const QString &tabla)
+{
+    const QMutexLocker candado(&candadoCatalogos);
+    catalogos.remove(claveCatalogo(db, tabla));
+}
+
+// A condition of a read made from a remembered catalogue: the server finds
+// the same table (by oid: a name given to another table since finds none),
+// the same first key column and the same key type, or the statement fails
+// (22012) before it reads a row; a column gone fails it as it is planned.
+// Planned only after the table is held and judged, like the read.
+QString guardiaCatalogo(QSqlDatabase db, const TablaResuelta &t)
+{
+    return u"(1 OPERATOR(pg_catalog./) (SELECT pg_catalog.count(*)::pg_catalog.int4 FROM pg_catalog.pg_index i "
+           "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) i.indrelid "
+           "AND a.attnum OPERATOR(pg_catalog.=) i.indkey[0] "
+           "JOIN pg_catalog.pg_type y ON y.oid OPERATOR(pg_catalog.=) a.atttypid "
+           "WHERE i.indrelid OPERATOR(pg_catalog.=) %1::pg_catalog.oid AND i.indisprimary "
+           "AND a.attname OPERATOR(pg_catalog.=) %2 AND CASE WHEN y.typnamespace OPERATOR(pg_catalog.=) "
+           "'pg_catalog'::pg_catalog.regnamespace THEN y.typname::pg_catalog.text ELSE '' END "
+           "OPERATOR(pg_catalog.=) %3) OPERATOR(pg_catalog.=) 1)"_s.arg(QString::number(t.oid),
+                                                                      literalSql(db, t.llave),
+                                                                      literalSql(db, t.tipoLlave));
+}
+
+// `condiciones` joined into a WHERE clause; empty when there are none.
+QString donde(QStringList condiciones)
+{
+    condiciones.removeAll(QString());
+    return condiciones.isEmpty() ? QString() : u" WHERE "_s + condiciones.join(u" AND "_s);
 }
 
 Renglon renglonDe(const QSqlQuery &q, const QString &tabla)
@@ -183,8 +275,15 @@ std::optional<FuentePostgres::Reservada> FuentePostgres::reservar(QSqlDatabase d
     QString texto;
     QSqlQuery q(db);
     std::optional<Catalogada> catalogada;
+    bool recordada = false;
     if (reserva.valida()) {
-        catalogada = catalogar(db, q, tabla, &texto);
+        catalogada = catalogoRecordado(db, tabla);
+        recordada = catalogada.has_value();
+        if (!recordada) {
+            catalogada = catalogar(db, q, tabla, &texto);
+            if (catalogada)
+                recordarCatalogo(db, tabla, *catalogada);
+        }
     } else {
         // A failed statement left the transaction unusable: the catalogue is
         // read after it ends. A name that is no table of this kind says so
@@ -199,7 +298,7 @@ std::optional<FuentePostgres::Reservada> FuentePostgres::reservar(QSqlDatabase d
         fallar(error, texto);
         return std::nullopt;
     }
-    const Reservada reservada{catalogada->tabla, catalogada->columnas};
+    const Reservada reservada{catalogada->tabla, catalogada->columnas, recordada};
     m_reservadas.insert(tabla, reservada);
     return reservada;
 }
@@ -287,28 +386,68 @@ QList<Turno> FuentePostgres::turnos(QString *error)
     return lista;
 }
 
+bool FuentePostgres::leerReservada(QSqlDatabase db, QSqlQuery &q, const QString &tabla, const Sentencia &sentencia,
+                                   QString *error)
+{
+    for (int vez = 0; vez < 2; ++vez) {
+        const std::optional<Reservada> r = reservar(db, tabla, error);
+        if (!r)
+            return false;
+        QString fallo;
+        const QString sql = sentencia(*r, r->recordada ? guardiaCatalogo(db, r->tabla) : QString(), &fallo);
+        if (sql.isEmpty() && r->recordada) {
+            // A column added since: the catalogue read again, under the lock
+            // the table already has.
+            olvidarCatalogo(db, tabla);
+            m_reservadas.remove(tabla);
+            continue;
+        }
+        if (sql.isEmpty()) {
+            fallar(error, fallo);
+            return false;
+        }
+        if (leer(q, tabla, sql, &fallo))
+            return true;
+        // The remembered catalogue went stale (or the statement failed for
+        // another cause, which the next try meets again): the read made
+        // afresh. A wait that gave up stands.
+        if (!r->recordada || !textoEspera(q.lastError().nativeErrorCode()).isEmpty()) {
+            fallar(error, fallo);
+            return false;
+        }
+        olvidarCatalogo(db, tabla);
+    }
+    return false;
+}
+
 QList<Renglon> FuentePostgres::filas(const QString &tabla, const QString &columna, const QString &columnaFiltro,
                                      const QVariant &valorFiltro, QString *error)
 {
     QSqlDatabase db = conexion();
-    const std::optional<Reservada> r = reservar(db, tabla, error);
-    if (!r)
-        return {};
-    const QString valor = columnaCitada(r->columnas, tabla, columna, error);
-    if (valor.isEmpty())
-        return {};
-    QString clausula;
-    if (!columnaFiltro.isEmpty()) {
-        const QString filtro = columnaCitada(r->columnas, tabla, columnaFiltro, error);
-        if (filtro.isEmpty())
-            return {};
-        // Text forms, so a number 5 finds a key stored as 5 of any numeric type.
-        // Values are written in as the driver writes bound ones: one trip a read.
-        clausula = u" WHERE %1::text = %2"_s.arg(filtro, literalSql(db, valorFiltro.toString()));
-    }
-    const QString llave = citarIdentificador(r->tabla.llave);
     QSqlQuery q(db);
-    if (!leer(q, tabla, u"SELECT %1, %2 FROM %3%4 ORDER BY %1"_s.arg(llave, valor, r->tabla.tabla, clausula), error))
+    const bool leida = leerReservada(
+        db, q, tabla,
+        [&](const Reservada &r, const QString &guardia, QString *fallo) {
+            const QString valor = columnaCitada(r.columnas, tabla, columna, fallo);
+            if (valor.isEmpty())
+                return QString();
+            QString filtro;
+            if (!columnaFiltro.isEmpty()) {
+                const QString citada = columnaCitada(r.columnas, tabla, columnaFiltro, fallo);
+                if (citada.isEmpty())
+                    return QString();
+                // Text forms, so a number 5 finds a key stored as 5 of any
+                // numeric type. Values are written in as the driver writes
+                // bound ones: one trip a read.
+                filtro = u"%1::pg_catalog.text OPERATOR(pg_catalog.=) %2"_s.arg(
+                    citada, literalSql(db, valorFiltro.toString()));
+            }
+            const QString llave = citarIdentificador(r.tabla.llave);
+            return u"SELECT %1, %2 FROM %3%4 ORDER BY %1"_s.arg(llave, valor, r.tabla.tabla,
+                                                               donde({filtro, guardia}));
+        },
+        error);
+    if (!leida)
         return {};
     QList<Renglon> lista;
     while (q.next())
@@ -320,20 +459,19 @@ std::optional<Renglon> FuentePostgres::fila(const QString &tabla, const QString 
                                             QString *error)
 {
     QSqlDatabase db = conexion();
-    const std::optional<Reservada> r = reservar(db, tabla, error);
-    if (!r)
-        return std::nullopt;
-    const QString valor = columnaCitada(r->columnas, tabla, columna.isEmpty() ? r->tabla.llave : columna, error);
-    if (valor.isEmpty())
-        return std::nullopt;
-    const QString llave = citarIdentificador(r->tabla.llave);
     QSqlQuery q(db);
-    if (!leer(q, tabla,
-              u"SELECT %1, %2 FROM %3 WHERE %1::text = %4"_s.arg(llave, valor, r->tabla.tabla,
-                                                               literalSql(db, clave.toString())),
-              error))
-        return std::nullopt;
-    if (!q.next())
+    const bool leida = leerReservada(
+        db, q, tabla,
+        [&](const Reservada &r, const QString &guardia, QString *fallo) {
+            const QString valor =
+                columnaCitada(r.columnas, tabla, columna.isEmpty() ? r.tabla.llave : columna, fallo);
+            if (valor.isEmpty())
+                return QString();
+            return u"SELECT %1, %2 FROM %3%4"_s.arg(citarIdentificador(r.tabla.llave), valor, r.tabla.tabla,
+                                                    donde({condicionLlave(db, r.tabla, clave), guardia}));
+        },
+        error);
+    if (!leida || !q.next())
         return std::nullopt;
     return renglonDe(q, tabla);
 }
@@ -342,20 +480,24 @@ std::optional<double> FuentePostgres::suma(const QString &tabla, const QString &
                                            const QDateTime &desde, const QDateTime &hasta, QString *error)
 {
     QSqlDatabase db = conexion();
-    const std::optional<Reservada> r = reservar(db, tabla, error);
-    if (!r)
-        return std::nullopt;
-    const QString valor = columnaCitada(r->columnas, tabla, columna, error);
-    if (valor.isEmpty())
-        return std::nullopt;
-    const QString tiempo = columnaCitada(r->columnas, tabla, columnaTiempo, error);
-    if (tiempo.isEmpty())
-        return std::nullopt;
     QSqlQuery q(db);
-    if (!leer(q, tabla,
-              u"SELECT COALESCE(SUM(%1), 0)::float8 FROM %3 WHERE %2 >= %4 AND %2 < %5"_s.arg(
-                  valor, tiempo, r->tabla.tabla, literalSql(db, desde), literalSql(db, hasta)),
-              error))
+    const bool leida = leerReservada(
+        db, q, tabla,
+        [&](const Reservada &r, const QString &guardia, QString *fallo) {
+            const QString valor = columnaCitada(r.columnas, tabla, columna, fallo);
+            if (valor.isEmpty())
+                return QString();
+            const QString tiempo = columnaCitada(r.columnas, tabla, columnaTiempo, fallo);
+            if (tiempo.isEmpty())
+                return QString();
+            return u"SELECT COALESCE(pg_catalog.sum(%1), 0)::pg_catalog.float8 FROM %2%3"_s.arg(
+                valor, r.tabla.tabla,
+                donde({u"%1 OPERATOR(pg_catalog.>=) %2 AND %1 OPERATOR(pg_catalog.<) %3"_s.arg(
+                           tiempo, literalSql(db, desde), literalSql(db, hasta)),
+                       guardia}));
+        },
+        error);
+    if (!leida)
         return std::nullopt;
     bool ok = false;
     const double total = q.next() ? q.value(0).toDouble(&ok) : 0;

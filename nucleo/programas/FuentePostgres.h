@@ -17,12 +17,14 @@
 class QSqlQuery;
 
 // A table confirmed by the catalogue: the quoted name that may go into SQL,
-// its oid, and the first column of its primary key (unquoted).
+// its oid, the first column of its primary key (unquoted) and that column's
+// type name when the type is the catalogue's own (pg_catalog), else empty.
 struct TablaResuelta
 {
     QString tabla;
     quint32 oid = 0;
     QString llave;
+    QString tipoLlave;
 };
 
 struct ColumnaTabla
@@ -81,10 +83,14 @@ public:
 
 private:
     // A table held and judged in the open transaction, with its columns.
+    // `recordada`: the catalogue as the last read of the table on this
+    // connection found it, not read again under this lock; the read
+    // statement then checks it as it runs (guardia).
     struct Reservada
     {
         TablaResuelta tabla;
         QStringList columnas;
+        bool recordada = false;
     };
 
     QSqlDatabase conexion() const;
@@ -93,6 +99,15 @@ private:
     Reserva apartar(QSqlDatabase db, const QString &tabla);
     std::optional<Reservada> reservar(QSqlDatabase db, const QString &tabla, QString *error);
     bool leer(QSqlQuery &q, const QString &tabla, const QString &sql, QString *error);
+    // What a read asks of its held table: the statement, with `guardia`
+    // (when not empty) among its conditions; or empty, with the error set,
+    // when the table lacks a column it names.
+    using Sentencia = std::function<QString(const Reservada &, const QString &guardia, QString *error)>;
+    // The table held and judged, then its statement in `q`; once more, with
+    // the catalogue read afresh under the lock, when the remembered one has
+    // gone stale.
+    bool leerReservada(QSqlDatabase db, QSqlQuery &q, const QString &tabla, const Sentencia &sentencia,
+                       QString *error);
 
     QString m_nombreConexion;
     int m_esperaMs;

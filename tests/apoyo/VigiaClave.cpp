@@ -5,6 +5,14 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 QMutex s_candadoVigia;
@@ -58,4 +66,101 @@ QStringList VigiaClave::borradas() const
 bool VigiaClave::borroCeros(qsizetype largo) const
 {
     return borradas().contains(QString(largo, QChar(0)));
+}
+
+namespace {
+
+constexpr char kMascara = 0x5A;
+
+void enmascarar(char *datos, size_t largo)
+{
+    for (size_t i = 0; i < largo; ++i)
+        datos[i] = char(datos[i] ^ kMascara);
+}
+
+// The copies in `datos` that end past `contados`, the bytes already searched.
+int contarEn(const char *datos, size_t largo, size_t contados, const QByteArray &patron)
+{
+    int n = 0;
+    const size_t p = size_t(patron.size());
+    for (const char *desde = datos; size_t(datos + largo - desde) >= p;) {
+        const auto *hallado =
+            static_cast<const char *>(memmem(desde, size_t(datos + largo - desde), patron.constData(), p));
+        if (!hallado)
+            break;
+        if (size_t(hallado - datos) + p > contados)
+            ++n;
+        desde = hallado + p;
+    }
+    return n;
+}
+
+}  // namespace
+
+HuellaClave::HuellaClave(const QString &clave)
+{
+    QByteArray utf8 = clave.toUtf8();
+    m_utf8 = QByteArray(utf8.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < utf8.size(); ++i)
+        m_utf8[i] = char(utf8.at(i) ^ kMascara);
+    explicit_bzero(utf8.data(), size_t(utf8.size()));
+    const auto *bytes = reinterpret_cast<const char *>(clave.constData());
+    const qsizetype largo = clave.size() * qsizetype(sizeof(QChar));
+    m_utf16 = QByteArray(largo, Qt::Uninitialized);
+    for (qsizetype i = 0; i < largo; ++i)
+        m_utf16[i] = char(bytes[i] ^ kMascara);
+}
+
+HuellaClave::Copias HuellaClave::contar() const
+{
+    Copias copias;
+    FILE *mapas = std::fopen("/proc/self/maps", "r");
+    const int memoria = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    if (!mapas || memoria < 0) {
+        if (mapas)
+            std::fclose(mapas);
+        if (memoria >= 0)
+            ::close(memoria);
+        return {-1, -1};
+    }
+    // Regions first, read after: reading allocates nothing in between.
+    struct Region
+    {
+        quintptr desde, hasta;
+    };
+    std::vector<Region> regiones;
+    char linea[512];
+    while (std::fgets(linea, sizeof linea, mapas)) {
+        unsigned long desde = 0, hasta = 0;
+        char permisos[8] = {};
+        if (std::sscanf(linea, "%lx-%lx %7s", &desde, &hasta, permisos) == 3 && permisos[0] == 'r'
+            && !std::strstr(linea, "[vvar") && !std::strstr(linea, "[vsyscall]"))
+            regiones.push_back({quintptr(desde), quintptr(hasta)});
+    }
+    std::fclose(mapas);
+    const size_t solape = size_t(std::max(m_utf8.size(), m_utf16.size()));
+    constexpr size_t kTrozo = 1 << 20;
+    std::vector<char> buffer(kTrozo + solape);
+    for (const Region &r : regiones) {
+        size_t guardado = 0;  // the end of the last piece, masked, before the next
+        for (quintptr en = r.desde; en < r.hasta;) {
+            const size_t pedir = std::min<size_t>(kTrozo, r.hasta - en);
+            const ssize_t leidos = ::pread(memoria, buffer.data() + guardado, pedir, off_t(en));
+            if (leidos <= 0)
+                break;
+            // Masked at once: the buffer never holds the password as it is.
+            enmascarar(buffer.data() + guardado, size_t(leidos));
+            const size_t total = guardado + size_t(leidos);
+            copias.utf8 += contarEn(buffer.data(), total, guardado, m_utf8);
+            copias.utf16 += contarEn(buffer.data(), total, guardado, m_utf16);
+            guardado = std::min(solape - 1, total);
+            std::memmove(buffer.data(), buffer.data() + total - guardado, guardado);
+            en += quintptr(leidos);
+        }
+        // Unmasked, the needle's own memory reads as the password: nothing of
+        // a region stays for the next, which may be this buffer's own.
+        std::memset(buffer.data(), 0, buffer.size());
+    }
+    ::close(memoria);
+    return copias;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -26,4 +27,28 @@ public:
     // Whether some wipe left exactly `largo` zeros: a copy of that length was
     // wiped whole.
     bool borroCeros(qsizetype largo) const;
+};
+
+// Counts the whole copies of a password in this process's memory, in UTF-8
+// and in UTF-16: every mapping /proc/self/maps lists as readable (the heap
+// and what the allocator freed without wiping, every thread's stack, the
+// libraries' data and buffers such as libpq's and the Qt driver's, anonymous
+// maps), read through /proc/self/mem. What it cannot see: registers, the
+// kernel's own copies (socket and file buffers, pages already given back),
+// another process (the server, a keyring), and a copy cut by the allocator's
+// own bookkeeping written over its first bytes. It keeps the password only
+// masked, so that it never counts itself.
+class HuellaClave
+{
+public:
+    explicit HuellaClave(const QString &clave);
+    struct Copias
+    {
+        int utf8 = 0;
+        int utf16 = 0;
+    };
+    Copias contar() const;
+
+private:
+    QByteArray m_utf8, m_utf16;  // masked
 };

@@ -5,6 +5,14 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -73,7 +81,126 @@ QString valorConninfo(QString valor)
     return u'\'' + valor + u'\'';
 }
 
+void borrarBytes(QByteArray &bytes)
+{
+    if (!bytes.isEmpty() && bytes.isDetached())
+        explicit_bzero(bytes.data(), size_t(bytes.size()));
+    bytes.clear();
+}
+
+// The password as libpq reads it from a pass file, so that it never enters
+// a connection string: the Qt driver builds one ("host=… password='…'")
+// from setPassword and frees it, and libpq frees its parsed copies
+// (PQconninfoFree), neither wiping. In memory only (no folder, no disk),
+// readable by this process's user alone, and zeros over it once the
+// connection is made. One line for any server, port, base and user: it
+// serves one connection. libpq keeps what it read with the connection and
+// wipes it when the connection is closed.
+class ArchivoClave
+{
+public:
+    explicit ArchivoClave(const QString &contrasena)
+    {
+        // A line of the file ends at a line break: such a password cannot go
+        // this way.
+        if (contrasena.isEmpty() || contrasena.contains(u'\n') || contrasena.contains(u'\r'))
+            return;
+        QByteArray utf8 = contrasena.toUtf8();
+        static constexpr char kComodines[] = "*:*:*:*:";
+        qsizetype largo = qsizetype(sizeof kComodines) - 1 + 1;
+        for (const char c : std::as_const(utf8))
+            largo += c == ':' || c == '\\' ? 2 : 1;
+        // Sized once, so that no growing leaves a copy behind.
+        QByteArray linea(largo, Qt::Uninitialized);
+        char *p = linea.data();
+        std::memcpy(p, kComodines, sizeof kComodines - 1);
+        p += sizeof kComodines - 1;
+        for (const char c : std::as_const(utf8)) {
+            if (c == ':' || c == '\\')
+                *p++ = '\\';
+            *p++ = c;
+        }
+        *p = '\n';
+        borrarBytes(utf8);
+        m_fd = memfd_create("ulmavera-clave", MFD_CLOEXEC);
+        if (m_fd >= 0) {
+            m_largo = size_t(largo);
+            // libpq ignores a pass file that others may read.
+            bool bien = fchmod(m_fd, S_IRUSR | S_IWUSR) == 0;
+            for (size_t hecho = 0; bien && hecho < m_largo;) {
+                const ssize_t n = ::write(m_fd, linea.constData() + hecho, m_largo - hecho);
+                bien = n > 0;
+                hecho += bien ? size_t(n) : 0;
+            }
+            // Without /proc libpq would find no file and send no password.
+            if (!bien || ::access(ruta().toLocal8Bit().constData(), R_OK) != 0)
+                cerrar();
+        }
+        borrarBytes(linea);
+    }
+    ~ArchivoClave() { cerrar(); }
+    ArchivoClave(const ArchivoClave &) = delete;
+    ArchivoClave &operator=(const ArchivoClave &) = delete;
+
+    bool valido() const { return m_fd >= 0; }
+    // Where libpq opens it; no secret.
+    QString ruta() const { return u"/proc/self/fd/%1"_s.arg(m_fd); }
+
+private:
+    void cerrar()
+    {
+        if (m_fd < 0)
+            return;
+        const QByteArray ceros(qsizetype(m_largo), '\0');
+        [[maybe_unused]] const ssize_t escritos = ::pwrite(m_fd, ceros.constData(), m_largo, 0);
+        [[maybe_unused]] const int truncado = ::ftruncate(m_fd, 0);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    int m_fd = -1;
+    size_t m_largo = 0;
+};
+
+// libpq names the pass file in a refused login's text: that line says nothing
+// to a person.
+QString sinLineaDe(const QString &texto, const QString &ruta)
+{
+    if (ruta.isEmpty() || !texto.contains(ruta))
+        return texto;
+    QStringList lineas = texto.split(u'\n');
+    lineas.removeIf([&](const QString &l) { return l.contains(ruta); });
+    return lineas.join(u'\n').trimmed();
+}
+
 }  // namespace
+
+bool abrirConClave(QSqlDatabase &db, const QString &contrasena, QString *textoError)
+{
+    const QString opciones = db.connectOptions();
+    db.setPassword(QString());
+    std::optional<ArchivoClave> archivo;
+    QString ruta;
+    if (!contrasena.isEmpty()) {
+        archivo.emplace(contrasena);
+        if (archivo->valido()) {
+            ruta = archivo->ruta();
+            db.setConnectOptions(opciones + u";passfile="_s + ruta);
+        } else {
+            // No pass file to be had (a line break in it, no memory file):
+            // the driver's way, which leaves its copies behind.
+            db.setPassword(contrasena);
+        }
+    }
+    const bool abierta = db.open();
+    archivo.reset();
+    // A later opening of the same connection must not name a file that is gone.
+    db.setConnectOptions(opciones);
+    db.setPassword(QString());
+    if (!abierta && textoError)
+        *textoError = sinLineaDe(db.lastError().text(), ruta);
+    return abierta;
+}
 
 QString normalizarTls(const QString &texto)
 {
@@ -162,12 +289,12 @@ bool ConexionBd::abrir(const QString &nombre, QString *error, const QString &con
     db.setPort(puerto);
     db.setDatabaseName(base);
     db.setUserName(usuario);
-    db.setPassword(contrasena);
     db.setConnectOptions(opcionesConexion());
-    if (db.open())
+    QString texto;
+    if (abrirConClave(db, contrasena, &texto))
         return true;
     if (error)
-        *error = traducirError(db.lastError().text());
+        *error = traducirError(texto);
     return false;
 }
 

@@ -48,6 +48,13 @@ QString raicesDeConfianza();
 bool esFalloDeAutenticacion(const QString &textoError);
 bool esFalloDeAutenticacion(const QSqlError &error);
 
+// Opens `db`, whose server, base, user and options are set, handing the
+// password to libpq in a pass file that lives only while the connection is
+// made, so that neither the Qt driver nor libpq keeps a copy that outlives
+// the connection unwiped. Every connection made with a password goes through
+// here. `textoError`, on failure, gets the driver's text.
+bool abrirConClave(QSqlDatabase &db, const QString &contrasena, QString *textoError = nullptr);
+
 // Closes and forgets a connection of this thread; a name that is not there,
 // or that another thread owns, is left alone.
 void cerrarConexion(const QString &nombre);

@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,12 @@ bool ejecutarConSecreto(QSqlDatabase db, const QString &sql, const QStringList &
     }
     const Resultado r(PQexecParams(pg, sql.toUtf8().constData(), int(punteros.size()), nullptr, punteros.data(),
                                    nullptr, nullptr, 0));
+    // The values' bytes are this call's own copies: zeros over them before
+    // they are freed.
+    for (QByteArray &t : textos) {
+        if (!t.isEmpty() && t.isDetached())
+            explicit_bzero(t.data(), size_t(t.size()));
+    }
     const ExecStatusType estado = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
     if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
         const char *mensaje = r ? PQresultErrorMessage(r.get()) : PQerrorMessage(pg);

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 
 using namespace Qt::StringLiterals;
@@ -164,7 +165,15 @@ QByteArray derivarClave(const QByteArray &contrasenaUtf8, const QByteArray &sal,
 QString verificadorScram(const QString &contrasena, const QByteArray &sal, int iteraciones)
 {
     const QByteArray s = sal.isEmpty() ? salNueva() : sal;
-    const QByteArray salada = derivarClave(normalizarContrasena(contrasena).toUtf8(), s, iteraciones);
+    // The normalised form and its bytes are this call's own copies of the
+    // password: zeros over them before they are freed.
+    QString normalizada = normalizarContrasena(contrasena);
+    QByteArray bytes = normalizada.toUtf8();
+    const QByteArray salada = derivarClave(bytes, s, iteraciones);
+    if (!bytes.isEmpty() && bytes.isDetached())
+        explicit_bzero(bytes.data(), size_t(bytes.size()));
+    if (!normalizada.isEmpty() && normalizada.constData() != contrasena.constData() && normalizada.isDetached())
+        explicit_bzero(normalizada.data(), size_t(normalizada.size()) * sizeof(QChar));
     const QByteArray clienteClave = hmac(salada, QByteArrayLiteral("Client Key"));
     const QByteArray guardada = QCryptographicHash::hash(clienteClave, QCryptographicHash::Sha256);
     const QByteArray servidor = hmac(salada, QByteArrayLiteral("Server Key"));

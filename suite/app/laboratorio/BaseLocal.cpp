@@ -340,11 +340,8 @@ void BaseLocal::abrirConexionTemporal(ConexionTemporal &conexion, const Conexion
     db.setPort(bd.puerto);
     db.setUserName(bd.usuario);
     db.setDatabaseName(base);
-    db.setPassword(contrasena);
     db.setConnectOptions(u"connect_timeout=5;options='"_s + opcionesRutaConexion() + u"'"_s);
-    conexion.abierta = db.open();
-    if (!conexion.abierta)
-        conexion.error = db.lastError().text();
+    conexion.abierta = abrirConClave(db, contrasena, &conexion.error);
 }
 
 // pg_ctl hands the data folder and the log to /bin/sh inside double quotes:

@@ -1,12 +1,15 @@
 #include "BaseDePrueba.h"
 #include "CandadoPrueba.h"
 #include "ConexionBd.h"
+#include "Contrasenas.h"
+#include "VigiaClave.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QRandomGenerator>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -469,6 +472,58 @@ private Q_SLOTS:
         QVERIFY(db.rollback());
         db.close();
         QCOMPARE(::existeTablaSabido(db, u"scada.turno"_s), std::nullopt);
+    }
+
+    // The password goes to libpq in a pass file, escaped as such a file wants
+    // it: the connection opens, and once it is closed no whole copy of the
+    // password is left in the process's memory. A refused one says so
+    // without naming the file.
+    void claveEnArchivo_data()
+    {
+        QTest::addColumn<QString>("delante");
+        QTest::addColumn<bool>("bien");
+        QTest::addRow("letras") << QString() << true;
+        QTest::addRow("dos puntos y barras") << u"a:b\\c:\\"_s << true;
+        QTest::addRow("comillas y espacios") << u"' \" x'"_s << true;
+        QTest::addRow("equivocada") << QString() << false;
+    }
+
+    void claveEnArchivo()
+    {
+        QFETCH(QString, delante);
+        QFETCH(bool, bien);
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        // Made in one buffer, so that the test itself leaves no copy.
+        static constexpr char kLetras[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+        QString clave(delante.size() + 24, Qt::Uninitialized);
+        for (qsizetype i = 0; i < clave.size(); ++i)
+            clave[i] = i < delante.size()
+                           ? delante.at(i)
+                           : QChar::fromLatin1(kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras) - 1)]);
+        const HuellaClave huella(clave);
+        const QString rol = base.crearRol(u"archivo"_s);
+        QVERIFY(!rol.isEmpty());
+        QVERIFY(base.ponerClave(rol, verificadorScram(bien ? clave : u"otra-clave"_s, {}, 4096)));
+        ConexionBd bd = base.conexion();
+        bd.usuario = rol;
+        const QString nombre = u"con_archivo"_s;
+        QString texto;
+        QCOMPARE(bd.abrir(nombre, &texto, clave), bien);
+        std::fill(const_cast<QChar *>(clave.constData()), const_cast<QChar *>(clave.constData()) + clave.size(),
+                  QChar(0));
+        if (bien) {
+            QSqlQuery q(QSqlDatabase::database(nombre, false));
+            QVERIFY(q.exec(u"SELECT current_user"_s) && q.next());
+            QCOMPARE(q.value(0).toString(), rol);
+        } else {
+            QVERIFY2(esFalloDeAutenticacion(texto), qPrintable(texto));
+            QVERIFY2(!texto.contains(u"/proc/"_s), qPrintable(texto));
+        }
+        cerrarConexion(nombre);
+        const HuellaClave::Copias copias = huella.contar();
+        QVERIFY2(copias.utf8 == 0 && copias.utf16 == 0,
+                 qPrintable(u"%1 copias en UTF-8 y %2 en UTF-16"_s.arg(copias.utf8).arg(copias.utf16)));
     }
 
     // A road that sets no bound of its own still gives up on a lock held

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -91,6 +93,7 @@ private Q_SLOTS:
     void cambioProvisional();
     void cambioFallidoNoDejaSecretos();
     void avisosUnaVezPorCambio();
+    void claveSeVaConLaSesion();
 
 private:
     ConexionBd empresa() const { return m_base.conexion(); }
@@ -603,6 +606,56 @@ void PruebaSesionEntrada::avisosUnaVezPorCambio()
     Q_EMIT e.sesion->autenticadoChanged();
     QCOMPARE(e.sesion->avisos().size(), lineas);
     QVERIFY(e.sesion->avisos().first().endsWith(kSinLlavero));
+}
+
+
+namespace {
+
+// The server's connections of one account, as the server lists them.
+int conexionesDe(BaseDePrueba &base, const QString &cuenta)
+{
+    QSqlQuery q(base.superusuario());
+    if (!q.exec(u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(cuenta)) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+}  // namespace
+
+// After a logout no whole copy of the password is left in this process's
+// memory, in UTF-8 or in UTF-16, whatever the driver and libpq made of it to
+// connect the login and the sections it opened.
+void PruebaSesionEntrada::claveSeVaConLaSesion()
+{
+    // A password made here, in one buffer only: its account gets the server's
+    // verifier, never the password itself.
+    static constexpr char kLetras[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString clave(28, Qt::Uninitialized);
+    for (QChar &c : clave)
+        c = QChar::fromLatin1(kLetras[QRandomGenerator::system()->bounded(int(sizeof kLetras) - 1)]);
+    const HuellaClave huella(clave);
+    BaseEmpresa empresaPrueba(m_base);
+    const QString cuenta = empresaPrueba.crearCuenta(u"mem"_s, {u"depto_produccion"_s});
+    QVERIFY(!cuenta.isEmpty());
+    QVERIFY(m_base.ponerClave(cuenta, verificadorScram(clave, {}, 4096)));
+    {
+        EntornoSesion e(ProveedorLocalPrueba::Tabla{}, false);
+        e.guardarEmpresa(empresa(), cuenta);
+        QVERIFY(e.sesion->entrar(cuenta, clave));
+        // The login screen's field is emptied as the session starts.
+        std::fill(const_cast<QChar *>(clave.constData()), const_cast<QChar *>(clave.constData()) + clave.size(),
+                  QChar(0));
+        QVERIFY(e.sesion->hayProduccion());
+        for (const QString &seccion : {u"tablero"_s, u"logistica"_s, u"estructura"_s, u"manuales"_s})
+            e.sesion->abrir(seccion);
+        QTRY_VERIFY_WITH_TIMEOUT(conexionesDe(m_base, cuenta) >= 2, 30000);
+        e.sesion->salir();
+        QTRY_COMPARE_WITH_TIMEOUT(conexionesDe(m_base, cuenta), 0, 30000);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const HuellaClave::Copias copias = huella.contar();
+    QVERIFY2(copias.utf8 == 0 && copias.utf16 == 0,
+             qPrintable(u"%1 copias en UTF-8 y %2 en UTF-16"_s.arg(copias.utf8).arg(copias.utf16)));
 }
 
 QTEST_MAIN(PruebaSesionEntrada)

@@ -5,6 +5,7 @@
 #include "guardasSql.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
 
@@ -44,6 +45,44 @@ const QString kTablas = uR"(
     RESET ROLE;
 )"_s;
 
+// A key of each kind over 3000 rows, enough that the server reads one row
+// through the key's index rather than the whole table; the row with key 7
+// is called "n7" in each.
+const QString kLlaves = uR"(
+    CREATE SCHEMA k;
+    CREATE TABLE k.entero (id integer PRIMARY KEY, nombre text);
+    CREATE TABLE k.grande (id bigint PRIMARY KEY, nombre text);
+    CREATE TABLE k.texto (id text PRIMARY KEY, nombre text);
+    CREATE TABLE k.varios (id varchar(20) PRIMARY KEY, nombre text);
+    CREATE TABLE k.uuid (id uuid PRIMARY KEY, nombre text);
+    CREATE TABLE k.decimal (id numeric PRIMARY KEY, nombre text);
+    CREATE TABLE k.compuesta (a int, b int, nombre text, PRIMARY KEY (a, b));
+    CREATE TABLE k.incluye (id int, nombre text, PRIMARY KEY (id) INCLUDE (nombre));
+    INSERT INTO k.entero SELECT i, 'n' || i FROM generate_series(1, 3000) i;
+    INSERT INTO k.grande SELECT i, 'n' || i FROM generate_series(1, 3000) i;
+    INSERT INTO k.texto SELECT 'k' || i, 'n' || i FROM generate_series(1, 3000) i;
+    INSERT INTO k.varios SELECT 'k' || i, 'n' || i FROM generate_series(1, 3000) i;
+    INSERT INTO k.uuid SELECT ('00000000-0000-0000-0000-' || lpad(i::text, 12, '0'))::uuid, 'n' || i
+        FROM generate_series(1, 3000) i;
+    INSERT INTO k.decimal SELECT i / 2.0, 'n' || i FROM generate_series(1, 3000) i;
+    INSERT INTO k.compuesta SELECT i, i % 3, 'n' || i FROM generate_series(1, 3000) i;
+    INSERT INTO k.incluye SELECT i, 'n' || i FROM generate_series(1, 3000) i;
+    ANALYZE k.entero, k.grande, k.texto, k.varios, k.uuid, k.decimal, k.compuesta, k.incluye;
+)"_s;
+
+// The table's sequential and index scans so far, as the server counts them
+// once this connection's own counts are sent.
+QPair<qint64, qint64> barridos(QSqlDatabase db, const QString &tabla)
+{
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT pg_catalog.pg_stat_force_next_flush()"_s) || !q.exec(u"SELECT pg_stat_clear_snapshot()"_s)
+        || !q.exec(u"SELECT seq_scan, coalesce(idx_scan, 0) FROM pg_stat_user_tables WHERE relid = '%1'::regclass"_s
+                       .arg(tabla))
+        || !q.next())
+        return {-1, -1};
+    return {q.value(0).toLongLong(), q.value(1).toLongLong()};
+}
+
 QDateTime utc(int h, int m, int s = 0, int ms = 0)
 {
     return QDateTime(QDate(2026, 3, 2), QTime(h, m, s, ms), Qt::UTC);
@@ -79,6 +118,7 @@ private Q_SLOTS:
         const QString dep = m_base->crearRol(u"dep"_s);
         QVERIFY(!dep.isEmpty());
         QVERIFY(m_base->ejecutar(kTablas.arg(dep)));
+        QVERIFY(m_base->ejecutar(kLlaves));
         m_conexion = m_base->superusuario().connectionName();
     }
 
@@ -210,6 +250,85 @@ private Q_SLOTS:
             QCOMPARE(r->clave.toString(), clave.toString());
             QCOMPARE(r->tabla, tabla);
         }
+    }
+
+    // A key is read by its own type, so that its index serves: the table is
+    // never read whole, and a text that is no value of that type finds no
+    // row and no error.
+    void llaveDeSuTipo_data()
+    {
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QVariant>("clave");
+        QTest::addColumn<QString>("texto");
+        QTest::addRow("integer") << u"k.entero"_s << QVariant(7) << u"n7"_s;
+        QTest::addRow("integer dado como texto") << u"k.entero"_s << QVariant(u"7"_s) << u"n7"_s;
+        QTest::addRow("integer que no está") << u"k.entero"_s << QVariant(9999) << QString();
+        QTest::addRow("integer con letras") << u"k.entero"_s << QVariant(u"siete"_s) << QString();
+        QTest::addRow("integer fuera de rango") << u"k.entero"_s << QVariant(u"99999999999"_s) << QString();
+        QTest::addRow("integer con comilla") << u"k.entero"_s << QVariant(u"7' OR true --"_s) << QString();
+        QTest::addRow("bigint") << u"k.grande"_s << QVariant(qint64(7)) << u"n7"_s;
+        QTest::addRow("bigint con decimales") << u"k.grande"_s << QVariant(u"7.5"_s) << QString();
+        QTest::addRow("text") << u"k.texto"_s << QVariant(u"k7"_s) << u"n7"_s;
+        QTest::addRow("text que no está") << u"k.texto"_s << QVariant(7) << QString();
+        QTest::addRow("varchar") << u"k.varios"_s << QVariant(u"k7"_s) << u"n7"_s;
+        QTest::addRow("varchar más largo que la columna")
+            << u"k.varios"_s << QVariant(QString(40, u'k')) << QString();
+        QTest::addRow("uuid") << u"k.uuid"_s << QVariant(u"00000000-0000-0000-0000-000000000007"_s) << u"n7"_s;
+        QTest::addRow("uuid en mayúsculas sin guiones")
+            << u"k.uuid"_s << QVariant(u"00000000000000000000000000000007"_s) << u"n7"_s;
+        QTest::addRow("uuid que no es uuid") << u"k.uuid"_s << QVariant(7) << QString();
+        QTest::addRow("numeric por su valor") << u"k.decimal"_s << QVariant(u"3.50"_s) << u"n7"_s;
+        QTest::addRow("numeric con letras") << u"k.decimal"_s << QVariant(u"tres"_s) << QString();
+        QTest::addRow("llave compuesta por su primera columna") << u"k.compuesta"_s << QVariant(7) << u"n7"_s;
+        QTest::addRow("llave con columnas incluidas") << u"k.incluye"_s << QVariant(7) << u"n7"_s;
+    }
+
+    void llaveDeSuTipo()
+    {
+        QFETCH(QString, tabla);
+        QFETCH(QVariant, clave);
+        QFETCH(QString, texto);
+        QSqlDatabase db = QSqlDatabase::database(m_conexion, false);
+        const QPair<qint64, qint64> antes = barridos(db, tabla);
+        QVERIFY(antes.first >= 0);
+        QString error = u"sin tocar"_s;
+        const std::optional<Renglon> r = fuente().fila(tabla, u"nombre"_s, clave, &error);
+        QCOMPARE(error, u"sin tocar"_s);
+        QCOMPARE(r.has_value(), !texto.isEmpty());
+        if (r)
+            QCOMPARE(r->texto, texto);
+        const QPair<qint64, qint64> despues = barridos(db, tabla);
+        QCOMPARE(despues.first, antes.first);
+        // A text that is no value of the type looks nothing up at all.
+        if (r)
+            QCOMPARE(despues.second, antes.second + 1);
+    }
+
+    // What the source remembers of a table is checked by each read: a key
+    // moved to a column of another type, a column added, the table made
+    // anew under its name, each read as the catalogue says now.
+    void catalogoQueCambia()
+    {
+        QVERIFY(m_base->ejecutar(u"CREATE TABLE k.cambia (id int PRIMARY KEY, otra text UNIQUE, nombre text); "
+                                 "INSERT INTO k.cambia VALUES (7, 'k7', 'n7'), (8, 'k8', 'n8')"_s));
+        QString error;
+        std::optional<Renglon> r = fuente().fila(u"k.cambia"_s, u"nombre"_s, 7, &error);
+        QVERIFY2(r && r->texto == u"n7"_s, qPrintable(error));
+        QVERIFY(m_base->ejecutar(u"ALTER TABLE k.cambia DROP CONSTRAINT cambia_pkey, ADD PRIMARY KEY (otra)"_s));
+        r = fuente().fila(u"k.cambia"_s, u"nombre"_s, u"k8"_s, &error);
+        QVERIFY2(r && r->texto == u"n8"_s && r->clave.toString() == u"k8"_s, qPrintable(error));
+        QVERIFY(m_base->ejecutar(u"ALTER TABLE k.cambia ADD COLUMN nueva int DEFAULT 5"_s));
+        r = fuente().fila(u"k.cambia"_s, u"nueva"_s, u"k7"_s, &error);
+        QVERIFY2(r && r->texto == u"5"_s, qPrintable(error));
+        QVERIFY(m_base->ejecutar(u"DROP TABLE k.cambia; CREATE TABLE k.cambia (id uuid PRIMARY KEY, nombre text); "
+                                 "INSERT INTO k.cambia VALUES ('00000000-0000-0000-0000-000000000007', 'u7')"_s));
+        error = u"sin tocar"_s;
+        QVERIFY(!fuente().fila(u"k.cambia"_s, u"nombre"_s, 7, &error));
+        QCOMPARE(error, u"sin tocar"_s);
+        r = fuente().fila(u"k.cambia"_s, u"nombre"_s, u"00000000-0000-0000-0000-000000000007"_s, &error);
+        QVERIFY2(r && r->texto == u"u7"_s, qPrintable(error));
+        QCOMPARE(claves(fuente().filas(u"k.cambia"_s, u"nombre"_s, &error)),
+                 QStringList{u"00000000-0000-0000-0000-000000000007=u7"_s});
     }
 
     void suma_data()
