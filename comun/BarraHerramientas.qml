@@ -102,12 +102,9 @@ Rectangle {
             font.pixelSize: Tema.tamTitulo2
             color: flecha.hovered ? Tema.textoFuerte : Tema.texto
         }
-        ToolTip {
-            parent: flecha
-            palette: Tema.paleta
+        AyudaHerramienta {
             delay: Tema.retardoNombreMs / 4
             text: flecha.nombre
-            visible: flecha.hovered
         }
     }
 
@@ -306,21 +303,12 @@ Rectangle {
                 HoverHandler {
                     id: sobreAviso
                 }
-                ToolTip {
-                    id: ayudaAviso
+                AyudaHerramienta {
                     objectName: "ayudaAdvertencias"
-                    parent: aviso
-                    palette: Tema.paleta
+                    encima: sobreAviso.hovered
+                    hace: aviso.forma !== "completo"
                     delay: 0
                     text: aviso.textoCompleto
-                    visible: sobreAviso.hovered && aviso.forma !== "completo"
-                    contentItem: Text {
-                        text: ayudaAviso.text
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: ayudaAviso.font
-                        color: ayudaAviso.palette.toolTipText
-                    }
                 }
             }
         }

@@ -44,14 +44,11 @@ Rectangle {
         }
     }
     HoverHandler {
-        id: encima
+        id: sobreLetrero
     }
-    ToolTip {
+    AyudaHerramienta {
         objectName: "letreroPracticaCortoEntero"
-        palette: Tema.paleta
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamMinimo
+        encima: sobreLetrero.hovered
         text: "DATOS DE PRÁCTICA"
-        visible: encima.hovered
     }
 }

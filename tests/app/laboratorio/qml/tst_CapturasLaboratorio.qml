@@ -161,7 +161,7 @@ Item {
                 tryVerify(() => !menu.visible);
             } else {
                 const caja = findChild(barra, "intervaloSimulacion");
-                alPasar(caja, caja.ToolTip.toolTip);
+                alPasar(caja, findChild(caja, "ayudaIntervaloSimulacion"));
             }
             mouseMove(pantalla, pantalla.width / 2, pantalla.height - 1);
 
