@@ -626,7 +626,8 @@ Item {
         // No tip outlives its tool: the pointer held on a tool of a section's
         // bar until its tip shows, then the section changed under it, as a
         // click elsewhere or a shortcut does: the tool is gone or hidden and
-        // its tip with it.
+        // its tip with it. (The Laboratorio's bar, which needs a local base,
+        // is tried so in its own screens' test.)
         function test_ayudaNoQuedaAlCambiar_data() {
             const otraSeccion = m => { m.seccionLogistica = "dashboards"; };
             const otroIcono = m => { m.iconoActivo = "estructura"; };
@@ -637,11 +638,7 @@ Item {
                 { tag: "asignaciones ← a estructura", icono: "logistica", asignaciones: true,
                   herramienta: "volverCarpetasCorto", ayuda: "Carpetas", cambiar: otroIcono },
                 { tag: "asignaciones ← a carpetas", icono: "logistica", asignaciones: true,
-                  herramienta: "volverCarpetasCorto", ayuda: "Carpetas", cambiar: volverACarpetas },
-                { tag: "laboratorio desde", icono: "laboratorio", herramienta: "desdeSimulacion",
-                  ayuda: "Desde (hora de la planta): 2026-11-16 08:00", cambiar: otroIcono },
-                { tag: "laboratorio hasta", icono: "laboratorio", herramienta: "hastaSimulacion",
-                  ayuda: "Hasta (hora de la planta): 2026-11-16 16:00", cambiar: otroIcono }
+                  herramienta: "volverCarpetasCorto", ayuda: "Carpetas", cambiar: volverACarpetas }
             ];
         }
         function test_ayudaNoQuedaAlCambiar(fila) {
