@@ -14,9 +14,11 @@ ToolTip {
 
     // The tool it speaks for: the item it is declared in.
     property Item herramienta: ayuda.parent as Item
+    // Any kind of tool: a control, or a plain item with a HoverHandler.
+    readonly property var cualquiera: ayuda.herramienta
     // Whether the pointer is over the tool: the tool's own hovered, or a
     // HoverHandler's where the tool has none.
-    property bool encima: ayuda.herramienta !== null && ayuda.herramienta["hovered"] === true
+    property bool encima: ayuda.cualquiera !== null && ayuda.cualquiera.hovered === true
     // Whether the tip has something to say now (a label cut short, say).
     property bool hace: true
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 

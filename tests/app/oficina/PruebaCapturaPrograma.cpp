@@ -1179,6 +1179,19 @@ private Q_SLOTS:
                 }
             }
         })())"_s.arg(buscar);
+        // No card covers another, whatever grew.
+        const QString ningunaEncimada = uR"(js=(function () {
+            %1
+            const fondo = buscar(contentItem, "fondoEstructura")
+            const cajas = Array.from(Sesion.estructura.tablas).map(t => buscar(fondo, "nodo_" + t.clave)).filter(c => c)
+            for (const a of cajas) {
+                for (const b of cajas) {
+                    if (a !== b && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height
+                            && b.y < a.y + a.height)
+                        throw new Error(a.objectName + " queda sobre " + b.objectName)
+                }
+            }
+        })())"_s.arg(buscar);
         // No tip of the base selector is up.
         const QString sinAyuda = uR"(js=(function () {
             function textos(item, lista) {
@@ -1257,11 +1270,30 @@ private Q_SLOTS:
             u"esperar=300"_s,
             encabezados,
             foto(u"turno_con_lote"_s),
+            // Two more: the card grows past the gap to the one under it.
+            u"clicDerecho=encabezado_0"_s,
+            u"esperarObjeto=menuAgregarColumna"_s,
+            u"clic=menuAgregarColumna"_s,
+            u"esperarObjeto=nombreColumnaNueva"_s,
+            u"nombreColumnaNueva.text=lote_dos"_s,
+            u"clic=agregarColumna"_s,
+            u"esperarQue=Sesion.hoja.mensaje === \"Columna lote_dos agregada\" && !Sesion.hoja.cargando"_s,
+            u"esperar=300"_s,
+            u"clicDerecho=encabezado_0"_s,
+            u"esperarObjeto=menuAgregarColumna"_s,
+            u"clic=menuAgregarColumna"_s,
+            u"esperarObjeto=nombreColumnaNueva"_s,
+            u"nombreColumnaNueva.text=lote_tres"_s,
+            u"clic=agregarColumna"_s,
+            u"esperarQue=Sesion.hoja.mensaje === \"Columna lote_tres agregada\" && !Sesion.hoja.cargando"_s,
+            u"esperar=300"_s,
             u"clic=volverNodos"_s,
             u"esperarObjeto=nodo_scada.turno"_s,
             u"esperarQue=!Sesion.estructura.leyendo"_s,
             u"esperar=500"_s,
             columnaEnTarjeta,
+            ningunaEncimada,
+            foto(u"turno_crecida"_s),
             // Two tables made in the full diagram.
             u"js=Sesion.editor.crearTabla(\"piezas_maquina\", \"id\", \"entero\")"_s,
             u"esperarObjeto=nodo_scada.piezas_maquina"_s,
