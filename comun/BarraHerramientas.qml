@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Ulmavera.Comun
@@ -102,12 +101,9 @@ Rectangle {
             font.pixelSize: Tema.tamTitulo2
             color: flecha.hovered ? Tema.textoFuerte : Tema.texto
         }
-        ToolTip {
-            parent: flecha
-            palette: Tema.paleta
+        AyudaHerramienta {
             delay: Tema.retardoNombreMs / 4
             text: flecha.nombre
-            visible: flecha.hovered
         }
     }
 
@@ -306,21 +302,12 @@ Rectangle {
                 HoverHandler {
                     id: sobreAviso
                 }
-                ToolTip {
-                    id: ayudaAviso
+                AyudaHerramienta {
                     objectName: "ayudaAdvertencias"
-                    parent: aviso
-                    palette: Tema.paleta
+                    encima: sobreAviso.hovered
+                    hace: aviso.forma !== "completo"
                     delay: 0
                     text: aviso.textoCompleto
-                    visible: sobreAviso.hovered && aviso.forma !== "completo"
-                    contentItem: Text {
-                        text: ayudaAviso.text
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: ayudaAviso.font
-                        color: ayudaAviso.palette.toolTipText
-                    }
                 }
             }
         }

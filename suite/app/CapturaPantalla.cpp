@@ -36,11 +36,41 @@ constexpr qint64 kEsperaMaxima = 3600000;
 constexpr qint64 kEsperaCondicion = 120000;
 constexpr qint64 kEsperaCuadro = 5000;
 
+// Set once the program is to end (a signal from outside, the window closed,
+// the grab's own exit): no step runs after it and every wait returns at once.
+// The program's end stops every event loop and lets no new one turn, so a
+// wait that went on looping would only spin, never see its condition, and
+// leave behind a timer for each turn it could not serve.
+bool s_terminar = false;
+
+// Waits in an event loop of its own until `listo` quits it or `ms` pass.
+// A loop that ends neither way was ended by the program's end.
+template <typename Preparar>
+void esperarEnBucle(qint64 ms, Preparar preparar)
+{
+    if (s_terminar)
+        return;
+    QEventLoop bucle;
+    bool propio = false;
+    const auto listo = [&] {
+        propio = true;
+        bucle.quit();
+    };
+    // A timer of this scope, not a single shot: it goes with the wait even
+    // when the loop never turned.
+    QTimer reloj;
+    reloj.setSingleShot(true);
+    QObject::connect(&reloj, &QTimer::timeout, &bucle, listo);
+    preparar(bucle, listo);
+    reloj.start(std::chrono::milliseconds(ms));
+    bucle.exec();
+    if (!propio)
+        s_terminar = true;
+}
+
 void pausar(qint64 ms)
 {
-    QEventLoop bucle;
-    QTimer::singleShot(std::chrono::milliseconds(ms), &bucle, &QEventLoop::quit);
-    bucle.exec();
+    esperarEnBucle(ms, [](QEventLoop &, const auto &) {});
 }
 
 // After the pause, lets the window draw what the last step changed, so that
@@ -48,13 +78,12 @@ void pausar(qint64 ms)
 // the pause alone may end before the frame.
 void esperarCuadro(QQuickWindow *ventana)
 {
-    QEventLoop bucle;
-    QObject::connect(ventana, &QQuickWindow::frameSwapped, &bucle, &QEventLoop::quit);
-    QObject::connect(ventana, &QObject::destroyed, &bucle, &QEventLoop::quit);
     // A frame that never comes (a window not shown) holds the step no longer.
-    QTimer::singleShot(std::chrono::milliseconds(kEsperaCuadro), &bucle, &QEventLoop::quit);
-    ventana->update();
-    bucle.exec();
+    esperarEnBucle(kEsperaCuadro, [ventana](QEventLoop &bucle, const auto &listo) {
+        QObject::connect(ventana, &QQuickWindow::frameSwapped, &bucle, listo);
+        QObject::connect(ventana, &QObject::destroyed, &bucle, listo);
+        ventana->update();
+    });
 }
 
 // An item a Loader is still making asynchronously is found before its screen
@@ -75,7 +104,7 @@ bool esperarHasta(Condicion cumplida)
     QElapsedTimer reloj;
     reloj.start();
     while (!cumplida()) {
-        if (reloj.elapsed() >= kEsperaCondicion)
+        if (s_terminar || reloj.elapsed() >= kEsperaCondicion)
             return false;
         pausar(50);
     }
@@ -215,7 +244,7 @@ void esperarCondicion(QQmlApplicationEngine *motor, QQuickWindow *ventana, const
     });
     if (fallo)
         qWarning().noquote() << u"captura:"_s << expresion.error().description();
-    else if (!cumplida)
+    else if (!cumplida && !s_terminar)
         qWarning().noquote() << u"captura: no se cumplió \"%1\" en %2 ms"_s.arg(codigo.trimmed()).arg(kEsperaCondicion);
 }
 
@@ -238,7 +267,7 @@ void jugarPaso(QQmlApplicationEngine *motor, QQuickWindow *ventana, const PasoCa
             QQuickItem *item = buscarObjeto(ventana->contentItem(), valor);
             return item && item->isVisible() && !aMedioCargar(item);
         });
-        if (!aparecio)
+        if (!aparecio && !s_terminar)
             qWarning().noquote() << u"captura: no apareció \"%1\" en %2 ms"_s.arg(valor).arg(kEsperaCondicion);
     } else if (clave == u"esperarQue") {
         esperarCondicion(motor, ventana, paso.crudo);
@@ -284,6 +313,8 @@ void guardarFoto(QQuickWindow *ventana, const QString &ruta)
 }
 
 }  // namespace
+
+void detenerPasosCaptura() { s_terminar = true; }
 
 QString rutaFoto(const QString &rutaPng, const QString &nombre)
 {
@@ -415,7 +446,9 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
     }
 
     auto capturar = [motor, rutaPng, estado] {
-        if (estado->capturada)
+        // A program asked to end from outside ends as it was asked, with
+        // its own code and no picture.
+        if (estado->capturada || s_terminar)
             return;
         estado->capturada = true;
         QQuickWindow *ventana = ventanaRaiz(motor);
@@ -439,14 +472,23 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
         }
     });
     QTimer::singleShot(800, motor, [motor, rutaPng, lista, estado, capturar] {
+        // Where a visit that did not end stood, in the start-up category's
+        // log: each step's place and key, never its value (a login step
+        // carries a password).
+        QElapsedTimer desdeInicio;
+        desdeInicio.start();
+        qsizetype numero = 0;
         for (const PasoCaptura &paso : lista) {
+            ++numero;
             pausar(200);
             QQuickWindow *ventana = ventanaRaiz(motor);
-            if (!ventana || estado->capturada)
+            if (!ventana || estado->capturada || s_terminar)
                 break;
             esperarCuadro(ventana);
-            if (estado->capturada)
+            if (estado->capturada || s_terminar)
                 break;
+            qCDebug(lcArranque).noquote() << u"paso %1 de %2 (%3) a los %4 ms"_s.arg(numero).arg(lista.size()).arg(
+                paso.clave, QString::number(desdeInicio.elapsed()));
             // Whoever waited for its own result takes the picture then,
             // without waiting for the planned moment.
             if (paso.clave == u"capturar") {

@@ -58,3 +58,5 @@ QQuickItem *buscarObjeto(QQuickItem *desde, const QString &nombre);
 QVariant valorDePaso(const QString &valor);
 
 void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, const QString &pasos);
+// The program is to end: the steps stop where they are, whatever they wait for.
+void detenerPasosCaptura();

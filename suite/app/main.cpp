@@ -77,6 +77,9 @@ int main(int argc, char *argv[])
         // window's closing does: the saves, then the session and the
         // Laboratorio's server.
         SalidaPorSenal senales;
+        // The screenshot steps stop first: they would go on clicking on a
+        // window that is ending.
+        QObject::connect(&senales, &SalidaPorSenal::recibida, &senales, [] { detenerPasosCaptura(); });
         QObject::connect(&senales, &SalidaPorSenal::recibida, sesion, &Sesion::terminarPorSenal);
 
         const int puerto = puertoLab();

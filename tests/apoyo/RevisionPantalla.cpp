@@ -318,6 +318,17 @@ void recorrer(QQuickItem *item, qreal opacidad, bool atenuado, bool enPrincipal,
     const Clase clase = claseDe(item);
     if (clase != Clase::Ninguna && !item->property("text").toString().trimmed().isEmpty())
         verTexto(item, clase, opacidad, atenuado, enPrincipal, recortes, r);
+    // A piece marked `property bool verseEntera: true` (a board card, read
+    // from across the floor) shows whole or not at all: a view that scrolls
+    // may hide it, never cut it at its edge.
+    if (item->property("verseEntera").toBool()) {
+        const QRectF entera = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF vista = parteVisible(entera & r.ventana, recortes);
+        if (vista.width() >= 3 && vista.height() >= 3
+            && (vista.width() < entera.width() - 1 || vista.height() < entera.height() - 1))
+            r.problemas.append(u"%1 se ve a medias (%2 de %3): se ve entera o no se ve"_s.arg(
+                describir(item), describirRect(vista), describirRect(entera)));
+    }
     if (principal || esControl(item)) {
         const QRectF entero = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         r.controles.append({item, entero, parteVisible(entero & r.ventana, recortes), r.orden, principal});

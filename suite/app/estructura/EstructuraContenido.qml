@@ -185,8 +185,16 @@ Item {
             if (p !== undefined)
                 nuevas[t.clave] = { x: p.x, y: p.y };
         }
+        // A card that grew (a column added from a sheet, the editor or a
+        // terminal) must not cover the one under it: those under it move
+        // down, and stay there.
+        const movidas = raiz.modelo.sinEncimar(nuevas, raiz.anchoNodo, raiz.altoEncabezado, raiz.altoFila);
+        for (const clave in movidas)
+            nuevas[clave] = movidas[clave];
         raiz.estado.posiciones = nuevas;
         raiz.estado.version += 1;
+        if (!completo && Object.keys(movidas).length > 0)
+            raiz.modelo.guardarPosiciones(movidas);
         if (completo) {
             raiz.modelo.guardarPosiciones(nuevas);
             raiz.estado.reacomodado += 1;

@@ -450,6 +450,23 @@ QVariantMap ModeloEstructura::acomodo(double ancho, double altoEncabezado, doubl
     return puntosDiagrama(acomodoDiagrama(nodosAcomodo(ancho, altoEncabezado, altoFila), aristasAcomodo()));
 }
 
+QVariantMap ModeloEstructura::sinEncimar(const QVariantMap &posiciones, double ancho, double altoEncabezado,
+                                        double altoFila) const
+{
+    // The margin is the same on both sides: the places go as they stand.
+    QHash<QString, QPointF> puestas;
+    puestas.reserve(posiciones.size());
+    for (auto it = posiciones.cbegin(); it != posiciones.cend(); ++it) {
+        const QVariantMap p = it->toMap();
+        puestas.insert(it.key(), QPointF(p.value(u"x"_s).toDouble(), p.value(u"y"_s).toDouble()));
+    }
+    QVariantMap resultado;
+    const QHash<QString, QPointF> movidas = apartarEncimadas(nodosAcomodo(ancho, altoEncabezado, altoFila), puestas);
+    for (auto it = movidas.cbegin(); it != movidas.cend(); ++it)
+        resultado.insert(it.key(), QVariantMap{{u"x"_s, it->x()}, {u"y"_s, it->y()}});
+    return resultado;
+}
+
 void ModeloEstructura::pedirAcomodo(int pedido, double ancho, double altoEncabezado, double altoFila,
                                     double anchoVista, double altoVista, const QVariantMap &puestas)
 {

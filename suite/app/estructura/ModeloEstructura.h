@@ -70,6 +70,10 @@ public:
     // Many boxes at once ("Acomodar"): the file is written once.
     Q_INVOKABLE void guardarPosiciones(const QVariantMap &posiciones);
     Q_INVOKABLE QVariantMap acomodo(double ancho, double altoEncabezado, double altoFila) const;
+    // Where the cards of `posiciones` (key → {x, y}) must move so that none
+    // covers another however it grew: only the cards that move.
+    Q_INVOKABLE QVariantMap sinEncimar(const QVariantMap &posiciones, double ancho, double altoEncabezado,
+                                       double altoFila) const;
     // The same layout off the window's thread (a plant's takes a while),
     // folded to a view of anchoVista × altoVista; it comes back with
     // `pedido` in acomodoListo, as a list of {clave, x, y}: the script

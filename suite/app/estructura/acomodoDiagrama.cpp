@@ -178,3 +178,46 @@ QHash<QString, QPointF> acomodoEntrePuestas(const QList<NodoAcomodo> &nodos, con
         resultado.insert(it.key(), *it + mejor);
     return resultado;
 }
+
+QHash<QString, QPointF> apartarEncimadas(const QList<NodoAcomodo> &nodos, const QHash<QString, QPointF> &puestas)
+{
+    struct Tarjeta
+    {
+        QString clave;
+        QRectF caja;
+    };
+    QList<Tarjeta> tarjetas;
+    tarjetas.reserve(nodos.size());
+    for (const NodoAcomodo &n : nodos) {
+        const auto p = puestas.constFind(n.clave);
+        if (p != puestas.cend())
+            tarjetas.append({n.clave, QRectF(*p, QSizeF(n.ancho, n.alto))});
+    }
+    // From the top down, each card clear of those already settled above it:
+    // a card that grew pushes the ones under it down, and they push theirs.
+    std::stable_sort(tarjetas.begin(), tarjetas.end(), [](const Tarjeta &a, const Tarjeta &b) {
+        return a.caja.top() < b.caja.top() || (a.caja.top() == b.caja.top() && a.caja.left() < b.caja.left());
+    });
+    QList<QRectF> asentadas;
+    asentadas.reserve(tarjetas.size());
+    QHash<QString, QPointF> movidas;
+    for (const Tarjeta &t : std::as_const(tarjetas)) {
+        QRectF caja = t.caja;
+        for (bool otra = true; otra;) {
+            otra = false;
+            for (const QRectF &r : std::as_const(asentadas)) {
+                const bool enSuColumna = caja.left() < r.right() && r.left() < caja.right();
+                const bool pegadaDebajo = r.top() <= caja.top() && caja.top() < r.bottom() + kEntreTablasDiagrama;
+                const bool encimada = caja.top() < r.bottom() && r.top() < caja.bottom();
+                if (enSuColumna && (pegadaDebajo || encimada)) {
+                    caja.moveTop(r.bottom() + kEntreTablasDiagrama);
+                    otra = true;
+                }
+            }
+        }
+        if (caja.topLeft() != t.caja.topLeft())
+            movidas.insert(t.clave, caja.topLeft());
+        asentadas.append(caja);
+    }
+    return movidas;
+}

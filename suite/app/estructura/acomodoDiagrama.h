@@ -23,3 +23,10 @@ QHash<QString, QPointF> acomodoDiagrama(const QList<NodoAcomodo> &nodos, const Q
 QHash<QString, QPointF> acomodoEntrePuestas(const QList<NodoAcomodo> &nodos, const QList<AristaAcomodo> &aristas,
                                             const QHash<QString, QPointF> &puestas, double anchoVista = 0,
                                             double altoVista = 0);
+
+// Where the placed tables of `puestas` must move so that none covers another
+// nor stands closer than the layout's gap under one in its column, however
+// their cards grew since they were placed (a column added from a sheet, the
+// structure editor or a terminal): each goes straight down, below the one
+// over it, and pushes those under it. Only the tables that move come back.
+QHash<QString, QPointF> apartarEncimadas(const QList<NodoAcomodo> &nodos, const QHash<QString, QPointF> &puestas);

@@ -147,9 +147,12 @@ Item {
             currentIndex: raiz.hayModelo && raiz.modelo.intervalo === "horas" ? 1 : 0
             implicitContentWidthPolicy: ComboBox.WidestText
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.text: raiz.ayudaIntervalo
             onActivated: (i) => raiz.modelo.intervalo = i === 1 ? "horas" : "exacta"
+
+            AyudaHerramienta {
+                objectName: "ayudaIntervaloSimulacion"
+                text: raiz.ayudaIntervalo
+            }
         }
         CampoUlmavera {
             id: desde
@@ -163,9 +166,12 @@ Item {
             text: raiz.hayModelo ? raiz.modelo.desdeTexto : ""
             enabled: raiz.libre
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.text: "Desde (hora de la planta): 2026-11-16 08:00"
             onEditingFinished: raiz.modelo.setDesdeTexto(text)
+
+            AyudaHerramienta {
+                objectName: "ayudaDesdeSimulacion"
+                text: "Desde (hora de la planta): 2026-11-16 08:00"
+            }
         }
         CampoUlmavera {
             id: hasta
@@ -179,9 +185,12 @@ Item {
             text: raiz.hayModelo ? raiz.modelo.hastaTexto : ""
             enabled: raiz.libre
             hoverEnabled: true
-            ToolTip.visible: hovered
-            ToolTip.text: "Hasta (hora de la planta): 2026-11-16 16:00"
             onEditingFinished: raiz.modelo.setHastaTexto(text)
+
+            AyudaHerramienta {
+                objectName: "ayudaHastaSimulacion"
+                text: "Hasta (hora de la planta): 2026-11-16 16:00"
+            }
         }
         MensajeSimulacion {
             id: mensaje

@@ -35,20 +35,10 @@ Button {
 
     // Its own tool tip, not the shared one: the error names operators and
     // stations from the base, shown as plain text.
-    ToolTip {
-        id: ayuda
+    AyudaHerramienta {
         objectName: "ayudaAplicar"
-        parent: boton
-        palette: Tema.paleta
+        hace: boton.enError
         text: boton.enError ? boton.lienzo.errorTv : ""
-        visible: boton.enError && boton.hovered
-        contentItem: Text {
-            text: ayuda.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font: ayuda.font
-            color: Tema.textoFuerte
-        }
     }
 
     onClicked: boton.activar()

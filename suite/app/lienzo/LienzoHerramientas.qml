@@ -162,20 +162,12 @@ Item {
             HoverHandler {
                 id: sobreEstado
             }
-            ToolTip {
-                id: estadoEntero
+            AyudaHerramienta {
                 objectName: "estadoLienzoEntero"
-                palette: Tema.paleta
+                encima: sobreEstado.hovered
+                hace: estado.truncated
                 text: estado.text
-                visible: sobreEstado.hovered && estado.truncated
-                contentItem: Text {
-                    text: estado.text
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font.family: Tema.letra
-                    font.pixelSize: Tema.tamAtajo
-                    color: estadoEntero.palette.toolTipText
-                }
+                font.pixelSize: Tema.tamAtajo
             }
         }
         BotonAplicar {

@@ -67,9 +67,12 @@ Item {
             visible: raiz.vista !== "carpetas" && raiz.compacto
             text: "←"
             Accessible.name: "Carpetas"
-            ToolTip.visible: hovered
-            ToolTip.text: "Carpetas"
             onClicked: raiz.aCarpetas()
+
+            AyudaHerramienta {
+                objectName: "ayudaVolverCarpetasCorto"
+                text: "Carpetas"
+            }
         }
         Text {
             objectName: "ayudaCarpetasProgramacion"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -26,9 +25,13 @@ Item {
     Accessible.name: raiz.nombre
     Accessible.onPressAction: raiz.activado()
 
-    ToolTip.text: raiz.nombre
-    ToolTip.delay: raiz.retardo
-    ToolTip.visible: raiz.encima && !raiz.abierto
+    AyudaHerramienta {
+        objectName: "ayudaSimbolo"
+        encima: raiz.encima
+        hace: !raiz.abierto
+        delay: raiz.retardo
+        text: raiz.nombre
+    }
 
     Keys.onPressed: (evento) => {
         if (evento.key === Qt.Key_Return || evento.key === Qt.Key_Enter || evento.key === Qt.Key_Space) {

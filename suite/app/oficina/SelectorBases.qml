@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -73,23 +72,12 @@ Row {
             HoverHandler {
                 id: encima
             }
-            ToolTip {
+            // The reason comes from the base: shown as it stands, never as markup.
+            AyudaHerramienta {
                 id: motivoBase
                 objectName: "motivoBase" + selector.prefijo + "_" + opcion.idBase
-                palette: Tema.paleta
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamMinimo
+                encima: opcion.encima.hovered
                 text: opcion.motivo
-                visible: encima.hovered && opcion.motivo !== ""
-
-                // The reason comes from the base: shown as it stands, never as markup.
-                contentItem: Text {
-                    text: motivoBase.text
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: motivoBase.font
-                    color: motivoBase.palette.toolTipText
-                }
             }
         }
     }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import UlmaveraSuite
 import Ulmavera.Comun
 
@@ -44,14 +43,11 @@ Rectangle {
         }
     }
     HoverHandler {
-        id: encima
+        id: sobreLetrero
     }
-    ToolTip {
+    AyudaHerramienta {
         objectName: "letreroPracticaCortoEntero"
-        palette: Tema.paleta
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamMinimo
+        encima: sobreLetrero.hovered
         text: "DATOS DE PRÁCTICA"
-        visible: encima.hovered
     }
 }

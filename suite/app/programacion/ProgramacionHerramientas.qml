@@ -239,9 +239,12 @@ Item {
             visible: raiz.abierto && raiz.compacto
             text: "←"
             Accessible.name: "Lista de dashboards"
-            ToolTip.visible: hovered
-            ToolTip.text: "Lista de dashboards"
             onClicked: raiz.volver()
+
+            AyudaHerramienta {
+                objectName: "ayudaVolverDashboardsCorto"
+                text: "Lista de dashboards"
+            }
         }
 
         Column {
@@ -316,8 +319,12 @@ Item {
             HoverHandler {
                 id: sobreMensaje
             }
-            ToolTip.visible: sobreMensaje.hovered && mensaje.truncated
-            ToolTip.text: mensaje.text
+            AyudaHerramienta {
+                objectName: "ayudaMensajeDashboard"
+                encima: sobreMensaje.hovered
+                hace: mensaje.truncated
+                text: mensaje.text
+            }
         }
 
         LetreroPractica {
@@ -384,8 +391,11 @@ Item {
                     HoverHandler {
                         id: sobreHora
                     }
-                    ToolTip.visible: sobreHora.hovered
-                    ToolTip.text: horaLarga.text
+                    AyudaHerramienta {
+                        objectName: "ayudaHoraDashboardCorta"
+                        encima: sobreHora.hovered
+                        text: horaLarga.text
+                    }
                 }
                 Text {
                     id: mensajeCorto
@@ -402,8 +412,11 @@ Item {
                     HoverHandler {
                         id: sobreMensajeCorto
                     }
-                    ToolTip.visible: sobreMensajeCorto.hovered
-                    ToolTip.text: mensaje.text
+                    AyudaHerramienta {
+                        objectName: "ayudaMensajeDashboardCorto"
+                        encima: sobreMensajeCorto.hovered
+                        text: mensaje.text
+                    }
                 }
             }
         }

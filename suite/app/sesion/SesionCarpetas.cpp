@@ -261,6 +261,7 @@ void Sesion::abrirCarpetaTurno(const QVariantMap &registro)
     m_tablero = new TableroModel(ajustes.umbralParoS, this);
     m_tablero->reloj = m_reloj->funcion();
     m_tablero->setCarpeta(registro.value(u"nombre"_s).toString());
+    m_tablero->setIntervaloLectura(ajustes.lecturaMs);
 
     registrarTiposTablero();
     m_hiloTablero = new QThread(this);

@@ -2,6 +2,7 @@
 
 #include "ConexionPg.h"
 #include "FotoProvider.h"
+#include "MensajeServidor.h"
 #include "conflictos.h"
 
 #include <QJsonDocument>
@@ -230,10 +231,14 @@ QList<FilaTablero> LectorTablero::consultar(bool *ok, QString *error, bool *rech
         return QList<FilaTablero>();
     };
     // A query error is a rejected account only by its SQLSTATE: its text may
-    // quote anything, a station or an order included.
+    // quote anything, a station or an order included. What the board shows
+    // is said as every section says it: a table held elsewhere, a statement
+    // that gave up, a connection gone.
     const auto fallarConsulta = [&](const QSqlQuery &consulta) {
         const QSqlError e = consulta.lastError();
-        const QString texto = m_cancelado ? u"Lectura cancelada"_s : e.text();
+        const QString texto = m_cancelado
+                                  ? u"Lectura cancelada"_s
+                                  : mensajeDelServidor(e, QSqlDatabase::database(m_nombreConexion, false));
         *cerrarDespues = true;
         return fallar(texto, !m_cancelado && esFalloDeAutenticacion(e));
     };
@@ -245,7 +250,7 @@ QList<FilaTablero> LectorTablero::consultar(bool *ok, QString *error, bool *rech
 
     QString errorApertura;
     if (!abrir(&errorApertura))
-        return fallar(errorApertura, esFalloDeAutenticacion(errorApertura));
+        return fallar(textoAperturaFallida(errorApertura), esFalloDeAutenticacion(errorApertura));
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
 
     // A probe that cannot run is a lost base, not a plant without tables.
@@ -274,7 +279,7 @@ QList<FilaTablero> LectorTablero::consultar(bool *ok, QString *error, bool *rech
         return fallarConsulta(turno);
     if (!turno.next()) {
         *cerrarDespues = true;
-        return fallar(turno.lastError().text(), false);
+        return fallar(mensajeDelServidor(turno.lastError(), db), false);
     }
     m_turno = turno.value(1).toString();
     m_enCurso = m_turnoCarpeta.isEmpty() || turno.value(0).toString() == m_turno;

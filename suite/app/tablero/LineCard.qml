@@ -28,6 +28,10 @@ Rectangle {
     property string estado: "sindatos"
     property int segundosDetenida: 0
     property string ultimaLectura: "—"
+    // While the board's last read failed or is late: when the values shown
+    // were read ("hh:mm:ss"). The card then says they are old and draws no
+    // state from them.
+    property string lecturaDe: ""
 
     readonly property real partReject: raiz.partGoal > 0 ? Math.min(raiz.partNumberReject / raiz.partGoal, 1) : 0
     // Above this share of the goal the rejects turn amber.
@@ -35,6 +39,9 @@ Rectangle {
     readonly property int anchoTrabajador: 90
     // The smallest photo still worth showing from across the floor.
     readonly property int fotoMinima: 40
+
+    // Read from across the floor: shown whole or not at all.
+    readonly property bool verseEntera: true
 
     signal cambiarOperador
 
@@ -47,7 +54,7 @@ Rectangle {
 
     color: Tema.tarjeta
     clip: true
-    opacity: raiz.estado === "sindatos" ? 0.6 : 1
+    opacity: raiz.estado === "sindatos" || raiz.lecturaDe !== "" ? 0.6 : 1
 
     Rectangle {
         id: cabecera
@@ -97,14 +104,16 @@ Rectangle {
         anchors.margins: Tema.espacio2
         height: 28
         radius: Tema.radioGrande
-        color: raiz.estado === "produccion" ? Tema.verde : raiz.estado === "detenida" ? Tema.rojo : Tema.gris
+        color: raiz.lecturaDe !== "" ? Tema.gris
+             : raiz.estado === "produccion" ? Tema.verde : raiz.estado === "detenida" ? Tema.rojo : Tema.gris
 
         Text {
             objectName: "textoEstado"
             anchors.left: parent.left
             anchors.leftMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            text: raiz.estado === "produccion" ? "En producción"
+            text: raiz.lecturaDe !== "" ? "Sin lectura nueva · datos de las " + raiz.lecturaDe
+                : raiz.estado === "produccion" ? "En producción"
                 : raiz.estado === "detenida" ? "Detenida hace " + raiz.formatoMinSeg(raiz.segundosDetenida)
                 : "Sin datos · última lectura " + raiz.ultimaLectura
             textFormat: Text.PlainText

@@ -4,8 +4,10 @@ import UlmaveraSuite
 import Ulmavera.Comun
 
 // What the people at the line should do now, as the board model words it.
-// All-clear is said only when the base answers and has data: otherwise every
-// card is without data and it would not be true.
+// All-clear is said only when the base answers with fresh data: otherwise
+// it would not be true. A read that failed says why, in the words every
+// section uses, and what the cards show is said to be old; nothing to do is
+// drawn from it.
 Rectangle {
     id: raiz
     objectName: "queHacerPanel"
@@ -13,6 +15,11 @@ Rectangle {
     property var acciones: []
     property bool baseConectada: true
     property bool sinDatos: false
+    // Why the last read failed (from the base's classification); empty
+    // while reads work.
+    property string avisoBase: ""
+    // When the rows the cards show were read, while they are old.
+    property string horaDatos: ""
 
     implicitHeight: columna.implicitHeight + 24
     color: Tema.tarjeta
@@ -40,8 +47,30 @@ Rectangle {
         Text {
             objectName: "queHacerSinConexion"
             width: parent.width
-            visible: !raiz.baseConectada
+            visible: !raiz.baseConectada && raiz.avisoBase === ""
             text: "Sin datos: no hay conexión a la base"
+            wrapMode: Text.WordWrap
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTitulo3
+        }
+        Text {
+            objectName: "queHacerAvisoBase"
+            width: parent.width
+            visible: !raiz.baseConectada && raiz.avisoBase !== ""
+            text: raiz.avisoBase
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTitulo3
+        }
+        Text {
+            objectName: "queHacerDatosViejos"
+            width: parent.width
+            visible: raiz.horaDatos !== ""
+            text: "Las tarjetas muestran lo leído a las " + raiz.horaDatos + "."
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             color: Tema.ambar
             font.family: Tema.letra
@@ -59,7 +88,7 @@ Rectangle {
         Text {
             objectName: "queHacerEnOrden"
             width: parent.width
-            visible: raiz.baseConectada && !raiz.sinDatos && raiz.acciones.length === 0
+            visible: raiz.baseConectada && !raiz.sinDatos && raiz.horaDatos === "" && raiz.acciones.length === 0
             text: "Todo en orden"
             color: Tema.verde
             font.family: Tema.letra

@@ -19,6 +19,9 @@ Rectangle {
     property string shift: ""
     property bool conCapitan: false
 
+    // Read from across the floor: shown whole or not at all.
+    readonly property bool verseEntera: true
+
     signal pedirAsignar(double solicitudId)
 
     function pedir(): void {

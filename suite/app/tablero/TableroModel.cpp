@@ -11,6 +11,9 @@ namespace {
 
 // A reading older than this leaves the station without data.
 constexpr int kMaxSegundosSinLectura = 30;
+// What a read may take beyond the reader's interval before its rows count as
+// old: the lock's and the statement's bound of a busy plant table.
+constexpr qint64 kHolguraLecturaMs = 5000;
 
 QString textoEstado(int estado)
 {
@@ -162,17 +165,35 @@ void TableroModel::actualizarFilas(const QList<FilaTablero> &filas)
         m_estados = QList<EstadoFila>(m_filas.size(), EstadoFila{});
         endResetModel();
     }
+    m_leidoEn = ahora();
+    reevaluar(m_leidoEn);
+}
+
+// The reader says why a read failed; the rows it read before stay, old.
+void TableroModel::setBaseConectada(bool ok, const QString &error)
+{
+    const QString aviso = ok ? QString() : error;
+    const bool cambio = ok != m_baseConectada;
+    m_baseConectada = ok;
+    if (aviso != m_avisoBase) {
+        m_avisoBase = aviso;
+        Q_EMIT avisoBaseChanged();
+    }
+    if (!cambio)
+        return;
+    Q_EMIT baseConectadaChanged();
+    // No action may stay up from rows a failed read left behind.
     reevaluar(ahora());
 }
 
-void TableroModel::setBaseConectada(bool ok, const QString &error)
+void TableroModel::setIntervaloLectura(int ms) { m_intervaloLecturaMs = std::max(ms, 0); }
+
+QString TableroModel::horaDatos() const
 {
-    Q_UNUSED(error)
-    if (ok == m_baseConectada)
-        return;
-    m_baseConectada = ok;
-    Q_EMIT baseConectadaChanged();
+    return m_datosViejos && m_leidoEn.isValid() ? m_leidoEn.toLocalTime().toString(u"hh:mm:ss"_s) : QString();
 }
+
+qint64 TableroModel::frescuraMs() const { return qint64(m_intervaloLecturaMs) + kHolguraLecturaMs; }
 
 void TableroModel::setTurnoEnCurso(bool enCurso)
 {
@@ -193,22 +214,42 @@ void TableroModel::setSinDatos(bool sin)
 void TableroModel::reevaluar(const QDateTime &ahora)
 {
     m_estados.resize(m_filas.size());
+    const QDateTime tope = m_leidoEn.isValid() ? m_leidoEn.addMSecs(frescuraMs()) : ahora;
+    const bool viejos = m_leidoEn.isValid() && (!m_baseConectada || ahora > tope);
     QList<std::pair<qint64, QString>> detenidas;
-    for (qsizetype i = 0; i < m_filas.size(); ++i) {
+    // After a failed read the rows keep the states they had: nothing is
+    // judged from what was not read.
+    if (m_baseConectada) {
+        // The clock counts on a stop seen at the read, up to where the next
+        // read is due; the verdict itself is that of the read's moment.
+        const QDateTime momento = std::min(ahora, tope);
+        const QDateTime veredicto = m_leidoEn.isValid() ? std::min(m_leidoEn, momento) : momento;
+        for (qsizetype i = 0; i < m_filas.size(); ++i) {
+            const FilaTablero &fila = m_filas.at(i);
+            EntradaEstado entrada;
+            entrada.inicio = fila.inicio;
+            entrada.ultimoAvance = fila.ultimoAvance;
+            entrada.ultimaLectura = fila.ultimaLectura;
+            entrada.tipo = fila.tipo;
+            entrada.baseConectada = true;
+            EstadoFila estado = m_reglas.evaluar(entrada, veredicto);
+            if (estado.estado == 1)
+                estado.segundos += std::max<qint64>(0, veredicto.secsTo(momento));
+            m_estados[i] = estado;
+        }
+    }
+    for (qsizetype i = 0; i < m_filas.size() && !viejos; ++i) {
         const FilaTablero &fila = m_filas.at(i);
-        EntradaEstado entrada;
-        entrada.inicio = fila.inicio;
-        entrada.ultimoAvance = fila.ultimoAvance;
-        entrada.ultimaLectura = fila.ultimaLectura;
-        entrada.tipo = fila.tipo;
-        entrada.baseConectada = m_baseConectada;
-        m_estados[i] = m_reglas.evaluar(entrada, ahora);
         if (m_estados.at(i).estado == 1)
             detenidas.append({m_estados.at(i).segundos,
                               ReglasEstado::textoAccion(fila.linea, fila.proceso, m_estados.at(i).segundos, fila.orden)});
     }
     if (!m_filas.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_filas.size()) - 1), {});
+    if (viejos != m_datosViejos) {
+        m_datosViejos = viejos;
+        Q_EMIT datosViejosChanged();
+    }
 
     // The longest stop first: it is the one to look at.
     std::stable_sort(detenidas.begin(), detenidas.end(),

@@ -14,7 +14,11 @@
 class QTimer;
 
 // The rows of an open board folder, as the reader delivers them, re-evaluated
-// every second against the plant clock.
+// every second against the plant clock. A stop is judged at the moment its
+// rows were read: the clock between two reads only counts on a stop already
+// seen, and only as long as the next read may take. A read that failed, or
+// one late past that, leaves the last rows read as they stood, marked old,
+// with no stop, alarm or action drawn from them.
 class TableroModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -27,6 +31,14 @@ class TableroModel : public QAbstractListModel
     Q_PROPERTY(int umbralParoS READ umbralParoS WRITE setUmbralParoS NOTIFY umbralParoSChanged)
     Q_PROPERTY(QString carpeta READ carpeta WRITE setCarpeta NOTIFY carpetaChanged)
     Q_PROPERTY(bool turnoEnCurso READ turnoEnCurso NOTIFY turnoEnCursoChanged)
+    // Why the last read failed, in the words every section uses (a table
+    // held elsewhere, a server that does not answer, a connection lost);
+    // empty while reads work.
+    Q_PROPERTY(QString avisoBase READ avisoBase NOTIFY avisoBaseChanged)
+    // The rows shown are those of an earlier read: the last one failed or is
+    // late. horaDatos is when they were read ("hh:mm:ss"), empty otherwise.
+    Q_PROPERTY(bool datosViejos READ datosViejos NOTIFY datosViejosChanged)
+    Q_PROPERTY(QString horaDatos READ horaDatos NOTIFY datosViejosChanged)
 
 public:
     explicit TableroModel(int umbralParoS = 30, QObject *parent = nullptr);
@@ -44,6 +56,12 @@ public:
     QString carpeta() const { return m_carpeta; }
     void setCarpeta(const QString &carpeta);
     bool turnoEnCurso() const { return m_turnoEnCurso; }
+    QString avisoBase() const { return m_avisoBase; }
+    bool datosViejos() const { return m_datosViejos; }
+    QString horaDatos() const;
+    // How often the reader reads: the rows count as current for that long and
+    // what a read may take besides.
+    void setIntervaloLectura(int ms);
 
     // The plant clock; empty means the PC clock.
     std::function<QDateTime()> reloj;
@@ -62,6 +80,8 @@ Q_SIGNALS:
     void umbralParoSChanged();
     void carpetaChanged();
     void turnoEnCursoChanged();
+    void avisoBaseChanged();
+    void datosViejosChanged();
 
 private:
     enum Rol {
@@ -88,6 +108,7 @@ private:
     };
 
     QDateTime ahora() const;
+    qint64 frescuraMs() const;
 
     QList<FilaTablero> m_filas;
     QList<EstadoFila> m_estados;
@@ -97,5 +118,10 @@ private:
     bool m_sinDatos = false;
     ReglasEstado m_reglas;
     QStringList m_acciones;
+    QString m_avisoBase;
+    bool m_datosViejos = false;
+    // When the rows shown were delivered, on the plant clock (UTC).
+    QDateTime m_leidoEn;
+    int m_intervaloLecturaMs = 2000;
     QTimer *m_temporizador;
 };

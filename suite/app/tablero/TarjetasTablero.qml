@@ -69,8 +69,16 @@ Item {
         readonly property real espacio: Tema.espacio2
         readonly property int columns: area.width >= 1200 ? 3 : 2
         readonly property int rows: area.columns
+        // What a card needs for every line it shows (the photo gives way
+        // first). A view too low for the square of cards shows as many whole
+        // rows as fit, filling it: a row cut at the view's edge would hide
+        // the lines read from across the floor, and the rest scroll in.
+        readonly property real altoTarjeta: 270
+        readonly property int filasALaVista: Math.max(1, Math.min(area.rows,
+            Math.floor((vista.height + area.espacio) / (area.altoTarjeta + area.espacio))))
         readonly property real cellWidth: (vista.width - area.espacio * (area.columns - 1)) / area.columns
-        readonly property real cellHeight: Math.max(300, (vista.height - area.espacio * (area.rows - 1)) / area.rows)
+        readonly property real cellHeight: Math.max(area.altoTarjeta,
+            (vista.height - area.espacio * (area.filasALaVista - 1)) / area.filasALaVista)
 
         Text {
             objectName: "tarjetasVacias"
@@ -155,6 +163,7 @@ Item {
                             piezasAnteriores: celda.piezasAnteriores
                             metaPersonal: celda.metaPersonal
                             esSolicitud: celda.esSolicitud
+                            lecturaDe: raiz.tablero ? raiz.tablero.horaDatos : ""
                             onCambiarOperador: dialogo.abrirReasignar(
                                 celda.estacionId, raiz.textoReasignar(celda.lineName, celda.processName, celda.workerName))
                         }
@@ -187,6 +196,8 @@ Item {
         acciones: raiz.tablero ? raiz.tablero.acciones : []
         baseConectada: raiz.tablero ? raiz.tablero.baseConectada : false
         sinDatos: raiz.tablero ? raiz.tablero.sinDatos : false
+        avisoBase: raiz.tablero ? raiz.tablero.avisoBase : ""
+        horaDatos: raiz.tablero ? raiz.tablero.horaDatos : ""
     }
 
     DialogoCapitan {

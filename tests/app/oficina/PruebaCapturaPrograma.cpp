@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +115,68 @@ private Q_SLOTS:
     }
 
 
+
+    // A visit whose steps wait for what never comes ends all the same when
+    // the program is to end: at a stop asked from outside (SIGTERM), and at
+    // the picture's planned moment, which ends the program. Before, every
+    // wait went on turning without an event loop (the program's end lets
+    // none run) until its own two minutes, and the next one after it, the
+    // process growing all the while, deaf to further signals.
+    void pasosQueEsperanTerminan_data()
+    {
+        QTest::addColumn<bool>("senal");
+        QTest::addRow("SIGTERM") << true;
+        QTest::addRow("momento de la captura") << false;
+    }
+
+    void pasosQueEsperanTerminan()
+    {
+        QFETCH(bool, senal);
+        QTemporaryDir dir;
+        QVERIFY(lugarParaLab(dir) != 0);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
+        env.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
+        env.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s));
+        env.insert(u"QT_LOGGING_RULES"_s, u"ulmavera.arranque.debug=true"_s);
+        p.setProcessEnvironment(env);
+        const bool otro = !qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA");
+        const QString programa = otro ? qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA")
+                                      : QStringLiteral(ULMAVERA_PROGRAMA);
+        const QString png = dir.filePath(u"espera.png"_s);
+        // Without a "capturar" step the picture is taken at its planned
+        // moment, five seconds in: during the first wait.
+        p.start(programa, {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png, u"--captura-pasos"_s,
+                           u"esperarQue=false;esperarObjeto=noExiste;esperarQue=false"_s});
+        QVERIFY(p.waitForStarted());
+        // The first wait has begun when its step says so.
+        QByteArray registro;
+        const QByteArray enEspera = "paso 1 de 3 (esperarQue)";
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!registro.contains(enEspera) && reloj.elapsed() < 120000 && p.state() == QProcess::Running) {
+            p.waitForReadyRead(1000);
+            registro += p.readAllStandardError();
+        }
+        QVERIFY2(registro.contains(enEspera), registro.constData());
+        if (senal)
+            QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
+        // Well within a single wait's two minutes.
+        const bool termino = p.waitForFinished(45000);
+        if (!termino) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+        registro += p.readAllStandardError();
+        QVERIFY2(termino, registro.right(3000).constData());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        // The picture is the planned moment's; a stop from outside takes none.
+        QCOMPARE(QFile::exists(png), !senal);
+        // No step ran after the end was asked.
+        QVERIFY2(!registro.contains("paso 2 de 3"), registro.right(3000).constData());
+    }
 
     void recorrerSecciones()
     {
@@ -1116,6 +1179,19 @@ private Q_SLOTS:
                 }
             }
         })())"_s.arg(buscar);
+        // No card covers another, whatever grew.
+        const QString ningunaEncimada = uR"(js=(function () {
+            %1
+            const fondo = buscar(contentItem, "fondoEstructura")
+            const cajas = Array.from(Sesion.estructura.tablas).map(t => buscar(fondo, "nodo_" + t.clave)).filter(c => c)
+            for (const a of cajas) {
+                for (const b of cajas) {
+                    if (a !== b && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height
+                            && b.y < a.y + a.height)
+                        throw new Error(a.objectName + " queda sobre " + b.objectName)
+                }
+            }
+        })())"_s.arg(buscar);
         // No tip of the base selector is up.
         const QString sinAyuda = uR"(js=(function () {
             function textos(item, lista) {
@@ -1194,11 +1270,30 @@ private Q_SLOTS:
             u"esperar=300"_s,
             encabezados,
             foto(u"turno_con_lote"_s),
+            // Two more: the card grows past the gap to the one under it.
+            u"clicDerecho=encabezado_0"_s,
+            u"esperarObjeto=menuAgregarColumna"_s,
+            u"clic=menuAgregarColumna"_s,
+            u"esperarObjeto=nombreColumnaNueva"_s,
+            u"nombreColumnaNueva.text=lote_dos"_s,
+            u"clic=agregarColumna"_s,
+            u"esperarQue=Sesion.hoja.mensaje === \"Columna lote_dos agregada\" && !Sesion.hoja.cargando"_s,
+            u"esperar=300"_s,
+            u"clicDerecho=encabezado_0"_s,
+            u"esperarObjeto=menuAgregarColumna"_s,
+            u"clic=menuAgregarColumna"_s,
+            u"esperarObjeto=nombreColumnaNueva"_s,
+            u"nombreColumnaNueva.text=lote_tres"_s,
+            u"clic=agregarColumna"_s,
+            u"esperarQue=Sesion.hoja.mensaje === \"Columna lote_tres agregada\" && !Sesion.hoja.cargando"_s,
+            u"esperar=300"_s,
             u"clic=volverNodos"_s,
             u"esperarObjeto=nodo_scada.turno"_s,
             u"esperarQue=!Sesion.estructura.leyendo"_s,
             u"esperar=500"_s,
             columnaEnTarjeta,
+            ningunaEncimada,
+            foto(u"turno_crecida"_s),
             // Two tables made in the full diagram.
             u"js=Sesion.editor.crearTabla(\"piezas_maquina\", \"id\", \"entero\")"_s,
             u"esperarObjeto=nodo_scada.piezas_maquina"_s,
@@ -1734,6 +1829,9 @@ private:
         env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
         env.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
         env.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s));
+        // Each step logs its place as it starts: a run that does not end
+        // says where it stood.
+        env.insert(u"QT_LOGGING_RULES"_s, u"ulmavera.arranque.debug=true"_s);
         for (auto it = entorno.cbegin(); it != entorno.cend(); ++it)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);

@@ -1,5 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "MensajeServidor.h"
+#include "guardasSql.h"
 #include "tablero/FotoProvider.h"
 #include "VigiaClave.h"
 #include "tablero/LectorTablero.h"
@@ -37,6 +39,9 @@ private Q_SLOTS:
     void fallos_data();
     void fallos();
     void claveIncorrecta();
+    void textoDelFallo_data();
+    void textoDelFallo();
+    void conexionCortada();
     void cancelar();
     void contrasenaBorrada();
 
@@ -463,6 +468,57 @@ void PruebaLectorTablero::claveIncorrecta()
     l.lector->iniciar();
     QVERIFY(l.senales.isEmpty());
     QVERIFY(l.lector->findChildren<QTimer *>().isEmpty());
+}
+
+// What the board says of a failed read is what every section says, chosen by
+// the failure's SQLSTATE: a table held elsewhere, a statement that gave up,
+// a server that ended the connection, a server that does not answer.
+void PruebaLectorTablero::textoDelFallo_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("texto");
+    QTest::addRow("tabla retenida") << u"55P03"_s << textoEspera(u"55P03"_s);
+    QTest::addRow("sentencia que tardó") << u"57014"_s << textoEspera(u"57014"_s);
+    QTest::addRow("servidor que se detiene") << u"57P01"_s << textoConexionPerdida();
+    QTest::addRow("servidor que no responde") << QString() << textoSinServidor();
+}
+
+void PruebaLectorTablero::textoDelFallo()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, texto);
+    ConexionBd bd = como(m_base, m_cuenta);
+    if (codigo.isEmpty()) {
+        // Nothing listens there.
+        bd.host = u"127.0.0.1"_s;
+        bd.puerto = 28000;
+        bd.esperaS = 2;
+    } else {
+        QVERIFY(m_base.ejecutar(u"CREATE OR REPLACE FUNCTION scada.turno_actual() RETURNS text LANGUAGE plpgsql "
+                                "STABLE AS $f$ BEGIN RAISE EXCEPTION 'could not obtain lock on relation' "
+                                "USING ERRCODE = '%1'; END $f$"_s.arg(codigo)));
+    }
+    Lectura l(bd, m_base.claveRoles(), {});
+    l.leer();
+    QVERIFY(!l.ok);
+    QCOMPARE(l.error, texto);
+    QCOMPARE(l.rechazos, 0);
+}
+
+// A connection the server ended between two reads reads as lost.
+void PruebaLectorTablero::conexionCortada()
+{
+    Lectura l(como(m_base, m_cuenta), m_base.claveRoles(), {});
+    l.leer();
+    QVERIFY2(l.ok, qPrintable(l.error));
+    QVERIFY(m_base.ejecutar(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(
+        m_cuenta)));
+    l.leer();
+    QVERIFY(!l.ok);
+    QCOMPARE(l.error, textoConexionPerdida());
+    // The next read opens it again.
+    l.leer();
+    QVERIFY2(l.ok, qPrintable(l.error));
 }
 
 // Stopping a reader in the middle of a long statement: the statement is

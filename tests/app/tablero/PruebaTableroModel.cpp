@@ -1,3 +1,5 @@
+#include "MensajeServidor.h"
+#include "guardasSql.h"
 #include "tablero/ReglasEstado.h"
 #include "tablero/TableroModel.h"
 
@@ -22,7 +24,10 @@ private Q_SLOTS:
     void textoAccion();
     void roles();
     void acciones();
-    void sinBase();
+    void lecturaFallida_data();
+    void lecturaFallida();
+    void lecturaTardia_data();
+    void lecturaTardia();
     void entrega_data();
     void entrega();
     void baseSinCambio();
@@ -215,20 +220,95 @@ void PruebaTableroModel::acciones()
     QCOMPARE(cambio.size(), 2);
 }
 
-// A lost base keeps the last rows and shows them without data from the next tick.
-void PruebaTableroModel::sinBase()
+// A read that failed, whatever the cause, leaves the rows of the last good
+// read as they stood, marked old, says why in the reader's words, and draws
+// no action from them, however long it lasts; the next good read brings the
+// verdicts back.
+void PruebaTableroModel::lecturaFallida_data()
 {
+    QTest::addColumn<QString>("aviso");
+    QTest::addRow("tabla retenida") << textoEspera(u"55P03"_s);
+    QTest::addRow("servidor que no responde") << textoSinServidor();
+    QTest::addRow("conexión perdida") << textoConexionPerdida();
+}
+
+void PruebaTableroModel::lecturaFallida()
+{
+    QFETCH(QString, aviso);
     Modelo m;
-    m.m.actualizarFilas({fila(u"E1"_s, 100)});
+    m.m.actualizarFilas({fila(u"E1"_s, 100), fila(u"E2"_s, 5)});
+    m.m.setBaseConectada(true, {});
     QCOMPARE(m.m.acciones().size(), 1);
+    QVERIFY(!m.m.datosViejos());
+    QCOMPARE(m.m.horaDatos(), QString());
     QSignalSpy base(&m.m, &TableroModel::baseConectadaChanged);
-    m.m.setBaseConectada(false, u"server closed the connection"_s);
+    QSignalSpy avisos(&m.m, &TableroModel::avisoBaseChanged);
+    QSignalSpy viejos(&m.m, &TableroModel::datosViejosChanged);
+    m.m.setBaseConectada(false, aviso);
     QCOMPARE(base.size(), 1);
-    QCOMPARE(rol(m.m, 0, "estado").toString(), u"detenida"_s);
-    m.m.reevaluar(kAhora);
-    QCOMPARE(m.m.rowCount(), 1);
-    QCOMPARE(rol(m.m, 0, "estado").toString(), u"sindatos"_s);
+    QCOMPARE(avisos.size(), 1);
+    QCOMPARE(m.m.avisoBase(), aviso);
+    QVERIFY(m.m.datosViejos());
+    QCOMPARE(viejos.size(), 1);
+    QCOMPARE(m.m.horaDatos(), kAhora.toLocalTime().toString(u"hh:mm:ss"_s));
     QVERIFY(m.m.acciones().isEmpty());
+    for (const int segundos : {0, 1, 60, 600}) {
+        m.m.reevaluar(kAhora.addSecs(segundos));
+        QCOMPARE(m.m.rowCount(), 2);
+        QCOMPARE(rol(m.m, 0, "estado").toString(), u"detenida"_s);
+        QCOMPARE(rol(m.m, 0, "segundosDetenida").toLongLong(), 100);
+        QCOMPARE(rol(m.m, 1, "estado").toString(), u"produccion"_s);
+        QVERIFY(m.m.acciones().isEmpty());
+    }
+    // The same failure again says nothing new.
+    m.m.setBaseConectada(false, aviso);
+    QCOMPARE(avisos.size(), 1);
+    QCOMPARE(base.size(), 1);
+
+    m.m.actualizarFilas({fila(u"E1"_s, 100), fila(u"E2"_s, 5)});
+    m.m.setBaseConectada(true, {});
+    QCOMPARE(m.m.avisoBase(), QString());
+    QVERIFY(!m.m.datosViejos());
+    QCOMPARE(m.m.acciones().size(), 1);
+}
+
+// A read late past the reader's interval and a read's bound: the verdict
+// stays that of the rows' own moment. A station producing when it was read
+// is not found stopped by the clock alone (the stop alarm of a producing
+// station, "Detenida hace 0:35", while a table was held), and the time of a
+// stop seen at the read counts only as long as the next read may take.
+void PruebaTableroModel::lecturaTardia_data()
+{
+    QTest::addColumn<qint64>("sinAvance");
+    QTest::addColumn<int>("despues");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<qint64>("segundos");
+    QTest::addColumn<bool>("viejos");
+    QTest::addRow("produciendo, a tiempo") << qint64(25) << 3 << u"produccion"_s << qint64(0) << false;
+    QTest::addRow("produciendo, tarde") << qint64(25) << 10 << u"produccion"_s << qint64(0) << true;
+    QTest::addRow("produciendo, mucho más tarde") << qint64(25) << 600 << u"produccion"_s << qint64(0) << true;
+    QTest::addRow("detenida, a tiempo") << qint64(40) << 3 << u"detenida"_s << qint64(43) << false;
+    QTest::addRow("detenida, tarde") << qint64(40) << 20 << u"detenida"_s << qint64(47) << true;
+}
+
+void PruebaTableroModel::lecturaTardia()
+{
+    QFETCH(qint64, sinAvance);
+    QFETCH(int, despues);
+    QFETCH(QString, estado);
+    QFETCH(qint64, segundos);
+    QFETCH(bool, viejos);
+    Modelo m;
+    // Every 2 s, and 5 s more for a read that waits on a busy table.
+    m.m.setIntervaloLectura(2000);
+    m.m.actualizarFilas({fila(u"E1"_s, sinAvance)});
+    m.m.reevaluar(kAhora.addSecs(despues));
+    QCOMPARE(rol(m.m, 0, "estado").toString(), estado);
+    QCOMPARE(rol(m.m, 0, "segundosDetenida").toLongLong(), segundos);
+    QCOMPARE(m.m.datosViejos(), viejos);
+    QCOMPARE(m.m.acciones().size(), estado == u"detenida" && !viejos ? 1 : 0);
+    QVERIFY(m.m.baseConectada());
+    QCOMPARE(m.m.avisoBase(), QString());
 }
 
 void PruebaTableroModel::entrega_data()

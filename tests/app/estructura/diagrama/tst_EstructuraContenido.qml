@@ -36,6 +36,10 @@ Rectangle {
         function posicionesGuardadas(): var {
             return guardadas;
         }
+        // Its cards never grow: nothing to move.
+        function sinEncimar(posiciones: var, a: real, b: real, c: real): var {
+            return ({});
+        }
         function pedirAcomodo(pedido: int, a: real, b: real, c: real, ancho: real, alto: real, puestas: var): void {
             ++acomodos;
             vistaAcomodo = Qt.size(ancho, alto);
@@ -887,13 +891,90 @@ Rectangle {
             tryCompare(revisiones, "count", 1);
             compare(revisiones.signalArguments[0][0], true);
             tryVerify(() => !entorno.modelo.leyendo && e.p.armado && !!buscar(e.p, "columna_scada.orden_lote"), 10000);
+            // Every card stands where it stood, but those under the grown one
+            // in its column, which keep the layout's gap below it.
+            const orden = donde["scada.orden"];
             for (const clave in donde) {
                 const nodo = buscar(e.p, "nodo_" + clave);
                 compare(nodo.x, donde[clave].x, clave);
-                compare(nodo.y, donde[clave].y, clave);
+                const debajo = clave !== "scada.orden" && Math.abs(donde[clave].x - orden.x) < nodo.width
+                               && donde[clave].y > orden.y;
+                if (!debajo || nodo.y === donde[clave].y)
+                    compare(nodo.y, donde[clave].y, clave);
+                else
+                    compare(nodo.y, donde[clave].y + 20, clave);
             }
             verify(entorno.ejecutar("ALTER TABLE scada.orden DROP COLUMN lote"), entorno.error);
             verify(entorno.leer(), entorno.error);
+        }
+
+        // A card that grows (columns added from a terminal while the diagram
+        // was away) never covers the card under it, nor comes closer to it
+        // than the layout's gap: the cards under it move down, the others
+        // stay where they stood, and the places are kept on this PC.
+        function test_tarjetaQueCrece_data() {
+            return [{ tag: "una columna", columnas: 1 }, { tag: "dos columnas", columnas: 2 },
+                    { tag: "cinco columnas", columnas: 5 }];
+        }
+        function test_tarjetaQueCrece(fila) {
+            verify(entorno.leer(), entorno.error);
+            entorno.olvidarPosiciones();
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            tryVerify(() => e.p.armado);
+            const cajas = () => Array.from(entorno.modelo.tablas).map(t => buscar(e.p, "nodo_" + t.clave));
+            // The card with another right under it, the closest pair.
+            let arriba = null;
+            let hueco = Infinity;
+            for (const a of cajas()) {
+                for (const b of cajas()) {
+                    const d = b.y - (a.y + a.height);
+                    if (a !== b && Math.abs(a.x - b.x) < 1 && d >= 0 && d < hueco) {
+                        arriba = a;
+                        hueco = d;
+                    }
+                }
+            }
+            verify(arriba !== null, "ninguna tarjeta tiene otra debajo");
+            const clave = arriba.objectName.slice("nodo_".length);
+            const donde = {};
+            for (const c of cajas())
+                donde[c.objectName] = { x: c.x, y: c.y };
+            const agregadas = [];
+            for (let i = 0; i < fila.columnas; ++i)
+                agregadas.push("ALTER TABLE " + clave + " ADD COLUMN crece_" + i + " int");
+            for (const sql of agregadas)
+                verify(entorno.ejecutar(sql), entorno.error);
+            verify(entorno.leer(), entorno.error);
+            tryVerify(() => e.p.armado && !!buscar(e.p, "columna_" + clave + "_crece_" + (fila.columnas - 1)), 10000);
+            const ahora = cajas();
+            const crecida = buscar(e.p, "nodo_" + clave);
+            for (let i = 0; i < ahora.length; ++i) {
+                const a = ahora[i];
+                compare(a.x, donde[a.objectName].x, a.objectName);
+                for (let j = 0; j < ahora.length; ++j) {
+                    const b = ahora[j];
+                    if (i === j || Math.abs(a.x - b.x) >= a.width || b.y < a.y)
+                        continue;
+                    verify(b.y >= a.y + a.height + 24 - 0.5 || b.y + b.height <= a.y,
+                           b.objectName + " queda sobre " + a.objectName + " o a menos del hueco: " + a.y + "+"
+                           + a.height + " y " + b.y);
+                }
+                // What is not under the grown card stays.
+                const debajo = a !== crecida && Math.abs(a.x - crecida.x) < a.width && donde[a.objectName].y > crecida.y;
+                if (!debajo)
+                    compare(a.y, donde[a.objectName].y, a.objectName);
+            }
+            // The places moved are kept on this PC.
+            const guardadas = entorno.modelo.posicionesGuardadas();
+            for (const a of ahora) {
+                if (a.y !== donde[a.objectName].y)
+                    compare(guardadas[a.objectName.slice("nodo_".length)].y, a.y, a.objectName);
+            }
+            for (let i = 0; i < fila.columnas; ++i)
+                verify(entorno.ejecutar("ALTER TABLE " + clave + " DROP COLUMN crece_" + i), entorno.error);
+            verify(entorno.leer(), entorno.error);
+            entorno.olvidarPosiciones();
         }
 
         function test_dobleClicReal() {

@@ -89,6 +89,73 @@ Item {
             Tema.nombre = "negro";
         }
 
+        // The texts of the tips shown now, anywhere in the window.
+        function ayudasVisibles() {
+            const textos = [];
+            const textosDe = item => {
+                if (!item || !item.visible)
+                    return;
+                if (typeof item.text === "string" && item.text !== "")
+                    textos.push(item.text);
+                for (const hijo of Array.from(item.children || []))
+                    textosDe(hijo);
+            };
+            const ver = item => {
+                if (!item || !item.visible)
+                    return;
+                if (String(item).startsWith("QQuickPopupItem")) {
+                    if (item.opacity > 0)
+                        textosDe(item);
+                    return;
+                }
+                for (const hijo of Array.from(item.children || []))
+                    ver(hijo);
+            };
+            ver(raiz.Window.window.contentItem);
+            return textos;
+        }
+        // No tip outlives its tool: the pointer held on the range's fields or
+        // the interval mode until its tip shows, then another section's bar
+        // takes the lane, as the frame does when the section changes.
+        Component {
+            id: otraBarra
+            Item {
+                implicitWidth: 200
+                implicitHeight: Tema.altoBoton
+            }
+        }
+        function test_ayudaNoQuedaAlCambiar_data() {
+            return [
+                { tag: "desde", ancho: 1280, herramienta: "desdeSimulacion",
+                  ayuda: "Desde (hora de la planta): 2026-11-16 08:00" },
+                { tag: "hasta", ancho: 1280, herramienta: "hastaSimulacion",
+                  ayuda: "Hasta (hora de la planta): 2026-11-16 16:00" },
+                { tag: "intervalo", ancho: 1920, herramienta: "intervaloSimulacion", ayuda: "" }
+            ];
+        }
+        function test_ayudaNoQuedaAlCambiar(fila) {
+            const laboratorio = carril.herramientas;
+            pantalla.width = fila.ancho;
+            pantalla.height = fila.ancho === 1280 ? 760 : 1080;
+            const barra = carril.itemHerramientas;
+            verify(barra);
+            const herramienta = findChild(barra, fila.herramienta);
+            verify(herramienta);
+            tryVerify(() => herramienta.visible);
+            waitForRendering(pantalla);
+            compare(ayudasVisibles(), []);
+            mouseMove(herramienta, herramienta.width / 2, herramienta.height / 2);
+            const ayuda = fila.ayuda !== "" ? fila.ayuda : barra.ayudaIntervalo;
+            tryVerify(() => ayudasVisibles().indexOf(ayuda) >= 0, 5000, "no sale la ayuda de " + fila.herramienta);
+            carril.herramientas = otraBarra;
+            waitForRendering(pantalla);
+            tryVerify(() => ayudasVisibles().length === 0, 3000, "sigue la ayuda " + ayudasVisibles().join(" | "));
+            carril.herramientas = laboratorio;
+            mouseMove(pantalla, 1, pantalla.height - 1);
+            pantalla.width = 1280;
+            pantalla.height = 760;
+        }
+
         function test_pantalla_data() {
             const filas = [];
             for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
@@ -161,7 +228,7 @@ Item {
                 tryVerify(() => !menu.visible);
             } else {
                 const caja = findChild(barra, "intervaloSimulacion");
-                alPasar(caja, caja.ToolTip.toolTip);
+                alPasar(caja, findChild(caja, "ayudaIntervaloSimulacion"));
             }
             mouseMove(pantalla, pantalla.width / 2, pantalla.height - 1);
 

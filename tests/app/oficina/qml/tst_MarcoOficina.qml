@@ -598,6 +598,70 @@ Item {
             lienzo.width = 1280;
         }
 
+        // The texts of the tips shown now, anywhere in the window.
+        function ayudasVisibles() {
+            const textos = [];
+            const textosDe = item => {
+                if (!item || !item.visible)
+                    return;
+                if (typeof item.text === "string" && item.text !== "")
+                    textos.push(item.text);
+                for (const hijo of Array.from(item.children || []))
+                    textosDe(hijo);
+            };
+            const ver = item => {
+                if (!item || !item.visible)
+                    return;
+                if (String(item).startsWith("QQuickPopupItem")) {
+                    if (item.opacity > 0)
+                        textosDe(item);
+                    return;
+                }
+                for (const hijo of Array.from(item.children || []))
+                    ver(hijo);
+            };
+            ver(lienzo.Window.window.contentItem);
+            return textos;
+        }
+        // No tip outlives its tool: the pointer held on a tool of a section's
+        // bar until its tip shows, then the section changed under it, as a
+        // click elsewhere or a shortcut does: the tool is gone or hidden and
+        // its tip with it. (The Laboratorio's bar, which needs a local base,
+        // is tried so in its own screens' test.)
+        function test_ayudaNoQuedaAlCambiar_data() {
+            const otraSeccion = m => { m.seccionLogistica = "dashboards"; };
+            const otroIcono = m => { m.iconoActivo = "estructura"; };
+            const volverACarpetas = m => { m.vistaLienzo = "carpetas"; };
+            return [
+                { tag: "asignaciones ← a dashboards", icono: "logistica", asignaciones: true,
+                  herramienta: "volverCarpetasCorto", ayuda: "Carpetas", cambiar: otraSeccion },
+                { tag: "asignaciones ← a estructura", icono: "logistica", asignaciones: true,
+                  herramienta: "volverCarpetasCorto", ayuda: "Carpetas", cambiar: otroIcono },
+                { tag: "asignaciones ← a carpetas", icono: "logistica", asignaciones: true,
+                  herramienta: "volverCarpetasCorto", ayuda: "Carpetas", cambiar: volverACarpetas }
+            ];
+        }
+        function test_ayudaNoQuedaAlCambiar(fila) {
+            entrarCon(entorno.usuario);
+            const m = marco();
+            if (fila.asignaciones) {
+                m.seccionLogistica = "asignaciones";
+                m.vistaLienzo = "lienzo";
+            }
+            m.iconoActivo = fila.icono;
+            tryVerify(() => buscar(m, fila.herramienta) !== null && buscar(m, fila.herramienta).visible, 20000,
+                      "no se ve " + fila.herramienta);
+            const herramienta = buscar(m, fila.herramienta);
+            waitForRendering(m);
+            compare(ayudasVisibles(), []);
+            mouseMove(herramienta, herramienta.width / 2, herramienta.height / 2);
+            tryVerify(() => ayudasVisibles().indexOf(fila.ayuda) >= 0, 5000, "no sale la ayuda de " + fila.herramienta);
+            fila.cambiar(m);
+            waitForRendering(m);
+            tryVerify(() => ayudasVisibles().length === 0, 3000, "sigue la ayuda " + ayudasVisibles().join(" | "));
+            mouseMove(m, 1, m.height - 1);
+        }
+
         // The diagram's first fit, in the frame as it settles at 1280 × 760
         // and wider: every table inside the visible background.
         function test_diagramaCabeAlAbrir_data() {

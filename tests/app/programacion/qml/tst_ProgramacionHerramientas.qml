@@ -543,7 +543,9 @@ Item {
             if (fila.estado.mensaje) {
                 const mensaje = pieza(["mensajeEstadoDashboard", "mensajeEstadoDashboardCorto"]);
                 verify(mensaje !== null, "no se ve el mensaje");
-                Revision.enteroOAlPasar(caso, mensaje, mensaje, mensaje.ToolTip.toolTip, fila.estado.mensaje);
+                const ayuda = findChild(mensaje, mensaje.objectName === "mensajeEstadoDashboard"
+                                                 ? "ayudaMensajeDashboard" : "ayudaMensajeDashboardCorto");
+                Revision.enteroOAlPasar(caso, mensaje, mensaje, ayuda, fila.estado.mensaje);
                 mouseMove(v, 1, v.height - 1);
             }
             const base = pieza(["selectorBaseCortoProgramacion"]);

@@ -68,9 +68,21 @@ Rectangle {
             compare(estado.color, Tema.verde);
             compare(estado.x, volver.x + volver.width + Tema.espacio3);
             capturar("herramientas");
-            Sesion.tablero.setBaseConectada(false, "se cayó la red");
+            // A failed read without a reason the reader could tell.
+            Sesion.tablero.setBaseConectada(false, "");
             compare(estado.text, "Sin conexión a la base");
             compare(estado.color, Tema.rojo);
+            // One it could tell is said in its words, whole on hover when the
+            // bar cuts it.
+            const ocupada = "La tabla está ocupada por otro trabajo y no se pudo esperar más. "
+                + "Inténtalo de nuevo en un momento";
+            Sesion.tablero.setBaseConectada(false, ocupada);
+            compare(estado.text, ocupada);
+            compare(estado.color, Tema.rojo);
+            verify(estado.x + estado.width <= findChild(h, "maximizarTablero").x);
+            Revision.enteroOAlPasar(caso, estado, estado, findChild(h, "estadoBaseTableroEntero"), ocupada);
+            mouseMove(lienzo, 0, lienzo.height - 1);
+            capturar("herramientas_tabla_ocupada");
         }
 
         function test_carpetaOtra() {

@@ -29,6 +29,8 @@ Rectangle {
         function cleanup() {
             Sesion.cerrarCarpetaTablero();
             Tema.nombre = "negro";
+            lienzo.width = 1300;
+            lienzo.height = 1100;
         }
 
         function capturar(pantalla, nombre) {
@@ -63,13 +65,15 @@ Rectangle {
             fuzzyCompare(area.cellWidth, (vista.width - 8 * (d.columnas - 1)) / d.columnas, 0.001);
         }
 
-        // A viewport of 600 px with three rows would give cards under 300 px:
-        // they keep 300 and the grid scrolls. A taller one divides its height.
+        // A viewport of 600 px with three rows would give cards under what a
+        // card needs (270 px): it shows the two whole rows that fit, filling
+        // it, and the grid scrolls to the third; one of 400 px fits one row.
+        // A taller one divides its height among the square's rows.
         function test_altoDeTarjetas_data() {
             return [
-                { tag: "600 px", vista: 600, alto: 300 },
+                { tag: "600 px", vista: 600, alto: (600 - 8) / 2 },
                 { tag: "1000 px", vista: 1000, alto: (1000 - 16) / 3 },
-                { tag: "400 px", vista: 400, alto: 300 }
+                { tag: "400 px", vista: 400, alto: 400 }
             ];
         }
         function test_altoDeTarjetas(d) {
@@ -163,6 +167,134 @@ Rectangle {
             const vacio = findChild(t, "tarjetasVacias");
             verify(vacio.visible);
             compare(vacio.text, "No hay asignaciones activas");
+        }
+
+        // Six stations of the morning shift, read a moment before the plant
+        // clock's 09:00 (the plant's zone UTC for the while): four producing, two stopped for three minutes. Each
+        // changed operator within its order, so its card shows the person's
+        // own goal ("Operador 7: 88 de 1004"). The clock is read again from
+        // the base first, so that the board reads them as fresh.
+        SignalSpy {
+            id: horaLeida
+            signalName: "cambio"
+        }
+        function sembrarPlanta() {
+            const sql = [
+                "DELETE FROM scada.lectura", "DELETE FROM scada.asignacion",
+                "DELETE FROM scada.trabajador", "DELETE FROM scada.orden",
+                "DELETE FROM scada.estacion WHERE id <> 'E1'",
+                // The plant's hours and the clock's the same, whatever this PC's zone.
+                "UPDATE scada.ajuste SET valor = 'UTC' WHERE clave = 'zona_horaria'",
+                "INSERT INTO scada.estacion VALUES ('E2', 'Doblez', 1, 'Doblez'), ('E3', 'Soldadura', 1, 'Soldadura'), "
+                    + "('E4', 'Pintura', 2, 'Pintura'), ('E5', 'Ensamble', 2, 'Ensamble'), ('E6', 'Empaque', 2, 'Empaque')",
+                "INSERT INTO scada.orden (orden, pieza, meta) SELECT 'OP-' || id, 'Brida de ' || proceso, 1100 "
+                    + "FROM scada.estacion",
+                "INSERT INTO scada.trabajador (id, nombre, rol, turno) SELECT g, 'Operador ' || g, 'operador', "
+                    + "'Matutino' FROM generate_series(1, 12) g",
+                "INSERT INTO scada.asignacion (estacion_id, orden, trabajador_id, turno, inicio, fin, planeacion_id, "
+                    + "origen) SELECT e.id, 'OP-' || e.id, n, 'Matutino', '2025-03-07 06:00+00', '2025-03-07 07:00+00', "
+                    + "1, 'programacion' FROM (SELECT id, row_number() OVER (ORDER BY id) n FROM scada.estacion) e",
+                "INSERT INTO scada.asignacion (estacion_id, orden, trabajador_id, turno, inicio, fin, planeacion_id, "
+                    + "origen) SELECT e.id, 'OP-' || e.id, n + 6, 'Matutino', '2025-03-07 07:00+00', NULL, 1, "
+                    + "'capitan' FROM (SELECT id, row_number() OVER (ORDER BY id) n FROM scada.estacion) e",
+                "INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo) "
+                    + "SELECT id, '2025-03-07 06:30+00', 96, 0, 'base' FROM scada.estacion",
+                "INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo) "
+                    + "SELECT id, CASE WHEN id IN ('E2', 'E5') THEN timestamptz '2025-03-07 08:57+00' "
+                    + "ELSE timestamptz '2025-03-07 08:59:58+00' END, 88, 2, 'base' FROM scada.estacion",
+                "INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo) "
+                    + "SELECT id, '2025-03-07 08:59:59+00', 0, 0, 'base' FROM scada.estacion WHERE id IN ('E2', 'E5')"
+            ];
+            for (const linea of sql)
+                verify(entorno.ejecutar(linea), entorno.error);
+            horaLeida.target = Sesion.reloj;
+            horaLeida.clear();
+            Sesion.sincronizarHora();
+            tryVerify(() => horaLeida.count > 0, 10000, "no se leyó la hora de la planta");
+        }
+        function limpiarPlanta() {
+            for (const linea of ["DELETE FROM scada.lectura", "DELETE FROM scada.asignacion",
+                                 "DELETE FROM scada.trabajador", "DELETE FROM scada.orden",
+                                 "DELETE FROM scada.estacion WHERE id <> 'E1'",
+                                 "UPDATE scada.ajuste SET valor = 'America/Mexico_City' WHERE clave = 'zona_horaria'"])
+                verify(entorno.ejecutar(linea), entorno.error);
+        }
+        function tarjetas(t) {
+            const lista = [];
+            for (let i = 0; i < 6; ++i) {
+                const celda = findChild(t, "celdaTablero_" + i);
+                verify(celda, "celda " + i);
+                lista.push(celda.children[0]);
+            }
+            return lista;
+        }
+
+        // The board of a captain at the plant's two window sizes (the area the
+        // office frame leaves it), its panel grown with two alerts: every card
+        // in view is whole, its lines readable, in the four themes.
+        function test_dosAlertas_data() {
+            return [{ tag: "1280 × 760", ancho: 1216, alto: 692 }, { tag: "1920 × 1080", ancho: 1856, alto: 1012 }];
+        }
+        function test_dosAlertas(fila) {
+            verify(entorno.entrar(), entorno.error);
+            lienzo.width = Math.max(1300, fila.ancho);
+            lienzo.height = Math.max(1100, fila.alto);
+            sembrarPlanta();
+            const t = crear(fila.ancho, fila.alto);
+            Sesion.abrirCarpetaTablero("actual");
+            tryVerify(() => Sesion.tablero && Sesion.tablero.rowCount() === 6, 20000);
+            tryVerify(() => Sesion.tablero.acciones.length === 2, 10000,
+                      tarjetas(t).map(c => c.lineName + " " + c.processName + " " + c.estado + " " + c.segundosDetenida
+                                           + " " + c.ultimaLectura).join(" | ") + " a las " + Sesion.reloj.horaTexto);
+            const lista = tarjetas(t);
+            tryVerify(() => lista.filter(c => c.estado === "detenida").length === 2);
+            verify(findChild(t, "queHacerAccion_1").visible);
+            waitForRendering(t);
+            capturar(t, "tarjetas_dos_alertas_" + fila.ancho);
+            Sesion.cerrarCarpetaTablero();
+            limpiarPlanta();
+        }
+
+        // A read that failed on a table held elsewhere: the panel says so in
+        // the words every section uses, the cards keep what was read, marked
+        // old, and no stop, alarm or action is drawn from them.
+        function test_lecturaFallida_data() {
+            return [{ tag: "1280 × 760", ancho: 1216, alto: 692 }, { tag: "1920 × 1080", ancho: 1856, alto: 1012 }];
+        }
+        function test_lecturaFallida(fila) {
+            verify(entorno.entrar(), entorno.error);
+            lienzo.width = Math.max(1300, fila.ancho);
+            lienzo.height = Math.max(1100, fila.alto);
+            sembrarPlanta();
+            const t = crear(fila.ancho, fila.alto);
+            Sesion.abrirCarpetaTablero("actual");
+            tryVerify(() => Sesion.tablero && Sesion.tablero.rowCount() === 6, 20000);
+            tryVerify(() => Sesion.tablero.acciones.length === 2, 10000,
+                      tarjetas(t).map(c => c.lineName + " " + c.processName + " " + c.estado + " " + c.segundosDetenida
+                                           + " " + c.ultimaLectura).join(" | ") + " a las " + Sesion.reloj.horaTexto);
+            const ocupada = "La tabla está ocupada por otro trabajo y no se pudo esperar más. "
+                + "Inténtalo de nuevo en un momento";
+            Sesion.tablero.setBaseConectada(false, ocupada);
+            const aviso = findChild(t, "queHacerAvisoBase");
+            tryVerify(() => aviso.visible);
+            compare(aviso.text, ocupada);
+            compare(aviso.textFormat, Text.PlainText);
+            verify(!findChild(t, "queHacerSinConexion").visible);
+            verify(!findChild(t, "queHacerEnOrden").visible);
+            verify(!findChild(t, "queHacerAccion_0"));
+            const hora = Sesion.tablero.horaDatos;
+            verify(/^\d\d:\d\d:\d\d$/.test(hora), hora);
+            compare(findChild(t, "queHacerDatosViejos").text, "Las tarjetas muestran lo leído a las " + hora + ".");
+            for (const tarjeta of tarjetas(t)) {
+                compare(findChild(tarjeta, "textoEstado").text, "Sin lectura nueva · datos de las " + hora);
+                verify(Qt.colorEqual(findChild(tarjeta, "barraEstado").color, Tema.gris));
+                // The figures read stay.
+                compare(findChild(tarjeta, "metaPersonal").text, tarjeta.workerName + ": 88\u00a0de\u00a01004");
+            }
+            waitForRendering(t);
+            capturar(t, "tarjetas_lectura_fallida_" + fila.ancho);
+            Sesion.cerrarCarpetaTablero();
+            limpiarPlanta();
         }
     }
 }
