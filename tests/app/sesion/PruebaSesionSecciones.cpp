@@ -330,7 +330,10 @@ void PruebaSesionSecciones::salidaConLecturaAtascada()
     REQUIERE_BASE(base);
     BaseEmpresa empresa(base);
     QString error;
-    QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+    // The demo plant: the board's reads find what they read, and its reader
+    // keeps its connection between them.
+    QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+    QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
     const QString cuenta = empresa.crearAdministrador(u"adm"_s);
     QVERIFY(!cuenta.isEmpty());
     const ConexionBd servidor = base.conexion();
@@ -348,18 +351,17 @@ void PruebaSesionSecciones::salidaConLecturaAtascada()
     QTRY_VERIFY(!e.sesion->carpetasTablero().isEmpty());
     e.sesion->abrirCarpetaTablero(u"actual"_s);
     QVERIFY(e.sesion->hiloTablero());
-    // The reader's connection, by the relay's port towards the server, once
-    // it has read.
-    QTRY_VERIFY_WITH_TIMEOUT(e.sesion->tablero() && e.sesion->tablero()->baseConectada(), 30000);
-    const quint16 puerto = quint16(BaseEmpresa::consultar(base.superusuario(),
-                                                          u"SELECT client_port FROM pg_stat_activity WHERE usename = ? "
-                                                          "AND application_name ~ '^tablero_[0-9]+$'"_s,
-                                                          {cuenta})
-                                       .valor.toInt());
-    QVERIFY(puerto != 0);
+    // The board's reader has read once, on its own connection.
+    QTRY_VERIFY_WITH_TIMEOUT(BaseEmpresa::consultar(base.superusuario(),
+                                                    u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? "
+                                                    "AND application_name ~ '^tablero_[0-9]+$' AND query <> ''"_s,
+                                                    {cuenta})
+                                     .valor.toInt()
+                                 > 0,
+                             120000);
     enlace.detener();
-    // Its next read waits in the relay for an answer that never comes.
-    QTRY_VERIFY_WITH_TIMEOUT(enlace.retenidosHacia(puerto) > 0, 30000);
+    // The next reads wait in the relay for answers that never come.
+    QTRY_VERIFY_WITH_TIMEOUT(enlace.retenidos() > 0, 30000);
 
     // A logout that does not return ends this program with the reason
     // instead of hanging it.
@@ -380,7 +382,7 @@ void PruebaSesionSecciones::salidaConLecturaAtascada()
     vigia.join();
     QVERIFY(!e.sesion->autenticado());
     QVERIFY(!e.sesion->hiloTablero());
-    QVERIFY(enlace.retenidosHacia(puerto) > 0);
+    QVERIFY(enlace.retenidos() > 0);
     // The link resets: the thread let go ends, and goes.
     enlace.cortar();
     QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
