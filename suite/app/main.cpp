@@ -6,6 +6,7 @@
 #include "HiloSuelto.h"
 #include "SalidaPorSenal.h"
 #include "Sesion.h"
+#include "VigiaVentana.h"
 #include "laboratorio/BaseLocal.h"
 #include "laboratorio/ProveedorLocalPg.h"
 
@@ -25,6 +26,24 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 
+namespace {
+
+// Tells the tests' check of the database layer which event the window's
+// thread is delivering when it sends a statement.
+class Aplicacion final : public QGuiApplication
+{
+public:
+    using QGuiApplication::QGuiApplication;
+
+    bool notify(QObject *receptor, QEvent *evento) override
+    {
+        const vigiaVentana::Entrega entrega(receptor, evento);
+        return QGuiApplication::notify(receptor, evento);
+    }
+};
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
     // The canvas cables are Qt Quick Shapes: without a curve renderer in this
@@ -33,7 +52,7 @@ int main(int argc, char *argv[])
     formato.setSamples(4);
     QSurfaceFormat::setDefaultFormat(formato);
 
-    QGuiApplication app(argc, argv);
+    Aplicacion app(argc, argv);
     cargarTraduccionesQt();
     cargarLetras();
     QGuiApplication::setWindowIcon(iconoVentana());

@@ -3,9 +3,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <tuple>
 #include <vector>
 
@@ -39,14 +41,65 @@ bool escribirTodo(int fd, const char *datos, ssize_t largo)
     return true;
 }
 
+quint16 puertoLocal(int fd)
+{
+    sockaddr_in dir{};
+    socklen_t largo = sizeof dir;
+    return ::getsockname(fd, reinterpret_cast<sockaddr *>(&dir), &largo) == 0 ? ntohs(dir.sin_port) : 0;
+}
+
 }  // namespace
+
+namespace {
+
+// The relay's loop turns every 50 ms at most: what it was told is done within
+// a few turns, or it is not running at all.
+template <typename Hecho>
+void esperarVuelta(Hecho hecho)
+{
+    const auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!hecho() && std::chrono::steady_clock::now() < hasta)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+void ProxyDetenible::cortar()
+{
+    m_cortar = true;
+    esperarVuelta([this] { return !m_cortar; });
+}
+
+void ProxyDetenible::rechazar(bool si)
+{
+    m_rechazar = si;
+    esperarVuelta([this, si] { return m_escuchando != si; });
+}
+
+qint64 ProxyDetenible::retenidosHacia(quint16 puertoServidor) const
+{
+    const std::lock_guard candado(m_candadoRetenidos);
+    const auto it = m_retenidos.find(puertoServidor);
+    return it == m_retenidos.end() ? 0 : it->second;
+}
+
+qint64 ProxyDetenible::retenidos() const
+{
+    const std::lock_guard candado(m_candadoRetenidos);
+    qint64 total = 0;
+    for (const auto &[puerto, bytes] : m_retenidos)
+        total += bytes;
+    return total;
+}
 
 ProxyDetenible::ProxyDetenible(const QString &hostDestino, quint16 puertoDestino)
     : m_host(hostDestino)
     , m_destino(puertoDestino)
 {
-    if (escuchar(0))
+    if (escuchar(0)) {
+        m_escuchando = true;
         m_hilo = std::thread([this] { bucle(); });
+    }
 }
 
 bool ProxyDetenible::escuchar(quint16 puerto)
@@ -109,6 +162,18 @@ void ProxyDetenible::bucle()
             m_escucha = -1;
         } else if (!m_rechazar && m_escucha < 0) {
             escuchar(m_puerto);
+        }
+        m_escuchando = m_escucha >= 0;
+        {
+            // What each client sent and the relay has not read yet.
+            std::map<quint16, qint64> retenidos;
+            for (const Par &p : pares) {
+                int pendientes = 0;
+                if (::ioctl(p.cliente, FIONREAD, &pendientes) == 0)
+                    retenidos[puertoLocal(p.servidor)] = pendientes;
+            }
+            const std::lock_guard candado(m_candadoRetenidos);
+            m_retenidos.swap(retenidos);
         }
         std::vector<pollfd> fds{{m_escucha, POLLIN, 0}};
         const bool detenido = m_detenido;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <thread>
 
 // A TCP relay on 127.0.0.1 to another address of this machine, on a thread of
@@ -32,11 +34,20 @@ public:
     void detener() { m_detenido = true; }
     void seguir() { m_detenido = false; }
     // Resets every connection open now, as a server that crashed or a link
-    // that broke: each side sees it end without a word.
-    void cortar() { m_cortar = true; }
+    // that broke: each side sees it end without a word. Returns once the
+    // relay has done it.
+    void cortar();
     // While refusing, nothing listens on the port: a new connection is
     // refused, as by a stopped server; the same port listens again after.
-    void rechazar(bool si) { m_rechazar = si; }
+    // Returns once the port is closed (or listens again).
+    void rechazar(bool si);
+    // What a client sent that the relay holds now, on the connection whose
+    // end towards the server has this port (pg_stat_activity's client_port):
+    // more than 0 once a statement was sent and not carried. Seen within a
+    // turn of the relay (50 ms).
+    qint64 retenidosHacia(quint16 puertoServidor) const;
+    // The same over every connection.
+    qint64 retenidos() const;
 
 private:
     void bucle();
@@ -50,5 +61,8 @@ private:
     std::atomic<bool> m_fin{false};
     std::atomic<bool> m_cortar{false};
     std::atomic<bool> m_rechazar{false};
+    std::atomic<bool> m_escuchando{false};
+    mutable std::mutex m_candadoRetenidos;
+    std::map<quint16, qint64> m_retenidos;
     std::thread m_hilo;
 };

@@ -17,11 +17,14 @@
 
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -136,7 +139,9 @@ int hijoAtascado(int argc, char **argv)
     estado->paso = 2;
     while (estado->paso != 3)
         QThread::msleep(5);
-    QThread::msleep(300);
+    // The parent sees the statement held in the relay, and says so.
+    decir("enviando");
+    std::getline(std::cin, linea);
     soltarHilo(hilo, [estado] { estado->cancelacion.pedir(); });
     decir("fin");
     return salirDelPrograma(0);
@@ -154,6 +159,8 @@ private Q_SLOTS:
     void guardadoAlTerminarPrograma();
     void guardadoAlCerrarVentana();
     void lecturaAtascadaNoDetieneElFin();
+    void finConTableroAtascado_data();
+    void finConTableroAtascado();
 
 private:
     QProcess *hijo(const QString &parte, quint16 puerto = 0);
@@ -267,6 +274,9 @@ void PruebaSalida::lecturaAtascadaNoDetieneElFin()
     QVERIFY2(esperarLinea(*p, "conectado", &salida), salida.constData());
     proxy.detener();
     p->write("sigue\n");
+    QVERIFY2(esperarLinea(*p, "enviando", &salida), salida.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.retenidos() > 0, 30000);
+    p->write("suelta\n");
     QVERIFY2(esperarLinea(*p, "fin", &salida), salida.constData());
     const auto matar = qScopeGuard([p] {
         p->kill();
@@ -275,6 +285,105 @@ void PruebaSalida::lecturaAtascadaNoDetieneElFin()
     QVERIFY2(p->waitForFinished(60000), "el programa no terminó con una lectura atascada");
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
+}
+
+void PruebaSalida::finConTableroAtascado_data()
+{
+    QTest::addColumn<QString>("fin");
+    QTest::addRow("SIGTERM") << u"señal"_s;
+    QTest::addRow("Qt.quit") << u"quit"_s;
+    QTest::addRow("cerrar la sesión y luego el programa") << u"salir"_s;
+}
+
+// The real program, its company reached through a relay, with the TV board's
+// folder open: the relay stops forwarding while the board's reader waits for
+// its answer, and the program still ends (a signal, Qt.quit, a logout and then
+// the end), within the end's bounds for the threads let go. Before, the
+// logout waited for the reader's thread without a deadline.
+void PruebaSalida::finConTableroAtascado()
+{
+    QFETCH(QString, fin);
+    BaseDePrueba base{u"salida_tablero"_s};
+    REQUIERE_BASE(base);
+    BaseEmpresa empresa(base);
+    QString error;
+    // The demo plant: the board's reads find what they read, and its reader
+    // keeps its connection between them.
+    QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+    QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+    const QString cuenta = empresa.crearAdministrador(u"fin"_s);
+    QVERIFY(!cuenta.isEmpty());
+    const ConexionBd bd = base.conexion();
+    ProxyDetenible proxy(bd.host, quint16(bd.puerto));
+    QVERIFY(proxy.puerto() != 0);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ini = dir.filePath(u"zelmora.ini"_s);
+    {
+        // A board read every half second: its read is on the relay long
+        // before the folders' list gives up on it.
+        QSettings ajustes(ini, QSettings::IniFormat);
+        ajustes.setValue(u"tablero/lectura_ms"_s, 500);
+    }
+    QStringList pasos{
+        u"tamano=1280x760"_s,
+        u"js=Sesion.conectarEmpresa(\"127.0.0.1\", %1, \"%2\", \"%3\", \"%4\", \"preferir\")"_s
+            .arg(QString::number(proxy.puerto()), bd.base, cuenta, base.claveRoles()),
+        u"clic=conmutadorTablero_tarjetas"_s,
+        u"esperarObjeto=carpeta_actual"_s,
+        u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
+        // The folders' read gave up on the stopped relay.
+        u"esperarQue=Sesion.carpetasAviso.length > 0"_s,
+    };
+    if (fin == u"quit")
+        pasos << u"js=Qt.quit()"_s;
+    else if (fin == u"salir")
+        pasos << u"js=Sesion.salir()"_s << u"esperarQue=!Sesion.autenticado"_s;
+    else
+        // The test's signal comes while the steps wait here.
+        pasos << u"foto=atascado.png"_s << u"esperar=600000"_s;
+    pasos << u"capturar"_s;
+
+    QProcess p;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
+    entorno.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
+    entorno.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s));
+    entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    p.setProcessEnvironment(entorno);
+    p.start(QStringLiteral(ULMAVERA_PROGRAMA),
+            {u"--config"_s, ini, u"--captura"_s, dir.filePath(u"fin.png"_s), u"--captura-pasos"_s, pasos.join(u';')});
+    QVERIFY(p.waitForStarted(30000));
+    const auto matar = qScopeGuard([&p] {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    });
+
+    // The board's reader has read once, on its own connection.
+    QSqlDatabase super = base.superusuario();
+    QTRY_VERIFY_WITH_TIMEOUT(BaseEmpresa::consultar(super,
+                                                    u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? "
+                                                    "AND application_name ~ '^tablero_[0-9]+$' AND query <> ''"_s,
+                                                    {cuenta})
+                                     .valor.toInt()
+                                 > 0,
+                             120000);
+    proxy.detener();
+    // Its next read waits in the relay for an answer that never comes.
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.retenidos() > 0, 30000);
+    if (fin == u"señal") {
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(u"atascado.png"_s)), 120000);
+        ::kill(pid_t(p.processId()), SIGTERM);
+    }
+    QVERIFY2(p.waitForFinished(90000),
+             qPrintable(u"el programa no terminó:\n"_s + QString::fromUtf8(p.readAllStandardError()).right(4000)));
+    const QString log = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p.exitCode() == 0, qPrintable(log));
+    QVERIFY2(!log.contains(u"captura:"_s), qPrintable(log));
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,7 @@
 #include "ConexionBd.h"
 
+#include "VigiaVentana.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -247,8 +249,12 @@ QString ConexionBd::opcionesConexion() const
             .arg(espera)
             .arg(espera * 3000);
     // The bound is the connection's own, so that no road can forget it; the
-    // jobs whose length is the point lift it themselves.
-    opciones += u";options="_s + valorConninfo(opcionesEsperaConexion() + u' ' + opcionesRutaConexion());
+    // jobs whose length is the point lift it themselves. The lock's a fifth
+    // below the statement's: with both at one bound a held table read as a
+    // slow statement (57014) on every road that set none of its own.
+    opciones += u";options="_s
+                + valorConninfo(opcionesEsperaConexion(esperaBloqueoMs(kEsperaSentenciaMs), kEsperaSentenciaMs)
+                                + u' ' + opcionesRutaConexion());
     if (tls.isEmpty())
         return opciones;
     const QString modo = tls.trimmed().toLower();
@@ -289,10 +295,14 @@ bool ConexionBd::abrir(const QString &nombre, QString *error, const QString &con
     db.setPort(puerto);
     db.setDatabaseName(base);
     db.setUserName(usuario);
-    db.setConnectOptions(opcionesConexion());
+    // The connection's name tells the server (pg_stat_activity) which part of
+    // the Suite each session is.
+    db.setConnectOptions(opcionesConexion() + u";application_name="_s + valorConninfo(nombre));
     QString texto;
-    if (abrirConClave(db, contrasena, &texto))
+    if (abrirConClave(db, contrasena, &texto)) {
+        vigiaVentana::vigilar(db, nombre);
         return true;
+    }
     if (error)
         *error = traducirError(texto);
     return false;

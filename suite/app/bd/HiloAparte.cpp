@@ -1,9 +1,13 @@
 #include "HiloAparte.h"
 
+#include "HiloSuelto.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
@@ -54,4 +58,25 @@ void enHiloAparte(const std::function<void()> &trabajo)
         QCoreApplication::processEvents();
     }
     hilo->wait();
+}
+
+bool enHiloAparte(const std::function<void()> &trabajo, std::chrono::milliseconds plazo)
+{
+    QThread *hilo = QThread::create(trabajo);
+    const QPointer<QThread> vivo(hilo);
+    // Deletes itself once it ends, and the program's end waits for it.
+    vigilarHilo(hilo);
+    QEventLoop espera;
+    QObject::connect(hilo, &QThread::finished, &espera, &QEventLoop::quit);
+    QTimer::singleShot(plazo, &espera, &QEventLoop::quit);
+    {
+        const SinEntrada sinEntrada;
+        hilo->start();
+        espera.exec();
+        QCoreApplication::processEvents();
+    }
+    if (!vivo || vivo->isFinished())
+        return true;
+    vivo->requestInterruption();
+    return false;
 }

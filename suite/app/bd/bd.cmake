@@ -4,7 +4,8 @@
 # keeps on its thread, a password kept in memory and wiped, the identifier and
 # permission guards, the statement that carries a secret and what is shown of a
 # server's failure, the SCRAM verifier and provisional passwords, and the schema
-# steps of the company base.
+# steps of the company base; the tests' check of what the window's thread sends
+# on a timer's tick.
 target_sources(ulmavera_suite PRIVATE
     bd/AvisoConexion.h bd/AvisoConexion.cpp
     bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
@@ -21,5 +22,6 @@ target_sources(ulmavera_suite PRIVATE
     bd/Permisos.h bd/Permisos.cpp
     bd/ProveedorContrasena.h
     bd/ProveedorLocal.h
+    bd/VigiaVentana.h bd/VigiaVentana.cpp
 )
 target_include_directories(ulmavera_suite PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -1,8 +1,8 @@
 #include "ModeloManuales.h"
 
+#include "HiloSuelto.h"
 #include "TrabajadorManuales.h"
 
-#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QStandardPaths>
@@ -89,11 +89,15 @@ void ModeloManuales::detener()
     if (!m_trabajador)
         return;
     if (m_hilo->isRunning()) {
-        // Every transfer, running or queued, stops at its first cancel point;
-        // the statement time-outs bound the rest of the wait.
+        // Every transfer, running or queued, stops at its first cancel point.
+        // The thread is let go, not waited for: a statement on a link that
+        // stopped forwarding never reaches the server's bounds, and held the
+        // logout and the program's end for as long as the link stayed silent.
+        // The worker goes with its thread, and the program's end waits for it
+        // within its bound.
         m_trabajador->cancelarHasta(std::numeric_limits<quint64>::max());
-        m_hilo->quit();
-        m_hilo->wait(QDeadlineTimer(QDeadlineTimer::Forever));
+        soltarHilo(m_hilo);
+        m_hilo = nullptr;
     } else {
         delete m_trabajador;
     }

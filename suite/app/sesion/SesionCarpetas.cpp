@@ -5,6 +5,7 @@
 #include "AyudasSesion.h"
 #include "Configuracion.h"
 #include "CopiaLocal.h"
+#include "HiloSuelto.h"
 #include "guardasSql.h"
 #include "tablero/FotoProvider.h"
 #include "tablero/LectorTablero.h"
@@ -311,9 +312,11 @@ void Sesion::cerrarCarpetaAbierta()
     borrarLuego(soltados);
 }
 
-// The reader points at the photo cache that logout destroys: its thread must
-// be over before this returns. Its running statement is cancelled on the
-// server, so the wait is that of a cancel, not of a read.
+// The reader is let go, not waited for: a read the network stopped answering
+// held the window, a logout and the program's end for as long as the link
+// stayed silent. Once cancelar() returns it no longer touches the photo cache
+// that logout destroys; its statement's cancel goes from a thread of its own,
+// and the program's end waits for the thread within its bound.
 void Sesion::pararLectorTablero()
 {
     if (!m_hiloTablero)
@@ -322,12 +325,12 @@ void Sesion::pararLectorTablero()
     LectorTablero *lector = m_lectorTablero;
     m_hiloTablero = nullptr;
     m_lectorTablero = nullptr;
-    hilo->requestInterruption();
-    if (lector)
+    std::function<void()> cancelar;
+    if (lector) {
         lector->cancelar();
-    hilo->quit();
-    hilo->wait();
-    delete hilo;
+        cancelar = lector->cancelacionAparte();
+    }
+    soltarHilo(hilo, std::move(cancelar));
 }
 
 void Sesion::prenderCapitan()

@@ -21,6 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// How long the start waits for the company's sign-in with the kept password:
+// its opening and its few statements, each within its own bound.
+constexpr int kPlazoArranqueMs = 4 * kEsperaSentenciaMs;
+
 // Membership asked through the catalogue's grants: a superuser is a member of
 // every role for pg_has_role and must not pass for a captain or an
 // administrator because of it. Only grants that carry the role's rights or let
@@ -266,8 +270,17 @@ void Sesion::arrancarEmpresa()
     const ConexionBd bd = conexionBdEmpresa();
     const auto clave = std::make_shared<ClaveEnMemoria>();
     clave->fijar(m_contrasenaEmpresa.texto());
-    CuentaEmpresa cuenta;
-    enHiloAparte([&cuenta, bd, clave] { cuenta = entrarEmpresa(bd, clave->texto(), u"sesion_arranque"_s, true); });
+    // Within a bound: a link that stops forwarding in the middle of the
+    // sign-in never answers, and the start held the window for ever. The
+    // sign-in let go writes only into its own copy.
+    const auto leida = std::make_shared<CuentaEmpresa>();
+    if (!enHiloAparte([leida, bd, clave] { *leida = entrarEmpresa(bd, clave->texto(), u"sesion_arranque"_s, true); },
+                      std::chrono::milliseconds(kPlazoArranqueMs))) {
+        olvidarEmpresa();
+        m_avisoEntrada = u"Sin conexión con el servidor de la empresa"_s;
+        return;
+    }
+    const CuentaEmpresa cuenta = *leida;
     if (!cuenta.abierta) {
         const QString &error = cuenta.errorApertura;
         if (esFalloDeAutenticacion(error)) {

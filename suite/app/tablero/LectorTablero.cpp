@@ -4,6 +4,7 @@
 #include "FotoProvider.h"
 #include "MensajeServidor.h"
 #include "conflictos.h"
+#include "CancelacionExportacion.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,7 +15,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <libpq-fe.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -89,6 +90,7 @@ LectorTablero::LectorTablero(const ConexionBd &conexion, const QString &nombreCo
     , m_fotos(fotos)
     , m_intervaloMs(intervaloMs)
     , m_turnoCarpeta(turnoCarpeta.trimmed())
+    , m_cancelacion(std::make_shared<CancelacionExportacion>())
 {
     registrarTiposTablero();
 }
@@ -104,16 +106,20 @@ LectorTablero::~LectorTablero()
 
 void LectorTablero::cancelar()
 {
-    m_cancelado = true;
+    {
+        const QMutexLocker candado(&m_candadoFotos);
+        m_cancelado = true;
+    }
     // Only a statement under way needs the server's help; between statements
     // the flag alone ends the read.
     if (!m_enSentencia)
         return;
-    const QMutexLocker candado(&m_candadoCancelar);
-    if (!m_cancelacion)
-        return;
-    char error[256];
-    PQcancel(m_cancelacion, error, int(sizeof error));
+    std::thread([cancelacion = m_cancelacion] { cancelacion->pedir(); }).detach();
+}
+
+std::function<void()> LectorTablero::cancelacionAparte() const
+{
+    return [cancelacion = m_cancelacion] { cancelacion->pedir(); };
 }
 
 void LectorTablero::iniciar()
@@ -164,14 +170,7 @@ bool LectorTablero::abrir(QString *error)
         return true;
     if (!m_conexion.abrir(m_nombreConexion, error, contrasena.texto()))
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    {
-        const QMutexLocker candado(&m_candadoCancelar);
-        if (m_cancelacion)
-            PQfreeCancel(m_cancelacion);
-        PGconn *pg = conexionPg(db);
-        m_cancelacion = pg ? PQgetCancel(pg) : nullptr;
-    }
+    m_cancelacion->vigilar(conexionPg(QSqlDatabase::database(m_nombreConexion, false)));
     // No statement time-out: on a large plant a read may take longer than any
     // fixed limit and would then never finish; closing cancels it instead.
     return true;
@@ -179,12 +178,7 @@ bool LectorTablero::abrir(QString *error)
 
 void LectorTablero::cerrar()
 {
-    {
-        const QMutexLocker candado(&m_candadoCancelar);
-        if (m_cancelacion)
-            PQfreeCancel(m_cancelacion);
-        m_cancelacion = nullptr;
-    }
+    m_cancelacion->soltar();
     if (QSqlDatabase::contains(m_nombreConexion))
         QSqlDatabase::database(m_nombreConexion, false).close();
 }
@@ -394,23 +388,38 @@ QList<FilaTablero> LectorTablero::consultar(bool *ok, QString *error, bool *rech
 // one is asked for again on the next read.
 void LectorTablero::leerFotos(QSqlDatabase &db, QList<FilaTablero> &filas)
 {
+    // A reader let go may outlive the cache: each look at it holds the lock
+    // cancelar() takes, and none comes after a cancel.
     QList<int> faltan;
-    QSet<int> vistos;
-    for (const FilaTablero &f : std::as_const(filas)) {
-        if (f.trabajadorId != 0 && !vistos.contains(f.trabajadorId) && !m_fotos->conocida(f.trabajadorId))
-            faltan.append(f.trabajadorId);
-        vistos.insert(f.trabajadorId);
+    {
+        const QMutexLocker candado(&m_candadoFotos);
+        if (m_cancelado)
+            return;
+        QSet<int> vistos;
+        for (const FilaTablero &f : std::as_const(filas)) {
+            if (f.trabajadorId != 0 && !vistos.contains(f.trabajadorId) && !m_fotos->conocida(f.trabajadorId))
+                faltan.append(f.trabajadorId);
+            vistos.insert(f.trabajadorId);
+        }
     }
     if (!faltan.isEmpty()) {
         QSqlQuery foto(db);
         if (foto.prepare(kFoto)) {
             for (const int id : std::as_const(faltan)) {
                 foto.bindValue(0, id);
-                if (ejecutar(foto) && foto.next())
-                    m_fotos->guardar(id, foto.value(0).toByteArray());
+                if (!ejecutar(foto) || !foto.next())
+                    continue;
+                const QByteArray bytes = foto.value(0).toByteArray();
+                const QMutexLocker candado(&m_candadoFotos);
+                if (m_cancelado)
+                    return;
+                m_fotos->guardar(id, bytes);
             }
         }
     }
+    const QMutexLocker candado(&m_candadoFotos);
+    if (m_cancelado)
+        return;
     for (FilaTablero &f : filas)
         f.tieneFoto = f.trabajadorId != 0 && m_fotos->tiene(f.trabajadorId);
 }

@@ -10,12 +10,14 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
+class CancelacionExportacion;
 class FotoProvider;
 class QSqlDatabase;
 class QSqlQuery;
 class QTimer;
-struct pg_cancel;
 
 // Reads the board of one folder on a thread of its own: polls the company base
 // on its timer (nothing is pushed) and hands each read to the board model.
@@ -31,11 +33,15 @@ public:
     // The company password; written by the owner before the move to the thread.
     ClaveEnMemoria contrasena;
 
-    // Called by the owner, from its own thread, before it ends the reader's
-    // thread: the statement running now is cancelled on the server and no
-    // further read starts, so the thread ends promptly and never outlives
-    // the photo cache it points at.
+    // Called by the owner, from its own thread, before it lets the reader's
+    // thread go: no further read starts, the photo cache it points at is not
+    // touched again once this returns, and the statement running now is
+    // cancelled on the server from a thread of its own (a link that stopped
+    // forwarding holds the cancel request too), so this never waits.
     void cancelar();
+    // The same cancel of the statement, from any thread, for the program's
+    // end; it stays valid after the reader is gone.
+    std::function<void()> cancelacionAparte() const;
 
 public Q_SLOTS:
     void iniciar();
@@ -71,10 +77,12 @@ private:
     bool m_detenido = false;
 
     // Shared with the owner's thread by cancelar(): the libpq cancel request
-    // of the open connection (made and freed on the reader's thread, under
-    // the lock) and the flags that tell whether a statement is running.
-    QMutex m_candadoCancelar;
-    pg_cancel *m_cancelacion = nullptr;
+    // of the open connection (kept apart, so that a cancel sent late finds
+    // it after the reader is gone) and the flags that tell whether a
+    // statement is running. The photo cache is touched only under
+    // m_candadoFotos and while not cancelled.
+    std::shared_ptr<CancelacionExportacion> m_cancelacion;
+    QMutex m_candadoFotos;
     std::atomic_bool m_cancelado{false};
     std::atomic_bool m_enSentencia{false};
 };

@@ -87,7 +87,9 @@ QString ServicioCapitan::textoDeFallo(const QString &codigo, const QString &text
         return u"Contraseña incorrecta"_s;
     if (conexionPerdida || codigo.isEmpty())
         return kCapitanSinConexion;
-    const QString texto = mensajeDelServidor(textoError);
+    // A wait given up reads by its code: a table held elsewhere says so in
+    // Spanish, not in the server's words.
+    const QString texto = mensajeDelServidor(textoError, codigo);
     return texto.isEmpty() ? textoError : texto;
 }
 

@@ -19,7 +19,7 @@ namespace {
 // Every connection, with or without TLS, bounds an unacknowledged send and
 // starts with the statement bounds.
 const QString kBase = u"connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;keepalives_count=2;"
-                      "tcp_user_timeout=%2;options='-c lock_timeout=5000 -c statement_timeout=5000 -c search_path=pg_catalog,pg_temp'"_s;
+                      "tcp_user_timeout=%2;options='-c lock_timeout=4000 -c statement_timeout=5000 -c search_path=pg_catalog,pg_temp'"_s;
 
 struct Servidor
 {
@@ -539,25 +539,25 @@ private Q_SLOTS:
         QVERIFY2(base.conexion().abrir(nombre, &texto, base.claveSuperusuario()), qPrintable(texto));
         {
             QSqlDatabase db = QSqlDatabase::database(nombre, false);
-            QCOMPARE(ajuste(db, u"lock_timeout"_s), u"5s"_s);
+            // The lock's bound a fifth below the statement's.
+            QCOMPARE(ajuste(db, u"lock_timeout"_s), u"4s"_s);
             QCOMPARE(ajuste(db, u"statement_timeout"_s), u"5s"_s);
             CandadoPrueba candado(base.conexion(), base.claveSuperusuario(), u"public.retenida"_s, 3 * kEsperaSentenciaMs);
             QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
             QSqlQuery q(db);
             QVERIFY(!q.exec(u"SELECT count(*) FROM public.retenida"_s));
             QVERIFY(!candado.cancelo());
-            // The lock's bound or the statement's, whichever the connection
-            // set lower: either has its Spanish text.
+            // The lock's bound gives up first: a held table reads as held.
             const QString codigo = q.lastError().nativeErrorCode();
-            QVERIFY2(codigo == u"55P03" || codigo == u"57014", qPrintable(codigo));
-            QVERIFY(!textoEspera(codigo).isEmpty());
+            QCOMPARE(codigo, u"55P03"_s);
+            QCOMPARE(textoEspera(codigo), textoEspera(u"55P03"_s));
             candado.soltar();
 
             // A job whose length is the point lifts the run's bound, never
             // the lock's, and gives it back.
             QVERIFY(soltarDuracion(db, false));
             QCOMPARE(ajuste(db, u"statement_timeout"_s), u"0"_s);
-            QCOMPARE(ajuste(db, u"lock_timeout"_s), u"5s"_s);
+            QCOMPARE(ajuste(db, u"lock_timeout"_s), u"4s"_s);
             volverADuracion(db);
             QCOMPARE(ajuste(db, u"statement_timeout"_s), u"5s"_s);
             QVERIFY(db.transaction());

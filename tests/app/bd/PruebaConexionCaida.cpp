@@ -119,7 +119,6 @@ void PruebaConexionCaida::aperturaRechazada()
 {
     QFETCH(QString, camino);
     m_proxy->rechazar(true);
-    QTest::qWait(200);
     const QString clave = m_base.claveSuperusuario();
     QString mensaje;
     if (camino == u"hoja"_s) {
@@ -149,7 +148,6 @@ void PruebaConexionCaida::permisosCortados()
     QVERIFY2(permisos.guardar(), qPrintable(permisos.mensaje()));
     permisos.fijarIconos(u"Producción"_s, {u"tablero"_s, u"estructura"_s});
     m_proxy->cortar();
-    QTest::qWait(200);
     QCOMPARE(permisos.guardar(), false);
     QVERIFY2(permisos.mensaje().endsWith(textoConexionPerdida()), qPrintable(permisos.mensaje()));
     QVERIFY(permisos.hayCambios());

@@ -310,7 +310,13 @@ void PruebaModeloEstructura::unaLecturaPendiente()
     QCOMPARE(pedidos.size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(pedidos.size(), 2, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_modelo->leyendo(), 10000);
-    QTest::qWait(100);
+    // Whatever the reader's thread still had queued has run, and what it
+    // sent back has reached the model: no third read came of it.
+    QThread *hilo = m_modelo->findChild<QThread *>();
+    QVERIFY(hilo && hilo->isRunning());
+    QVERIFY(QMetaObject::invokeMethod(hilo->eventDispatcher(), [] {}, Qt::BlockingQueuedConnection));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!m_modelo->leyendo());
     QCOMPARE(pedidos.size(), 2);
 }
 

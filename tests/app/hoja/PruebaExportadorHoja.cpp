@@ -807,8 +807,8 @@ void PruebaExportadorHoja::tablaRetenida()
     QVERIFY(terminado.wait(60000));
     QVERIFY(!terminado.constFirst().constFirst().toBool());
     QVERIFY(!candado.cancelo());
-    QVERIFY2(e.mensaje().contains(textoEspera(u"55P03"_s)) || e.mensaje().contains(textoEspera(u"57014"_s)),
-             qPrintable(e.mensaje()));
+    // The lock's wait gives up before the statement's: the table reads as held.
+    QVERIFY2(e.mensaje().contains(textoEspera(u"55P03"_s)), qPrintable(e.mensaje()));
     QVERIFY(!QFile::exists(ruta));
 }
 

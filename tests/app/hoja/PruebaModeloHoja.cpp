@@ -1064,8 +1064,8 @@ void PruebaModeloHoja::paginaRetenida()
     QTRY_COMPARE(contar(esperandoA(retenida)), 1);
     QVERIFY(!esperarLectura(fin));
     QVERIFY(!candado.cancelo());
-    QVERIFY2(h->mensaje() == textoEspera(u"55P03"_s) || h->mensaje() == textoEspera(u"57014"_s),
-             qPrintable(h->mensaje()));
+    // The lock's wait gives up before the statement's: the table reads as held.
+    QCOMPARE(h->mensaje(), textoEspera(u"55P03"_s));
     QCOMPARE(ids(*h), filas);
 }
 

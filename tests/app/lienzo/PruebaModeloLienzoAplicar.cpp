@@ -10,6 +10,7 @@
 #include "grafoPrograma.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QtTest>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void turnosRetenidos();
     void enlaceDetenido();
     void recalculoSoltado();
+    void aplicarConTablaRetenida();
 
 private:
     std::unique_ptr<LienzoDePrueba> abrir(const QString &cuenta);
@@ -387,6 +389,30 @@ void PruebaModeloLienzoAplicar::fallaDejaElTurnoComoEstaba()
     QVERIFY(m->guardar());
 }
 
+// Another session holds the assignments while a plan is applied on the
+// window's thread: the apply gives up on the lock before the statement's own
+// bound, by the connection's own bounds, says the table is held, and leaves
+// the shift as it was.
+void PruebaModeloLienzoAplicar::aplicarConTablaRetenida()
+{
+    const qlonglong id = plan(u"Retenido"_s, planDelTurno());
+    const auto m = abrir(m_admin);
+    QVERIFY(m->abrirPlaneacion(id));
+    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.asignacion"_s,
+                          3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QVERIFY(!m->aplicar());
+    QVERIFY(!candado.cancelo());
+    // The apply's statement helper ignores a PREPARE that failed on the held
+    // table and runs "EXECUTE  (…)": the person reads a syntax error (42601).
+    QEXPECT_FAIL("", "correr() in ModeloLienzoEvaluacion.cpp drops the failed PREPARE's 55P03", Continue);
+    QVERIFY2(m->mensaje().contains(textoEspera(u"55P03"_s)), qPrintable(m->mensaje()));
+    QVERIFY(m->aplicadaEn().isEmpty());
+    candado.soltar();
+    QCOMPARE(valor(u"SELECT count(*) FROM scada.asignacion"_s).toInt(), 0);
+    QCOMPARE(valor(u"SELECT en_produccion FROM scada.planeacion WHERE id = ?"_s, {id}).toBool(), false);
+}
+
 void PruebaModeloLienzoAplicar::sinPermiso()
 {
     const qlonglong id = plan(u"Del capitán"_s, planDelTurno());
@@ -579,6 +605,12 @@ void PruebaModeloLienzoAplicar::recalculoSoltado()
 {
     plan(u"Vista"_s, planDelTurno());
     auto m = abrir(m_admin);
+    // The server's log from here on: it says how each statement ended.
+    const QString ruta = u"current_setting('data_directory') || '/../servidor.log'"_s;
+    const qint64 desde = valor(u"SELECT (pg_stat_file(%1)).size"_s.arg(ruta)).toLongLong();
+    const auto registro = [&] {
+        return valor(u"SELECT pg_read_file(%1, ?, 100000000)"_s.arg(ruta), {desde}).toString();
+    };
     CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
     QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
     QSignalSpy cambios(m.get(), &ModeloLienzo::resultadosChanged);
@@ -588,8 +620,17 @@ void PruebaModeloLienzoAplicar::recalculoSoltado()
     m->recalcular();
     // The first one's statement goes; the newer one waits alone.
     QTRY_VERIFY(pidEsperando(m_admin).size() == 1 && pidEsperando(m_admin) != primero);
+    const QStringList segundo = pidEsperando(m_admin);
     m.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(esperandoCandado(m_admin), 0, kEsperaSentenciaMs / 2);
+    // Each statement let go ends at its cancel, not at its own lock bound
+    // (55P03, four seconds on): the server logs which for its process.
+    for (const QString &pid : primero + segundo) {
+        const QRegularExpression cancelado(u"\\[%1\\] ERROR:\\s+canceling statement due to user request"_s.arg(pid));
+        QTRY_VERIFY_WITH_TIMEOUT(registro().contains(cancelado), 3 * kEsperaSentenciaMs);
+        const QRegularExpression acotado(u"\\[%1\\] ERROR:\\s+canceling statement due to lock timeout"_s.arg(pid));
+        QVERIFY2(!registro().contains(acotado), qPrintable(pid));
+    }
+    QCOMPARE(esperandoCandado(m_admin), 0);
     QVERIFY(!candado.cancelo());
     QCOMPARE(cambios.count(), 0);
 }

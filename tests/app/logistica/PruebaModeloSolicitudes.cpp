@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -477,10 +478,14 @@ void PruebaModeloSolicitudes::bloqueoDeFila()
     const QString clave = p.base.claveRoles();
     QSemaphore dentro;
     QString errorOtra;
+    // The other transaction ends only once the change is seen waiting for
+    // its row (a lock on the server), not after a while.
+    std::atomic_bool vistaEsperando{false};
     std::unique_ptr<QThread> hilo(QThread::create([&] {
         const QString nombre = u"otra_transaccion"_s;
+        const QString vigia = u"otra_vigia"_s;
         {
-            if (!bd.abrir(nombre, &errorOtra, clave)) {
+            if (!bd.abrir(nombre, &errorOtra, clave) || !bd.abrir(vigia, &errorOtra, clave)) {
                 dentro.release();
                 return;
             }
@@ -491,21 +496,30 @@ void PruebaModeloSolicitudes::bloqueoDeFila()
                 errorOtra = q.lastError().text();
             q.finish();
             dentro.release();
-            QThread::msleep(600);
+            QSqlQuery espera(QSqlDatabase::database(vigia, false));
+            const QDeadlineTimer plazo(20000);
+            while (!vistaEsperando && !plazo.hasExpired()) {
+                if (espera.exec(u"SELECT pg_catalog.count(*) FROM pg_catalog.pg_stat_activity WHERE usename "
+                                "OPERATOR(pg_catalog.=) CURRENT_USER AND wait_event_type OPERATOR(pg_catalog.=) "
+                                "'Lock'"_s)
+                    && espera.next() && espera.value(0).toInt() > 0)
+                    vistaEsperando = true;
+                else
+                    QThread::msleep(10);
+            }
+            espera.finish();
             db.commit();
         }
+        cerrarConexion(vigia);
         cerrarConexion(nombre);
     }));
     hilo->start();
     QVERIFY(dentro.tryAcquire(1, 10000));
     QVERIFY2(errorOtra.isEmpty(), qPrintable(errorOtra));
 
-    QElapsedTimer reloj;
-    reloj.start();
     const bool resultado = operacion == u"editar" ? m->editar(1, u"Tapa"_s, 20, 1) : m->cancelar(1);
-    const qint64 espera = reloj.elapsed();
-    QVERIFY(hilo->wait(10000));
-    QVERIFY2(espera >= 400, qPrintable(QString::number(espera)));
+    QVERIFY(hilo->wait(30000));
+    QVERIFY2(vistaEsperando, "el cambio no esperó a la otra transacción");
     QCOMPARE(resultado, hecho);
     if (!hecho) {
         QCOMPARE(m->mensaje(), u"Ya está asignada: ya no se puede cambiar"_s);
@@ -681,9 +695,9 @@ void PruebaModeloSolicitudes::cambioConTablaRetenida()
     QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
     QVERIFY(!m->editar(1, u"Tapa"_s, 20, 1));
     QVERIFY(!candado.cancelo());
-    // The lock's wait or the statement's, whichever gives up first.
-    QVERIFY2(m->mensaje() == textoEspera(u"55P03"_s) || m->mensaje() == textoEspera(u"57014"_s),
-             qPrintable(m->mensaje()));
+    // The lock's wait gives up before the statement's, on the connection's
+    // own bounds: the person reads that the table is held.
+    QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
     candado.soltar();
     QCOMPARE(p.valor(u"SELECT cantidad FROM scada.solicitud WHERE id = 1"_s).toInt(), 10);
 }

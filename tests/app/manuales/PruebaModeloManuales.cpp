@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -777,12 +778,16 @@ void PruebaModeloManuales::detenerConSubidas()
     m->subir(archivo, u"Segunda"_s, QString());
     QVERIFY(m->ocupado());
     r.eventos.clear();
+    // Let go, not waited for: the thread ends by itself and goes.
+    const QPointer<QThread> hilo = m->findChild<QThread *>();
+    QVERIFY(hilo);
     m->detener();
     QCOMPARE(r.de(u"subida"_s), (QStringList{u"subida:0:Se canceló."_s, u"subida:0:Se canceló."_s}));
     QCOMPARE(r.cuantos(u"aviso"_s), 0);
     QCOMPARE(r.cuantos(u"ocupado"_s), 1);
     QVERIFY(!m->ocupado());
-    QVERIFY(!m->findChild<QThread *>()->isRunning());
+    QVERIFY(!m->findChild<QThread *>());
+    QTRY_VERIFY_WITH_TIMEOUT(!hilo, kEspera);
 
     // Stopped for good.
     r.eventos.clear();

@@ -10,7 +10,9 @@
 // AddressSanitizer build of the program when ULMAVERA_PROGRAMA_PRUEBA names it.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
 #include "Contrasenas.h"
+#include "ProxyDetenible.h"
 #include "administracion/nombrepi.h"
 
 #include <QCryptographicHash>
@@ -23,11 +25,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
+#include <vector>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -435,6 +441,117 @@ private Q_SLOTS:
         QCOMPARE(cambio.value(0).toInt(), operador.valor.toInt());
         QCOMPARE(cambio.value(1).toString(), u"Cubre la estación por descanso"_s);
         QVERIFY(!cambio.next());
+    }
+
+    void visitaSinRelojEnLaBase_data()
+    {
+        QTest::addColumn<QString>("falla");
+        QTest::addRow("tablas retenidas") << u"retenidas"_s;
+        // Every connection is reset first: the sections open theirs again on
+        // their next tick, over the held tables.
+        QTest::addRow("conexiones cortadas y tablas retenidas") << u"cortadas"_s;
+        QTest::addRow("enlace detenido") << u"enlace"_s;
+    }
+
+    // The sections whose reads a timer drives are open (the TV board's folders
+    // and a shift's board, the canvas with a plan and its recalculation, the
+    // requests): then their tables are held elsewhere, or the link to the
+    // company stops forwarding, and the timers tick on. The database layer's
+    // check (ULMAVERA_VIGIA_VENTANA) writes down every statement the window's
+    // thread sends on a tick: none may be there, and the window keeps turning
+    // to its last step and the program ends.
+    void visitaSinRelojEnLaBase()
+    {
+        QFETCH(QString, falla);
+        BaseDePrueba base{u"captura_reloj"_s};
+        REQUIERE_BASE(base);
+        BaseEmpresa empresa(base);
+        QString error;
+        QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+        QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+        const QString cuenta = empresa.crearAdministrador(u"reloj"_s);
+        QVERIFY(!cuenta.isEmpty());
+        const auto plan = BaseEmpresa::consultar(
+            base.superusuario(), u"SELECT id FROM scada.planeacion WHERE tipo = 'turno' ORDER BY id LIMIT 1"_s);
+        QVERIFY2(plan.ok && plan.valor.isValid(), qPrintable(plan.mensaje));
+        const ConexionBd bd = base.conexion();
+        ProxyDetenible enlace(bd.host, quint16(bd.puerto));
+        QVERIFY(enlace.puerto() != 0);
+
+        QTemporaryDir dir;
+        const QString png = dir.filePath(u"reloj.png"_s);
+        const QString vigia = dir.filePath(u"vigia.txt"_s);
+        const QStringList pasos{
+            u"tamano=1280x760"_s,
+            u"js=Sesion.conectarEmpresa(\"127.0.0.1\", %1, \"%2\", \"%3\", \"%4\", \"preferir\")"_s
+                .arg(QString::number(enlace.puerto()), bd.base, cuenta, base.claveRoles()),
+            u"clic=conmutadorTablero_tarjetas"_s,
+            u"esperarObjeto=carpeta_actual"_s,
+            u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
+            u"marco.iconoActivo=logistica"_s,
+            u"esperar=100"_s,
+            u"marco.seccionLogistica=asignaciones"_s,
+            u"esperarObjeto=nuevaProgramacion"_s,
+            u"js=Sesion.lienzo.abrirPlaneacion(%1)"_s.arg(plan.valor.toLongLong()),
+            u"esperarQue=Sesion.lienzo.planeacionId === %1"_s.arg(plan.valor.toLongLong()),
+            u"marco.vistaLienzo=solicitudes"_s,
+            u"esperar=100"_s,
+            // Everything is open: the test holds the tables or stops the link now.
+            u"foto=abierto.png"_s,
+            // The folders' read gave up on it: the board says so.
+            u"esperarQue=Sesion.carpetasAviso.length > 0"_s,
+            // Two turns of the slowest timers (ten seconds) go by.
+            u"esperar=21000"_s,
+            u"capturar"_s,
+        };
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
+        env.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
+        env.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s));
+        env.insert(u"ULMAVERA_VIGIA_VENTANA"_s, vigia);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ULMAVERA_PROGRAMA),
+                {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png, u"--captura-pasos"_s,
+                 pasos.join(u';')});
+        QVERIFY(p.waitForStarted(30000));
+        const auto matar = qScopeGuard([&p] {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(10000);
+            }
+        });
+        const auto hallazgos = [&vigia] {
+            QFile archivo(vigia);
+            return archivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(archivo.readAll()) : QString();
+        };
+        // The picture of the step says the sections are open.
+        const QString abierto = dir.filePath(u"abierto.png"_s);
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(abierto) || p.state() == QProcess::NotRunning, qPrintable(abierto),
+                                  180000);
+        QVERIFY2(QFile::exists(abierto), qPrintable(QString::fromUtf8(p.readAllStandardError()).right(4000)));
+        std::vector<std::unique_ptr<CandadoPrueba>> candados;
+        if (falla == u"cortadas")
+            enlace.cortar();
+        if (falla != u"enlace") {
+            for (const QString &tabla :
+                 {u"scada.planeacion"_s, u"scada.solicitud"_s, u"scada.asignacion"_s, u"scada.turno"_s}) {
+                candados.push_back(std::make_unique<CandadoPrueba>(bd, base.claveSuperusuario(), tabla, 240000));
+                QVERIFY2(candados.back()->error().isEmpty(), qPrintable(candados.back()->error()));
+            }
+        } else {
+            enlace.detener();
+        }
+        const bool termino = p.waitForFinished(240000);
+        const QString log = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(termino,
+                 qPrintable(u"el programa no terminó; lo que el reloj mandó a la base:\n"_s + hallazgos() + u"\n"_s
+                            + log.right(4000)));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 0, qPrintable(log));
+        QVERIFY2(!log.contains(u"captura:"_s), qPrintable(log));
+        QVERIFY2(hallazgos().isEmpty(),
+                 qPrintable(u"el reloj mandó a la base en el hilo de la ventana:\n"_s + hallazgos()));
     }
 
     // The demo plant: a shift programme made with the folders' wizard for the

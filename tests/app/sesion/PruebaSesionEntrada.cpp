@@ -5,6 +5,9 @@
 #include "AlmacenClaves.h"
 #include "AyudasSesion.h"
 #include "CandadoPrueba.h"
+#include "ConsultasPrueba.h"
+#include "HiloSuelto.h"
+#include "ProxyDetenible.h"
 #include "Contrasenas.h"
 #include "VigiaClave.h"
 #include "guardasSql.h"
@@ -20,6 +23,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -78,6 +85,7 @@ private Q_SLOTS:
     void necesitaActualizar_data();
     void necesitaActualizar();
     void arranqueConLaBaseOcupada();
+    void arranqueConEnlaceDetenido();
     void conectarConLaBaseOcupada();
     void superusuarioNoEsCapitan();
     void entrar_data();
@@ -312,6 +320,61 @@ void PruebaSesionEntrada::arranqueConLaBaseOcupada()
     const QString aviso = e.sesion->avisoEntrada();
     QVERIFY2(aviso.contains(textoEspera(u"55P03"_s)) || aviso.contains(textoEspera(u"57014"_s)), qPrintable(aviso));
     QVERIFY(!candado.cancelo());
+}
+
+// The link to the company stops forwarding in the middle of the start's
+// sign-in with the kept password (its statement was waiting for a table held
+// elsewhere, whose answer never comes back): the start gives the company up
+// within its bound, says so, and the window's loop turned all along. Before,
+// the start waited for the sign-in's thread for ever.
+void PruebaSesionEntrada::arranqueConEnlaceDetenido()
+{
+    ProxyDetenible enlace(empresa().host, quint16(empresa().puerto));
+    QVERIFY(enlace.puerto() != 0);
+    EntornoSesion e;
+    e.proveedor->aceptar(u"x"_s, u"y"_s);
+    ConexionBd bd = enlace.por(empresa());
+    bd.usuario = m_depto;
+    e.guardarEmpresa(enlace.por(empresa()), m_depto, true);
+    QVERIFY(e.almacen->guardar(claveEmpresa(bd), clave(), nullptr));
+    auto candado = std::make_unique<CandadoPrueba>(m_base.conexion(), m_base.claveSuperusuario(),
+                                                   u"ulmavera.version"_s, 6 * kEsperaSentenciaMs);
+    QCOMPARE(candado->error(), QString());
+    // On the window's thread while the start waits: once the sign-in's
+    // statement waits for the table, the link stops and the table goes.
+    QSqlDatabase super = m_base.superusuario();
+    QTimer reloj;
+    connect(&reloj, &QTimer::timeout, this, [&] {
+        if (candado && sesionesDe(super, m_depto, true) > 0) {
+            enlace.detener();
+            candado.reset();
+        }
+    });
+    reloj.start(20);
+    // A start that never returns ends this program with the reason.
+    std::mutex cerrojo;
+    std::condition_variable vuelta;
+    bool volvio = false;
+    std::thread vigia([&] {
+        std::unique_lock lock(cerrojo);
+        if (!vuelta.wait_for(lock, std::chrono::milliseconds(12 * kEsperaSentenciaMs), [&] { return volvio; }))
+            qFatal("el arranque no volvió con el enlace detenido");
+    });
+    e.sesion->arrancar();
+    {
+        const std::lock_guard lock(cerrojo);
+        volvio = true;
+    }
+    vuelta.notify_one();
+    vigia.join();
+    reloj.stop();
+    QVERIFY(!candado);
+    QVERIFY(!e.sesion->hayProduccion());
+    QVERIFY2(e.sesion->avisoEntrada().contains(u"Sin conexión con el servidor de la empresa"_s),
+             qPrintable(e.sesion->avisoEntrada()));
+    // The link resets: the sign-in let go ends, and goes.
+    enlace.cortar();
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
 }
 
 // The same lock met by the settings' connection: it gives up within the

@@ -5,6 +5,7 @@
 
 #include "CandadoPrueba.h"
 #include "CopiaLocal.h"
+#include "HiloSuelto.h"
 #include "ProxyDetenible.h"
 #include "dashboards/ModeloTablero.h"
 #include "estructura/ModeloEstructura.h"
@@ -17,8 +18,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +68,7 @@ private Q_SLOTS:
     void carpetaOtra();
     void lectorConErrorDeConsulta();
     void cerrarCarpetaCancelaLectura();
+    void salidaConLecturaAtascada();
     void redLocalPideReconectar();
 
 private:
@@ -311,6 +318,74 @@ void PruebaSesionSecciones::cerrarCarpetaCancelaLectura()
     QVERIFY(!e.sesion->hiloTablero());
     QVERIFY(planta.base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave = 'lento'"_s));
     QTRY_COMPARE(BaseEmpresa::consultar(planta.base.superusuario(), durmiendo).valor.toInt(), 0);
+}
+
+// The shift board's reader waits on a link that stopped forwarding (no
+// error of the server ever comes): the logout returns all the same, and
+// leaves the thread to end when the link does. Before, it waited for the
+// reader's thread without a deadline.
+void PruebaSesionSecciones::salidaConLecturaAtascada()
+{
+    BaseDePrueba base{u"sesion_atascada"_s};
+    REQUIERE_BASE(base);
+    BaseEmpresa empresa(base);
+    QString error;
+    // The demo plant: the board's reads find what they read, and its reader
+    // keeps its connection between them.
+    QVERIFY2(empresa.prepararPlanta(&error), qPrintable(error));
+    QVERIFY2(empresa.cargarDemo(&error), qPrintable(error));
+    const QString cuenta = empresa.crearAdministrador(u"adm"_s);
+    QVERIFY(!cuenta.isEmpty());
+    const ConexionBd servidor = base.conexion();
+    ProxyDetenible enlace(servidor.host, servidor.puerto);
+    QVERIFY(enlace.puerto() > 0);
+    EntornoSesion e;
+    {
+        // The board reads every half second.
+        QSettings ajustes(e.ini(), QSettings::IniFormat);
+        ajustes.setValue(u"tablero/lectura_ms"_s, 500);
+    }
+    e.guardarEmpresa(enlace.por(servidor), cuenta);
+    QVERIFY(e.sesion->entrar(cuenta, base.claveRoles()));
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QTRY_VERIFY(!e.sesion->carpetasTablero().isEmpty());
+    e.sesion->abrirCarpetaTablero(u"actual"_s);
+    QVERIFY(e.sesion->hiloTablero());
+    // The board's reader has read once, on its own connection.
+    QTRY_VERIFY_WITH_TIMEOUT(BaseEmpresa::consultar(base.superusuario(),
+                                                    u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? "
+                                                    "AND application_name ~ '^tablero_[0-9]+$' AND query <> ''"_s,
+                                                    {cuenta})
+                                     .valor.toInt()
+                                 > 0,
+                             120000);
+    enlace.detener();
+    // The next reads wait in the relay for answers that never come.
+    QTRY_VERIFY_WITH_TIMEOUT(enlace.retenidos() > 0, 30000);
+
+    // A logout that does not return ends this program with the reason
+    // instead of hanging it.
+    std::mutex candado;
+    std::condition_variable vuelta;
+    bool volvio = false;
+    std::thread vigia([&] {
+        std::unique_lock lock(candado);
+        if (!vuelta.wait_for(lock, std::chrono::milliseconds(kEsperaSentenciaMs), [&] { return volvio; }))
+            qFatal("la salida de la sesión no volvió con una lectura atascada");
+    });
+    e.sesion->salir();
+    {
+        const std::lock_guard lock(candado);
+        volvio = true;
+    }
+    vuelta.notify_one();
+    vigia.join();
+    QVERIFY(!e.sesion->autenticado());
+    QVERIFY(!e.sesion->hiloTablero());
+    QVERIFY(enlace.retenidos() > 0);
+    // The link resets: the thread let go ends, and goes.
+    enlace.cortar();
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
 }
 
 // A company that cannot be reached shows the last copy; with no copy, the

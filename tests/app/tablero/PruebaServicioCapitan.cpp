@@ -1,7 +1,9 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
 #include "ConsultasPrueba.h"
 #include "VigiaClave.h"
+#include "guardasSql.h"
 #include "tablero/ServicioCapitan.h"
 
 #include <QSignalSpy>
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void reasignar();
     void solicitudDe64Bits();
     void bloqueadoSinConexion();
+    void cambioConTablaRetenida_data();
+    void cambioConTablaRetenida();
     void servidorInalcanzable();
     void conexionPerdida();
     void claveFueraDeLosRegistros();
@@ -136,6 +140,10 @@ void PruebaServicioCapitan::textoDeFallo_data()
         << u"Fuera de turno: no hay turno en curso"_s;
     QTest::addRow("solo la palabra") << u"P0001"_s << u"ERROR:\nDETAIL: algo"_s << false << u"ERROR:\nDETAIL: algo"_s;
     QTest::addRow("error en minúsculas") << u"P0001"_s << u"error: tal cosa"_s << false << u"error: tal cosa"_s;
+    QTest::addRow("tabla ocupada") << u"55P03"_s << u"ERROR:  canceling statement due to lock timeout"_s << false
+                                   << textoEspera(u"55P03"_s);
+    QTest::addRow("sentencia larga") << u"57014"_s << u"ERROR:  canceling statement due to statement timeout"_s
+                                     << false << textoEspera(u"57014"_s);
 }
 
 void PruebaServicioCapitan::textoDeFallo()
@@ -219,6 +227,40 @@ void PruebaServicioCapitan::bloqueadoSinConexion()
     QCOMPARE(hecho.size(), 0);
     QVERIFY(!QSqlDatabase::contains(s->nombreConexion()));
     QCOMPARE(p.valor(u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(p.cuenta)).toInt(), 0);
+}
+
+void PruebaServicioCapitan::cambioConTablaRetenida_data()
+{
+    QTest::addColumn<bool>("solicitud");
+    QTest::addColumn<QString>("tabla");
+    QTest::addRow("reasignar") << false << u"scada.asignacion"_s;
+    QTest::addRow("asignar una solicitud") << true << u"scada.solicitud"_s;
+}
+
+// Another session holds the table the change writes: it gives up on the lock
+// before the statement's own bound, by the connection's own bounds, and the
+// captain reads that the table is held.
+void PruebaServicioCapitan::cambioConTablaRetenida()
+{
+    QFETCH(bool, solicitud);
+    QFETCH(QString, tabla);
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    auto s = p.servicio();
+    QVERIFY(!s->capitanes().isEmpty());
+    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    QSignalSpy hecho(s.get(), &ServicioCapitan::cambioHecho);
+    const bool aceptado = solicitud ? s->asignarSolicitud(1, kClave, 1, u"E1"_s, 5)
+                                    : s->reasignar(1, kClave, u"E1"_s, 5, u"cansancio"_s);
+    QVERIFY(!aceptado);
+    QVERIFY(!candado.cancelo());
+    QCOMPARE(s->mensaje(), textoEspera(u"55P03"_s));
+    QCOMPARE(hecho.size(), 0);
+    candado.soltar();
+    QCOMPARE(p.valor(u"SELECT trabajador_id FROM scada.asignacion WHERE estacion_id = 'E1' AND fin IS NULL"_s)
+                 .toString(),
+             u"3"_s);
 }
 
 void PruebaServicioCapitan::servidorInalcanzable()

@@ -1049,7 +1049,7 @@ private slots:
         QVERIFY(db.rollback());
         // Back to the bound the connection was opened with.
         QCOMPARE(valor(db, u"SELECT current_setting('lock_timeout')"_s).toString(),
-                 u"%1s"_s.arg(kEsperaSentenciaMs / 1000));
+                 u"%1s"_s.arg(esperaBloqueoMs(kEsperaSentenciaMs) / 1000));
     }
 
     // A value written into the statement reads on the server as the same
