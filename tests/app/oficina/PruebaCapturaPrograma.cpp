@@ -123,21 +123,27 @@ private Q_SLOTS:
 
 
     // A visit whose steps wait for what never comes ends all the same when
-    // the program is to end: at a stop asked from outside (SIGTERM), and at
-    // the picture's planned moment, which ends the program. Before, every
-    // wait went on turning without an event loop (the program's end lets
-    // none run) until its own two minutes, and the next one after it, the
-    // process growing all the while, deaf to further signals.
+    // the program is to end: at a stop asked from outside (SIGTERM), and
+    // when the window's own script ends it. Before, every wait went on
+    // turning without an event loop (the program's end lets none run) until
+    // its own two minutes, and the next one after it, the process growing
+    // all the while, deaf to further signals.
     void pasosQueEsperanTerminan_data()
     {
         QTest::addColumn<bool>("senal");
-        QTest::addRow("SIGTERM") << true;
-        QTest::addRow("momento de la captura") << false;
+        QTest::addColumn<QString>("pasos");
+        QTest::addColumn<QByteArray>("enEspera");
+        QTest::addRow("SIGTERM") << true << u"esperarQue=false;esperarObjeto=noExiste;esperarQue=false"_s
+                                 << QByteArray("paso 1 de 3 (esperarQue)");
+        QTest::addRow("fin pedido por la ventana") << false << u"js=Qt.quit();esperarQue=false;esperarQue=false"_s
+                                                   << QByteArray("paso 1 de 3 (js)");
     }
 
     void pasosQueEsperanTerminan()
     {
         QFETCH(bool, senal);
+        QFETCH(QString, pasos);
+        QFETCH(QByteArray, enEspera);
         QTemporaryDir dir;
         QVERIFY(lugarParaLab(dir) != 0);
         QProcess p;
@@ -151,20 +157,19 @@ private Q_SLOTS:
         const QString programa = otro ? qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA")
                                       : QStringLiteral(ULMAVERA_PROGRAMA);
         const QString png = dir.filePath(u"espera.png"_s);
-        // Without a "capturar" step the picture is taken at its planned
-        // moment, five seconds in: during the first wait.
         p.start(programa, {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, png, u"--captura-pasos"_s,
-                           u"esperarQue=false;esperarObjeto=noExiste;esperarQue=false"_s});
+                           pasos});
         QVERIFY(p.waitForStarted());
-        // The first wait has begun when its step says so.
+        // The first step has begun when it says so.
         QByteArray registro;
-        const QByteArray enEspera = "paso 1 de 3 (esperarQue)";
         QElapsedTimer reloj;
         reloj.start();
-        while (!registro.contains(enEspera) && reloj.elapsed() < 120000 && p.state() == QProcess::Running) {
+        while (!registro.contains(enEspera) && reloj.elapsed() < 60000 && p.state() == QProcess::Running) {
             p.waitForReadyRead(1000);
             registro += p.readAllStandardError();
         }
+        p.waitForReadyRead(100);
+        registro += p.readAllStandardError();
         QVERIFY2(registro.contains(enEspera), registro.constData());
         if (senal)
             QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
@@ -178,9 +183,8 @@ private Q_SLOTS:
         QVERIFY2(termino, registro.right(3000).constData());
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
-        // The picture is the planned moment's; a stop from outside takes none.
-        QCOMPARE(QFile::exists(png), !senal);
-        // No step ran after the end was asked.
+        // An end asked for takes no picture, and no step ran after it.
+        QVERIFY(!QFile::exists(png));
         QVERIFY2(!registro.contains("paso 2 de 3"), registro.right(3000).constData());
     }
 
