@@ -622,6 +622,9 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         e.consulta.sqlTramoPrimero.isEmpty() ? e.consulta.sql : e.consulta.sqlTramoPrimero;
     bool contado = false;
     bool empezada = false;  // a slice of rows was read
+    // Another reader's hold that outlasted a slice's wait: the slice waits
+    // again, a few times, rather than lose the rows written.
+    int esperas = 0;
     for (;;) {
         if (e.cancelacion.pedida()) {
             e.r.estado = Cancelada;
@@ -658,8 +661,10 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         QString nada;
         const bool deNuevo = reserva.codigo == kReintentarReserva
                              || (reserva.codigo == u"55P03"_s && foto.cambioEsperando(plan, &nada) && nada.isEmpty());
-        if (deNuevo) {
-            // Nothing read: rolled back below, and the export starts again.
+        const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && ++esperas < kVueltasReserva;
+        if (deNuevo || otraVez) {
+            // Nothing read: rolled back below, and the export starts again
+            // or the slice waits again.
         } else if (!reserva.valida()) {
             e.fallar(conexionRota(e.db) ? textoConexionPerdida() : reserva.error);
         } else if (permitida(foto.bd(), e)) {
@@ -682,6 +687,9 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         e.db.rollback();
         if (deNuevo)
             return Tramos::DeNuevo;
+        if (otraVez)
+            continue;
+        esperas = 0;
         if (!seguir)
             return Tramos::Mal;
         if (filas && e.enTramo < e.tramo)
@@ -714,10 +722,14 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
             const std::optional<PlanReserva> plan = planearLectura(db, consulta.tabla, &error, &nombre);
             if (!plan) {
                 // A table dropped while it was planned reads as missing,
-                // whichever look-up found it gone.
-                if (!conexionRota(db))
-                    resolverTabla(db, consulta.tabla, &error);
-                e.fallar(conexionRota(db) ? textoConexionPerdida() : error);
+                // whichever look-up found it gone; after a change the export
+                // gave way to, a family member dropped under the plan's
+                // look-up is planned again.
+                const bool rota = conexionRota(db);
+                const bool esta = !rota && resolverTabla(db, consulta.tabla, &error).has_value();
+                if (esta && vuelta > 0 && vuelta + 1 < kVueltasReserva)
+                    continue;
+                e.fallar(rota ? textoConexionPerdida() : error);
                 break;
             }
             if (plan->bloquear.isEmpty() || consulta.clave.isEmpty()) {

@@ -242,9 +242,6 @@ private Q_SLOTS:
         QTest::addRow("tipo cambiado")
             << g << u"ALTER TABLE taller.grande ALTER COLUMN v TYPE text USING v OPERATOR(pg_catalog.||) 'x'"_s << true
             << despues << QString();
-        QTest::addRow("columna con valor volátil")
-            << g << u"ALTER TABLE taller.grande ADD COLUMN w float8 DEFAULT pg_catalog.random()"_s << true << despues
-            << QString();
         QTest::addRow("llave movida hacia adelante")
             << g << u"UPDATE taller.grande SET id = 10000000 WHERE id OPERATOR(pg_catalog.=) 2000"_s << false << antes
             << QString();
@@ -273,6 +270,12 @@ private Q_SLOTS:
             << u"scada.grande"_s
             << u"ALTER TABLE scada.grande ALTER COLUMN v TYPE text USING v OPERATOR(pg_catalog.||) 'x'"_s << true
             << antes << QString();
+        QTest::addRow("columna con valor volátil, tabla de la planta")
+            << u"scada.grande"_s << u"ALTER TABLE scada.grande ADD COLUMN w float8 DEFAULT pg_catalog.random()"_s
+            << true << antes << QString();
+        QTest::addRow("columna con valor volátil")
+            << g << u"ALTER TABLE taller.grande ADD COLUMN w float8 DEFAULT pg_catalog.random()"_s << true << despues
+            << QString();
     }
 
     void cambioDuranteLaExportacion()
