@@ -323,6 +323,9 @@ Consulta consultaExportar(const ConexionBd &datos)
         consulta.clave = {0};
         consulta.sqlTramo = u"SELECT "_s + kColumnas + u" FROM banco.export WHERE (id) > (?) ORDER BY id"_s;
     }
+    // Where the export keeps one snapshot on a connection of its own.
+    if constexpr (requires { consulta.sqlTramoPrimero; })
+        consulta.sqlTramoPrimero = consulta.sql;
     consulta.columnas = {{u"id"_s, u"entero"_s},       {u"estacion"_s, u"texto"_s},     {u"piezas"_s, u"entero"_s},
                          {u"temperatura"_s, u"flotante"_s}, {u"momento"_s, u"fechahora"_s}, {u"bien"_s, u"sino"_s},
                          {u"nota"_s, u"texto"_s},      {u"hora"_s, u"hora"_s},          {u"lote"_s, u"entero"_s},
@@ -340,7 +343,9 @@ int exportando(banco::DeptoBanco &depto, QTextStream &salida)
         CancelacionExportacion cancelacion;
         QElapsedTimer reloj;
         reloj.start();
-        const ResultadoExportacion r = correrExportacion(depto.comoAdmin(), consultaExportar(depto.conexionAdmin()),
+        auto consulta = consultaExportar(depto.conexionAdmin());
+        consulta.contrasena.fijar(depto.base().claveRoles());
+        const ResultadoExportacion r = correrExportacion(depto.comoAdmin(), consulta,
                                                          dir.filePath(u"depto.csv"_s), u"csv"_s, 0xFFFFF * 16,
                                                          cancelacion, {});
         *ms = reloj.elapsed();

@@ -30,18 +30,26 @@ const QString kConsultaTabla =
 
 // indkey is an int2vector, whose subscripts start at 0: array_position gives
 // 0 for the first key column. The place is counted from the array's own
-// lower bound so that it comes out 1-based whatever that bound is.
+// lower bound so that it comes out 1-based whatever that bound is. Only the
+// key's own columns count (the first indnkeyatts): a column the index only
+// INCLUDEs may repeat and be NULL. A table with children by inheritance has
+// no key for this reader: its key binds none of them, and a child may repeat
+// it.
 const QString kConsultaColumnas =
     u"SELECT a.attname, pg_catalog.quote_ident(a.attname), "_s
     + nombreDeTipo(u"b"_s)
-    + u", pg_catalog.array_position(i.indkey::pg_catalog.int2[], a.attnum) "
-    u"OPERATOR(pg_catalog.-) pg_catalog.array_lower(i.indkey::pg_catalog.int2[], 1) OPERATOR(pg_catalog.+) 1, "
-    u"a.attnum "
+    + u", p.lugar, a.attnum "
     u"FROM pg_catalog.pg_attribute a "
     u"JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) a.atttypid "
     u"JOIN pg_catalog.pg_type b ON b.oid OPERATOR(pg_catalog.=) "
     u"CASE WHEN t.typtype OPERATOR(pg_catalog.=) 'd' THEN t.typbasetype ELSE t.oid END "
     u"LEFT JOIN pg_catalog.pg_index i ON i.indrelid OPERATOR(pg_catalog.=) a.attrelid AND i.indisprimary "
+    u"AND NOT EXISTS (SELECT FROM pg_catalog.pg_inherits h JOIN pg_catalog.pg_class k "
+    u"ON k.oid OPERATOR(pg_catalog.=) h.inhrelid WHERE h.inhparent OPERATOR(pg_catalog.=) a.attrelid "
+    u"AND NOT k.relispartition) "
+    u"LEFT JOIN LATERAL (SELECT pg_catalog.array_position(i.indkey::pg_catalog.int2[], a.attnum) "
+    u"OPERATOR(pg_catalog.-) pg_catalog.array_lower(i.indkey::pg_catalog.int2[], 1) OPERATOR(pg_catalog.+) 1 "
+    u"AS lugar) p ON p.lugar OPERATOR(pg_catalog.<=) i.indnkeyatts "
     u"WHERE a.attrelid OPERATOR(pg_catalog.=) ? AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
     u"ORDER BY a.attnum"_s;
 

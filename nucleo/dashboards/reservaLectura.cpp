@@ -128,7 +128,7 @@ void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, const QDeadli
             &l->error);
     };
     for (const auto &[c, plan] : std::as_const(planes)) {
-        if (!plan.bloquear.isEmpty() && !paso(c, [&] { return bloquearPlan(db, plan); }))
+        if ((!plan.bloquear.isEmpty() || !plan.foto.isEmpty()) && !paso(c, [&] { return bloquearPlan(db, plan); }))
             break;
     }
     for (const auto &[c, plan] : std::as_const(planes)) {

@@ -550,6 +550,13 @@ Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
 {
     if (sentencia.isEmpty())
         return {};
+    // Several statements travel together, and the driver would see only the
+    // first one's answer.
+    if (const std::optional<ResultadoPg> juntas = ejecutarJuntas(db, sentencia)) {
+        if (fallida(*juntas))
+            return fallo(errorDe(db, *juntas), guardar);
+        return {};
+    }
     QSqlQuery q(db);
     if (!q.exec(sentencia))
         return fallo(q.lastError(), guardar);
@@ -1015,6 +1022,10 @@ PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
         plan.oids.append(m.oid);
         plan.directo = plan.directo && m.directo;
     }
+    for (const Miembro &m : alcance.miembros) {
+        if (m.pedida && (m.relkind == u"r" || m.relkind == u"p" || m.relkind == u"v"))
+            plan.foto.append(m.nombre);
+    }
     return plan;
 }
 
@@ -1022,11 +1033,16 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
 {
     if (!plan.error.isEmpty())
         return {plan.error, plan.codigo};
-    if (plan.bloquear.isEmpty())
-        return {};
-    if (!plan.directo)
+    if (!plan.bloquear.isEmpty() && !plan.directo)
         return {textoSinApartarAbrir(), u"42501"_s};
-    return bloquear(db, sentenciaBloqueoNombres(plan.bloquear), false);
+    // Both in one trip; ACCESS SHARE conflicts with no reader's lock, and
+    // LOCK TABLE takes no snapshot.
+    QStringList sentencias;
+    if (!plan.foto.isEmpty())
+        sentencias.append(u"LOCK TABLE "_s + plan.foto.join(u", "_s) + u" IN ACCESS SHARE MODE"_s);
+    if (!plan.bloquear.isEmpty())
+        sentencias.append(sentenciaBloqueoNombres(plan.bloquear));
+    return bloquear(db, sentencias.join(u"; "_s), false);
 }
 
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)

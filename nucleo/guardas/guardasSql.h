@@ -83,11 +83,18 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
 // juzgarReserva once held; its codigo is kReintentarReserva when a family
 // grew in between (roll back and start again). An account that may not lock
 // the tables itself (directo false) cannot hold them before the snapshot.
+// bloquearPlan holds `foto` first, on every table, a plant's too.
 struct PlanReserva
 {
     QStringList bloquear;  // quoted, in oid order; empty when nothing needs holding
     QList<qint64> oids;    // of those, in the same order
     QStringList pedidas;   // oids of the relations named, for the company base's function
+    // The relations named that LOCK TABLE takes (tables, partitioned tables,
+    // views), quoted: held in ACCESS SHARE, with what they reach, before the
+    // snapshot, whoever owns them. A snapshot taken before a rewrite that its
+    // read then waited for (a column's type changed, TRUNCATE) would see no
+    // row of the table at all.
+    QStringList foto;
     bool directo = true;
     QString error, codigo;
 };

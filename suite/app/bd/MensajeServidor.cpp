@@ -66,6 +66,30 @@ bool esConexionPerdida(const QString &codigo, const QSqlDatabase &db)
     return esCodigoDeConexionPerdida(codigo) || (codigo.isEmpty() && conexionRota(db));
 }
 
+QString mensajeDeLectura(const QString &texto, const QString &codigo)
+{
+    if (esCodigoDeConexionPerdida(codigo))
+        return textoConexionPerdida();
+    if (const QString espera = textoEspera(codigo); !espera.isEmpty())
+        return espera;
+    // A column, a type or the table itself is no longer what the read was
+    // written for; an exported snapshot that is gone reads the same.
+    static const QStringList cambiada{u"42703"_s, u"42P01"_s, u"42704"_s, u"42804"_s, u"42846"_s,
+                                      u"0A000"_s, u"22023"_s, u"XX000"_s, u"55000"_s};
+    if (cambiada.contains(codigo))
+        return u"La tabla cambió mientras se leía (una columna, su tipo o la tabla misma). Vuelve a abrirla"_s;
+    if (codigo == u"42501"_s)
+        return u"Tu cuenta ya no puede leer esta tabla"_s;
+    if (codigo.startsWith(u"P0"_s)) {
+        const QString propio = mensajeDelServidor(texto);
+        if (!propio.isEmpty())
+            return propio;
+    }
+    if (codigo.isEmpty())
+        return textoConexionPerdida();
+    return u"La base no pudo dar los renglones (código %1)"_s.arg(codigo);
+}
+
 QString textoConexionPerdida() { return u"Se perdió la conexión con la base. Vuelve a intentarlo."_s; }
 
 QString textoAperturaFallida(const QString &errorApertura)

@@ -34,6 +34,14 @@ bool esConexionPerdida(const QString &codigo, const QSqlDatabase &db);
 
 QString textoConexionPerdida();
 
+// A read of a table's rows that failed, in the Suite's words whatever the
+// server's language: a lost connection and a wait as above, a table that
+// changed under the read (a column or the table itself gone, a type
+// changed), a right taken away, and any other failure by its SQLSTATE.
+// Never empty, never the server's own text, except a plant's own RAISE
+// (class P0), which is written in its words.
+QString mensajeDeLectura(const QString &texto, const QString &codigo);
+
 // A connection that did not open, in the Suite's words: an account refused
 // and a failed TLS check keep the opener's text, which says what to mend;
 // any other cause (a server stopped, refusing, out of reach) reads the same.

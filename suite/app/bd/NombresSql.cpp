@@ -1,5 +1,7 @@
 #include "NombresSql.h"
 
+#include "MensajeServidor.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,7 +20,7 @@ std::optional<QString> resolverTabla(const QSqlDatabase &db, const QString &tabl
     q.addBindValue(tabla);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = mensajeDelServidor(q.lastError(), db);
         return std::nullopt;
     }
     if (!q.next()) {

@@ -62,12 +62,14 @@ bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, 
     return false;
 }
 
-std::optional<PlanReserva> planearLectura(QSqlDatabase db, const QString &tabla, QString *error)
+std::optional<PlanReserva> planearLectura(QSqlDatabase db, const QString &tabla, QString *error, QString *nombre)
 {
-    const std::optional<QString> nombre = resolverTabla(db, tabla, error);
-    if (!nombre)
+    const std::optional<QString> citada = resolverTabla(db, tabla, error);
+    if (!citada)
         return std::nullopt;
-    PlanReserva plan = planearReserva(db, {*nombre});
+    if (nombre)
+        *nombre = *citada;
+    PlanReserva plan = planearReserva(db, {*citada});
     if (plan.error.isEmpty())
         return plan;
     if (error)
@@ -79,6 +81,7 @@ EstadoReserva reservarLecturaUnaFoto(QSqlDatabase db, const QString &tabla, cons
 {
     if (!reservarLectura(db, tabla, true, error))
         return EstadoReserva::Fallo;
+    // The name is read again only once held: its SELECT takes the snapshot.
     Reserva reserva = bloquearPlan(db, plan);
     if (reserva.valida()) {
         const std::optional<QString> nombre = resolverTabla(db, tabla, error);

@@ -29,8 +29,12 @@ QString textoTablaDeLaSuite(const QString &tabla);
 bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, QString *error);
 
 // A read of one snapshot (REPEATABLE READ): planned before its transaction
-// begins, then held first thing inside it. Reintentar: the table's family
+// begins, then held first thing inside it, a plant's table too (in ACCESS
+// SHARE), so that the snapshot, which the first SELECT takes, comes after
+// whatever rewrite the lock waited for. Reintentar: the table's family
 // grew in between; roll back and start again.
 enum class EstadoReserva { Hecha, Reintentar, Fallo };
-std::optional<PlanReserva> planearLectura(QSqlDatabase db, const QString &tabla, QString *error);
+// `nombre`, when given, gets the table's name as the server quotes it.
+std::optional<PlanReserva> planearLectura(QSqlDatabase db, const QString &tabla, QString *error,
+                                          QString *nombre = nullptr);
 EstadoReserva reservarLecturaUnaFoto(QSqlDatabase db, const QString &tabla, const PlanReserva &plan, QString *error);

@@ -19,11 +19,16 @@ struct ConsultaExportar
     QString sql;        // every matching row, in key order
     QString sqlConteo;  // how many rows that is
     QVariantList valores;  // bound values of both statements, in order
-    // A table with a primary key is read in slices: `clave` holds the places
-    // in `columnas` of its key columns in key order, and `sqlTramo` is `sql`
-    // limited to the rows after a key, whose values are bound after
-    // `valores`. Empty `clave`: read in one go.
+    // A table with a primary key whose rows must be held in slices: `clave`
+    // holds the places in `columnas` of its key columns in key order;
+    // `sqlTramoPrimero` reads from the start and `sqlTramo` the rows after the
+    // last one read, whose order items are bound after `valores`: the key's
+    // columns, then `extrasTramo` items (tableoid and ctid where children by
+    // inheritance may repeat the key) that both statements read after
+    // `columnas`. Empty `clave`: read in one go.
     QList<int> clave;
+    int extrasTramo = 0;
+    QString sqlTramoPrimero;
     QString sqlTramo;
     QList<ColumnaExportar> columnas;
 };

@@ -544,6 +544,7 @@ void ModeloHoja::publicarApertura(const ResultadoLectura &r)
         m_tablaCitada = def.tablaCitada;
         m_columnas = def.columnas;
         m_clave = def.clave;
+        m_conHijas = def.conHijas;
         m_indiceClave = r.indiceClave;
         m_claveSimple = def.clave.size() == 1;
     });
@@ -569,7 +570,7 @@ void ModeloHoja::avisarLectura(const QString &texto)
 
 ModeloHoja::Definicion ModeloHoja::definicion() const
 {
-    return {m_tablaCitada, m_columnas, m_clave, m_filtros};
+    return {m_tablaCitada, m_columnas, m_clave, m_filtros, m_conHijas};
 }
 
 void ModeloHoja::tomarLectura(Lectura &&lectura, bool soloLectura, int limite, const std::function<void()> &publicar)
@@ -810,14 +811,21 @@ std::optional<ConsultaExportar> ModeloHoja::consultaExportar() const
     consulta.sqlConteo = u"SELECT count(*) FROM "_s + m_tablaCitada + where;
     consulta.valores = valores;
     if (!m_clave.isEmpty()) {
-        QStringList marcas;
-        for (qsizetype i = 0; i < m_clave.size(); ++i)
-            marcas.append(u"?"_s);
-        const QString claves = citadasHoja(m_columnas, m_clave);
+        // The slices' order tells every row apart: where children may
+        // repeat the key, tableoid and ctid follow it, read after the
+        // file's columns.
+        const OrdenHoja orden = ordenDeFilas(def);
+        QString extras;
+        for (qsizetype k = m_clave.size(); k < orden.items.size(); ++k)
+            extras += u", "_s + orden.items.at(k);
+        const QString seleccion = u"SELECT "_s + citadasHoja(m_columnas, todas) + extras + u" FROM "_s + m_tablaCitada;
+        const QString ordenar = u" ORDER BY "_s + orden.items.join(u", "_s);
         consulta.clave = m_clave;
-        consulta.sqlTramo = u"SELECT "_s + citadasHoja(m_columnas, todas) + u" FROM "_s + m_tablaCitada + u" WHERE "_s
-                            + (condicion.isEmpty() ? QString() : u"("_s + condicion + u") AND "_s) + u"("_s + claves
-                            + u") > ("_s + marcas.join(u", "_s) + u") ORDER BY "_s + claves;
+        consulta.extrasTramo = int(orden.items.size() - m_clave.size());
+        consulta.sqlTramoPrimero = seleccion + where + ordenar;
+        consulta.sqlTramo = seleccion + u" WHERE "_s
+                            + (condicion.isEmpty() ? QString() : u"("_s + condicion + u") AND "_s)
+                            + despuesDeHoja(orden) + ordenar;
     }
     for (const ColumnaHoja &c : m_columnas)
         consulta.columnas.append({c.nombre, c.tipoValor()});

@@ -316,6 +316,7 @@ private:
     int m_indiceClave = -1;
     bool m_claveSimple = false;
     QList<int> m_clave;
+    bool m_conHijas = false;  // children by inheritance may repeat the key
     QVariant m_ultimaClave;  // of the last row read, shown or in the reserve
     // Rows read ahead of the screen, in order, shown a page at a time.
     QList<FilaHoja> m_reserva;

@@ -5,10 +5,12 @@
 #include "guardasSql.h"
 #include "EscritorTabla.h"
 #include "MensajeServidor.h"
+#include "NombresSql.h"
 #include "Permisos.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -17,17 +19,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void falloExportacion(ResultadoExportacion &r, const QString &texto)
-{
-    r.estado = Fallo;
-    r.mensaje = u"No se pudo exportar: %1"_s.arg(texto);
-}
 
 bool prepararYCorrer(QSqlQuery &q, const QString &sql, const QVariantList &valores)
 {
@@ -81,14 +78,23 @@ QByteArray textoParametro(const QVariant &v)
     }
 }
 
-// The error of a statement in the words the Qt driver gives it, so that a
-// failed export reads the same whichever way its rows travelled.
+// The failure of a statement sent through libpq, in the Suite's words: the
+// server's text in its own language never reaches the person.
 QString errorPg(PGconn *pg, const PGresult *res)
 {
-    QString texto = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg));
-    if (res)
-        texto += u"(%1)"_s.arg(QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)));
-    return texto + u" QPSQL: Unable to create query"_s;
+    if (!pg || PQstatus(pg) != CONNECTION_OK)
+        return textoConexionPerdida();
+    const char *codigo = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    return mensajeDeLectura(QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg)),
+                            QString::fromLatin1(codigo ? codigo : ""));
+}
+
+// The same for a statement sent through the Qt driver.
+QString errorQt(const QSqlError &error, const QSqlDatabase &db)
+{
+    if (esConexionPerdida(error, db))
+        return mensajeDelServidor(error, db);
+    return mensajeDeLectura(error.databaseText(), error.nativeErrorCode());
 }
 
 // The rows of one statement read through libpq in single-row mode: the Qt
@@ -103,10 +109,12 @@ public:
     LecturaPg(const LecturaPg &) = delete;
     LecturaPg &operator=(const LecturaPg &) = delete;
 
-    bool correr(const QString &sql, const QVariantList &valores, qsizetype columnas)
+    // `extras`: items the statement reads after `columnas`, which the
+    // writer does not see (celda gives them).
+    bool correr(const QString &sql, const QVariantList &valores, qsizetype columnas, qsizetype extras = 0)
     {
         if (!m_pg) {
-            m_error = u"Sin conexión a la base"_s;
+            m_error = textoConexionPerdida();
             return false;
         }
         std::vector<QByteArray> textos;
@@ -133,8 +141,9 @@ public:
         }
         m_enCurso = true;
         m_columnas = columnas;
-        m_celdas.resize(size_t(columnas));
-        m_tipos.assign(size_t(columnas), 0);
+        m_todas = columnas + extras;
+        m_celdas.resize(size_t(m_todas));
+        m_tipos.assign(size_t(m_todas), 0);
         return true;
     }
 
@@ -148,12 +157,12 @@ public:
         const ExecStatusType estado = m_fila ? PQresultStatus(m_fila) : PGRES_COMMAND_OK;
         if (estado == PGRES_SINGLE_TUPLE) {
             if (!m_conTipos) {
-                for (qsizetype i = 0; i < m_columnas && i < PQnfields(m_fila); ++i)
+                for (qsizetype i = 0; i < m_todas && i < PQnfields(m_fila); ++i)
                     m_tipos[size_t(i)] = PQftype(m_fila, int(i));
                 m_conTipos = true;
             }
             const int campos = PQnfields(m_fila);
-            for (qsizetype i = 0; i < m_columnas; ++i) {
+            for (qsizetype i = 0; i < m_todas; ++i) {
                 CeldaPg &c = m_celdas[size_t(i)];
                 c.nula = i >= campos || PQgetisnull(m_fila, 0, int(i));
                 c.texto = c.nula ? "" : PQgetvalue(m_fila, 0, int(i));
@@ -168,6 +177,7 @@ public:
     }
 
     FilaPg fila() const { return {m_tipos.data(), m_celdas.data(), m_columnas}; }
+    const CeldaPg &celda(qsizetype i) const { return m_celdas[size_t(i)]; }
     const QString &error() const { return m_error; }
 
     // Leaves the connection ready for the next statement; rows still on their
@@ -207,294 +217,545 @@ private:
     bool m_enCurso = false;
     bool m_conTipos = false;
     qsizetype m_columnas = 0;
+    qsizetype m_todas = 0;
     std::vector<CeldaPg> m_celdas;
     std::vector<unsigned> m_tipos;
     QString m_error;
 };
 
-// A transaction's reads come from one snapshot, and the table is held from
-// before it. An account that may not hold the table itself reaches the lock
-// through the company base, which a snapshot would precede: it reads in READ
-// COMMITTED instead.
-bool reservar(QSqlDatabase db, const ConsultaExportar &consulta, const std::optional<PlanReserva> &plan,
-              QString *error, bool *reintentar)
-{
-    const bool unaFoto = consulta.local || (plan && plan->directo);
-    QSqlQuery q(db);
-    if (!q.exec(unaFoto ? u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s
-                        : u"SET TRANSACTION READ ONLY"_s)) {
-        *error = mensajeDelServidor(q.lastError(), db);
-        return false;
-    }
-    if (consulta.local || !unaFoto)
-        return reservarLectura(db, consulta.tabla, consulta.local, error);
-    const EstadoReserva estado = reservarLecturaUnaFoto(db, consulta.tabla, *plan, error);
-    *reintentar = estado == EstadoReserva::Reintentar;
-    if (*reintentar)
-        *error = textoSinRevisar();
-    return estado == EstadoReserva::Hecha;
-}
-
 // Passes before an export gives up on a table whose family keeps growing.
 constexpr int kVueltasReserva = 5;
 
-// A table with a key is read in slices, each in a transaction of its own: a
-// department's table is held, against its own DDL, VACUUM and ANALYZE and
-// the other Suite readers of it, while one slice is read and written, never
-// for the whole export. A slice is sized by the last one's pace to take
-// about kTramoMs, so that an XLSX export, whose writer is slower, holds the
-// table no longer than a CSV one, and a fast one pays for few transactions.
-constexpr qint64 kPrimerTramo = 20000;
+// A department's table that the Suite holds against its own code is read in
+// slices, each a short transaction that holds, judges and reads the table
+// again, so that the other readers of it, who wait for that hold, wait no
+// longer than a board card would (800 ms). A slice is sized by how long the
+// last one held the table, its wait for the lock aside, to hold it about
+// kTramoMs; it grows at most fourfold from one to the next, so that one
+// slower stretch of rows cannot take it past that wait.
+constexpr qint64 kPrimerTramo = 10000;
 constexpr qint64 kTramoMinimo = 1000;
 constexpr qint64 kTramoMaximo = 200000;
 constexpr qint64 kTramoMs = 100;
 
 QString tramo(qint64 renglones) { return u" LIMIT %1"_s.arg(renglones); }
 
-qint64 siguienteTramo(qint64 renglones, qint64 ms)
+qint64 siguienteTramo(qint64 renglones, qint64 retenidaMs)
 {
-    return std::clamp(renglones * kTramoMs / std::max<qint64>(ms, 1), kTramoMinimo, kTramoMaximo);
+    const qint64 porRitmo = renglones * kTramoMs / std::max<qint64>(retenidaMs, 1);
+    return std::clamp(std::min(porRitmo, renglones * 4), kTramoMinimo, kTramoMaximo);
 }
 
-bool esEspera(const QString &texto)
+bool ejecutar(QSqlDatabase db, const QString &sql, QString *error)
 {
-    return texto == textoEspera(u"55P03"_s) || texto == textoEspera(u"57014"_s) || texto == textoEspera(u"40P01"_s);
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    *error = errorQt(q.lastError(), db);
+    return false;
 }
 
-// A statement cut short by a cancel fails like any other: it is the user's
-// cancel, not a fault.
-void fallarSalvoCancelada(ResultadoExportacion &r, const CancelacionExportacion &cancelacion, const QString &texto)
+// What one export works with, from its first transaction to its end.
+struct Exportacion
 {
-    if (cancelacion.pedida()) {
-        r.estado = Cancelada;
-        r.mensaje.clear();
-    } else {
-        falloExportacion(r, texto);
+    QSqlDatabase db;
+    const ConsultaExportar &consulta;
+    const QString &ruta;
+    const QString &formato;
+    qint64 limiteExcel;
+    CancelacionExportacion &cancelacion;
+    const std::function<void(double)> &avance;
+    ResultadoExportacion &r;
+
+    std::unique_ptr<EscritorTabla> escritor;
+    QVariantList ultimaClave;  // the order items of the last row written, as the server wrote them
+    std::vector<QByteArray> claveLeida;  // their text as each row is read; made values once per slice
+    qint64 enTramo = 0;        // rows the current statement gave
+    qint64 tramo = kPrimerTramo;  // rows the current statement asks for
+    // Whether the base has ulmavera.puedo_exportar: asked once, so that each
+    // slice asks the permission in one trip.
+    std::optional<bool> conPermisos;
+
+    void fallar(const QString &texto)
+    {
+        if (cancelacion.pedida()) {
+            // A statement cut short by a cancel fails like any other: it is
+            // the person's cancel, not a fault.
+            r.estado = Cancelada;
+            r.mensaje.clear();
+        } else {
+            r.estado = Fallo;
+            r.mensaje = u"No se pudo exportar: %1"_s.arg(texto.isEmpty() ? textoSinRevisar() : texto);
+        }
     }
-}
+};
 
-// The export permission, asked in every transaction: it holds for each slice
-// as it is read.
-bool permitida(QSqlDatabase db, const ConsultaExportar &consulta, const CancelacionExportacion &cancelacion,
-               ResultadoExportacion &r)
+// The export permission, asked in every transaction, on `db`: it holds for
+// each slice as it is read.
+bool permitida(QSqlDatabase db, Exportacion &e)
 {
-    if (consulta.local)
+    if (e.consulta.local)
         return true;
     QSqlQuery q(db);
-    if (!q.exec(u"SELECT pg_catalog.to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s) || !q.next()) {
-        fallarSalvoCancelada(r, cancelacion, mensajeDelServidor(q.lastError(), db));
-        return false;
+    if (!e.conPermisos) {
+        if (!q.exec(u"SELECT pg_catalog.to_regprocedure('ulmavera.puedo_exportar(regclass)') IS NOT NULL"_s)
+            || !q.next()) {
+            e.fallar(errorQt(q.lastError(), db));
+            return false;
+        }
+        e.conPermisos = q.value(0).toBool();
     }
-    if (!q.value(0).toBool())
+    if (!*e.conPermisos)
         return true;
-    if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(pg_catalog.to_regclass(?))"_s, {consulta.tabla}) || !q.next()) {
-        fallarSalvoCancelada(r, cancelacion, mensajeDelServidor(q.lastError(), db));
+    if (!prepararYCorrer(q, u"SELECT ulmavera.puedo_exportar(pg_catalog.to_regclass(?))"_s, {e.consulta.tabla})
+        || !q.next()) {
+        e.fallar(errorQt(q.lastError(), db));
         return false;
     }
     if (q.value(0).toBool())
         return true;
-    r.estado = Fallo;
-    r.mensaje = u"No tienes permiso para exportar esta tabla"_s;
+    e.r.estado = Fallo;
+    e.r.mensaje = u"No tienes permiso para exportar esta tabla"_s;
     return false;
 }
 
-// One short read-only transaction, always rolled back: the table held and
-// judged, the permission asked, then `trabajo`. What to hold is planned once
-// and kept from one transaction to the next while the table's family stays
-// the same. False when the export ends here, with `r` saying how.
-bool enTransaccion(QSqlDatabase db, const ConsultaExportar &consulta, std::optional<PlanReserva> &plan,
-                   CancelacionExportacion &cancelacion, ResultadoExportacion &r, const std::function<bool()> &trabajo)
+// The count, the XLSX limit and the file opened, in the transaction that
+// reads the first rows or just before it, from the same snapshot.
+bool contarYAbrir(Exportacion &e)
+{
+    if (e.cancelacion.pedida()) {
+        e.r.estado = Cancelada;
+        return false;
+    }
+    QSqlQuery q(e.db);
+    if (!prepararYCorrer(q, e.consulta.sqlConteo, e.consulta.valores) || !q.next()) {
+        e.fallar(errorQt(q.lastError(), e.db));
+        return false;
+    }
+    e.r.total = q.value(0).toLongLong();
+    q.finish();
+    if (e.formato == u"xlsx" && e.r.total > e.limiteExcel) {
+        e.r.estado = Demasiados;
+        return false;
+    }
+    e.escritor = crearEscritor(e.formato);
+    if (!e.escritor) {
+        e.fallar(u"falta dónde guardar el archivo"_s);
+        return false;
+    }
+    QString error;
+    if (!e.escritor->abrir(e.ruta, e.consulta.columnas, &error)) {
+        e.fallar(error);
+        return false;
+    }
+    return true;
+}
+
+// More rows than one XLSX sheet holds came although the count said they
+// fit (a filter on the day's date, say, read in a later transaction): the
+// number shown is the rows that match now, counted again, so that it is a
+// count of the table and never of what happened to be written.
+void demasiadosAlLeer(Exportacion &e)
+{
+    e.r.estado = Demasiados;
+    qint64 cuenta = e.r.escritos + 1;
+    QSqlQuery q(e.db);
+    if (prepararYCorrer(q, e.consulta.sqlConteo, e.consulta.valores) && q.next())
+        cuenta = std::max(cuenta, q.value(0).toLongLong());
+    e.r.total = cuenta;
+}
+
+// Every row of `sql` to the writer. False when the export ends here, with
+// `r` saying how.
+bool pasarFilas(Exportacion &e, const QString &sql, const QVariantList &valores, qsizetype extras)
+{
+    QString error;
+    e.enTramo = 0;
+    const bool excel = e.formato == u"xlsx";
+    const qsizetype columnas = e.consulta.columnas.size();
+    const qsizetype enOrden = e.consulta.clave.size() + extras;
+    e.claveLeida.resize(size_t(enOrden));
+    LecturaPg filas(conexionPg(e.db));
+    if (!filas.correr(sql, valores, columnas, extras)) {
+        e.fallar(filas.error());
+        return false;
+    }
+    while (filas.siguiente()) {
+        if (e.cancelacion.pedida()) {
+            filas.terminar();
+            e.r.estado = Cancelada;
+            return false;
+        }
+        if (excel && e.r.escritos >= e.limiteExcel) {
+            filas.terminar();
+            demasiadosAlLeer(e);
+            return false;
+        }
+        if (!e.escritor->escribirPg(filas.fila(), &error)) {
+            filas.terminar();
+            e.fallar(error);
+            return false;
+        }
+        ++e.enTramo;
+        ++e.r.escritos;
+        if (e.r.escritos % 1000 == 0 && e.r.total > 0 && e.avance)
+            e.avance(std::min(1.0, double(e.r.escritos) / double(e.r.total)));
+        for (qsizetype k = 0; k < enOrden; ++k) {
+            const CeldaPg &c = filas.celda(k < e.consulta.clave.size() ? e.consulta.clave.at(k)
+                                                                       : columnas + k - e.consulta.clave.size());
+            QByteArray &texto = e.claveLeida[size_t(k)];
+            texto.resize(c.largo);  // keeps its room: no allocation per row
+            std::memcpy(texto.data(), c.texto, size_t(c.largo));
+        }
+    }
+    if (!filas.error().isEmpty()) {
+        e.fallar(filas.error());
+        return false;
+    }
+    if (e.enTramo > 0 && enOrden > 0) {
+        e.ultimaClave.clear();
+        for (const QByteArray &texto : e.claveLeida)
+            e.ultimaClave.append(QString::fromUtf8(texto));
+    }
+    return true;
+}
+
+// The first statements of a transaction of one snapshot: read-only, row
+// security off, and the table held before the first SELECT takes the
+// snapshot. A local base's table is held only against a rewrite; a company
+// table as the plan says, a plant's too. An account that must hold a
+// department's table through the company base reads it in READ COMMITTED.
+EstadoReserva reservarUnaFoto(Exportacion &e, const std::optional<PlanReserva> &plan, QString *error)
+{
+    const bool unaFoto = e.consulta.local || plan->bloquear.isEmpty() || plan->directo;
+    if (!ejecutar(e.db, unaFoto ? u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s
+                                : u"SET TRANSACTION READ ONLY"_s, error))
+        return EstadoReserva::Fallo;
+    if (e.consulta.local) {
+        const bool bien = ejecutar(e.db, u"SET LOCAL row_security = off"_s, error)
+                          && ejecutar(e.db, u"LOCK TABLE "_s + e.consulta.tabla + u" IN ACCESS SHARE MODE"_s, error);
+        return bien ? EstadoReserva::Hecha : EstadoReserva::Fallo;
+    }
+    if (!unaFoto)
+        return reservarLectura(e.db, e.consulta.tabla, false, error) ? EstadoReserva::Hecha : EstadoReserva::Fallo;
+    const EstadoReserva estado = reservarLecturaUnaFoto(e.db, e.consulta.tabla, *plan, error);
+    if (estado == EstadoReserva::Reintentar)
+        *error = textoSinRevisar();
+    return estado;
+}
+
+// Every row in one read-only transaction, one snapshot taken once the table
+// is held: what the base held at one moment. For the tables the Suite reads
+// without holding them against a department's code (a plant's, the
+// reader's own department's, the local base's), and for a department's
+// table without a key, whose rows no order tells apart from one
+// transaction to the next.
+bool exportarDeUnaVez(Exportacion &e, std::optional<PlanReserva> plan)
 {
     for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
         QString error;
-        const bool planAnterior = plan.has_value();
-        if (!consulta.local && !plan) {
-            plan = planearLectura(db, consulta.tabla, &error);
+        if (!e.consulta.local && !plan) {
+            plan = planearLectura(e.db, e.consulta.tabla, &error);
             if (!plan) {
-                fallarSalvoCancelada(r, cancelacion, error);
+                e.fallar(error);
                 return false;
             }
         }
         // Begun in READ COMMITTED; reservar names the one snapshot's level
         // before any query.
-        if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, &fallo)) {
-            falloExportacion(r, mensajeDelServidor(fallo, db));
+        if (QSqlError fallo; !empezarTransaccion(e.db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, &fallo)) {
+            e.fallar(errorQt(fallo, e.db));
             return false;
         }
-        cancelacion.vigilar(conexionPg(db));
-        bool reintentar = false;
+        e.cancelacion.vigilar(conexionPg(e.db));
+        const EstadoReserva estado = reservarUnaFoto(e, plan, &error);
         bool seguir = false;
-        if (!reservar(db, consulta, plan, &error, &reintentar)) {
-            // A plan of an earlier slice may name a table dropped since: it
-            // is made again, once, unless the table was only busy.
-            reintentar = reintentar || (planAnterior && vuelta == 0 && !esEspera(error) && !cancelacion.pedida());
-            fallarSalvoCancelada(r, cancelacion, error);
-        } else if (permitida(db, consulta, cancelacion, r)) {
+        if (estado != EstadoReserva::Hecha) {
+            e.fallar(conexionRota(e.db) ? textoConexionPerdida() : error);
+        } else if (permitida(e.db, e)) {
             // Counting and reading are the export's work, cancellable by the
             // person; the table is held, so only the waits above needed the
-            // connection's bound (a filter that matches little scans a whole
-            // table for one slice).
-            if (soltarDuracion(db, true))
-                seguir = trabajo();
+            // connection's bound.
+            if (!soltarDuracion(e.db, true))
+                e.fallar(textoConexionPerdida());
             else
-                fallarSalvoCancelada(r, cancelacion, u"Sin conexión a la base"_s);
+                seguir = contarYAbrir(e) && pasarFilas(e, e.consulta.sql, e.consulta.valores, 0);
         }
-        cancelacion.soltar();
-        db.rollback();
-        if (!reintentar)
+        e.cancelacion.soltar();
+        e.db.rollback();
+        if (estado != EstadoReserva::Reintentar || e.cancelacion.pedida())
             return seguir;
-        r.estado = Fallo;
-        r.mensaje.clear();
+        e.r.estado = Fallo;
+        e.r.mensaje.clear();
         plan.reset();
     }
     return false;
 }
 
-// Where an export stands between its transactions.
-struct Marcha
+// The connection that keeps the export's one snapshot for its slices: its
+// READ COMMITTED transaction holds the table in ACCESS SHARE, which no
+// reader waits for but every rewrite, TRUNCATE and DROP does, so that no
+// change can empty the snapshot's rows; exports that snapshot once held;
+// and, each statement seeing the newest catalogue, judges the table and
+// asks the export permission once each slice holds it.
+class Foto
 {
-    std::unique_ptr<EscritorTabla> escritor;
-    QVariantList ultimaClave;  // the key of the last row written, as the server wrote it
-    std::vector<QByteArray> claveLeida;  // its text as each row is read; made a value once per slice
-    qint64 enTramo = 0;        // rows the current statement gave
-    qint64 tramo = kPrimerTramo;  // rows the current statement asks for
-    // Since the last slice began, its count aside: the next slice is sized
-    // by the rows' pace, and a count of a large table would make it small.
-    QElapsedTimer reloj;
+public:
+    explicit Foto(const QSqlDatabase &lectora)
+        : m_nombre(lectora.connectionName() + u"_foto"_s)
+    {
+    }
+    ~Foto()
+    {
+        if (QSqlDatabase::contains(m_nombre)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+                if (db.isOpen())
+                    db.rollback();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(m_nombre);
+        }
+    }
+    Foto(const Foto &) = delete;
+    Foto &operator=(const Foto &) = delete;
+
+    bool abrir(const ConsultaExportar &consulta, const QString &tabla, QString *error)
+    {
+        QString apertura;
+        if (!consulta.conexion.abrir(m_nombre, &apertura, consulta.contrasena.texto())) {
+            *error = textoAperturaFallida(apertura);
+            return false;
+        }
+        QSqlDatabase db = bd();
+        db.setPassword(QString());
+        // READ COMMITTED: the snapshot it exports is taken after its lock.
+        if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, &fallo)) {
+            *error = errorQt(fallo, db);
+            return false;
+        }
+        QSqlQuery bloqueo(db);
+        if (!bloqueo.exec(u"LOCK TABLE "_s + tabla + u" IN ACCESS SHARE MODE"_s)) {
+            // A table dropped while the plan was made: gone once held.
+            m_sinTabla = bloqueo.lastError().nativeErrorCode() == u"42P01"_s;
+            *error = errorQt(bloqueo.lastError(), db);
+            return false;
+        }
+        QSqlQuery q(db);
+        if (!q.exec(u"SELECT pg_catalog.pg_export_snapshot()"_s) || !q.next()) {
+            *error = errorQt(q.lastError(), db);
+            return false;
+        }
+        m_foto = q.value(0).toString();
+        // The server's own identifier: hexadecimal digits and dashes.
+        static const QRegularExpression forma(u"^[0-9A-Fa-f-]+$"_s);
+        if (!forma.match(m_foto).hasMatch()) {
+            *error = textoSinRevisar();
+            return false;
+        }
+        return true;
+    }
+
+    QSqlDatabase bd() const { return QSqlDatabase::database(m_nombre, false); }
+    bool sinTabla() const { return m_sinTabla; }
+    const QString &foto() const { return m_foto; }
+
+    // Whether a change of the table's structure (a rewrite, TRUNCATE, DROP)
+    // waits for this hold: the export then gives way at once, rather than
+    // have it, and every reader queued behind it, wait for the rest.
+    bool cambioEsperando(const PlanReserva &plan, QString *error) const
+    {
+        QStringList oids;
+        for (qint64 oid : plan.oids)
+            oids.append(QString::number(oid));
+        QSqlQuery q(bd());
+        if (!q.exec(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks WHERE NOT granted "
+                    "AND locktype OPERATOR(pg_catalog.=) 'relation' "
+                    "AND mode OPERATOR(pg_catalog.=) 'AccessExclusiveLock' "
+                    "AND database OPERATOR(pg_catalog.=) (SELECT oid FROM pg_catalog.pg_database "
+                    "WHERE datname OPERATOR(pg_catalog.=) pg_catalog.current_database()) "
+                    "AND relation OPERATOR(pg_catalog.=) ANY ('{%1}'::pg_catalog.oid[]))"_s.arg(oids.join(u',')))
+            || !q.next()) {
+            *error = errorQt(q.lastError(), bd());
+            return true;
+        }
+        return q.value(0).toBool();
+    }
+
+private:
+    QString m_nombre;
+    QString m_foto;
+    bool m_sinTabla = false;
 };
 
-// Every row of `sql` to the writer. False when the export ends here, with
-// `r` saying how; a writer that will not be finished is discarded.
-bool pasarFilas(QSqlDatabase db, const QString &sql, const QVariantList &valores, const ConsultaExportar &consulta,
-                const QString &formato, qint64 limiteExcel, const CancelacionExportacion &cancelacion,
-                const std::function<void(double)> &avance, Marcha &m, ResultadoExportacion &r)
+QString textoCambioDuranteExportacion()
 {
-    QString error;
-    m.enTramo = 0;
-    const bool excel = formato == u"xlsx";
-    m.claveLeida.resize(size_t(consulta.clave.size()));
-    LecturaPg filas(conexionPg(db));
-    if (!filas.correr(sql, valores, consulta.columnas.size())) {
-        m.escritor->descartar();
-        fallarSalvoCancelada(r, cancelacion, filas.error());
-        return false;
-    }
-    while (filas.siguiente()) {
-        if (cancelacion.pedida()) {
-            filas.terminar();
-            m.escritor->descartar();
-            r.estado = Cancelada;
-            return false;
-        }
-        // Rows added since the count can take an XLSX export past its sheet.
-        if (excel && r.escritos >= limiteExcel) {
-            filas.terminar();
-            m.escritor->descartar();
-            r.estado = Demasiados;
-            r.total = r.escritos + 1;
-            return false;
-        }
-        if (!m.escritor->escribirPg(filas.fila(), &error)) {
-            filas.terminar();
-            m.escritor->descartar();
-            fallarSalvoCancelada(r, cancelacion, error);
-            return false;
-        }
-        ++m.enTramo;
-        ++r.escritos;
-        if (r.escritos % 1000 == 0 && r.total > 0 && avance)
-            avance(std::min(1.0, double(r.escritos) / double(r.total)));
-        const FilaPg fila = filas.fila();
-        for (qsizetype k = 0; k < consulta.clave.size(); ++k) {
-            const CeldaPg &c = fila.celdas[consulta.clave.at(k)];
-            QByteArray &texto = m.claveLeida[size_t(k)];
-            texto.resize(c.largo);  // keeps its room: no allocation per row
-            std::memcpy(texto.data(), c.texto, size_t(c.largo));
-        }
-    }
-    if (!filas.error().trimmed().isEmpty()) {
-        m.escritor->descartar();
-        fallarSalvoCancelada(r, cancelacion, filas.error());
-        return false;
-    }
-    if (m.enTramo > 0 && !consulta.clave.isEmpty()) {
-        m.ultimaClave.clear();
-        for (const QByteArray &texto : m.claveLeida)
-            m.ultimaClave.append(QString::fromUtf8(texto));
-    }
-    return true;
+    return u"Otro trabajo cambia la estructura de la tabla una y otra vez; la exportación se detuvo para no "
+           u"retenerlo. Vuelve a exportar cuando termine"_s;
 }
 
-// The first transaction: the count, the XLSX limit, the file opened, and the
-// rows of the first slice (of all of them, for a table without a key).
-bool empezar(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta, const QString &formato,
-             qint64 limiteExcel, const CancelacionExportacion &cancelacion, const std::function<void(double)> &avance,
-             Marcha &m, ResultadoExportacion &r)
+// How a pass of slices ended: DeNuevo when a change of the table's
+// structure, or of its family, came meanwhile: the pass let it go first and
+// the export starts again, from a snapshot after it.
+enum class Tramos { Bien, Mal, DeNuevo };
+
+// A department's table held by the Suite against its code, with a key: in
+// slices, every one of the same snapshot, which one connection exported and
+// keeps (Foto). Each slice imports it, holds the table as the plan says,
+// has it judged on the keeping connection (whose catalogue is the newest,
+// as the planner's is) and reads the rows after the last one written. So
+// the file is what the base held at one moment, each row once, however the
+// rows change meanwhile; a change of the table's structure waits for the
+// keeping connection's hold: the export gives way to it, and starts again.
+Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &nombre)
 {
-    if (cancelacion.pedida()) {
-        r.estado = Cancelada;
-        return false;
-    }
-    QSqlQuery q(db);
-    if (!prepararYCorrer(q, consulta.sqlConteo, consulta.valores) || !q.next()) {
-        fallarSalvoCancelada(r, cancelacion, mensajeDelServidor(q.lastError(), db));
-        return false;
-    }
-    r.total = q.value(0).toLongLong();
-    q.finish();
-    m.reloj.start();
-    if (formato == u"xlsx" && r.total > limiteExcel) {
-        r.estado = Demasiados;
-        return false;
-    }
-    m.escritor = crearEscritor(formato);
-    if (!m.escritor) {
-        falloExportacion(r, u"falta dónde guardar el archivo"_s);
-        return false;
-    }
+    Foto foto(e.db);
     QString error;
-    if (!m.escritor->abrir(ruta, consulta.columnas, &error)) {
-        fallarSalvoCancelada(r, cancelacion, error);
-        return false;
+    if (!foto.abrir(e.consulta, nombre, &error)) {
+        // Planned again, the table's absence reads as such.
+        if (foto.sinTabla())
+            return Tramos::DeNuevo;
+        e.fallar(error);
+        return Tramos::Mal;
     }
-    const QString sql = consulta.clave.isEmpty() ? consulta.sql : consulta.sql + tramo(m.tramo);
-    return pasarFilas(db, sql, consulta.valores, consulta, formato, limiteExcel, cancelacion, avance, m, r);
+    const QString inicio = u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; "
+                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; SET LOCAL statement_timeout = 0"_s.arg(foto.foto());
+    const QString primero =
+        e.consulta.sqlTramoPrimero.isEmpty() ? e.consulta.sql : e.consulta.sqlTramoPrimero;
+    bool contado = false;
+    bool empezada = false;  // a slice of rows was read
+    // Another reader's hold that outlasted a slice's wait: the slice waits
+    // again, a few times, rather than lose the rows written.
+    int esperas = 0;
+    for (;;) {
+        if (e.cancelacion.pedida()) {
+            e.r.estado = Cancelada;
+            return Tramos::Mal;
+        }
+        if (foto.cambioEsperando(plan, &error)) {
+            if (!error.isEmpty()) {
+                e.fallar(error);
+                return Tramos::Mal;
+            }
+            return Tramos::DeNuevo;
+        }
+        if (QSqlError fallo; !empezarTransaccion(e.db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, &fallo)) {
+            e.fallar(errorQt(fallo, e.db));
+            return Tramos::Mal;
+        }
+        e.cancelacion.vigilar(conexionPg(e.db));
+        bool seguir = false;
+        bool filas = false;
+        QElapsedTimer retenida;
+        Reserva reserva;
+        if (!ejecutar(e.db, inicio, &error)) {
+            reserva.error = conexionRota(foto.bd()) ? textoConexionPerdida() : error;
+        } else {
+            reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
+            // Held from here: the wait for the lock is not the table's hold.
+            retenida.start();
+            if (reserva.valida())
+                reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);
+        }
+        // A change that came between the look and the lock queues the
+        // slice's lock behind it, which waits for the keeping connection:
+        // the slice gives up at its bound, and the export gives way.
+        QString nada;
+        const bool deNuevo = reserva.codigo == kReintentarReserva
+                             || (reserva.codigo == u"55P03"_s && foto.cambioEsperando(plan, &nada) && nada.isEmpty());
+        const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && ++esperas < kVueltasReserva;
+        if (deNuevo || otraVez) {
+            // Nothing read: rolled back below, and the export starts again
+            // or the slice waits again.
+        } else if (!reserva.valida()) {
+            e.fallar(conexionRota(e.db) ? textoConexionPerdida() : reserva.error);
+        } else if (permitida(foto.bd(), e)) {
+            if (!contado) {
+                // The count alone: on a large table it is a hold of its own.
+                seguir = contarYAbrir(e);
+                contado = true;
+            } else {
+                filas = true;
+                if (empezada)
+                    seguir = pasarFilas(e, e.consulta.sqlTramo + tramo(e.tramo), e.consulta.valores + e.ultimaClave,
+                                        e.consulta.extrasTramo);
+                else
+                    seguir = pasarFilas(e, primero + tramo(e.tramo), e.consulta.valores, e.consulta.extrasTramo);
+                empezada = true;
+            }
+        }
+        const qint64 ms = retenida.isValid() ? retenida.elapsed() : 0;
+        e.cancelacion.soltar();
+        e.db.rollback();
+        if (deNuevo)
+            return Tramos::DeNuevo;
+        if (otraVez)
+            continue;
+        esperas = 0;
+        if (!seguir)
+            return Tramos::Mal;
+        if (filas && e.enTramo < e.tramo)
+            return Tramos::Bien;
+        if (filas)
+            e.tramo = siguienteTramo(e.tramo, ms);
+    }
 }
 
 }  // namespace
 
-// A table with a primary key is read in slices by its key, each slice in a
-// transaction of its own, so that no lock outlives the reading of one slice.
-// So the export is no longer one snapshot of the table: each row is written
-// once, in key order, as it stood when its slice was read; a row added or
-// removed during the export, or whose key changed, may be in the file or
-// not, and the count shown before may differ from the rows written. A table
-// without a key has no order that stays put between transactions (a row
-// updated or a VACUUM FULL moves it), so it is still read in one
-// transaction, one snapshot.
+// Every row that the sheet's filters let through, into the file. See the
+// README for what the file holds while the table changes: one snapshot,
+// whichever way it is read.
 ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta,
                                        const QString &formato, qint64 limiteExcel, CancelacionExportacion &cancelacion,
                                        const std::function<void(double)> &avance)
 {
     ResultadoExportacion r;
-    std::optional<PlanReserva> plan;
-    Marcha m;
-    const auto primero = [&] {
-        return empezar(db, consulta, ruta, formato, limiteExcel, cancelacion, avance, m, r);
-    };
-    const auto siguiente = [&] {
-        if (cancelacion.pedida()) {
-            r.estado = Cancelada;
-            return false;
+    Exportacion e{db, consulta, ruta, formato, limiteExcel, cancelacion, avance, r, {}, {}, {}, 0, kPrimerTramo, {}};
+    bool bien = false;
+    if (consulta.local) {
+        bien = exportarDeUnaVez(e, std::nullopt);
+    } else {
+        // Planned before any transaction: the plan says whether the Suite
+        // must hold the table against a department's code.
+        for (int vuelta = 0;; ++vuelta) {
+            QString error;
+            QString nombre;
+            const std::optional<PlanReserva> plan = planearLectura(db, consulta.tabla, &error, &nombre);
+            if (!plan) {
+                // A table dropped while it was planned reads as missing,
+                // whichever look-up found it gone; after a change the export
+                // gave way to, a family member dropped under the plan's
+                // look-up is planned again.
+                const bool rota = conexionRota(db);
+                const bool esta = !rota && resolverTabla(db, consulta.tabla, &error).has_value();
+                if (esta && vuelta > 0 && vuelta + 1 < kVueltasReserva)
+                    continue;
+                e.fallar(rota ? textoConexionPerdida() : error);
+                break;
+            }
+            if (plan->bloquear.isEmpty() || consulta.clave.isEmpty()) {
+                bien = exportarDeUnaVez(e, plan);
+                break;
+            }
+            const Tramos tramos = exportarEnTramos(e, *plan, nombre);
+            if (tramos != Tramos::DeNuevo) {
+                bien = tramos == Tramos::Bien;
+                break;
+            }
+            // What was written came from a snapshot the change has left
+            // behind: the file starts again.
+            if (e.escritor)
+                e.escritor->descartar();
+            e.escritor.reset();
+            e.ultimaClave.clear();
+            e.tramo = kPrimerTramo;
+            r = {};
+            if (vuelta + 1 >= kVueltasReserva) {
+                e.fallar(textoCambioDuranteExportacion());
+                break;
+            }
         }
-        return pasarFilas(db, consulta.sqlTramo + tramo(m.tramo), consulta.valores + m.ultimaClave, consulta, formato,
-                          limiteExcel, cancelacion, avance, m, r);
-    };
-    m.reloj.start();
-    bool bien = enTransaccion(db, consulta, plan, cancelacion, r, primero);
-    while (bien && !consulta.clave.isEmpty() && m.enTramo == m.tramo) {
-        m.tramo = siguienteTramo(m.tramo, m.reloj.restart());
-        bien = enTransaccion(db, consulta, plan, cancelacion, r, siguiente);
     }
     if (bien && cancelacion.pedida()) {
         r.estado = Cancelada;
@@ -502,14 +763,16 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
     }
     if (!bien) {
         // Whatever ended it, the file is not written.
-        if (m.escritor)
-            m.escritor->descartar();
+        if (e.escritor)
+            e.escritor->descartar();
+        if (r.estado == Fallo && r.mensaje.isEmpty())
+            e.fallar({});
         return r;
     }
     QString error;
-    if (m.escritor->cerrar(&error))
+    if (e.escritor && e.escritor->cerrar(&error))
         r.estado = Listo;
     else
-        falloExportacion(r, error);
+        e.fallar(error);
     return r;
 }

@@ -20,9 +20,13 @@ struct ResultadoExportacion
     qint64 escritos = 0;
 };
 
-// Writes every row of `consulta` to `ruta` in `formato`, inside one read-only
-// transaction of `db` that is always rolled back. Runs on the thread that owns
-// `db`; `avance` is called at most once per 1000 rows written.
+// Writes every row of `consulta` to `ruta` in `formato` as the base held it at
+// one moment: in one read-only transaction of `db`, or, for a department's
+// table the Suite holds against its code, in slices of read-only transactions
+// of `db` that share one snapshot, which a second connection of the same
+// account (opened from consulta.conexion and consulta.contrasena) keeps and
+// judges the table on; every transaction is rolled back. Runs on the thread
+// that owns `db`; `avance` is called at most once per 1000 rows written.
 ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta,
                                        const QString &formato, qint64 limiteExcel, CancelacionExportacion &cancelacion,
                                        const std::function<void(double)> &avance);

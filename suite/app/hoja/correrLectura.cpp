@@ -150,7 +150,10 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
     {
         QSqlQuery q(db);
         q.prepare(u"SELECT c.oid, pg_catalog.has_table_privilege(c.oid, 'INSERT'), "_s + condicionTablaDeLaSuite()
-                  + u" FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                  + u", EXISTS (SELECT FROM pg_catalog.pg_inherits h JOIN pg_catalog.pg_class k "
+                    "ON k.oid OPERATOR(pg_catalog.=) h.inhrelid WHERE h.inhparent OPERATOR(pg_catalog.=) c.oid "
+                    "AND NOT k.relispartition)"
+                    " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
                     "ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
                     "WHERE n.nspname OPERATOR(pg_catalog.=) ? AND c.relname OPERATOR(pg_catalog.=) ? "
                     "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s);
@@ -165,6 +168,7 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
         if (q.value(2).toBool())
             r->motivoCatalogo = textoTablaDeLaSuite(plan.tabla);
         r->soloLecturaCatalogo = !q.value(1).toBool() || !r->motivoCatalogo.isEmpty();
+        r->def.conHijas = q.value(3).toBool();
     }
 
     r->exportar = plan.exportaSiempre || leerPuedeExportar(db, oid);
@@ -183,7 +187,7 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
               "coalesce((SELECT k.n FROM pg_catalog.pg_index i, "
               "pg_catalog.unnest(i.indkey) WITH ORDINALITY AS k(att, n) "
               "WHERE i.indrelid OPERATOR(pg_catalog.=) a.attrelid AND i.indisprimary "
-              "AND k.att OPERATOR(pg_catalog.=) a.attnum), 0) "
+              "AND k.att OPERATOR(pg_catalog.=) a.attnum AND k.n OPERATOR(pg_catalog.<=) i.indnkeyatts), 0) "
               "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid OPERATOR(pg_catalog.=) a.atttypid "
               "WHERE a.attrelid OPERATOR(pg_catalog.=) ? AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
               "ORDER BY a.attnum"_s);
@@ -213,6 +217,32 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
 }
 
 }  // namespace
+
+OrdenHoja ordenDeFilas(const DefinicionHoja &def)
+{
+    OrdenHoja orden;
+    for (int i : def.clave) {
+        orden.items.append(citarIdentificador(def.columnas.at(i).nombre));
+        orden.tipos.append(QString());
+    }
+    if (def.conHijas) {
+        orden.items.append(u"tableoid"_s);
+        orden.tipos.append(u"pg_catalog.oid"_s);
+    }
+    if (def.conHijas || def.clave.isEmpty()) {
+        orden.items.append(u"ctid"_s);
+        orden.tipos.append(u"pg_catalog.tid"_s);
+    }
+    return orden;
+}
+
+QString despuesDeHoja(const OrdenHoja &orden)
+{
+    QStringList marcas;
+    for (const QString &tipo : orden.tipos)
+        marcas.append(tipo.isEmpty() ? u"?"_s : u"?::"_s + tipo);
+    return u"ROW("_s + orden.items.join(u", "_s) + u") OPERATOR(pg_catalog.>) ROW("_s + marcas.join(u", "_s) + u')';
+}
 
 QString citadasHoja(const QList<ColumnaHoja> &columnas, const QList<int> &indices, const QString &sufijo)
 {
@@ -276,22 +306,29 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
 {
     const int n = int(def.columnas.size());
 
-    // Rows are ordered and paged by the whole primary key, compared as a row,
-    // and by their physical address only when the table has no key. The key
-    // items are read as text, so that a page boundary is bound back exactly
-    // (microseconds, numeric digits) and cast by the server to the column's
-    // own type.
+    // Rows are ordered and paged by the whole primary key (its key columns,
+    // never the columns an index only INCLUDEs), compared as a row, and by
+    // their physical address only when the table has no key; behind both,
+    // where children by inheritance may repeat them, by the table each row
+    // came from. The key items are read as text, so that a page boundary is
+    // bound back exactly (microseconds, numeric digits) and cast by the
+    // server to the column's own type.
+    const OrdenHoja orden = ordenDeFilas(def);
     const bool porCtid = def.clave.isEmpty();
-    const QString claves = porCtid ? u"ctid"_s : citadasHoja(def.columnas, def.clave);
-    const QString itemsClave = porCtid ? u"ctid"_s : citadasHoja(def.columnas, def.clave, u"::text"_s);
-    // ORDER BY names the key columns by their place in the select list: by
-    // name they would be ambiguous with the key items, which carry the same
-    // names.
+    // ORDER BY names the order items by their place in the select list: by
+    // name a key column would be ambiguous with its key item, which carries
+    // the same name.
+    QStringList itemsOrden;
     QStringList posiciones;
-    if (porCtid)
-        posiciones.append(QString::number(n + 1));
-    for (int i : def.clave)
-        posiciones.append(QString::number(i + 1));
+    for (qsizetype k = 0; k < orden.items.size(); ++k) {
+        if (k < def.clave.size()) {
+            itemsOrden.append(orden.items.at(k) + u"::pg_catalog.text"_s);
+            posiciones.append(QString::number(def.clave.at(k) + 1));
+        } else {
+            itemsOrden.append(orden.items.at(k));
+            posiciones.append(QString::number(n + itemsOrden.size()));
+        }
+    }
     // Values the driver would not keep are read as the server's text; a key
     // column's value comes from its key item, which is text already.
     QStringList items;
@@ -302,7 +339,7 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
         items.append(citarIdentificador(c.nombre) + (leidaComoTexto(c) && deClave[i] < 0 ? u"::text"_s : QString()));
     }
     QString lista = items.join(u", "_s);
-    lista += (lista.isEmpty() ? QString() : u", "_s) + itemsClave;
+    lista += (lista.isEmpty() ? QString() : u", "_s) + itemsOrden.join(u", "_s);
 
     const bool porFecha = std::any_of(def.filtros.keyBegin(), def.filtros.keyEnd(), [&](int i) {
         return i >= 0 && i < n && def.columnas.at(i).tipoValor() == u"fechahora";
@@ -316,18 +353,10 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
         condiciones.append(condicion);
     QVariantList valoresFilas = valores;
     if (modo == ModoLectura::Siguientes) {
-        if (porCtid) {
-            condiciones.append(u"ctid > ?::tid"_s);
-            valoresFilas.append(ultimaClave.toString());
-        } else {
-            const QVariantList ultima = ultimaClave.toList();
-            QStringList marcas;
-            for (int i = 0; i < def.clave.size(); ++i) {
-                marcas.append(u"?"_s);
-                valoresFilas.append(ultima.value(i));
-            }
-            condiciones.append(u"("_s + claves + u") > ("_s + marcas.join(u", "_s) + u')');
-        }
+        const QVariantList ultima = ultimaClave.toList();
+        for (qsizetype k = 0; k < orden.items.size(); ++k)
+            valoresFilas.append(ultima.value(k));
+        condiciones.append(despuesDeHoja(orden));
     }
     const QString where = condiciones.isEmpty() ? QString() : u" WHERE "_s + condiciones.join(u" AND "_s);
 
@@ -365,7 +394,7 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
             return false;
         }
         const int claveEn = n;
-        const int enClave = porCtid ? 1 : int(def.clave.size());
+        const int enClave = int(orden.items.size());
         while (filas.next()) {
             FilaHoja fila;
             fila.valores.reserve(n);
@@ -376,14 +405,10 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
             }
             fila.originales = fila.valores;
             lectura->filas.append(std::move(fila));
-            if (porCtid) {
-                lectura->ultimaClave = filas.value(claveEn).toString();
-            } else {
-                QVariantList clave;
-                for (int i = 0; i < enClave; ++i)
-                    clave.append(filas.value(claveEn + i).toString());
-                lectura->ultimaClave = clave;
-            }
+            QVariantList clave;
+            for (int i = 0; i < enClave; ++i)
+                clave.append(filas.value(claveEn + i).toString());
+            lectura->ultimaClave = clave;
         }
     }
     if (contar) {

@@ -21,7 +21,27 @@ struct DefinicionHoja
     QList<ColumnaHoja> columnas;
     QList<int> clave;  // the key columns in key order; empty: rows are told apart by ctid
     QMap<int, FiltroHoja> filtros;
+    // The table has children by inheritance (not partitions): its key binds
+    // none of them, so a key, and a ctid, may repeat among the rows read, and
+    // rows are ordered and paged by the table each came from and its ctid
+    // after the key.
+    bool conHijas = false;
 };
+
+// The order items that tell apart every row a read of `def` gives: the key
+// columns (or ctid), then tableoid and ctid where children may repeat them;
+// each with the cast that reads a bound text back as its type (empty for a
+// key column, which the server casts to its own type).
+struct OrdenHoja
+{
+    QStringList items;
+    QStringList tipos;
+};
+OrdenHoja ordenDeFilas(const DefinicionHoja &def);
+
+// `items` as a row compared with as many bound marks (`?`, cast by `tipos`)
+// by pg_catalog's operator, whatever the reader's path.
+QString despuesDeHoja(const OrdenHoja &orden);
 
 struct LecturaHoja
 {

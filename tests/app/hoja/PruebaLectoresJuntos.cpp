@@ -119,7 +119,8 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
         QString falla;
         if (conexion.abrir(nombre, &falla, base.claveRoles())) {
             CancelacionExportacion cancelacion;
-            exportada = correrExportacion(QSqlDatabase::database(nombre, false), consultaGrande(conexion, {}), ruta,
+            exportada = correrExportacion(QSqlDatabase::database(nombre, false),
+                                          consultaGrande(conexion, base.claveRoles()), ruta,
                                           u"csv"_s, 0xFFFFF, cancelacion,
                                           [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
             QSqlDatabase::database(nombre, false).close();
@@ -276,7 +277,8 @@ void PruebaLectoresJuntos::exportacionTrasQuitarUnaHija()
         const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
         if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
             CancelacionExportacion cancelacion;
-            exportada = correrExportacion(QSqlDatabase::database(nombre, false), consultaGrande(conexion, {}), ruta,
+            exportada = correrExportacion(QSqlDatabase::database(nombre, false),
+                                          consultaGrande(conexion, base.claveRoles()), ruta,
                                           u"csv"_s, 0xFFFFF, cancelacion, [&](double) {
                                               enElPrimero = true;
                                               while (!sigue)

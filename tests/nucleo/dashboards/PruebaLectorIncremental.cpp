@@ -228,6 +228,13 @@ void PruebaLectorIncremental::llaveDeLaTabla_data()
     QTest::addRow("sin llave") << u"(a int, b text)"_s << QList<int>{-1, -1};
     QTest::addRow("columna borrada antes de la llave")
         << u"(x int, id int PRIMARY KEY); ALTER TABLE lab.t DROP COLUMN x"_s << QList<int>{1};
+    // What the index only carries is no part of the key: it may repeat and
+    // be NULL.
+    QTest::addRow("llave con columnas incluidas")
+        << u"(id int, v int, t text, PRIMARY KEY (id) INCLUDE (v, t))"_s << QList<int>{1, -1, -1};
+    // A child by inheritance may repeat its parent's key: there is none.
+    QTest::addRow("padre de una hija")
+        << u"(id int PRIMARY KEY, v text); CREATE TABLE lab.hija () INHERITS (lab.t)"_s << QList<int>{-1, -1};
 }
 
 // The key place is what decides an incremental read: it must come out
