@@ -400,7 +400,7 @@ void PruebaSimuladorPractica::estacionesHostiles()
     QCOMPARE(s->prepararEsquema(), u"A la tabla de Hostil 1 le falta la columna estacion_id."_s);
     QCOMPARE(valor(uR"(SELECT obj_description('practica."ra""ro"'::regclass, 'pg_class'))"_s).toString(),
              u"ulmavera:practica;solo-agregar;estacion=X'); DROP TABLE public.victima; --"_s);
-    QCOMPARE(valor(u"SELECT obj_description('public.victima'::regclass, 'pg_class') || (SELECT sum(x) FROM victima)"_s)
+    QCOMPARE(valor(u"SELECT obj_description('public.victima'::regclass, 'pg_class') || (SELECT sum(x) FROM public.victima)"_s)
                  .toString(),
              u"ulmavera:practica;solo-agregar1"_s);
     QCOMPARE(valor(u"SELECT obj_description('practica.vista'::regclass, 'pg_class')"_s).toString(),

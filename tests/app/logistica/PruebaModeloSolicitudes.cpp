@@ -108,40 +108,6 @@ struct Planta
 
 QVariantMap primera(const ModeloSolicitudes &m) { return m.solicitudes().value(0).toMap(); }
 
-// Hands every statement to a real PostgreSQL connection but refuses to begin a
-// transaction, as a connection lost right after the last check would.
-class DriverSinTransaccion : public QSqlDriver
-{
-public:
-    explicit DriverSinTransaccion(QSqlDriver *interno) : m_interno(interno) {}
-
-    bool hasFeature(DriverFeature f) const override { return m_interno->hasFeature(f); }
-    bool open(const QString &, const QString &, const QString &, const QString &, int, const QString &) override
-    {
-        setOpen(m_interno->isOpen());
-        return isOpen();
-    }
-    void close() override { setOpen(false); }
-    QSqlResult *createResult() const override { return m_interno->createResult(); }
-    bool beginTransaction() override
-    {
-        setLastError(error());
-        return false;
-    }
-    bool commitTransaction() override { return m_interno->commitTransaction(); }
-    bool rollbackTransaction() override { return m_interno->rollbackTransaction(); }
-    QVariant handle() const override { return m_interno->handle(); }
-
-    static QSqlError error()
-    {
-        return QSqlError(u"Could not begin transaction"_s, u"server closed the connection unexpectedly"_s,
-                         QSqlError::TransactionError);
-    }
-
-private:
-    QSqlDriver *m_interno;
-};
-
 }  // namespace
 
 class PruebaModeloSolicitudes : public QObject
@@ -418,15 +384,12 @@ void PruebaModeloSolicitudes::sinTransaccion()
     QVERIFY(!m->crear(QString(), 1, 1));
     QCOMPARE(m->mensaje(), u"Escribe la pieza"_s);
 
-    // The model's connection swapped for one whose transactions never begin.
-    const QString interna = m->nombreConexion() + u"_interna"_s;
-    {
-        QVERIFY(p.conexion().abrir(interna, nullptr, p.base.claveRoles()));
-        cerrarConexion(m->nombreConexion());
-        QSqlDatabase envuelta = QSqlDatabase::addDatabase(
-            new DriverSinTransaccion(QSqlDatabase::database(interna, false).driver()), m->nombreConexion());
-        QVERIFY(envuelta.open());
-    }
+    // The model's session ended by the server while the connection still
+    // reads as open: its transactions never begin. The Suite begins them in
+    // one trip of its own, past the driver's beginTransaction.
+    QVERIFY(QSqlDatabase::database(m->nombreConexion(), false).isOpen());
+    QVERIFY(p.base.ejecutar(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1' "
+                            "AND datname = current_database()"_s.arg(p.cuenta)));
 
     bool hecho = true;
     if (operacion == u"crear")
@@ -436,14 +399,14 @@ void PruebaModeloSolicitudes::sinTransaccion()
     else
         hecho = m->cancelar(1);
     QVERIFY(!hecho);
-    QCOMPARE(m->mensaje(), DriverSinTransaccion::error().text());
+    QVERIFY(!m->mensaje().isEmpty());
+    QVERIFY(m->mensaje() != u"Escribe la pieza"_s);
     QCOMPARE(p.valor(u"SELECT concat_ws('|', count(*), min(cantidad), bool_and(cancelada_en IS NULL)::text) "
                      "FROM scada.solicitud"_s)
                  .toString(),
              u"1|10|true"_s);
 
     m.reset();
-    cerrarConexion(interna);
 }
 
 void PruebaModeloSolicitudes::bloqueoDeFila_data()
