@@ -65,7 +65,12 @@ QVariantMap vistaResultado(const ResultadoBloque &r)
 // kept for the message.
 bool correr(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError *error)
 {
-    q.prepare(sql);
+    // QPSQL prepares on the server: a held table fails the PREPARE itself
+    // (55P03), and an exec after it would only report a syntax error.
+    if (!q.prepare(sql)) {
+        *error = q.lastError();
+        return false;
+    }
     for (const QVariant &v : valores)
         q.addBindValue(v);
     if (q.exec())

@@ -403,9 +403,8 @@ void PruebaModeloLienzoAplicar::aplicarConTablaRetenida()
     QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
     QVERIFY(!m->aplicar());
     QVERIFY(!candado.cancelo());
-    // The apply's statement helper ignores a PREPARE that failed on the held
-    // table and runs "EXECUTE  (…)": the person reads a syntax error (42601).
-    QEXPECT_FAIL("", "correr() in ModeloLienzoEvaluacion.cpp drops the failed PREPARE's 55P03", Continue);
+    // A PREPARE that fails on the held table says so, not a syntax error of
+    // an EXECUTE sent after it.
     QVERIFY2(m->mensaje().contains(textoEspera(u"55P03"_s)), qPrintable(m->mensaje()));
     QVERIFY(m->aplicadaEn().isEmpty());
     candado.soltar();
