@@ -253,8 +253,8 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                                      "AND o.oprname OPERATOR(pg_catalog.=) ANY (%2)"_s
                                          .arg(lista(llamadas.funciones), lista(llamadas.operadores)),
                                  error)
-                       && correr(o, u"SELECT prueba_hostil.sumar_tipos(ARRAY(SELECT DISTINCT pg_catalog.to_regtype(x) "
-                                     "FROM pg_catalog.unnest(%1) x WHERE pg_catalog.to_regtype(x) IS NOT NULL)::oid[])"_s
+                       && correr(o, u"SELECT prueba_hostil.sumar_tipos(ARRAY(SELECT DISTINCT t FROM pg_catalog.unnest(%1) x, "
+                                     "prueba_hostil.tipo_o_nada(x) t WHERE t IS NOT NULL)::oid[])"_s
                                          .arg(lista(llamadas.tipos + empresa)),
                                  error)
                        && correr(o, u"CREATE EVENT TRIGGER prueba_hostil_tipos ON ddl_command_end WHEN TAG IN "
@@ -414,9 +414,11 @@ bool BaseDePrueba::parecidasDe(const QString &rol)
 bool BaseDePrueba::reponerParecidas(const QString &esquema)
 {
     {
+        // One statement a call: the driver reads only the first answer of
+        // several, and a failure after it would leave the transaction spoilt.
         QSqlQuery q(superusuario());
-        if (q.exec(u"BEGIN; SET LOCAL ROLE %1; SELECT prueba_hostil.reponer(%2); COMMIT"_s.arg(
-                kHostil, citarLiteral(esquema))))
+        if (q.exec(u"BEGIN"_s) && q.exec(u"SET LOCAL ROLE "_s + kHostil)
+            && q.exec(u"SELECT prueba_hostil.reponer(%1)"_s.arg(citarLiteral(esquema))) && q.exec(u"COMMIT"_s))
             return true;
         q.exec(u"ROLLBACK"_s);
     }

@@ -142,6 +142,18 @@ LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
     END
 $$;
 -- @@
+-- A name read from the Suite's text is a type only if the server says so:
+-- to_regtype answers NULL for an unknown name but raises on one it cannot
+-- parse (a keyword such as "row").
+CREATE FUNCTION prueba_hostil.tipo_o_nada(nombre text) RETURNS regtype
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    RETURN pg_catalog.to_regtype(nombre);
+EXCEPTION WHEN OTHERS THEN
+    RETURN NULL;
+END
+$$;
+-- @@
 -- The look-alikes of the new types, each with every type already covered
 -- (and itself): operators for each pair (and prefix operators), functions
 -- and aggregates of one or two arguments, and three where each argument may

@@ -82,7 +82,7 @@ void PruebaVigiaVentana::initTestCase()
 {
     REQUIERE_BASE(m_base);
     QVERIFY(vigiaVentana::activa());
-    QVERIFY(m_base.ejecutar(u"CREATE TABLE retenida (id int)"_s));
+    QVERIFY(m_base.ejecutar(u"CREATE TABLE public.retenida (id int)"_s));
     QString error;
     QVERIFY2(m_base.conexion().abrir(m_conexion, &error, m_base.claveSuperusuario()), qPrintable(error));
 }
@@ -130,7 +130,7 @@ void PruebaVigiaVentana::anota()
     if (camino == u"reloj" || camino == u"retenida") {
         std::unique_ptr<CandadoPrueba> candado;
         if (camino == u"retenida") {
-            candado = std::make_unique<CandadoPrueba>(m_base.conexion(), m_base.claveSuperusuario(), u"retenida"_s,
+            candado = std::make_unique<CandadoPrueba>(m_base.conexion(), m_base.claveSuperusuario(), u"public.retenida"_s,
                                                       3 * kEsperaSentenciaMs);
             QVERIFY2(candado->error().isEmpty(), qPrintable(candado->error()));
         }
@@ -138,7 +138,7 @@ void PruebaVigiaVentana::anota()
         auto *reloj = new QTimer(&modelo);
         reloj->setObjectName(u"recalculo"_s);
         reloj->setSingleShot(true);
-        const QString sql = camino == u"reloj" ? u"SELECT 1"_s : u"SELECT count(*) FROM retenida"_s;
+        const QString sql = camino == u"reloj" ? u"SELECT 1"_s : u"SELECT count(*) FROM public.retenida"_s;
         connect(reloj, &QTimer::timeout, this, [&] {
             leer(sql);
             hecho = true;
