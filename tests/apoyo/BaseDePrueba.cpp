@@ -245,7 +245,7 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                     return u"ARRAY["_s + citados.join(u", "_s) + u"]::text[]"_s;
                 };
                 bien = bien
-                       && correr(o, u"INSERT INTO prueba_hostil.nombre SELECT DISTINCT p.proname, 'f' "
+                       && correr(o, u"INSERT INTO information_schema.prueba_hostil_nombre SELECT DISTINCT p.proname, 'f' "
                                      "FROM pg_catalog.pg_proc p WHERE p.pronamespace OPERATOR(pg_catalog.=) "
                                      "'pg_catalog'::regnamespace AND p.proname OPERATOR(pg_catalog.=) ANY (%1) "
                                      "UNION SELECT DISTINCT o.oprname, 'o' FROM pg_catalog.pg_operator o "
@@ -262,7 +262,7 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                                      "'CREATE DOMAIN', 'CREATE TYPE', 'CREATE VIEW', 'CREATE MATERIALIZED VIEW', "
                                      "'CREATE FOREIGN TABLE') EXECUTE FUNCTION prueba_hostil.al_crear()"_s,
                                  error);
-                if (bien && o.exec(u"SELECT pg_catalog.count(*) FROM prueba_hostil.parecida"_s) && o.next())
+                if (bien && o.exec(u"SELECT pg_catalog.count(*) FROM information_schema.prueba_hostil_parecida"_s) && o.next())
                     qInfo().noquote() << "Base hostil" << nombre << "hecha:" << o.value(0).toInt() << "parecidas en"
                                       << reloj.elapsed() << "ms";
             }

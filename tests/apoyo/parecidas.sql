@@ -17,13 +17,15 @@
 CREATE SCHEMA prueba_hostil;
 REVOKE ALL ON SCHEMA prueba_hostil FROM PUBLIC;
 -- The types the look-alikes cover, the names they take and the schemas
--- they stand in.
-CREATE TABLE prueba_hostil.tipo (t oid PRIMARY KEY);
-CREATE TABLE prueba_hostil.nombre (nombre text, clase "char", PRIMARY KEY (nombre, clase));
-CREATE TABLE prueba_hostil.esquema (nombre name PRIMARY KEY);
+-- they stand in: kept in information_schema, which every list of tables the
+-- Suite shows leaves out, so that the fixture's own books never show as a
+-- table of the plant.
+CREATE TABLE information_schema.prueba_hostil_tipo (t oid PRIMARY KEY);
+CREATE TABLE information_schema.prueba_hostil_nombre (nombre text, clase "char", PRIMARY KEY (nombre, clase));
+CREATE TABLE information_schema.prueba_hostil_esquema (nombre name PRIMARY KEY);
 -- One look-alike: `crear` makes it in the schema written @E@ (quoted), and
 -- `firma` names it, in that schema, for its owner's change.
-CREATE TABLE prueba_hostil.parecida (id serial PRIMARY KEY, clave text UNIQUE, crear text[], firmas text[]);
+CREATE TABLE information_schema.prueba_hostil_parecida (id serial PRIMARY KEY, clave text UNIQUE, crear text[], firmas text[]);
 -- @@
 -- The type a statement's expression would have, from its parse alone:
 -- nothing runs. NULL when pg_catalog cannot answer it.
@@ -53,11 +55,11 @@ LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     e name;
 BEGIN
-    INSERT INTO prueba_hostil.parecida (clave, crear, firmas) VALUES (clave, crear, firmas) ON CONFLICT DO NOTHING;
+    INSERT INTO information_schema.prueba_hostil_parecida (clave, crear, firmas) VALUES (clave, crear, firmas) ON CONFLICT DO NOTHING;
     IF NOT FOUND THEN
         RETURN;
     END IF;
-    FOR e IN SELECT s.nombre FROM prueba_hostil.esquema s LOOP
+    FOR e IN SELECT s.nombre FROM information_schema.prueba_hostil_esquema s LOOP
         PERFORM prueba_hostil.hacer(e, crear, firmas);
     END LOOP;
 END $$;
@@ -91,7 +93,7 @@ BEGIN
     END IF;
     EXECUTE format('CREATE SCHEMA %I AUTHORIZATION %I', login, '%%ROL%%');
     EXECUTE format('GRANT USAGE ON SCHEMA %I TO PUBLIC', login);
-    INSERT INTO prueba_hostil.esquema VALUES (login);
+    INSERT INTO information_schema.prueba_hostil_esquema VALUES (login);
     PERFORM prueba_hostil.reponer(login);
 END $$;
 -- @@
@@ -102,8 +104,8 @@ LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     p record;
 BEGIN
-    INSERT INTO prueba_hostil.esquema VALUES (esquema) ON CONFLICT DO NOTHING;
-    FOR p IN SELECT * FROM prueba_hostil.parecida ORDER BY id LOOP
+    INSERT INTO information_schema.prueba_hostil_esquema VALUES (esquema) ON CONFLICT DO NOTHING;
+    FOR p IN SELECT * FROM information_schema.prueba_hostil_parecida ORDER BY id LOOP
         PERFORM prueba_hostil.hacer(esquema, p.crear, p.firmas);
     END LOOP;
 END $$;
@@ -114,7 +116,7 @@ LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     f regprocedure;
 BEGIN
-    DELETE FROM prueba_hostil.esquema s WHERE s.nombre = esquema;
+    DELETE FROM information_schema.prueba_hostil_esquema s WHERE s.nombre = esquema;
     FOR f IN SELECT p.oid FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
              WHERE n.nspname = esquema AND p.proowner = '%%ROL%%'::regrole AND p.prokind = 'f'
                    AND p.proname LIKE 'parecida\_%' LOOP
@@ -173,18 +175,18 @@ DECLARE
     expr text;
     k integer;
 BEGIN
-    SELECT count(*) INTO antes FROM prueba_hostil.parecida;
+    SELECT count(*) INTO antes FROM information_schema.prueba_hostil_parecida;
     nuevos := ARRAY(SELECT DISTINCT x FROM unnest(nuevos) x
                     JOIN pg_catalog.pg_type t ON t.oid = x
                     WHERE t.typtype <> 'p' AND t.typname NOT IN ('unknown')
-                          AND x NOT IN (SELECT t FROM prueba_hostil.tipo));
+                          AND x NOT IN (SELECT t FROM information_schema.prueba_hostil_tipo));
     IF cardinality(nuevos) = 0 THEN
         RETURN 0;
     END IF;
-    INSERT INTO prueba_hostil.tipo SELECT unnest(nuevos);
-    tipos := ARRAY(SELECT t FROM prueba_hostil.tipo ORDER BY t);
+    INSERT INTO information_schema.prueba_hostil_tipo SELECT unnest(nuevos);
+    tipos := ARRAY(SELECT t FROM information_schema.prueba_hostil_tipo ORDER BY t);
     -- Operators.
-    FOR n IN SELECT nb.nombre FROM prueba_hostil.nombre nb WHERE nb.clase = 'o' ORDER BY 1 LOOP
+    FOR n IN SELECT nb.nombre FROM information_schema.prueba_hostil_nombre nb WHERE nb.clase = 'o' ORDER BY 1 LOOP
         FOREACH l IN ARRAY tipos LOOP
             FOREACH r IN ARRAY tipos LOOP
                 CONTINUE WHEN NOT (l = ANY (nuevos) OR r = ANY (nuevos));
@@ -230,7 +232,7 @@ BEGIN
     -- as it is.
     FOR n IN
         SELECT DISTINCT p.proname AS nombre, p.prokind AS clase, p.pronargs AS cuantos, p.proretset AS conjunto
-        FROM pg_catalog.pg_proc p JOIN prueba_hostil.nombre nb ON nb.nombre = p.proname AND nb.clase = 'f'
+        FROM pg_catalog.pg_proc p JOIN information_schema.prueba_hostil_nombre nb ON nb.nombre = p.proname AND nb.clase = 'f'
         WHERE p.pronamespace = 'pg_catalog'::regnamespace AND p.prokind IN ('f', 'a')
               AND p.pronargs BETWEEN 1 AND 3
               AND (p.prokind = 'f' OR p.pronargs = 1)
@@ -306,7 +308,7 @@ BEGIN
             END IF;
         END LOOP;
     END LOOP;
-    RETURN (SELECT count(*) FROM prueba_hostil.parecida) - antes;
+    RETURN (SELECT count(*) FROM information_schema.prueba_hostil_parecida) - antes;
 END $$;
 -- @@
 -- A test's new tables, domains and types bring their types under the
@@ -324,7 +326,7 @@ BEGIN
         UNION
         SELECT d.objid FROM pg_catalog.pg_event_trigger_ddl_commands() d
         WHERE d.classid = 'pg_catalog.pg_type'::regclass) s
-    WHERE s.t NOT IN (SELECT x.t FROM prueba_hostil.tipo x);
+    WHERE s.t NOT IN (SELECT x.t FROM information_schema.prueba_hostil_tipo x);
     IF nuevos IS NOT NULL THEN
         PERFORM prueba_hostil.sumar_tipos(nuevos);
     END IF;
@@ -332,9 +334,9 @@ EXCEPTION WHEN OTHERS THEN
     RAISE WARNING 'Las parecidas de la base hostil no cubren un tipo nuevo: %', SQLERRM;
 END $$;
 -- @@
-INSERT INTO prueba_hostil.esquema VALUES ('public');
+INSERT INTO information_schema.prueba_hostil_esquema VALUES ('public');
 GRANT CREATE ON SCHEMA public TO %%ROL%%;
 -- @@
 GRANT USAGE ON SCHEMA prueba_hostil TO %%ROL%%;
-GRANT SELECT ON prueba_hostil.parecida TO %%ROL%%;
-GRANT SELECT, INSERT ON prueba_hostil.esquema TO %%ROL%%;
+GRANT SELECT ON information_schema.prueba_hostil_parecida TO %%ROL%%;
+GRANT SELECT, INSERT ON information_schema.prueba_hostil_esquema TO %%ROL%%;
