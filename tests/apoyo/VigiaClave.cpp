@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -114,53 +115,70 @@ HuellaClave::HuellaClave(const QString &clave)
 HuellaClave::Copias HuellaClave::contar() const
 {
     Copias copias;
+    // The buffer holds what it read masked, so the masked needle of this
+    // object reads there as the password itself: it lives in a mapping of its
+    // own, which the scan leaves out. From the heap, where the allocator puts
+    // a large block once an earlier one was given back, it would be read
+    // among the rest and counted as a copy.
+    const size_t solape = size_t(std::max(m_utf8.size(), m_utf16.size()));
+    constexpr size_t kTrozo = 1 << 20;
+    const size_t largoBuffer = kTrozo + solape;
+    void *mapa = ::mmap(nullptr, largoBuffer, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     FILE *mapas = std::fopen("/proc/self/maps", "r");
     const int memoria = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
-    if (!mapas || memoria < 0) {
+    if (mapa == MAP_FAILED || !mapas || memoria < 0) {
+        if (mapa != MAP_FAILED)
+            ::munmap(mapa, largoBuffer);
         if (mapas)
             std::fclose(mapas);
         if (memoria >= 0)
             ::close(memoria);
         return {-1, -1};
     }
+    char *const buffer = static_cast<char *>(mapa);
+    const auto propio = quintptr(buffer);
+    const quintptr finPropio = propio + largoBuffer;
     // Regions first, read after: reading allocates nothing in between.
     struct Region
     {
         quintptr desde, hasta;
     };
     std::vector<Region> regiones;
+    const auto anadir = [&](quintptr desde, quintptr hasta) {
+        if (desde < hasta)
+            regiones.push_back({desde, hasta});
+    };
     char linea[512];
     while (std::fgets(linea, sizeof linea, mapas)) {
         unsigned long desde = 0, hasta = 0;
         char permisos[8] = {};
         if (std::sscanf(linea, "%lx-%lx %7s", &desde, &hasta, permisos) == 3 && permisos[0] == 'r'
-            && !std::strstr(linea, "[vvar") && !std::strstr(linea, "[vsyscall]"))
-            regiones.push_back({quintptr(desde), quintptr(hasta)});
+            && !std::strstr(linea, "[vvar") && !std::strstr(linea, "[vsyscall]")) {
+            // The kernel may join the buffer's mapping to a neighbour.
+            anadir(quintptr(desde), std::min(quintptr(hasta), propio));
+            anadir(std::max(quintptr(desde), finPropio), quintptr(hasta));
+        }
     }
     std::fclose(mapas);
-    const size_t solape = size_t(std::max(m_utf8.size(), m_utf16.size()));
-    constexpr size_t kTrozo = 1 << 20;
-    std::vector<char> buffer(kTrozo + solape);
     for (const Region &r : regiones) {
         size_t guardado = 0;  // the end of the last piece, masked, before the next
         for (quintptr en = r.desde; en < r.hasta;) {
             const size_t pedir = std::min<size_t>(kTrozo, r.hasta - en);
-            const ssize_t leidos = ::pread(memoria, buffer.data() + guardado, pedir, off_t(en));
+            const ssize_t leidos = ::pread(memoria, buffer + guardado, pedir, off_t(en));
             if (leidos <= 0)
                 break;
             // Masked at once: the buffer never holds the password as it is.
-            enmascarar(buffer.data() + guardado, size_t(leidos));
+            enmascarar(buffer + guardado, size_t(leidos));
             const size_t total = guardado + size_t(leidos);
-            copias.utf8 += contarEn(buffer.data(), total, guardado, m_utf8);
-            copias.utf16 += contarEn(buffer.data(), total, guardado, m_utf16);
+            copias.utf8 += contarEn(buffer, total, guardado, m_utf8);
+            copias.utf16 += contarEn(buffer, total, guardado, m_utf16);
             guardado = std::min(solape - 1, total);
-            std::memmove(buffer.data(), buffer.data() + total - guardado, guardado);
+            std::memmove(buffer, buffer + total - guardado, guardado);
             en += quintptr(leidos);
         }
-        // Unmasked, the needle's own memory reads as the password: nothing of
-        // a region stays for the next, which may be this buffer's own.
-        std::memset(buffer.data(), 0, buffer.size());
     }
+    explicit_bzero(buffer, largoBuffer);
+    ::munmap(mapa, largoBuffer);
     ::close(memoria);
     return copias;
 }

@@ -100,20 +100,6 @@ void borrarBytes(QByteArray &bytes)
 // connection is made. One line for any server, port, base and user: it
 // serves one connection. libpq keeps what it read with the connection and
 // wipes it when the connection is closed.
-// libpq reads the pass file through stdio and frees stdio's buffer (a block
-// of the file's st_blksize, or BUFSIZ) without wiping it. Asked for straight
-// after, on the same thread, the allocator hands the same block back: it is
-// wiped then. A best effort, which the memory count of the tests watches.
-void borrarBufferDeLectura()
-{
-    for (const size_t largo : {size_t(4096), size_t(BUFSIZ)}) {
-        if (void *p = std::malloc(largo)) {
-            explicit_bzero(p, largo);
-            std::free(p);
-        }
-    }
-}
-
 class ArchivoClave
 {
 public:
@@ -211,8 +197,6 @@ bool abrirConClave(QSqlDatabase &db, const QString &contrasena, QString *textoEr
         }
     }
     const bool abierta = db.open();
-    if (!ruta.isEmpty())
-        borrarBufferDeLectura();
     archivo.reset();
     // A later opening of the same connection must not name a file that is gone.
     db.setConnectOptions(opciones);
