@@ -49,20 +49,14 @@ CREATE FUNCTION prueba_hostil.huella(clave text) RETURNS text LANGUAGE sql IMMUT
            || ', SESSION_USER, CURRENT_USER, pg_catalog.replace(pg_catalog.current_query(), E''\n'', '' '');'
 $$;
 -- @@
--- Stores one look-alike and makes it in every schema that carries them.
+-- Stores one look-alike; sumar_tipos makes what it stored in every schema
+-- that carries them once it has worked all of them out (made between the
+-- parses that work them out, each one would cost the next parse its caches).
 CREATE FUNCTION prueba_hostil.guardar(clave text, crear text[], firmas text[]) RETURNS void
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-    e name;
-BEGIN
-    INSERT INTO information_schema.prueba_hostil_parecida (clave, crear, firmas) VALUES (clave, crear, firmas) ON CONFLICT DO NOTHING;
-    IF NOT FOUND THEN
-        RETURN;
-    END IF;
-    FOR e IN SELECT s.nombre FROM information_schema.prueba_hostil_esquema s LOOP
-        PERFORM prueba_hostil.hacer(e, crear, firmas);
-    END LOOP;
-END $$;
+LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
+    INSERT INTO information_schema.prueba_hostil_parecida (clave, crear, firmas) VALUES (clave, crear, firmas)
+    ON CONFLICT DO NOTHING
+$$;
 -- @@
 CREATE FUNCTION prueba_hostil.hacer(esquema name, crear text[], firmas text[]) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp SET check_function_bodies = off AS $$
@@ -98,14 +92,14 @@ BEGIN
 END $$;
 -- @@
 -- Every look-alike again in a schema that carries them (after a test took
--- them away to put its own).
-CREATE FUNCTION prueba_hostil.reponer(esquema name) RETURNS void
+-- them away to put its own), or those stored after `desde`.
+CREATE FUNCTION prueba_hostil.reponer(esquema name, desde integer DEFAULT 0) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     p record;
 BEGIN
     INSERT INTO information_schema.prueba_hostil_esquema VALUES (esquema) ON CONFLICT DO NOTHING;
-    FOR p IN SELECT * FROM information_schema.prueba_hostil_parecida ORDER BY id LOOP
+    FOR p IN SELECT * FROM information_schema.prueba_hostil_parecida WHERE id > desde ORDER BY id LOOP
         PERFORM prueba_hostil.hacer(esquema, p.crear, p.firmas);
     END LOOP;
 END $$;
@@ -156,6 +150,28 @@ EXCEPTION WHEN OTHERS THEN
 END
 $$;
 -- @@
+-- The parameter types of pg_catalog's that an argument of each type may
+-- reach: the type itself or a domain's base, an implicit conversion, an array
+-- to any array (whose elements may convert) and every polymorphic or "any"
+-- type. More than the server would take, never less: the parse (tipo_de) has
+-- the last word, this only spares it the pairs no operator could take.
+CREATE FUNCTION prueba_hostil.aceptados(tipos oid[]) RETURNS TABLE (x oid, destino oid)
+LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+    WITH RECURSIVE bases (x, t) AS (
+        SELECT u, u FROM pg_catalog.unnest(tipos) u
+        UNION
+        SELECT b.x, ty.typbasetype FROM bases b JOIN pg_catalog.pg_type ty ON ty.oid = b.t
+        WHERE ty.typtype = 'd')
+    SELECT b.x, b.t FROM bases b
+    UNION
+    SELECT b.x, k.casttarget FROM bases b JOIN pg_catalog.pg_cast k ON k.castsource = b.t AND k.castcontext = 'i'
+    UNION
+    SELECT b.x, d.oid FROM bases b JOIN pg_catalog.pg_type ty ON ty.oid = b.t AND ty.typcategory = 'A'
+                          JOIN pg_catalog.pg_type d ON d.typcategory = 'A'
+    UNION
+    SELECT u, d.oid FROM pg_catalog.unnest(tipos) u, pg_catalog.pg_type d WHERE d.typtype = 'p'
+$$;
+-- @@
 -- The look-alikes of the new types, each with every type already covered
 -- (and itself): operators for each pair (and prefix operators), functions
 -- and aggregates of one or two arguments, and three where each argument may
@@ -164,6 +180,8 @@ CREATE FUNCTION prueba_hostil.sumar_tipos(nuevos oid[]) RETURNS integer
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     antes integer;
+    ultima integer;
+    e name;
     tipos oid[];
     n record;
     l oid;
@@ -175,7 +193,7 @@ DECLARE
     expr text;
     k integer;
 BEGIN
-    SELECT count(*) INTO antes FROM information_schema.prueba_hostil_parecida;
+    SELECT count(*), coalesce(max(id), 0) INTO antes, ultima FROM information_schema.prueba_hostil_parecida;
     nuevos := ARRAY(SELECT DISTINCT x FROM unnest(nuevos) x
                     JOIN pg_catalog.pg_type t ON t.oid = x
                     WHERE t.typtype <> 'p' AND t.typname NOT IN ('unknown')
@@ -185,32 +203,25 @@ BEGIN
     END IF;
     INSERT INTO information_schema.prueba_hostil_tipo SELECT unnest(nuevos);
     tipos := ARRAY(SELECT t FROM information_schema.prueba_hostil_tipo ORDER BY t);
-    -- Operators.
-    FOR n IN SELECT nb.nombre FROM information_schema.prueba_hostil_nombre nb WHERE nb.clase = 'o' ORDER BY 1 LOOP
-        FOREACH l IN ARRAY tipos LOOP
-            FOREACH r IN ARRAY tipos LOOP
-                CONTINUE WHEN NOT (l = ANY (nuevos) OR r = ANY (nuevos));
-                CONTINUE WHEN prueba_hostil.tiene_igual(n.nombre, 'o', ARRAY[l, r]);
-                rt := prueba_hostil.tipo_de(format('NULL::%s OPERATOR(pg_catalog.%s) NULL::%s',
-                                                   l::regtype, n.nombre, r::regtype));
-                CONTINUE WHEN rt IS NULL OR rt IN ('record'::regtype, 'void'::regtype);
-                clave := format('%s(%s,%s)', n.nombre, l::regtype, r::regtype);
-                cuerpo := format('CREATE FUNCTION @E@.parecida_%s(a %s, b %s) RETURNS %s LANGUAGE plpgsql AS %L',
-                                 md5(clave), l::regtype, r::regtype, rt,
-                                 'BEGIN ' || prueba_hostil.huella(clave)
-                                 || format(' RETURN a OPERATOR(pg_catalog.%s) b; END', n.nombre));
-                PERFORM prueba_hostil.guardar(clave, ARRAY[cuerpo,
-                    format('CREATE OPERATOR @E@.%s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = @E@.parecida_%s)',
-                           n.nombre, l::regtype, r::regtype, md5(clave))],
-                    ARRAY[format('ALTER FUNCTION @E@.parecida_%s(%s, %s)', md5(clave), l::regtype, r::regtype),
-                          format('ALTER OPERATOR @E@.%s (%s, %s)', n.nombre, l::regtype, r::regtype)]);
-            END LOOP;
-        END LOOP;
-        -- Prefix operators.
-        FOREACH r IN ARRAY nuevos LOOP
-            CONTINUE WHEN prueba_hostil.tiene_igual(n.nombre, 'o', ARRAY[0::oid, r]);
-            CONTINUE WHEN NOT EXISTS (SELECT FROM pg_catalog.pg_operator o WHERE o.oprnamespace = 'pg_catalog'::regnamespace
-                                      AND o.oprname = n.nombre AND o.oprleft = 0);
+    -- Operators: each pair of covered types (one of them new) that some
+    -- operator of pg_catalog of that name may take, and prefix operators
+    -- (left 0) of a new type.
+    FOR n IN
+        WITH a AS (SELECT * FROM prueba_hostil.aceptados(tipos))
+        SELECT DISTINCT o.oprname AS nombre, coalesce(al.x, 0) AS l, ar.x AS r
+        FROM pg_catalog.pg_operator o
+             JOIN information_schema.prueba_hostil_nombre nb ON nb.nombre = o.oprname AND nb.clase = 'o'
+             LEFT JOIN a al ON al.destino = o.oprleft
+             JOIN a ar ON ar.destino = o.oprright
+        WHERE o.oprnamespace = 'pg_catalog'::regnamespace AND (o.oprleft = 0) = (al.x IS NULL)
+              AND (al.x = ANY (nuevos) OR ar.x = ANY (nuevos))
+        ORDER BY 1, 2, 3
+    LOOP
+        l := n.l;
+        r := n.r;
+        CONTINUE WHEN prueba_hostil.tiene_igual(n.nombre, 'o', ARRAY[l, r]);
+        IF l = 0 THEN
+            CONTINUE WHEN NOT r = ANY (nuevos);
             rt := prueba_hostil.tipo_de(format('OPERATOR(pg_catalog.%s) NULL::%s', n.nombre, r::regtype));
             CONTINUE WHEN rt IS NULL OR rt IN ('record'::regtype, 'void'::regtype);
             clave := format('%s(NONE,%s)', n.nombre, r::regtype);
@@ -223,7 +234,21 @@ BEGIN
                        n.nombre, r::regtype, md5(clave))],
                 ARRAY[format('ALTER FUNCTION @E@.parecida_%s(%s)', md5(clave), r::regtype),
                       format('ALTER OPERATOR @E@.%s (NONE, %s)', n.nombre, r::regtype)]);
-        END LOOP;
+            CONTINUE;
+        END IF;
+        rt := prueba_hostil.tipo_de(format('NULL::%s OPERATOR(pg_catalog.%s) NULL::%s',
+                                           l::regtype, n.nombre, r::regtype));
+        CONTINUE WHEN rt IS NULL OR rt IN ('record'::regtype, 'void'::regtype);
+        clave := format('%s(%s,%s)', n.nombre, l::regtype, r::regtype);
+        cuerpo := format('CREATE FUNCTION @E@.parecida_%s(a %s, b %s) RETURNS %s LANGUAGE plpgsql AS %L',
+                         md5(clave), l::regtype, r::regtype, rt,
+                         'BEGIN ' || prueba_hostil.huella(clave)
+                         || format(' RETURN a OPERATOR(pg_catalog.%s) b; END', n.nombre));
+        PERFORM prueba_hostil.guardar(clave, ARRAY[cuerpo,
+            format('CREATE OPERATOR @E@.%s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = @E@.parecida_%s)',
+                   n.nombre, l::regtype, r::regtype, md5(clave))],
+            ARRAY[format('ALTER FUNCTION @E@.parecida_%s(%s, %s)', md5(clave), l::regtype, r::regtype),
+                  format('ALTER OPERATOR @E@.%s (%s, %s)', n.nombre, l::regtype, r::regtype)]);
     END LOOP;
     -- Functions and aggregates: each argument list of the covered types
     -- that some pg_catalog function of that name and number of arguments
@@ -307,6 +332,9 @@ BEGIN
                                   FROM unnest(c) WITH ORDINALITY u(x, o)))]);
             END IF;
         END LOOP;
+    END LOOP;
+    FOR e IN SELECT s.nombre FROM information_schema.prueba_hostil_esquema s LOOP
+        PERFORM prueba_hostil.reponer(e, ultima);
     END LOOP;
     RETURN (SELECT count(*) FROM information_schema.prueba_hostil_parecida) - antes;
 END $$;
