@@ -684,17 +684,19 @@ bool existeTabla(QSqlDatabase db, const QString &tabla)
     return existeTablaSabido(db, tabla).value_or(false);
 }
 
-std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla)
+std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla, QSqlError *fallo)
 {
     if (!db.isOpen())
         return std::nullopt;
     QSqlQuery q(db);
-    if (!q.prepare(u"SELECT pg_catalog.to_regclass(?) IS NOT NULL"_s))
-        return std::nullopt;
-    q.addBindValue(tabla);
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    return q.value(0).toBool();
+    if (q.prepare(u"SELECT pg_catalog.to_regclass(?) IS NOT NULL"_s)) {
+        q.addBindValue(tabla);
+        if (q.exec() && q.next())
+            return q.value(0).toBool();
+    }
+    if (fallo)
+        *fallo = q.lastError();
+    return std::nullopt;
 }
 
 bool quitarSeguridadFilas(QSqlDatabase db, bool local)

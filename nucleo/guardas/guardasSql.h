@@ -28,8 +28,9 @@ QString literalSql(QSqlDatabase db, const QVariant &valor);
 bool existeTabla(QSqlDatabase db, const QString &tabla);
 // The same, with nothing when the catalogue could not be asked: a road that
 // acts on a missing table (shows "Sin datos", empties a list, makes one) must
-// not take a failed question for a missing table.
-std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla);
+// not take a failed question for a missing table. `fallo` gets the server's
+// error then (none on a closed connection).
+std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla, QSqlError *fallo = nullptr);
 
 // With row security off the server refuses what a policy would filter, so a
 // reader gets every row or an error, never a silently shorter table.

@@ -186,16 +186,23 @@ bool ModeloSolicitudes::asegurarConexion()
 
 bool ModeloSolicitudes::hayTablas()
 {
-    return hayTablas(QSqlDatabase::database(m_nombreConexion, false));
-}
-
-bool ModeloSolicitudes::hayTablas(const QSqlDatabase &db)
-{
+    QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     for (const QString &tabla : {u"scada.estacion"_s, u"scada.solicitud"_s, u"scada.orden"_s}) {
-        if (!existeTabla(db, tabla))
+        QSqlError fallo;
+        const std::optional<bool> existe = existeTablaSabido(db, tabla, &fallo);
+        if (!existe || !*existe) {
+            fijarMensaje(existe ? kSinDatos : textoDeFallo(fallo));
             return false;
+        }
     }
     return true;
+}
+
+QString ModeloSolicitudes::textoDeFallo(const QSqlError &fallo) const
+{
+    if (fallo.type() == QSqlError::NoError)
+        return textoConexionPerdida();
+    return mensajeDelServidor(fallo, QSqlDatabase::database(m_nombreConexion, false));
 }
 
 void ModeloSolicitudes::soltarLectura()
@@ -279,14 +286,18 @@ bool ModeloSolicitudes::validar(const QString &pieza, int cantidad, int linea)
         fijarMensaje(u"La cantidad debe ser mayor que 0"_s);
         return false;
     }
-    if (!hayTablas()) {
-        fijarMensaje(kSinDatos);
+    if (!hayTablas())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
+    // The driver prepares on the server: a table held there fails the
+    // PREPARE, and the EXECUTE sent after it would only say it is missing.
+    const bool preparada = q.prepare(u"SELECT EXISTS (SELECT FROM scada.estacion WHERE linea = ?)"_s);
+    q.addBindValue(linea);
+    if (!preparada || !q.exec() || !q.next()) {
+        fijarMensaje(textoDeFallo(q.lastError()));
         return false;
     }
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    q.prepare(u"SELECT EXISTS (SELECT FROM scada.estacion WHERE linea = ?)"_s);
-    q.addBindValue(linea);
-    if (!q.exec() || !q.next() || !q.value(0).toBool()) {
+    if (!q.value(0).toBool()) {
         fijarMensaje(u"Elige una línea que tenga estaciones"_s);
         return false;
     }
@@ -347,13 +358,14 @@ bool ModeloSolicitudes::empezarConSolicitud(qlonglong id, QString *orden)
 bool ModeloSolicitudes::escribir(QSqlQuery &q, const QString &sql, const QVariantList &valores,
                                  const QString &siDuplicada)
 {
-    q.prepare(sql);
+    // A PREPARE that failed (on a held table, say) has the error to show.
+    const bool preparada = q.prepare(sql);
     for (const QVariant &v : valores)
         q.addBindValue(v);
-    if (q.exec())
+    if (preparada && q.exec())
         return true;
     const bool duplicada = !siDuplicada.isEmpty() && q.lastError().nativeErrorCode() == u"23505";
-    return fallar(duplicada ? siDuplicada : q.lastError().text());
+    return fallar(duplicada ? siDuplicada : textoDeFallo(q.lastError()));
 }
 
 bool ModeloSolicitudes::confirmar(QSqlQuery &q, const QString &aviso)
@@ -421,10 +433,8 @@ bool ModeloSolicitudes::cancelar(qlonglong id)
         return false;
     if (!asegurarConexion())
         return false;
-    if (!hayTablas()) {
-        fijarMensaje(kSinDatos);
+    if (!hayTablas())
         return false;
-    }
     QString orden;
     if (!empezarConSolicitud(id, &orden))
         return false;

@@ -71,8 +71,12 @@ private:
     // True, with the refusal as the message, while writes are blocked.
     bool avisarBloqueo();
     bool asegurarConexion();
+    // Whether the tables are there, saying why not: "Sin datos" for a base
+    // without them, the cause for a catalogue that did not answer.
     bool hayTablas();
-    static bool hayTablas(const QSqlDatabase &db);
+    // A read that failed, in the Suite's words (a connection that ended
+    // without an error of its own reads as lost).
+    QString textoDeFallo(const QSqlError &fallo) const;
     bool validar(const QString &pieza, int cantidad, int linea);
     // Inside the caller's transaction: locks the request's row and says
     // whether it may still be changed, giving its order's name.

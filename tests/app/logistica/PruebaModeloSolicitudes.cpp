@@ -2,6 +2,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
+#include "MensajeServidor.h"
 #include "ProxyDetenible.h"
 #include "guardasSql.h"
 #include "logistica/ModeloSolicitudes.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
     void cuentaRechazada();
     void refrescoConTablaRetenida();
     void refrescoConEnlaceDetenido();
+    void cambioConTablaRetenida_data();
     void cambioConTablaRetenida();
 };
 
@@ -399,8 +401,7 @@ void PruebaModeloSolicitudes::sinTransaccion()
     else
         hecho = m->cancelar(1);
     QVERIFY(!hecho);
-    QVERIFY(!m->mensaje().isEmpty());
-    QVERIFY(m->mensaje() != u"Escribe la pieza"_s);
+    QCOMPARE(m->mensaje(), textoConexionPerdida());
     QCOMPARE(p.valor(u"SELECT concat_ws('|', count(*), min(cantidad), bool_and(cancelada_en IS NULL)::text) "
                      "FROM scada.solicitud"_s)
                  .toString(),
@@ -647,22 +648,36 @@ void PruebaModeloSolicitudes::refrescoConEnlaceDetenido()
 // A change the person asks for still runs on the window's connection, and
 // gives up within that connection's bound when the request's table is held
 // elsewhere, saying so; nothing is written.
+void PruebaModeloSolicitudes::cambioConTablaRetenida_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("tabla");
+    QTest::addRow("editar, la solicitud") << u"editar"_s << u"scada.solicitud"_s;
+    // The check of the line's stations is a read too: a held table is not a
+    // line without stations.
+    QTest::addRow("crear, las estaciones") << u"crear"_s << u"scada.estacion"_s;
+    // Held after the checks: the insert's own statement waits.
+    QTest::addRow("crear, las órdenes") << u"crear"_s << u"scada.orden"_s;
+}
+
 void PruebaModeloSolicitudes::cambioConTablaRetenida()
 {
+    QFETCH(QString, operacion);
+    QFETCH(QString, tabla);
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
     QVERIFY(p.sembrarSolicitud());
     auto m = p.modelo();
-    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.solicitud"_s,
-                          3 * kEsperaSentenciaMs);
+    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
     QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QVERIFY(!m->editar(1, u"Tapa"_s, 20, 1));
+    QVERIFY(operacion == u"editar" ? !m->editar(1, u"Tapa"_s, 20, 1) : !m->crear(u"Tapa"_s, 20, 1));
     QVERIFY(!candado.cancelo());
     // The lock's wait gives up before the statement's, on the connection's
     // own bounds: the person reads that the table is held.
     QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
     candado.soltar();
-    QCOMPARE(p.valor(u"SELECT cantidad FROM scada.solicitud WHERE id = 1"_s).toInt(), 10);
+    QCOMPARE(p.valor(u"SELECT concat_ws('|', count(*), min(cantidad)) FROM scada.solicitud"_s).toString(),
+             u"1|10"_s);
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloSolicitudes)
