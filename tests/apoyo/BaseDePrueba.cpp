@@ -309,6 +309,27 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
         return;
     }
 
+    copiarDe(plantilla, prefijo);
+}
+
+BaseDePrueba::BaseDePrueba(BaseDePrueba &modelo, const QString &prefijo)
+    : m_host(modelo.m_host),
+      m_puerto(modelo.m_puerto),
+      m_clave(modelo.m_clave),
+      m_claveRoles(modelo.m_claveRoles),
+      m_registro(modelo.m_registro)
+{
+    if (!modelo.valida()) {
+        m_error = modelo.m_error;
+        return;
+    }
+    // The server copies a database no session is in.
+    modelo.cerrarConexiones();
+    copiarDe(modelo.m_nombre, prefijo);
+}
+
+void BaseDePrueba::copiarDe(const QString &plantilla, const QString &prefijo)
+{
     const QString nombre = prefijo.toLower() + u'_' + QUuid::createUuid().toString(QUuid::Id128).left(12);
     const QString con = nombreConexion();
     {
@@ -347,16 +368,21 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
     QSqlDatabase::removeDatabase(con);
 }
 
-BaseDePrueba::~BaseDePrueba()
+void BaseDePrueba::cerrarConexiones()
 {
-    if (m_nombre.isEmpty())
-        return;
-    // Close every connection of this process to the database before dropping it.
     for (const QString &c : QSqlDatabase::connectionNames()) {
         QSqlDatabase db = QSqlDatabase::database(c, false);
         if (db.databaseName() == m_nombre)
             db.close();
     }
+}
+
+BaseDePrueba::~BaseDePrueba()
+{
+    if (m_nombre.isEmpty())
+        return;
+    // Every connection of this process to the database, closed before it is dropped.
+    cerrarConexiones();
     const QString con = nombreConexion();
     {
         ConexionBd bd = conexionServidor();

@@ -13,6 +13,11 @@ class BaseDePrueba
 {
 public:
     explicit BaseDePrueba(const QString &prefijo = QStringLiteral("prueba"));
+    // A fresh copy of `modelo` as it stands (its tables, types and
+    // look-alikes), for the rows of a test that share one costly setup: each
+    // row still gets a database of its own. The roles stay the model's (the
+    // copy neither makes nor drops them); the model is closed for the copy.
+    BaseDePrueba(BaseDePrueba &modelo, const QString &prefijo);
     ~BaseDePrueba();
     BaseDePrueba(const BaseDePrueba &) = delete;
     BaseDePrueba &operator=(const BaseDePrueba &) = delete;
@@ -74,6 +79,9 @@ public:
     bool parecidasDe(const QString &rol);
 
 private:
+    void copiarDe(const QString &plantilla, const QString &prefijo);
+    void cerrarConexiones();
+
     QString m_host;
     int m_puerto = 0;
     QString m_clave;

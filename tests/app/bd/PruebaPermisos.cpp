@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -166,7 +167,25 @@ class PruebaPermisos : public QObject
 {
     Q_OBJECT
 
+    // The plant every test reads, made once (each of its types costs the
+    // hostile base its look-alikes in every login's schema) and copied for
+    // each: the roles are the model's, each copy a database of its own.
+    std::unique_ptr<BaseDePrueba> m_modelo;
+    Planta m_planta;
+    bool m_plantaHecha = false;
+
+    BaseDePrueba &modelo()
+    {
+        if (!m_modelo) {
+            m_modelo = std::make_unique<BaseDePrueba>(u"permisos_modelo"_s);
+            m_plantaHecha = m_modelo->valida() && prepararPlanta(*m_modelo, m_planta);
+        }
+        return *m_modelo;
+    }
+
 private Q_SLOTS:
+    void cleanupTestCase() { m_modelo.reset(); }
+
     void mensaje_data()
     {
         QTest::addColumn<QString>("error");
@@ -295,10 +314,10 @@ private Q_SLOTS:
         QFETCH(QString, tabla);
         QFETCH(bool, guardar);
         QFETCH(QString, esperado);
-        BaseDePrueba base;
+        BaseDePrueba base(modelo(), u"permisos"_s);
         REQUIERE_BASE(base);
-        Planta p;
-        QVERIFY(prepararPlanta(base, p));
+        QVERIFY(m_plantaHecha);
+        const Planta &p = m_planta;
         QSqlDatabase db = entrarComo(base, rolDe(p, quien));
         QVERIFY(db.isOpen());
         QCOMPARE(tablaConReglas(db, tabla, guardar), esperado);
@@ -340,10 +359,10 @@ private Q_SLOTS:
         QFETCH(bool, bien);
         QFETCH(QString, error);
         QFETCH(QString, bloqueada);
-        BaseDePrueba base;
+        BaseDePrueba base(modelo(), u"permisos"_s);
         REQUIERE_BASE(base);
-        Planta p;
-        QVERIFY(prepararPlanta(base, p));
+        QVERIFY(m_plantaHecha);
+        const Planta &p = m_planta;
         QSqlDatabase db = entrarComo(base, rolDe(p, quien));
         QVERIFY(db.transaction());
         QString texto;
@@ -370,10 +389,10 @@ private Q_SLOTS:
     // the snapshot taken before the lock had it.
     void reservarTrasCambioDeTipo()
     {
-        BaseDePrueba base;
+        BaseDePrueba base(modelo(), u"permisos"_s);
         REQUIERE_BASE(base);
-        Planta p;
-        QVERIFY(prepararPlanta(base, p));
+        QVERIFY(m_plantaHecha);
+        const Planta &p = m_planta;
         const ConexionBd datos = base.conexion();
         const QString clave = base.claveSuperusuario();
         const QString dep = p.dep;
@@ -437,10 +456,10 @@ private Q_SLOTS:
     // With row security off the server refuses instead of hiding rows.
     void seguridadFilasApagada()
     {
-        BaseDePrueba base;
+        BaseDePrueba base(modelo(), u"permisos"_s);
         REQUIERE_BASE(base);
-        Planta p;
-        QVERIFY(prepararPlanta(base, p));
+        QVERIFY(m_plantaHecha);
+        const Planta &p = m_planta;
         QVERIFY(base.ejecutar(u"INSERT INTO d.politica VALUES (-1), (1); ALTER TABLE d.politica ENABLE ROW LEVEL SECURITY"_s));
         QSqlDatabase db = entrarComo(base, p.capitan);
         QSqlQuery q(db);
