@@ -173,8 +173,9 @@ private Q_SLOTS:
         QVERIFY2(registro.contains(enEspera), registro.constData());
         if (senal)
             QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
-        // Well within a single wait's two minutes.
-        const bool termino = p.waitForFinished(45000);
+        // Well within a single wait's two minutes. An end asked by the
+        // window may come before the wait begins, which then answers false.
+        const bool termino = p.waitForFinished(45000) || p.state() == QProcess::NotRunning;
         if (!termino) {
             p.kill();
             p.waitForFinished(10000);
