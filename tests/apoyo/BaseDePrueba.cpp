@@ -54,6 +54,9 @@ QString nombreConexion() { return u"prueba_"_s + QUuid::createUuid().toString(QU
 // The department that owns the hostile base's look-alikes: a plain role with
 // no attribute and no membership, shared by every base of the server.
 const QString kHostil = u"depto_parecidas"_s;
+// Spare login schemas in each base: a test with more logins copies the
+// look-alikes for the rest.
+constexpr int kReservas = 8;
 const QString kMarca = u"ulmavera_parecida|"_s;
 
 QString citarLiteral(const QString &texto) { return u"'"_s + QString(texto).replace(u"'"_s, u"''"_s) + u"'"_s; }
@@ -262,6 +265,17 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                                      "'CREATE DOMAIN', 'CREATE TYPE', 'CREATE VIEW', 'CREATE MATERIALIZED VIEW', "
                                      "'CREATE FOREIGN TABLE') EXECUTE FUNCTION prueba_hostil.al_crear()"_s,
                                  error);
+                // The spares new logins' schemas are taken from: made by the
+                // department itself, which is quicker than changing each
+                // look-alike's owner.
+                for (int i = 1; bien && i <= kReservas; ++i) {
+                    const QString reserva = u"prueba_hostil_reserva_%1"_s.arg(i);
+                    bien = correr(o, u"CREATE SCHEMA %1 AUTHORIZATION %2"_s.arg(reserva, kHostil), error)
+                           && correr(o, u"GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(reserva), error)
+                           && correr(o, u"SET ROLE "_s + kHostil, error)
+                           && correr(o, u"SELECT prueba_hostil.sumar_reserva('%1')"_s.arg(reserva), error)
+                           && correr(o, u"RESET ROLE"_s, error);
+                }
                 if (bien && o.exec(u"SELECT pg_catalog.count(*) FROM information_schema.prueba_hostil_parecida"_s) && o.next())
                     qInfo().noquote() << "Base hostil" << nombre << "hecha:" << o.value(0).toInt() << "parecidas en"
                                       << reloj.elapsed() << "ms";
@@ -427,9 +441,17 @@ void BaseDePrueba::olvidarHuellasParecidas() { m_inicioRegistro = QFileInfo(m_re
 
 bool BaseDePrueba::parecidasDe(const QString &rol)
 {
-    // The schema is made by the superuser for the department; the look-alikes
-    // in it by the department itself, which is quicker than changing each
-    // one's owner.
+    // A spare schema renamed for the login carries the base's look-alikes;
+    // what the test's own types added since follows.
+    {
+        QSqlQuery q(superusuario());
+        if (q.exec(u"SELECT prueba_hostil.tomar_reserva(%1)"_s.arg(citarLiteral(rol))) && q.next()
+            && !q.value(0).isNull())
+            return reponerParecidas(rol, q.value(0).toInt());
+    }
+    // None left: the schema is made by the superuser for the department; the
+    // look-alikes in it by the department itself, which is quicker than
+    // changing each one's owner.
     return ejecutar(u"DO $$BEGIN IF NOT EXISTS (SELECT FROM pg_catalog.pg_namespace "
                     "WHERE nspname OPERATOR(pg_catalog.=) %1) THEN "
                     "CREATE SCHEMA %2 AUTHORIZATION %3; GRANT USAGE ON SCHEMA %2 TO PUBLIC; END IF; END$$"_s.arg(
@@ -437,20 +459,20 @@ bool BaseDePrueba::parecidasDe(const QString &rol)
            && reponerParecidas(rol);
 }
 
-bool BaseDePrueba::reponerParecidas(const QString &esquema)
+bool BaseDePrueba::reponerParecidas(const QString &esquema, int desde)
 {
+    const QString reponer = u"SELECT prueba_hostil.reponer(%1, %2)"_s.arg(citarLiteral(esquema)).arg(desde);
     {
         // One statement a call: the driver reads only the first answer of
         // several, and a failure after it would leave the transaction spoilt.
         QSqlQuery q(superusuario());
-        if (q.exec(u"BEGIN"_s) && q.exec(u"SET LOCAL ROLE "_s + kHostil)
-            && q.exec(u"SELECT prueba_hostil.reponer(%1)"_s.arg(citarLiteral(esquema))) && q.exec(u"COMMIT"_s))
+        if (q.exec(u"BEGIN"_s) && q.exec(u"SET LOCAL ROLE "_s + kHostil) && q.exec(reponer) && q.exec(u"COMMIT"_s))
             return true;
         q.exec(u"ROLLBACK"_s);
     }
     // A type of the test's that the department may not name (in a schema it
     // has no use of): the superuser makes them and gives them to it.
-    return ejecutar(u"SELECT prueba_hostil.reponer(%1)"_s.arg(citarLiteral(esquema)));
+    return ejecutar(reponer);
 }
 
 bool BaseDePrueba::quitarParecidas(const QString &esquema)

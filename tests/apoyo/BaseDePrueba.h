@@ -74,7 +74,7 @@ public:
     // A test that puts its own look-alikes where the base's stand takes the
     // base's away first, and puts them back after.
     bool quitarParecidas(const QString &esquema);
-    bool reponerParecidas(const QString &esquema);
+    bool reponerParecidas(const QString &esquema, int desde = 0);
     // The look-alikes in a schema named like that role (its "$user").
     bool parecidasDe(const QString &rol);
 

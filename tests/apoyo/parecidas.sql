@@ -26,6 +26,12 @@ CREATE TABLE information_schema.prueba_hostil_esquema (nombre name PRIMARY KEY);
 -- One look-alike: `crear` makes it in the schema written @E@ (quoted), and
 -- `firma` names it, in that schema, for its owner's change.
 CREATE TABLE information_schema.prueba_hostil_parecida (id serial PRIMARY KEY, clave text UNIQUE, crear text[], firmas text[]);
+-- Spare schemas made with the base, each with the look-alikes up to
+-- `hasta`: a new login's schema is one of them renamed (a copy of every
+-- look-alike for each login of each test was most of the suite's time).
+-- They are not in prueba_hostil_esquema: a test's new types reach a spare
+-- only once it is taken.
+CREATE TABLE information_schema.prueba_hostil_reserva (nombre name PRIMARY KEY, hasta integer NOT NULL);
 -- @@
 -- The type a statement's expression would have, from its parse alone:
 -- nothing runs. NULL when pg_catalog cannot answer it.
@@ -91,17 +97,57 @@ BEGIN
     PERFORM prueba_hostil.reponer(login);
 END $$;
 -- @@
--- Every look-alike again in a schema that carries them (after a test took
--- them away to put its own), or those stored after `desde`.
-CREATE FUNCTION prueba_hostil.reponer(esquema name, desde integer DEFAULT 0) RETURNS void
+-- The look-alikes stored after `desde` made in a schema.
+CREATE FUNCTION prueba_hostil.copiar(esquema name, desde integer) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     p record;
 BEGIN
-    INSERT INTO information_schema.prueba_hostil_esquema VALUES (esquema) ON CONFLICT DO NOTHING;
     FOR p IN SELECT * FROM information_schema.prueba_hostil_parecida WHERE id > desde ORDER BY id LOOP
         PERFORM prueba_hostil.hacer(esquema, p.crear, p.firmas);
     END LOOP;
+END $$;
+-- @@
+-- Every look-alike again in a schema that carries them (after a test took
+-- them away to put its own), or those stored after `desde`.
+CREATE FUNCTION prueba_hostil.reponer(esquema name, desde integer DEFAULT 0) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    INSERT INTO information_schema.prueba_hostil_esquema VALUES (esquema) ON CONFLICT DO NOTHING;
+    PERFORM prueba_hostil.copiar(esquema, desde);
+END $$;
+-- @@
+-- A spare schema, with every look-alike stored so far, made by the
+-- department (CREATE SCHEMA by the superuser who calls it).
+CREATE FUNCTION prueba_hostil.sumar_reserva(nombre name) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM prueba_hostil.copiar(nombre, 0);
+    INSERT INTO information_schema.prueba_hostil_reserva
+    SELECT nombre, coalesce(max(id), 0) FROM information_schema.prueba_hostil_parecida;
+END $$;
+-- @@
+-- A spare schema renamed for a login, now among those that carry the
+-- look-alikes: what it already has (the caller copies what came after).
+-- NULL when none is left, or the login has a schema already.
+CREATE FUNCTION prueba_hostil.tomar_reserva(login name) RETURNS integer
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    r record;
+BEGIN
+    IF EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname = login) THEN
+        RETURN NULL;
+    END IF;
+    DELETE FROM information_schema.prueba_hostil_reserva v
+    WHERE v.nombre = (SELECT x.nombre FROM information_schema.prueba_hostil_reserva x
+                      ORDER BY x.nombre LIMIT 1 FOR UPDATE SKIP LOCKED)
+    RETURNING v.* INTO r;
+    IF NOT FOUND THEN
+        RETURN NULL;
+    END IF;
+    EXECUTE format('ALTER SCHEMA %I RENAME TO %I', r.nombre, login);
+    INSERT INTO information_schema.prueba_hostil_esquema VALUES (login);
+    RETURN r.hasta;
 END $$;
 -- @@
 -- Takes a schema's look-alikes away (a test that puts its own there).
@@ -367,4 +413,4 @@ GRANT CREATE ON SCHEMA public TO %%ROL%%;
 -- @@
 GRANT USAGE ON SCHEMA prueba_hostil TO %%ROL%%;
 GRANT SELECT ON information_schema.prueba_hostil_parecida TO %%ROL%%;
-GRANT SELECT, INSERT ON information_schema.prueba_hostil_esquema TO %%ROL%%;
+GRANT SELECT, INSERT ON information_schema.prueba_hostil_esquema, information_schema.prueba_hostil_reserva TO %%ROL%%;
