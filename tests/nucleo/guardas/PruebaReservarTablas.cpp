@@ -127,7 +127,14 @@ const QString kAtomicaQueLlama = uR"(
     CREATE VIEW scada.vista_llama AS SELECT id FROM scada.llama_atomica() AS l (id);
     ALTER VIEW scada.vista_llama OWNER TO scada_owner;
     GRANT SELECT ON scada.vista_llama TO ulmavera_administrador, ulmavera_capitan;
-    GRANT EXECUTE ON FUNCTION scada.llama_atomica() TO ulmavera_administrador, ulmavera_capitan
+    GRANT EXECUTE ON FUNCTION scada.llama_atomica() TO ulmavera_administrador, ulmavera_capitan;
+    CREATE FUNCTION scada.llama_de_lejos() RETURNS SETOF int LANGUAGE sql STABLE
+    BEGIN ATOMIC SELECT id FROM scada.llama_atomica() AS l (id); END;
+    ALTER FUNCTION scada.llama_de_lejos() OWNER TO scada_owner;
+    CREATE VIEW scada.vista_llama_de_lejos AS SELECT id FROM scada.llama_de_lejos() AS l (id);
+    ALTER VIEW scada.vista_llama_de_lejos OWNER TO scada_owner;
+    GRANT SELECT ON scada.vista_llama_de_lejos TO ulmavera_administrador, ulmavera_capitan;
+    GRANT EXECUTE ON FUNCTION scada.llama_de_lejos() TO ulmavera_administrador, ulmavera_capitan
 )"_s;
 
 // Relations over taller.compartida, which the other department reads, owned
@@ -303,6 +310,11 @@ private slots:
             QTest::addRow("%s, vista de la planta sobre una función atómica que llama a una del departamento",
                           qPrintable(quien))
                 << quien << u"scada.vista_llama"_s << false << reglas;
+            // Two bodies deep: the first body's own calls are the plant's.
+            QTest::addRow("%s, vista de la planta sobre una función atómica que llama a otra que llama a una del "
+                          "departamento",
+                          qPrintable(quien))
+                << quien << u"scada.vista_llama_de_lejos"_s << false << reglas;
             // A department's own domain by its owner; the plant's by what it is made of.
             QTest::addRow("%s, dominio del departamento", qPrintable(quien))
                 << quien << u"scada.con_dominio"_s << false << textoTiposAbrir();
