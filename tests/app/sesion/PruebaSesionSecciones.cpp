@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSettings>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void carpetas();
     void carpetasSinConexion();
     void carpetasConPlanesRetenidos();
+    void carpetasConCatalogoFallido();
     void carpetasConEnlaceDetenido();
     void copiaConLaHoraDeLectura();
     void copiaPorServidorYCuenta_data();
@@ -450,6 +452,27 @@ void PruebaSesionSecciones::carpetasConPlanesRetenidos()
     candado.soltar();
     refrescarCarpetas(*e.sesion);
     QVERIFY(e.sesion->carpetasAviso().isEmpty());
+    QCOMPARE(e.sesion->carpetasTablero(), antes);
+}
+
+// The question whether the plans are there fails (here the captain may no
+// longer call to_regclass): that is no base without plans. The board keeps
+// its folders and says it shows the last copy, instead of the current shift
+// alone.
+void PruebaSesionSecciones::carpetasConCatalogoFallido()
+{
+    EntornoSesion e;
+    entrarCon(e, m_capitan, false);
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
+    refrescarCarpetas(*e.sesion);
+    const QVariantList antes = e.sesion->carpetasTablero();
+    const QString funcion = u"FUNCTION pg_catalog.to_regclass(text)"_s;
+    QVERIFY(m_base.ejecutar(u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(funcion)));
+    const auto devolver = qScopeGuard([&] { m_base.ejecutar(u"GRANT EXECUTE ON %1 TO PUBLIC"_s.arg(funcion)); });
+    refrescarCarpetas(*e.sesion);
+    QVERIFY2(e.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s),
+             qPrintable(e.sesion->carpetasAviso()));
     QCOMPARE(e.sesion->carpetasTablero(), antes);
 }
 
