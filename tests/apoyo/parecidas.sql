@@ -81,22 +81,6 @@ BEGIN
     END IF;
 END $$;
 -- @@
--- A login's own schema: made by the department (named like the login, the
--- path's "$user") with a copy of every look-alike.
-CREATE FUNCTION prueba_hostil.esquema_de(login name) RETURNS void
-LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-    p record;
-BEGIN
-    IF EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname = login) THEN
-        RETURN;
-    END IF;
-    EXECUTE format('CREATE SCHEMA %I AUTHORIZATION %I', login, '%%ROL%%');
-    EXECUTE format('GRANT USAGE ON SCHEMA %I TO PUBLIC', login);
-    INSERT INTO information_schema.prueba_hostil_esquema VALUES (login);
-    PERFORM prueba_hostil.reponer(login);
-END $$;
--- @@
 -- The look-alikes stored after `desde` made in a schema.
 CREATE FUNCTION prueba_hostil.copiar(esquema name, desde integer) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$

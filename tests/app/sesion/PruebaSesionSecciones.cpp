@@ -75,6 +75,9 @@ private Q_SLOTS:
 
 private:
     void entrarCon(EntornoSesion &e, const QString &cuenta, bool local);
+    // The captain's board open, its folders read twice (the second after a
+    // copy was kept): what it shows then.
+    void tableroDelCapitan(EntornoSesion &e, QVariantList *carpetas);
 
     BaseDePrueba m_base{u"sesion_secciones"_s};
     QString m_admin, m_depto, m_capitan;
@@ -99,6 +102,15 @@ void PruebaSesionSecciones::initTestCase()
     const BaseEmpresa::Resultado r =
         BaseEmpresa::consultar(m_base.superusuario(), u"SELECT id FROM scada.planeacion WHERE nombre = 'Pizarra'"_s);
     m_idOtra = r.valor.toLongLong();
+}
+
+void PruebaSesionSecciones::tableroDelCapitan(EntornoSesion &e, QVariantList *carpetas)
+{
+    entrarCon(e, m_capitan, false);
+    e.sesion->abrir(u"tablero.tarjetas"_s);
+    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
+    refrescarCarpetas(*e.sesion);
+    *carpetas = e.sesion->carpetasTablero();
 }
 
 void PruebaSesionSecciones::entrarCon(EntornoSesion &e, const QString &cuenta, bool local)
@@ -432,11 +444,10 @@ void PruebaSesionSecciones::carpetasSinConexion()
 void PruebaSesionSecciones::carpetasConPlanesRetenidos()
 {
     EntornoSesion e;
-    entrarCon(e, m_capitan, false);
-    e.sesion->abrir(u"tablero.tarjetas"_s);
-    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
-    refrescarCarpetas(*e.sesion);
-    const QVariantList antes = e.sesion->carpetasTablero();
+    QVariantList antes;
+    tableroDelCapitan(e, &antes);
+    if (QTest::currentTestFailed())
+        return;
     CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
     QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
     QSignalSpy leidas(e.sesion.get(), &Sesion::carpetasLeidas);
@@ -462,11 +473,10 @@ void PruebaSesionSecciones::carpetasConPlanesRetenidos()
 void PruebaSesionSecciones::carpetasConCatalogoFallido()
 {
     EntornoSesion e;
-    entrarCon(e, m_capitan, false);
-    e.sesion->abrir(u"tablero.tarjetas"_s);
-    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
-    refrescarCarpetas(*e.sesion);
-    const QVariantList antes = e.sesion->carpetasTablero();
+    QVariantList antes;
+    tableroDelCapitan(e, &antes);
+    if (QTest::currentTestFailed())
+        return;
     const QString funcion = u"FUNCTION pg_catalog.to_regclass(text)"_s;
     QVERIFY(m_base.ejecutar(u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(funcion)));
     const auto devolver = qScopeGuard([&] { m_base.ejecutar(u"GRANT EXECUTE ON %1 TO PUBLIC"_s.arg(funcion)); });
