@@ -872,7 +872,14 @@ void PruebaManuales::subirDeUnaVez()
     QVERIFY2(e, qPrintable(error));
     QSqlDatabase su = e->base.superusuario();
     const QString antes = estado(su);
-    const auto r = BaseEmpresa::consultar(e->como(u"admin"_s), kSubir, {titulo, u"P-1"_s, u"p.pdf"_s, contenido});
+    // The bound the manuals' worker gives an upload's end, not the
+    // connection's five seconds: fifty megabytes sent as text on a busy
+    // machine take longer than that, and the row is about what the function
+    // refuses.
+    QSqlDatabase admin = e->como(u"admin"_s);
+    QVERIFY(QSqlQuery(admin).exec(u"SET statement_timeout = '30s'"_s));
+    const auto r = BaseEmpresa::consultar(admin, kSubir, {titulo, u"P-1"_s, u"p.pdf"_s, contenido});
+    QSqlQuery(admin).exec(u"RESET statement_timeout"_s);
     QVERIFY(!r.ok);
     QCOMPARE(r.codigo, codigo);
     if (!mensaje.isEmpty())
