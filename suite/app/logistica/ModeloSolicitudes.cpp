@@ -67,6 +67,13 @@ struct ModeloSolicitudes::Lectura : LecturaAparte
     QVariantList lineas;
     QVariantList solicitudes;
 
+    bool fallo(const QSqlError &e, const QSqlDatabase &db)
+    {
+        error = mensajeDelServidor(e, db);
+        codigo = e.nativeErrorCode();
+        return false;
+    }
+
     // On the thread. false when the list could not be read: both lists keep
     // what they showed.
     bool leer(const QSqlDatabase &db)
@@ -82,20 +89,14 @@ struct ModeloSolicitudes::Lectura : LecturaAparte
         }
         if (!tablas)
             return true;
-        {
-            QSqlQuery q(db);
-            if (q.exec(kLeerLineas)) {
-                while (q.next())
-                    lineas.append(q.value(0).toInt());
-            }
-        }
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(kLeerSolicitudes)) {
-            error = mensajeDelServidor(q.lastError(), db);
-            codigo = q.lastError().nativeErrorCode();
-            return false;
-        }
+        if (!q.exec(kLeerLineas))
+            return fallo(q.lastError(), db);
+        while (q.next())
+            lineas.append(q.value(0).toInt());
+        if (!q.exec(kLeerSolicitudes))
+            return fallo(q.lastError(), db);
         while (q.next()) {
             const int cantidad = q.value(3).toInt();
             const bool asignada = q.value(8).toBool();

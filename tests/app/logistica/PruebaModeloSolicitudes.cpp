@@ -134,6 +134,7 @@ private Q_SLOTS:
     void listaNoLeida();
     void mensajeRepetido();
     void cuentaRechazada();
+    void refrescoConTablaRetenida_data();
     void refrescoConTablaRetenida();
     void refrescoConEnlaceDetenido();
     void cambioConTablaRetenida_data();
@@ -581,16 +582,24 @@ void PruebaModeloSolicitudes::cuentaRechazada()
 // Another session holds the requests' table: the window's thread is free
 // while the refresh waits on the server (it is seen waiting there while this
 // thread turns), the screen says why within the bound, and the lists stay.
+void PruebaModeloSolicitudes::refrescoConTablaRetenida_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addRow("las solicitudes") << u"scada.solicitud"_s;
+    // The lines are read first: a failure there is no plant without lines.
+    QTest::addRow("las estaciones") << u"scada.estacion"_s;
+}
+
 void PruebaModeloSolicitudes::refrescoConTablaRetenida()
 {
+    QFETCH(QString, tabla);
     Planta p;
     QVERIFY2(p.preparar(), qPrintable(p.error));
     QVERIFY(p.sembrarSolicitud());
     auto m = p.modelo();
     const QVariantList antes = m->solicitudes();
     QCOMPARE(antes.size(), 1);
-    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.solicitud"_s,
-                          3 * kEsperaSentenciaMs);
+    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
     QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
     QSignalSpy cambios(m.get(), &ModeloSolicitudes::solicitudesChanged);
     m->actualizar();
