@@ -372,8 +372,16 @@ bool FuentePostgres::leer(QSqlQuery &q, const QString &tabla, const QString &sql
 QList<Turno> FuentePostgres::turnos(QString *error)
 {
     QSqlDatabase db = conexion();
-    // A base without the plant's shift table simply has no shifts.
-    if (!existeTabla(db, u"scada.turno"_s))
+    // A base without the plant's shift table simply has no shifts; a question
+    // that did not answer is no such base, and says why.
+    QSqlError fallo;
+    const std::optional<bool> hayTurnos = existeTablaSabido(db, u"scada.turno"_s, &fallo);
+    if (!hayTurnos) {
+        const QString causa = textoDeFallo(fallo);
+        fallar(error, causa.trimmed().isEmpty() ? u"Sin conexión con la base."_s : causa);
+        return {};
+    }
+    if (!*hayTurnos)
         return {};
     if (!m_abierta && !empezar(db, error))
         return {};

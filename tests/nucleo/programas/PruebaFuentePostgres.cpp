@@ -1,10 +1,12 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "ConexionBd.h"
 #include "FuentePostgres.h"
 #include "TallerHostil.h"
 #include "guardasSql.h"
 
 #include <QSqlDatabase>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
@@ -404,12 +406,37 @@ private Q_SLOTS:
         QCOMPARE(error, u"sin tocar"_s);
     }
 
+    // A question whether the shifts' table is there that gets no answer is
+    // no base without shifts: the caller is told, as for a failed read.
+    void turnosSinRespuesta()
+    {
+        const QString lector = m_base->crearRol(u"lector"_s);
+        QVERIFY(!lector.isEmpty());
+        QVERIFY(m_base->ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2"_s.arg(citarIdentificador(m_base->nombre()),
+                                                                             citarIdentificador(lector))));
+        ConexionBd datos = m_base->conexion();
+        datos.usuario = lector;
+        const QString nombre = u"turnos_sin_respuesta"_s;
+        QString error;
+        QVERIFY2(datos.abrir(nombre, &error, m_base->claveRoles()), qPrintable(error));
+        const QString funcion = u"FUNCTION pg_catalog.to_regclass(text)"_s;
+        QVERIFY(m_base->ejecutar(u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(funcion)));
+        const auto devolver = qScopeGuard([&] {
+            m_base->ejecutar(u"GRANT EXECUTE ON %1 TO PUBLIC"_s.arg(funcion));
+            cerrarConexion(nombre);
+        });
+        error = u"sin tocar"_s;
+        QVERIFY(FuentePostgres(nombre).turnos(&error).isEmpty());
+        QVERIFY(error != u"sin tocar"_s && !error.trimmed().isEmpty());
+    }
+
     void conexionCerrada()
     {
         FuentePostgres cerrada(u"no_existe_esta_conexion"_s);
         QString error = u"sin tocar"_s;
         QVERIFY(cerrada.turnos(&error).isEmpty());
-        QCOMPARE(error, u"sin tocar"_s);
+        QCOMPARE(error, u"Sin conexión con la base."_s);
+        error = u"sin tocar"_s;
         QVERIFY(cerrada.filas(u"sin_punto"_s, u"nombre"_s, &error).isEmpty());
         QVERIFY(error != u"sin tocar"_s);
     }
