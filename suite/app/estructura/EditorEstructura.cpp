@@ -217,19 +217,32 @@ bool EditorEstructura::avisar(const QString &tabla, const QString &columna, cons
     if (confirmado)
         return true;
     QStringList roles;
+    bool preguntado = false;
+    bool leidos = false;
+    QSqlError fallo;
     // Read inside a transaction that is always rolled back: a warning step
     // changes nothing and never counts as a change of the structure.
-    enTransaccion([&roles, &tabla](QSqlQuery &q) {
+    enTransaccion([&](QSqlQuery &q) {
+        preguntado = true;
         if (q.prepare(u"SELECT rolname FROM pg_catalog.pg_roles WHERE rolname OPERATOR(pg_catalog.~~) 'pi\\_%' "
-                      "AND pg_catalog.has_table_privilege(oid, ?::pg_catalog.regclass, 'INSERT') ORDER BY 1"_s)) {
+                      "AND pg_catalog.has_table_privilege(oid, pg_catalog.to_regclass(?), 'INSERT') ORDER BY 1"_s)) {
             q.addBindValue(tabla);
-            if (q.exec()) {
-                while (q.next())
-                    roles.append(q.value(0).toString());
-            }
+            leidos = q.exec();
+            while (leidos && q.next())
+                roles.append(q.value(0).toString());
         }
+        if (!leidos)
+            fallo = q.lastError();
         return false;
     });
+    // A table that is not there has no writers (its own check then says so).
+    // Who writes into the table was asked and gave no answer: nothing goes
+    // ahead unwarned. Without a transaction at all the change itself cannot
+    // begin either; the warning of the Suite's own uses still comes first.
+    if (preguntado && !leidos) {
+        fijarMensaje(textoError(fallo), false);
+        return false;
+    }
     const QString aviso =
         QString(avisoDeUsos(tabla, columna, accion) + u' ' + avisoDeRaspberry(roles, accion)).trimmed();
     if (aviso.isEmpty())

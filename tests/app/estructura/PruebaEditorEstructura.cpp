@@ -98,6 +98,8 @@ private Q_SLOTS:
     void crearTabla();
     void revisionFallida_data();
     void revisionFallida();
+    void avisoSinRespuesta_data();
+    void avisoSinRespuesta();
     void crearTablaAdmin();
     void crearTablaDepartamento();
     void crearTablaLocal();
@@ -455,6 +457,46 @@ void PruebaEditorEstructura::revisionFallida()
     QCOMPARE(e->mensaje(), textoSinRevisar());
     QCOMPARE(cambios.count(), 0);
     QCOMPARE(valor(su(), columnas).toString(), antes);
+}
+
+void PruebaEditorEstructura::avisoSinRespuesta_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addRow("quitar columna") << u"quitarColumna"_s;
+    QTest::addRow("renombrar columna") << u"renombrarColumna"_s;
+    QTest::addRow("quitar tabla") << u"quitarTabla"_s;
+}
+
+// The question which Raspberry Pis write into the table cannot run (the
+// function it calls taken from everyone but the superuser): the change is
+// refused, not made without its warning.
+void PruebaEditorEstructura::avisoSinRespuesta()
+{
+    QFETCH(QString, operacion);
+    QVERIFY(m_base.ejecutar(u"CREATE TABLE pruebas.avisada (id int PRIMARY KEY, extra int); "
+                            "ALTER TABLE pruebas.avisada OWNER TO scada_owner"_s));
+    const QString funcion = u"FUNCTION pg_catalog.has_table_privilege(oid, oid, text)"_s;
+    const auto quitar = qScopeGuard([&] {
+        m_base.ejecutar(u"GRANT EXECUTE ON %1 TO PUBLIC; DROP TABLE IF EXISTS pruebas.avisada"_s.arg(funcion));
+    });
+    const QString columnas = u"SELECT string_agg(attname, ' ' ORDER BY attnum) FROM pg_attribute "
+                             "WHERE attrelid = 'pruebas.avisada'::regclass AND attnum > 0 AND NOT attisdropped"_s;
+    QCOMPARE(valor(su(), columnas).toString(), u"id extra"_s);
+    QVERIFY(m_base.ejecutar(u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(funcion)));
+    auto e = editor(Gancho::Admin, m_admin);
+    QSignalSpy cambios(e.get(), &EditorEstructura::estructuraCambiada);
+    bool hecho = true;
+    if (operacion == u"quitarTabla")
+        hecho = e->quitarTabla(u"pruebas.avisada"_s, false);
+    else if (operacion == u"quitarColumna")
+        hecho = e->quitarColumna(u"pruebas.avisada"_s, u"extra"_s, false);
+    else
+        hecho = e->renombrarColumna(u"pruebas.avisada"_s, u"extra"_s, u"otra"_s, false);
+    QVERIFY(!hecho);
+    QVERIFY(!e->mensaje().isEmpty());
+    QVERIFY(!e->pideConfirmar());
+    QCOMPARE(cambios.count(), 0);
+    QCOMPARE(valor(su(), columnas).toString(), u"id extra"_s);
 }
 
 // The administrator creates as scada_owner and opens the table to the office:
