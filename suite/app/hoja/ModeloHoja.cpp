@@ -774,12 +774,20 @@ QStringList ModeloHoja::turnos()
     if (!asegurarConexion())
         return {};
     QSqlDatabase db = bd();
-    if (!existeTabla(db, u"scada.turno"_s))
+    // A plant without the shifts' table has none to offer; a read that
+    // failed says so instead of offering none.
+    QSqlError fallo;
+    const std::optional<bool> hay = existeTablaSabido(db, u"scada.turno"_s, &fallo);
+    if (hay && !*hay)
         return {};
     QSqlQuery q(db);
     QStringList nombres;
-    if (!q.exec(u"SELECT nombre FROM scada.turno ORDER BY inicio"_s))
+    if (!hay || !q.exec(u"SELECT nombre FROM scada.turno ORDER BY inicio"_s)) {
+        if (hay)
+            fallo = q.lastError();
+        fijarMensaje(mensajeDeLectura(fallo.text(), fallo.nativeErrorCode()), true);
         return {};
+    }
     while (q.next())
         nombres.append(q.value(0).toString());
     return nombres;

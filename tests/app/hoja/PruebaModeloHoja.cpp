@@ -873,6 +873,17 @@ void PruebaModeloHoja::turnos()
 {
     auto h = hoja();
     QCOMPARE(h->turnos(), (QStringList{u"Mañana"_s, u"Tarde"_s, u"Noche"_s}));
+    // Held elsewhere: the filter's list is empty and the sheet says why,
+    // instead of a plant without shifts.
+    {
+        CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        QVERIFY(h->turnos().isEmpty());
+        QVERIFY(!candado.cancelo());
+    }
+    QCOMPARE(h->mensaje(), textoEspera(u"55P03"_s));
+    QVERIFY(h->mensajeEsError());
+    QCOMPARE(h->turnos(), (QStringList{u"Mañana"_s, u"Tarde"_s, u"Noche"_s}));
 }
 
 int PruebaModeloHoja::contar(const QString &sql)
