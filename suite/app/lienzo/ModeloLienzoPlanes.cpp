@@ -523,11 +523,17 @@ QStringList ModeloLienzo::turnos()
     if (!conectado(false))
         return {};
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
-    if (!existeTabla(db, u"scada.turno"_s))
+    // A plant without the shifts' table has none to offer; a read that
+    // failed says so instead of offering none.
+    QSqlError fallo;
+    const std::optional<bool> hay = existeTablaSabido(db, u"scada.turno"_s, &fallo);
+    if (hay && !*hay)
         return {};
     QSqlQuery q(db);
-    if (!q.exec(u"SELECT nombre FROM scada.turno ORDER BY inicio"_s))
+    if (!hay || !q.exec(u"SELECT nombre FROM scada.turno ORDER BY inicio"_s)) {
+        fijarMensaje(textoDeError(hay ? q.lastError() : fallo));
         return {};
+    }
     QStringList nombres;
     while (q.next())
         nombres.append(q.value(0).toString());

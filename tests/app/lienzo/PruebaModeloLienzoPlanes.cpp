@@ -5,6 +5,7 @@
 
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
 #include "grafoPrograma.h"
 
 #include <QJsonArray>
@@ -371,6 +372,16 @@ void PruebaModeloLienzoPlanes::publicarFalla()
 void PruebaModeloLienzoPlanes::turnos()
 {
     const auto m = abrir(m_capitan);
+    QCOMPARE(m->turnos(), (QStringList{u"A"_s, u"B"_s, u"Noche"_s}));
+    // Held elsewhere: the wizard's list is empty and the canvas says why,
+    // instead of a plant without shifts.
+    {
+        CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        QVERIFY(m->turnos().isEmpty());
+        QVERIFY(!candado.cancelo());
+    }
+    QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
     QCOMPARE(m->turnos(), (QStringList{u"A"_s, u"B"_s, u"Noche"_s}));
 }
 
