@@ -285,6 +285,8 @@ Q_SIGNALS:
     void carpetaTableroChanged();
     // A read of the board's folders ended, whatever it found.
     void carpetasLeidas();
+    // A look at whether the shifts are still the example's ended, read or not.
+    void turnosLeidos();
     void turnosDeEjemploChanged();
     void baseEChanged();
     void basesChanged();

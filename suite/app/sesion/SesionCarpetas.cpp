@@ -361,17 +361,27 @@ void Sesion::revisarTurnos()
         ponerTurnosDeEjemplo(false);
         return;
     }
-    auto ejemplo = std::make_shared<bool>(false);
+    // Unread (a failed question or read) is not "reviewed": the warning
+    // stays as it was.
+    auto ejemplo = std::make_shared<std::optional<bool>>();
     leerEmpresaAparte(
         u"turnos"_s,
         [ejemplo](QSqlDatabase db) {
-            if (!existeTabla(db, u"scada.ajuste"_s))
+            const std::optional<bool> hayAjustes = existeTablaSabido(db, u"scada.ajuste"_s);
+            if (!hayAjustes || !*hayAjustes) {
+                if (hayAjustes)
+                    *ejemplo = false;
                 return;
+            }
             QSqlQuery q(db);
-            if (q.exec(u"SELECT valor FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s) && q.next())
-                *ejemplo = q.value(0).toString() != u"true";
+            if (q.exec(u"SELECT valor FROM scada.ajuste WHERE clave = 'turnos_revisados'"_s))
+                *ejemplo = q.next() && q.value(0).toString() != u"true";
         },
-        [this, ejemplo](bool) { ponerTurnosDeEjemplo(*ejemplo); });
+        [this, ejemplo](bool) {
+            if (*ejemplo)
+                ponerTurnosDeEjemplo(**ejemplo);
+            Q_EMIT turnosLeidos();
+        });
 }
 
 void Sesion::ponerTurnosDeEjemplo(bool ejemplo)

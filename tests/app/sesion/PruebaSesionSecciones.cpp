@@ -606,6 +606,24 @@ void PruebaSesionSecciones::revisarTurnos()
     e.sesion->revisarTurnos();
     QTRY_COMPARE(e.sesion->turnosDeEjemplo(), ejemplo);
     QCOMPARE(cambio.size(), ejemplo ? 1 : 0);
+    // Held elsewhere, then the question itself refused: the warning stays as
+    // it was, unread is not reviewed.
+    QSignalSpy leida(e.sesion.get(), &Sesion::turnosLeidos);
+    {
+        CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.ajuste"_s, 3 * kEsperaSentenciaMs);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        e.sesion->revisarTurnos();
+        QVERIFY(leida.wait(3 * kEsperaSentenciaMs));
+        QVERIFY(!candado.cancelo());
+    }
+    QCOMPARE(e.sesion->turnosDeEjemplo(), ejemplo);
+    const QString funcion = u"FUNCTION pg_catalog.to_regclass(text)"_s;
+    QVERIFY(m_base.ejecutar(u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(funcion)));
+    const auto devolver = qScopeGuard([&] { m_base.ejecutar(u"GRANT EXECUTE ON %1 TO PUBLIC"_s.arg(funcion)); });
+    e.sesion->revisarTurnos();
+    QVERIFY(leida.wait(3 * kEsperaSentenciaMs));
+    QCOMPARE(e.sesion->turnosDeEjemplo(), ejemplo);
+    QCOMPARE(cambio.size(), ejemplo ? 1 : 0);
 }
 
 // Which password hook each model of Estructura and Administración receives.
