@@ -1044,7 +1044,13 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
         sentencias.append(u"LOCK TABLE "_s + plan.foto.join(u", "_s) + u" IN ACCESS SHARE MODE"_s);
     if (!plan.bloquear.isEmpty())
         sentencias.append(sentenciaBloqueoNombres(plan.bloquear));
-    return bloquear(db, sentencias.join(u"; "_s), false);
+    const Reserva reserva = bloquear(db, sentencias.join(u"; "_s), false);
+    // A relation the plan found is gone by the time it is held (a child
+    // dropped, a partition detached and dropped): the catalogue changed under
+    // the plan, which is made again, as when a family grows.
+    if (reserva.codigo == u"42P01"_s)
+        return {textoSinRevisar(), kReintentarReserva};
+    return reserva;
 }
 
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
