@@ -74,6 +74,18 @@ const QString kRestriccionHostil = u"\"x\"; DROP TABLE scada.otra; SELECT 1 AS \
 
 enum class Gancho { Ninguno, Local, Admin, Departamento };
 
+// One of the three changes that warn first (the data rows of
+// tablaDeLaSuite), on `tabla`'s column `columna`.
+bool cambiar(EditorEstructura &e, const QString &operacion, const QString &tabla, const QString &columna,
+             bool confirmado)
+{
+    if (operacion == u"quitarTabla")
+        return e.quitarTabla(tabla, confirmado);
+    if (operacion == u"quitarColumna")
+        return e.quitarColumna(tabla, columna, confirmado);
+    return e.renombrarColumna(tabla, columna, u"otra"_s, confirmado);
+}
+
 bool conexionQuedo()
 {
     const QStringList nombres = QSqlDatabase::connectionNames();
@@ -459,13 +471,7 @@ void PruebaEditorEstructura::revisionFallida()
     QCOMPARE(valor(su(), columnas).toString(), antes);
 }
 
-void PruebaEditorEstructura::avisoSinRespuesta_data()
-{
-    QTest::addColumn<QString>("operacion");
-    QTest::addRow("quitar columna") << u"quitarColumna"_s;
-    QTest::addRow("renombrar columna") << u"renombrarColumna"_s;
-    QTest::addRow("quitar tabla") << u"quitarTabla"_s;
-}
+void PruebaEditorEstructura::avisoSinRespuesta_data() { tablaDeLaSuite_data(); }
 
 // The question which Raspberry Pis write into the table cannot run (the
 // function it calls taken from everyone but the superuser): the change is
@@ -485,14 +491,7 @@ void PruebaEditorEstructura::avisoSinRespuesta()
     QVERIFY(m_base.ejecutar(u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(funcion)));
     auto e = editor(Gancho::Admin, m_admin);
     QSignalSpy cambios(e.get(), &EditorEstructura::estructuraCambiada);
-    bool hecho = true;
-    if (operacion == u"quitarTabla")
-        hecho = e->quitarTabla(u"pruebas.avisada"_s, false);
-    else if (operacion == u"quitarColumna")
-        hecho = e->quitarColumna(u"pruebas.avisada"_s, u"extra"_s, false);
-    else
-        hecho = e->renombrarColumna(u"pruebas.avisada"_s, u"extra"_s, u"otra"_s, false);
-    QVERIFY(!hecho);
+    QVERIFY(!cambiar(*e, operacion, u"pruebas.avisada"_s, u"extra"_s, false));
     QVERIFY(!e->mensaje().isEmpty());
     QVERIFY(!e->pideConfirmar());
     QCOMPARE(cambios.count(), 0);
@@ -640,14 +639,7 @@ void PruebaEditorEstructura::tablaDeLaSuite()
     const QString columna = antes.section(u' ', -1);
     auto e = editor(Gancho::Admin, m_admin);
     QSignalSpy cambios(e.get(), &EditorEstructura::estructuraCambiada);
-    bool hecho = true;
-    if (operacion == u"quitarTabla")
-        hecho = e->quitarTabla(u"ulmavera.version"_s, true);
-    else if (operacion == u"quitarColumna")
-        hecho = e->quitarColumna(u"ulmavera.version"_s, columna, true);
-    else
-        hecho = e->renombrarColumna(u"ulmavera.version"_s, columna, u"otra"_s, true);
-    QVERIFY(!hecho);
+    QVERIFY(!cambiar(*e, operacion, u"ulmavera.version"_s, columna, true));
     QCOMPARE(e->mensaje(), u"ulmavera.version es una tabla de la propia Suite: aquí solo se lee"_s);
     QCOMPARE(cambios.count(), 0);
     QCOMPARE(valor(su(), columnas).toString(), antes);
