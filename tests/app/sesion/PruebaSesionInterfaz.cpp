@@ -103,7 +103,7 @@ const char *const kSenales[] = {"avisosChanged()",         "autenticadoChanged()
                                 "carpetasTableroChanged()", "carpetaTableroChanged()", "turnosDeEjemploChanged()",
                                 "baseEChanged()",          "basesChanged()",           "trabajoLocalChanged()",
                                 "avisoCierreChanged()",    "cierreListo()",
-                                "carpetasLeidas()"};
+                                "carpetasLeidas()", "turnosLeidos()"};
 
 const char *const kInvocables[] = {
     "entrar(QString,QString,QString)",
