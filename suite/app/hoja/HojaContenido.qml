@@ -600,12 +600,16 @@ Rectangle {
                                     celda.cancelado = true;
                                     celda.editando = false;
                                 }
-                                // Leaving stores a changed text once, whatever the model answers.
+                                // Leaving stores a changed text once. A text the model
+                                // refuses stays here as typed, beside its message,
+                                // until it is mended or Escape drops it: closing would
+                                // lose what was typed.
                                 onActiveFocusChanged: {
                                     if (campo.activeFocus || !celda.editando)
                                         return;
-                                    if (!celda.cancelado && campo.text !== celda.texto)
-                                        pantalla.hoja.fijar(celda.row, celda.column, campo.text);
+                                    if (!celda.cancelado && campo.text !== celda.texto
+                                            && !pantalla.hoja.fijar(celda.row, celda.column, campo.text))
+                                        return;
                                     celda.editando = false;
                                 }
                             }

@@ -64,9 +64,11 @@ Rectangle {
         function init() {
             failOnWarning(/.?/);
         }
-        // A failed check must not leave the next test in another theme.
+        // A failed check must not leave the next test in another theme or size.
         function cleanup() {
             Tema.nombre = "negro";
+            raiz.width = 1100;
+            raiz.height = 720;
         }
 
         function abrir(tabla, extra, exportar) {
@@ -825,21 +827,63 @@ Rectangle {
             compare(String(hoja.data(hoja.index(fila.fila, 1), 257)).length, fila.largo);
         }
 
-        // A refused Return keeps the editor open; leaving then keeps the old value.
-        function test_editorRechazo() {
+        // A refused text keeps its editor open with what was typed and the
+        // model's reason, whether Return or leaving the cell refused it;
+        // mended, leaving stores it and closes; Escape drops it and keeps the
+        // old value.
+        function test_editorRechazo_data() {
+            return [
+                { tag: "con Intro, luego al salir; corregido", intro: true, final: "corregir" },
+                { tag: "al salir; corregido", intro: false, final: "corregir" },
+                { tag: "al salir; Escape", intro: false, final: "escape" }
+            ];
+        }
+        function test_editorRechazo(fila) {
+            // At the plant's smallest screen, where the layout check sees it.
+            raiz.width = 1280;
+            raiz.height = 760;
             const { p, hoja } = abrir("prueba.todo");
             const c = celda(p, 0, 2);
             entorno.dobleClic(c, 20, 15);
             tryCompare(c, "editando", true);
             keyClick(Qt.Key_A);
-            keyClick(Qt.Key_Return);
+            if (fila.intro) {
+                keyClick(Qt.Key_Return);
+                verify(c.editando);
+                compare(hoja.mensaje, "entero es un número entero");
+            }
+            // Leaving for another cell refuses it again: the editor stays,
+            // with the typed text, and the sheet says why.
+            mouseClick(celda(p, 1, 1), 10, 10);
+            const editor = findChild(c, "editorTexto");
+            verify(!editor.activeFocus);
             verify(c.editando);
+            compare(editor.text, "a");
             compare(hoja.mensaje, "entero es un número entero");
             compare(findChild(p, "mensajeHoja").color, Tema.ambar);
-            mouseClick(celda(p, 1, 1), 10, 10);
-            tryCompare(c, "editando", false);
+            verify(findChild(p, "mensajeHoja").visible);
             compare(c.texto, "10");
             verify(!c.pendiente);
+            verify(!hoja.hayCambios);
+            revisarEnTemas("hojaEditorRechazado");
+            mouseClick(editor, editor.width / 2, editor.height / 2);
+            tryVerify(() => editor.activeFocus);
+            if (fila.final === "escape") {
+                keyClick(Qt.Key_Escape);
+                tryCompare(c, "editando", false);
+                compare(c.texto, "10");
+                verify(!c.pendiente);
+                verify(!hoja.hayCambios);
+            } else {
+                editor.selectAll();
+                keyClick(Qt.Key_7);
+                mouseClick(celda(p, 1, 1), 10, 10);
+                tryCompare(c, "editando", false);
+                compare(c.texto, "7");
+                verify(c.pendiente);
+                compare(hoja.mensaje, "");
+            }
+            verify(!p.enEdicion);
         }
 
         function test_sinEditor_data() {
