@@ -47,6 +47,10 @@ void EntornoDiagrama::prepararMotor(QQmlEngine *)
     m_modelo->proveedorContrasena = [this] {
         return m_erronea ? u"no-es-la-clave"_s : basePrueba()->claveSuperusuario();
     };
+    m_editor = std::make_unique<EditorEstructura>(basePrueba()->conexion());
+    QQmlEngine::setObjectOwnership(m_editor.get(), QQmlEngine::CppOwnership);
+    m_editor->contrasenaLocal = [this] { return basePrueba()->claveSuperusuario(); };
+    connect(m_editor.get(), &EditorEstructura::estructuraCambiada, m_modelo.get(), &ModeloEstructura::actualizar);
 }
 
 bool EntornoDiagrama::leer()
@@ -66,4 +70,8 @@ void EntornoDiagrama::olvidarPosiciones()
 
 void EntornoDiagrama::contrasenaErronea(bool erronea) { m_erronea = erronea; }
 
-void EntornoDiagrama::terminar() { m_modelo.reset(); }
+void EntornoDiagrama::terminar()
+{
+    m_editor.reset();
+    m_modelo.reset();
+}

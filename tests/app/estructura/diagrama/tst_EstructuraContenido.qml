@@ -977,6 +977,112 @@ Rectangle {
             entorno.olvidarPosiciones();
         }
 
+        // A card grows while the structure editor changes the base from the
+        // diagram itself: columns added elsewhere to the card with another
+        // right under it, then "Crear tabla…" from the diagram's own menu and
+        // dialog. The editor's change reads the catalogue anew with the
+        // diagram on screen, and the grown card and the new table land in the
+        // same pass: no card covers another, nor another's title.
+        function test_tarjetaCreceConElEditor_data() {
+            return [{ tag: "dos columnas", columnas: 2 }, { tag: "cinco columnas", columnas: 5 },
+                    { tag: "doce columnas", columnas: 12 }];
+        }
+        function test_tarjetaCreceConElEditor(fila) {
+            // Nothing left by a row that failed half way.
+            const clave = "scada.orden";
+            const restos = ["DROP TABLE IF EXISTS scada.nueva_del_editor"];
+            for (let i = 0; i < 12; ++i)
+                restos.push("ALTER TABLE " + clave + " DROP COLUMN IF EXISTS crece_" + i);
+            for (const sql of restos)
+                verify(entorno.ejecutar(sql), entorno.error);
+            verify(entorno.leer(), entorno.error);
+            entorno.olvidarPosiciones();
+            // Each table under the previous one at the layout's gap, from the
+            // top left corner: the top card grows over all the others.
+            const juntas = {};
+            let y = 24;
+            const apiladas = Array.from(entorno.modelo.tablas).sort((a, b) => (a.clave === clave ? -1 : 0)
+                                                                            - (b.clave === clave ? -1 : 0));
+            compare(apiladas[0].clave, clave);
+            for (const t of apiladas) {
+                juntas[t.clave] = { x: 40, y: y };
+                y += 28 + t.columnas.length * 20 + 6 + 24;
+            }
+            const estado = createTemporaryObject(fabricaEstado, caso, { posiciones: juntas });
+            const e = pantalla({ modelo: entorno.modelo, estado: estado });
+            e.p.dialogo.editor = entorno.editor;
+            tryVerify(() => e.p.armado);
+            const cajas = () => Array.from(entorno.modelo.tablas).map(t => buscar(e.p, "nodo_" + t.clave));
+            for (let i = 0; i < fila.columnas; ++i)
+                verify(entorno.ejecutar("ALTER TABLE " + clave + " ADD COLUMN crece_" + i + " int"), entorno.error);
+
+            // A free spot of the background, under no card.
+            const fondo = e.p.fondo;
+            let libre = null;
+            for (let y = fondo.height - 12; y > 12 && libre === null; y -= 40) {
+                for (let x = fondo.width - 12; x > 12 && libre === null; x -= 40) {
+                    const encima = cajas().some(c => {
+                        const r = c.mapToItem(fondo, 0, 0);
+                        return x >= r.x - 4 && x <= r.x + c.width * c.scale + 4
+                               && y >= r.y - 4 && y <= r.y + c.height * c.scale + 4;
+                    });
+                    if (!encima)
+                        libre = Qt.point(x, y);
+                }
+            }
+            verify(libre !== null, "el fondo no tiene un lugar libre");
+            mouseClick(fondo, libre.x, libre.y, Qt.RightButton);
+            const menu = findChild(e.p, "menuFondo");
+            tryCompare(menu, "opened", true);
+            const crear = findChild(menu, "menuCrearTabla");
+            verify(crear && crear.enabled);
+            mouseClick(crear, crear.width / 2, crear.height / 2);
+            const dialogo = e.p.dialogo;
+            tryCompare(dialogo, "opened", true);
+            const nombre = findChild(dialogo.contentItem, "nombreEstructura");
+            tryVerify(() => nombre.visible);
+            mouseClick(nombre, nombre.width / 2, nombre.height / 2);
+            tryVerify(() => nombre.activeFocus);
+            for (const letra of "nueva_del_editor")
+                keyClick(letra);
+            compare(nombre.text, "nueva_del_editor");
+            const hacer = findChild(dialogo.footer ?? dialogo.contentItem, "hacerEstructura")
+                          ?? findChild(dialogo, "hacerEstructura");
+            verify(hacer);
+            mouseClick(hacer, hacer.width / 2, hacer.height / 2);
+            tryCompare(dialogo, "visible", false, 10000);
+            compare(entorno.editor.mensaje, "Tabla nueva_del_editor creada");
+
+            tryVerify(() => !entorno.modelo.leyendo && e.p.armado && !!buscar(e.p, "nodo_scada.nueva_del_editor")
+                            && !!buscar(e.p, "columna_" + clave + "_crece_" + (fila.columnas - 1)), 15000,
+                      "el diagrama no muestra el cambio del editor");
+            const ahora = cajas();
+            compare(ahora.length, entorno.modelo.tablas.length);
+            for (let i = 0; i < ahora.length; ++i) {
+                const a = ahora[i];
+                verify(a.visible, a.objectName);
+                for (let j = 0; j < ahora.length; ++j) {
+                    const b = ahora[j];
+                    if (i === j)
+                        continue;
+                    // b's title strip, and the whole card: neither under a.
+                    const tapaTitulo = a.x < b.x + b.width && b.x < a.x + a.width
+                                       && a.y < b.y + e.p.altoEncabezado && b.y < a.y + a.height;
+                    verify(!tapaTitulo, a.objectName + " tapa el título de " + b.objectName);
+                    const encima = a.x < b.x + b.width && b.x < a.x + a.width
+                                   && a.y < b.y + b.height && b.y < a.y + a.height;
+                    verify(!encima, a.objectName + " (" + a.x + ", " + a.y + ", " + a.width + " × " + a.height
+                           + ") cubre a " + b.objectName + " (" + b.x + ", " + b.y + ", " + b.width + " × "
+                           + b.height + ")");
+                }
+            }
+            verify(entorno.ejecutar("DROP TABLE scada.nueva_del_editor"), entorno.error);
+            for (let i = 0; i < fila.columnas; ++i)
+                verify(entorno.ejecutar("ALTER TABLE " + clave + " DROP COLUMN crece_" + i), entorno.error);
+            verify(entorno.leer(), entorno.error);
+            entorno.olvidarPosiciones();
+        }
+
         function test_dobleClicReal() {
             verify(entorno.leer(), entorno.error);
             const estado = createTemporaryObject(fabricaEstado, caso);
