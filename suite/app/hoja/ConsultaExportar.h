@@ -25,10 +25,14 @@ struct ConsultaExportar
     // last one read, whose order items are bound after `valores`: the key's
     // columns, then `extrasTramo` items (tableoid and ctid where children by
     // inheritance may repeat the key) that both statements read after
-    // `columnas`. Empty `clave`: read in one go.
+    // `columnas`.
     QList<int> clave;
     int extrasTramo = 0;
     QString sqlTramoPrimero;
     QString sqlTramo;
+    // A table without a key: `sqlBloques` reads the rows stored in a range
+    // of the table's blocks, from the first block's row address to the end's,
+    // both bound after `valores`. Neither it nor `clave`: read in one go.
+    QString sqlBloques;
     QList<ColumnaExportar> columnas;
 };

@@ -818,7 +818,14 @@ std::optional<ConsultaExportar> ModeloHoja::consultaExportar() const
                    + (m_clave.isEmpty() ? u"ctid"_s : citadasHoja(m_columnas, m_clave));
     consulta.sqlConteo = u"SELECT count(*) FROM "_s + m_tablaCitada + where;
     consulta.valores = valores;
-    if (!m_clave.isEmpty()) {
+    if (m_clave.isEmpty()) {
+        // Without a key, slices go by where rows are stored: within one
+        // snapshot no row moves, so a range of blocks holds each row once.
+        consulta.sqlBloques = u"SELECT "_s + citadasHoja(m_columnas, todas) + u" FROM "_s + m_tablaCitada + u" WHERE "_s
+                              + (condicion.isEmpty() ? QString() : u"("_s + condicion + u") AND "_s)
+                              + u"ctid OPERATOR(pg_catalog.>=) ?::pg_catalog.tid "
+                                "AND ctid OPERATOR(pg_catalog.<) ?::pg_catalog.tid ORDER BY ctid"_s;
+    } else {
         // The slices' order tells every row apart: where children may
         // repeat the key, tableoid and ctid follow it, read after the
         // file's columns.

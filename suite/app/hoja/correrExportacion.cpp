@@ -237,6 +237,10 @@ constexpr qint64 kPrimerTramo = 10000;
 constexpr qint64 kTramoMinimo = 1000;
 constexpr qint64 kTramoMaximo = 200000;
 constexpr qint64 kTramoMs = 100;
+// A table without a key goes in ranges of its blocks, sized the same way:
+// the first about kPrimerTramo rows of a narrow table.
+constexpr qint64 kPrimerTramoBloques = 100;
+constexpr qint64 kTramoMaximoBloques = 20000;
 
 QString tramo(qint64 renglones) { return u" LIMIT %1"_s.arg(renglones); }
 
@@ -245,6 +249,15 @@ qint64 siguienteTramo(qint64 renglones, qint64 retenidaMs)
     const qint64 porRitmo = renglones * kTramoMs / std::max<qint64>(retenidaMs, 1);
     return std::clamp(std::min(porRitmo, renglones * 4), kTramoMinimo, kTramoMaximo);
 }
+
+qint64 siguienteTramoBloques(qint64 bloques, qint64 retenidaMs)
+{
+    const qint64 porRitmo = bloques * kTramoMs / std::max<qint64>(retenidaMs, 1);
+    return std::clamp<qint64>(std::min(porRitmo, bloques * 4), 1, kTramoMaximoBloques);
+}
+
+// The address of a block's first row, as the server writes a row's ctid.
+QString direccionBloque(qint64 bloque) { return u"(%1,0)"_s.arg(bloque); }
 
 bool ejecutar(QSqlDatabase db, const QString &sql, QString *error)
 {
@@ -447,9 +460,8 @@ EstadoReserva reservarUnaFoto(Exportacion &e, const std::optional<PlanReserva> &
 // Every row in one read-only transaction, one snapshot taken once the table
 // is held: what the base held at one moment. For the tables the Suite reads
 // without holding them against a department's code (a plant's, the
-// reader's own department's, the local base's), and for a department's
-// table without a key, whose rows no order tells apart from one
-// transaction to the next.
+// reader's own department's, the local base's), and for a statement that
+// names no way to read it in slices.
 bool exportarDeUnaVez(Exportacion &e, std::optional<PlanReserva> plan)
 {
     for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
@@ -558,6 +570,28 @@ public:
 
     QSqlDatabase bd() const { return QSqlDatabase::database(m_nombre, false); }
     bool sinTabla() const { return m_sinTabla; }
+
+    // How many blocks the largest of the table and the tables under it has,
+    // read after the snapshot: held, a table only grows, and no row of the
+    // snapshot lies in what grew after it.
+    std::optional<qint64> bloques(const PlanReserva &plan, QString *error) const
+    {
+        QStringList oids;
+        for (qint64 oid : plan.oids)
+            oids.append(QString::number(oid));
+        QSqlQuery q(bd());
+        if (!q.exec(u"WITH RECURSIVE abajo (oid) AS (SELECT pg_catalog.unnest('{%1}'::pg_catalog.oid[]) "
+                    "UNION SELECT i.inhrelid FROM pg_catalog.pg_inherits i "
+                    "JOIN abajo a ON i.inhparent OPERATOR(pg_catalog.=) a.oid) "
+                    "SELECT COALESCE(pg_catalog.max(pg_catalog.pg_relation_size(oid::pg_catalog.regclass)), 0) "
+                    "OPERATOR(pg_catalog./) pg_catalog.current_setting('block_size')::pg_catalog.int8 FROM abajo"_s
+                        .arg(oids.join(u',')))
+            || !q.next()) {
+            *error = errorQt(q.lastError(), bd());
+            return std::nullopt;
+        }
+        return q.value(0).toLongLong();
+    }
     const QString &foto() const { return m_foto; }
 
     // Whether a change of the table's structure (a rewrite, TRUNCATE, DROP)
@@ -599,14 +633,16 @@ QString textoCambioDuranteExportacion()
 // the export starts again, from a snapshot after it.
 enum class Tramos { Bien, Mal, DeNuevo };
 
-// A department's table held by the Suite against its code, with a key: in
-// slices, every one of the same snapshot, which one connection exported and
-// keeps (Foto). Each slice imports it, holds the table as the plan says,
-// has it judged on the keeping connection (whose catalogue is the newest,
-// as the planner's is) and reads the rows after the last one written. So
-// the file is what the base held at one moment, each row once, however the
-// rows change meanwhile; a change of the table's structure waits for the
-// keeping connection's hold: the export gives way to it, and starts again.
+// A department's table held by the Suite against its code: in slices,
+// every one of the same snapshot, which one connection exported and keeps
+// (Foto). Each slice imports it, holds the table as the plan says, has it
+// judged on the keeping connection (whose catalogue is the newest, as the
+// planner's is) and reads the rows after the last one written; without a
+// key, the rows of the next range of blocks, where no row of the snapshot
+// moves while the keeping connection holds the table. So the file is what
+// the base held at one moment, each row once, however the rows change
+// meanwhile; a change of the table's structure waits for the keeping
+// connection's hold: the export gives way to it, and starts again.
 Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &nombre)
 {
     Foto foto(e.db);
@@ -622,6 +658,14 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
                            u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; SET LOCAL statement_timeout = 0"_s.arg(foto.foto());
     const QString primero =
         e.consulta.sqlTramoPrimero.isEmpty() ? e.consulta.sql : e.consulta.sqlTramoPrimero;
+    const bool porBloques = e.consulta.clave.isEmpty();
+    std::optional<qint64> bloques;
+    if (porBloques && !(bloques = foto.bloques(plan, &error))) {
+        e.fallar(conexionRota(foto.bd()) ? textoConexionPerdida() : error);
+        return Tramos::Mal;
+    }
+    qint64 bloque = 0;  // the first block the next slice reads
+    qint64 tramoBloques = kPrimerTramoBloques;
     bool contado = false;
     bool empezada = false;  // a slice of rows was read
     // Another reader's hold that outlasted a slice's wait: the slice waits
@@ -674,6 +718,11 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
                 // The count alone: on a large table it is a hold of its own.
                 seguir = contarYAbrir(e);
                 contado = true;
+            } else if (porBloques) {
+                filas = true;
+                const qint64 hasta = std::min(bloque + tramoBloques, *bloques);
+                seguir = pasarFilas(e, e.consulta.sqlBloques,
+                                    e.consulta.valores + QVariantList{direccionBloque(bloque), direccionBloque(hasta)}, 0);
             } else {
                 filas = true;
                 if (empezada)
@@ -694,6 +743,13 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         esperas = 0;
         if (!seguir)
             return Tramos::Mal;
+        if (filas && porBloques) {
+            bloque = std::min(bloque + tramoBloques, *bloques);
+            if (bloque >= *bloques)
+                return Tramos::Bien;
+            tramoBloques = siguienteTramoBloques(tramoBloques, ms);
+            continue;
+        }
         if (filas && e.enTramo < e.tramo)
             return Tramos::Bien;
         if (filas)
@@ -734,7 +790,7 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
                 e.fallar(rota ? textoConexionPerdida() : error);
                 break;
             }
-            if (plan->bloquear.isEmpty() || consulta.clave.isEmpty()) {
+            if (plan->bloquear.isEmpty() || (consulta.clave.isEmpty() && consulta.sqlBloques.isEmpty())) {
                 bien = exportarDeUnaVez(e, plan);
                 break;
             }

@@ -276,6 +276,25 @@ private Q_SLOTS:
         QTest::addRow("columna con valor volátil")
             << g << u"ALTER TABLE taller.grande ADD COLUMN w float8 DEFAULT pg_catalog.random()"_s << true << despues
             << QString();
+        // Without a key the slices go by where rows are stored: a row
+        // changed, added or removed meanwhile is stored elsewhere, and the
+        // snapshot's own rows stay where they were.
+        const QString s = u"taller.sin_llave"_s;
+        QTest::addRow("sin llave, tipo cambiado")
+            << s << u"ALTER TABLE taller.sin_llave ALTER COLUMN v TYPE text USING v OPERATOR(pg_catalog.||) 'x'"_s
+            << true << despues << QString();
+        QTest::addRow("sin llave, renglones cambiados atrás y adelante")
+            << s << u"UPDATE taller.sin_llave SET t = 'otro' WHERE id OPERATOR(pg_catalog.=) ANY ('{2,59000}')"_s
+            << false << antes << QString();
+        QTest::addRow("sin llave, renglones agregados")
+            << s << u"INSERT INTO taller.sin_llave VALUES (-1, 1, 'nuevo'), (10000001, 1, 'nuevo')"_s << false << antes
+            << QString();
+        QTest::addRow("sin llave, renglones quitados atrás y adelante")
+            << s << u"DELETE FROM taller.sin_llave WHERE id OPERATOR(pg_catalog.=) ANY ('{3,50001}')"_s << false
+            << antes << QString();
+        QTest::addRow("sin llave, vaciada") << s << u"TRUNCATE taller.sin_llave"_s << true << despues << QString();
+        QTest::addRow("sin llave, conexión terminada") << s << QString() << false << QString()
+                                                      << u"No se pudo exportar: "_s + textoConexionPerdida();
     }
 
     void cambioDuranteLaExportacion()
@@ -286,15 +305,20 @@ private Q_SLOTS:
         QFETCH(QString, archivo);
         QFETCH(QString, mensaje);
         const bool delDepartamento = tabla.startsWith(u"taller."_s);
+        const bool sinLlave = tabla.endsWith(u"sin_llave"_s);
         const QString rol = delDepartamento ? m_taller->departamento() : u"scada_owner"_s;
+        QString crear = kGrande.arg(tabla);
+        if (sinLlave)
+            crear.replace(u" PRIMARY KEY"_s, QString());
         if (delDepartamento)
-            QVERIFY(m_taller->comoDepartamento(kGrande.arg(tabla)));
+            QVERIFY(m_taller->comoDepartamento(crear));
         else
-            QVERIFY(m_base->ejecutar(kGrande.arg(tabla) + u"; ALTER TABLE "_s + tabla + u" OWNER TO scada_owner"_s));
+            QVERIFY(m_base->ejecutar(crear + u"; ALTER TABLE "_s + tabla + u" OWNER TO scada_owner"_s));
         auto h = hoja();
         QVERIFY2(abrirYEsperar(h, tabla), qPrintable(h->mensaje()));
         std::optional<ConsultaExportar> consulta = h->consultaExportar();
         QVERIFY(consulta);
+        QCOMPARE(consulta->sqlBloques.isEmpty(), !sinLlave);
         const bool capitan = cambio.contains(u"ulmavera_capitan"_s);
         if (capitan)
             consulta->conexion.usuario = m_taller->capitan();
@@ -333,8 +357,13 @@ private Q_SLOTS:
 
         if (mensaje.isEmpty()) {
             QVERIFY2(r.estado == Listo, qPrintable(r.mensaje));
-            const QStringList esperadas = archivo == u"antes"_s ? antes : filasDe(tabla);
-            const QStringList leidas = lineasCsv(ruta);
+            QStringList esperadas = archivo == u"antes"_s ? antes : filasDe(tabla);
+            QStringList leidas = lineasCsv(ruta);
+            // Rows stored apart come in the order they are stored.
+            if (sinLlave) {
+                esperadas.sort();
+                leidas.sort();
+            }
             QCOMPARE(leidas.size(), esperadas.size());
             QVERIFY2(leidas == esperadas, "el archivo no es la tabla de un momento");
             QCOMPARE(r.escritos, qint64(esperadas.size()));
@@ -382,6 +411,20 @@ private Q_SLOTS:
                "FROM pg_catalog.generate_series(1, 30000) i;"
                "GRANT SELECT, INSERT, UPDATE, DELETE ON taller.incluye TO ulmavera_administrador"_s
             << u"id"_s;
+        // Without a key, by blocks: a child larger than its parent is read
+        // to its own last block.
+        QTest::addRow("padre sin llave con una hija mayor")
+            << u"taller.padre_suelto"_s
+            << u"DROP TABLE IF EXISTS taller.padre_suelto CASCADE; "
+               "CREATE TABLE taller.padre_suelto (id int, v int, t text);"
+               "CREATE TABLE taller.hija_suelta () INHERITS (taller.padre_suelto);"
+               "INSERT INTO taller.padre_suelto SELECT i, 0, 'p' OPERATOR(pg_catalog.||) i "
+               "FROM pg_catalog.generate_series(1, 5000) i;"
+               "INSERT INTO taller.hija_suelta SELECT i, 1, 'h' OPERATOR(pg_catalog.||) i "
+               "FROM pg_catalog.generate_series(1, 25000) i;"
+               "GRANT SELECT, INSERT, UPDATE, DELETE ON taller.padre_suelto, taller.hija_suelta "
+               "TO ulmavera_administrador"_s
+            << u"tableoid, ctid"_s;
     }
 
     void llavesQueNoSeRepiten()
@@ -398,13 +441,23 @@ private Q_SLOTS:
         // The export, in slices of the department's table.
         std::optional<ConsultaExportar> consulta = h->consultaExportar();
         QVERIFY(consulta);
+        const bool conLlave = !consulta->clave.isEmpty();
         const QString ruta = m_dir.filePath(tabla + u".csv"_s);
         Pausa pausa;
         pausa.soltar();
         Exportando exportando(std::move(*consulta), ruta, u"csv"_s, 0xFFFFF, pausa);
         const ResultadoExportacion r = exportando.esperar();
         QVERIFY2(r.estado == Listo, qPrintable(r.mensaje));
-        QVERIFY2(lineasCsv(ruta) == esperadas, "el archivo no tiene cada renglón una vez");
+        QStringList leidas = lineasCsv(ruta);
+        if (!conLlave) {
+            // Each slice of blocks in the order its rows are stored.
+            QStringList ordenadas = esperadas;
+            ordenadas.sort();
+            leidas.sort();
+            QVERIFY2(leidas == ordenadas, "el archivo no tiene cada renglón una vez");
+        } else {
+            QVERIFY2(leidas == esperadas, "el archivo no tiene cada renglón una vez");
+        }
 
         // The sheet's next rows, a page at a time behind a filter that lets
         // every row through.

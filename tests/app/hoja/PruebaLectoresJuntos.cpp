@@ -8,6 +8,7 @@
 #include "FuentePostgres.h"
 #include "dashboards/LectorIncremental.h"
 #include "TallerHostil.h"
+#include "abrirYEsperar.h"
 #include "guardasSql.h"
 #include "hoja/CancelacionExportacion.h"
 #include "hoja/correrExportacion.h"
@@ -57,6 +58,17 @@ ConsultaExportar consultaGrande(const ConexionBd &conexion, const QString &clave
     return c;
 }
 
+// The export the sheet asks for, of the table as it stands.
+std::optional<ConsultaExportar> consultaDeLaHoja(const ConexionBd &conexion, const QString &clave)
+{
+    auto hoja = std::make_unique<ModeloHoja>(conexion, QString());
+    hoja->contrasenaLocal = [clave] { return clave; };
+    hoja->contrasenaAdmin = [clave] { return clave; };
+    if (!abrirYEsperar(hoja, u"taller.grande"_s))
+        return std::nullopt;
+    return hoja->consultaExportar();
+}
+
 }  // namespace
 
 class PruebaLectoresJuntos : public QObject
@@ -73,26 +85,32 @@ private Q_SLOTS:
 void PruebaLectoresJuntos::duranteUnaExportacion_data()
 {
     QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("conLlave");
     // The administrator may hold the table itself (a snapshot per slice); the
     // captain only through the company base (READ COMMITTED).
-    QTest::addRow("administrador") << true;
-    QTest::addRow("capitán") << false;
+    QTest::addRow("administrador") << true << true;
+    QTest::addRow("capitán") << false << true;
+    // Without a key, the slices go by the table's blocks.
+    QTest::addRow("administrador, tabla sin llave") << true << false;
+    QTest::addRow("capitán, tabla sin llave") << false << false;
 }
 
 void PruebaLectoresJuntos::duranteUnaExportacion()
 {
     QFETCH(bool, admin);
+    QFETCH(bool, conLlave);
     BaseDePrueba base(u"lectores_juntos"_s);
     REQUIERE_BASE(base);
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
     QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
+        u"CREATE TABLE taller.grande (id int %2, cantidad numeric, ts timestamptz); "
         "INSERT INTO taller.grande SELECT n, n % 97, timestamptz '2026-03-02 06:00+00' + n * interval '1 second' "
         "FROM generate_series(1, %1) n; "
         "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador; "
-        "GRANT SELECT ON taller.grande TO ulmavera_capitan"_s.arg(kRenglones)));
+        "GRANT SELECT ON taller.grande TO ulmavera_capitan"_s.arg(kRenglones)
+            .arg(conLlave ? u"PRIMARY KEY"_s : QString())));
     const QString cuenta = admin ? taller.administrador() : taller.capitan();
     ConexionBd conexion = base.conexion();
     conexion.usuario = cuenta;
@@ -112,6 +130,12 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
     // slice is read and written.
     QTemporaryDir dir;
     const QString ruta = dir.filePath(u"grande.csv"_s);
+    std::optional<ConsultaExportar> consulta = consultaGrande(conexion, base.claveRoles());
+    if (!conLlave) {
+        consulta = consultaDeLaHoja(conexion, base.claveRoles());
+        QVERIFY(consulta);
+        QVERIFY(!consulta->sqlBloques.isEmpty());
+    }
     std::atomic<bool> exportando{true};
     ResultadoExportacion exportada;
     std::thread hilo([&, conexion] {
@@ -119,8 +143,7 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
         QString falla;
         if (conexion.abrir(nombre, &falla, base.claveRoles())) {
             CancelacionExportacion cancelacion;
-            exportada = correrExportacion(QSqlDatabase::database(nombre, false),
-                                          consultaGrande(conexion, base.claveRoles()), ruta,
+            exportada = correrExportacion(QSqlDatabase::database(nombre, false), *consulta, ruta,
                                           u"csv"_s, 0xFFFFF, cancelacion,
                                           [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
             QSqlDatabase::database(nombre, false).close();
@@ -161,9 +184,21 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
         });
     };
     // The board's tick: a card's row, one batch, bounded as the cards are.
-    aparte(0, conexion, [](const QString &nombre, QString *texto) {
-        FuentePostgres fuente(nombre, kEsperaTableroMs);
-        return fuente.fila(u"taller.grande"_s, u"cantidad"_s, 7, texto).has_value();
+    // A card needs a key; without one, the same hold with the same bound.
+    aparte(0, conexion, [conLlave](const QString &nombre, QString *texto) {
+        if (conLlave) {
+            FuentePostgres fuente(nombre, kEsperaTableroMs);
+            return fuente.fila(u"taller.grande"_s, u"cantidad"_s, 7, texto).has_value();
+        }
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (!acotarEspera(db, kEsperaTableroMs, false) || !db.transaction()) {
+            *texto = db.lastError().text();
+            return false;
+        }
+        const Reserva reserva = reservarTablas(db, {u"taller.grande"_s}, UsoTablas::Leer);
+        db.rollback();
+        *texto = reserva.error;
+        return reserva.valida();
     });
     // The sheet's opening, on a connection of its own as the sheet's reader
     // keeps one, with the sheet's own bound.
@@ -206,7 +241,8 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
 
     QCOMPARE(exportada.estado, int(Listo));
     QCOMPARE(exportada.escritos, qint64(kRenglones));
-    // Every row once, in key order, across the slices.
+    // Every row once, in key order, across the slices; without a key, in
+    // the order they were stored, which is theirs here.
     QFile archivo(ruta);
     QVERIFY(archivo.open(QIODevice::ReadOnly));
     archivo.readLine();
