@@ -2,6 +2,7 @@
 
 #include "CancelacionExportacion.h"
 #include "EscritorTabla.h"
+#include "HiloSuelto.h"
 #include "MensajeServidor.h"
 #include "correrExportacion.h"
 
@@ -10,6 +11,8 @@
 #include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -20,15 +23,26 @@ ExportadorHoja::ExportadorHoja(QObject *parent)
 {
 }
 
+namespace {
+
+// libpq's cancel waits for the server's answer, as long as a link that
+// stopped answering keeps it: the flag, which the export reads between rows,
+// is raised at once, and the statement's cancel goes from a thread of its own.
+void cancelarAparte(const std::shared_ptr<CancelacionExportacion> &cancelacion)
+{
+    cancelacion->marcar();
+    std::thread([cancelacion] { cancelacion->pedir(); }).detach();
+}
+
+}  // namespace
+
+// The export's thread is not waited for: it goes by itself, nothing it sends
+// reaches this object any more, and the program's end waits for it within
+// its bound.
 ExportadorHoja::~ExportadorHoja()
 {
-    m_cancelado->pedir();
-    // The thread posts its result to this object through a plain pointer:
-    // it must be gone before this object is.
-    if (m_hilo) {
-        m_hilo->wait();
-        delete m_hilo.data();
-    }
+    if (m_hilo && !m_hilo->isFinished())
+        cancelarAparte(m_cancelado);
 }
 
 void ExportadorHoja::terminarAlInstante(const QString &texto)
@@ -53,17 +67,15 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
     if (ruta.isEmpty() || !crearEscritor(formato))
         return terminarAlInstante(u"No se pudo exportar: falta dónde guardar el archivo"_s);
 
-    // An earlier thread has already sent its result and is only closing its
-    // connection; waiting keeps one thread to wait for on destruction.
-    if (m_hilo)
-        m_hilo->wait();
     m_cancelado = std::make_shared<CancelacionExportacion>();
     m_trabajando = true;
     m_avance = 0;
     m_mensaje = u"Exportando…"_s;
     Q_EMIT estadoChanged();
 
-    ExportadorHoja *yo = this;
+    // Results come back to the window's thread through the thread's own
+    // object, and only while this one is there.
+    const QPointer<ExportadorHoja> yo(this);
     QThread *hilo = QThread::create([yo, consulta = std::move(*consulta), ruta, formato, limite = m_limiteExcel,
                               cancelado = m_cancelado]() mutable {
         const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
@@ -74,17 +86,28 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
         } else {
             QSqlDatabase db = QSqlDatabase::database(nombre, false);
             r = correrExportacion(db, consulta, ruta, formato, limite, *cancelado, [yo](double fraccion) {
-                QMetaObject::invokeMethod(yo, [yo, fraccion] { yo->alAvanzar(fraccion); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    QThread::currentThread(),
+                    [yo, fraccion] {
+                        if (yo)
+                            yo->alAvanzar(fraccion);
+                    },
+                    Qt::QueuedConnection);
             });
             db.close();
         }
         QSqlDatabase::removeDatabase(nombre);
         consulta.contrasena.borrar();
         QMetaObject::invokeMethod(
-            yo, [yo, r, ruta] { yo->alTerminar(r.estado, r.mensaje, r.total, r.escritos, ruta); },
+            QThread::currentThread(),
+            [yo, r, ruta] {
+                if (yo)
+                    yo->alTerminar(r.estado, r.mensaje, r.total, r.escritos, ruta);
+            },
             Qt::QueuedConnection);
     });
-    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    // Deleted once it ends; the program's end waits for it, and cancels it.
+    vigilarHilo(hilo, [cancelado = m_cancelado] { cancelado->pedir(); });
     m_hilo = hilo;
     hilo->start();
 }
@@ -92,7 +115,7 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
 void ExportadorHoja::cancelar()
 {
     if (m_trabajando)
-        m_cancelado->pedir();
+        cancelarAparte(m_cancelado);
 }
 
 QString ExportadorHoja::nombreSugerido(const QString &tabla, const QString &formato, const QDate &dia) const

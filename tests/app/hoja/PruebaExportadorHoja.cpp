@@ -7,6 +7,8 @@
 // Qt driver makes of them would be.
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
+#include "HiloSuelto.h"
+#include "ProxyDetenible.h"
 #include "abrirYEsperar.h"
 #include "VigiaClave.h"
 #include "ZonasPrueba.h"
@@ -35,6 +37,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include <time.h>
 
@@ -208,6 +211,8 @@ private Q_SLOTS:
     void tablaRetenida();
     void masLargaQueLaEspera();
     void destruirDuranteExportacion();
+    void enlaceDetenido_data();
+    void enlaceDetenido();
     void sinConexion();
     void contrasenaBorrada_data();
     void contrasenaBorrada();
@@ -854,6 +859,64 @@ void PruebaExportadorHoja::destruirDuranteExportacion()
     QVERIFY(reloj.elapsed() < 30000);
     QCOMPARE(terminado.size(), 0);
     QCOMPARE(contenido(carpeta), QStringList());
+}
+
+void PruebaExportadorHoja::enlaceDetenido_data()
+{
+    QTest::addColumn<bool>("cerrar");
+    QTest::addRow("cancelar") << false;
+    QTest::addRow("cerrar el exportador") << true;
+}
+
+// The link to the server stops answering while the export reads: a cancel,
+// or the exporter's end with the sheet's, returns to the window at once,
+// although libpq's cancel, sent through the same link, waits for an answer
+// until the link breaks; the export's thread ends once it has.
+void PruebaExportadorHoja::enlaceDetenido()
+{
+    QFETCH(bool, cerrar);
+    const ConexionBd directa = m_base.conexion();
+    ProxyDetenible relevo(directa.host, quint16(directa.puerto));
+    QVERIFY(relevo.puerto() != 0);
+    ConexionBd conexion = relevo.por(directa);
+    conexion.usuario = m_admin;
+    auto h = std::make_unique<ModeloHoja>(conexion, QString());
+    const QString clave = m_base.claveRoles();
+    h->contrasenaLocal = [clave] { return clave; };
+    h->contrasenaAdmin = [clave] { return clave; };
+    QVERIFY2(abrirYEsperar(h, u"expo.grande"_s), qPrintable(h->mensaje()));
+    const QString ruta = m_dir.filePath(u"detenido_%1.csv"_s.arg(cerrar));
+    auto e = std::make_unique<ExportadorHoja>();
+    QSignalSpy terminado(e.get(), &ExportadorHoja::terminado);
+    e->exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(e->avance() > 0 || !e->trabajando(), 60000);
+    QVERIFY(e->trabajando());
+    relevo.detener();
+
+    // The link breaks ten seconds on, whatever the test does meanwhile.
+    std::thread rotura([&relevo] {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        relevo.cortar();
+    });
+    QElapsedTimer reloj;
+    reloj.start();
+    if (cerrar)
+        e.reset();
+    else
+        e->cancelar();
+    const qint64 ms = reloj.elapsed();
+    rotura.join();
+    QVERIFY2(ms < 2000, qPrintable(u"la ventana esperó %1 ms"_s.arg(ms)));
+    if (cerrar) {
+        QVERIFY(esperarHilosSueltos(QDeadlineTimer(60000)));
+        QCoreApplication::processEvents();
+        QCOMPARE(terminado.size(), 0);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!terminado.isEmpty(), 60000);
+        QCOMPARE(e->mensaje(), u"Exportación cancelada"_s);
+        QVERIFY(esperarHilosSueltos(QDeadlineTimer(60000)));
+    }
+    QVERIFY(!QFile::exists(ruta));
 }
 
 void PruebaExportadorHoja::sinConexion()
