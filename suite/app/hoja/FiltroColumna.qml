@@ -38,6 +38,26 @@ Popup {
     readonly property bool usaB: filtro.tipo === "hora" || filtro.tipo === "entre_num"
     property string aviso: ""
 
+    // The shift of the filter the column has, chosen again when the list comes.
+    property string turnoGuardado: ""
+
+    // The sheet reads the shifts apart: the list is taken whenever it comes,
+    // keeping the shift of the filter the column has.
+    function ponerTurnos(): void {
+        const lista = filtro.hoja ? Array.from(filtro.hoja.turnos ?? []) : [];
+        cajaTurno.model = lista;
+        cajaTurno.currentIndex = filtro.turnoGuardado !== "" ? lista.indexOf(filtro.turnoGuardado)
+                                                               : (lista.length > 0 ? 0 : -1);
+    }
+
+    Connections {
+        target: filtro.hoja
+        ignoreUnknownSignals: true
+        function onTurnosChanged(): void {
+            filtro.ponerTurnos();
+        }
+    }
+
     function tomaNumero(t: string): bool {
         return t === "hora" || t === "entre_num" || t === "mayor" || t === "menor" || t === "ultimos_dias";
     }
@@ -60,9 +80,12 @@ Popup {
         if (guardado)
             indice = filtro.opciones.findIndex(o => o.v === guardado.tipo);
         cajaTipo.currentIndex = indice >= 0 ? indice : 0;
-        const lista = hojaModelo ? Array.from(hojaModelo.turnos()) : [];
-        cajaTurno.model = lista;
-        cajaTurno.currentIndex = lista.length > 0 ? 0 : -1;
+        filtro.turnoGuardado = guardado && (guardado.tipo === "turno" || guardado.tipo === "turno_dia")
+                               ? String((guardado.valores ?? [])[0] ?? "") : "";
+        // The list known so far, until the sheet's read of the shifts comes.
+        filtro.ponerTurnos();
+        if (hojaModelo)
+            hojaModelo.leerTurnos();
         const hoy = filtro.fechaLocal(new Date());
         fecha1.text = hoy;
         fecha2.text = hoy;
@@ -74,8 +97,6 @@ Popup {
             const t = guardado.tipo;
             if (t === "contiene" || t === "igual")
                 texto.text = String(valores[0] ?? "");
-            if (t === "turno" || t === "turno_dia")
-                cajaTurno.currentIndex = lista.indexOf(String(valores[0] ?? ""));
             if (t === "turno_dia")
                 fecha1.text = String(valores[1] ?? "");
             if (t === "entre") {

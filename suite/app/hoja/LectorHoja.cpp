@@ -42,3 +42,14 @@ void LectorHoja::leerFilas(int numero, PlanFilas &plan)
             hoja, [hoja, numero, r = std::move(r)]() mutable { hoja->alTerminarFilas(numero, r); },
             Qt::QueuedConnection);
 }
+
+void LectorHoja::leerTurnos(int numero, PlanTurnos &plan)
+{
+    plan.nombreConexion = m_nombreConexion;
+    ResultadoTurnos r = correrTurnos(plan);
+    plan.contrasena.borrar();
+    const QMutexLocker cerrojo(&m_buzon->mutex);
+    if (ModeloHoja *hoja = m_buzon->hoja)
+        QMetaObject::invokeMethod(
+            hoja, [hoja, numero, r = std::move(r)] { hoja->alTerminarTurnos(numero, r); }, Qt::QueuedConnection);
+}

@@ -27,6 +27,8 @@ public:
     void leer(int numero, bool trasGuardar, PlanLectura &plan);
     // The same for rows of the table the sheet holds.
     void leerFilas(int numero, PlanFilas &plan);
+    // The same for the plant's shifts.
+    void leerTurnos(int numero, PlanTurnos &plan);
 
 private:
     std::shared_ptr<BuzonGuardado> m_buzon;

@@ -769,28 +769,31 @@ void ModeloHoja::ordenarPor(int columna)
     endResetModel();
 }
 
-QStringList ModeloHoja::turnos()
+void ModeloHoja::leerTurnos()
 {
-    if (!asegurarConexion())
-        return {};
-    QSqlDatabase db = bd();
-    // A plant without the shifts' table has none to offer; a read that
-    // failed says so instead of offering none.
-    QSqlError fallo;
-    const std::optional<bool> hay = existeTablaSabido(db, u"scada.turno"_s, &fallo);
-    if (hay && !*hay)
-        return {};
-    QSqlQuery q(db);
-    QStringList nombres;
-    if (!hay || !q.exec(u"SELECT nombre FROM scada.turno ORDER BY inicio"_s)) {
-        if (hay)
-            fallo = q.lastError();
-        fijarMensaje(mensajeDeLectura(fallo.text(), fallo.nativeErrorCode()), true);
-        return {};
-    }
-    while (q.next())
-        nombres.append(q.value(0).toString());
-    return nombres;
+    PlanTurnos plan;
+    plan.conexion = m_conexion;
+    plan.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
+    const int numero = ++m_lecturasTurnos;
+    // Behind a read of rows under way, on the same connection: the window
+    // does not wait for a held table.
+    asegurarLector();
+    QMetaObject::invokeMethod(
+        m_lector,
+        [lector = m_lector, plan = std::make_shared<PlanTurnos>(std::move(plan)), numero] {
+            lector->leerTurnos(numero, *plan);
+        },
+        Qt::QueuedConnection);
+}
+
+void ModeloHoja::alTerminarTurnos(int numero, const ResultadoTurnos &r)
+{
+    if (numero != m_lecturasTurnos)
+        return;
+    if (!r.bien)
+        fijarMensaje(r.mensaje, true);
+    m_turnos = r.nombres;
+    Q_EMIT turnosChanged();
 }
 
 // --- export ----------------------------------------------------------------

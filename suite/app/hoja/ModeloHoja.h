@@ -71,6 +71,8 @@ class ModeloHoja : public QAbstractTableModel
     Q_PROPERTY(bool cargando READ cargando NOTIFY cargaChanged)
     Q_PROPERTY(int cargados READ cargados NOTIFY cargaChanged)
     Q_PROPERTY(bool guardando READ guardando NOTIFY guardandoChanged)
+    // The plant's shifts as leerTurnos last read them.
+    Q_PROPERTY(QStringList turnos READ turnos NOTIFY turnosChanged)
 
 public:
     enum Rol {
@@ -165,7 +167,11 @@ public:
     Q_INVOKABLE void ordenarPor(int columna);
     Q_INVOKABLE bool fijarFiltro(int columna, const QString &tipo, const QVariantList &valores);
     Q_INVOKABLE bool quitarFiltro(int columna);
-    Q_INVOKABLE QStringList turnos();
+    // The plant's shifts for a filter, read on the reader's thread: turnos
+    // changes once they come. A read that failed leaves none, with the
+    // message saying why, so that a plant without shifts is told apart.
+    Q_INVOKABLE void leerTurnos();
+    QStringList turnos() const { return m_turnos; }
 
     // Editing. Every change stays pending in the sheet until guardar writes
     // all of it in one transaction; deshacer reads the table again.
@@ -223,6 +229,7 @@ Q_SIGNALS:
     void guardarTerminado(bool bien);
     void cargaChanged();
     void lecturaTerminada(bool bien);
+    void turnosChanged();
     // The table's structure changed from the sheet (a column added): the
     // catalogue others show of it is out of date.
     void estructuraCambiada(const QString &tabla);
@@ -261,6 +268,7 @@ private:
     void leerFilasAparte(const QMap<int, FiltroHoja> &filtros, ModoLectura modo, bool contar, int limite,
                          TomarFilas tomar);
     void alTerminarFilas(int numero, ResultadoFilas &r);
+    void alTerminarTurnos(int numero, const ResultadoTurnos &r);
     void soltarLectorSinRespuesta();
     bool asegurarConexion();
     void fijarMensaje(const QString &texto, bool esError);
@@ -360,6 +368,10 @@ private:
     // its usual words.
     QString m_avisoApertura;
     TomarFilas m_tomarFilas;
+    QStringList m_turnos;
+    // The number of the last read of the shifts: an earlier one's answer is
+    // dropped.
+    int m_lecturasTurnos = 0;
     // Fires when the read under way is not back within the bound.
     QTimer *m_plazoLectura = nullptr;
     std::shared_ptr<BuzonGuardado> m_buzon;

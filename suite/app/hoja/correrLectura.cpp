@@ -529,6 +529,32 @@ ResultadoLectura correrLectura(const PlanLectura &plan)
                                        [&plan](QSqlDatabase db) { return leerTabla(db, plan); });
 }
 
+ResultadoTurnos correrTurnos(const PlanTurnos &plan)
+{
+    return conLector<ResultadoTurnos>(plan.conexion, plan.nombreConexion, plan.contrasena, [](QSqlDatabase db) {
+        ResultadoTurnos r;
+        // A plant without the shifts' table has none to offer; a read that
+        // failed says so instead of offering none.
+        QSqlError fallo;
+        const std::optional<bool> hay = existeTablaSabido(db, u"scada.turno"_s, &fallo);
+        if (hay && !*hay) {
+            r.bien = true;
+            return r;
+        }
+        QSqlQuery q(db);
+        if (!hay || !q.exec(u"SELECT nombre FROM scada.turno ORDER BY inicio"_s)) {
+            if (hay)
+                fallo = q.lastError();
+            r.mensaje = mensajeDeLectura(fallo.text(), fallo.nativeErrorCode());
+            return r;
+        }
+        while (q.next())
+            r.nombres.append(q.value(0).toString());
+        r.bien = true;
+        return r;
+    });
+}
+
 ResultadoFilas correrFilas(const PlanFilas &plan)
 {
     return conLector<ResultadoFilas>(plan.conexion, plan.nombreConexion, plan.contrasena, [&plan](QSqlDatabase db) {

@@ -145,3 +145,22 @@ struct ResultadoFilas
 // Reads as leerFilasHoja on the connection plan.nombreConexion of this
 // thread, opened first where it is not open; the caller removes it when done.
 ResultadoFilas correrFilas(const PlanFilas &plan);
+
+// The plant's shifts a date-time filter offers, read on the reader's thread.
+struct PlanTurnos
+{
+    ConexionBd conexion;
+    ClaveEnMemoria contrasena;
+    QString nombreConexion;
+};
+
+struct ResultadoTurnos
+{
+    bool bien = false;
+    QString mensaje;  // why it failed, for the user
+    QStringList nombres;  // by their start; none where the plant has no shifts' table
+};
+
+// The names of scada.turno on the connection plan.nombreConexion of this
+// thread, as correrFilas reads rows.
+ResultadoTurnos correrTurnos(const PlanTurnos &plan);

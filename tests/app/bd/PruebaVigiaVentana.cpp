@@ -7,11 +7,13 @@
 #include "ConexionBd.h"
 #include "VigiaVentana.h"
 #include "guardasSql.h"
+#include "hoja/ModeloHoja.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -83,6 +85,8 @@ void PruebaVigiaVentana::initTestCase()
     REQUIERE_BASE(m_base);
     QVERIFY(vigiaVentana::activa());
     QVERIFY(m_base.ejecutar(u"CREATE TABLE public.retenida (id int)"_s));
+    QVERIFY(m_base.ejecutar(u"CREATE SCHEMA IF NOT EXISTS scada; CREATE TABLE scada.turno (nombre text, inicio time); "
+                            "INSERT INTO scada.turno VALUES ('Mañana', '06:00'), ('Tarde', '14:00')"_s));
     QString error;
     QVERIFY2(m_base.conexion().abrir(m_conexion, &error, m_base.claveSuperusuario()), qPrintable(error));
 }
@@ -120,6 +124,9 @@ void PruebaVigiaVentana::anota_data()
     QTest::addRow("la respuesta de otro hilo")
         << u"aviso"_s << u"aviso\tPruebaVigiaVentana\tvigia_ventana\tSELECT 1\n"_s;
     QTest::addRow("el tic de un hilo aparte") << u"hilo"_s << QString();
+    // The plant's shifts of a sheet's filter, asked in a reply: they are
+    // read on the sheet's reader, not over the sheet's own connection.
+    QTest::addRow("los turnos de la hoja, pedidos en una respuesta") << u"turnos"_s << QString();
 }
 
 void PruebaVigiaVentana::anota()
@@ -204,6 +211,13 @@ void PruebaVigiaVentana::anota()
         QTRY_VERIFY_WITH_TIMEOUT(leido, 30000);
         hilo.quit();
         QVERIFY(hilo.wait(10000));
+        hecho = true;
+    } else if (camino == u"turnos") {
+        ModeloHoja hoja(m_base.conexion(), m_base.claveSuperusuario());
+        QSignalSpy llegaron(&hoja, &ModeloHoja::turnosChanged);
+        QMetaObject::invokeMethod(this, [&] { hoja.leerTurnos(); }, Qt::QueuedConnection);
+        QVERIFY(llegaron.wait(30000));
+        QCOMPARE(hoja.turnos(), (QStringList{u"Mañana"_s, u"Tarde"_s}));
         hecho = true;
     }
     QVERIFY(hecho);

@@ -872,17 +872,29 @@ void PruebaModeloHoja::consultaExportar()
 void PruebaModeloHoja::turnos()
 {
     auto h = hoja();
+    QSignalSpy llegaron(h.get(), &ModeloHoja::turnosChanged);
+    h->leerTurnos();
+    QVERIFY(llegaron.wait(30000));
     QCOMPARE(h->turnos(), (QStringList{u"Mañana"_s, u"Tarde"_s, u"Noche"_s}));
-    // Held elsewhere: the filter's list is empty and the sheet says why,
-    // instead of a plant without shifts.
+    // Held elsewhere: the window does not wait for it, and the filter's list
+    // is then empty with the sheet saying why, instead of a plant without
+    // shifts.
     {
         CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
         QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        h->leerTurnos();
+        QTRY_COMPARE_WITH_TIMEOUT(contar(u"SELECT count(*) FROM pg_locks WHERE NOT granted "
+                                         "AND relation = to_regclass('scada.turno')"_s),
+                                  1, 30000);
+        QCOMPARE(llegaron.size(), 1);
+        QVERIFY(llegaron.wait(30000));
         QVERIFY(h->turnos().isEmpty());
         QVERIFY(!candado.cancelo());
     }
     QCOMPARE(h->mensaje(), textoEspera(u"55P03"_s));
     QVERIFY(h->mensajeEsError());
+    h->leerTurnos();
+    QVERIFY(llegaron.wait(30000));
     QCOMPARE(h->turnos(), (QStringList{u"Mañana"_s, u"Tarde"_s, u"Noche"_s}));
 }
 

@@ -711,11 +711,25 @@ void PruebaSesionEntrada::claveSeVaConLaSesion()
         QVERIFY(e.sesion->hayProduccion());
         for (const QString &seccion : {u"tablero"_s, u"logistica"_s, u"estructura"_s, u"manuales"_s})
             e.sesion->abrir(seccion);
-        QTRY_VERIFY_WITH_TIMEOUT(conexionesDe(m_base, cuenta) >= 2, 30000);
+        // The session's reads apart (the hour, the shifts, the catalogue)
+        // open and close connections of their own meanwhile, so the count
+        // rises and falls: the most seen at once shows the sections connected.
+        int alMismoTiempo = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((alMismoTiempo = std::max(alMismoTiempo, conexionesDe(m_base, cuenta))) >= 2, 30000);
         e.sesion->salir();
+        // The logout lets its sections' models go in a later turn, and their
+        // threads and its reads apart end on their own, closing their
+        // connections and wiping their copies of the password; one may still
+        // be connecting when salir returns. Once all of them have ended,
+        // nothing of the session may connect again: only backends still
+        // exiting are left to wait for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
         QTRY_COMPARE_WITH_TIMEOUT(conexionesDe(m_base, cuenta), 0, 30000);
     }
+    // What the session let go as it went, too.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(30000)));
     const HuellaClave::Copias copias = huella.contar();
     QVERIFY2(copias.utf8 == 0 && copias.utf16 == 0,
              qPrintable(u"%1 copias en UTF-8 y %2 en UTF-16"_s.arg(copias.utf8).arg(copias.utf16)));

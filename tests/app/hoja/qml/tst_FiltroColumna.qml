@@ -19,8 +19,17 @@ Rectangle {
         property bool acepta: true
         property string mensaje: ""
         property var pedidos: []
-        function turnos(): var {
-            return listaTurnos;
+        // As the sheet: the shifts come in a later turn, or, with responde
+        // false, when the test gives them.
+        property var turnos: []
+        property bool responde: true
+        property int respuestas: 0
+        function leerTurnos(): void {
+            if (responde)
+                Qt.callLater(() => {
+                    turnos = Array.from(listaTurnos);
+                    ++respuestas;
+                });
         }
         function fijarFiltro(c: int, t: string, v: var): bool {
             pedidos = pedidos.concat([{ que: "fijar", columna: c, tipo: t, valores: Array.from(v) }]);
@@ -86,6 +95,8 @@ Rectangle {
             const info = tipoColumna === undefined ? { nombre: "valor" } : { nombre: "valor", tipo: tipoColumna };
             f.abrir(hoja, col ?? 3, info);
             tryCompare(f, "opened", true);
+            if (hoja.responde)
+                tryVerify(() => hoja.respuestas > 0);
             return { f: f, hoja: hoja, campo: nombre => buscar(f.contentItem, nombre) };
         }
         function elegirTipo(f, campo, v) {
@@ -283,6 +294,24 @@ Rectangle {
             compare(campo("turnoFiltro").count, 0);
             mouseClick(campo("aplicarFiltro"));
             compare(hoja.pedidos[0].valores, [""]);
+        }
+
+        // The shifts come after the popup opened: the list is taken then,
+        // with the shift of the filter the column has chosen again.
+        function test_turnosTardios_data() {
+            return [
+                { tag: "sin filtro", filtros: {}, turno: "Turno Matutino" },
+                { tag: "filtro por turno", filtros: { "3": { tipo: "turno", valores: ["Nocturno"] } },
+                  turno: "Turno Nocturno" }
+            ];
+        }
+        function test_turnosTardios(fila) {
+            const { f, hoja, campo } = abrir("fechahora", { responde: false, filtros: fila.filtros });
+            elegirTipo(f, campo, "turno");
+            compare(campo("turnoFiltro").count, 0);
+            hoja.turnos = Array.from(hoja.listaTurnos);
+            compare(campo("turnoFiltro").count, 3);
+            compare(campo("turnoFiltro").displayText, fila.turno);
         }
 
         function test_turnoElegido() {
