@@ -344,9 +344,22 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
     const bool porFecha = std::any_of(def.filtros.keyBegin(), def.filtros.keyEnd(), [&](int i) {
         return i >= 0 && i < n && def.columnas.at(i).tipoValor() == u"fechahora";
     });
+    // The plant's zone is read only where the plant keeps its settings: a
+    // question about that table that got no answer fails the read, instead
+    // of filtering by the server's zone as if the plant had none.
+    bool hayAjuste = false;
+    if (porFecha) {
+        QSqlError fallo;
+        const std::optional<bool> hay = existeTablaSabido(db, u"scada.ajuste"_s, &fallo);
+        if (!hay) {
+            *error = mensajeDeLectura(fallo, db);
+            return false;
+        }
+        hayAjuste = *hay;
+    }
     QString condicion;
     QVariantList valores;
-    if (!condicionFiltrosHoja(def, porFecha && existeTabla(db, u"scada.ajuste"_s), &condicion, &valores, error))
+    if (!condicionFiltrosHoja(def, hayAjuste, &condicion, &valores, error))
         return false;
     QStringList condiciones;
     if (!condicion.isEmpty())
@@ -412,14 +425,19 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
         }
     }
     if (contar) {
-        lectura->total = int(lectura->filas.size());
         conteo.setForwardOnly(true);
         bool bien = conteo.prepare(u"SELECT count(*) FROM "_s + def.tablaCitada
                                    + (condicion.isEmpty() ? QString() : u" WHERE "_s + condicion));
         for (const QVariant &v : std::as_const(valores))
             conteo.addBindValue(v);
-        if (bien && conteo.exec() && conteo.next())
-            lectura->total = int(std::min<qlonglong>(conteo.value(0).toLongLong(), std::numeric_limits<int>::max()));
+        // A count that failed is no count: taken as the rows read, it
+        // would tell the sheet there are no more.
+        if (!bien || !conteo.exec() || !conteo.next()) {
+            *error = mensajeDeLectura(conteo.lastError(), db);
+            terminarLectura(db);
+            return false;
+        }
+        lectura->total = int(std::min<qlonglong>(conteo.value(0).toLongLong(), std::numeric_limits<int>::max()));
     }
     terminarLectura(db);
     return true;
@@ -433,7 +451,15 @@ ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan)
     r.esquema = punto >= 1 ? plan.tabla.left(punto) : u"public"_s;
     r.nombre = punto >= 1 ? plan.tabla.mid(punto + 1) : plan.tabla;
     r.otraTabla = plan.tabla != plan.tablaAntes;
-    r.hayAjuste = existeTabla(db, u"scada.ajuste"_s);
+    // Whether the plant keeps its settings decides how its times are shown:
+    // a question that got no answer fails the read.
+    QSqlError fallo;
+    const std::optional<bool> hayAjuste = existeTablaSabido(db, u"scada.ajuste"_s, &fallo);
+    if (!hayAjuste) {
+        r.mensaje = mensajeDeLectura(fallo, db);
+        return r;
+    }
+    r.hayAjuste = *hayAjuste;
 
     const std::optional<QList<ColumnaHoja>> columnas = leerColumnas(db, plan, &r);
     if (!columnas)
