@@ -712,8 +712,8 @@ void PruebaModeloHoja::recargar()
 }
 
 // A question the read asks besides its rows gets no answer: whether the
-// plant keeps its settings (to_regclass taken from everyone but the
-// superuser), or how many rows a filter matches (the table's reading right
+// plant keeps its settings (the plant's schema taken from the reader), or
+// how many rows a filter matches (the table's reading right
 // taken, its writing right kept, so that it is still held). The read fails
 // with why, in the Suite's words, and the sheet keeps what it showed; it was
 // read on as a plant without settings, and a count that failed as no more
@@ -724,12 +724,14 @@ void PruebaModeloHoja::preguntaSinRespuesta_data()
     QTest::addColumn<QString>("tabla");
     QTest::addColumn<QString>("quitar");
     QTest::addColumn<QString>("devolver");
-    const QString regclass = u"FUNCTION pg_catalog.to_regclass(text)"_s;
-    const QString quitarRegclass = u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(regclass);
-    const QString devolverRegclass = u"GRANT EXECUTE ON %1 TO PUBLIC"_s.arg(regclass);
-    QTest::addRow("ajustes al abrir") << u"abrir"_s << u"hoja.medidas"_s << quitarRegclass << devolverRegclass;
+    // The plant's schema taken from the reader's department: the catalogue
+    // then refuses to say whether the settings' table is there, and nothing
+    // else of the read goes through that schema.
+    const QString quitarPlanta = u"REVOKE USAGE ON SCHEMA scada FROM depto_produccion"_s;
+    const QString devolverPlanta = u"GRANT USAGE ON SCHEMA scada TO depto_produccion"_s;
+    QTest::addRow("ajustes al abrir") << u"abrir"_s << u"hoja.medidas"_s << quitarPlanta << devolverPlanta;
     QTest::addRow("ajustes al filtrar por fecha")
-        << u"filtrar"_s << u"hoja.medidas"_s << quitarRegclass << devolverRegclass;
+        << u"filtrar"_s << u"hoja.medidas"_s << quitarPlanta << devolverPlanta;
     QTest::addRow("conteo al recargar") << u"recargar"_s << u"hoja.conteo"_s
                                         << u"REVOKE SELECT ON hoja.conteo FROM PUBLIC"_s
                                         << u"GRANT SELECT ON hoja.conteo TO PUBLIC"_s;
