@@ -277,6 +277,30 @@ bool empezarLecturaHoja(QSqlDatabase db, const QString &tablaCitada, bool enLoca
     return false;
 }
 
+namespace {
+
+// Whether the plant keeps its settings, as this account may see them;
+// nothing, with why in `error`, when the question got no answer.
+std::optional<bool> ajustesDePlanta(QSqlDatabase db, QString *error)
+{
+    QSqlError fallo;
+    const std::optional<bool> hay = existeTablaSabido(db, u"scada.ajuste"_s, &fallo);
+    if (hay)
+        return hay;
+    // An account the plant's schema is closed to (a captain) is refused the
+    // question itself: for it the plant keeps no settings, as it always read.
+    if (fallo.nativeErrorCode() == u"42501") {
+        QSqlQuery q(db);
+        if (q.exec(u"SELECT pg_catalog.has_schema_privilege('scada', 'USAGE')"_s) && q.next()
+            && !q.value(0).toBool())
+            return false;
+    }
+    *error = mensajeDeLectura(fallo, db);
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool condicionFiltrosHoja(const DefinicionHoja &def, bool hayAjuste, QString *condicion, QVariantList *valores,
                           QString *error)
 {
@@ -349,12 +373,9 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
     // of filtering by the server's zone as if the plant had none.
     bool hayAjuste = false;
     if (porFecha) {
-        QSqlError fallo;
-        const std::optional<bool> hay = existeTablaSabido(db, u"scada.ajuste"_s, &fallo);
-        if (!hay) {
-            *error = mensajeDeLectura(fallo, db);
+        const std::optional<bool> hay = ajustesDePlanta(db, error);
+        if (!hay)
             return false;
-        }
         hayAjuste = *hay;
     }
     QString condicion;
@@ -453,12 +474,9 @@ ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan)
     r.otraTabla = plan.tabla != plan.tablaAntes;
     // Whether the plant keeps its settings decides how its times are shown:
     // a question that got no answer fails the read.
-    QSqlError fallo;
-    const std::optional<bool> hayAjuste = existeTablaSabido(db, u"scada.ajuste"_s, &fallo);
-    if (!hayAjuste) {
-        r.mensaje = mensajeDeLectura(fallo, db);
+    const std::optional<bool> hayAjuste = ajustesDePlanta(db, &r.mensaje);
+    if (!hayAjuste)
         return r;
-    }
     r.hayAjuste = *hayAjuste;
 
     const std::optional<QList<ColumnaHoja>> columnas = leerColumnas(db, plan, &r);

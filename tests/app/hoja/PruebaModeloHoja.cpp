@@ -712,8 +712,8 @@ void PruebaModeloHoja::recargar()
 }
 
 // A question the read asks besides its rows gets no answer: whether the
-// plant keeps its settings (the plant's schema taken from the reader), or
-// how many rows a filter matches (the table's reading right
+// plant keeps its settings (to_regclass taken from everyone but the
+// superuser, on a sheet of the local base), or how many rows a filter matches (the table's reading right
 // taken, its writing right kept, so that it is still held). The read fails
 // with why, in the Suite's words, and the sheet keeps what it showed; it was
 // read on as a plant without settings, and a count that failed as no more
@@ -724,14 +724,15 @@ void PruebaModeloHoja::preguntaSinRespuesta_data()
     QTest::addColumn<QString>("tabla");
     QTest::addColumn<QString>("quitar");
     QTest::addColumn<QString>("devolver");
-    // The plant's schema taken from the reader's department: the catalogue
-    // then refuses to say whether the settings' table is there, and nothing
-    // else of the read goes through that schema.
-    const QString quitarPlanta = u"REVOKE USAGE ON SCHEMA scada FROM depto_produccion"_s;
-    const QString devolverPlanta = u"GRANT USAGE ON SCHEMA scada TO depto_produccion"_s;
-    QTest::addRow("ajustes al abrir") << u"abrir"_s << u"hoja.medidas"_s << quitarPlanta << devolverPlanta;
+    // A sheet of the local base reads its own table without looking its
+    // name up in the catalogue: to_regclass, taken from everyone but the
+    // superuser, fails the settings' question alone.
+    const QString regclass = u"FUNCTION pg_catalog.to_regclass(text)"_s;
+    const QString quitarRegclass = u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(regclass);
+    const QString devolverRegclass = u"GRANT EXECUTE ON %1 TO PUBLIC"_s.arg(regclass);
+    QTest::addRow("ajustes al abrir") << u"abrir"_s << u"hoja.medidas"_s << quitarRegclass << devolverRegclass;
     QTest::addRow("ajustes al filtrar por fecha")
-        << u"filtrar"_s << u"hoja.medidas"_s << quitarPlanta << devolverPlanta;
+        << u"filtrar"_s << u"hoja.medidas"_s << quitarRegclass << devolverRegclass;
     QTest::addRow("conteo al recargar") << u"recargar"_s << u"hoja.conteo"_s
                                         << u"REVOKE SELECT ON hoja.conteo FROM PUBLIC"_s
                                         << u"GRANT SELECT ON hoja.conteo TO PUBLIC"_s;
@@ -749,7 +750,7 @@ void PruebaModeloHoja::preguntaSinRespuesta()
                             "GRANT SELECT, INSERT ON hoja.conteo TO PUBLIC"_s));
     // No model tester: it would ask for the next rows, which are what the
     // count says are still to come.
-    auto h = hoja();
+    auto h = hoja(accion == u"recargar" ? Gancho::Departamento : Gancho::Local);
     QVERIFY2(abrirYEsperar(h, accion == u"abrir" ? u"hoja.editable"_s : tabla), qPrintable(h->mensaje()));
     if (accion == u"recargar") {
         QVERIFY2(filtrarYEsperar(h, 1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
