@@ -679,11 +679,6 @@ QString citarIdentificador(const QString &nombre)
     return u'"' + citado + u'"';
 }
 
-bool existeTabla(QSqlDatabase db, const QString &tabla)
-{
-    return existeTablaSabido(db, tabla).value_or(false);
-}
-
 std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla, QSqlError *fallo)
 {
     if (!db.isOpen())

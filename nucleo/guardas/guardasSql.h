@@ -24,12 +24,12 @@ QString citarIdentificador(const QString &nombre);
 // secret: the server logs a failing statement whole.
 QString literalSql(QSqlDatabase db, const QVariant &valor);
 
-// Whether a relation of that name is there; false on a closed connection.
-bool existeTabla(QSqlDatabase db, const QString &tabla);
-// The same, with nothing when the catalogue could not be asked: a road that
-// acts on a missing table (shows "Sin datos", empties a list, makes one) must
-// not take a failed question for a missing table. `fallo` gets the server's
-// error then (none on a closed connection).
+// Whether a relation of that name is there, and nothing when the catalogue
+// could not be asked: a road that acts on a missing table (shows "Sin datos",
+// empties a list, makes one, reads on without it) must not take a failed
+// question for a missing table, so there is no plain yes-or-no form and each
+// caller says what a failure means. `fallo` gets the server's error then
+// (none on a closed connection).
 std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla, QSqlError *fallo = nullptr);
 
 // With row security off the server refuses what a policy would filter, so a

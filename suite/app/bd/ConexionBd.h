@@ -1,6 +1,6 @@
 #pragma once
 
-// existeTabla lives with the other SQL guards of the engines.
+// existeTablaSabido lives with the other SQL guards of the engines.
 #include "guardasSql.h"
 
 #include <QMetaType>

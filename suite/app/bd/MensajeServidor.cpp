@@ -90,6 +90,13 @@ QString mensajeDeLectura(const QString &texto, const QString &codigo)
     return u"La base no pudo dar los renglones (código %1)"_s.arg(codigo);
 }
 
+QString mensajeDeLectura(const QSqlError &error, const QSqlDatabase &db)
+{
+    if (esConexionPerdida(error, db))
+        return mensajeDelServidor(error, db);
+    return mensajeDeLectura(error.databaseText(), error.nativeErrorCode());
+}
+
 QString textoConexionPerdida() { return u"Se perdió la conexión con la base. Vuelve a intentarlo."_s; }
 
 QString textoAperturaFallida(const QString &errorApertura)

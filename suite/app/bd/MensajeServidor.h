@@ -41,6 +41,9 @@ QString textoConexionPerdida();
 // Never empty, never the server's own text, except a plant's own RAISE
 // (class P0), which is written in its words.
 QString mensajeDeLectura(const QString &texto, const QString &codigo);
+// The same for a statement sent through the Qt driver on `db`, whose broken
+// connection reads as lost even without a SQLSTATE.
+QString mensajeDeLectura(const QSqlError &error, const QSqlDatabase &db);
 
 // A connection that did not open, in the Suite's words: an account refused
 // and a failed TLS check keep the opener's text, which says what to mend;

@@ -309,17 +309,19 @@ bool EditorEstructura::esquemaDeLaSuite(QSqlQuery &q, const QString &esquema)
     return false;
 }
 
-bool EditorEstructura::tablaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla)
+std::optional<bool> EditorEstructura::tablaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla)
 {
     if (!q.prepare(u"SELECT 1"_s + kTablaPorNombre))
-        return false;
+        return std::nullopt;
     q.addBindValue(esquema);
     q.addBindValue(tabla);
-    return q.exec() && q.next();
+    if (!q.exec())
+        return std::nullopt;
+    return q.next();
 }
 
-bool EditorEstructura::columnaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla,
-                                     const QString &columna)
+std::optional<bool> EditorEstructura::columnaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla,
+                                                    const QString &columna)
 {
     if (!q.prepare(u"SELECT 1 FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
                    "ON c.oid OPERATOR(pg_catalog.=) a.attrelid "
@@ -327,11 +329,13 @@ bool EditorEstructura::columnaExiste(QSqlQuery &q, const QString &esquema, const
                    "WHERE n.nspname OPERATOR(pg_catalog.=) ? AND c.relname OPERATOR(pg_catalog.=) ? "
                    "AND a.attname OPERATOR(pg_catalog.=) ? AND a.attnum OPERATOR(pg_catalog.>) 0 "
                    "AND NOT a.attisdropped"_s))
-        return false;
+        return std::nullopt;
     q.addBindValue(esquema);
     q.addBindValue(tabla);
     q.addBindValue(columna);
-    return q.exec() && q.next();
+    if (!q.exec())
+        return std::nullopt;
+    return q.next();
 }
 
 bool EditorEstructura::crearTabla(const QString &nombre, const QString &pk, const QString &tipoPk)
@@ -351,7 +355,12 @@ bool EditorEstructura::crearTabla(const QString &nombre, const QString &pk, cons
     return enTransaccion([&](QSqlQuery &q) {
         if (esquemaDeLaSuite(q, esquema))
             return false;
-        if (tablaExiste(q, esquema, tabla)) {
+        const std::optional<bool> existe = tablaExiste(q, esquema, tabla);
+        if (!existe) {
+            fijarRevisionFallida(q.lastError());
+            return false;
+        }
+        if (*existe) {
             fijarMensaje(u"Ya hay una tabla %1"_s.arg(tabla), false);
             return false;
         }
@@ -414,7 +423,12 @@ bool EditorEstructura::renombrarColumna(const QString &tabla, const QString &de,
     return enTransaccion([&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
-        if (!columnaExiste(q, esquema, nombre, de)) {
+        const std::optional<bool> existe = columnaExiste(q, esquema, nombre, de);
+        if (!existe) {
+            fijarRevisionFallida(q.lastError());
+            return false;
+        }
+        if (!*existe) {
             fijarMensaje(u"No existe la columna %1"_s.arg(de), false);
             return false;
         }
@@ -440,7 +454,12 @@ bool EditorEstructura::quitarColumna(const QString &tabla, const QString &column
     return enTransaccion([&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
-        if (!columnaExiste(q, esquema, nombre, columna)) {
+        const std::optional<bool> existe = columnaExiste(q, esquema, nombre, columna);
+        if (!existe) {
+            fijarRevisionFallida(q.lastError());
+            return false;
+        }
+        if (!*existe) {
             fijarMensaje(u"No existe la columna %1"_s.arg(columna), false);
             return false;
         }
@@ -465,7 +484,12 @@ bool EditorEstructura::quitarTabla(const QString &tabla, bool confirmado)
     return enTransaccion([&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
-        if (!tablaExiste(q, esquema, nombre)) {
+        const std::optional<bool> existe = tablaExiste(q, esquema, nombre);
+        if (!existe) {
+            fijarRevisionFallida(q.lastError());
+            return false;
+        }
+        if (!*existe) {
             fijarMensaje(u"No existe la tabla %1"_s.arg(nombre), false);
             return false;
         }
@@ -491,8 +515,14 @@ bool EditorEstructura::conectar(const QString &tabla, const QString &columna, co
     return enTransaccion([&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
-        if (!columnaExiste(q, esquema, nombre, columna)
-            || !columnaExiste(q, esquemaDestino, nombreDestino, columnaDestino)) {
+        std::optional<bool> existen = columnaExiste(q, esquema, nombre, columna);
+        if (existen.value_or(false))
+            existen = columnaExiste(q, esquemaDestino, nombreDestino, columnaDestino);
+        if (!existen) {
+            fijarRevisionFallida(q.lastError());
+            return false;
+        }
+        if (!*existen) {
             fijarMensaje(u"Esa columna no existe"_s, false);
             return false;
         }
@@ -531,20 +561,28 @@ bool EditorEstructura::desconectar(const QString &tabla, const QString &columna,
     return enTransaccion([&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
+        // A look that got no answer says so: the column may well be
+        // connected, and "no está conectada" would be a guess.
         QString restriccion;
-        if (q.prepare(u"SELECT k.conname FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class c "
+        if (!q.prepare(u"SELECT k.conname FROM pg_catalog.pg_constraint k JOIN pg_catalog.pg_class c "
                       "ON c.oid OPERATOR(pg_catalog.=) k.conrelid "
                       "JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
                       "JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) k.conrelid "
                       "AND a.attnum OPERATOR(pg_catalog.=) k.conkey[1] "
                       "WHERE k.contype OPERATOR(pg_catalog.=) 'f' AND n.nspname OPERATOR(pg_catalog.=) ? "
                       "AND c.relname OPERATOR(pg_catalog.=) ? AND a.attname OPERATOR(pg_catalog.=) ?"_s)) {
-            q.addBindValue(esquema);
-            q.addBindValue(nombre);
-            q.addBindValue(columna);
-            if (q.exec() && q.next())
-                restriccion = q.value(0).toString();
+            fijarRevisionFallida(q.lastError());
+            return false;
         }
+        q.addBindValue(esquema);
+        q.addBindValue(nombre);
+        q.addBindValue(columna);
+        if (!q.exec()) {
+            fijarRevisionFallida(q.lastError());
+            return false;
+        }
+        if (q.next())
+            restriccion = q.value(0).toString();
         if (restriccion.isEmpty()) {
             fijarMensaje(u"La columna %1 no está conectada con otra tabla"_s.arg(columna), false);
             return false;

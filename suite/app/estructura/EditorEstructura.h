@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QSqlError;
 class QSqlQuery;
@@ -74,8 +75,12 @@ private:
     bool revisarDueno(QSqlQuery &q, const QString &esquema, const QString &tabla);
     bool esquemaDeLaSuite(QSqlQuery &q, const QString &esquema);
     void fijarRevisionFallida(const QSqlError &error);
-    static bool tablaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla);
-    static bool columnaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla, const QString &columna);
+    // Nothing when the catalogue gave no answer (q.lastError() says why): a
+    // change never takes a failed look for a table or column that is not
+    // there.
+    static std::optional<bool> tablaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla);
+    static std::optional<bool> columnaExiste(QSqlQuery &q, const QString &esquema, const QString &tabla,
+                                             const QString &columna);
     void fijarMensaje(const QString &texto, bool pide);
     void fijarErrorTabla(const QSqlError &error);
 

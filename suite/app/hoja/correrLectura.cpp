@@ -277,6 +277,30 @@ bool empezarLecturaHoja(QSqlDatabase db, const QString &tablaCitada, bool enLoca
     return false;
 }
 
+namespace {
+
+// Whether the plant keeps its settings, as this account may see them;
+// nothing, with why in `error`, when the question got no answer.
+std::optional<bool> ajustesDePlanta(QSqlDatabase db, QString *error)
+{
+    QSqlError fallo;
+    const std::optional<bool> hay = existeTablaSabido(db, u"scada.ajuste"_s, &fallo);
+    if (hay)
+        return hay;
+    // An account the plant's schema is closed to (a captain) is refused the
+    // question itself: for it the plant keeps no settings, as it always read.
+    if (fallo.nativeErrorCode() == u"42501") {
+        QSqlQuery q(db);
+        if (q.exec(u"SELECT pg_catalog.has_schema_privilege('scada', 'USAGE')"_s) && q.next()
+            && !q.value(0).toBool())
+            return false;
+    }
+    *error = mensajeDeLectura(fallo, db);
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool condicionFiltrosHoja(const DefinicionHoja &def, bool hayAjuste, QString *condicion, QVariantList *valores,
                           QString *error)
 {
@@ -344,9 +368,19 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
     const bool porFecha = std::any_of(def.filtros.keyBegin(), def.filtros.keyEnd(), [&](int i) {
         return i >= 0 && i < n && def.columnas.at(i).tipoValor() == u"fechahora";
     });
+    // The plant's zone is read only where the plant keeps its settings: a
+    // question about that table that got no answer fails the read, instead
+    // of filtering by the server's zone as if the plant had none.
+    bool hayAjuste = false;
+    if (porFecha) {
+        const std::optional<bool> hay = ajustesDePlanta(db, error);
+        if (!hay)
+            return false;
+        hayAjuste = *hay;
+    }
     QString condicion;
     QVariantList valores;
-    if (!condicionFiltrosHoja(def, porFecha && existeTabla(db, u"scada.ajuste"_s), &condicion, &valores, error))
+    if (!condicionFiltrosHoja(def, hayAjuste, &condicion, &valores, error))
         return false;
     QStringList condiciones;
     if (!condicion.isEmpty())
@@ -412,14 +446,19 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
         }
     }
     if (contar) {
-        lectura->total = int(lectura->filas.size());
         conteo.setForwardOnly(true);
         bool bien = conteo.prepare(u"SELECT count(*) FROM "_s + def.tablaCitada
                                    + (condicion.isEmpty() ? QString() : u" WHERE "_s + condicion));
         for (const QVariant &v : std::as_const(valores))
             conteo.addBindValue(v);
-        if (bien && conteo.exec() && conteo.next())
-            lectura->total = int(std::min<qlonglong>(conteo.value(0).toLongLong(), std::numeric_limits<int>::max()));
+        // A count that failed is no count: taken as the rows read, it
+        // would tell the sheet there are no more.
+        if (!bien || !conteo.exec() || !conteo.next()) {
+            *error = mensajeDeLectura(conteo.lastError(), db);
+            terminarLectura(db);
+            return false;
+        }
+        lectura->total = int(std::min<qlonglong>(conteo.value(0).toLongLong(), std::numeric_limits<int>::max()));
     }
     terminarLectura(db);
     return true;
@@ -433,7 +472,12 @@ ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan)
     r.esquema = punto >= 1 ? plan.tabla.left(punto) : u"public"_s;
     r.nombre = punto >= 1 ? plan.tabla.mid(punto + 1) : plan.tabla;
     r.otraTabla = plan.tabla != plan.tablaAntes;
-    r.hayAjuste = existeTabla(db, u"scada.ajuste"_s);
+    // Whether the plant keeps its settings decides how its times are shown:
+    // a question that got no answer fails the read.
+    const std::optional<bool> hayAjuste = ajustesDePlanta(db, &r.mensaje);
+    if (!hayAjuste)
+        return r;
+    r.hayAjuste = *hayAjuste;
 
     const std::optional<QList<ColumnaHoja>> columnas = leerColumnas(db, plan, &r);
     if (!columnas)

@@ -1,6 +1,7 @@
 #include "ModeloSimulacion.h"
 
 #include "FuentePostgres.h"
+#include "MensajeServidor.h"
 #include "bloquesLaboratorio.h"
 #include "grafoPrograma.h"
 #include "simulacion.h"
@@ -165,20 +166,28 @@ void ModeloSimulacion::cargarParametros()
     m_resultados.clear();
     m_errorSimulacion.clear();
     m_progreso = 0.0;
+    m_parametrosSinLeer.clear();
 
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     {
         QSqlQuery q(db);
         q.prepare(u"SELECT intervalo, desde, hasta, semilla FROM lab.simulacion WHERE id = ?"_s);
         q.addBindValue(m_planeacionId);
-        if (q.exec() && q.next()) {
+        if (!q.exec()) {
+            // Neither the last simulation's hours nor the defaults stand for
+            // this one's: the screen shows none, and none is saved.
+            m_parametrosSinLeer = mensajeDeLectura(q.lastError(), db);
+            m_desde = QDateTime();
+            m_hasta = QDateTime();
+            fijarMensaje(m_parametrosSinLeer);
+        } else if (q.next()) {
             m_intervalo = q.value(0).toString();
             m_desde = q.value(1).isNull() ? QDateTime() : q.value(1).toDateTime().toLocalTime();
             m_hasta = q.value(2).isNull() ? QDateTime() : q.value(2).toDateTime().toLocalTime();
             m_semilla = q.value(3).toInt();
         }
     }
-    if (!m_desde.isValid() || !m_hasta.isValid() || m_hasta <= m_desde) {
+    if (m_parametrosSinLeer.isEmpty() && (!m_desde.isValid() || !m_hasta.isValid() || m_hasta <= m_desde)) {
         QString error;
         // Read apart: the source's transaction is read-only, and the
         // parameters are saved below.
@@ -207,9 +216,17 @@ void ModeloSimulacion::cargarParametros()
     Q_EMIT datosChanged();
 }
 
+bool ModeloSimulacion::parametrosSinLeer()
+{
+    if (m_parametrosSinLeer.isEmpty())
+        return false;
+    fijarMensaje(m_parametrosSinLeer);
+    return true;
+}
+
 void ModeloSimulacion::guardarParametros()
 {
-    if (m_planeacionId == 0 || !conectado(false))
+    if (m_planeacionId == 0 || parametrosSinLeer() || !conectado(false))
         return;
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
     q.prepare(u"UPDATE lab.simulacion SET intervalo = ?, desde = ?, hasta = ?, semilla = ? WHERE id = ?"_s);
@@ -246,6 +263,8 @@ QString ModeloSimulacion::hastaTexto() const
 
 bool ModeloSimulacion::setDesdeTexto(const QString &texto)
 {
+    if (parametrosSinLeer())
+        return false;
     const QDateTime hora = leerHora(texto);
     if (!hora.isValid()) {
         fijarMensaje(u"Escribe la hora así: 2026-11-16 08:00"_s);
@@ -259,6 +278,8 @@ bool ModeloSimulacion::setDesdeTexto(const QString &texto)
 
 bool ModeloSimulacion::setHastaTexto(const QString &texto)
 {
+    if (parametrosSinLeer())
+        return false;
     const QDateTime hora = leerHora(texto);
     if (!hora.isValid()) {
         fijarMensaje(u"Escribe la hora así: 2026-11-16 08:00"_s);
@@ -272,7 +293,7 @@ bool ModeloSimulacion::setHastaTexto(const QString &texto)
 
 void ModeloSimulacion::setIntervalo(const QString &intervalo)
 {
-    if ((intervalo != u"exacta" && intervalo != u"horas") || intervalo == m_intervalo)
+    if ((intervalo != u"exacta" && intervalo != u"horas") || intervalo == m_intervalo || parametrosSinLeer())
         return;
     m_intervalo = intervalo;
     guardarParametros();
@@ -283,7 +304,7 @@ void ModeloSimulacion::setIntervalo(const QString &intervalo)
 
 void ModeloSimulacion::setSemilla(int semilla)
 {
-    if (semilla == m_semilla)
+    if (semilla == m_semilla || parametrosSinLeer())
         return;
     m_semilla = semilla;
     guardarParametros();
@@ -292,7 +313,7 @@ void ModeloSimulacion::setSemilla(int semilla)
 
 void ModeloSimulacion::empezar()
 {
-    if (m_corriendo)
+    if (m_corriendo || parametrosSinLeer())
         return;
     if (m_planeacionId == 0 || !m_desde.isValid() || !m_hasta.isValid()) {
         fijarMensaje(u"Elige las horas Desde y Hasta"_s);
@@ -414,7 +435,7 @@ void ModeloSimulacion::detener()
 
 void ModeloSimulacion::otraCorrida()
 {
-    if (m_corriendo)
+    if (m_corriendo || parametrosSinLeer())
         return;
     int nueva = m_semilla;
     while (nueva == m_semilla)

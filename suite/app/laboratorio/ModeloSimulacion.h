@@ -97,6 +97,7 @@ protected:
 private:
     void cargarParametros();
     void guardarParametros();
+    bool parametrosSinLeer();
     void alTerminar(const ResultadoSimulacion &resultado);
     QVariantMap estadoDeNodo(const QString &idNodo) const;
     static QDateTime leerHora(const QString &texto);
@@ -105,6 +106,10 @@ private:
     QDateTime m_desde;
     QDateTime m_hasta;
     int m_semilla = 1;
+    // Why the open simulation's parameters could not be read; while set,
+    // nothing of them is saved, so that what this model holds (another
+    // simulation's, or the defaults) never goes over what is stored.
+    QString m_parametrosSinLeer;
     bool m_corriendo = false;
     double m_progreso = 0.0;
     QString m_errorSimulacion;

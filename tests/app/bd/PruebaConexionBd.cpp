@@ -438,8 +438,8 @@ private Q_SLOTS:
         BaseDePrueba base;
         REQUIERE_BASE(base);
         QVERIFY(base.ejecutar(u"CREATE SCHEMA scada; CREATE TABLE scada.turno (id int); CREATE TABLE scada.\"Año\" (id int)"_s));
-        QCOMPARE(existeTabla(base.superusuario(), tabla), existe);
-        QVERIFY(existeTabla(base.superusuario(), u"scada.turno"_s));
+        QCOMPARE(::existeTablaSabido(base.superusuario(), tabla), std::optional<bool>(existe));
+        QCOMPARE(::existeTablaSabido(base.superusuario(), u"scada.turno"_s), std::optional<bool>(true));
     }
 
     void existeTablaCerrada()
@@ -449,7 +449,8 @@ private Q_SLOTS:
         QVERIFY(base.ejecutar(u"CREATE SCHEMA scada; CREATE TABLE scada.turno (id int)"_s));
         QSqlDatabase db = base.superusuario();
         db.close();
-        QVERIFY(!existeTabla(db, u"scada.turno"_s));
+        // Not asked, so not known: never a table that is not there.
+        QCOMPARE(::existeTablaSabido(db, u"scada.turno"_s), std::nullopt);
         QVERIFY(!db.isOpen());
     }
 

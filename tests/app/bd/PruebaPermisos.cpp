@@ -321,7 +321,7 @@ private Q_SLOTS:
         QSqlDatabase db = entrarComo(base, rolDe(p, quien));
         QVERIFY(db.isOpen());
         QCOMPARE(tablaConReglas(db, tabla, guardar), esperado);
-        QVERIFY(existeTabla(db, u"d.simple"_s));
+        QCOMPARE(existeTablaSabido(db, u"d.simple"_s), std::optional<bool>(true));
     }
 
     void reservar_data()
@@ -380,7 +380,8 @@ private Q_SLOTS:
             QVERIFY(!tieneBloqueo(db, u"d.filas"_s));
         }
         db.rollback();
-        QVERIFY2(existeTabla(base.superusuario(), u"d.referida"_s), "la tabla víctima desapareció");
+        QVERIFY2(existeTablaSabido(base.superusuario(), u"d.referida"_s) == std::optional<bool>(true),
+                 "la tabla víctima desapareció");
     }
 
     // A transaction of one snapshot (the export's) takes it at its first

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void revisionFallida();
     void avisoSinRespuesta_data();
     void avisoSinRespuesta();
+    void existenciaSinRespuesta_data();
+    void existenciaSinRespuesta();
     void crearTablaAdmin();
     void crearTablaDepartamento();
     void crearTablaLocal();
@@ -496,6 +498,67 @@ void PruebaEditorEstructura::avisoSinRespuesta()
     QVERIFY(!e->pideConfirmar());
     QCOMPARE(cambios.count(), 0);
     QCOMPARE(valor(su(), columnas).toString(), u"id extra"_s);
+}
+
+void PruebaEditorEstructura::existenciaSinRespuesta_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("quitado");
+    // The look whether the table is there, alone of the creation's looks,
+    // compares the kind of relation; the looks at a column, alone of the
+    // other changes' looks, read the catalogue's columns.
+    const QString clases = u"EXECUTE ON FUNCTION pg_catalog.chareq(\"char\", \"char\")"_s;
+    const QString columnas = u"SELECT ON pg_catalog.pg_attribute"_s;
+    QTest::addRow("crear una que no hay") << u"crearTabla"_s << u"pruebas.sin_mirar"_s << clases;
+    QTest::addRow("crear una que ya hay") << u"crearTabla"_s << u"pruebas.sin_respuesta"_s << clases;
+    QTest::addRow("quitar columna") << u"quitarColumna"_s << u"pruebas.sin_respuesta"_s << columnas;
+    QTest::addRow("renombrar columna") << u"renombrarColumna"_s << u"pruebas.sin_respuesta"_s << columnas;
+    QTest::addRow("conectar") << u"conectar"_s << u"pruebas.sin_respuesta"_s << columnas;
+    QTest::addRow("desconectar") << u"desconectar"_s << u"pruebas.sin_respuesta"_s << columnas;
+}
+
+// The look whether a table or a column is there gets no answer (what it reads
+// taken from everyone but the superuser): the change is refused with why,
+// never taken for a table or column that is not there (it created, or said
+// "No existe la columna", "Esa columna no existe", "no está conectada").
+void PruebaEditorEstructura::existenciaSinRespuesta()
+{
+    QFETCH(QString, operacion);
+    QFETCH(QString, tabla);
+    QFETCH(QString, quitado);
+    QVERIFY(m_base.ejecutar(u"CREATE TABLE pruebas.sin_respuesta (id int PRIMARY KEY, "
+                            "extra int REFERENCES pruebas.otro_padre (id), suelta int); "
+                            "ALTER TABLE pruebas.sin_respuesta OWNER TO scada_owner"_s));
+    const auto quitar = qScopeGuard([&] {
+        m_base.ejecutar(u"GRANT %1 TO PUBLIC"_s.arg(quitado));
+        m_base.ejecutar(u"DROP TABLE IF EXISTS pruebas.sin_respuesta, pruebas.sin_mirar"_s);
+    });
+    const QString estado = u"SELECT (SELECT string_agg(attname, ' ' ORDER BY attnum) FROM pg_attribute "
+                           "WHERE attrelid = 'pruebas.sin_respuesta'::regclass AND attnum > 0 AND NOT attisdropped) "
+                           "|| ' ' || (SELECT count(*) FROM pg_constraint "
+                           "WHERE conrelid = 'pruebas.sin_respuesta'::regclass AND contype = 'f') "
+                           "|| ' ' || (to_regclass('pruebas.sin_mirar') IS NULL)"_s;
+    const QString antes = valor(su(), estado).toString();
+    QCOMPARE(antes, u"id extra suelta 1 true"_s);
+    QVERIFY(m_base.ejecutar(u"REVOKE %1 FROM PUBLIC"_s.arg(quitado)));
+    auto e = editor(Gancho::Admin, m_admin);
+    QSignalSpy cambios(e.get(), &EditorEstructura::estructuraCambiada);
+    bool hecho = true;
+    if (operacion == u"crearTabla")
+        hecho = e->crearTabla(tabla, u"id"_s, u"entero"_s);
+    else if (operacion == u"conectar")
+        hecho = e->conectar(tabla, u"suelta"_s, u"pruebas.libre"_s, u"id"_s);
+    else if (operacion == u"desconectar")
+        hecho = e->desconectar(tabla, u"extra"_s, true);
+    else
+        hecho = cambiar(*e, operacion, tabla, u"extra"_s, true);
+    QVERIFY(!hecho);
+    QCOMPARE(e->mensaje(), textoSinRevisar());
+    QVERIFY(!e->pideConfirmar());
+    QCOMPARE(cambios.count(), 0);
+    QVERIFY(!conexionQuedo());
+    QCOMPARE(valor(su(), estado).toString(), antes);
 }
 
 // The administrator creates as scada_owner and opens the table to the office:

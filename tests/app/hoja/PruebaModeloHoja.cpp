@@ -12,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
@@ -169,6 +170,8 @@ private Q_SLOTS:
     void orden();
     void recargar();
     void falloDePrimeraLectura();
+    void preguntaSinRespuesta_data();
+    void preguntaSinRespuesta();
     void nombresHostiles();
     void celdas();
     void consultaExportar();
@@ -706,6 +709,76 @@ void PruebaModeloHoja::recargar()
     QVERIFY(recargarYEsperar(h));
     QCOMPARE(h->cargados(), 593);
     QCOMPARE(h->total(), 593);
+}
+
+// A question the read asks besides its rows gets no answer: whether the
+// plant keeps its settings (to_regclass taken from everyone but the
+// superuser, on a sheet of the local base), or how many rows a filter matches (the table's reading right
+// taken, its writing right kept, so that it is still held). The read fails
+// with why, in the Suite's words, and the sheet keeps what it showed; it was
+// read on as a plant without settings, and a count that failed as no more
+// rows.
+void PruebaModeloHoja::preguntaSinRespuesta_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<QString>("quitar");
+    QTest::addColumn<QString>("devolver");
+    // A sheet of the local base reads its own table without looking its
+    // name up in the catalogue: to_regclass, taken from everyone but the
+    // superuser, fails the settings' question alone.
+    const QString regclass = u"FUNCTION pg_catalog.to_regclass(text)"_s;
+    const QString quitarRegclass = u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(regclass);
+    const QString devolverRegclass = u"GRANT EXECUTE ON %1 TO PUBLIC"_s.arg(regclass);
+    QTest::addRow("ajustes al abrir") << u"abrir"_s << u"hoja.medidas"_s << quitarRegclass << devolverRegclass;
+    QTest::addRow("ajustes al filtrar por fecha")
+        << u"filtrar"_s << u"hoja.medidas"_s << quitarRegclass << devolverRegclass;
+    QTest::addRow("conteo al recargar") << u"recargar"_s << u"hoja.conteo"_s
+                                        << u"REVOKE SELECT ON hoja.conteo FROM PUBLIC"_s
+                                        << u"GRANT SELECT ON hoja.conteo TO PUBLIC"_s;
+}
+
+void PruebaModeloHoja::preguntaSinRespuesta()
+{
+    QFETCH(QString, accion);
+    QFETCH(QString, tabla);
+    QFETCH(QString, quitar);
+    QFETCH(QString, devolver);
+    QVERIFY(m_base.ejecutar(u"CREATE TABLE IF NOT EXISTS hoja.conteo (id int PRIMARY KEY, grupo int); "
+                            "TRUNCATE hoja.conteo; "
+                            "INSERT INTO hoja.conteo SELECT i, 1 FROM generate_series(1, 1200) i; "
+                            "GRANT SELECT, INSERT ON hoja.conteo TO PUBLIC"_s));
+    // No model tester: it would ask for the next rows, which are what the
+    // count says are still to come.
+    auto h = hoja(accion == u"recargar" ? Gancho::Departamento : Gancho::Local);
+    QVERIFY2(abrirYEsperar(h, accion == u"abrir" ? u"hoja.editable"_s : tabla), qPrintable(h->mensaje()));
+    if (accion == u"recargar") {
+        QVERIFY2(filtrarYEsperar(h, 1, u"entre_num"_s, {1, 1}), qPrintable(h->mensaje()));
+        QCOMPARE(h->cargados(), 500);
+        QCOMPARE(h->total(), 1200);
+        QVERIFY(h->hayMas());
+    }
+    const QString antes = h->tabla();
+    const QList<int> filas = ids(*h);
+    const QVariantMap filtros = h->filtros();
+    const int total = h->total();
+
+    QVERIFY(m_base.ejecutar(quitar));
+    const auto volver = qScopeGuard([&] { m_base.ejecutar(devolver); });
+    QSignalSpy fin(h.get(), &ModeloHoja::lecturaTerminada);
+    const bool empezada = accion == u"abrir"    ? h->abrir(tabla)
+                          : accion == u"filtrar" ? h->fijarFiltro(indiceDe(*h, u"ts"_s), u"entre"_s,
+                                                                  {u"2025-01-05"_s, u"2025-01-05"_s})
+                                                 : h->recargar();
+    QVERIFY2(empezada, qPrintable(h->mensaje()));
+    QVERIFY(!esperarLectura(fin));
+    QCOMPARE(h->mensaje(), u"Tu cuenta ya no puede leer esta tabla"_s);
+    QVERIFY(h->mensajeEsError());
+    QCOMPARE(h->tabla(), antes);
+    QCOMPARE(ids(*h), filas);
+    QCOMPARE(h->filtros(), filtros);
+    QCOMPARE(h->total(), total);
+    QCOMPARE(h->hayMas(), accion == u"recargar");
 }
 
 // A table whose rows cannot be read leaves the sheet on the table it had:

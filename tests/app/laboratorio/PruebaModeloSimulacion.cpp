@@ -11,6 +11,7 @@
 #include "turnos.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QtTest>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void rangoPorDefecto_data();
     void rangoPorDefecto();
     void sinTurnos();
+    void parametrosSinLeer_data();
+    void parametrosSinLeer();
     void horas_data();
     void horas();
     void hastaAntesDeDesde();
@@ -199,6 +202,68 @@ void PruebaModeloSimulacion::sinTurnos()
     QVERIFY(abierta);
     QCOMPARE(m->desdeTexto(), u"2026-11-16 06:00"_s);
     QCOMPARE(m->hastaTexto(), u"2026-11-16 14:00"_s);
+}
+
+void PruebaModeloSimulacion::parametrosSinLeer_data()
+{
+    QTest::addColumn<QString>("cambio");
+    QTest::addRow("nada") << QString();
+    QTest::addRow("desde") << u"desde"_s;
+    QTest::addRow("hasta") << u"hasta"_s;
+    QTest::addRow("intervalo") << u"intervalo"_s;
+    QTest::addRow("semilla") << u"semilla"_s;
+    QTest::addRow("otra corrida") << u"otraCorrida"_s;
+}
+
+// A simulation whose parameters cannot be read (their columns taken from
+// the account; its graph still reads): the opening says why, in the Suite's
+// words, and no change saves what the model holds over what is stored. It
+// kept the last simulation's hours, and the next change wrote them, with
+// its interval and seed, over this one's.
+void PruebaModeloSimulacion::parametrosSinLeer()
+{
+    QFETCH(QString, cambio);
+    const qlonglong primera = simulacion(u"Primera"_s, grafoVacio());
+    const qlonglong otra = simulacion(u"Otra"_s, grafoVacio(), u"2026-11-18 14:00"_s, u"2026-11-18 20:00"_s);
+    QVERIFY(m_base.ejecutar(u"UPDATE lab.simulacion SET intervalo = 'horas', semilla = 77 WHERE id = %1"_s.arg(otra)));
+    auto m = modelo();
+    QVERIFY2(m->abrir(primera), qPrintable(m->mensaje()));
+    QCOMPARE(m->desdeTexto(), u"2026-11-16 08:00"_s);
+    const QString guardados = u"SELECT intervalo || ' ' || semilla || ' ' || to_char(desde AT TIME ZONE "
+                              "'Europe/Madrid', 'YYYY-MM-DD HH24:MI') || ' ' || to_char(hasta AT TIME ZONE "
+                              "'Europe/Madrid', 'YYYY-MM-DD HH24:MI') FROM lab.simulacion WHERE id = ?"_s;
+    QCOMPARE(valor(guardados, {otra}).toString(), u"horas 77 2026-11-18 14:00 2026-11-18 20:00"_s);
+
+    const QString rol = u"\"%1\""_s.arg(m_cuenta);
+    QVERIFY(m_base.ejecutar(u"REVOKE SELECT ON lab.simulacion FROM %1; "
+                            "GRANT SELECT (id, nombre, grafo, posiciones, modificada) ON lab.simulacion TO %1"_s.arg(rol)));
+    const auto devolver = qScopeGuard([&] {
+        m_base.ejecutar(u"REVOKE SELECT (id, nombre, grafo, posiciones, modificada) ON lab.simulacion FROM %1; "
+                        "GRANT SELECT ON lab.simulacion TO %1"_s.arg(rol));
+    });
+    QVERIFY2(m->abrir(otra), qPrintable(m->mensaje()));
+    QCOMPARE(m->planeacionId(), otra);
+    QCOMPARE(m->mensaje(), u"Tu cuenta ya no puede leer esta tabla"_s);
+    QCOMPARE(m->desdeTexto(), QString());
+    QCOMPARE(m->hastaTexto(), QString());
+
+    QSignalSpy parametros(m.get(), &ModeloSimulacion::parametrosChanged);
+    if (cambio == u"desde")
+        QVERIFY(!m->setDesdeTexto(u"2026-11-17 07:30"_s));
+    else if (cambio == u"hasta")
+        QVERIFY(!m->setHastaTexto(u"2026-11-17 07:30"_s));
+    else if (cambio == u"intervalo")
+        m->setIntervalo(u"exacta"_s);
+    else if (cambio == u"semilla")
+        m->setSemilla(5);
+    else if (cambio == u"otraCorrida")
+        m->otraCorrida();
+    if (!cambio.isEmpty()) {
+        QCOMPARE(m->mensaje(), u"Tu cuenta ya no puede leer esta tabla"_s);
+        QCOMPARE(parametros.count(), 0);
+        QVERIFY(!m->corriendo());
+    }
+    QCOMPARE(valor(guardados, {otra}).toString(), u"horas 77 2026-11-18 14:00 2026-11-18 20:00"_s);
 }
 
 void PruebaModeloSimulacion::horas_data()

@@ -1094,7 +1094,7 @@ private slots:
         q.addBindValue(valor);
         QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
         QVERIFY2(q.value(0).toBool(), qPrintable(q.value(1).toString()));
-        QVERIFY(existeTabla(db, u"taller.limpia"_s));
+        QCOMPARE(existeTablaSabido(db, u"taller.limpia"_s), std::optional<bool>(true));
     }
 
     // A REPEATABLE READ reader plans before its transaction and locks first

@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(!m_otro.isEmpty());
         QVERIFY(m_base->ejecutar(kCodigo.arg(m_taller->departamento(), m_rolOtro)));
         // A script's later statements may fail unseen: its last table says it all ran.
-        QVERIFY(existeTabla(m_base->superusuario(), u"taller.con_planta"_s));
+        QCOMPARE(existeTablaSabido(m_base->superusuario(), u"taller.con_planta"_s), std::optional<bool>(true));
         QVERIFY(m_taller->olvidarHuellas());
     }
 
