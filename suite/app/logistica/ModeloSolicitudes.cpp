@@ -319,10 +319,15 @@ bool ModeloSolicitudes::bloquearSolicitud(qlonglong id, QString *orden)
     const bool preparada = q.prepare(kBloquear);
     if (preparada)
         q.addBindValue(id);
-    if (!preparada || !q.exec() || !q.next()) {
-        // A row held elsewhere past the bound is not a missing request.
-        const QString espera = textoEspera(q.lastError().nativeErrorCode());
-        fijarMensaje(espera.isEmpty() ? u"No se encontró la solicitud"_s : espera);
+    // Only a statement that ran and found no row says the request is gone: a
+    // row held past the bound, a lost connection or a refused right is told
+    // as such.
+    if (!preparada || !q.exec()) {
+        fijarMensaje(textoDeFallo(q.lastError()));
+        return false;
+    }
+    if (!q.next()) {
+        fijarMensaje(u"No se encontró la solicitud"_s);
         return false;
     }
     if (q.value(1).isNull() || !q.value(1).toBool()) {

@@ -1,10 +1,13 @@
 #include "AyudasSesion.h"
 
 #include "ConexionBd.h"
+#include "MensajeServidor.h"
+#include "guardasSql.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -19,21 +22,47 @@ QString textoErrorProduccion(const QString &error)
     return u"No hay conexión con la base de producción"_s;
 }
 
-bool debeCambiarContrasenaEn(const QString &nombreConexion)
+QString textoLecturaCuenta(const QSqlError &error, const QSqlDatabase &db)
 {
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
-    return q.exec(u"SELECT ulmavera.debo_cambiar_contrasena()"_s) && q.next() && q.value(0).toBool();
+    const QString codigo = error.nativeErrorCode();
+    QString causa;
+    if (error.type() == QSqlError::NoError || codigo.isEmpty() || esConexionPerdida(error, db))
+        causa = textoConexionPerdida();
+    else if (const QString espera = textoEspera(codigo); !espera.isEmpty())
+        causa = espera;
+    else
+        causa = u"la base respondió con el código %1; avisa al administrador"_s.arg(codigo);
+    return u"No se pudo leer qué puede hacer tu cuenta en la empresa: "_s + causa;
 }
 
-void leerIconosPermitidos(const QString &nombreConexion, std::optional<QStringList> *destino)
+std::optional<bool> debeCambiarContrasenaEn(const QString &nombreConexion, QString *error)
+{
+    const QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT ulmavera.debo_cambiar_contrasena()"_s) || !q.next()) {
+        *error = textoLecturaCuenta(q.lastError(), db);
+        return std::nullopt;
+    }
+    return q.value(0).toBool();
+}
+
+bool leerIconosPermitidos(const QString &nombreConexion, std::optional<QStringList> *destino, QString *error)
 {
     destino->reset();
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
-    if (!q.exec(u"SELECT ulmavera.mis_iconos()"_s) || !q.next() || q.value(0).isNull())
-        return;
+    const QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
+    QSqlQuery q(db);
+    // NULL is the company's "no list": every icon. A read that failed is not
+    // that answer, or a department's limits would open with any hiccup.
+    if (!q.exec(u"SELECT ulmavera.mis_iconos()"_s) || !q.next()) {
+        *error = textoLecturaCuenta(q.lastError(), db);
+        return false;
+    }
+    if (q.value(0).isNull())
+        return true;
     QString texto = q.value(0).toString();
     texto.remove(u'{').remove(u'}');
     *destino = texto.isEmpty() ? QStringList() : texto.split(u',');
+    return true;
 }
 
 QString textoSinLlavero() { return u"No hay llavero en esta PC: se pedirá la contraseña al abrir"_s; }

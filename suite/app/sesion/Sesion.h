@@ -232,9 +232,11 @@ public:
 
     static QString textoAvisoVersion(EstadoBase estado, bool administrador);
     static EstadoBase estadoVersionDe(const QString &nombreConexion, QString *error, int *version);
-    static bool tieneRolCapitan(const QString &nombreConexion);
-    static bool tieneRolAdministrador(const QString &nombreConexion);
-    static bool puedoCrearTablas(const QString &nombreConexion);
+    // Each nullopt, with `error` in textoLecturaCuenta's words, when the
+    // read failed: never taken for "no".
+    static std::optional<bool> tieneRolCapitan(const QString &nombreConexion, QString *error);
+    static std::optional<bool> tieneRolAdministrador(const QString &nombreConexion, QString *error);
+    static std::optional<bool> puedoCrearTablas(const QString &nombreConexion, QString *error);
     static QString contrasenaAleatoria();
     static void agregarLinea(QString &destino, const QString &texto);
 

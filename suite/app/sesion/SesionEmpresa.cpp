@@ -57,11 +57,28 @@ Conexion probarEmpresa(const ConexionBd &bd, const QString &contrasena)
         c.mensaje = error.isEmpty() ? textoBaseVieja() : error;
         return c;
     }
-    c.capitan = Sesion::tieneRolCapitan(conexion.nombre());
-    c.administrador = !c.capitan && Sesion::tieneRolAdministrador(conexion.nombre());
-    c.creaTablas = !c.capitan && Sesion::puedoCrearTablas(conexion.nombre());
-    leerIconosPermitidos(conexion.nombre(), &c.iconos);
-    c.debeCambiar = debeCambiarContrasenaEn(conexion.nombre());
+    // As a login's: a read that fails refuses the connection with why, and
+    // the session stays as it was, never with a role or a right guessed.
+    const std::optional<bool> capitan = Sesion::tieneRolCapitan(conexion.nombre(), &c.mensaje);
+    if (!capitan)
+        return c;
+    c.capitan = *capitan;
+    if (!c.capitan) {
+        const std::optional<bool> administrador = Sesion::tieneRolAdministrador(conexion.nombre(), &c.mensaje);
+        if (!administrador)
+            return c;
+        c.administrador = *administrador;
+        const std::optional<bool> creaTablas = Sesion::puedoCrearTablas(conexion.nombre(), &c.mensaje);
+        if (!creaTablas)
+            return c;
+        c.creaTablas = *creaTablas;
+    }
+    if (!leerIconosPermitidos(conexion.nombre(), &c.iconos, &c.mensaje))
+        return c;
+    const std::optional<bool> debeCambiar = debeCambiarContrasenaEn(conexion.nombre(), &c.mensaje);
+    if (!debeCambiar)
+        return c;
+    c.debeCambiar = *debeCambiar;
     return c;
 }
 
@@ -84,10 +101,15 @@ ConexionBd Sesion::conexionBdLocal() const
 
 ConexionBd Sesion::conexionBdE() const { return m_baseE == u"local" ? conexionBdLocal() : conexionBdEmpresa(); }
 
-bool Sesion::puedoCrearTablas(const QString &nombreConexion)
+std::optional<bool> Sesion::puedoCrearTablas(const QString &nombreConexion, QString *error)
 {
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
-    return q.exec(u"SELECT ulmavera.puedo_crear_tablas()"_s) && q.next() && q.value(0).toBool();
+    const QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT ulmavera.puedo_crear_tablas()"_s) || !q.next()) {
+        *error = textoLecturaCuenta(q.lastError(), db);
+        return std::nullopt;
+    }
+    return q.value(0).toBool();
 }
 
 // Edits that a change of base or of connection would throw away. Such a model

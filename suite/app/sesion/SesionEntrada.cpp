@@ -30,10 +30,13 @@ constexpr int kPlazoArranqueMs = 4 * kEsperaSentenciaMs;
 // administrator because of it. Only grants that carry the role's rights or let
 // the account act as it count; the bare ADMIN grant a creator keeps on the
 // roles it makes (scada_owner on ulmavera_capitan) is not membership.
-bool esMiembroExplicito(const QString &nombreConexion, const QString &rol)
+std::optional<bool> esMiembroExplicito(const QString &nombreConexion, const QString &rol, QString *error)
 {
-    QSqlQuery q(QSqlDatabase::database(nombreConexion, false));
-    q.prepare(u"WITH RECURSIVE miembro (rol) AS ("
+    const QSqlDatabase db = QSqlDatabase::database(nombreConexion, false);
+    QSqlQuery q(db);
+    // A catalogue held elsewhere fails the PREPARE already; its error is the
+    // one to tell.
+    const bool preparada = q.prepare(u"WITH RECURSIVE miembro (rol) AS ("
               " SELECT m.roleid FROM pg_catalog.pg_auth_members m"
               "  WHERE (m.inherit_option OR m.set_option)"
               "    AND m.member OPERATOR(pg_catalog.=)"
@@ -44,8 +47,13 @@ bool esMiembroExplicito(const QString &nombreConexion, const QString &rol)
               "  WHERE m.inherit_option OR m.set_option)"
               " SELECT EXISTS (SELECT FROM miembro WHERE miembro.rol OPERATOR(pg_catalog.=)"
               "  (SELECT r.oid FROM pg_catalog.pg_roles r WHERE r.rolname OPERATOR(pg_catalog.=) ?))"_s);
-    q.addBindValue(rol);
-    return q.exec() && q.next() && q.value(0).toBool();
+    if (preparada)
+        q.addBindValue(rol);
+    if (!preparada || !q.exec() || !q.next()) {
+        *error = textoLecturaCuenta(q.lastError(), db);
+        return std::nullopt;
+    }
+    return q.value(0).toBool();
 }
 
 // The local account's name made from the PC's user name.
@@ -97,26 +105,50 @@ CuentaEmpresa entrarEmpresa(const ConexionBd &bd, const QString &contrasena, con
         c.rechazo = error.isEmpty() ? textoBaseVieja() : error;
         return c;
     }
+    // A read that fails gives the company up, as the version's does: a role,
+    // a right or a password to replace taken for "no" would open the session
+    // as another account.
+    const std::optional<bool> capitan = Sesion::tieneRolCapitan(nombre, &c.rechazo);
+    if (!capitan)
+        return c;
+    std::optional<bool> administrador = false;
+    std::optional<bool> creaTablas = false;
+    if (!*capitan) {
+        administrador = Sesion::tieneRolAdministrador(nombre, &c.rechazo);
+        if (!administrador)
+            return c;
+        creaTablas = Sesion::puedoCrearTablas(nombre, &c.rechazo);
+        if (!creaTablas)
+            return c;
+    }
+    std::optional<QStringList> iconos;
+    if (!leerIconosPermitidos(nombre, &iconos, &c.rechazo))
+        return c;
+    std::optional<bool> debeCambiar = false;
+    if (leerCambio) {
+        debeCambiar = debeCambiarContrasenaEn(nombre, &c.rechazo);
+        if (!debeCambiar)
+            return c;
+    }
+    c.capitan = *capitan;
+    c.administrador = *administrador;
+    c.creaTablas = *creaTablas;
+    c.iconos = iconos;
+    c.debeCambiar = *debeCambiar;
     c.exito = true;
-    c.capitan = Sesion::tieneRolCapitan(nombre);
-    c.administrador = !c.capitan && Sesion::tieneRolAdministrador(nombre);
-    c.creaTablas = !c.capitan && Sesion::puedoCrearTablas(nombre);
-    leerIconosPermitidos(nombre, &c.iconos);
-    if (leerCambio)
-        c.debeCambiar = debeCambiarContrasenaEn(nombre);
     return c;
 }
 
 }  // namespace
 
-bool Sesion::tieneRolCapitan(const QString &nombreConexion)
+std::optional<bool> Sesion::tieneRolCapitan(const QString &nombreConexion, QString *error)
 {
-    return esMiembroExplicito(nombreConexion, u"ulmavera_capitan"_s);
+    return esMiembroExplicito(nombreConexion, u"ulmavera_capitan"_s, error);
 }
 
-bool Sesion::tieneRolAdministrador(const QString &nombreConexion)
+std::optional<bool> Sesion::tieneRolAdministrador(const QString &nombreConexion, QString *error)
 {
-    return esMiembroExplicito(nombreConexion, u"ulmavera_administrador"_s);
+    return esMiembroExplicito(nombreConexion, u"ulmavera_administrador"_s, error);
 }
 
 QString Sesion::contrasenaAleatoria()

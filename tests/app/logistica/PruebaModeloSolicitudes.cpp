@@ -8,6 +8,7 @@
 #include "logistica/ModeloSolicitudes.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDriver>
@@ -130,6 +131,8 @@ private Q_SLOTS:
     void sinTransaccion();
     void bloqueoDeFila_data();
     void bloqueoDeFila();
+    void filaNoBloqueada_data();
+    void filaNoBloqueada();
     void sinTablas();
     void listaNoLeida();
     void mensajeRepetido();
@@ -492,6 +495,104 @@ void PruebaModeloSolicitudes::bloqueoDeFila()
     } else {
         QCOMPARE(p.valor(u"SELECT cantidad FROM scada.solicitud WHERE id = 1"_s).toInt(), 20);
     }
+}
+
+void PruebaModeloSolicitudes::filaNoBloqueada_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<qlonglong>("id");
+    QTest::addColumn<bool>("retener");   // another transaction holds request 1's row meanwhile
+    QTest::addColumn<bool>("terminar");  // and the model's session is ended while it waits for it
+    QTest::addColumn<QString>("mensaje");
+    const QString noEsta = u"No se encontró la solicitud"_s;
+    QTest::addRow("editar, una solicitud que no existe") << u"editar"_s << 99LL << false << false << noEsta;
+    QTest::addRow("editar, la fila retenida más allá del plazo")
+        << u"editar"_s << 1LL << true << false << textoEspera(u"55P03"_s);
+    QTest::addRow("editar, la conexión terminada en la espera")
+        << u"editar"_s << 1LL << true << true << textoConexionPerdida();
+    QTest::addRow("cancelar, la conexión terminada en la espera")
+        << u"cancelar"_s << 1LL << true << true << textoConexionPerdida();
+}
+
+// The request's row could not be locked: only a statement that ran and found
+// no row says the request is gone. A wait past the bound and a session ended
+// by the server say so; before, a lost connection read "No se encontró la
+// solicitud". Nothing is written.
+void PruebaModeloSolicitudes::filaNoBloqueada()
+{
+    QFETCH(QString, operacion);
+    QFETCH(qlonglong, id);
+    QFETCH(bool, retener);
+    QFETCH(bool, terminar);
+    QFETCH(QString, mensaje);
+    Planta p;
+    QVERIFY2(p.preparar(), qPrintable(p.error));
+    QVERIFY(p.sembrarSolicitud());
+    auto m = p.modelo();
+
+    const ConexionBd bd = p.conexion();
+    const QString clave = p.base.claveRoles();
+    QSemaphore dentro;
+    QSemaphore listo;
+    QString errorOtra;
+    std::atomic_bool terminada{false};
+    std::unique_ptr<QThread> hilo;
+    const auto soltar = qScopeGuard([&] {
+        listo.release();
+        if (hilo)
+            hilo->wait(30000);
+    });
+    if (retener) {
+        hilo.reset(QThread::create([&] {
+            const QString nombre = u"retiene_fila"_s;
+            const QString vigia = u"vigia_fila"_s;
+            {
+                if (!bd.abrir(nombre, &errorOtra, clave) || !bd.abrir(vigia, &errorOtra, clave)) {
+                    dentro.release();
+                    return;
+                }
+                QSqlDatabase db = QSqlDatabase::database(nombre, false);
+                db.transaction();
+                QSqlQuery q(db);
+                if (!q.exec(u"SELECT id FROM scada.solicitud WHERE id = 1 FOR UPDATE"_s))
+                    errorOtra = q.lastError().text();
+                q.finish();
+                dentro.release();
+                // Ended once it is seen waiting for the row, not after a while.
+                QSqlQuery fin(QSqlDatabase::database(vigia, false));
+                const QDeadlineTimer plazo(20000);
+                while (terminar && !terminada && !plazo.hasExpired()) {
+                    if (fin.exec(u"SELECT pg_catalog.bool_or(pg_catalog.pg_terminate_backend(pid)) "
+                                 "FROM pg_catalog.pg_stat_activity WHERE usename OPERATOR(pg_catalog.=) CURRENT_USER "
+                                 "AND wait_event_type OPERATOR(pg_catalog.=) 'Lock'"_s)
+                        && fin.next() && fin.value(0).toBool())
+                        terminada = true;
+                    else
+                        QThread::msleep(10);
+                }
+                fin.finish();
+                listo.tryAcquire(1, 30000);
+                db.rollback();
+            }
+            cerrarConexion(vigia);
+            cerrarConexion(nombre);
+        }));
+        hilo->start();
+        QVERIFY(dentro.tryAcquire(1, 10000));
+        QVERIFY2(errorOtra.isEmpty(), qPrintable(errorOtra));
+    }
+
+    const bool hecho = operacion == u"editar" ? m->editar(id, u"Tapa"_s, 20, 1) : m->cancelar(id);
+    listo.release();
+    if (hilo)
+        QVERIFY(hilo->wait(30000));
+    QVERIFY(!hecho);
+    QCOMPARE(terminada.load(), terminar);
+    QCOMPARE(m->mensaje(), mensaje);
+    QCOMPARE(p.valor(u"SELECT concat_ws('|', count(*), min(cantidad), bool_and(cancelada_en IS NULL)::text) "
+                     "FROM scada.solicitud"_s)
+                 .toString(),
+             u"1|10|true"_s);
 }
 
 void PruebaModeloSolicitudes::sinTablas()

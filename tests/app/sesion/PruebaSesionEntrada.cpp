@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void arranqueConEnlaceDetenido();
     void conectarConLaBaseOcupada();
     void superusuarioNoEsCapitan();
+    void lecturaDeCuentaFallida_data();
+    void lecturaDeCuentaFallida();
     void entrar_data();
     void entrar();
     void capitanNoTocaLaBaseLocal();
@@ -413,6 +416,71 @@ void PruebaSesionEntrada::superusuarioNoEsCapitan()
                                       u"preferir"_s));
     QVERIFY(!e.sesion->esCapitan());
     QVERIFY(e.sesion->iconos().size() > 1);
+}
+
+void PruebaSesionEntrada::lecturaDeCuentaFallida_data()
+{
+    QTest::addColumn<QString>("camino");   // arrancar, entrar or conectar
+    QTest::addColumn<QString>("cuenta");   // adm, dep, cap or pro
+    QTest::addColumn<QString>("retirado"); // the one right taken from PUBLIC for this login
+    const QString miembros = u"SELECT ON pg_catalog.pg_auth_members"_s;
+    const QString crear = u"EXECUTE ON FUNCTION ulmavera.puedo_crear_tablas()"_s;
+    const QString iconos = u"EXECUTE ON FUNCTION ulmavera.mis_iconos()"_s;
+    const QString cambio = u"EXECUTE ON FUNCTION ulmavera.debo_cambiar_contrasena()"_s;
+    for (const QString &camino : {u"arrancar"_s, u"entrar"_s, u"conectar"_s}) {
+        // Both roles are asked through the same catalogue: the captain's
+        // question fails first, and the account tells which role was lost.
+        QTest::addRow("%s: capitán", qPrintable(camino)) << camino << u"cap"_s << miembros;
+        QTest::addRow("%s: administrador", qPrintable(camino)) << camino << u"adm"_s << miembros;
+        QTest::addRow("%s: crear tablas", qPrintable(camino)) << camino << u"dep"_s << crear;
+        QTest::addRow("%s: íconos", qPrintable(camino)) << camino << u"dep"_s << iconos;
+        // A typed login does not ask it.
+        if (camino != u"entrar")
+            QTest::addRow("%s: contraseña provisional", qPrintable(camino)) << camino << u"pro"_s << cambio;
+    }
+}
+
+// One read of what the account may do fails on the company's connection (the
+// right to run it taken away): the login neither takes the failure for "not
+// a captain", "not an administrator", "cannot create tables", "every icon" or
+// "no password to replace", nor goes on with the company half read. It says
+// why in the Suite's words, and the session is as it would be without the
+// company. Before, each of these logins went on with the flag guessed.
+void PruebaSesionEntrada::lecturaDeCuentaFallida()
+{
+    QFETCH(QString, camino);
+    QFETCH(QString, cuenta);
+    QFETCH(QString, retirado);
+    const QHash<QString, QString> cuentas{
+        {u"adm"_s, m_admin}, {u"dep"_s, m_depto}, {u"cap"_s, m_capitan}, {u"pro"_s, m_provisional}};
+    const QString usuario = cuentas.value(cuenta);
+    const QString esperado =
+        u"No se pudo leer qué puede hacer tu cuenta en la empresa: la base respondió con el código 42501; avisa al "
+        u"administrador"_s;
+    EntornoSesion e;
+    if (camino == u"conectar")
+        e.sesion->arrancar();
+    QVERIFY(m_base.ejecutar(u"REVOKE %1 FROM PUBLIC"_s.arg(retirado)));
+    const auto devolver = qScopeGuard([&] { m_base.ejecutar(u"GRANT %1 TO PUBLIC"_s.arg(retirado)); });
+    if (camino == u"arrancar") {
+        arrancarConEmpresa(e, usuario);
+        QCOMPARE(e.sesion->avisoEntrada(), esperado);
+        QCOMPARE(e.sesion->conexionEmpresa(), 3);
+    } else if (camino == u"entrar") {
+        e.guardarEmpresa(empresa(), usuario);
+        QVERIFY(!e.sesion->entrar(usuario, clave()));
+        QCOMPARE(e.sesion->errorEntrada(), esperado);
+        QVERIFY(!e.sesion->autenticado());
+    } else {
+        const ConexionBd bd = empresa();
+        QVERIFY(!e.sesion->conectarEmpresa(bd.host, bd.puerto, bd.base, usuario, clave(), u"preferir"_s));
+        QCOMPARE(e.sesion->errorEmpresa(), esperado);
+        QCOMPARE(e.sesion->conexionEmpresa(), 0);
+    }
+    QVERIFY(!e.sesion->hayProduccion());
+    QVERIFY(!e.sesion->esCapitan());
+    QVERIFY(!e.sesion->esAdministrador());
+    QVERIFY(!e.sesion->debeCambiarContrasena());
 }
 
 void PruebaSesionEntrada::entrar_data()
