@@ -504,6 +504,15 @@ bool exportarDeUnaVez(Exportacion &e, std::optional<PlanReserva> plan)
     return false;
 }
 
+// The relations of a plan, as the text of an oid[] literal's elements.
+QString listaOids(const PlanReserva &plan)
+{
+    QStringList oids;
+    for (qint64 oid : plan.oids)
+        oids.append(QString::number(oid));
+    return oids.join(u',');
+}
+
 // The connection that keeps the export's one snapshot for its slices: its
 // READ COMMITTED transaction holds the table in ACCESS SHARE, which no
 // reader waits for but every rewrite, TRUNCATE and DROP does, so that no
@@ -576,16 +585,14 @@ public:
     // snapshot lies in what grew after it.
     std::optional<qint64> bloques(const PlanReserva &plan, QString *error) const
     {
-        QStringList oids;
-        for (qint64 oid : plan.oids)
-            oids.append(QString::number(oid));
+        const QString oids = listaOids(plan);
         QSqlQuery q(bd());
         if (!q.exec(u"WITH RECURSIVE abajo (oid) AS (SELECT pg_catalog.unnest('{%1}'::pg_catalog.oid[]) "
                     "UNION SELECT i.inhrelid FROM pg_catalog.pg_inherits i "
                     "JOIN abajo a ON i.inhparent OPERATOR(pg_catalog.=) a.oid) "
                     "SELECT COALESCE(pg_catalog.max(pg_catalog.pg_relation_size(oid::pg_catalog.regclass)), 0) "
                     "OPERATOR(pg_catalog./) pg_catalog.current_setting('block_size')::pg_catalog.int8 FROM abajo"_s
-                        .arg(oids.join(u',')))
+                        .arg(oids))
             || !q.next()) {
             *error = errorQt(q.lastError(), bd());
             return std::nullopt;
@@ -599,16 +606,14 @@ public:
     // have it, and every reader queued behind it, wait for the rest.
     bool cambioEsperando(const PlanReserva &plan, QString *error) const
     {
-        QStringList oids;
-        for (qint64 oid : plan.oids)
-            oids.append(QString::number(oid));
+        const QString oids = listaOids(plan);
         QSqlQuery q(bd());
         if (!q.exec(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks WHERE NOT granted "
                     "AND locktype OPERATOR(pg_catalog.=) 'relation' "
                     "AND mode OPERATOR(pg_catalog.=) 'AccessExclusiveLock' "
                     "AND database OPERATOR(pg_catalog.=) (SELECT oid FROM pg_catalog.pg_database "
                     "WHERE datname OPERATOR(pg_catalog.=) pg_catalog.current_database()) "
-                    "AND relation OPERATOR(pg_catalog.=) ANY ('{%1}'::pg_catalog.oid[]))"_s.arg(oids.join(u',')))
+                    "AND relation OPERATOR(pg_catalog.=) ANY ('{%1}'::pg_catalog.oid[]))"_s.arg(oids))
             || !q.next()) {
             *error = errorQt(q.lastError(), bd());
             return true;
