@@ -312,6 +312,8 @@ Rectangle {
             hoja.turnos = Array.from(hoja.listaTurnos);
             compare(campo("turnoFiltro").count, 3);
             compare(campo("turnoFiltro").displayText, fila.turno);
+            // The list that came late, laid out as one there from the start.
+            revisarEnTemas(f, "filtroTurnoTardio_" + fila.tag.replace(/ /g, "_"));
         }
 
         function test_turnoElegido() {
