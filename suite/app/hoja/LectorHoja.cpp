@@ -18,38 +18,40 @@ LectorHoja::~LectorHoja()
     QSqlDatabase::removeDatabase(m_nombreConexion);
 }
 
+namespace {
+
+// Runs one read on the reader's connection, wipes the password's copy, and
+// hands the result to the sheet on its thread while the sheet is there.
+template <typename Plan, typename Correr, typename Entregar>
+void responder(const std::shared_ptr<BuzonGuardado> &buzon, const QString &conexion, Plan &plan, Correr correr,
+               Entregar entregar)
+{
+    plan.nombreConexion = conexion;
+    auto r = correr(plan);
+    plan.contrasena.borrar();
+    const QMutexLocker cerrojo(&buzon->mutex);
+    if (ModeloHoja *hoja = buzon->hoja)
+        QMetaObject::invokeMethod(
+            hoja, [hoja, entregar, r = std::move(r)]() mutable { entregar(hoja, r); }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
 void LectorHoja::leer(int numero, bool trasGuardar, PlanLectura &plan)
 {
-    plan.nombreConexion = m_nombreConexion;
-    ResultadoLectura r = correrLectura(plan);
-    // The password's copy does not outlive the read.
-    plan.contrasena.borrar();
-    const QMutexLocker cerrojo(&m_buzon->mutex);
-    if (ModeloHoja *hoja = m_buzon->hoja)
-        QMetaObject::invokeMethod(
-            hoja, [hoja, numero, trasGuardar, r = std::move(r)] { hoja->alTerminarApertura(numero, trasGuardar, r); },
-            Qt::QueuedConnection);
+    responder(m_buzon, m_nombreConexion, plan, correrLectura, [numero, trasGuardar](ModeloHoja *hoja, auto &r) {
+        hoja->alTerminarApertura(numero, trasGuardar, r);
+    });
 }
 
 void LectorHoja::leerFilas(int numero, PlanFilas &plan)
 {
-    plan.nombreConexion = m_nombreConexion;
-    ResultadoFilas r = correrFilas(plan);
-    plan.contrasena.borrar();
-    const QMutexLocker cerrojo(&m_buzon->mutex);
-    if (ModeloHoja *hoja = m_buzon->hoja)
-        QMetaObject::invokeMethod(
-            hoja, [hoja, numero, r = std::move(r)]() mutable { hoja->alTerminarFilas(numero, r); },
-            Qt::QueuedConnection);
+    responder(m_buzon, m_nombreConexion, plan, correrFilas,
+              [numero](ModeloHoja *hoja, auto &r) { hoja->alTerminarFilas(numero, r); });
 }
 
 void LectorHoja::leerTurnos(int numero, PlanTurnos &plan)
 {
-    plan.nombreConexion = m_nombreConexion;
-    ResultadoTurnos r = correrTurnos(plan);
-    plan.contrasena.borrar();
-    const QMutexLocker cerrojo(&m_buzon->mutex);
-    if (ModeloHoja *hoja = m_buzon->hoja)
-        QMetaObject::invokeMethod(
-            hoja, [hoja, numero, r = std::move(r)] { hoja->alTerminarTurnos(numero, r); }, Qt::QueuedConnection);
+    responder(m_buzon, m_nombreConexion, plan, correrTurnos,
+              [numero](ModeloHoja *hoja, auto &r) { hoja->alTerminarTurnos(numero, r); });
 }
