@@ -589,7 +589,7 @@ ResultadoTurnos correrTurnos(const PlanTurnos &plan)
         if (!hay || !q.exec(u"SELECT nombre FROM scada.turno ORDER BY inicio"_s)) {
             if (hay)
                 fallo = q.lastError();
-            r.mensaje = mensajeDeLectura(fallo.text(), fallo.nativeErrorCode());
+            r.mensaje = mensajeDeLectura(fallo, db);
             return r;
         }
         while (q.next())
