@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Ulmavera.Comun
 
@@ -150,15 +149,14 @@ T.Button {
         }
     }
 
-    ToolTip {
+    AyudaHerramienta {
         id: ayuda
         objectName: "ayudaIcono"
+        herramienta: control
         parent: control
-        palette: Tema.paleta
         delay: Tema.retardoNombreMs
         text: control.nombre
         x: control.width + 8
         y: (control.height - height) / 2
-        visible: control.hovered && control.nombre !== ""
     }
 }

@@ -44,13 +44,13 @@ Rectangle {
         Accessible.name: nombre
         onClicked: raiz.fijada = !raiz.fijada
 
-        ToolTip {
+        AyudaHerramienta {
             objectName: "ayudaPin"
+            herramienta: pin
             parent: pin
-            palette: Tema.paleta
             delay: Tema.retardoNombreMs
             text: pin.nombre
-            visible: pin.hovered || pin.visualFocus
+            encima: pin.hovered || pin.visualFocus
         }
 
         Rectangle {
@@ -87,13 +87,13 @@ Rectangle {
         HoverHandler {
             id: sobreMarca
         }
-        ToolTip {
+        AyudaHerramienta {
             objectName: "ayudaAvisos"
+            herramienta: marcaAvisos
             parent: marcaAvisos
-            palette: Tema.paleta
             delay: Tema.retardoNombreMs
             text: "Hay avisos"
-            visible: sobreMarca.hovered
+            encima: sobreMarca.hovered
         }
     }
 

@@ -65,13 +65,6 @@ Window {
         property: "nombre"
         value: Sesion.tema
     }
-    // The shared tool tip has no parent until it first shows: it would not
-    // take the window's palette by itself.
-    Binding {
-        target: avisoEntrada.ToolTip.toolTip
-        property: "palette"
-        value: Tema.paleta
-    }
 
     AvisoEntrada {
         id: avisoEntrada

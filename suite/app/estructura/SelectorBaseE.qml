@@ -74,34 +74,26 @@ RowLayout {
 
     // A label cut short, whole, below its button (the bar is at the top of
     // the window). The server's name comes from the settings file: plain text.
-    component TextoEntero: ToolTip {
+    component TextoEntero: AyudaHerramienta {
         id: ayuda
 
         required property Button boton
 
+        herramienta: ayuda.boton
         parent: ayuda.boton
         y: ayuda.boton.height + Tema.rejilla
         text: ayuda.boton.text
-        palette: Tema.paleta
-        font.family: Tema.letra
-        font.pixelSize: Tema.tamMinimo
-
-        contentItem: Text {
-            text: ayuda.text
-            textFormat: Text.PlainText
-            font: ayuda.font
-            color: ayuda.palette.toolTipText
-        }
+        hace: (ayuda.boton.contentItem as Text).truncated
     }
     TextoEntero {
         objectName: "enteroBaseProduccion"
         boton: produccion
-        visible: selector.bajoPuntero === produccion && produccion.visible && (produccion.contentItem as Text).truncated
+        encima: selector.bajoPuntero === produccion
     }
     TextoEntero {
         objectName: "enteroBaseLocal"
         boton: local
-        visible: selector.bajoPuntero === local && local.visible && (local.contentItem as Text).truncated
+        encima: selector.bajoPuntero === local
     }
 
     Button {

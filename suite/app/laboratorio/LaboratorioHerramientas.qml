@@ -242,16 +242,15 @@ Item {
         }
     }
 
-    component AyudaIntervalo: ToolTip {
+    component AyudaIntervalo: AyudaHerramienta {
         id: ayuda
 
         required property MenuItem item
 
+        herramienta: ayuda.item
         x: -ayuda.width - Tema.rejilla
         y: (ayuda.item.height - ayuda.height) / 2
-        visible: ayuda.item.hovered
         text: raiz.ayudaIntervalo
-        palette: Tema.paleta
     }
 
     Menu {

@@ -73,8 +73,12 @@ Item {
         topPadding: 0
         bottomPadding: 0
         inputMethodHints: campo.numero ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
-        ToolTip.visible: campo.avisar
-        ToolTip.text: campo.avisar ? campo.lectura.mensaje : ""
+        // Why the number was refused, beside the field until the next key.
+        AyudaHerramienta {
+            objectName: "avisoParam"
+            encima: campo.avisar
+            text: campo.avisar ? campo.lectura.mensaje : ""
+        }
         onTextEdited: campo.avisar = false
         onEditingFinished: {
             if (!control.escrito || !control.lienzo)

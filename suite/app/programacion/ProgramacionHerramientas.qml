@@ -444,23 +444,15 @@ Item {
             text: "Publicar"
             onClicked: raiz.publicar()
 
-            ToolTip {
+            // Why the page could not be published: opened by publicar(),
+            // never by the pointer, and gone when its button goes.
+            AyudaHerramienta {
                 id: avisoPublicar
                 objectName: "avisoPublicar"
                 x: botonPublicar.width - avisoPublicar.width
                 y: botonPublicar.height + 2 * Tema.rejilla
                 timeout: 6000
-                palette: Tema.paleta
-                font.family: Tema.letra
-                font.pixelSize: Tema.tamMinimo
-
-                contentItem: Text {
-                    text: avisoPublicar.text
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: avisoPublicar.font
-                    color: avisoPublicar.palette.toolTipText
-                }
+                encima: false
             }
         }
     }

@@ -263,10 +263,10 @@ Item {
             compare(campo.text, "-");
             keyClick(Qt.Key_Return);
             compare(modelo.fijados, [], "un número a medias no llega al modelo");
-            verify(campo.ToolTip.visible);
+            verify(findChild(campo, "avisoParam").visible);
             campo.selectAll();
             keyClick(Qt.Key_2);
-            verify(!campo.ToolTip.visible, "la siguiente tecla quita el aviso");
+            verify(!findChild(campo, "avisoParam").visible, "la siguiente tecla quita el aviso");
             keyClick(Qt.Key_Period);
             keyClick(Qt.Key_5);
             keyClick(Qt.Key_Return);
@@ -289,13 +289,13 @@ Item {
             const lectura = Numeros.decimal(fila.texto, -Infinity, Infinity);
             if (lectura.estado === "valido") {
                 compare(modelo.fijados, [{ id: "n1", param: "meta", valor: lectura.valor }]);
-                verify(!campo.ToolTip.visible);
+                verify(!findChild(campo, "avisoParam").visible);
             } else {
                 compare(modelo.fijados, []);
-                compare(campo.ToolTip.visible, lectura.estado === "rechazado");
-                compare(campo.ToolTip.text, lectura.mensaje);
+                compare(findChild(campo, "avisoParam").visible, lectura.estado === "rechazado");
+                compare(findChild(campo, "avisoParam").text, lectura.mensaje);
                 if (fila.texto === "1,000")
-                    revisarEnTemas([raiz, campo.ToolTip.toolTip.contentItem.parent], "parametro_bloque_rechazado");
+                    revisarEnTemas([raiz, findChild(campo, "avisoParam").contentItem.parent], "parametro_bloque_rechazado");
             }
         }
 
@@ -340,7 +340,7 @@ Item {
             compare(campo.text, String(fila.valor));
             campo.forceActiveFocus();
             keyClick(Qt.Key_Return);
-            verify(!campo.ToolTip.visible);
+            verify(!findChild(campo, "avisoParam").visible);
             compare(modelo.fijados, [{ id: "n1", param: "meta", valor: fila.valor }]);
         }
 
