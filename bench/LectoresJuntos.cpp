@@ -19,11 +19,19 @@
 //                   rows changed: the autovacuum runs and the server's
 //                   "skipping vacuum" and "skipping analyze" lines meanwhile.
 //                   It sets the server's autovacuum_naptime to 1 s.
+//   --retencion     how long the dashboards' reader keeps a department's
+//                   table from the other readers on each read, as another
+//                   session sees it in pg_locks (its ShareUpdateExclusiveLock
+//                   granted, looked at over and over), on tables of 10^3 to
+//                   10^6 rows, a row a second: a dashboard's ten minutes
+//                   (600 rows) and the whole table (over 10^5 rows the read
+//                   refuses it, having read 10^5 + 1); beside it, how long
+//                   the read takes. A board card gives up after 1 s.
 //
 // Needs a PostgreSQL server of the tests (and, for --autovacuum, its log
 // beside its data folder, as scripts/pg.sh keeps it, or in BANCO_LOG):
 //   scripts/pg.sh iniciar /tmp/banco-pg
-//   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_lectores_juntos [--exportando|--autovacuum]
+//   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_lectores_juntos [--exportando|--autovacuum|--retencion]
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "DeptoBanco.h"
 #include "FuentePostgres.h"
@@ -36,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -44,6 +53,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -445,6 +455,132 @@ int autovacuum(banco::DeptoBanco &depto, QTextStream &salida)
     return 0;
 }
 
+// %1 = the department's role, %2 = the rows: a row a second from 06:00.
+const QString kTablaTamano = uR"(
+    SET ROLE %1;
+    CREATE TABLE banco.r%2 (id int PRIMARY KEY, cantidad numeric, ts timestamptz);
+    GRANT SELECT ON banco.r%2 TO ulmavera_administrador;
+    RESET ROLE;
+    INSERT INTO banco.r%2 SELECT i, i % 97, timestamptz '2026-03-02 06:00+00' + i * interval '1 second'
+        FROM generate_series(1, %2) i;
+)"_s;
+
+constexpr int kLecturasRetencion = 8;
+
+// Every span in which the reader's backend held the table against the other
+// readers, as a session of its own sees it until told to stop; each span is
+// off by at most one look (a round trip).
+std::vector<double> vigilarRetencion(const ConexionBd &datos, const QString &clave, int pid, const QString &tabla,
+                                     const std::atomic<bool> &sigue, std::atomic<bool> &listo)
+{
+    std::vector<double> tramos;
+    const QString nombre = u"vigia_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    if (datos.abrir(nombre, &error, clave)) {
+        QSqlQuery q(QSqlDatabase::database(nombre, false));
+        q.prepare(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks WHERE pid = ? AND relation = ?::regclass "
+                  "AND mode = 'ShareUpdateExclusiveLock' AND granted)"_s);
+        QElapsedTimer reloj;
+        reloj.start();
+        double desde = -1;
+        listo = true;
+        while (sigue) {
+            q.addBindValue(pid);
+            q.addBindValue(tabla);
+            if (!q.exec() || !q.next())
+                break;
+            const bool retenida = q.value(0).toBool();
+            q.finish();
+            const double ahora = double(reloj.nsecsElapsed()) / 1e6;
+            if (retenida && desde < 0)
+                desde = ahora;
+            else if (!retenida && desde >= 0) {
+                tramos.push_back(ahora - desde);
+                desde = -1;
+            }
+        }
+    }
+    listo = true;
+    QSqlDatabase::database(nombre, false).close();
+    QSqlDatabase::removeDatabase(nombre);
+    return tramos;
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int retencion(banco::DeptoBanco &depto, QTextStream &salida)
+{
+    QSqlDatabase db = depto.comoAdmin();
+    QSqlQuery q(db);
+    if (!q.exec(u"SELECT pg_backend_pid()"_s) || !q.next())
+        return 1;
+    const int pid = q.value(0).toInt();
+    salida << u"renglones  periodo        retenciones  mediana (ms)  la más larga (ms)  lectura mediana (ms)  fallas"_s
+           << Qt::endl;
+    for (const int renglones : {1000, 10000, 100000, 300000, 1000000}) {
+        const QString tabla = u"banco.r%1"_s.arg(renglones);
+        if (!depto.base().ejecutar(kTablaTamano.arg(depto.departamento(), QString::number(renglones)))
+            || !depto.base().ejecutar(u"VACUUM ANALYZE "_s + tabla))
+            return 1;
+        for (const bool todo : {false, true}) {
+            LectorIncremental lector(100000, 600000, 30000);
+            tablero::Periodo periodo;
+            if (!todo) {
+                periodo.tipo = tablero::TipoPeriodo::rango;
+                periodo.desde = QDateTime(QDate(2026, 3, 2), QTime(6, 0), Qt::UTC);
+                periodo.hasta = periodo.desde.addSecs(600);
+            }
+            lector.fijarPlan({{tabla, periodo}});
+            std::atomic<bool> sigue{true};
+            std::atomic<bool> listo{false};
+            std::vector<double> tramos;
+            std::thread vigia([&] {
+                tramos = vigilarRetencion(depto.conexionAdmin(), depto.base().claveRoles(), pid, tabla,
+                                          sigue, listo);
+            });
+            while (!listo)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::vector<double> lecturas;
+            int fallas = 0;
+            QString ultimoError;
+            for (int i = 0; i < kLecturasRetencion; ++i) {
+                QElapsedTimer reloj;
+                reloj.start();
+                tablero::Foto foto;
+                QString error;
+                if (!lector.leer(db, {tabla}, false, &foto, &error) || !foto.errores.isEmpty()) {
+                    ++fallas;
+                    ultimoError = foto.errores.isEmpty() ? error : foto.errores.values().constFirst();
+                }
+                lecturas.push_back(double(reloj.nsecsElapsed()) / 1e6);
+                // Apart, as a dashboard's reads are: two holds seen as one
+                // would read as one long one.
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            }
+            sigue = false;
+            vigia.join();
+            const double peor = tramos.empty() ? 0 : *std::max_element(tramos.cbegin(), tramos.cend());
+            salida << qSetFieldWidth(9) << Qt::right << renglones << qSetFieldWidth(0) << u"  "_s
+                   << qSetFieldWidth(13) << Qt::left << (todo ? u"toda la tabla"_s : u"10 minutos"_s)
+                   << qSetFieldWidth(13) << Qt::right << int(tramos.size()) << qSetFieldWidth(14)
+                   << QString::number(mediana(tramos), 'f', 1) << qSetFieldWidth(19) << QString::number(peor, 'f', 1)
+                   << qSetFieldWidth(22) << QString::number(mediana(lecturas), 'f', 1) << qSetFieldWidth(8) << fallas
+                   << qSetFieldWidth(0);
+            if (fallas > 0)
+                salida << u"  "_s << ultimoError.left(80);
+            salida << Qt::endl;
+        }
+        depto.base().ejecutar(u"DROP TABLE "_s + tabla);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -459,5 +595,7 @@ int main(int argc, char **argv)
         return exportando(depto, salida);
     if (modo == u"--autovacuum")
         return autovacuum(depto, salida);
+    if (modo == u"--retencion")
+        return retencion(depto, salida);
     return lectoresJuntos(depto, salida);
 }

@@ -83,6 +83,9 @@ struct LectorIncremental::Datos
     // The read under way, and what its transaction holds.
     const LecturaReservada *lectura = nullptr;
     PlanRecordado reservaRecordada;
+    // The queries of the read under way whose rows wait to be decoded: they
+    // live until its transaction has ended, whatever becomes of their table.
+    QList<std::shared_ptr<QSqlQuery>> *vivas = nullptr;
 };
 
 namespace {
@@ -383,9 +386,12 @@ void hastaLaLlave(const TablaPedida &t, const PlanTabla &plan, const std::option
     valores->append(maximo ? QVariant::fromValue<qint64>(*maximo) : QVariant(QMetaType::fromType<qint64>()));
 }
 
+// The rows of the window come back counted, in `aplazada`, and are decoded
+// once the read's transaction has ended; only the last row before the window
+// is in the entry.
 QString leerCompleta(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &plan, const Periodo &periodo,
                      const QDateTime &ahora, int maxRenglones, bool comprometida, EntradaCache *entrada,
-                     qint64 *presupuesto)
+                     qint64 *presupuesto, std::shared_ptr<QSqlQuery> *aplazada)
 {
     const bool llaveAntes = comprometida && plan.idxLlave >= 0;
     if (llaveAntes) {
@@ -441,7 +447,7 @@ QString leerCompleta(QSqlDatabase &db, const TablaPedida &t, const PlanTabla &pl
         db,
         u"SELECT %1 FROM %2%3%4 LIMIT %5"_s.arg(lista, tabla, dondeDe(condiciones), orden,
                                                 QString::number(qint64(resto) + 1)),
-        valores, t.columnas, resto, &renglones, &total, presupuesto);
+        valores, t.columnas, resto, &renglones, &total, presupuesto, aplazada);
     if (!error.isEmpty())
         return error;
     contados += total;
@@ -526,14 +532,27 @@ struct TablaLeida
 {
     QString error;
     std::shared_ptr<Tabla> tabla;
+    // Rows still to decode after `tabla`'s, once the transaction has ended.
+    std::shared_ptr<QSqlQuery> aplazada;
+    QList<ColumnaLeida> columnas;
+    int idxOrden = -1;
+    // The kept entry keeps the rows too.
+    bool guardar = false;
 };
+
+TablaLeida leidaFallida(const QString &error)
+{
+    TablaLeida leida;
+    leida.error = error;
+    return leida;
+}
 
 TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLectura &catalogo,
                      const TablaPedida &pedida, const QDateTime &ahora, const QString &corrida)
 {
     const QString guardia = guardiaDeTabla(db, *d.lectura, pedida.info.nombreSql);
     if (!guardia.isEmpty())
-        return {guardia, {}};
+        return leidaFallida(guardia);
     // In read committed the table is held only from its guard on: what the
     // catalogue said of it before is asked again.
     const bool comprometida = !d.lectura->repetible;
@@ -542,7 +561,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLect
         retenida.nombre = pedida.nombre;
         resolverTabla(catalogo, &retenida);
         if (!retenida.error.isEmpty())
-            return {retenida.error, {}};
+            return leidaFallida(retenida.error);
     }
     const TablaPedida &t = comprometida ? retenida : pedida;
     const PlanTabla plan = planDeTabla(t);
@@ -568,6 +587,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLect
     bool completa = !tomada || (entrada.hastaLeido.isValid() && (!fin.isValid() || fin > entrada.hastaLeido));
     const qint64 presupuestoAntes = d.presupuesto;
     QString error;
+    std::shared_ptr<QSqlQuery> aplazada;
     if (!completa) {
         d.presupuesto -= entrada.bytesImagen;
         if (d.presupuesto < 0)
@@ -599,7 +619,10 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLect
     if (completa && error.isEmpty()) {
         d.presupuesto = presupuestoAntes;
         entrada = EntradaCache();
-        error = leerCompleta(db, t, plan, periodo, ahora, d.maxRenglones, comprometida, &entrada, &d.presupuesto);
+        error = leerCompleta(db, t, plan, periodo, ahora, d.maxRenglones, comprometida, &entrada, &d.presupuesto,
+                             &aplazada);
+        if (aplazada && d.vivas)
+            d.vivas->append(aplazada);
         entrada.primeraHora = primeraHora(entrada.tabla.renglones, plan.idxOrden);
         entrada.sello = ahoraMs;
     }
@@ -607,7 +630,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLect
         error = textoDemasiadosRenglones();
     if (!error.isEmpty()) {
         d.presupuesto = presupuestoAntes;
-        return {error, {}};
+        return leidaFallida(error);
     }
     entrada.bytesImagen = presupuestoAntes - d.presupuesto;
 
@@ -636,7 +659,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLect
         entrada.bytesImagen = 0;
     }
     d.cache.insert(t.nombre, std::move(entrada));
-    return {{}, resultado};
+    return {{}, resultado, aplazada, t.columnas, plan.idxOrden, conLlave || plan.hayBytea};
 }
 
 } // namespace
@@ -687,6 +710,17 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
         return fallar(error, lectura.error);
     d->lectura = &lectura;
     const auto soltar = qScopeGuard([this] { d->lectura = nullptr; });
+    // The tables whose rows are decoded once the transaction has let them
+    // go. Every way out before that rolls the transaction back first; their
+    // kept entries, which hold only part of the rows, go.
+    QList<TablaLeida> aplazadas;
+    QList<std::shared_ptr<QSqlQuery>> vivas;
+    d->vivas = &vivas;
+    auto olvidar = qScopeGuard([&] {
+        d->vivas = nullptr;
+        for (const TablaLeida &a : std::as_const(aplazadas))
+            d->cache.remove(a.tabla->nombre);
+    });
     // The transaction is always rolled back: nothing here writes.
     QString texto;
     auto abandonar = [&](const QString &causa) {
@@ -799,6 +833,8 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
             if (leida.tabla) {
                 leidas.insert(t.nombre, leida.tabla);
                 gastado += parte - d->presupuesto;
+                if (leida.aplazada)
+                    aplazadas.append(leida);
             } else if (leida.error == textoDemasiadasImagenes()) {
                 sinLugar.append(i);
             } else {
@@ -825,6 +861,21 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
 
     if (!db.rollback())
         return fallar(error, db.lastError().text());
+    d->vivas = nullptr;
+    for (const TablaLeida &a : std::as_const(aplazadas)) {
+        Tabla &tabla = *a.tabla;
+        decodificarAplazados(*a.aplazada, a.columnas, &tabla.renglones);
+        const QDateTime primera = primeraHora(tabla.renglones, a.idxOrden);
+        if (a.idxOrden >= 0)
+            tabla.desde = primera;
+        if (const auto it = d->cache.find(tabla.nombre); it != d->cache.end()) {
+            it->primeraHora = primera;
+            if (a.guardar)
+                it->tabla.renglones = tabla.renglones;
+        }
+    }
+    olvidar.dismiss();
+    vivas.clear();
     for (auto it = d->cache.begin(); it != d->cache.end();) {
         if (tomados.contains(it.key()))
             ++it;

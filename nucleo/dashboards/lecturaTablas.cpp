@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QImageReader>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tablero {
@@ -246,7 +248,7 @@ QStringList expresionesDeColumnas(const QList<ColumnaLeida> &columnas)
 
 QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
                            const QList<ColumnaLeida> &columnas, int limite, QList<QVariantList> *renglones,
-                           qint64 *total, qint64 *presupuesto)
+                           qint64 *total, qint64 *presupuesto, std::shared_ptr<QSqlQuery> *aplazada)
 {
     *total = 0;
     // A prepared statement is freed when its query goes; in a transaction
@@ -256,14 +258,29 @@ QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantL
     QString texto;
     if (!ejecutar(db, u"SAVEPOINT "_s + kPuntoConsulta, &texto))
         return u"No se pudo leer la tabla."_s;
-    QSqlQuery q(db);
+    auto consulta = std::make_shared<QSqlQuery>(db);
+    QSqlQuery &q = *consulta;
     auto fallo = [&](const QSqlError &error) {
         const QString t = textoDeError(error);
         ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + kPuntoConsulta, nullptr);
         ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, nullptr);
         return t;
     };
-    q.setForwardOnly(true);
+    QList<int> imagenes;
+    bool conImagenes = false;
+    for (int i = 0; i < columnas.size(); ++i) {
+        if (columnas.at(i).tipoBase == u"bytea"_s) {
+            conImagenes = true;
+            if (presupuesto)
+                imagenes.append(i);
+        }
+    }
+    // Pictures are decoded as they come: what they take decides whether the
+    // read goes on.
+    const bool aplazar = aplazada && !conImagenes;
+    // Aplazada, the whole result comes at once (no row by row), so that the
+    // rows outlive the transaction.
+    q.setForwardOnly(!aplazar);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(sql))
         return fallo(q.lastError());
@@ -271,12 +288,14 @@ QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantL
         q.addBindValue(v);
     if (!q.exec())
         return fallo(q.lastError());
-    QList<int> imagenes;
-    if (presupuesto) {
-        for (int i = 0; i < columnas.size(); ++i) {
-            if (columnas.at(i).tipoBase == u"bytea"_s)
-                imagenes.append(i);
-        }
+    if (aplazar) {
+        *aplazada = consulta;
+        *total = std::max(0, q.size());
+        if (*total > limite)
+            q.finish();
+        if (!ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, &texto))
+            return u"No se pudo leer la tabla."_s;
+        return {};
     }
     while (q.next()) {
         ++*total;
@@ -298,6 +317,17 @@ QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantL
     if (!ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoConsulta, &texto))
         return u"No se pudo leer la tabla."_s;
     return {};
+}
+
+void decodificarAplazados(QSqlQuery &q, const QList<ColumnaLeida> &columnas, QList<QVariantList> *renglones)
+{
+    if (!q.isActive())
+        return;
+    if (q.size() > 0)
+        renglones->reserve(renglones->size() + q.size());
+    while (q.next())
+        renglones->append(leerRenglon(q, columnas));
+    q.finish();
 }
 
 QVariantList leerRenglon(QSqlQuery &q, const QList<ColumnaLeida> &columnas)

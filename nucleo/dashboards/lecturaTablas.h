@@ -14,6 +14,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 // What the snapshot reader says to PostgreSQL, and how a fetched row becomes
 // cells. A table name from a document reaches SQL only as the server spelled
@@ -107,9 +108,19 @@ QStringList expresionesDeColumnas(const QList<ColumnaLeida> &columnas);
 // when given, is what image cells may still take in memory (bytes) in this
 // read: it is spent as cells are decoded, and running past it ends the query
 // with the too-many-pictures text.
+//
+// `aplazada`, when given and the columns hold no pictures, gets the query with
+// every row it returned in the client's memory, counted in `total` and not
+// yet decoded: decoding a large read takes several times what the server
+// took, and the caller decodes them (decodificarAplazados) once its
+// transaction has let the tables go. The query lives until then: freed in a
+// transaction a failure aborted, its prepared statement would stay behind.
 QString consultarRenglones(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
                            const QList<ColumnaLeida> &columnas, int limite, QList<QVariantList> *renglones,
-                           qint64 *total, qint64 *presupuesto = nullptr);
+                           qint64 *total, qint64 *presupuesto = nullptr,
+                           std::shared_ptr<QSqlQuery> *aplazada = nullptr);
+// The rows of a query handed out by consultarRenglones, after `renglones`.
+void decodificarAplazados(QSqlQuery &q, const QList<ColumnaLeida> &columnas, QList<QVariantList> *renglones);
 QVariantList leerRenglon(QSqlQuery &q, const QList<ColumnaLeida> &columnas);
 QVariant valorDeCelda(const QVariant &valor, const ColumnaLeida &columna);
 // A data URL of a PNG, JPEG or WebP the platform can show; otherwise an empty text.

@@ -359,8 +359,11 @@ void BaseDePrueba::copiarDe(const QString &plantilla, const QString &prefijo)
             if (m_registro.isEmpty() && q.exec(u"SHOW data_directory"_s) && q.next())
                 m_registro = QFileInfo(q.value(0).toString()).path() + u"/servidor.log"_s;
             m_inicioRegistro = QFileInfo(m_registro).size();
+            // Copied file by file: the default way writes every page of the
+            // hostile base through the server's log, which cost more of the
+            // server's time than most tests' own work.
             if (q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE "_s
-                       + citarIdentificador(plantilla) + u" ENCODING 'UTF8'"_s))
+                       + citarIdentificador(plantilla) + u" ENCODING 'UTF8' STRATEGY FILE_COPY"_s))
                 m_nombre = nombre;
             else
                 m_error = q.lastError().text();

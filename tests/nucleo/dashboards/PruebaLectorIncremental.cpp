@@ -9,6 +9,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using tablero::Foto;
@@ -216,6 +221,8 @@ private Q_SLOTS:
     void loQueCalculaElPlan_data();
     void loQueCalculaElPlan();
     void familiaQueCrece();
+    void decodificaTrasSoltar_data();
+    void decodificaTrasSoltar();
 };
 
 void PruebaLectorIncremental::llaveDeLaTabla_data()
@@ -874,4 +881,132 @@ void PruebaLectorIncremental::familiaQueCrece()
 }
 
 QTEST_GUILESS_MAIN(PruebaLectorIncremental)
+
+void PruebaLectorIncremental::decodificaTrasSoltar_data()
+{
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("colector");
+    // The administrator holds the table for the whole read (one snapshot);
+    // the captain through the company base, for its own read.
+    QTest::addRow("administrador") << true << false;
+    QTest::addRow("capitán") << false << false;
+    // An append-only table keeps its rows between reads: the next read only
+    // adds the new ones to what was decoded.
+    QTest::addRow("administrador, colector") << true << true;
+    QTest::addRow("capitán, colector") << false << true;
+}
+
+// A large read spends most of its time turning the rows into values, which
+// needs nothing of the base: the other readers of a department's table (a
+// board card gives up after 1 s) wait only for what the server does. Another
+// session looks at the reader's hold over and over while the read runs: most
+// of what it sees after the hold is the read still going with the table let
+// go. The rows are those of the table, and those kept for the next read.
+void PruebaLectorIncremental::decodificaTrasSoltar()
+{
+    QFETCH(bool, admin);
+    QFETCH(bool, colector);
+    constexpr int kFilas = 60000;
+    BaseDePrueba base(u"lector_soltar"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id bigint PRIMARY KEY, cantidad numeric, ts timestamptz); %2"
+        "INSERT INTO taller.grande SELECT n, n % 97, timestamptz '2026-03-02 06:00+00' + n * interval '1 second' "
+        "FROM generate_series(1, %1) n; "
+        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador; "
+        "GRANT SELECT ON taller.grande TO ulmavera_capitan"_s.arg(kFilas)
+            .arg(colector ? u"COMMENT ON TABLE taller.grande IS 'ulmavera:collector:estacion=E1'; "_s : QString())));
+    QSqlDatabase db = taller.abrirComo(admin ? taller.administrador() : taller.capitan());
+    QVERIFY(db.isOpen());
+    QSqlQuery q(db);
+    QVERIFY(q.exec(u"SELECT pg_backend_pid()"_s) && q.next());
+    const int pid = q.value(0).toInt();
+    q.finish();
+
+    LectorIncremental lector(100000, 600000, 30000);
+    std::atomic<bool> leyendo{false};
+    std::atomic<bool> sigue{true};
+    std::atomic<bool> mirando{false};
+    std::atomic<int> retenida{0};
+    std::atomic<int> soltada{0};
+    const ConexionBd datos = base.conexion();
+    const QString clave = base.claveSuperusuario();
+    std::thread vigia([&] {
+        const QString nombre = u"vigia_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        QString falla;
+        if (datos.abrir(nombre, &falla, clave)) {
+            QSqlQuery mira(QSqlDatabase::database(nombre, false));
+            mira.prepare(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks WHERE pid = ? "
+                         "AND relation = 'taller.grande'::regclass AND mode = 'ShareUpdateExclusiveLock' AND granted)"_s);
+            mirando = true;
+            bool vista = false;
+            while (sigue) {
+                const bool durante = leyendo;
+                mira.addBindValue(pid);
+                if (!mira.exec() || !mira.next())
+                    break;
+                const bool ahora = mira.value(0).toBool();
+                mira.finish();
+                // Only what was seen while the read ran from start to end.
+                if (!durante || !leyendo) {
+                    vista = false;
+                    continue;
+                }
+                vista = vista || ahora;
+                if (ahora)
+                    ++retenida;
+                else if (vista)
+                    ++soltada;
+            }
+        }
+        mirando = true;
+        QSqlDatabase::database(nombre, false).close();
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    while (!mirando)
+        QThread::yieldCurrentThread();
+
+    auto leerTodo = [&](Foto *foto) {
+        leyendo = true;
+        const bool ok = leer(lector, db, {u"taller.grande"_s}, foto);
+        leyendo = false;
+        return ok;
+    };
+    Foto foto;
+    const bool primera = leerTodo(&foto);
+    if (primera && colector)
+        QVERIFY(taller.comoDepartamento(u"INSERT INTO taller.grande SELECT n, n % 97, timestamptz '2026-03-02 06:00+00' "
+                                        "+ n * interval '1 second' FROM generate_series(%1, %2) n"_s.arg(kFilas + 1)
+                                            .arg(kFilas + 10)));
+    Foto segunda;
+    const bool otra = primera && leerTodo(&segunda);
+    sigue = false;
+    vigia.join();
+    QVERIFY(primera && otra);
+    QCOMPARE(taller.huellas(), QString());
+
+    const QDateTime inicio(QDate(2026, 3, 2), QTime(6, 0, 1), Qt::UTC);
+    const int filas = colector ? kFilas + 10 : kFilas;
+    for (const Foto *f : {&foto, &segunda}) {
+        QVERIFY2(f->errores.isEmpty(), qPrintable(QStringList(f->errores.values()).join(u"; "_s)));
+        const std::shared_ptr<Tabla> tabla = f->tablas.value(u"taller.grande"_s);
+        QVERIFY(tabla);
+        const int esperadas = f == &foto ? kFilas : filas;
+        QCOMPARE(tabla->renglones.size(), esperadas);
+        QCOMPARE(tabla->desde.toUTC(), inicio);
+        for (const int i : {0, 1, esperadas / 2, esperadas - 1}) {
+            const QVariantList &r = tabla->renglones.at(i);
+            QCOMPARE(r.value(0).toLongLong(), qint64(i + 1));
+            QCOMPARE(r.value(1).toDouble(), double((i + 1) % 97));
+            QCOMPARE(r.value(2).toDateTime().toUTC(), inicio.addSecs(i));
+        }
+    }
+    // The hold was seen, and the read went on well after it, decoding.
+    QVERIFY(retenida > 0);
+    QVERIFY2(soltada * 2 > retenida, qPrintable(u"retenida %1 vistas, soltada %2"_s.arg(retenida).arg(soltada)));
+}
+
 #include "PruebaLectorIncremental.moc"
