@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Ulmavera.Comun
+import "../apoyo/revision.js" as Revision
 
 Item {
     id: lienzo
@@ -187,6 +188,9 @@ Item {
             // Beside the square, level with it: it never covers its neighbours.
             compare(ayuda.x, b.width + 8);
             compare(ayuda.y + ayuda.height / 2, b.height / 2);
+            for (const t of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, ayuda.contentItem.parent, "ayuda_icono", t.tema);
+            Tema.nombre = "negro";
         }
 
         function test_fondo_data() {

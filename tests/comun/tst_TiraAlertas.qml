@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Ulmavera.Comun
+import "../apoyo/revision.js" as Revision
 
 Item {
     id: lienzo
@@ -174,6 +175,31 @@ Item {
             compare(ayuda.text, "Fijar las alertas");
             keyClick(Qt.Key_Space);
             verify(fila.tira.fijada);
+        }
+
+        // The strip's two tips, as each theme draws them: their words fit and
+        // read well beside what they name.
+        function test_ayudasEnTemas_data() {
+            return [{ tag: "pin", sobre: "pin", ayuda: "ayudaPin", texto: "Fijar las alertas", foco: true },
+                    { tag: "marca de avisos", sobre: "marcaAvisos", ayuda: "ayudaAvisos", texto: "Hay avisos" }];
+        }
+        function test_ayudasEnTemas(fila) {
+            const tira = createTemporaryObject(fabrica, lienzo, { avisos: ["Sin conexión"] });
+            const sobre = findChild(tira, fila.sobre);
+            const ayuda = findChild(tira, fila.ayuda);
+            // The pin's name comes with the keyboard's focus too; the mark's
+            // only under the pointer, which enters it from outside.
+            if (fila.foco) {
+                sobre.forceActiveFocus(Qt.TabFocusReason);
+            } else {
+                mouseMove(lienzo, lienzo.width - 1, lienzo.height - 1);
+                mouseMove(sobre, sobre.width / 2, sobre.height / 2);
+            }
+            tryVerify(() => ayuda.opened, 60000);
+            compare(ayuda.text, fila.texto);
+            for (const t of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, ayuda.contentItem.parent, "tira_" + fila.ayuda, t.tema);
+            Tema.nombre = "negro";
         }
 
         function test_aro_no_con_clic() {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The Laboratorio's tool bar and content over stand-ins.
 Item {
@@ -219,6 +220,27 @@ Item {
                     textos.push(item.text);
             }
             compare(textos, ["+ Nueva simulación", "Deshacer", "Hora exacta", "Por horas", "Otra corrida"]);
+            // Each interval mode's tip beside its item, in every theme.
+            for (const [item, ayuda] of [["exactaMenuLaboratorio", "ayudaExactaMenuLaboratorio"],
+                                         ["horasMenuLaboratorio", "ayudaHorasMenuLaboratorio"]]) {
+                let sobre = null;
+                for (let i = 0; i < menu.count; ++i) {
+                    if (menu.itemAt(i).objectName === item)
+                        sobre = menu.itemAt(i);
+                }
+                const tip = findChild(sobre, ayuda);
+                // A theme redraws the menu under the pointer: the tip is
+                // brought up again for each.
+                for (const t of Revision.filasDeTemas(Tema)) {
+                    Tema.nombre = t.tema;
+                    mouseMove(sobre, 1, 1);
+                    mouseMove(sobre, sobre.width / 2, sobre.height / 2);
+                    tryVerify(() => tip.opened);
+                    compare(tip.text, b.ayudaIntervalo);
+                    Revision.revisar(caso, revision, Tema, tip.contentItem.parent, "laboratorio_" + ayuda, t.tema);
+                }
+                Tema.nombre = "negro";
+            }
             const elegir = nombre => {
                 if (!menu.opened)
                     mouseClick(mas);

@@ -279,6 +279,9 @@ Item {
             compare(aviso.timeout, 6000);
             compare(aviso.y, boton.height + 2 * Tema.rejilla);
             compare(aviso.x + aviso.width, boton.width);
+            for (const t of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, aviso.contentItem.parent, "aviso_publicar", t.tema);
+            Tema.nombre = "negro";
         }
 
         function test_volverSinCambios() {
