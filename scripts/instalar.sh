@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PAQUETES=(
-  cmake ninja-build ccache g++ pkg-config python3
+  cmake ninja-build ccache g++ mold pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev
   qt6-image-formats-plugins libqt6sql6-psql libqt6svg6 libgl-dev libvulkan-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
