@@ -9,6 +9,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 #include <atomic>
@@ -50,6 +52,42 @@ QHash<QString, QString> leerEnv(const QString &ruta)
 }
 
 QString nombreConexion() { return u"prueba_"_s + QUuid::createUuid().toString(QUuid::Id128); }
+
+// Runs `hacer` as the superuser on the server's "postgres" database. The
+// main thread keeps that connection open for every base the process copies
+// and drops: a connection of their own for each cost the server more than
+// the drop itself. One the server lost meanwhile is opened again once.
+// Another thread, whose connections die with it, opens one for the turn.
+template <typename Hacer>
+bool enElServidor(const ConexionBd &servidor, const QString &clave, QString *error, Hacer hacer)
+{
+    const bool guardada = QCoreApplication::instance()
+                          && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const QString nombre = guardada ? u"prueba_servidor_%1_%2"_s.arg(servidor.host).arg(servidor.puerto)
+                                    : nombreConexion();
+    bool bien = false;
+    for (int intento = 0; intento < 2 && !bien; ++intento) {
+        const bool abierta = QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen();
+        if (!abierta && !servidor.abrir(nombre, error, clave))
+            break;
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (!abierta)
+            sinEsperas(db);
+        QSqlQuery q(db);
+        bien = hacer(q);
+        if (bien)
+            break;
+        if (error)
+            *error = q.lastError().text();
+        QSqlQuery prueba(db);
+        if (prueba.exec(u"SELECT 1"_s))
+            break;
+        db.close();
+    }
+    if (!guardada)
+        QSqlDatabase::removeDatabase(nombre);
+    return bien;
+}
 
 // The department that owns the hostile base's look-alikes: a plain role with
 // no attribute and no membership, shared by every base of the server.
@@ -345,44 +383,37 @@ BaseDePrueba::BaseDePrueba(BaseDePrueba &modelo, const QString &prefijo)
 void BaseDePrueba::copiarDe(const QString &plantilla, const QString &prefijo)
 {
     const QString nombre = prefijo.toLower() + u'_' + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    const QString con = nombreConexion();
-    {
-        ConexionBd bd = conexionServidor();
-        QString error;
-        if (!bd.abrir(con, &error, m_clave)) {
-            m_error = error;
-        } else {
-            sinEsperas(QSqlDatabase::database(con));
-            QSqlQuery q(QSqlDatabase::database(con));
-            // The server's log, where the look-alikes leave their marks: from
-            // its end now on, what is written there is this test's or another's.
-            if (m_registro.isEmpty() && q.exec(u"SHOW data_directory"_s) && q.next())
-                m_registro = QFileInfo(q.value(0).toString()).path() + u"/servidor.log"_s;
-            m_inicioRegistro = QFileInfo(m_registro).size();
-            // Copied file by file: the default way writes every page of the
-            // hostile base through the server's log, which cost more of the
-            // server's time than most tests' own work.
-            if (q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE "_s
-                       + citarIdentificador(plantilla) + u" ENCODING 'UTF8' STRATEGY FILE_COPY"_s))
-                m_nombre = nombre;
-            else
-                m_error = q.lastError().text();
-            // The fixture's own statements (as the superuser, on any of its
-            // connections) name what they call bare, as the installer's steps
-            // do, and run as those do: looking only in pg_catalog, never at the
-            // department's look-alikes in public (a view or a check made there
-            // would keep one for good). The Suite's roads are tried as the
-            // accounts of the test, whose paths reach them.
-            if (!m_nombre.isEmpty()
-                && !q.exec(u"ALTER ROLE CURRENT_USER IN DATABASE "_s + citarIdentificador(m_nombre)
-                           + u" SET search_path = pg_catalog, pg_temp"_s)) {
-                m_error = q.lastError().text();
-                q.exec(u"DROP DATABASE "_s + citarIdentificador(m_nombre));
-                m_nombre.clear();
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(con);
+    const auto copiar = [&](QSqlQuery &q) {
+        // The server's log, where the look-alikes leave their marks: from
+        // its end now on, what is written there is this test's or another's.
+        if (m_registro.isEmpty() && q.exec(u"SHOW data_directory"_s) && q.next())
+            m_registro = QFileInfo(q.value(0).toString()).path() + u"/servidor.log"_s;
+        m_inicioRegistro = QFileInfo(m_registro).size();
+        // Copied file by file: the default way writes every page of the
+        // hostile base through the server's log, which cost more of the
+        // server's time than most tests' own work.
+        if (!q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE "_s
+                    + citarIdentificador(plantilla) + u" ENCODING 'UTF8' STRATEGY FILE_COPY"_s))
+            return false;
+        m_nombre = nombre;
+        // The fixture's own statements (as the superuser, on any of its
+        // connections) name what they call bare, as the installer's steps
+        // do, and run as those do: looking only in pg_catalog, never at the
+        // department's look-alikes in public (a view or a check made there
+        // would keep one for good). The Suite's roads are tried as the
+        // accounts of the test, whose paths reach them.
+        if (q.exec(u"ALTER ROLE CURRENT_USER IN DATABASE "_s + citarIdentificador(m_nombre)
+                   + u" SET search_path = pg_catalog, pg_temp"_s))
+            return true;
+        const QString error = q.lastError().text();
+        q.exec(u"DROP DATABASE "_s + citarIdentificador(m_nombre));
+        m_nombre.clear();
+        m_error = error;
+        return true;
+    };
+    QString error;
+    if (!enElServidor(conexionServidor(), m_clave, &error, copiar) && m_nombre.isEmpty() && m_error.isEmpty())
+        m_error = error;
 }
 
 void BaseDePrueba::cerrarConexiones()
@@ -400,18 +431,19 @@ BaseDePrueba::~BaseDePrueba()
         return;
     // Every connection of this process to the database, closed before it is dropped.
     cerrarConexiones();
-    const QString con = nombreConexion();
-    {
-        ConexionBd bd = conexionServidor();
-        if (bd.abrir(con, nullptr, m_clave)) {
-            sinEsperas(QSqlDatabase::database(con));
-            QSqlQuery q(QSqlDatabase::database(con));
-            q.exec(u"DROP DATABASE IF EXISTS "_s + citarIdentificador(m_nombre) + u" WITH (FORCE)"_s);
-            for (const QString &rol : std::as_const(m_roles))
-                q.exec(u"DROP ROLE IF EXISTS "_s + citarIdentificador(rol));
-        }
-    }
-    QSqlDatabase::removeDatabase(con);
+    enElServidor(conexionServidor(), m_clave, nullptr, [&](QSqlQuery &q) {
+        // The sessions just closed are still ending: a drop that finds one
+        // sleeps a tenth of a second before it looks again.
+        const QDeadlineTimer plazo(1000);
+        while (q.exec(u"SELECT 1 FROM pg_catalog.pg_stat_activity WHERE datname OPERATOR(pg_catalog.=) "_s
+                      + citarLiteral(m_nombre))
+               && q.next() && !plazo.hasExpired())
+            QThread::msleep(5);
+        const bool bien = q.exec(u"DROP DATABASE IF EXISTS "_s + citarIdentificador(m_nombre) + u" WITH (FORCE)"_s);
+        for (const QString &rol : std::as_const(m_roles))
+            q.exec(u"DROP ROLE IF EXISTS "_s + citarIdentificador(rol));
+        return bien;
+    });
     // Every session of the base is gone: whatever a look-alike ran is in the log.
     const QStringList huellas = huellasParecidas();
     if (huellas.isEmpty())
