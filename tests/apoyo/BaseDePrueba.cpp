@@ -95,6 +95,14 @@ const QString kHostil = u"depto_parecidas"_s;
 // Spare login schemas in each base: a test with more logins copies the
 // look-alikes for the rest.
 constexpr int kReservas = 8;
+// Each spare is a row for every look-alike it holds, which the server copies
+// with every base made from it (about a tenth of the copy's cost each): the
+// hostile base also comes with only these many, named <base>_r<n>, for a
+// process whose bases have taken no more logins so far.
+constexpr int kReservasMenores[] = {2, 4};
+// The most logins a base of this process made from the hostile base gave
+// look-alikes to; -1 before the first such base goes.
+std::atomic<int> g_loginsPorBase{-1};
 const QString kMarca = u"ulmavera_parecida|"_s;
 
 QString citarLiteral(const QString &texto) { return u"'"_s + QString(texto).replace(u"'"_s, u"''"_s) + u"'"_s; }
@@ -215,6 +223,48 @@ QStringList tiposDeLaEmpresa(QSqlDatabase db)
     return tipos;
 }
 
+// A copy of the finished hostile base with only its first `reservas` spare
+// schemas, published as <nombre>_r<reservas> before the whole one.
+bool hacerConMenosReservas(const ConexionBd &servidor, const QString &clave, QSqlQuery &q, const QString &obra,
+                           const QString &nombre, int reservas, QString *error)
+{
+    const QString copia = obra + u"_r"_s + QString::number(reservas);
+    bool bien = correr(q, u"DROP DATABASE IF EXISTS "_s + citarIdentificador(copia) + u" WITH (FORCE)"_s, error)
+                && correr(q, u"CREATE DATABASE "_s + citarIdentificador(copia) + u" TEMPLATE "_s + citarIdentificador(obra)
+                                 + u" STRATEGY FILE_COPY"_s,
+                          error);
+    const QString con = nombreConexion();
+    if (bien) {
+        ConexionBd datos = servidor;
+        datos.base = copia;
+        bien = datos.abrir(con, error, clave);
+    }
+    if (bien) {
+        QSqlDatabase db = QSqlDatabase::database(con);
+        sinEsperas(db);
+        QSqlQuery o(db);
+        bien = correr(o, u"SET search_path = pg_catalog, pg_temp"_s, error);
+        for (int i = reservas + 1; bien && i <= kReservas; ++i) {
+            const QString reserva = u"prueba_hostil_reserva_%1"_s.arg(i);
+            bien = correr(o, u"DROP SCHEMA %1 CASCADE"_s.arg(reserva), error)
+                   && correr(o, u"DELETE FROM information_schema.prueba_hostil_reserva WHERE nombre "
+                                 "OPERATOR(pg_catalog.=) '%1'"_s.arg(reserva),
+                             error);
+        }
+        // What the drops left dead would otherwise be looked at again in
+        // every copy.
+        bien = bien && correr(o, u"VACUUM (FREEZE, ANALYZE)"_s, error);
+    }
+    QSqlDatabase::removeDatabase(con);
+    const QString publicada = nombre + u"_r"_s + QString::number(reservas);
+    return bien
+           && correr(q, u"DROP DATABASE IF EXISTS "_s + citarIdentificador(publicada) + u" WITH (FORCE)"_s, error)
+           && correr(q, u"ALTER DATABASE "_s + citarIdentificador(copia) + u" RENAME TO "_s
+                            + citarIdentificador(publicada),
+                     error)
+           && correr(q, u"ALTER DATABASE "_s + citarIdentificador(publicada) + u" ALLOW_CONNECTIONS false"_s, error);
+}
+
 // The hostile base, made once per server (under a lock every test process
 // of the server takes) and copied for each test: its name carries a digest of
 // what makes it, so a change makes a new one.
@@ -235,6 +285,9 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
     huella.addData(sql.toUtf8());
     for (const QStringList *l : {&llamadas.funciones, &llamadas.tipos, &llamadas.operadores})
         huella.addData(QByteArray(l->join(u',').toUtf8() + '\n'));
+    for (const int n : kReservasMenores)
+        huella.addData(QByteArray(QByteArray::number(n) + ','));
+    huella.addData(QByteArray::number(kReservas));
     const QString nombre = u"ulmavera_hostil_"_s + QString::fromLatin1(huella.result().toHex().left(12));
     const QString obra = nombre + u"_obra"_s;
 
@@ -314,11 +367,18 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                            && correr(o, u"SELECT prueba_hostil.sumar_reserva('%1')"_s.arg(reserva), error)
                            && correr(o, u"RESET ROLE"_s, error);
                 }
+                // Read by every copy's sessions: marked frozen and counted
+                // once here, not looked up in each copy.
+                bien = bien && correr(o, u"VACUUM (FREEZE, ANALYZE)"_s, error);
                 if (bien && o.exec(u"SELECT pg_catalog.count(*) FROM information_schema.prueba_hostil_parecida"_s) && o.next())
                     qInfo().noquote() << "Base hostil" << nombre << "hecha:" << o.value(0).toInt() << "parecidas en"
                                       << reloj.elapsed() << "ms";
             }
             QSqlDatabase::removeDatabase(conObra);
+            for (const int n : kReservasMenores) {
+                if (bien)
+                    bien = hacerConMenosReservas(servidor, clave, q, obra, nombre, n, error);
+            }
             // Published whole by its new name; no connection may reach it,
             // so that each copy finds it free.
             bien = bien
@@ -361,7 +421,18 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
         return;
     }
 
-    copiarDe(plantilla, prefijo);
+    // The spares this process's bases took so far say which copy serves:
+    // one that lacks a spare only costs that login its look-alikes.
+    QString desde = plantilla;
+    const int logins = g_loginsPorBase.load();
+    for (const int n : kReservasMenores) {
+        if (logins >= 0 && logins <= n) {
+            desde = plantilla + u"_r"_s + QString::number(n);
+            break;
+        }
+    }
+    m_deLaHostil = true;
+    copiarDe(desde, prefijo);
 }
 
 BaseDePrueba::BaseDePrueba(BaseDePrueba &modelo, const QString &prefijo)
@@ -429,6 +500,8 @@ BaseDePrueba::~BaseDePrueba()
 {
     if (m_nombre.isEmpty())
         return;
+    for (int antes = g_loginsPorBase.load(); m_deLaHostil && antes < m_logins;)
+        g_loginsPorBase.compare_exchange_weak(antes, m_logins);
     // Every connection of this process to the database, closed before it is dropped.
     cerrarConexiones();
     enElServidor(conexionServidor(), m_clave, nullptr, [&](QSqlQuery &q) {
@@ -476,6 +549,7 @@ void BaseDePrueba::olvidarHuellasParecidas() { m_inicioRegistro = QFileInfo(m_re
 
 bool BaseDePrueba::parecidasDe(const QString &rol)
 {
+    ++m_logins;
     // A spare schema renamed for the login carries the base's look-alikes;
     // what the test's own types added since follows.
     {
