@@ -23,7 +23,9 @@
 #include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,10 +98,12 @@ const QString kHostil = u"depto_parecidas"_s;
 // look-alikes for the rest.
 constexpr int kReservas = 8;
 // Each spare is a row for every look-alike it holds, which the server copies
-// with every base made from it (about a tenth of the copy's cost each): the
-// hostile base also comes with only these many, named <base>_r<n>, for a
-// process whose bases have taken no more logins so far.
-constexpr int kReservasMenores[] = {2, 4};
+// with every base made from it (about a tenth of the copy's cost each),
+// while a login past the spares costs its look-alikes' making (about ten
+// times one spare): the hostile base also comes with these many, named
+// <base>_r<n>, for a process whose bases have taken no more logins so far
+// (the last, for one whose bases took more than kReservas).
+constexpr int kOtrasReservas[] = {2, 4, 16};
 // The most logins a base of this process made from the hostile base gave
 // look-alikes to; -1 before the first such base goes.
 std::atomic<int> g_loginsPorBase{-1};
@@ -223,9 +227,22 @@ QStringList tiposDeLaEmpresa(QSqlDatabase db)
     return tipos;
 }
 
-// A copy of the finished hostile base with only its first `reservas` spare
-// schemas, published as <nombre>_r<reservas> before the whole one.
-bool hacerConMenosReservas(const ConexionBd &servidor, const QString &clave, QSqlQuery &q, const QString &obra,
+// Spare number `i`: made by the department itself, which is quicker than
+// changing each look-alike's owner.
+bool sumarReserva(QSqlQuery &o, int i, QString *error)
+{
+    const QString reserva = u"prueba_hostil_reserva_%1"_s.arg(i);
+    return correr(o, u"CREATE SCHEMA %1 AUTHORIZATION %2"_s.arg(reserva, kHostil), error)
+           && correr(o, u"GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(reserva), error)
+           && correr(o, u"SET ROLE "_s + kHostil, error)
+           && correr(o, u"SELECT prueba_hostil.sumar_reserva('%1')"_s.arg(reserva), error)
+           && correr(o, u"RESET ROLE"_s, error);
+}
+
+// A copy of the finished hostile base with `reservas` spare schemas (its
+// first ones, or more made as it made them), published as
+// <nombre>_r<reservas> before the whole one.
+bool hacerConOtrasReservas(const ConexionBd &servidor, const QString &clave, QSqlQuery &q, const QString &obra,
                            const QString &nombre, int reservas, QString *error)
 {
     const QString copia = obra + u"_r"_s + QString::number(reservas);
@@ -243,7 +260,9 @@ bool hacerConMenosReservas(const ConexionBd &servidor, const QString &clave, QSq
         QSqlDatabase db = QSqlDatabase::database(con);
         sinEsperas(db);
         QSqlQuery o(db);
-        bien = correr(o, u"SET search_path = pg_catalog, pg_temp"_s, error);
+        // A dropped spare's cascade would list its every look-alike.
+        bien = correr(o, u"SET search_path = pg_catalog, pg_temp"_s, error)
+               && correr(o, u"SET client_min_messages = warning"_s, error);
         for (int i = reservas + 1; bien && i <= kReservas; ++i) {
             const QString reserva = u"prueba_hostil_reserva_%1"_s.arg(i);
             bien = correr(o, u"DROP SCHEMA %1 CASCADE"_s.arg(reserva), error)
@@ -251,6 +270,8 @@ bool hacerConMenosReservas(const ConexionBd &servidor, const QString &clave, QSq
                                  "OPERATOR(pg_catalog.=) '%1'"_s.arg(reserva),
                              error);
         }
+        for (int i = kReservas + 1; bien && i <= reservas; ++i)
+            bien = sumarReserva(o, i, error);
         // What the drops left dead would otherwise be looked at again in
         // every copy.
         bien = bien && correr(o, u"VACUUM (FREEZE, ANALYZE)"_s, error);
@@ -285,7 +306,7 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
     huella.addData(sql.toUtf8());
     for (const QStringList *l : {&llamadas.funciones, &llamadas.tipos, &llamadas.operadores})
         huella.addData(QByteArray(l->join(u',').toUtf8() + '\n'));
-    for (const int n : kReservasMenores)
+    for (const int n : kOtrasReservas)
         huella.addData(QByteArray(QByteArray::number(n) + ','));
     huella.addData(QByteArray::number(kReservas));
     const QString nombre = u"ulmavera_hostil_"_s + QString::fromLatin1(huella.result().toHex().left(12));
@@ -356,17 +377,9 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                                      "'CREATE DOMAIN', 'CREATE TYPE', 'CREATE VIEW', 'CREATE MATERIALIZED VIEW', "
                                      "'CREATE FOREIGN TABLE') EXECUTE FUNCTION prueba_hostil.al_crear()"_s,
                                  error);
-                // The spares new logins' schemas are taken from: made by the
-                // department itself, which is quicker than changing each
-                // look-alike's owner.
-                for (int i = 1; bien && i <= kReservas; ++i) {
-                    const QString reserva = u"prueba_hostil_reserva_%1"_s.arg(i);
-                    bien = correr(o, u"CREATE SCHEMA %1 AUTHORIZATION %2"_s.arg(reserva, kHostil), error)
-                           && correr(o, u"GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(reserva), error)
-                           && correr(o, u"SET ROLE "_s + kHostil, error)
-                           && correr(o, u"SELECT prueba_hostil.sumar_reserva('%1')"_s.arg(reserva), error)
-                           && correr(o, u"RESET ROLE"_s, error);
-                }
+                // The spares new logins' schemas are taken from.
+                for (int i = 1; bien && i <= kReservas; ++i)
+                    bien = sumarReserva(o, i, error);
                 // Read by every copy's sessions: marked frozen and counted
                 // once here, not looked up in each copy.
                 bien = bien && correr(o, u"VACUUM (FREEZE, ANALYZE)"_s, error);
@@ -375,9 +388,9 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                                       << reloj.elapsed() << "ms";
             }
             QSqlDatabase::removeDatabase(conObra);
-            for (const int n : kReservasMenores) {
+            for (const int n : kOtrasReservas) {
                 if (bien)
-                    bien = hacerConMenosReservas(servidor, clave, q, obra, nombre, n, error);
+                    bien = hacerConOtrasReservas(servidor, clave, q, obra, nombre, n, error);
             }
             // Published whole by its new name; no connection may reach it,
             // so that each copy finds it free.
@@ -425,12 +438,22 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
     // one that lacks a spare only costs that login its look-alikes.
     QString desde = plantilla;
     const int logins = g_loginsPorBase.load();
-    for (const int n : kReservasMenores) {
-        if (logins >= 0 && logins <= n) {
-            desde = plantilla + u"_r"_s + QString::number(n);
-            break;
+    int reservas = kReservas;
+    if (logins >= 0) {
+        // The smallest copy that holds them all, or the largest.
+        int cabe = std::numeric_limits<int>::max();
+        int mayor = kReservas;
+        for (const int n : kOtrasReservas) {
+            mayor = std::max(mayor, n);
+            if (n >= logins)
+                cabe = std::min(cabe, n);
         }
+        if (kReservas >= logins)
+            cabe = std::min(cabe, kReservas);
+        reservas = cabe == std::numeric_limits<int>::max() ? mayor : cabe;
     }
+    if (reservas != kReservas)
+        desde = plantilla + u"_r"_s + QString::number(reservas);
     m_deLaHostil = true;
     copiarDe(desde, prefijo);
 }
