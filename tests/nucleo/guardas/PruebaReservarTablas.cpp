@@ -536,8 +536,9 @@ private slots:
         // One plain member serves the rows in turn (a new account costs the
         // server seconds): each row takes back what it gave, and the next
         // finds it, before it gives its own, acting for the department again.
+        static int cuentas = 0;
         if (m_exento.isEmpty())
-            m_exento = m_taller->empresa().crearCuenta(u"exento"_s, {m_taller->departamento()});
+            m_exento = m_taller->empresa().crearCuenta(u"exento%1"_s.arg(++cuentas), {m_taller->departamento()});
         const QString cuenta = m_exento;
         QVERIFY(!cuenta.isEmpty());
         {
