@@ -9,6 +9,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,9 +20,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,12 +55,58 @@ QHash<QString, QString> leerEnv(const QString &ruta)
 
 QString nombreConexion() { return u"prueba_"_s + QUuid::createUuid().toString(QUuid::Id128); }
 
+// Runs `hacer` as the superuser on the server's "postgres" database. The
+// main thread keeps that connection open for every base the process copies
+// and drops: a connection of their own for each cost the server more than
+// the drop itself. One the server lost meanwhile is opened again once.
+// Another thread, whose connections die with it, opens one for the turn.
+template <typename Hacer>
+bool enElServidor(const ConexionBd &servidor, const QString &clave, QString *error, Hacer hacer)
+{
+    const bool guardada = QCoreApplication::instance()
+                          && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const QString nombre = guardada ? u"prueba_servidor_%1_%2"_s.arg(servidor.host).arg(servidor.puerto)
+                                    : nombreConexion();
+    bool bien = false;
+    for (int intento = 0; intento < 2 && !bien; ++intento) {
+        const bool abierta = QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen();
+        if (!abierta && !servidor.abrir(nombre, error, clave))
+            break;
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (!abierta)
+            sinEsperas(db);
+        QSqlQuery q(db);
+        bien = hacer(q);
+        if (bien)
+            break;
+        if (error)
+            *error = q.lastError().text();
+        QSqlQuery prueba(db);
+        if (prueba.exec(u"SELECT 1"_s))
+            break;
+        db.close();
+    }
+    if (!guardada)
+        QSqlDatabase::removeDatabase(nombre);
+    return bien;
+}
+
 // The department that owns the hostile base's look-alikes: a plain role with
 // no attribute and no membership, shared by every base of the server.
 const QString kHostil = u"depto_parecidas"_s;
 // Spare login schemas in each base: a test with more logins copies the
 // look-alikes for the rest.
 constexpr int kReservas = 8;
+// Each spare is a row for every look-alike it holds, which the server copies
+// with every base made from it (about a tenth of the copy's cost each),
+// while a login past the spares costs its look-alikes' making (about ten
+// times one spare): the hostile base also comes with these many, named
+// <base>_r<n>, for a process whose bases have taken no more logins so far
+// (the last, for one whose bases took more than kReservas).
+constexpr int kOtrasReservas[] = {2, 4, 16};
+// The most logins a base of this process made from the hostile base gave
+// look-alikes to; -1 before the first such base goes.
+std::atomic<int> g_loginsPorBase{-1};
 const QString kMarca = u"ulmavera_parecida|"_s;
 
 QString citarLiteral(const QString &texto) { return u"'"_s + QString(texto).replace(u"'"_s, u"''"_s) + u"'"_s; }
@@ -177,6 +227,65 @@ QStringList tiposDeLaEmpresa(QSqlDatabase db)
     return tipos;
 }
 
+// Spare number `i`: made by the department itself, which is quicker than
+// changing each look-alike's owner.
+bool sumarReserva(QSqlQuery &o, int i, QString *error)
+{
+    const QString reserva = u"prueba_hostil_reserva_%1"_s.arg(i);
+    return correr(o, u"CREATE SCHEMA %1 AUTHORIZATION %2"_s.arg(reserva, kHostil), error)
+           && correr(o, u"GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(reserva), error)
+           && correr(o, u"SET ROLE "_s + kHostil, error)
+           && correr(o, u"SELECT prueba_hostil.sumar_reserva('%1')"_s.arg(reserva), error)
+           && correr(o, u"RESET ROLE"_s, error);
+}
+
+// A copy of the finished hostile base with `reservas` spare schemas (its
+// first ones, or more made as it made them), published as
+// <nombre>_r<reservas> before the whole one.
+bool hacerConOtrasReservas(const ConexionBd &servidor, const QString &clave, QSqlQuery &q, const QString &obra,
+                           const QString &nombre, int reservas, QString *error)
+{
+    const QString copia = obra + u"_r"_s + QString::number(reservas);
+    bool bien = correr(q, u"DROP DATABASE IF EXISTS "_s + citarIdentificador(copia) + u" WITH (FORCE)"_s, error)
+                && correr(q, u"CREATE DATABASE "_s + citarIdentificador(copia) + u" TEMPLATE "_s + citarIdentificador(obra)
+                                 + u" STRATEGY FILE_COPY"_s,
+                          error);
+    const QString con = nombreConexion();
+    if (bien) {
+        ConexionBd datos = servidor;
+        datos.base = copia;
+        bien = datos.abrir(con, error, clave);
+    }
+    if (bien) {
+        QSqlDatabase db = QSqlDatabase::database(con);
+        sinEsperas(db);
+        QSqlQuery o(db);
+        // A dropped spare's cascade would list its every look-alike.
+        bien = correr(o, u"SET search_path = pg_catalog, pg_temp"_s, error)
+               && correr(o, u"SET client_min_messages = warning"_s, error);
+        for (int i = reservas + 1; bien && i <= kReservas; ++i) {
+            const QString reserva = u"prueba_hostil_reserva_%1"_s.arg(i);
+            bien = correr(o, u"DROP SCHEMA %1 CASCADE"_s.arg(reserva), error)
+                   && correr(o, u"DELETE FROM information_schema.prueba_hostil_reserva WHERE nombre "
+                                 "OPERATOR(pg_catalog.=) '%1'"_s.arg(reserva),
+                             error);
+        }
+        for (int i = kReservas + 1; bien && i <= reservas; ++i)
+            bien = sumarReserva(o, i, error);
+        // What the drops left dead would otherwise be looked at again in
+        // every copy.
+        bien = bien && correr(o, u"VACUUM (FREEZE, ANALYZE)"_s, error);
+    }
+    QSqlDatabase::removeDatabase(con);
+    const QString publicada = nombre + u"_r"_s + QString::number(reservas);
+    return bien
+           && correr(q, u"DROP DATABASE IF EXISTS "_s + citarIdentificador(publicada) + u" WITH (FORCE)"_s, error)
+           && correr(q, u"ALTER DATABASE "_s + citarIdentificador(copia) + u" RENAME TO "_s
+                            + citarIdentificador(publicada),
+                     error)
+           && correr(q, u"ALTER DATABASE "_s + citarIdentificador(publicada) + u" ALLOW_CONNECTIONS false"_s, error);
+}
+
 // The hostile base, made once per server (under a lock every test process
 // of the server takes) and copied for each test: its name carries a digest of
 // what makes it, so a change makes a new one.
@@ -197,6 +306,9 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
     huella.addData(sql.toUtf8());
     for (const QStringList *l : {&llamadas.funciones, &llamadas.tipos, &llamadas.operadores})
         huella.addData(QByteArray(l->join(u',').toUtf8() + '\n'));
+    for (const int n : kOtrasReservas)
+        huella.addData(QByteArray(QByteArray::number(n) + ','));
+    huella.addData(QByteArray::number(kReservas));
     const QString nombre = u"ulmavera_hostil_"_s + QString::fromLatin1(huella.result().toHex().left(12));
     const QString obra = nombre + u"_obra"_s;
 
@@ -265,22 +377,21 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                                      "'CREATE DOMAIN', 'CREATE TYPE', 'CREATE VIEW', 'CREATE MATERIALIZED VIEW', "
                                      "'CREATE FOREIGN TABLE') EXECUTE FUNCTION prueba_hostil.al_crear()"_s,
                                  error);
-                // The spares new logins' schemas are taken from: made by the
-                // department itself, which is quicker than changing each
-                // look-alike's owner.
-                for (int i = 1; bien && i <= kReservas; ++i) {
-                    const QString reserva = u"prueba_hostil_reserva_%1"_s.arg(i);
-                    bien = correr(o, u"CREATE SCHEMA %1 AUTHORIZATION %2"_s.arg(reserva, kHostil), error)
-                           && correr(o, u"GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(reserva), error)
-                           && correr(o, u"SET ROLE "_s + kHostil, error)
-                           && correr(o, u"SELECT prueba_hostil.sumar_reserva('%1')"_s.arg(reserva), error)
-                           && correr(o, u"RESET ROLE"_s, error);
-                }
+                // The spares new logins' schemas are taken from.
+                for (int i = 1; bien && i <= kReservas; ++i)
+                    bien = sumarReserva(o, i, error);
+                // Read by every copy's sessions: marked frozen and counted
+                // once here, not looked up in each copy.
+                bien = bien && correr(o, u"VACUUM (FREEZE, ANALYZE)"_s, error);
                 if (bien && o.exec(u"SELECT pg_catalog.count(*) FROM information_schema.prueba_hostil_parecida"_s) && o.next())
                     qInfo().noquote() << "Base hostil" << nombre << "hecha:" << o.value(0).toInt() << "parecidas en"
                                       << reloj.elapsed() << "ms";
             }
             QSqlDatabase::removeDatabase(conObra);
+            for (const int n : kOtrasReservas) {
+                if (bien)
+                    bien = hacerConOtrasReservas(servidor, clave, q, obra, nombre, n, error);
+            }
             // Published whole by its new name; no connection may reach it,
             // so that each copy finds it free.
             bien = bien
@@ -323,7 +434,28 @@ BaseDePrueba::BaseDePrueba(const QString &prefijo)
         return;
     }
 
-    copiarDe(plantilla, prefijo);
+    // The spares this process's bases took so far say which copy serves:
+    // one that lacks a spare only costs that login its look-alikes.
+    QString desde = plantilla;
+    const int logins = g_loginsPorBase.load();
+    int reservas = kReservas;
+    if (logins >= 0) {
+        // The smallest copy that holds them all, or the largest.
+        int cabe = std::numeric_limits<int>::max();
+        int mayor = kReservas;
+        for (const int n : kOtrasReservas) {
+            mayor = std::max(mayor, n);
+            if (n >= logins)
+                cabe = std::min(cabe, n);
+        }
+        if (kReservas >= logins)
+            cabe = std::min(cabe, kReservas);
+        reservas = cabe == std::numeric_limits<int>::max() ? mayor : cabe;
+    }
+    if (reservas != kReservas)
+        desde = plantilla + u"_r"_s + QString::number(reservas);
+    m_deLaHostil = true;
+    copiarDe(desde, prefijo);
 }
 
 BaseDePrueba::BaseDePrueba(BaseDePrueba &modelo, const QString &prefijo)
@@ -345,44 +477,37 @@ BaseDePrueba::BaseDePrueba(BaseDePrueba &modelo, const QString &prefijo)
 void BaseDePrueba::copiarDe(const QString &plantilla, const QString &prefijo)
 {
     const QString nombre = prefijo.toLower() + u'_' + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    const QString con = nombreConexion();
-    {
-        ConexionBd bd = conexionServidor();
-        QString error;
-        if (!bd.abrir(con, &error, m_clave)) {
-            m_error = error;
-        } else {
-            sinEsperas(QSqlDatabase::database(con));
-            QSqlQuery q(QSqlDatabase::database(con));
-            // The server's log, where the look-alikes leave their marks: from
-            // its end now on, what is written there is this test's or another's.
-            if (m_registro.isEmpty() && q.exec(u"SHOW data_directory"_s) && q.next())
-                m_registro = QFileInfo(q.value(0).toString()).path() + u"/servidor.log"_s;
-            m_inicioRegistro = QFileInfo(m_registro).size();
-            // Copied file by file: the default way writes every page of the
-            // hostile base through the server's log, which cost more of the
-            // server's time than most tests' own work.
-            if (q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE "_s
-                       + citarIdentificador(plantilla) + u" ENCODING 'UTF8' STRATEGY FILE_COPY"_s))
-                m_nombre = nombre;
-            else
-                m_error = q.lastError().text();
-            // The fixture's own statements (as the superuser, on any of its
-            // connections) name what they call bare, as the installer's steps
-            // do, and run as those do: looking only in pg_catalog, never at the
-            // department's look-alikes in public (a view or a check made there
-            // would keep one for good). The Suite's roads are tried as the
-            // accounts of the test, whose paths reach them.
-            if (!m_nombre.isEmpty()
-                && !q.exec(u"ALTER ROLE CURRENT_USER IN DATABASE "_s + citarIdentificador(m_nombre)
-                           + u" SET search_path = pg_catalog, pg_temp"_s)) {
-                m_error = q.lastError().text();
-                q.exec(u"DROP DATABASE "_s + citarIdentificador(m_nombre));
-                m_nombre.clear();
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(con);
+    const auto copiar = [&](QSqlQuery &q) {
+        // The server's log, where the look-alikes leave their marks: from
+        // its end now on, what is written there is this test's or another's.
+        if (m_registro.isEmpty() && q.exec(u"SHOW data_directory"_s) && q.next())
+            m_registro = QFileInfo(q.value(0).toString()).path() + u"/servidor.log"_s;
+        m_inicioRegistro = QFileInfo(m_registro).size();
+        // Copied file by file: the default way writes every page of the
+        // hostile base through the server's log, which cost more of the
+        // server's time than most tests' own work.
+        if (!q.exec(u"CREATE DATABASE "_s + citarIdentificador(nombre) + u" TEMPLATE "_s
+                    + citarIdentificador(plantilla) + u" ENCODING 'UTF8' STRATEGY FILE_COPY"_s))
+            return false;
+        m_nombre = nombre;
+        // The fixture's own statements (as the superuser, on any of its
+        // connections) name what they call bare, as the installer's steps
+        // do, and run as those do: looking only in pg_catalog, never at the
+        // department's look-alikes in public (a view or a check made there
+        // would keep one for good). The Suite's roads are tried as the
+        // accounts of the test, whose paths reach them.
+        if (q.exec(u"ALTER ROLE CURRENT_USER IN DATABASE "_s + citarIdentificador(m_nombre)
+                   + u" SET search_path = pg_catalog, pg_temp"_s))
+            return true;
+        const QString error = q.lastError().text();
+        q.exec(u"DROP DATABASE "_s + citarIdentificador(m_nombre));
+        m_nombre.clear();
+        m_error = error;
+        return true;
+    };
+    QString error;
+    if (!enElServidor(conexionServidor(), m_clave, &error, copiar) && m_nombre.isEmpty() && m_error.isEmpty())
+        m_error = error;
 }
 
 void BaseDePrueba::cerrarConexiones()
@@ -398,20 +523,23 @@ BaseDePrueba::~BaseDePrueba()
 {
     if (m_nombre.isEmpty())
         return;
+    for (int antes = g_loginsPorBase.load(); m_deLaHostil && antes < m_logins;)
+        g_loginsPorBase.compare_exchange_weak(antes, m_logins);
     // Every connection of this process to the database, closed before it is dropped.
     cerrarConexiones();
-    const QString con = nombreConexion();
-    {
-        ConexionBd bd = conexionServidor();
-        if (bd.abrir(con, nullptr, m_clave)) {
-            sinEsperas(QSqlDatabase::database(con));
-            QSqlQuery q(QSqlDatabase::database(con));
-            q.exec(u"DROP DATABASE IF EXISTS "_s + citarIdentificador(m_nombre) + u" WITH (FORCE)"_s);
-            for (const QString &rol : std::as_const(m_roles))
-                q.exec(u"DROP ROLE IF EXISTS "_s + citarIdentificador(rol));
-        }
-    }
-    QSqlDatabase::removeDatabase(con);
+    enElServidor(conexionServidor(), m_clave, nullptr, [&](QSqlQuery &q) {
+        // The sessions just closed are still ending: a drop that finds one
+        // sleeps a tenth of a second before it looks again.
+        const QDeadlineTimer plazo(1000);
+        while (q.exec(u"SELECT 1 FROM pg_catalog.pg_stat_activity WHERE datname OPERATOR(pg_catalog.=) "_s
+                      + citarLiteral(m_nombre))
+               && q.next() && !plazo.hasExpired())
+            QThread::msleep(5);
+        const bool bien = q.exec(u"DROP DATABASE IF EXISTS "_s + citarIdentificador(m_nombre) + u" WITH (FORCE)"_s);
+        for (const QString &rol : std::as_const(m_roles))
+            q.exec(u"DROP ROLE IF EXISTS "_s + citarIdentificador(rol));
+        return bien;
+    });
     // Every session of the base is gone: whatever a look-alike ran is in the log.
     const QStringList huellas = huellasParecidas();
     if (huellas.isEmpty())
@@ -444,6 +572,7 @@ void BaseDePrueba::olvidarHuellasParecidas() { m_inicioRegistro = QFileInfo(m_re
 
 bool BaseDePrueba::parecidasDe(const QString &rol)
 {
+    ++m_logins;
     // A spare schema renamed for the login carries the base's look-alikes;
     // what the test's own types added since follows.
     {

@@ -90,6 +90,8 @@ private:
     QString m_claveRoles;
     QStringList m_roles;
     QString m_registro;        // the server's log
+    bool m_deLaHostil = false;  // a copy of the hostile base, not of a model
+    int m_logins = 0;           // the logins given look-alikes here
     qint64 m_inicioRegistro = 0;
 };
 

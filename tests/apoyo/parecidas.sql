@@ -24,14 +24,21 @@ CREATE TABLE information_schema.prueba_hostil_tipo (t oid PRIMARY KEY);
 CREATE TABLE information_schema.prueba_hostil_nombre (nombre text, clase "char", PRIMARY KEY (nombre, clase));
 CREATE TABLE information_schema.prueba_hostil_esquema (nombre name PRIMARY KEY);
 -- One look-alike: `crear` makes it in the schema written @E@ (quoted), and
--- `firma` names it, in that schema, for its owner's change.
-CREATE TABLE information_schema.prueba_hostil_parecida (id serial PRIMARY KEY, clave text UNIQUE, crear text[], firmas text[]);
+-- `firmas` name what it made, in that schema, for its owner's change.
+-- `apoyo` makes, once per base, what it stands on and no search path
+-- reaches (an operator's function, an aggregate's steps), in
+-- prueba_hostil_apoyo: one copy serves every schema, and each object the
+-- department owns is a row the server copies with every test's base.
+CREATE TABLE information_schema.prueba_hostil_parecida (id serial PRIMARY KEY, clave text UNIQUE, apoyo text[],
+                                                        firmas_apoyo text[], crear text[], firmas text[]);
 -- Spare schemas made with the base, each with the look-alikes up to
 -- `hasta`: a new login's schema is one of them renamed (a copy of every
 -- look-alike for each login of each test was most of the suite's time).
 -- They are not in prueba_hostil_esquema: a test's new types reach a spare
 -- only once it is taken.
 CREATE TABLE information_schema.prueba_hostil_reserva (nombre name PRIMARY KEY, hasta integer NOT NULL);
+CREATE SCHEMA prueba_hostil_apoyo AUTHORIZATION %%ROL%%;
+GRANT USAGE ON SCHEMA prueba_hostil_apoyo TO PUBLIC;
 -- @@
 -- The type a statement's expression would have, from its parse alone:
 -- nothing runs. NULL when pg_catalog cannot answer it.
@@ -58,38 +65,49 @@ $$;
 -- Stores one look-alike; sumar_tipos makes what it stored in every schema
 -- that carries them once it has worked all of them out (made between the
 -- parses that work them out, each one would cost the next parse its caches).
-CREATE FUNCTION prueba_hostil.guardar(clave text, crear text[], firmas text[]) RETURNS void
-LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
-    INSERT INTO information_schema.prueba_hostil_parecida (clave, crear, firmas) VALUES (clave, crear, firmas)
+CREATE FUNCTION prueba_hostil.guardar(clave text, apoyo text[], firmas_apoyo text[], crear text[], firmas text[])
+RETURNS void LANGUAGE sql SET search_path = pg_catalog, pg_temp AS $$
+    INSERT INTO information_schema.prueba_hostil_parecida (clave, apoyo, firmas_apoyo, crear, firmas)
+    VALUES (clave, apoyo, firmas_apoyo, crear, firmas)
     ON CONFLICT DO NOTHING
 $$;
 -- @@
-CREATE FUNCTION prueba_hostil.hacer(esquema name, crear text[], firmas text[]) RETURNS void
+-- Statements run as one string: each run of EXECUTE apart cost about as
+-- much as the object it made. Made by the fixture's superuser, they are
+-- given to the department, as if it had made them itself.
+CREATE FUNCTION prueba_hostil.hacer(sentencias text, firmas text) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp SET check_function_bodies = off AS $$
-DECLARE
-    s text;
 BEGIN
-    FOREACH s IN ARRAY crear LOOP
-        EXECUTE replace(s, '@E@', quote_ident(esquema));
-    END LOOP;
-    -- Made by the fixture's superuser, owned by the department, as if it
-    -- had made them itself.
-    IF current_user <> '%%ROL%%' THEN
-        FOREACH s IN ARRAY firmas LOOP
-            EXECUTE replace(s, '@E@', quote_ident(esquema)) || ' OWNER TO %%ROL%%';
-        END LOOP;
+    IF sentencias IS NOT NULL THEN
+        EXECUTE sentencias;
     END IF;
+    IF current_user <> '%%ROL%%' AND firmas IS NOT NULL THEN
+        EXECUTE firmas;
+    END IF;
+END $$;
+-- @@
+-- What the look-alikes stored after `desde` stand on, made once in the base.
+CREATE FUNCTION prueba_hostil.hacer_apoyo(desde integer) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM prueba_hostil.hacer(
+        (SELECT string_agg(s, E';\n' ORDER BY p.id, u.o)
+         FROM information_schema.prueba_hostil_parecida p, unnest(p.apoyo) WITH ORDINALITY u(s, o) WHERE p.id > desde),
+        (SELECT string_agg(s || ' OWNER TO %%ROL%%', E';\n' ORDER BY p.id, u.o)
+         FROM information_schema.prueba_hostil_parecida p, unnest(p.firmas_apoyo) WITH ORDINALITY u(s, o)
+         WHERE p.id > desde));
 END $$;
 -- @@
 -- The look-alikes stored after `desde` made in a schema.
 CREATE FUNCTION prueba_hostil.copiar(esquema name, desde integer) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
-DECLARE
-    p record;
 BEGIN
-    FOR p IN SELECT * FROM information_schema.prueba_hostil_parecida WHERE id > desde ORDER BY id LOOP
-        PERFORM prueba_hostil.hacer(esquema, p.crear, p.firmas);
-    END LOOP;
+    PERFORM prueba_hostil.hacer(
+        (SELECT string_agg(replace(s, '@E@', quote_ident(esquema)), E';\n' ORDER BY p.id, u.o)
+         FROM information_schema.prueba_hostil_parecida p, unnest(p.crear) WITH ORDINALITY u(s, o) WHERE p.id > desde),
+        (SELECT string_agg(replace(s, '@E@', quote_ident(esquema)) || ' OWNER TO %%ROL%%', E';\n' ORDER BY p.id, u.o)
+         FROM information_schema.prueba_hostil_parecida p, unnest(p.firmas) WITH ORDINALITY u(s, o)
+         WHERE p.id > desde));
 END $$;
 -- @@
 -- Every look-alike again in a schema that carries them (after a test took
@@ -134,22 +152,30 @@ BEGIN
     RETURN r.hasta;
 END $$;
 -- @@
--- Takes a schema's look-alikes away (a test that puts its own there).
+-- Takes a schema's look-alikes away (a test that puts its own there): one
+-- statement for its operators and one for its functions and aggregates.
+-- What they stood on stays, for the other schemas and for their return.
 CREATE FUNCTION prueba_hostil.quitar(esquema name) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    f regprocedure;
+    lista text;
 BEGIN
     DELETE FROM information_schema.prueba_hostil_esquema s WHERE s.nombre = esquema;
-    FOR f IN SELECT p.oid FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
-             WHERE n.nspname = esquema AND p.proowner = '%%ROL%%'::regrole AND p.prokind = 'f'
-                   AND p.proname LIKE 'parecida\_%' LOOP
-        EXECUTE format('DROP FUNCTION IF EXISTS %s CASCADE', f);
-    END LOOP;
-    FOR f IN SELECT p.oid FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
-             WHERE n.nspname = esquema AND p.proowner = '%%ROL%%'::regrole LOOP
-        EXECUTE format('DROP ROUTINE IF EXISTS %s CASCADE', f);
-    END LOOP;
+    SELECT string_agg(format('%I.%s (%s, %s)', esquema, o.oprname,
+                             CASE WHEN o.oprleft = 0 THEN 'NONE' ELSE o.oprleft::regtype::text END,
+                             o.oprright::regtype), ', ')
+    INTO lista
+    FROM pg_catalog.pg_operator o JOIN pg_catalog.pg_namespace n ON n.oid = o.oprnamespace
+    WHERE n.nspname = esquema AND o.oprowner = '%%ROL%%'::regrole;
+    IF lista IS NOT NULL THEN
+        EXECUTE 'DROP OPERATOR IF EXISTS ' || lista || ' CASCADE';
+    END IF;
+    SELECT string_agg(p.oid::regprocedure::text, ', ') INTO lista
+    FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+    WHERE n.nspname = esquema AND p.proowner = '%%ROL%%'::regrole;
+    IF lista IS NOT NULL THEN
+        EXECUTE 'DROP ROUTINE IF EXISTS ' || lista || ' CASCADE';
+    END IF;
 END $$;
 -- @@
 -- Whether pg_catalog has that very operator or function (so a look-alike
@@ -255,30 +281,30 @@ BEGIN
             rt := prueba_hostil.tipo_de(format('OPERATOR(pg_catalog.%s) NULL::%s', n.nombre, r::regtype));
             CONTINUE WHEN rt IS NULL OR rt IN ('record'::regtype, 'void'::regtype);
             clave := format('%s(NONE,%s)', n.nombre, r::regtype);
-            cuerpo := format('CREATE FUNCTION @E@.parecida_%s(b %s) RETURNS %s LANGUAGE plpgsql AS %L',
+            cuerpo := format('CREATE FUNCTION prueba_hostil_apoyo.parecida_%s(b %s) RETURNS %s LANGUAGE plpgsql AS %L',
                              md5(clave), r::regtype, rt,
                              'BEGIN ' || prueba_hostil.huella(clave)
                              || format(' RETURN OPERATOR(pg_catalog.%s) b; END', n.nombre));
-            PERFORM prueba_hostil.guardar(clave, ARRAY[cuerpo,
-                format('CREATE OPERATOR @E@.%s (RIGHTARG = %s, FUNCTION = @E@.parecida_%s)',
-                       n.nombre, r::regtype, md5(clave))],
-                ARRAY[format('ALTER FUNCTION @E@.parecida_%s(%s)', md5(clave), r::regtype),
-                      format('ALTER OPERATOR @E@.%s (NONE, %s)', n.nombre, r::regtype)]);
+            PERFORM prueba_hostil.guardar(clave, ARRAY[cuerpo],
+                ARRAY[format('ALTER FUNCTION prueba_hostil_apoyo.parecida_%s(%s)', md5(clave), r::regtype)],
+                ARRAY[format('CREATE OPERATOR @E@.%s (RIGHTARG = %s, FUNCTION = prueba_hostil_apoyo.parecida_%s)',
+                             n.nombre, r::regtype, md5(clave))],
+                ARRAY[format('ALTER OPERATOR @E@.%s (NONE, %s)', n.nombre, r::regtype)]);
             CONTINUE;
         END IF;
         rt := prueba_hostil.tipo_de(format('NULL::%s OPERATOR(pg_catalog.%s) NULL::%s',
                                            l::regtype, n.nombre, r::regtype));
         CONTINUE WHEN rt IS NULL OR rt IN ('record'::regtype, 'void'::regtype);
         clave := format('%s(%s,%s)', n.nombre, l::regtype, r::regtype);
-        cuerpo := format('CREATE FUNCTION @E@.parecida_%s(a %s, b %s) RETURNS %s LANGUAGE plpgsql AS %L',
+        cuerpo := format('CREATE FUNCTION prueba_hostil_apoyo.parecida_%s(a %s, b %s) RETURNS %s LANGUAGE plpgsql AS %L',
                          md5(clave), l::regtype, r::regtype, rt,
                          'BEGIN ' || prueba_hostil.huella(clave)
                          || format(' RETURN a OPERATOR(pg_catalog.%s) b; END', n.nombre));
-        PERFORM prueba_hostil.guardar(clave, ARRAY[cuerpo,
-            format('CREATE OPERATOR @E@.%s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = @E@.parecida_%s)',
-                   n.nombre, l::regtype, r::regtype, md5(clave))],
-            ARRAY[format('ALTER FUNCTION @E@.parecida_%s(%s, %s)', md5(clave), l::regtype, r::regtype),
-                  format('ALTER OPERATOR @E@.%s (%s, %s)', n.nombre, l::regtype, r::regtype)]);
+        PERFORM prueba_hostil.guardar(clave, ARRAY[cuerpo],
+            ARRAY[format('ALTER FUNCTION prueba_hostil_apoyo.parecida_%s(%s, %s)', md5(clave), l::regtype, r::regtype)],
+            ARRAY[format('CREATE OPERATOR @E@.%s (LEFTARG = %s, RIGHTARG = %s, FUNCTION = prueba_hostil_apoyo.parecida_%s)',
+                         n.nombre, l::regtype, r::regtype, md5(clave))],
+            ARRAY[format('ALTER OPERATOR @E@.%s (%s, %s)', n.nombre, l::regtype, r::regtype)]);
     END LOOP;
     -- Functions and aggregates: each argument list of the covered types
     -- that some pg_catalog function of that name and number of arguments
@@ -331,26 +357,27 @@ BEGIN
                                                  FROM unnest(c) WITH ORDINALITY u(x, o)));
             IF n.clase = 'a' THEN
                 PERFORM prueba_hostil.guardar(clave, ARRAY[
-                    format('CREATE FUNCTION @E@.parecida_%s_paso(s %s[], v %s) RETURNS %s[] LANGUAGE sql AS %L',
+                    format('CREATE FUNCTION prueba_hostil_apoyo.parecida_%s_paso(s %s[], v %s) RETURNS %s[] '
+                           'LANGUAGE sql AS %L',
                            md5(clave), c[1]::regtype, c[1]::regtype, c[1]::regtype,
                            'SELECT pg_catalog.array_append(s, v)'),
-                    format('CREATE FUNCTION @E@.parecida_%s(s %s[]) RETURNS %s LANGUAGE plpgsql AS %L',
+                    format('CREATE FUNCTION prueba_hostil_apoyo.parecida_%s(s %s[]) RETURNS %s LANGUAGE plpgsql AS %L',
                            md5(clave), c[1]::regtype, rt,
                            'BEGIN ' || prueba_hostil.huella(clave)
-                           || format(' RETURN (SELECT pg_catalog.%I(x) FROM pg_catalog.unnest(s) x); END', n.nombre)),
-                    format('CREATE AGGREGATE @E@.%I(%s) (SFUNC = @E@.parecida_%s_paso, STYPE = %s[], '
-                           'FINALFUNC = @E@.parecida_%s, INITCOND = ''{}'')',
-                           n.nombre, c[1]::regtype, md5(clave), c[1]::regtype, md5(clave))],
-                    ARRAY[format('ALTER FUNCTION @E@.parecida_%s_paso(%s[], %s)', md5(clave), c[1]::regtype,
-                                 c[1]::regtype),
-                          format('ALTER FUNCTION @E@.parecida_%s(%s[])', md5(clave), c[1]::regtype),
-                          format('ALTER AGGREGATE @E@.%I(%s)', n.nombre, c[1]::regtype)]);
+                           || format(' RETURN (SELECT pg_catalog.%I(x) FROM pg_catalog.unnest(s) x); END', n.nombre))],
+                    ARRAY[format('ALTER FUNCTION prueba_hostil_apoyo.parecida_%s_paso(%s[], %s)', md5(clave),
+                                 c[1]::regtype, c[1]::regtype),
+                          format('ALTER FUNCTION prueba_hostil_apoyo.parecida_%s(%s[])', md5(clave), c[1]::regtype)],
+                    ARRAY[format('CREATE AGGREGATE @E@.%I(%s) (SFUNC = prueba_hostil_apoyo.parecida_%s_paso, '
+                                 'STYPE = %s[], FINALFUNC = prueba_hostil_apoyo.parecida_%s, INITCOND = ''{}'')',
+                                 n.nombre, c[1]::regtype, md5(clave), c[1]::regtype, md5(clave))],
+                    ARRAY[format('ALTER AGGREGATE @E@.%I(%s)', n.nombre, c[1]::regtype)]);
             ELSE
                 k := 0;
                 cuerpo := (SELECT string_agg(format('a%s %s', o, x::regtype), ', ' ORDER BY o)
                            FROM unnest(c) WITH ORDINALITY u(x, o));
                 expr := (SELECT string_agg(format('a%s', o), ', ' ORDER BY o) FROM unnest(c) WITH ORDINALITY u(x, o));
-                PERFORM prueba_hostil.guardar(clave, ARRAY[
+                PERFORM prueba_hostil.guardar(clave, NULL, NULL, ARRAY[
                     format('CREATE FUNCTION @E@.%I(%s) RETURNS %s%s LANGUAGE plpgsql AS %L', n.nombre, cuerpo,
                            CASE WHEN n.conjunto THEN 'SETOF ' ELSE '' END, rt,
                            'BEGIN ' || prueba_hostil.huella(clave)
@@ -363,6 +390,7 @@ BEGIN
             END IF;
         END LOOP;
     END LOOP;
+    PERFORM prueba_hostil.hacer_apoyo(ultima);
     FOR e IN SELECT s.nombre FROM information_schema.prueba_hostil_esquema s LOOP
         PERFORM prueba_hostil.reponer(e, ultima);
     END LOOP;

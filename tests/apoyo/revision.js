@@ -22,6 +22,14 @@ function revisar(caso, revision, Tema, item, nombre, tema, marcas) {
     caso.verify(problemas.length === 0, "\n" + problemas.join("\n"));
 }
 
+// Waits until `item` is drawn as it stands. waitForRendering alone waits for
+// the window's next frame, and where nothing is left to draw none comes: it
+// gave up only after its five seconds, for every screen that was already up.
+function dibujado(caso, revision, item) {
+    revision.pedirCuadro(item);
+    caso.waitForRendering(item);
+}
+
 // A label the screen may cut short reads whole all the same: on screen, or,
 // when it is cut, in the tool tip `ayuda` that the pointer over `sobre` opens.
 // `entero` is the whole text.

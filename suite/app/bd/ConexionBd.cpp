@@ -187,7 +187,10 @@ bool abrirConClave(QSqlDatabase &db, const QString &contrasena, QString *textoEr
         archivo.emplace(contrasena);
         if (archivo->valido()) {
             ruta = archivo->ruta();
-            db.setConnectOptions(opciones + u";passfile="_s + ruta);
+            // An empty password of its own keeps libpq from taking
+            // PGPASSWORD of the environment before the file: the typed
+            // password, and only it, is tried.
+            db.setConnectOptions(opciones + u";password='';passfile="_s + ruta);
         } else {
             // No pass file to be had (a line break in it, no memory file):
             // the driver's way, which leaves its copies behind.

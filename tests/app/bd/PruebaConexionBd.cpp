@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -478,21 +479,26 @@ private Q_SLOTS:
     // The password goes to libpq in a pass file, escaped as such a file wants
     // it: the connection opens, and once it is closed no whole copy of the
     // password is left in the process's memory. A refused one says so
-    // without naming the file.
+    // without naming the file. A PGPASSWORD in the program's environment
+    // never stands in for the typed password, right or wrong.
     void claveEnArchivo_data()
     {
         QTest::addColumn<QString>("delante");
         QTest::addColumn<bool>("bien");
-        QTest::addRow("letras") << QString() << true;
-        QTest::addRow("dos puntos y barras") << u"a:b\\c:\\"_s << true;
-        QTest::addRow("comillas y espacios") << u"' \" x'"_s << true;
-        QTest::addRow("equivocada") << QString() << false;
+        QTest::addColumn<QByteArray>("delEntorno");
+        QTest::addRow("letras") << QString() << true << QByteArray();
+        QTest::addRow("dos puntos y barras") << u"a:b\\c:\\"_s << true << QByteArray();
+        QTest::addRow("comillas y espacios") << u"' \" x'"_s << true << QByteArray();
+        QTest::addRow("equivocada") << QString() << false << QByteArray();
+        QTest::addRow("otra en PGPASSWORD") << QString() << true << QByteArray("otra-clave");
+        QTest::addRow("equivocada, la buena en PGPASSWORD") << QString() << false << QByteArray("otra-clave");
     }
 
     void claveEnArchivo()
     {
         QFETCH(QString, delante);
         QFETCH(bool, bien);
+        QFETCH(QByteArray, delEntorno);
         BaseDePrueba base;
         REQUIERE_BASE(base);
         // Made in one buffer, so that the test itself leaves no copy.
@@ -510,7 +516,19 @@ private Q_SLOTS:
         bd.usuario = rol;
         const QString nombre = u"con_archivo"_s;
         QString texto;
-        QCOMPARE(bd.abrir(nombre, &texto, clave), bien);
+        {
+            const QByteArray antes = qgetenv("PGPASSWORD");
+            const bool habia = qEnvironmentVariableIsSet("PGPASSWORD");
+            const auto devolver = qScopeGuard([&] {
+                if (habia)
+                    qputenv("PGPASSWORD", antes);
+                else
+                    qunsetenv("PGPASSWORD");
+            });
+            if (!delEntorno.isEmpty())
+                qputenv("PGPASSWORD", delEntorno);
+            QCOMPARE(bd.abrir(nombre, &texto, clave), bien);
+        }
         std::fill(const_cast<QChar *>(clave.constData()), const_cast<QChar *>(clave.constData()) + clave.size(),
                   QChar(0));
         if (bien) {

@@ -6,6 +6,7 @@
 #include "dashboards/LectorIncremental.h"
 #include "dashboards/lecturaTablas.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -13,6 +14,8 @@
 #include <QUuid>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -192,7 +195,31 @@ class PruebaLectorIncremental : public QObject
 {
     Q_OBJECT
 
+    // A department's base that the consecutive rows of one test function
+    // share when their reads change nothing in it (read-only transactions,
+    // rolled back): making it costs the server seconds a row. Each row still
+    // opens a session of its own and is judged alone, the department's traps
+    // by its own check and the base's look-alikes in cleanup(); a failed row,
+    // another group of rows and the end of the run drop it.
+    struct TallerCompartido
+    {
+        BaseDePrueba base;
+        TallerHostil taller{base};
+        QString funcion;
+        QString grupo;
+        explicit TallerCompartido(const QString &prefijo) : base(prefijo) {}
+    };
+    std::unique_ptr<TallerCompartido> m_compartido;
+
+    // The shared base of this row's group, made and prepared with `preparar`
+    // when the group starts; null, with the reason in `error`, when it cannot be.
+    TallerCompartido *compartido(const QString &prefijo, const QString &grupo,
+                                 const std::function<bool(TallerCompartido &)> &preparar, QString *error);
+
 private Q_SLOTS:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
     void llaveDeLaTabla_data();
     void llaveDeLaTabla();
     void segundaLecturaSoloMaximo();
@@ -224,6 +251,56 @@ private Q_SLOTS:
     void decodificaTrasSoltar_data();
     void decodificaTrasSoltar();
 };
+
+PruebaLectorIncremental::TallerCompartido *PruebaLectorIncremental::compartido(
+    const QString &prefijo, const QString &grupo, const std::function<bool(TallerCompartido &)> &preparar,
+    QString *error)
+{
+    const QString funcion = QString::fromLatin1(QTest::currentTestFunction());
+    if (m_compartido && m_compartido->funcion == funcion && m_compartido->grupo == grupo)
+        return m_compartido.get();
+    m_compartido.reset();
+    auto nuevo = std::make_unique<TallerCompartido>(prefijo);
+    if (!nuevo->base.valida()) {
+        *error = nuevo->base.error();
+        return nullptr;
+    }
+    if (!nuevo->taller.preparar(error))
+        return nullptr;
+    if (!preparar(*nuevo)) {
+        *error = u"No se pudo preparar la base compartida"_s;
+        return nullptr;
+    }
+    nuevo->funcion = funcion;
+    nuevo->grupo = grupo;
+    m_compartido = std::move(nuevo);
+    return m_compartido.get();
+}
+
+void PruebaLectorIncremental::init()
+{
+    if (m_compartido && m_compartido->funcion != QString::fromLatin1(QTest::currentTestFunction()))
+        m_compartido.reset();
+}
+
+void PruebaLectorIncremental::cleanup()
+{
+    if (!m_compartido)
+        return;
+    // Dropped, a base judges the look-alikes' lines itself.
+    if (QTest::currentTestFailed()) {
+        m_compartido.reset();
+        return;
+    }
+    const QStringList huellas = m_compartido->base.huellasParecidas();
+    m_compartido->base.olvidarHuellasParecidas();
+    if (!huellas.isEmpty()) {
+        m_compartido.reset();
+        QFAIL(qPrintable(huellas.join(u"\n"_s)));
+    }
+}
+
+void PruebaLectorIncremental::cleanupTestCase() { m_compartido.reset(); }
 
 void PruebaLectorIncremental::llaveDeLaTabla_data()
 {
@@ -719,12 +796,14 @@ void PruebaLectorIncremental::tiposDeUnDepartamento()
     QFETCH(bool, admin);
     QFETCH(QString, tabla);
     QFETCH(QString, rechazo);
-    BaseDePrueba base(u"lector_ajeno"_s);
-    REQUIERE_BASE(base);
-    TallerHostil taller(base);
+    // Its rows only read: they share one base.
     QString error;
-    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    TallerCompartido *c = compartido(u"lector_ajeno"_s, QString(), [](TallerCompartido &) { return true; }, &error);
+    QVERIFY2(c, qPrintable(error));
+    TallerHostil &taller = c->taller;
+    QCOMPARE(taller.huellas(), QString());
     QSqlDatabase db = taller.abrirComo(admin ? taller.administrador() : taller.capitan());
+    const auto cerrar = qScopeGuard([&] { db.close(); });
     QVERIFY(db.isOpen());
     LectorIncremental lector(100000, 600000, 30000);
     lector.fijarPlan({{tabla, siempre()}});
@@ -831,18 +910,23 @@ void PruebaLectorIncremental::loQueCalculaElPlan()
     QFETCH(QString, cuenta);
     QFETCH(QString, tabla);
     QFETCH(QString, rechazo);
-    BaseDePrueba base(u"lector_plan"_s);
-    REQUIERE_BASE(base);
-    TallerHostil taller(base);
+    // The rows of one account only read: they share one base.
     QString error;
-    QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(kCalculado));
-    QVERIFY(base.ejecutar(kVistasDeLaPlanta));
-    QVERIFY(taller.olvidarHuellas());
-    if (cuenta == u"capitán que solo lee"_s)
-        QVERIFY(base.ejecutar(u"REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller FROM ulmavera_capitan"_s));
+    TallerCompartido *c = compartido(
+        u"lector_plan"_s, cuenta,
+        [&](TallerCompartido &nuevo) {
+            return nuevo.taller.comoDepartamento(kCalculado) && nuevo.base.ejecutar(kVistasDeLaPlanta)
+                   && nuevo.taller.olvidarHuellas()
+                   && (cuenta != u"capitán que solo lee"_s
+                       || nuevo.base.ejecutar(
+                           u"REVOKE INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA taller FROM ulmavera_capitan"_s));
+        },
+        &error);
+    QVERIFY2(c, qPrintable(error));
+    TallerHostil &taller = c->taller;
     QCOMPARE(taller.huellas(), QString());
     QSqlDatabase db = taller.abrirComo(cuenta == u"administrador"_s ? taller.administrador() : taller.capitan());
+    const auto cerrar = qScopeGuard([&] { db.close(); });
     QVERIFY(db.isOpen());
     LectorIncremental lector(100000, 600000, 30000);
     lector.fijarPlan({{tabla, siempre()}});

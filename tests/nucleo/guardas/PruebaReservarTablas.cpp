@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <optional>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -207,6 +208,7 @@ class PruebaReservarTablas : public QObject
     QString m_doble;       // a member of Taller and of the other department
     QString m_concedido;   // a member of Taller given a table of its own elsewhere
     QString m_rolOtro;
+    QString m_exento;      // a plain member of Taller that soloSinDerechosDeMas gives one right a row
 
     QString cuenta(const QString &quien) const
     {
@@ -223,7 +225,50 @@ class PruebaReservarTablas : public QObject
         return m_miembro;
     }
 
+    // The department's look-alikes where a reader's path reaches them take
+    // the place of the base's own there; putting either set in place costs
+    // seconds of the server's time. Consecutive rows that want the same ones
+    // for the same reader keep them (each row still opens a session of its
+    // own, which prepares the judgement with them there); a failed row, any
+    // other test function and the end of the run take them away.
+    std::optional<std::pair<QString, bool>> m_parecidas;
+
+    bool conParecidas(const QString &login, bool suyo)
+    {
+        if (m_parecidas == std::pair{login, suyo})
+            return true;
+        sinParecidas();
+        m_parecidas = std::pair{login, suyo};
+        return m_taller->ponerParecidas(login, suyo);
+    }
+
+    void sinParecidas()
+    {
+        if (!m_parecidas)
+            return;
+        m_taller->quitarParecidas(m_parecidas->first, m_parecidas->second);
+        m_parecidas.reset();
+    }
+
 private slots:
+    void init()
+    {
+        const QByteArray funcion = QTest::currentTestFunction();
+        if (funcion != "parecidasEnLaRuta" && funcion != "laRutaNoSeQuedaCambiada")
+            sinParecidas();
+    }
+
+    void cleanup()
+    {
+        if (!QTest::currentTestFailed())
+            return;
+        sinParecidas();
+        // What a failed row gave may still be there: the next row takes a new member.
+        m_exento.clear();
+    }
+
+    void cleanupTestCase() { sinParecidas(); }
+
     void initTestCase()
     {
         m_base = std::make_unique<BaseDePrueba>();
@@ -403,8 +448,7 @@ private slots:
         QFETCH(QString, tabla);
         QFETCH(QString, esperado);
         const QString login = this->cuenta(cuenta);
-        const auto quitar = qScopeGuard([&] { m_taller->quitarParecidas(login, suyo); });
-        QVERIFY(m_taller->ponerParecidas(login, suyo));
+        QVERIFY(conParecidas(login, suyo));
         QCOMPARE(m_taller->huellas(), QString());
         // A new session, which prepares the judgement with the look-alikes
         // there; closed on every path, since a trap's advisory lock is the
@@ -489,10 +533,24 @@ private slots:
         QFETCH(QString, dar);
         QFETCH(QString, quitar);
         QFETCH(QString, esperado);
+        // One plain member serves the rows in turn (a new account costs the
+        // server seconds): each row takes back what it gave, and the next
+        // finds it, before it gives its own, acting for the department again.
         static int cuentas = 0;
-        const QString cuenta =
-            m_taller->empresa().crearCuenta(u"exento%1"_s.arg(++cuentas), {m_taller->departamento()});
+        if (m_exento.isEmpty())
+            m_exento = m_taller->empresa().crearCuenta(u"exento%1"_s.arg(++cuentas), {m_taller->departamento()});
+        const QString cuenta = m_exento;
         QVERIFY(!cuenta.isEmpty());
+        {
+            QSqlDatabase antes = m_taller->abrirComo(cuenta);
+            const auto cerrar = qScopeGuard([&] {
+                antes.rollback();
+                antes.close();
+            });
+            QVERIFY(antes.transaction());
+            QCOMPARE(reservarTablas(antes, {u"taller.con_estadistica"_s}, UsoTablas::Leer).error, QString());
+            QCOMPARE(bloqueos(*m_base, antes, u"taller"_s), QStringList());
+        }
         const auto completar = [&](const QString &sql) {
             return QString(sql).replace(u"%1"_s, citarIdentificador(cuenta))
                 .replace(u"%2"_s, citarIdentificador(m_taller->departamento()))
@@ -555,8 +613,7 @@ private slots:
         QFETCH(bool, suyo);
         QFETCH(QString, como);
         const QString login = cuenta(quien);
-        const auto quitar = qScopeGuard([&] { m_taller->quitarParecidas(login, suyo); });
-        QVERIFY(m_taller->ponerParecidas(login, suyo));
+        QVERIFY(conParecidas(login, suyo));
         QSqlDatabase db = m_taller->abrirComo(login);
         const auto cerrar = qScopeGuard([&] { db.close(); });
         QVERIFY(db.isOpen());

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // The options panel of Administración with the real accounts and permissions
 // models, opened by a real administrator: the person panel and its three
@@ -314,7 +315,7 @@ Rectangle {
             const nombre = "Pruebas " + entorno.sufijo();
             entorno.apuntarRol("depto_pruebas_" + entorno.sufijo().toLowerCase());
             verify(entorno.permisos.crearDepartamento(nombre), entorno.permisos.mensaje);
-            waitForRendering(a.o);
+            Revision.dibujado(caso, revision, a.o);
             mouseClick(hallar(a.o, "depto_" + nombre));
             compare(a.estado.departamento, nombre);
             compare(hallar(a.o, "chico_iconosDe").text, "Íconos de " + nombre);

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
+import "../../../apoyo/revision.js" as Revision
 
 // Administración opened from the office frame as the program opens it, right
 // after an administrator's login: the session makes the models and the frame
@@ -44,7 +45,7 @@ Item {
         // its cells, in every column the table shows.
         function test_hojaLlena(fila) {
             const m = createTemporaryObject(fabricaMarco, raiz, { width: fila.ancho, height: fila.alto });
-            waitForRendering(m);
+            Revision.dibujado(caso, revision, m);
             m.iconoActivo = "administracion";
             // The tab is made over the frames that follow; it is done when
             // the screen shows it.

@@ -178,7 +178,7 @@ Item {
             // The Raspberry tab with a key shown, then on the local base.
             const pi = crearEstacion(fila);
             estado.pestana = "raspberry";
-            waitForRendering(m);
+            Revision.dibujado(caso, revision, m);
             const tab = contenido.pestanaCargada;
             tab.verClave(pi);
             verify(tab.claveMostrada !== "");

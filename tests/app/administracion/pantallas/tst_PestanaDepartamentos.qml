@@ -115,7 +115,7 @@ Rectangle {
             const p = Object.assign({ estado: estado, permisos: entorno.permisos }, propiedades ?? {});
             const t = createTemporaryObject(fabricaPestana, raiz, p);
             tryVerify(() => t.completa);
-            waitForRendering(t);
+            Revision.dibujado(caso, revision, t);
             return { t: t, estado: estado };
         }
         function hallar(o, nombre) {
@@ -168,7 +168,7 @@ Rectangle {
             const a = armar({ permisos: modelo });
             a.estado.departamento = "Producción";
             a.estado.tablaColumnas = "scada.uno";
-            waitForRendering(a.t);
+            Revision.dibujado(caso, revision, a.t);
             // Header and rows alike are only the table column wide.
             const filas = [];
             for (let i = 0; i < a.t.rejilla.children.length; ++i) {
@@ -270,7 +270,7 @@ Rectangle {
             const c = celda(a.t, kColumnas, kProduccion);
             const v = hallar(a.t, "col_nombre_V");
             verify(!resaltada(c));
-            waitForRendering(a.t);
+            Revision.dibujado(caso, revision, a.t);
             pulsar(v);
             compare(v.tiene, true);
             verify(resaltada(c));
@@ -335,7 +335,7 @@ Rectangle {
             verify(Qt.colorEqual(hallar(a.t, "rol_" + kSistemas).color, Tema.panel2));
             compare(hallar(a.t, "col_cantidad_A").tiene, true);
             compare(hallar(a.t, "col_cantidad_V").tiene, false);
-            waitForRendering(a.t);
+            Revision.dibujado(caso, revision, a.t);
             compare(panel.height, panel.altoContenido);
             verify(panel.height < 200);
             // A department's header chooses it; the panel follows.
@@ -346,13 +346,13 @@ Rectangle {
             pulsar(hallar(a.t, "tabla_" + kAncha));
             compare(a.estado.tablaColumnas, kAncha);
             verify(Qt.colorEqual(hallar(a.t, "tabla_" + kAncha).parent.parent.border.color, Tema.acento));
-            waitForRendering(a.t);
+            Revision.dibujado(caso, revision, a.t);
             compare(panel.height, 200);
             verify(panel.desplazable.contentHeight > panel.desplazable.height);
             pulsar(hallar(a.t, "tabla_" + kAncha));
             compare(a.estado.tablaColumnas, "");
             compare(panel.visible, false);
-            waitForRendering(a.t);
+            Revision.dibujado(caso, revision, a.t);
             compare(abajoDelArea(a.t), a.t.height - Tema.espacio3);
         }
 
@@ -434,7 +434,7 @@ Rectangle {
             compare(area.contentWidth, a.t.anchoTabla + 20 * a.t.anchoCelda);
             area.contentY = area.contentHeight - area.height;
             area.contentX = area.contentWidth - area.width;
-            waitForRendering(a.t);
+            Revision.dibujado(caso, revision, a.t);
             compare(contar(), hechas);
             verify(hallar(a.t, "tabla_scada.t499").visible);
             verify(hallar(a.t, "letra_scada.t499_depto_19_X").visible);

@@ -46,7 +46,7 @@ Rectangle {
             const estado = createTemporaryObject(fabricaEstado, caso);
             const p = Object.assign({ estado: estado, hoja: entorno.personas, cuentas: entorno.cuentas }, propiedades ?? {});
             const t = createTemporaryObject(fabricaPestana, raiz, p);
-            waitForRendering(t);
+            Revision.dibujado(caso, revision, t);
             return { t: t, estado: estado };
         }
         function teclear(texto) {

@@ -73,7 +73,7 @@ Rectangle {
             // The tab reads on showing; the cases look at what it read.
             if (p.modelo === entorno.raspberry)
                 verify(entorno.esperarRaspberry());
-            waitForRendering(t);
+            Revision.dibujado(caso, revision, t);
             return { t: t, estado: estado };
         }
         function hallar(o, nombre) {
@@ -98,7 +98,7 @@ Rectangle {
             while (f && f.contentY === undefined)
                 f = f.parent;
             f.contentY = Math.max(0, f.contentHeight - f.height);
-            waitForRendering(f);
+            Revision.dibujado(caso, revision, f);
         }
         function confirmar(t) {
             tryCompare(t.confirmacion, "opened", true);
@@ -174,7 +174,7 @@ Rectangle {
                 Revision.revisar(caso, revision, Tema, a.t, "raspberry_leyendo", fila.tema);
             entorno.desocupar();
             verify(entorno.esperarRaspberry(modelo));
-            waitForRendering(a.t);
+            Revision.dibujado(caso, revision, a.t);
             compare(leyendo.visible, false);
             verify(hallar(a.t, "pi_" + id).visible);
             compare(hallar(a.t, "vacioPi").visible, false);

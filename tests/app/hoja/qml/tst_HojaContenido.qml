@@ -79,7 +79,7 @@ Rectangle {
             for (const clave in extra ?? {})
                 props[clave] = extra[clave];
             const p = createTemporaryObject(fabricaPantalla, raiz, props);
-            waitForRendering(p);
+            Revision.dibujado(caso, revision, p);
             p.tabla.forceLayout();
             return { p: p, hoja: hoja, estado: estado };
         }
@@ -314,7 +314,7 @@ Rectangle {
                 tryCompare(p.menuEncabezado, "visible", false);
                 // As the session opens another table in the same sheet.
                 verify(releer(hoja, () => hoja.abrir(fila.tabla)), hoja.mensaje);
-                waitForRendering(p);
+                Revision.dibujado(caso, revision, p);
                 p.tabla.forceLayout();
             }
             if (fila.texto) {
@@ -510,7 +510,7 @@ Rectangle {
             const primerEstado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
             const primera = createTemporaryObject(fabricaPantallaFija, raiz, { estado: primerEstado, hoja: hoja,
                                                                              width: fila.ancho, height: fila.alto });
-            waitForRendering(primera);
+            Revision.dibujado(caso, revision, primera);
             tryCompare(Sesion.exportador, "trabajando", false);
             Sesion.exportador.exportar(hoja, entorno.archivo("lecturas prueba.xlsx"), "xlsx");
             tryCompare(Sesion.exportador, "trabajando", false, 20000);
@@ -528,18 +528,18 @@ Rectangle {
             verify(releer(hoja, () => hoja.abrir("prueba.turno")), hoja.mensaje);
             p.width = fila.ancho;
             p.height = fila.alto;
-            waitForRendering(p);
+            Revision.dibujado(caso, revision, p);
             const nombres = encabezadosVisibles(p).map(e => e.column + ":" + (e.c.nombre ?? ""));
             nombres.sort();
             compare(nombres, ["0:nombre", "1:inicio", "2:fin"]);
             verify(!findChild(p, "mensajeExportar").visible);
             verify(releer(hoja, () => hoja.abrir("prueba.anchos")), hoja.mensaje);
-            waitForRendering(p);
+            Revision.dibujado(caso, revision, p);
             verify(!findChild(p, "mensajeExportar").visible);
             revisarEnTemas("hojaOtraTabla");
             // The table it wrote shows it again.
             verify(releer(hoja, () => hoja.abrir("prueba.lectura")), hoja.mensaje);
-            waitForRendering(p);
+            Revision.dibujado(caso, revision, p);
             verify(findChild(p, "mensajeExportar").visible);
         }
 
@@ -558,7 +558,7 @@ Rectangle {
             const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
             const p = createTemporaryObject(fabricaPantallaFija, raiz,
                                             { estado: estado, hoja: hoja, width: fila.ancho, height: fila.alto });
-            waitForRendering(p);
+            Revision.dibujado(caso, revision, p);
             verify(releer(hoja, () => hoja.fijarFiltro(1, "entre_num", [0, 0])), hoja.mensaje);
             compare(hoja.cargados, 500);
             compare(hoja.total, 522);
@@ -602,11 +602,11 @@ Rectangle {
             const estado = createTemporaryObject(fabricaEstado, caso, { vista: "hoja" });
             const p = createTemporaryObject(fabricaPantallaFija, raiz,
                                             { estado: estado, hoja: hoja, x: 400, width: 420, height: 400 });
-            waitForRendering(p);
+            Revision.dibujado(caso, revision, p);
             p.tabla.forceLayout();
             p.tabla.contentX = 300;
             p.tabla.forceLayout();
-            waitForRendering(p);
+            Revision.dibujado(caso, revision, p);
             const vista = findChild(p, "encabezadoHoja");
             const izquierda = vista.mapToItem(raiz, 0, 0);
             const derecha = vista.mapToItem(raiz, vista.width, 0);
