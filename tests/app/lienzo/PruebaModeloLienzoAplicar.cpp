@@ -614,11 +614,15 @@ void PruebaModeloLienzoAplicar::recalculoSoltado()
     QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
     QSignalSpy cambios(m.get(), &ModeloLienzo::resultadosChanged);
     m->recalcular();
-    QTRY_COMPARE(pidEsperando(m_admin).size(), 1);
+    // Each read apart opens its own connection first, which on a busy machine
+    // may take longer than QTRY's five seconds: what is waited for is seen in
+    // pg_locks, so a longer wait costs nothing when it comes.
+    QTRY_COMPARE_WITH_TIMEOUT(pidEsperando(m_admin).size(), 1, 3 * kEsperaSentenciaMs);
     const QStringList primero = pidEsperando(m_admin);
     m->recalcular();
     // The first one's statement goes; the newer one waits alone.
-    QTRY_VERIFY(pidEsperando(m_admin).size() == 1 && pidEsperando(m_admin) != primero);
+    QTRY_VERIFY_WITH_TIMEOUT(pidEsperando(m_admin).size() == 1 && pidEsperando(m_admin) != primero,
+                             3 * kEsperaSentenciaMs);
     const QStringList segundo = pidEsperando(m_admin);
     m.reset();
     // Each statement let go ends at its cancel, not at its own lock bound

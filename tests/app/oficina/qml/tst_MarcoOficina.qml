@@ -588,7 +588,7 @@ Item {
             }
             m.iconoActivo = fila.icono;
             tryVerify(() => buscar(m, fila.nombres[0]) !== null, 10000);
-            waitForRendering(m);
+            Revision.dibujado(caso, revision, m);
             revisarEnTemas(m, "barra_" + fila.tag.replace(" ", "_"));
             for (const nombre of fila.nombres)
                 compare(aLaVista(m, nombre), "");
@@ -652,12 +652,12 @@ Item {
             tryVerify(() => buscar(m, fila.herramienta) !== null && buscar(m, fila.herramienta).visible, 20000,
                       "no se ve " + fila.herramienta);
             const herramienta = buscar(m, fila.herramienta);
-            waitForRendering(m);
+            Revision.dibujado(caso, revision, m);
             compare(ayudasVisibles(), []);
             mouseMove(herramienta, herramienta.width / 2, herramienta.height / 2);
             tryVerify(() => ayudasVisibles().indexOf(fila.ayuda) >= 0, 5000, "no sale la ayuda de " + fila.herramienta);
             fila.cambiar(m);
-            waitForRendering(m);
+            Revision.dibujado(caso, revision, m);
             tryVerify(() => ayudasVisibles().length === 0, 3000, "sigue la ayuda " + ayudasVisibles().join(" | "));
             mouseMove(m, 1, m.height - 1);
         }
@@ -680,7 +680,7 @@ Item {
             tryVerify(() => buscar(m, "estructuraContenido").armado, 10000);
             const fondo = buscar(m, "fondoEstructura");
             const capa = buscar(m, "lienzoEstructura");
-            waitForRendering(m);
+            Revision.dibujado(caso, revision, m);
             wait(50);
             revisarEnTemas(m, "diagrama_" + fila.tag);
             let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
@@ -744,7 +744,7 @@ Item {
             verify(!buscar(m, "seccionPendiente"));
             verify(buscar(m, "volverCarpetas"));
             const carpeta = buscar(m, "carpeta_" + fila.id);
-            waitForRendering(carpeta);
+            Revision.dibujado(caso, revision, carpeta);
             mouseDoubleClickSequence(carpeta);
             compare(l.abiertas, fila.abiertas);
             compare(m.vistaLienzo, fila.vista);
@@ -770,7 +770,7 @@ Item {
             m.iconoActivo = "logistica";
             tryVerify(() => buscar(m, "nuevaProgramacion") !== null);
             const nueva = buscar(m, "nuevaProgramacion");
-            waitForRendering(nueva);
+            Revision.dibujado(caso, revision, nueva);
             mouseClick(nueva);
             const asistente = m.asistenteProgramacion;
             tryCompare(asistente, "opened", true);
