@@ -38,6 +38,19 @@ namespace {
 // needs, while every connection the Suite opens starts bounded.
 void sinEsperas(QSqlDatabase db) { acotarEspera(db, 0, false); }
 
+// The connection `nombre` to the base `base` of the server, with no bound:
+// what the fixture makes may take as long as it takes.
+bool abrirSinEsperas(const ConexionBd &servidor, const QString &base, const QString &nombre, const QString &clave,
+                     QString *error)
+{
+    ConexionBd datos = servidor;
+    datos.base = base;
+    if (!datos.abrir(nombre, error, clave))
+        return false;
+    sinEsperas(QSqlDatabase::database(nombre, false));
+    return true;
+}
+
 QHash<QString, QString> leerEnv(const QString &ruta)
 {
     QHash<QString, QString> valores;
@@ -251,15 +264,9 @@ bool hacerConOtrasReservas(const ConexionBd &servidor, const QString &clave, QSq
                                  + u" STRATEGY FILE_COPY"_s,
                           error);
     const QString con = nombreConexion();
+    bien = bien && abrirSinEsperas(servidor, copia, con, clave, error);
     if (bien) {
-        ConexionBd datos = servidor;
-        datos.base = copia;
-        bien = datos.abrir(con, error, clave);
-    }
-    if (bien) {
-        QSqlDatabase db = QSqlDatabase::database(con);
-        sinEsperas(db);
-        QSqlQuery o(db);
+        QSqlQuery o(QSqlDatabase::database(con));
         // A dropped spare's cascade would list its every look-alike.
         bien = correr(o, u"SET search_path = pg_catalog, pg_temp"_s, error)
                && correr(o, u"SET client_min_messages = warning"_s, error);
@@ -336,14 +343,9 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                                     + u" TEMPLATE template0 ENCODING 'UTF8'"_s,
                              error);
             const QString conObra = nombreConexion();
-            if (bien) {
-                ConexionBd datos = servidor;
-                datos.base = obra;
-                bien = datos.abrir(conObra, error, clave);
-            }
+            bien = bien && abrirSinEsperas(servidor, obra, conObra, clave, error);
             if (bien) {
                 QSqlDatabase dbObra = QSqlDatabase::database(conObra);
-                sinEsperas(dbObra);
                 const QStringList empresa = tiposDeLaEmpresa(dbObra);
                 QSqlQuery o(dbObra);
                 bien = correr(o, u"SET search_path = pg_catalog, pg_temp"_s, error);
