@@ -9,10 +9,12 @@
 #include "Permisos.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -237,6 +239,13 @@ constexpr qint64 kPrimerTramo = 10000;
 constexpr qint64 kTramoMinimo = 1000;
 constexpr qint64 kTramoMaximo = 200000;
 constexpr qint64 kTramoMs = 100;
+// A slice never queues for the table behind another reader's hold: a board
+// card that came meanwhile would queue behind the slice, and wait for that
+// hold and then for the whole slice, past its own wait. The slice asks for
+// the table without waiting and, while another reader holds it, asks again
+// a moment later, for as long as kVueltasReserva waits of a statement's lock.
+constexpr int kPausaTramoMs = 10;
+constexpr qint64 kEsperaTramoMs = qint64(kVueltasReserva) * esperaBloqueoMs(kEsperaSentenciaMs);
 // A table without a key goes in ranges of its blocks, sized the same way:
 // the first about kPrimerTramo rows of a narrow table.
 constexpr qint64 kPrimerTramoBloques = 100;
@@ -660,7 +669,8 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         return Tramos::Mal;
     }
     const QString inicio = u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; "
-                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; SET LOCAL statement_timeout = 0"_s.arg(foto.foto());
+                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; SET LOCAL statement_timeout = 0; "
+                           u"SET LOCAL lock_timeout = 1"_s.arg(foto.foto());
     const QString primero =
         e.consulta.sqlTramoPrimero.isEmpty() ? e.consulta.sql : e.consulta.sqlTramoPrimero;
     const bool porBloques = e.consulta.clave.isEmpty();
@@ -673,9 +683,9 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
     qint64 tramoBloques = kPrimerTramoBloques;
     bool contado = false;
     bool empezada = false;  // a slice of rows was read
-    // Another reader's hold that outlasted a slice's wait: the slice waits
-    // again, a few times, rather than lose the rows written.
-    int esperas = 0;
+    // Another reader's hold: the slice asks again until the export's wait is
+    // spent, rather than lose the rows written.
+    std::optional<QDeadlineTimer> esperando;
     for (;;) {
         if (e.cancelacion.pedida()) {
             e.r.estado = Cancelada;
@@ -703,16 +713,21 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
             reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
             // Held from here: the wait for the lock is not the table's hold.
             retenida.start();
+            // Once held, the slice's statements wait as the connection's do.
+            if (reserva.valida() && !ejecutar(e.db, u"SET LOCAL lock_timeout TO DEFAULT"_s, &error))
+                reserva = {conexionRota(e.db) ? textoConexionPerdida() : error, {}};
             if (reserva.valida())
                 reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);
         }
-        // A change that came between the look and the lock queues the
-        // slice's lock behind it, which waits for the keeping connection:
-        // the slice gives up at its bound, and the export gives way.
+        // A change that came between the look and the lock queues ahead of
+        // the slice's lock, and waits for the keeping connection: the slice
+        // does not get the table, and the export gives way.
         QString nada;
         const bool deNuevo = reserva.codigo == kReintentarReserva
                              || (reserva.codigo == u"55P03"_s && foto.cambioEsperando(plan, &nada) && nada.isEmpty());
-        const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && ++esperas < kVueltasReserva;
+        if (!deNuevo && reserva.codigo == u"55P03"_s && !esperando)
+            esperando = QDeadlineTimer(kEsperaTramoMs);
+        const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && !esperando->hasExpired();
         if (deNuevo || otraVez) {
             // Nothing read: rolled back below, and the export starts again
             // or the slice waits again.
@@ -743,9 +758,11 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         e.db.rollback();
         if (deNuevo)
             return Tramos::DeNuevo;
-        if (otraVez)
+        if (otraVez) {
+            QThread::msleep(kPausaTramoMs);
             continue;
-        esperas = 0;
+        }
+        esperando.reset();
         if (!seguir)
             return Tramos::Mal;
         if (filas && porBloques) {
