@@ -9,7 +9,6 @@
 #include "Permisos.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -239,12 +238,16 @@ constexpr qint64 kPrimerTramo = 10000;
 constexpr qint64 kTramoMinimo = 1000;
 constexpr qint64 kTramoMaximo = 200000;
 constexpr qint64 kTramoMs = 100;
-// A slice never queues for the table behind another reader's hold: a board
+// A slice does not queue for the table behind another reader's hold: a board
 // card that came meanwhile would queue behind the slice, and wait for that
 // hold and then for the whole slice, past its own wait. The slice asks for
 // the table without waiting and, while another reader holds it, asks again
-// a moment later, for as long as kVueltasReserva waits of a statement's lock.
+// a moment later. Readers that never leave the table free for kCedidaMs
+// (each of their holds is far shorter) get the slice in their queue again,
+// so that the export still has its turn; it gives up once it has waited as
+// long as kVueltasReserva waits of a statement's lock.
 constexpr int kPausaTramoMs = 10;
+constexpr qint64 kCedidaMs = 2000;
 constexpr qint64 kEsperaTramoMs = qint64(kVueltasReserva) * esperaBloqueoMs(kEsperaSentenciaMs);
 // A table without a key goes in ranges of its blocks, sized the same way:
 // the first about kPrimerTramo rows of a narrow table.
@@ -669,8 +672,7 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         return Tramos::Mal;
     }
     const QString inicio = u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; "
-                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; SET LOCAL statement_timeout = 0; "
-                           u"SET LOCAL lock_timeout = 1"_s.arg(foto.foto());
+                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; SET LOCAL statement_timeout = 0"_s.arg(foto.foto());
     const QString primero =
         e.consulta.sqlTramoPrimero.isEmpty() ? e.consulta.sql : e.consulta.sqlTramoPrimero;
     const bool porBloques = e.consulta.clave.isEmpty();
@@ -683,9 +685,10 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
     qint64 tramoBloques = kPrimerTramoBloques;
     bool contado = false;
     bool empezada = false;  // a slice of rows was read
-    // Another reader's hold: the slice asks again until the export's wait is
-    // spent, rather than lose the rows written.
-    std::optional<QDeadlineTimer> esperando;
+    // Since when another reader's hold keeps the slice from the table: it
+    // asks again until the export's wait is spent, rather than lose the rows
+    // written.
+    QElapsedTimer esperando;
     for (;;) {
         if (e.cancelacion.pedida()) {
             e.r.estado = Cancelada;
@@ -707,14 +710,15 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         bool filas = false;
         QElapsedTimer retenida;
         Reserva reserva;
-        if (!ejecutar(e.db, inicio, &error)) {
+        const bool cede = !esperando.isValid() || esperando.elapsed() < kCedidaMs;
+        if (!ejecutar(e.db, cede ? inicio + u"; SET LOCAL lock_timeout = 1"_s : inicio, &error)) {
             reserva.error = conexionRota(foto.bd()) ? textoConexionPerdida() : error;
         } else {
             reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
             // Held from here: the wait for the lock is not the table's hold.
             retenida.start();
             // Once held, the slice's statements wait as the connection's do.
-            if (reserva.valida() && !ejecutar(e.db, u"SET LOCAL lock_timeout TO DEFAULT"_s, &error))
+            if (cede && reserva.valida() && !ejecutar(e.db, u"SET LOCAL lock_timeout TO DEFAULT"_s, &error))
                 reserva = {conexionRota(e.db) ? textoConexionPerdida() : error, {}};
             if (reserva.valida())
                 reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);
@@ -725,9 +729,9 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         QString nada;
         const bool deNuevo = reserva.codigo == kReintentarReserva
                              || (reserva.codigo == u"55P03"_s && foto.cambioEsperando(plan, &nada) && nada.isEmpty());
-        if (!deNuevo && reserva.codigo == u"55P03"_s && !esperando)
-            esperando = QDeadlineTimer(kEsperaTramoMs);
-        const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && !esperando->hasExpired();
+        if (!deNuevo && reserva.codigo == u"55P03"_s && !esperando.isValid())
+            esperando.start();
+        const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && esperando.elapsed() < kEsperaTramoMs;
         if (deNuevo || otraVez) {
             // Nothing read: rolled back below, and the export starts again
             // or the slice waits again.
@@ -759,10 +763,11 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         if (deNuevo)
             return Tramos::DeNuevo;
         if (otraVez) {
-            QThread::msleep(kPausaTramoMs);
+            if (cede)
+                QThread::msleep(kPausaTramoMs);
             continue;
         }
-        esperando.reset();
+        esperando.invalidate();
         if (!seguir)
             return Tramos::Mal;
         if (filas && porBloques) {
