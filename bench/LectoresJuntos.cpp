@@ -12,7 +12,10 @@
 //   --exportando    a CSV export of a table of 10^6 rows of the department,
 //                   once alone and once while two boards, a dashboards'
 //                   reader and a sheet read the same table: its times, and
-//                   the readers' failures and longest reads;
+//                   the readers' failures and longest reads; with
+//                   --retenciones as well, how long each kind of reader
+//                   (and the export) held the table each time, as another
+//                   session sees it in pg_locks;
 //   --autovacuum    the table read at a plant's pace (eight boards and two
 //                   dashboards every 2 s, a sheet paging) and written to,
 //                   for 40 s with autovacuum asked to clean it at every 100
@@ -31,7 +34,8 @@
 // Needs a PostgreSQL server of the tests (and, for --autovacuum, its log
 // beside its data folder, as scripts/pg.sh keeps it, or in BANCO_LOG):
 //   scripts/pg.sh iniciar /tmp/banco-pg
-//   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_lectores_juntos [--exportando|--autovacuum|--retencion]
+//   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_lectores_juntos
+//       [--exportando [--retenciones]|--autovacuum|--retencion]
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "DeptoBanco.h"
 #include "FuentePostgres.h"
@@ -56,6 +60,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 #include <type_traits>
@@ -141,10 +146,11 @@ void repetir(const Lector &l, const std::function<bool(QString *)> &leer)
     }
 }
 
-// A connection of the reader's own for the length of `hacer`.
-void conConexion(const Lector &l, const std::function<void(QSqlDatabase)> &hacer)
+// A connection of the reader's own for the length of `hacer`, named after
+// the reader's kind, which the server shows as the application's name.
+void conConexion(const Lector &l, const QString &clase, const std::function<void(QSqlDatabase)> &hacer)
 {
-    const QString nombre = u"lector_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    const QString nombre = clase + u"_"_s + QUuid::createUuid().toString(QUuid::Id128);
     QString error;
     if (l.datos.abrir(nombre, &error, l.clave)) {
         hacer(QSqlDatabase::database(nombre, false));
@@ -168,14 +174,14 @@ bool leerFila(const QString &conexion, const QString &tabla, QString *error)
 
 void leerTablero(const Lector &l)
 {
-    conConexion(l, [&](QSqlDatabase db) {
+    conConexion(l, u"tablero"_s, [&](QSqlDatabase db) {
         repetir(l, [&](QString *error) { return leerFila(db.connectionName(), l.tabla, error); });
     });
 }
 
 void leerDashboards(const Lector &l)
 {
-    conConexion(l, [&](QSqlDatabase db) {
+    conConexion(l, u"dashboards"_s, [&](QSqlDatabase db) {
         LectorIncremental lector(100000, 600000, 30000);
         // A block's usual window: the last eight hours of data.
         tablero::Periodo periodo;
@@ -343,7 +349,70 @@ Consulta consultaExportar(const ConexionBd &datos)
     return consulta;
 }
 
-int exportando(banco::DeptoBanco &depto, QTextStream &salida)
+// Every span in which a reader's backend held `tabla` against the others
+// (its ShareUpdateExclusiveLock granted), by the reader's kind, as a session
+// of its own sees it in pg_locks, looked at over and over until told to stop;
+// each span is off by at most one look. The kind is the connection's name up
+// to its "_" (the bench's readers name theirs so); the export is `pidExportacion`
+// and any other backend is the sheet's.
+std::map<QString, std::vector<double>> vigilarLectores(const ConexionBd &datos, const QString &clave,
+                                                       const QString &tabla, int pidExportacion,
+                                                       const std::atomic<bool> &sigue, std::atomic<bool> &listo)
+{
+    std::map<QString, std::vector<double>> tramos;
+    const QString nombre = u"vigia_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    QString error;
+    if (datos.abrir(nombre, &error, clave)) {
+        QSqlQuery q(QSqlDatabase::database(nombre, false));
+        q.prepare(u"SELECT l.pid, a.application_name FROM pg_catalog.pg_locks l "
+                  "JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid WHERE l.relation = ?::regclass "
+                  "AND l.mode = 'ShareUpdateExclusiveLock' AND l.granted"_s);
+        QElapsedTimer reloj;
+        reloj.start();
+        std::map<int, std::pair<double, QString>> abiertos;
+        listo = true;
+        while (sigue) {
+            q.addBindValue(tabla);
+            if (!q.exec())
+                break;
+            const double ahora = double(reloj.nsecsElapsed()) / 1e6;
+            std::map<int, QString> vistos;
+            while (q.next()) {
+                const int pid = q.value(0).toInt();
+                const QString app = q.value(1).toString();
+                vistos[pid] = pid == pidExportacion ? u"exportación"_s
+                              : app.startsWith(u"tablero_"_s) || app.startsWith(u"dashboards_"_s)
+                                  ? app.left(app.indexOf(u'_'))
+                                  : u"hoja"_s;
+            }
+            q.finish();
+            for (auto it = abiertos.begin(); it != abiertos.end();) {
+                if (vistos.count(it->first)) {
+                    ++it;
+                    continue;
+                }
+                tramos[it->second.second].push_back(ahora - it->second.first);
+                it = abiertos.erase(it);
+            }
+            for (const auto &[pid, clase] : vistos)
+                abiertos.try_emplace(pid, ahora, clase);
+        }
+    }
+    listo = true;
+    QSqlDatabase::database(nombre, false).close();
+    QSqlDatabase::removeDatabase(nombre);
+    return tramos;
+}
+
+double mediana(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int exportando(banco::DeptoBanco &depto, QTextStream &salida, bool vigilar)
 {
     if (!depto.base().ejecutar(kTablaExportar.arg(depto.departamento()))
         || !depto.base().ejecutar(u"VACUUM ANALYZE banco.export"_s))
@@ -369,18 +438,48 @@ int exportando(banco::DeptoBanco &depto, QTextStream &salida)
     salida << u"exportación CSV de 10^6 renglones, sola: "_s << sola << u" ms"_s << Qt::endl;
     ResultadoExportacion r;
     qint64 ms = 0;
+    std::atomic<bool> sigue{true};
+    std::atomic<bool> listo{!vigilar};
+    std::map<QString, std::vector<double>> tramos;
+    std::thread vigia;
+    if (vigilar) {
+        QSqlQuery q(depto.comoAdmin());
+        if (!q.exec(u"SELECT pg_backend_pid()"_s) || !q.next())
+            return 1;
+        vigia = std::thread([&, pid = q.value(0).toInt()] {
+            tramos = vigilarLectores(depto.conexionAdmin(), depto.base().claveRoles(), u"banco.export"_s, pid, sigue,
+                                     listo);
+        });
+    }
+    while (!listo)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto medidas = conLectores(
         depto, u"banco.export"_s,
         {{"tablero", leerTablero, 2, 500}, {"dashboards", leerDashboards, 1, 1000}, {"hoja", leerHoja, 1, 200}}, [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             r = exportar(&ms);
         });
+    sigue = false;
+    if (vigia.joinable())
+        vigia.join();
     salida << u"exportación CSV de 10^6 renglones con los lectores: "_s << ms << u" ms, "_s << r.escritos << u" renglones"_s
            << (r.estado == Listo ? QString() : u", falló: "_s + r.mensaje) << Qt::endl;
     salida << u"lector      lectores  lecturas/s  fallas  la más larga (ms)"_s << Qt::endl;
     informar(salida, "tablero", 2, *medidas[0], double(ms) / 1000);
     informar(salida, "dashboards", 1, *medidas[1], double(ms) / 1000);
     informar(salida, "hoja", 1, *medidas[2], double(ms) / 1000);
+    if (vigilar) {
+        salida << Qt::endl
+               << u"quién retiene la tabla  retenciones  mediana (ms)  la más larga (ms)  más de 800 ms"_s << Qt::endl;
+        for (const auto &[clase, t] : tramos) {
+            const double peor = t.empty() ? 0 : *std::max_element(t.cbegin(), t.cend());
+            salida << qSetFieldWidth(22) << Qt::left << clase << qSetFieldWidth(13) << Qt::right << int(t.size())
+                   << qSetFieldWidth(14) << QString::number(mediana(t), 'f', 1) << qSetFieldWidth(19)
+                   << QString::number(peor, 'f', 1) << qSetFieldWidth(15)
+                   << std::count_if(t.cbegin(), t.cend(), [](double x) { return x > 800; }) << qSetFieldWidth(0)
+                   << Qt::endl;
+        }
+    }
     return r.estado == Listo ? 0 : 1;
 }
 
@@ -506,14 +605,6 @@ std::vector<double> vigilarRetencion(const ConexionBd &datos, const QString &cla
     return tramos;
 }
 
-double mediana(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 int retencion(banco::DeptoBanco &depto, QTextStream &salida)
 {
     QSqlDatabase db = depto.comoAdmin();
@@ -592,7 +683,7 @@ int main(int argc, char **argv)
     if (!depto.preparar(kTabla, salida))
         return 1;
     if (modo == u"--exportando")
-        return exportando(depto, salida);
+        return exportando(depto, salida, app.arguments().contains(u"--retenciones"_s));
     if (modo == u"--autovacuum")
         return autovacuum(depto, salida);
     if (modo == u"--retencion")

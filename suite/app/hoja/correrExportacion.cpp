@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -237,6 +238,17 @@ constexpr qint64 kPrimerTramo = 10000;
 constexpr qint64 kTramoMinimo = 1000;
 constexpr qint64 kTramoMaximo = 200000;
 constexpr qint64 kTramoMs = 100;
+// A slice does not queue for the table behind another reader's hold: a board
+// card that came meanwhile would queue behind the slice, and wait for that
+// hold and then for the whole slice, past its own wait. The slice asks for
+// the table without waiting and, while another reader holds it, asks again
+// a moment later. Readers that never leave the table free for kCedidaMs
+// (each of their holds is far shorter) get the slice in their queue again,
+// so that the export still has its turn; it gives up once it has waited as
+// long as kVueltasReserva waits of a statement's lock.
+constexpr int kPausaTramoMs = 10;
+constexpr qint64 kCedidaMs = 2000;
+constexpr qint64 kEsperaTramoMs = qint64(kVueltasReserva) * esperaBloqueoMs(kEsperaSentenciaMs);
 // A table without a key goes in ranges of its blocks, sized the same way:
 // the first about kPrimerTramo rows of a narrow table.
 constexpr qint64 kPrimerTramoBloques = 100;
@@ -673,9 +685,10 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
     qint64 tramoBloques = kPrimerTramoBloques;
     bool contado = false;
     bool empezada = false;  // a slice of rows was read
-    // Another reader's hold that outlasted a slice's wait: the slice waits
-    // again, a few times, rather than lose the rows written.
-    int esperas = 0;
+    // Since when another reader's hold keeps the slice from the table: it
+    // asks again until the export's wait is spent, rather than lose the rows
+    // written.
+    QElapsedTimer esperando;
     for (;;) {
         if (e.cancelacion.pedida()) {
             e.r.estado = Cancelada;
@@ -697,22 +710,28 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         bool filas = false;
         QElapsedTimer retenida;
         Reserva reserva;
-        if (!ejecutar(e.db, inicio, &error)) {
+        const bool cede = !esperando.isValid() || esperando.elapsed() < kCedidaMs;
+        if (!ejecutar(e.db, cede ? inicio + u"; SET LOCAL lock_timeout = 1"_s : inicio, &error)) {
             reserva.error = conexionRota(foto.bd()) ? textoConexionPerdida() : error;
         } else {
             reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
             // Held from here: the wait for the lock is not the table's hold.
             retenida.start();
+            // Once held, the slice's statements wait as the connection's do.
+            if (cede && reserva.valida() && !ejecutar(e.db, u"SET LOCAL lock_timeout TO DEFAULT"_s, &error))
+                reserva = {conexionRota(e.db) ? textoConexionPerdida() : error, {}};
             if (reserva.valida())
                 reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);
         }
-        // A change that came between the look and the lock queues the
-        // slice's lock behind it, which waits for the keeping connection:
-        // the slice gives up at its bound, and the export gives way.
+        // A change that came between the look and the lock queues ahead of
+        // the slice's lock, and waits for the keeping connection: the slice
+        // does not get the table, and the export gives way.
         QString nada;
         const bool deNuevo = reserva.codigo == kReintentarReserva
                              || (reserva.codigo == u"55P03"_s && foto.cambioEsperando(plan, &nada) && nada.isEmpty());
-        const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && ++esperas < kVueltasReserva;
+        if (!deNuevo && reserva.codigo == u"55P03"_s && !esperando.isValid())
+            esperando.start();
+        const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && esperando.elapsed() < kEsperaTramoMs;
         if (deNuevo || otraVez) {
             // Nothing read: rolled back below, and the export starts again
             // or the slice waits again.
@@ -743,9 +762,12 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         e.db.rollback();
         if (deNuevo)
             return Tramos::DeNuevo;
-        if (otraVez)
+        if (otraVez) {
+            if (cede)
+                QThread::msleep(kPausaTramoMs);
             continue;
-        esperas = 0;
+        }
+        esperando.invalidate();
         if (!seguir)
             return Tramos::Mal;
         if (filas && porBloques) {

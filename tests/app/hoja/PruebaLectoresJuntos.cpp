@@ -17,6 +17,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void duranteUnaExportacion();
     void dashboardsEsperaUnaVez();
     void exportacionTrasQuitarUnaHija();
+    void tableroNoEsperaLaExportacion();
 };
 
 void PruebaLectoresJuntos::duranteUnaExportacion_data()
@@ -333,6 +335,102 @@ void PruebaLectoresJuntos::exportacionTrasQuitarUnaHija()
     hilo.join();
     QVERIFY(espera);
     QVERIFY(quitada);
+    QCOMPARE(exportada.mensaje, QString());
+    QCOMPARE(exportada.estado, int(Listo));
+    QCOMPARE(exportada.escritos, qint64(60000));
+}
+
+// Another reader holds the table (as the dashboards' reader does while it
+// scans a table with no index on its time), the export wants its next
+// slice, and a board card comes after it: once the other reader lets go,
+// the card gets the table before the slice, so that it waits for that one
+// hold only and not for the whole slice after it, past its bound. The slice
+// is made as long as the card's wait, as a slow disk would.
+void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
+{
+    BaseDePrueba base(u"lectores_turno"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
+        "INSERT INTO taller.grande SELECT n, n % 97, now() FROM generate_series(1, 60000) n; "
+        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(u"grande.csv"_s);
+    std::atomic<bool> enElPrimero{false}, sigue{false}, lento{false};
+    ResultadoExportacion exportada;
+    std::thread hilo([&, conexion] {
+        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
+            CancelacionExportacion cancelacion;
+            exportada = correrExportacion(QSqlDatabase::database(nombre, false),
+                                          consultaGrande(conexion, base.claveRoles()), ruta, u"csv"_s, 0xFFFFF,
+                                          cancelacion, [&](double) {
+                                              if (!enElPrimero.exchange(true)) {
+                                                  while (!sigue)
+                                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                              } else if (lento.exchange(false)) {
+                                                  std::this_thread::sleep_for(
+                                                      std::chrono::milliseconds(kEsperaTableroMs));
+                                              }
+                                          });
+            QSqlDatabase::database(nombre, false).close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    std::thread otro;
+    std::thread tablero;
+    const auto juntar = [&] {
+        sigue = true;
+        for (std::thread *h : {&tablero, &otro, &hilo}) {
+            if (h->joinable())
+                h->join();
+        }
+    };
+    // Whatever fails, no thread is left waiting.
+    auto unir = qScopeGuard(juntar);
+    // The export holds its first slice; the other reader queues for the
+    // table and gets it once that slice ends.
+    QTRY_VERIFY_WITH_TIMEOUT(enElPrimero, 20000);
+    bool retenida = false;
+    otro = taller.aparteComoDepartamento(
+        u"BEGIN; LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE; SELECT pg_sleep(0.6); COMMIT"_s, &retenida);
+    QVERIFY(taller.alguienEspera(u"grande"_s));
+    sigue = true;
+    QSqlQuery mira(base.superusuario());
+    QTRY_VERIFY_WITH_TIMEOUT(mira.exec(u"SELECT EXISTS (SELECT FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
+                                       "WHERE l.relation = 'taller.grande'::regclass AND l.granted "
+                                       "AND l.mode = 'ShareUpdateExclusiveLock' AND a.query LIKE '%pg_sleep%')"_s)
+                                 && mira.next() && mira.value(0).toBool(),
+                             10000);
+    lento = true;
+    // The export asks for its next slice meanwhile; then the card comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::atomic<bool> leida{false};
+    std::atomic<qint64> esperada{0};
+    QString texto;
+    tablero = std::thread([&, conexion] {
+        const QString nombre = u"tablero_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        if (conexion.abrir(nombre, &texto, base.claveRoles())) {
+            QElapsedTimer reloj;
+            reloj.start();
+            FuentePostgres fuente(nombre, kEsperaTableroMs);
+            leida = fuente.fila(u"taller.grande"_s, u"cantidad"_s, 7, &texto).has_value();
+            esperada = reloj.elapsed();
+            QSqlDatabase::database(nombre, false).close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    unir.dismiss();
+    juntar();
+    QVERIFY(retenida);
+    QVERIFY2(leida, qPrintable(texto));
+    // The card came while the other reader held the table, and waited for it.
+    QVERIFY2(esperada >= 100, qPrintable(QString::number(esperada)));
     QCOMPARE(exportada.mensaje, QString());
     QCOMPARE(exportada.estado, int(Listo));
     QCOMPARE(exportada.escritos, qint64(60000));
