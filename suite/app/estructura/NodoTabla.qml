@@ -79,9 +79,9 @@ Rectangle {
         }
     }
 
-    // The rows are bare: they carry the tint, the name and the right tap of
-    // their column, while the texts of all the rows are three texts of the
-    // whole card, one line per row. A plant's diagram has thousands of rows,
+    // The rows are bare: they carry the tint and the name of their column,
+    // while the texts of all the rows are three texts of the whole card, one
+    // line per row. A plant's diagram has thousands of rows,
     // and three texts and a tint apiece were tens of thousands of items that
     // every pointer event walked and every frame drew.
     Repeater {
@@ -98,11 +98,18 @@ Rectangle {
             width: nodo.anchoNodo
             height: nodo.altoFila
             color: fila.modelData.cambiada ? Qt.rgba(Tema.cian.r, Tema.cian.g, Tema.cian.b, 0.18) : "transparent"
-
-            TapHandler {
-                acceptedButtons: Qt.RightButton
-                onTapped: nodo.menuColumna(fila.modelData.nombre)
-            }
+        }
+    }
+    // The right tap of every row is the card's one handler, which finds the
+    // row under the point: a handler per row was thousands of handlers on a
+    // plant's diagram, and each pointer event asked every one whether it
+    // wanted the point, a click on a dialog over the diagram included.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: punto => {
+            const i = Math.floor((punto.position.y - nodo.altoEncabezado) / nodo.altoFila);
+            if (i >= 0 && i < nodo.columnas.length)
+                nodo.menuColumna(nodo.columnas[i].nombre);
         }
     }
 
