@@ -16,6 +16,9 @@
 //   scripts/pg.sh iniciar /tmp/banco-pg
 //   QT_QPA_PLATFORM=offscreen ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_bloqueos
 //   scripts/pg.sh borrar /tmp/banco-pg
+// With BLOQUEOS_DETALLE set it also logs each scenario's start and every stop
+// over 35 ms as it ends; QT_MESSAGE_PATTERN='%{time boot} %{message}' puts
+// them on the clock of `perf record -k CLOCK_MONOTONIC`, to find what ran.
 #include "AlmacenMemoria.h"
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
@@ -64,6 +67,12 @@ constexpr int kPersonas = 200;
 constexpr int kRenglones = 10000;
 constexpr double kLimiteMs = 200;
 
+bool detalle()
+{
+    static const bool con = qEnvironmentVariableIsSet("BLOQUEOS_DETALLE");
+    return con;
+}
+
 // A timer on the GUI thread: the longest gap between two of its turns is the
 // longest time the thread was away from its event loop.
 class Vigia : public QObject
@@ -76,6 +85,8 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 ahora = m_reloj.nsecsElapsed();
             m_peor = std::max(m_peor, ahora - m_ultimo);
+            if (detalle() && ahora - m_ultimo > 35000000)
+                qInfo("parada de %.0f ms", double(ahora - m_ultimo) / 1e6);
             m_ultimo = ahora;
         });
     }
@@ -188,6 +199,8 @@ public:
         });
         aviso.start();
         Vigia vigia;
+        if (detalle())
+            qInfo("escenario: %s", qPrintable(nombre));
         vigia.empezar();
         QTimer::singleShot(0, accion);
         pausar(1);
