@@ -471,6 +471,19 @@ BaseDePrueba::BaseDePrueba(BaseDePrueba &modelo, const QString &prefijo)
         m_error = modelo.m_error;
         return;
     }
+    // Its spares left untaken would be copied with it each time (each one a
+    // row of the server's for every look-alike it holds): they go first. A
+    // copy's own new login still gets its look-alikes, made for it.
+    if (modelo.m_deLaHostil && !modelo.m_sinReservas) {
+        modelo.m_sinReservas = modelo.ejecutar(
+            u"DO $$DECLARE r record; BEGIN "
+            "PERFORM pg_catalog.set_config('client_min_messages', 'warning', true); "
+            "FOR r IN SELECT nombre FROM information_schema.prueba_hostil_reserva LOOP "
+            "EXECUTE pg_catalog.format('DROP SCHEMA %I CASCADE', r.nombre); END LOOP; "
+            "DELETE FROM information_schema.prueba_hostil_reserva; END$$"_s)
+            // What the drops left dead would otherwise be read past in every copy.
+            && modelo.ejecutar(u"VACUUM"_s);
+    }
     // The server copies a database no session is in.
     modelo.cerrarConexiones();
     copiarDe(modelo.m_nombre, prefijo);
@@ -595,18 +608,71 @@ bool BaseDePrueba::parecidasDe(const QString &rol)
 
 bool BaseDePrueba::reponerParecidas(const QString &esquema, int desde)
 {
-    const QString reponer = u"SELECT prueba_hostil.reponer(%1, %2)"_s.arg(citarLiteral(esquema)).arg(desde);
+    return comoHostil(u"SELECT prueba_hostil.reponer(%1, %2)"_s.arg(citarLiteral(esquema)).arg(desde));
+}
+
+// Look-alikes made by the department itself, which is quicker than changing
+// each one's owner.
+bool BaseDePrueba::comoHostil(const QString &sql)
+{
     {
         // One statement a call: the driver reads only the first answer of
         // several, and a failure after it would leave the transaction spoilt.
         QSqlQuery q(superusuario());
-        if (q.exec(u"BEGIN"_s) && q.exec(u"SET LOCAL ROLE "_s + kHostil) && q.exec(reponer) && q.exec(u"COMMIT"_s))
+        if (q.exec(u"BEGIN"_s) && q.exec(u"SET LOCAL ROLE "_s + kHostil) && q.exec(sql) && q.exec(u"COMMIT"_s))
             return true;
         q.exec(u"ROLLBACK"_s);
     }
     // A type of the test's that the department may not name (in a schema it
     // has no use of): the superuser makes them and gives them to it.
-    return ejecutar(reponer);
+    return ejecutar(sql);
+}
+
+bool BaseDePrueba::apartarEsquema(const QString &esquema)
+{
+    return ejecutar(u"SELECT prueba_hostil.apartar(%1)"_s.arg(citarLiteral(esquema)));
+}
+
+bool BaseDePrueba::devolverEsquema(const QString &esquema)
+{
+    QSqlQuery q(superusuario());
+    if (q.exec(u"SELECT prueba_hostil.devolver(%1)"_s.arg(citarLiteral(esquema))) && q.next())
+        return q.value(0).toBool();
+    qWarning().noquote() << "SQL de prueba falló:" << q.lastError().text();
+    return false;
+}
+
+bool BaseDePrueba::quitarIguales(const QString &esquema, const QStringList &funciones, const QStringList &operadores)
+{
+    const auto lista = [](const QStringList &l) -> QString {
+        QStringList citados;
+        for (const QString &x : l)
+            citados.append(citarLiteral(x));
+        return u"ARRAY["_s + citados.join(u", "_s) + u"]::text[]"_s;
+    };
+    QSqlQuery q(superusuario());
+    if (!q.exec(u"SELECT pg_catalog.array_to_string(prueba_hostil.quitar_iguales(%1, %2, %3), ',')"_s.arg(
+            citarLiteral(esquema), lista(funciones), lista(operadores)))
+        || !q.next()) {
+        qWarning().noquote() << "SQL de prueba falló:" << q.lastError().text();
+        return false;
+    }
+    QList<int> &quitadas = m_iguales[esquema];
+    for (const QString &id : q.value(0).toString().split(u',', Qt::SkipEmptyParts))
+        quitadas.append(id.toInt());
+    return true;
+}
+
+bool BaseDePrueba::reponerIguales(const QString &esquema)
+{
+    const QList<int> quitadas = m_iguales.take(esquema);
+    if (quitadas.isEmpty())
+        return true;
+    QStringList ids;
+    for (const int id : quitadas)
+        ids.append(QString::number(id));
+    return comoHostil(u"SELECT prueba_hostil.reponer_quitadas(%1, '{%2}')"_s.arg(citarLiteral(esquema),
+                                                                                   ids.join(u',')));
 }
 
 bool BaseDePrueba::quitarParecidas(const QString &esquema)
