@@ -471,19 +471,6 @@ BaseDePrueba::BaseDePrueba(BaseDePrueba &modelo, const QString &prefijo)
         m_error = modelo.m_error;
         return;
     }
-    // Its spares left untaken would be copied with it each time (each one a
-    // row of the server's for every look-alike it holds): they go first. A
-    // copy's own new login still gets its look-alikes, made for it.
-    if (modelo.m_deLaHostil && !modelo.m_sinReservas) {
-        modelo.m_sinReservas = modelo.ejecutar(
-            u"DO $$DECLARE r record; BEGIN "
-            "PERFORM pg_catalog.set_config('client_min_messages', 'warning', true); "
-            "FOR r IN SELECT nombre FROM information_schema.prueba_hostil_reserva LOOP "
-            "EXECUTE pg_catalog.format('DROP SCHEMA %I CASCADE', r.nombre); END LOOP; "
-            "DELETE FROM information_schema.prueba_hostil_reserva; END$$"_s)
-            // What the drops left dead would otherwise be read past in every copy.
-            && modelo.ejecutar(u"VACUUM"_s);
-    }
     // The server copies a database no session is in.
     modelo.cerrarConexiones();
     copiarDe(modelo.m_nombre, prefijo);
@@ -618,13 +605,30 @@ bool BaseDePrueba::comoHostil(const QString &sql)
     {
         // One statement a call: the driver reads only the first answer of
         // several, and a failure after it would leave the transaction spoilt.
+        // A type of the test's in a schema the department may not use: from
+        // the first time one stopped it on, such schemas are lent to it for
+        // each of these transactions only.
         QSqlQuery q(superusuario());
-        if (q.exec(u"BEGIN"_s) && q.exec(u"SET LOCAL ROLE "_s + kHostil) && q.exec(sql) && q.exec(u"COMMIT"_s))
-            return true;
-        q.exec(u"ROLLBACK"_s);
+        for (const bool prestar : {m_prestar, true}) {
+            QString prestados;
+            bool bien = q.exec(u"BEGIN"_s);
+            if (bien && prestar) {
+                bien = q.exec(u"SELECT prueba_hostil.prestar()"_s) && q.next();
+                prestados = bien ? q.value(0).toString() : QString();
+            }
+            if (bien && q.exec(u"SET LOCAL ROLE "_s + kHostil) && q.exec(sql) && q.exec(u"RESET ROLE"_s)
+                && (prestados.isEmpty()
+                    || q.exec(u"SELECT prueba_hostil.devolver_prestados(%1)"_s.arg(citarLiteral(prestados))))
+                && q.exec(u"COMMIT"_s))
+                return true;
+            q.exec(u"ROLLBACK"_s);
+            if (prestar)
+                break;
+            m_prestar = true;
+        }
     }
-    // A type of the test's that the department may not name (in a schema it
-    // has no use of): the superuser makes them and gives them to it.
+    // A type of the test's that the department may not name still (its own
+    // rights on it revoked): the superuser makes them and gives them to it.
     return ejecutar(sql);
 }
 

@@ -106,7 +106,7 @@ private:
     QStringList m_roles;
     QString m_registro;        // the server's log
     bool m_deLaHostil = false;  // a copy of the hostile base, not of a model
-    bool m_sinReservas = false; // its untaken spares dropped (it serves as a model)
+    bool m_prestar = false;     // the department needs schemas lent for its look-alikes
     int m_logins = 0;           // the logins given look-alikes here
     qint64 m_inicioRegistro = 0;
     QHash<QString, QList<int>> m_iguales;  // what quitarIguales took, by schema

@@ -272,6 +272,48 @@ BEGIN
          WHERE p.id = ANY (ids)));
 END $$;
 -- @@
+-- The schemas of the covered types that the department may not use (a
+-- test's own, made for another department): lent to it for the transaction
+-- in which it makes its look-alikes (USAGE, which naming a type needs), so
+-- that it makes them itself rather than the superuser each and then giving
+-- it every one. The answer, "oid:whether the schema had no rights written"
+-- for each, is what devolver_prestados takes back before the commit.
+CREATE FUNCTION prueba_hostil.prestar() RETURNS text
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    r record;
+    lista text[] := '{}';
+BEGIN
+    FOR r IN
+        SELECT DISTINCT n.oid, n.nspname, n.nspacl IS NULL AS nulo
+        FROM information_schema.prueba_hostil_tipo t JOIN pg_catalog.pg_type y ON y.oid = t.t
+             JOIN pg_catalog.pg_namespace n ON n.oid = y.typnamespace
+        WHERE NOT pg_catalog.has_schema_privilege('%%ROL%%', n.oid, 'USAGE')
+    LOOP
+        EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', r.nspname, '%%ROL%%');
+        lista := lista || format('%s:%s', r.oid, r.nulo);
+    END LOOP;
+    RETURN array_to_string(lista, ',');
+END $$;
+-- @@
+-- The schemas prestar lent, each as it was: the grant revoked, and rights
+-- never written again none.
+CREATE FUNCTION prueba_hostil.devolver_prestados(lista text) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    x text;
+    ns oid;
+BEGIN
+    FOREACH x IN ARRAY string_to_array(lista, ',') LOOP
+        ns := split_part(x, ':', 1)::oid;
+        EXECUTE format('REVOKE USAGE ON SCHEMA %I FROM %I',
+                       (SELECT n.nspname FROM pg_catalog.pg_namespace n WHERE n.oid = ns), '%%ROL%%');
+        IF split_part(x, ':', 2) = 'true' THEN
+            UPDATE pg_catalog.pg_namespace SET nspacl = NULL WHERE oid = ns;
+        END IF;
+    END LOOP;
+END $$;
+-- @@
 -- Whether pg_catalog has that very operator or function (so a look-alike
 -- would not be a closer match).
 CREATE FUNCTION prueba_hostil.tiene_igual(nombre text, clase "char", tipos oid[]) RETURNS boolean
