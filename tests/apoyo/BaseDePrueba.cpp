@@ -679,11 +679,6 @@ bool BaseDePrueba::reponerIguales(const QString &esquema)
                                                                                    ids.join(u',')));
 }
 
-bool BaseDePrueba::quitarParecidas(const QString &esquema)
-{
-    return ejecutar(u"SELECT prueba_hostil.quitar(%1)"_s.arg(citarLiteral(esquema)));
-}
-
 ConexionBd BaseDePrueba::conexionServidor() const
 {
     ConexionBd bd;

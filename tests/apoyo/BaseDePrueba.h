@@ -73,9 +73,7 @@ public:
     // From now on: a test that judges its rows one by one (in its cleanup)
     // has failed each for its own lines.
     void olvidarHuellasParecidas();
-    // A test that puts its own look-alikes where the base's stand takes the
-    // base's away first, and puts them back after.
-    bool quitarParecidas(const QString &esquema);
+    // The look-alikes stored after `desde` made in a schema that carries them.
     bool reponerParecidas(const QString &esquema, int desde = 0);
     // The look-alikes in a schema named like that role (its "$user").
     bool parecidasDe(const QString &rol);
