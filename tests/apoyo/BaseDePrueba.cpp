@@ -595,23 +595,88 @@ bool BaseDePrueba::parecidasDe(const QString &rol)
 
 bool BaseDePrueba::reponerParecidas(const QString &esquema, int desde)
 {
-    const QString reponer = u"SELECT prueba_hostil.reponer(%1, %2)"_s.arg(citarLiteral(esquema)).arg(desde);
+    return comoHostil(u"SELECT prueba_hostil.reponer(%1, %2)"_s.arg(citarLiteral(esquema)).arg(desde));
+}
+
+// Look-alikes made by the department itself, which is quicker than changing
+// each one's owner.
+bool BaseDePrueba::comoHostil(const QString &sql)
+{
     {
         // One statement a call: the driver reads only the first answer of
         // several, and a failure after it would leave the transaction spoilt.
+        // A type of the test's in a schema the department may not use: from
+        // the first time one stopped it on, such schemas are lent to it for
+        // each of these transactions only.
         QSqlQuery q(superusuario());
-        if (q.exec(u"BEGIN"_s) && q.exec(u"SET LOCAL ROLE "_s + kHostil) && q.exec(reponer) && q.exec(u"COMMIT"_s))
-            return true;
-        q.exec(u"ROLLBACK"_s);
+        for (const bool prestar : {m_prestar, true}) {
+            QString prestados;
+            bool bien = q.exec(u"BEGIN"_s);
+            if (bien && prestar) {
+                bien = q.exec(u"SELECT prueba_hostil.prestar()"_s) && q.next();
+                prestados = bien ? q.value(0).toString() : QString();
+            }
+            if (bien && q.exec(u"SET LOCAL ROLE "_s + kHostil) && q.exec(sql) && q.exec(u"RESET ROLE"_s)
+                && (prestados.isEmpty()
+                    || q.exec(u"SELECT prueba_hostil.devolver_prestados(%1)"_s.arg(citarLiteral(prestados))))
+                && q.exec(u"COMMIT"_s))
+                return true;
+            q.exec(u"ROLLBACK"_s);
+            if (prestar)
+                break;
+            m_prestar = true;
+        }
     }
-    // A type of the test's that the department may not name (in a schema it
-    // has no use of): the superuser makes them and gives them to it.
-    return ejecutar(reponer);
+    // A type of the test's that the department may not name still (its own
+    // rights on it revoked): the superuser makes them and gives them to it.
+    return ejecutar(sql);
 }
 
-bool BaseDePrueba::quitarParecidas(const QString &esquema)
+bool BaseDePrueba::apartarEsquema(const QString &esquema)
 {
-    return ejecutar(u"SELECT prueba_hostil.quitar(%1)"_s.arg(citarLiteral(esquema)));
+    return ejecutar(u"SELECT prueba_hostil.apartar(%1)"_s.arg(citarLiteral(esquema)));
+}
+
+bool BaseDePrueba::devolverEsquema(const QString &esquema)
+{
+    QSqlQuery q(superusuario());
+    if (q.exec(u"SELECT prueba_hostil.devolver(%1)"_s.arg(citarLiteral(esquema))) && q.next())
+        return q.value(0).toBool();
+    qWarning().noquote() << "SQL de prueba falló:" << q.lastError().text();
+    return false;
+}
+
+bool BaseDePrueba::quitarIguales(const QString &esquema, const QStringList &funciones, const QStringList &operadores)
+{
+    const auto lista = [](const QStringList &l) -> QString {
+        QStringList citados;
+        for (const QString &x : l)
+            citados.append(citarLiteral(x));
+        return u"ARRAY["_s + citados.join(u", "_s) + u"]::text[]"_s;
+    };
+    QSqlQuery q(superusuario());
+    if (!q.exec(u"SELECT pg_catalog.array_to_string(prueba_hostil.quitar_iguales(%1, %2, %3), ',')"_s.arg(
+            citarLiteral(esquema), lista(funciones), lista(operadores)))
+        || !q.next()) {
+        qWarning().noquote() << "SQL de prueba falló:" << q.lastError().text();
+        return false;
+    }
+    QList<int> &quitadas = m_iguales[esquema];
+    for (const QString &id : q.value(0).toString().split(u',', Qt::SkipEmptyParts))
+        quitadas.append(id.toInt());
+    return true;
+}
+
+bool BaseDePrueba::reponerIguales(const QString &esquema)
+{
+    const QList<int> quitadas = m_iguales.take(esquema);
+    if (quitadas.isEmpty())
+        return true;
+    QStringList ids;
+    for (const int id : quitadas)
+        ids.append(QString::number(id));
+    return comoHostil(u"SELECT prueba_hostil.reponer_quitadas(%1, '{%2}')"_s.arg(citarLiteral(esquema),
+                                                                                   ids.join(u',')));
 }
 
 ConexionBd BaseDePrueba::conexionServidor() const

@@ -2,6 +2,8 @@
 
 #include "ConexionBd.h"
 
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -71,16 +73,27 @@ public:
     // From now on: a test that judges its rows one by one (in its cleanup)
     // has failed each for its own lines.
     void olvidarHuellasParecidas();
-    // A test that puts its own look-alikes where the base's stand takes the
-    // base's away first, and puts them back after.
-    bool quitarParecidas(const QString &esquema);
+    // The look-alikes stored after `desde` made in a schema that carries them.
     bool reponerParecidas(const QString &esquema, int desde = 0);
     // The look-alikes in a schema named like that role (its "$user").
     bool parecidasDe(const QString &rol);
+    // A test that puts a schema of its own under a login's name sets the
+    // login's aside whole (renamed: nothing dropped or made again) and
+    // brings it back once it dropped its own, with what its new types added
+    // meanwhile. devolverEsquema is false when there was none to bring back.
+    bool apartarEsquema(const QString &esquema);
+    bool devolverEsquema(const QString &esquema);
+    // A test that puts its own look-alikes among the base's in a schema
+    // takes away only the base's of the same name and argument types
+    // (`funciones` and `operadores` as regprocedure and regoperator read
+    // them: "f(oid, text)", "=(oid, regclass)"), and puts them back after.
+    bool quitarIguales(const QString &esquema, const QStringList &funciones, const QStringList &operadores);
+    bool reponerIguales(const QString &esquema);
 
 private:
     void copiarDe(const QString &plantilla, const QString &prefijo);
     void cerrarConexiones();
+    bool comoHostil(const QString &sql);
 
     QString m_host;
     int m_puerto = 0;
@@ -91,8 +104,10 @@ private:
     QStringList m_roles;
     QString m_registro;        // the server's log
     bool m_deLaHostil = false;  // a copy of the hostile base, not of a model
+    bool m_prestar = false;     // the department needs schemas lent for its look-alikes
     int m_logins = 0;           // the logins given look-alikes here
     qint64 m_inicioRegistro = 0;
+    QHash<QString, QList<int>> m_iguales;  // what quitarIguales took, by schema
 };
 
 // Skips the test when the fixture's server is not there (a test run without

@@ -4,6 +4,7 @@
 #include "guardasSql.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -150,6 +151,42 @@ const QString kQuitarParecidas = uR"(
         CASCADE
 )"_s;
 
+// The signatures kParecidas makes (for the base's look-alikes of the same to
+// make way): its functions and aggregates as "name(type, ...)", its operators
+// as "op(left, right)".
+struct Firmas
+{
+    QStringList funciones;
+    QStringList operadores;
+};
+
+const Firmas &firmasDeLasParecidas()
+{
+    static const Firmas firmas = [] {
+        Firmas f;
+        static const QRegularExpression rutina(
+            uR"re(CREATE (?:FUNCTION|AGGREGATE) %1\.(\w+)\(([^)]*)\))re"_s);
+        static const QRegularExpression operador(
+            uR"re(CREATE OPERATOR %1\.(\S+) \(LEFTARG = (\w+), RIGHTARG = (\w+))re"_s);
+        for (auto m = rutina.globalMatch(kParecidas); m.hasNext();) {
+            const auto r = m.next();
+            QStringList tipos;
+            for (const QString &arg : r.captured(2).split(u',', Qt::SkipEmptyParts)) {
+                // "a oid" in a function, "text" in an aggregate.
+                const QStringList partes = arg.trimmed().split(u' ');
+                tipos.append(partes.last());
+            }
+            f.funciones.append(r.captured(1) + u'(' + tipos.join(u", "_s) + u')');
+        }
+        for (auto m = operador.globalMatch(kParecidas); m.hasNext();) {
+            const auto r = m.next();
+            f.operadores.append(r.captured(1) + u'(' + r.captured(2) + u", "_s + r.captured(3) + u')');
+        }
+        return f;
+    }();
+    return firmas;
+}
+
 }  // namespace
 
 TallerHostil::~TallerHostil()
@@ -270,9 +307,11 @@ bool TallerHostil::ponerParecidas(const QString &lector, bool suyo)
 {
     const QString rol = citarIdentificador(m_departamento);
     const QString esquema = suyo ? citarIdentificador(lector) : u"public"_s;
-    // The base's own look-alikes stand there already: these take their place.
-    if (!m_base.quitarParecidas(suyo ? lector : u"public"_s)
-        || (suyo && !m_base.ejecutar(u"DROP SCHEMA IF EXISTS "_s + esquema + u" CASCADE"_s)))
+    // The base's own look-alikes stand there already: these take the place of
+    // the login's whole schema, set aside, or of those of public they match.
+    const Firmas &firmas = firmasDeLasParecidas();
+    if (suyo ? !m_base.apartarEsquema(lector) || !m_base.ejecutar(u"DROP SCHEMA IF EXISTS "_s + esquema + u" CASCADE"_s)
+             : !m_base.quitarIguales(u"public"_s, firmas.funciones, firmas.operadores))
         return false;
     return m_base.ejecutar(suyo ? u"CREATE SCHEMA %1 AUTHORIZATION %2; GRANT USAGE ON SCHEMA %1 TO PUBLIC"_s.arg(
                                       esquema, rol)
@@ -286,10 +325,10 @@ void TallerHostil::quitarParecidas(const QString &lector, bool suyo)
                          : kQuitarParecidas.arg(u"public"_s) + u"; REVOKE CREATE ON SCHEMA public FROM "_s
                                + citarIdentificador(m_departamento));
     olvidarHuellas();
-    if (suyo)
+    if (!suyo)
+        m_base.reponerIguales(u"public"_s);
+    else if (!m_base.devolverEsquema(lector))
         m_base.parecidasDe(lector);
-    else
-        m_base.reponerParecidas(u"public"_s);
 }
 
 bool TallerHostil::olvidarHuellas()

@@ -37,6 +37,10 @@ CREATE TABLE information_schema.prueba_hostil_parecida (id serial PRIMARY KEY, c
 -- They are not in prueba_hostil_esquema: a test's new types reach a spare
 -- only once it is taken.
 CREATE TABLE information_schema.prueba_hostil_reserva (nombre name PRIMARY KEY, hasta integer NOT NULL);
+-- A login's schema a test set aside to put its own under that name (apartar),
+-- renamed to `aparte` with the look-alikes up to `hasta`, until devolver
+-- renames it back: moving it whole costs nothing of its look-alikes.
+CREATE TABLE information_schema.prueba_hostil_aparte (nombre name PRIMARY KEY, aparte name, hasta integer NOT NULL);
 CREATE SCHEMA prueba_hostil_apoyo AUTHORIZATION %%ROL%%;
 GRANT USAGE ON SCHEMA prueba_hostil_apoyo TO PUBLIC;
 -- @@
@@ -152,30 +156,136 @@ BEGIN
     RETURN r.hasta;
 END $$;
 -- @@
--- Takes a schema's look-alikes away (a test that puts its own there): one
--- statement for its operators and one for its functions and aggregates.
--- What they stood on stays, for the other schemas and for their return.
-CREATE FUNCTION prueba_hostil.quitar(esquema name) RETURNS void
+-- A test puts a schema of its own under a login's name: the login's schema
+-- is set aside whole (renamed, kept out of the schemas the test's new types
+-- reach). Nothing to set aside is noted too.
+CREATE FUNCTION prueba_hostil.apartar(esquema name) RETURNS void
 LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
+    aparte name;
+BEGIN
+    -- Set aside already (a test that put its own twice): what stands there
+    -- now is the test's.
+    IF EXISTS (SELECT FROM information_schema.prueba_hostil_aparte a WHERE a.nombre = esquema) THEN
+        RETURN;
+    END IF;
+    IF EXISTS (SELECT FROM pg_catalog.pg_namespace n WHERE n.nspname = esquema) THEN
+        aparte := 'prueba_hostil_aparte_' || md5(esquema);
+        EXECUTE format('ALTER SCHEMA %I RENAME TO %I', esquema, aparte);
+    END IF;
+    DELETE FROM information_schema.prueba_hostil_esquema s WHERE s.nombre = esquema;
+    INSERT INTO information_schema.prueba_hostil_aparte
+    SELECT esquema, aparte, coalesce(max(p.id), 0) FROM information_schema.prueba_hostil_parecida p;
+END $$;
+-- @@
+-- The test took its schema away: the login's comes back under its name, with
+-- what the test's new types added meanwhile. False when none was set aside
+-- (the caller gives the login its look-alikes as to a new one).
+CREATE FUNCTION prueba_hostil.devolver(esquema name) RETURNS boolean
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    r record;
+BEGIN
+    DELETE FROM information_schema.prueba_hostil_aparte a WHERE a.nombre = esquema RETURNING a.* INTO r;
+    IF NOT FOUND OR r.aparte IS NULL THEN
+        RETURN false;
+    END IF;
+    EXECUTE format('ALTER SCHEMA %I RENAME TO %I', r.aparte, esquema);
+    PERFORM prueba_hostil.reponer(esquema, r.hasta);
+    RETURN true;
+END $$;
+-- @@
+-- Takes away only the look-alikes of a schema that stand where a test puts
+-- its own of the same name and arguments (`firmas`, as regprocedure and
+-- regoperator read them, in that schema): the rest stay. Answers what was
+-- taken, for reponer_quitadas.
+CREATE FUNCTION prueba_hostil.quitar_iguales(esquema name, funciones text[], operadores text[]) RETURNS integer[]
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    ids integer[];
     lista text;
 BEGIN
-    DELETE FROM information_schema.prueba_hostil_esquema s WHERE s.nombre = esquema;
+    SELECT array_agg(p.id ORDER BY p.id) INTO ids
+    FROM information_schema.prueba_hostil_parecida p
+    WHERE EXISTS (SELECT FROM unnest(p.firmas) f, unnest(funciones) x
+                  WHERE pg_catalog.to_regprocedure(regexp_replace(f, '^ALTER (FUNCTION|AGGREGATE) @E@', quote_ident(esquema)))
+                        = pg_catalog.to_regprocedure(quote_ident(esquema) || '.' || x))
+       OR EXISTS (SELECT FROM unnest(p.firmas) f, unnest(operadores) x
+                  WHERE pg_catalog.to_regoperator(regexp_replace(f, '^ALTER OPERATOR @E@', quote_ident(esquema)))
+                        = pg_catalog.to_regoperator(quote_ident(esquema) || '.' || x));
     SELECT string_agg(format('%I.%s (%s, %s)', esquema, o.oprname,
                              CASE WHEN o.oprleft = 0 THEN 'NONE' ELSE o.oprleft::regtype::text END,
                              o.oprright::regtype), ', ')
     INTO lista
-    FROM pg_catalog.pg_operator o JOIN pg_catalog.pg_namespace n ON n.oid = o.oprnamespace
-    WHERE n.nspname = esquema AND o.oprowner = '%%ROL%%'::regrole;
+    FROM pg_catalog.pg_operator o
+    WHERE o.oid IN (SELECT pg_catalog.to_regoperator(quote_ident(esquema) || '.' || x) FROM unnest(operadores) x)
+          AND o.oprowner = '%%ROL%%'::regrole;
     IF lista IS NOT NULL THEN
-        EXECUTE 'DROP OPERATOR IF EXISTS ' || lista || ' CASCADE';
+        EXECUTE 'DROP OPERATOR ' || lista;
     END IF;
     SELECT string_agg(p.oid::regprocedure::text, ', ') INTO lista
-    FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
-    WHERE n.nspname = esquema AND p.proowner = '%%ROL%%'::regrole;
+    FROM pg_catalog.pg_proc p
+    WHERE p.oid IN (SELECT pg_catalog.to_regprocedure(quote_ident(esquema) || '.' || x) FROM unnest(funciones) x)
+          AND p.proowner = '%%ROL%%'::regrole;
     IF lista IS NOT NULL THEN
-        EXECUTE 'DROP ROUTINE IF EXISTS ' || lista || ' CASCADE';
+        EXECUTE 'DROP ROUTINE ' || lista;
     END IF;
+    RETURN coalesce(ids, '{}');
+END $$;
+-- @@
+-- The look-alikes `ids` made again in a schema (those quitar_iguales took).
+CREATE FUNCTION prueba_hostil.reponer_quitadas(esquema name, ids integer[]) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    PERFORM prueba_hostil.hacer(
+        (SELECT string_agg(replace(s, '@E@', quote_ident(esquema)), E';\n' ORDER BY p.id, u.o)
+         FROM information_schema.prueba_hostil_parecida p, unnest(p.crear) WITH ORDINALITY u(s, o)
+         WHERE p.id = ANY (ids)),
+        (SELECT string_agg(replace(s, '@E@', quote_ident(esquema)) || ' OWNER TO %%ROL%%', E';\n' ORDER BY p.id, u.o)
+         FROM information_schema.prueba_hostil_parecida p, unnest(p.firmas) WITH ORDINALITY u(s, o)
+         WHERE p.id = ANY (ids)));
+END $$;
+-- @@
+-- The schemas of the covered types that the department may not use (a
+-- test's own, made for another department): lent to it for the transaction
+-- in which it makes its look-alikes (USAGE, which naming a type needs), so
+-- that it makes them itself rather than the superuser each and then giving
+-- it every one. The answer, "oid:whether the schema had no rights written"
+-- for each, is what devolver_prestados takes back before the commit.
+CREATE FUNCTION prueba_hostil.prestar() RETURNS text
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    r record;
+    lista text[] := '{}';
+BEGIN
+    FOR r IN
+        SELECT DISTINCT n.oid, n.nspname, n.nspacl IS NULL AS nulo
+        FROM information_schema.prueba_hostil_tipo t JOIN pg_catalog.pg_type y ON y.oid = t.t
+             JOIN pg_catalog.pg_namespace n ON n.oid = y.typnamespace
+        WHERE NOT pg_catalog.has_schema_privilege('%%ROL%%', n.oid, 'USAGE')
+    LOOP
+        EXECUTE format('GRANT USAGE ON SCHEMA %I TO %I', r.nspname, '%%ROL%%');
+        lista := lista || format('%s:%s', r.oid, r.nulo);
+    END LOOP;
+    RETURN array_to_string(lista, ',');
+END $$;
+-- @@
+-- The schemas prestar lent, each as it was: the grant revoked, and rights
+-- never written again none.
+CREATE FUNCTION prueba_hostil.devolver_prestados(lista text) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    x text;
+    ns oid;
+BEGIN
+    FOREACH x IN ARRAY string_to_array(lista, ',') LOOP
+        ns := split_part(x, ':', 1)::oid;
+        EXECUTE format('REVOKE USAGE ON SCHEMA %I FROM %I',
+                       (SELECT n.nspname FROM pg_catalog.pg_namespace n WHERE n.oid = ns), '%%ROL%%');
+        IF split_part(x, ':', 2) = 'true' THEN
+            UPDATE pg_catalog.pg_namespace SET nspacl = NULL WHERE oid = ns;
+        END IF;
+    END LOOP;
 END $$;
 -- @@
 -- Whether pg_catalog has that very operator or function (so a look-alike
