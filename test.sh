@@ -5,4 +5,6 @@ cd "$(dirname "$0")"
 ./scripts/instalar.sh
 ./scripts/compilar.sh
 cd build
-ctest -j"$(nproc)" --output-on-failure --timeout 600
+# One test more than cores: the program's visits and the stopped-link tests
+# spend most of their time waiting, and a core would stand idle meanwhile.
+ctest -j"$(($(nproc) + 1))" --output-on-failure --timeout 600
