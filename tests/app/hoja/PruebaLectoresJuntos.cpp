@@ -241,7 +241,7 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
     for (const std::atomic<int> &v : vueltas)
         QVERIFY(v > 0);
 
-    QCOMPARE(exportada.estado, int(Listo));
+    QVERIFY2(exportada.estado == int(Listo), qPrintable(exportada.mensaje));
     QCOMPARE(exportada.escritos, qint64(kRenglones));
     // Every row once, in key order, across the slices; without a key, in
     // the order they were stored, which is theirs here.
