@@ -173,10 +173,13 @@ void PruebaModeloEstructura::soltarMientrasLee()
     m_modelo->actualizar();
     QVERIFY(m_modelo->leyendo());
     // The read has reached the server and waits there for the catalogue.
+    // A catalogue has the same number in every base of the server, where
+    // other tests hold theirs: only this base's waits count.
     const auto esperando = [this] {
         QSqlQuery q(m_base.superusuario());
         return q.exec(u"SELECT count(*) FROM pg_locks WHERE NOT granted "
-                      "AND relation = 'pg_catalog.pg_attrdef'::regclass"_s)
+                      "AND relation = 'pg_catalog.pg_attrdef'::regclass "
+                      "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"_s)
                        && q.next()
                    ? q.value(0).toInt()
                    : -1;
