@@ -412,7 +412,9 @@ private Q_SLOTS:
                     if (db.transaction() && q.exec(u"SET LOCAL ROLE "_s + dep)
                         && q.exec(u"ALTER TABLE d.cambiante ALTER COLUMN id TYPE d.tono USING NULL::d.tono"_s)) {
                         cambiada = true;
-                        const QString espera = u"SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted "
+                        const QString espera = u"SELECT EXISTS (SELECT FROM pg_locks "
+                                               "WHERE database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                               "AND NOT granted "
                                                "AND relation = 'd.cambiante'::regclass)"_s;
                         for (int i = 0; i < 3000 && !reservaEsperaba; ++i) {
                             reservaEsperaba = q.exec(espera) && q.next() && q.value(0).toBool();
@@ -431,7 +433,9 @@ private Q_SLOTS:
         QSqlQuery espera(base.superusuario());
         bool tomada = false;
         for (int i = 0; i < 3000 && !tomada && !terminado; ++i) {
-            tomada = espera.exec(u"SELECT count(*) FROM pg_locks WHERE relation = 'd.cambiante'::regclass "
+            tomada = espera.exec(u"SELECT count(*) FROM pg_locks "
+                                 "WHERE database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                 "AND relation = 'd.cambiante'::regclass "
                                  "AND mode = 'AccessExclusiveLock' AND granted"_s)
                      && espera.next() && espera.value(0).toInt() > 0;
             if (!tomada)

@@ -173,7 +173,9 @@ bool escribirArchivo(const QString &ruta, const QByteArray &inicio, qint64 taman
 // A save runs on a thread of its own: its outcome once it has ended.
 // Statements waiting for a lock on the table of the saves' tests.
 const QString kEsperandoPadre =
-    u"SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = 'ed.padre'::regclass"_s;
+    u"SELECT count(*) FROM pg_locks "
+    "WHERE database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+    "AND NOT granted AND relation = 'ed.padre'::regclass"_s;
 
 bool guardarYEsperar(ModeloHoja *hoja)
 {
@@ -1302,7 +1304,9 @@ void PruebaEdicionHoja::turnosALaVez()
     // Sessions of this base that wait for a lock, and whether one waits for the shift table itself.
     const QString esperan = u"SELECT count(DISTINCT l.pid) FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                             "WHERE NOT l.granted AND a.datname = current_database()"_s;
-    const QString esperaLaTabla = u"SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted "
+    const QString esperaLaTabla = u"SELECT EXISTS (SELECT FROM pg_locks "
+                                  "WHERE database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                  "AND NOT granted "
                                   "AND locktype = 'relation' AND relation = 'scada.turno'::regclass)"_s;
 
     QSignalSpy finPrimera(primera.get(), &ModeloHoja::guardarTerminado);

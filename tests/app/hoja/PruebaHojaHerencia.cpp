@@ -381,7 +381,9 @@ void PruebaHojaHerencia::unirseMientrasGuarda()
     QVERIFY(hoja->guardar());
     if (!mientrasBloquea.isEmpty()) {
         // Let the join in once the save waits for it while it locks.
-        const QString esperando = u"SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted "
+        const QString esperando = u"SELECT EXISTS (SELECT FROM pg_locks "
+                                  "WHERE database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                  "AND NOT granted "
                                   "AND relation = 'scada.lote_hijo'::regclass)"_s;
         // Today's code takes no lock the join waits for: then it goes in late.
         [[maybe_unused]] const bool espera =

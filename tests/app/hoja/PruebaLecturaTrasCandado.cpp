@@ -87,7 +87,9 @@ public:
                 m_listo = bien ? 1 : -1;
                 const QDeadlineTimer plazo(30000);
                 while (bien && !plazo.hasExpired()) {
-                    if (q.exec(u"SELECT EXISTS (SELECT FROM pg_locks WHERE NOT granted "
+                    if (q.exec(u"SELECT EXISTS (SELECT FROM pg_locks "
+                               "WHERE database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                               "AND NOT granted "
                                "AND relation = 'taller.t'::regclass)"_s)
                         && q.next() && q.value(0).toBool()) {
                         m_vioEspera = true;

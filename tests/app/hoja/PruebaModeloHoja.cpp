@@ -956,7 +956,9 @@ void PruebaModeloHoja::turnos()
         CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
         QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
         h->leerTurnos();
-        QTRY_COMPARE_WITH_TIMEOUT(contar(u"SELECT count(*) FROM pg_locks WHERE NOT granted "
+        QTRY_COMPARE_WITH_TIMEOUT(contar(u"SELECT count(*) FROM pg_locks "
+                                         "WHERE database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                         "AND NOT granted "
                                          "AND relation = to_regclass('scada.turno')"_s),
                                   1, 30000);
         QCOMPARE(llegaron.size(), 1);
@@ -982,7 +984,9 @@ namespace {
 // The sessions waiting for a lock on `tabla`, as the server sees them.
 QString esperandoA(const QString &tabla)
 {
-    return u"SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = to_regclass('%1')"_s.arg(tabla);
+    return u"SELECT count(*) FROM pg_locks "
+           "WHERE database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+           "AND NOT granted AND relation = to_regclass('%1')"_s.arg(tabla);
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ bool esperan(BaseDePrueba &base, const QStringList &relaciones, int n)
         if (valor(base.superusuario(),
                   u"SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
                   "WHERE c.relnamespace = 'taller'::regnamespace AND c.relname = ANY (string_to_array(?, ',')) "
-                  "AND NOT l.granted"_s,
+                  "AND NOT l.granted AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())"_s,
                   {relaciones.join(u',')})
                 .toInt()
             >= n)
