@@ -124,7 +124,8 @@ cuenta (duena, sola) AS (
                                       AND s.refobjid OPERATOR(pg_catalog.=) r.oid
                                       AND s.dbid OPERATOR(pg_catalog.=) ANY (ARRAY[0::pg_catalog.oid, (
                                           SELECT b.oid FROM pg_catalog.pg_database b
-                                           WHERE b.datname OPERATOR(pg_catalog.=) pg_catalog.current_database())]))
+                                           WHERE b.datname OPERATOR(pg_catalog.=) pg_catalog.current_database())])
+                                    OFFSET 0)
                    AND NOT EXISTS (SELECT FROM pg_catalog.pg_auth_members o
                                     WHERE o.oid OPERATOR(pg_catalog.<>) m.oid
                                       AND r.oid OPERATOR(pg_catalog.=) ANY (ARRAY[o.member, o.roleid, o.grantor]))
@@ -305,12 +306,15 @@ QString consultaAlcance(bool guardar)
                         kDuenoAjeno.arg(u"y.typowner"_s));
 }
 
-// Planning the catalogue query costs more than running it, so each session
-// keeps it prepared and the server keeps one plan of it. The names go as one
-// JSON text, unpacked where the planner cannot count them: every plan then
-// costs the same whatever the names, so the server settles on that one plan,
-// sized for a few relations. The plan only says how the catalogue is read;
-// each run reads it anew.
+// Planning the catalogue query costs more than running it (about 10 ms
+// against 2, while the tables are held), so each session keeps it prepared
+// and runs it on one plan. The names go as one JSON text, unpacked where the
+// planner cannot count them, so that one plan, sized for a few relations,
+// serves any names. Left to choose, the server weighs that plan against
+// plans made for each run's values and, with some catalogues, keeps making
+// those: each run asks for the one plan (plan_cache_mode, for that statement
+// alone). The plan only says how the catalogue is read; each run reads it
+// anew.
 QString nombreAlcance(bool guardar)
 {
     return guardar ? u"ulmavera_alcance_guardar"_s : u"ulmavera_alcance_leer"_s;
@@ -358,16 +362,35 @@ using ResultadoPg = std::unique_ptr<PGresult, LiberarPg>;
 
 // Several statements in one message, each run on a snapshot of its own. The
 // Qt driver keeps only the first one's result, and a later one's failure
-// would pass unseen; libpq's PQexec hands back the last result, or the
-// failure that stopped the rest. Nothing when the connection is still busy
-// with a result the driver has not finished reading: the caller then sends
-// them one by one.
+// would pass unseen. The answer is the failure that stopped the rest, else
+// the last result that carries rows (a trip may end with a SET that puts a
+// setting back), else the last one. Nothing when the connection is still
+// busy with a result the driver has not finished reading: the caller then
+// sends them one by one.
 std::optional<ResultadoPg> ejecutarJuntas(QSqlDatabase db, const QString &sql)
 {
     PGconn *pg = manijaPg(db);
     if (!pg || PQtransactionStatus(pg) == PQTRANS_ACTIVE)
         return std::nullopt;
-    return ResultadoPg(PQexec(pg, sql.toUtf8().constData()));
+    if (!PQsendQuery(pg, sql.toUtf8().constData()))
+        return ResultadoPg();
+    ResultadoPg respuesta;
+    bool conFilas = false;
+    bool fallo = false;
+    while (PGresult *siguiente = PQgetResult(pg)) {
+        ResultadoPg r(siguiente);
+        const ExecStatusType estado = PQresultStatus(r.get());
+        if (fallo)
+            continue;
+        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
+            fallo = true;
+            respuesta = std::move(r);
+        } else if (estado == PGRES_TUPLES_OK || !conFilas) {
+            conFilas = estado == PGRES_TUPLES_OK;
+            respuesta = std::move(r);
+        }
+    }
+    return respuesta;
 }
 
 bool fallida(const ResultadoPg &r)
@@ -589,6 +612,15 @@ void fallarAlcance(Alcance &a, const Sesion &sesion, const QSqlError &e, bool bl
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
 }
 
+// The judgement on its one plan, which looks each object up by key: the
+// catalogues grow with everything the server holds (pg_shdepend with every
+// base), mostly a few owners' rows, and a planner that sees that takes any
+// account or object for one of theirs and reads a catalogue whole on every
+// run. Then the transaction's other statements go back to the server's own
+// choice. Neither statement runs anyone's code.
+const QString kPlanUnico = u"SET LOCAL plan_cache_mode = force_generic_plan; SET LOCAL enable_seqscan = off"_s;
+const QString kPlanDeSiempre = u"SET LOCAL plan_cache_mode TO DEFAULT; SET LOCAL enable_seqscan TO DEFAULT"_s;
+
 // `juzgar` false: the judgement may be left out when a department's relation
 // is reached (see consultaAlcance), for a read made before the lock.
 // `bloqueo`, when given, goes first in the same trip to the server: the
@@ -606,7 +638,8 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
     const QString cotejo = sentenciaCotejo(guardar);
     const QString ejecucion = u"EXECUTE %1(%2, %3)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas),
                                                          juzgar ? u"true"_s : u"false"_s);
-    const QString juntas = (bloqueo.isEmpty() ? QString() : bloqueo + u"; "_s) + cotejo + u"; "_s + ejecucion;
+    const QString juntas = (bloqueo.isEmpty() ? QString() : bloqueo + u"; "_s) + kPlanUnico + u"; "_s + cotejo
+                           + u"; "_s + ejecucion + u"; "_s + kPlanDeSiempre;
     if (const std::optional<ResultadoPg> r = ejecutarJuntas(db, juntas)) {
         if (fallida(*r)) {
             fallarAlcance(a, *sesion, errorDe(db, *r), !bloqueo.isEmpty(), guardar);
@@ -624,12 +657,13 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
         }
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(cotejo) || !q.exec(ejecucion)) {
+        if (!q.exec(kPlanUnico) || !q.exec(cotejo) || !q.exec(ejecucion)) {
             fallarAlcance(a, *sesion, q.lastError(), false, guardar);
             return a;
         }
         while (q.next())
             anotar(a, [&](int columna) { return q.value(columna).toString(); });
+        QSqlQuery(db).exec(kPlanDeSiempre);
     }
     if (a.miembros.isEmpty())
         a.error = textoSinRevisar();

@@ -1076,6 +1076,48 @@ private slots:
         QCOMPARE(m_taller->huellas(), QString());
     }
 
+    // The judgement runs on its one plan, and that plan looks the account and
+    // each object reached up by key: pg_shdepend, shared by every base of the
+    // server, is mostly a few owners' rows, and the planner, seeing that,
+    // took any account to own them all and read the whole catalogue on every
+    // read (15 ms of a board's 17 on a server of test bases).
+    void elJuicioBuscaPorLlave()
+    {
+        QVERIFY(m_base->ejecutar(u"ANALYZE pg_catalog.pg_shdepend"_s));
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        const auto leer = [&] {
+            if (!db.transaction())
+                return u"sin transacción"_s;
+            const QString error = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer).error;
+            db.rollback();
+            return error;
+        };
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(leer(), QString());
+        // Each read judges twice: before the lock, and under it.
+        QCOMPARE(valor(db, u"SELECT string_agg(generic_plans || ' y ' || custom_plans, ' ') FROM pg_prepared_statements "
+                           "WHERE statement LIKE '%pg_rewrite%' AND statement NOT LIKE '%pg_prepared_statements%'"_s)
+                     .toString(),
+                 u"6 y 0"_s);
+        // The plan the reads ran, as the session keeps it.
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(u"SET LOCAL plan_cache_mode = force_generic_plan"_s));
+        QVERIFY2(q.exec(u"EXPLAIN EXECUTE ulmavera_alcance_leer('[\"taller.limpia\"]', true)"_s),
+                 qPrintable(q.lastError().text()));
+        QStringList leidasEnteras;
+        while (q.next()) {
+            const QString linea = q.value(0).toString();
+            if (linea.contains(u"Seq Scan on "_s))
+                leidasEnteras.append(linea.section(u"Seq Scan on "_s, 1).section(u' ', 0, 0));
+        }
+        db.rollback();
+        qInfo() << "leídas enteras:" << leidasEnteras;
+        for (const QString &catalogo : {u"pg_shdepend"_s, u"pg_depend"_s, u"pg_class"_s, u"pg_attribute"_s,
+                                         u"pg_proc"_s, u"pg_type"_s, u"pg_index"_s, u"pg_rewrite"_s})
+            QVERIFY2(!leidasEnteras.contains(catalogo), qPrintable(catalogo));
+    }
+
     // Begun in one trip when the connection is free, one statement at a time
     // while it still streams another result; either way a refused setting is
     // a failure, never a transaction quietly left without its bounds.
