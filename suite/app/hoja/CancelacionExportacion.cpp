@@ -2,6 +2,28 @@
 
 #include <libpq-fe.h>
 
+#include <thread>
+
+namespace {
+
+std::shared_ptr<pg_cancel> manijaCancelacion(pg_conn *conexion)
+{
+    PGcancel *nueva = conexion ? PQgetCancel(conexion) : nullptr;
+    if (!nueva)
+        return {};
+    return {nueva, [](PGcancel *c) { PQfreeCancel(c); }};
+}
+
+// A statement that ends before the request arrives is not harmed: the server
+// ignores a cancel with nothing to cancel.
+void cancelar(const std::shared_ptr<pg_cancel> &manija)
+{
+    char error[256];
+    PQcancel(manija.get(), error, sizeof error);
+}
+
+}  // namespace
+
 CancelacionExportacion::~CancelacionExportacion()
 {
     soltar();
@@ -10,28 +32,31 @@ CancelacionExportacion::~CancelacionExportacion()
 void CancelacionExportacion::pedir()
 {
     m_pedida.store(true, std::memory_order_release);
-    QMutexLocker cerrojo(&m_mutex);
-    if (m_pg) {
-        // A statement that ends before the request arrives is not harmed:
-        // the server ignores a cancel with nothing to cancel.
-        char error[256];
-        PQcancel(m_pg, error, sizeof error);
+    std::shared_ptr<pg_cancel> manija;
+    {
+        QMutexLocker cerrojo(&m_mutex);
+        manija = m_pg;
     }
+    if (manija)
+        cancelar(manija);
 }
 
 void CancelacionExportacion::vigilar(pg_conn *conexion)
 {
-    PGcancel *nuevo = conexion ? PQgetCancel(conexion) : nullptr;
+    std::shared_ptr<pg_cancel> nueva = manijaCancelacion(conexion);
     QMutexLocker cerrojo(&m_mutex);
-    if (m_pg)
-        PQfreeCancel(m_pg);
-    m_pg = nuevo;
+    m_pg.swap(nueva);
 }
 
 void CancelacionExportacion::soltar()
 {
+    std::shared_ptr<pg_cancel> vieja;
     QMutexLocker cerrojo(&m_mutex);
-    if (m_pg)
-        PQfreeCancel(m_pg);
-    m_pg = nullptr;
+    m_pg.swap(vieja);
+}
+
+void cancelarSinEsperar(pg_conn *conexion)
+{
+    if (std::shared_ptr<pg_cancel> manija = manijaCancelacion(conexion))
+        std::thread([manija = std::move(manija)] { cancelar(manija); }).detach();
 }

@@ -182,16 +182,13 @@ public:
     const QString &error() const { return m_error; }
 
     // Leaves the connection ready for the next statement; rows still on their
-    // way are cancelled rather than read to the end.
+    // way are cancelled rather than read to the end. The cancel goes from a
+    // thread of its own: on a stalled link its answer never comes, while what
+    // is left of the rows ends with the connection's own bounds.
     void terminar()
     {
-        if (m_enCurso) {
-            if (PGcancel *cancelar = PQgetCancel(m_pg)) {
-                char nada[256];
-                PQcancel(cancelar, nada, int(sizeof nada));
-                PQfreeCancel(cancelar);
-            }
-        }
+        if (m_enCurso)
+            cancelarSinEsperar(m_pg);
         vaciar();
     }
 

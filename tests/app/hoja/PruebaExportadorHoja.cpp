@@ -6,6 +6,7 @@
 // rows, which travel as the server's text, written exactly as the values the
 // Qt driver makes of them would be.
 #include "BaseEmpresa.h"
+#include "ConexionPg.h"
 #include "CandadoPrueba.h"
 #include "HiloSuelto.h"
 #include "ProxyDetenible.h"
@@ -36,6 +37,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -213,6 +215,8 @@ private Q_SLOTS:
     void destruirDuranteExportacion();
     void enlaceDetenido_data();
     void enlaceDetenido();
+    void cancelacionNoRetieneAlLector();
+    void cancelarConFilasEnCamino();
     void sinConexion();
     void contrasenaBorrada_data();
     void contrasenaBorrada();
@@ -916,6 +920,91 @@ void PruebaExportadorHoja::enlaceDetenido()
         QCOMPARE(e->mensaje(), u"Exportación cancelada"_s);
         QVERIFY(esperarHilosSueltos(QDeadlineTimer(60000)));
     }
+    QVERIFY(!QFile::exists(ruta));
+}
+
+// A cancel sent over a stalled link waits for ever for the server's answer.
+// The thread whose statement it cancels (an export's, a read apart's, the
+// board's reader, a save) still lets the connection go and replaces it, so
+// that it can close that connection and wipe its password.
+void PruebaExportadorHoja::cancelacionNoRetieneAlLector()
+{
+    const ConexionBd directa = m_base.conexion();
+    ProxyDetenible relevo(directa.host, quint16(directa.puerto));
+    QVERIFY(relevo.puerto() != 0);
+    ConexionBd conexion = relevo.por(directa);
+    conexion.usuario = m_admin;
+    const QString nombre = u"cancelacion_detenida"_s;
+    QString error;
+    QVERIFY2(conexion.abrir(nombre, &error, m_base.claveRoles()), qPrintable(error));
+    const auto cerrar = qScopeGuard([&] { QSqlDatabase::removeDatabase(nombre); });
+    QSqlDatabase db = QSqlDatabase::database(nombre, false);
+    CancelacionExportacion cancelacion;
+    cancelacion.vigilar(conexionPg(db));
+    relevo.detener();
+    std::thread pide([&cancelacion] { cancelacion.pedir(); });
+    // The cancel's own connection reached the relay, which holds its request.
+    QTRY_VERIFY_WITH_TIMEOUT(relevo.retenidos() > 0, 20000);
+    auto suelta = std::async(std::launch::async, [&cancelacion, &db] {
+        cancelacion.soltar();
+        cancelacion.vigilar(conexionPg(db));
+        cancelacion.soltar();
+    });
+    const bool aTiempo = suelta.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    relevo.cortar();
+    pide.join();
+    suelta.wait();
+    db.close();
+    QVERIFY(aTiempo);
+    QVERIFY(cancelacion.pedida());
+}
+
+// An export cancelled while rows are still on their way cancels them from a
+// thread of its own: here the link broke and stalled while the last rows
+// read were still being written, and a cancel's answer never comes. The
+// export ends once its connection does.
+void PruebaExportadorHoja::cancelarConFilasEnCamino()
+{
+    const ConexionBd directa = m_base.conexion();
+    ProxyDetenible relevo(directa.host, quint16(directa.puerto));
+    QVERIFY(relevo.puerto() != 0);
+    ConexionBd conexion = relevo.por(directa);
+    conexion.usuario = m_admin;
+    auto h = hoja(m_admin);
+    QVERIFY2(abrirYEsperar(h, u"expo.grande"_s), qPrintable(h->mensaje()));
+    std::optional<ConsultaExportar> consulta = h->consultaExportar();
+    QVERIFY(consulta);
+    const QString ruta = m_dir.filePath(u"en_camino.csv"_s);
+    CancelacionExportacion cancelacion;
+    // The first progress comes from the export's thread between two rows.
+    const auto avance = [&relevo, &cancelacion](double) {
+        if (cancelacion.pedida())
+            return;
+        relevo.detener();
+        relevo.cortar();
+        cancelacion.marcar();
+    };
+    const QString clave = m_base.claveRoles();
+    auto exportacion = std::async(std::launch::async, [&] {
+        const QString nombre = u"expo_en_camino"_s;
+        ResultadoExportacion r;
+        QString error;
+        if (conexion.abrir(nombre, &error, clave))
+            r = correrExportacion(QSqlDatabase::database(nombre, false), *consulta, ruta, u"csv"_s, 0xFFFFF,
+                                  cancelacion, avance);
+        else
+            r.mensaje = error;
+        QSqlDatabase::removeDatabase(nombre);
+        return r;
+    });
+    const bool aTiempo = exportacion.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    // Whatever is left ends with the relay.
+    relevo.seguir();
+    relevo.cortar();
+    const ResultadoExportacion r = exportacion.get();
+    QVERIFY(aTiempo);
+    QVERIFY(cancelacion.pedida());
+    QVERIFY2(r.estado == Cancelada || r.estado == Fallo, qPrintable(r.mensaje));
     QVERIFY(!QFile::exists(ruta));
 }
 
