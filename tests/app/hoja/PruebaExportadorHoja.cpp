@@ -224,6 +224,13 @@ private Q_SLOTS:
 private:
     enum class Gancho { Departamento, Admin };
     std::unique_ptr<ModeloHoja> hoja(const QString &cuenta, Gancho gancho = Gancho::Admin);
+    // The administrator's connection, through the relay.
+    ConexionBd adminPor(const ProxyDetenible &relevo) const
+    {
+        ConexionBd c = relevo.por(m_base.conexion());
+        c.usuario = m_admin;
+        return c;
+    }
 
     BaseDePrueba m_base{u"exportador_hoja"_s};
     ZonasPrueba m_zonas;
@@ -929,11 +936,9 @@ void PruebaExportadorHoja::enlaceDetenido()
 // that it can close that connection and wipe its password.
 void PruebaExportadorHoja::cancelacionNoRetieneAlLector()
 {
-    const ConexionBd directa = m_base.conexion();
-    ProxyDetenible relevo(directa.host, quint16(directa.puerto));
+    ProxyDetenible relevo(m_base.conexion().host, quint16(m_base.conexion().puerto));
     QVERIFY(relevo.puerto() != 0);
-    ConexionBd conexion = relevo.por(directa);
-    conexion.usuario = m_admin;
+    const ConexionBd conexion = adminPor(relevo);
     const QString nombre = u"cancelacion_detenida"_s;
     QString error;
     QVERIFY2(conexion.abrir(nombre, &error, m_base.claveRoles()), qPrintable(error));
@@ -965,11 +970,9 @@ void PruebaExportadorHoja::cancelacionNoRetieneAlLector()
 // export ends once its connection does.
 void PruebaExportadorHoja::cancelarConFilasEnCamino()
 {
-    const ConexionBd directa = m_base.conexion();
-    ProxyDetenible relevo(directa.host, quint16(directa.puerto));
+    ProxyDetenible relevo(m_base.conexion().host, quint16(m_base.conexion().puerto));
     QVERIFY(relevo.puerto() != 0);
-    ConexionBd conexion = relevo.por(directa);
-    conexion.usuario = m_admin;
+    const ConexionBd conexion = adminPor(relevo);
     auto h = hoja(m_admin);
     QVERIFY2(abrirYEsperar(h, u"expo.grande"_s), qPrintable(h->mensaje()));
     std::optional<ConsultaExportar> consulta = h->consultaExportar();

@@ -18,6 +18,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// One reservation of taller.limpia to read, in a transaction of its own: its
+// refusal, empty when the table was held.
+QString leerLimpia(QSqlDatabase db)
+{
+    if (!db.transaction())
+        return u"sin transacción"_s;
+    const QString error = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer).error;
+    db.rollback();
+    return error;
+}
+
 // One table a case, each with what a department may hang on it. taller.cero
 // is IMMUTABLE and leaves its trace when it runs.
 const QString kTablas = uR"(
@@ -1050,13 +1061,7 @@ private slots:
     void unaSesionPlaneaElJuicioUnaVez()
     {
         QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
-        const auto leer = [&] {
-            if (!db.transaction())
-                return u"sin transacción"_s;
-            const QString error = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer).error;
-            db.rollback();
-            return error;
-        };
+        const auto leer = [&] { return leerLimpia(db); };
         for (int i = 0; i < 8; ++i)
             QCOMPARE(leer(), QString());
         // This look is a prepared statement too, and names the judgement's catalogue.
@@ -1085,13 +1090,7 @@ private slots:
     {
         QVERIFY(m_base->ejecutar(u"ANALYZE pg_catalog.pg_shdepend"_s));
         QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
-        const auto leer = [&] {
-            if (!db.transaction())
-                return u"sin transacción"_s;
-            const QString error = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer).error;
-            db.rollback();
-            return error;
-        };
+        const auto leer = [&] { return leerLimpia(db); };
         for (int i = 0; i < 3; ++i)
             QCOMPARE(leer(), QString());
         // Each read judges twice: before the lock, and under it.
