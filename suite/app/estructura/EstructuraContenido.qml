@@ -107,7 +107,7 @@ Item {
     }
 
     function altoDe(t: var): real {
-        return raiz.altoEncabezado + Array.from(t.columnas ?? []).length * raiz.altoFila + 6;
+        return raiz.altoEncabezado + (t.columnas ? t.columnas.length : 0) * raiz.altoFila + 6;
     }
 
     function puedeCambiar(clave: string): bool {
@@ -149,7 +149,7 @@ Item {
         if (!completo && !raiz.esperandoAcomodo) {
             const guardadas = raiz.modelo.posicionesGuardadas();
             if (Array.from(raiz.tablas).every(t => raiz.tienePuesto(t, guardadas))) {
-                raiz.colocar(false, ({}));
+                raiz.colocar(false, 0);
                 return;
             }
         }
@@ -168,35 +168,15 @@ Item {
         raiz.modelo.pedirAcomodo(raiz.pedidoAcomodo, raiz.anchoNodo, raiz.altoEncabezado, raiz.altoFila, fondo.width,
                                  fondo.height, puestas);
     }
-    // Entries of tables gone from the catalogue stay: the table may come
-    // back with the next read.
-    function colocar(completo: bool, automatico: var): void {
-        const nuevas = {};
-        if (!completo) {
-            const actuales = raiz.estado.posiciones;
-            for (const clave in actuales)
-                nuevas[clave] = actuales[clave];
-        }
-        const guardadas = completo ? ({}) : raiz.modelo.posicionesGuardadas();
-        for (const t of Array.from(raiz.tablas)) {
-            if (nuevas[t.clave] !== undefined)
-                continue;
-            const p = guardadas[t.clave] ?? automatico[t.clave];
-            if (p !== undefined)
-                nuevas[t.clave] = { x: p.x, y: p.y };
-        }
-        // A card that grew (a column added from a sheet, the editor or a
-        // terminal) must not cover the one under it: those under it move
-        // down, and stay there.
-        const movidas = raiz.modelo.sinEncimar(nuevas, raiz.anchoNodo, raiz.altoEncabezado, raiz.altoFila);
-        for (const clave in movidas)
-            nuevas[clave] = movidas[clave];
-        raiz.estado.posiciones = nuevas;
+    // The model works the places out (state, file, the layout of `pedido`),
+    // saves what it must and hands the whole map once: a plant's places
+    // built here a key at a time, with the copies to hand them back, were
+    // enough script garbage to bring the collector into the click's turn.
+    function colocar(completo: bool, pedido: int): void {
+        raiz.estado.posiciones = raiz.modelo.colocacion(pedido, completo, completo ? ({}) : raiz.estado.posiciones,
+                                                        raiz.anchoNodo, raiz.altoEncabezado, raiz.altoFila);
         raiz.estado.version += 1;
-        if (!completo && Object.keys(movidas).length > 0)
-            raiz.modelo.guardarPosiciones(movidas);
         if (completo) {
-            raiz.modelo.guardarPosiciones(nuevas);
             raiz.estado.reacomodado += 1;
             raiz.colocarTarjetas();
         }
@@ -337,7 +317,10 @@ Item {
     function ajustar(): void {
         const posiciones = raiz.estado.posiciones;
         let minX = Infinity, minY = Infinity, maxX = -Infinity, maxY = -Infinity;
-        for (const t of Array.from(raiz.tablas)) {
+        // By index: a copy of a plant's list is garbage for the collector.
+        const tablas = raiz.tablas;
+        for (let i = 0; i < tablas.length; ++i) {
+            const t = tablas[i];
             const p = posiciones[t.clave];
             if (p === undefined || !raiz.visibleTabla(t))
                 continue;
@@ -448,13 +431,10 @@ Item {
         function onCatalogoChanged(): void {
             raiz.alLlegarCatalogo();
         }
-        function onAcomodoListo(pedido: int, posiciones: var): void {
+        function onAcomodoListo(pedido: int): void {
             if (!raiz.esperandoAcomodo || pedido !== raiz.pedidoAcomodo)
                 return;
-            const porClave = {};
-            for (const p of Array.from(posiciones))
-                porClave[p.clave] = p;
-            raiz.colocar(raiz.acomodoCompleto, porClave);
+            raiz.colocar(raiz.acomodoCompleto, pedido);
         }
     }
     Connections {

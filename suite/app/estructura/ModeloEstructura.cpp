@@ -420,26 +420,24 @@ QVariantMap puntosDiagrama(const QHash<QString, QPointF> &puntos)
     return resultado;
 }
 
-QVariantList listaPuntos(const QHash<QString, QPointF> &puntos)
+QPointF puntoDe(const QVariant &lugar)
 {
-    QVariantList resultado;
-    resultado.reserve(puntos.size());
-    for (auto it = puntos.cbegin(); it != puntos.cend(); ++it) {
-        const QPointF p = *it + kMargenDiagrama;
-        resultado.append(QVariantMap{{u"clave"_s, it.key()}, {u"x"_s, p.x()}, {u"y"_s, p.y()}});
-    }
-    return resultado;
+    const QVariantMap p = lugar.toMap();
+    return QPointF(p.value(u"x"_s).toDouble(), p.value(u"y"_s).toDouble());
 }
 
-// Places on the canvas back in the layout's coordinates.
-QHash<QString, QPointF> puntosDeLienzo(const QVariantMap &lugares)
+QVariant lugarDe(QPointF p)
+{
+    return QVariantMap{{u"x"_s, p.x()}, {u"y"_s, p.y()}};
+}
+
+// Places on the canvas (key → {x, y}), shifted by `desplazamiento`.
+QHash<QString, QPointF> puntosDeLienzo(const QVariantMap &lugares, QPointF desplazamiento = {})
 {
     QHash<QString, QPointF> resultado;
     resultado.reserve(lugares.size());
-    for (auto it = lugares.cbegin(); it != lugares.cend(); ++it) {
-        const QVariantMap p = it->toMap();
-        resultado.insert(it.key(), QPointF(p.value(u"x"_s).toDouble(), p.value(u"y"_s).toDouble()) - kMargenDiagrama);
-    }
+    for (auto it = lugares.cbegin(); it != lugares.cend(); ++it)
+        resultado.insert(it.key(), puntoDe(*it) + desplazamiento);
     return resultado;
 }
 
@@ -450,23 +448,6 @@ QVariantMap ModeloEstructura::acomodo(double ancho, double altoEncabezado, doubl
     return puntosDiagrama(acomodoDiagrama(nodosAcomodo(ancho, altoEncabezado, altoFila), aristasAcomodo()));
 }
 
-QVariantMap ModeloEstructura::sinEncimar(const QVariantMap &posiciones, double ancho, double altoEncabezado,
-                                        double altoFila) const
-{
-    // The margin is the same on both sides: the places go as they stand.
-    QHash<QString, QPointF> puestas;
-    puestas.reserve(posiciones.size());
-    for (auto it = posiciones.cbegin(); it != posiciones.cend(); ++it) {
-        const QVariantMap p = it->toMap();
-        puestas.insert(it.key(), QPointF(p.value(u"x"_s).toDouble(), p.value(u"y"_s).toDouble()));
-    }
-    QVariantMap resultado;
-    const QHash<QString, QPointF> movidas = apartarEncimadas(nodosAcomodo(ancho, altoEncabezado, altoFila), puestas);
-    for (auto it = movidas.cbegin(); it != movidas.cend(); ++it)
-        resultado.insert(it.key(), QVariantMap{{u"x"_s, it->x()}, {u"y"_s, it->y()}});
-    return resultado;
-}
-
 void ModeloEstructura::pedirAcomodo(int pedido, double ancho, double altoEncabezado, double altoFila,
                                     double anchoVista, double altoVista, const QVariantMap &puestas)
 {
@@ -474,14 +455,56 @@ void ModeloEstructura::pedirAcomodo(int pedido, double ancho, double altoEncabez
     // and the answer goes nowhere.
     const QList<NodoAcomodo> nodos = nodosAcomodo(ancho, altoEncabezado, altoFila);
     const QList<AristaAcomodo> aristas = aristasAcomodo();
-    auto *vigia = new QFutureWatcher<QVariantList>(this);
-    connect(vigia, &QFutureWatcher<QVariantList>::finished, this, [this, vigia, pedido] {
+    using Puntos = QHash<QString, QPointF>;
+    auto *vigia = new QFutureWatcher<Puntos>(this);
+    connect(vigia, &QFutureWatcher<Puntos>::finished, this, [this, vigia, pedido] {
         vigia->deleteLater();
-        Q_EMIT acomodoListo(pedido, vigia->result());
+        m_acomodo = vigia->result();
+        m_pedidoAcomodo = pedido;
+        Q_EMIT acomodoListo(pedido);
     });
-    vigia->setFuture(QtConcurrent::run([nodos, aristas, anchoVista, altoVista, puestos = puntosDeLienzo(puestas)] {
-        return listaPuntos(acomodoEntrePuestas(nodos, aristas, puestos, anchoVista, altoVista));
-    }));
+    vigia->setFuture(
+        QtConcurrent::run([nodos, aristas, anchoVista, altoVista, puestos = puntosDeLienzo(puestas, -kMargenDiagrama)] {
+            Puntos puntos = acomodoEntrePuestas(nodos, aristas, puestos, anchoVista, altoVista);
+            for (QPointF &p : puntos)
+                p += kMargenDiagrama;
+            return puntos;
+        }));
+}
+
+QVariantMap ModeloEstructura::colocacion(int pedido, bool completo, const QVariantMap &actuales, double ancho,
+                                         double altoEncabezado, double altoFila)
+{
+    QHash<QString, QPointF> lugares = completo ? QHash<QString, QPointF>() : puntosDeLienzo(actuales);
+    const QVariantMap guardadas = completo ? QVariantMap() : posicionesEnMemoria();
+    const QHash<QString, QPointF> automatico =
+        pedido != 0 && pedido == m_pedidoAcomodo ? m_acomodo : QHash<QString, QPointF>();
+    for (const TablaCat &t : std::as_const(m_catalogo)) {
+        const QString clave = t.clave();
+        if (lugares.contains(clave))
+            continue;
+        if (const auto g = guardadas.constFind(clave); g != guardadas.cend())
+            lugares.insert(clave, puntoDe(*g));
+        else if (const auto a = automatico.constFind(clave); a != automatico.cend())
+            lugares.insert(clave, *a);
+    }
+    // A card that grew (a column added from a sheet, the editor or a
+    // terminal) must not cover the one under it: those under it move down,
+    // and stay there.
+    const QHash<QString, QPointF> movidas = apartarEncimadas(nodosAcomodo(ancho, altoEncabezado, altoFila), lugares);
+    QVariantMap aGuardar;
+    for (auto it = movidas.cbegin(); it != movidas.cend(); ++it) {
+        lugares.insert(it.key(), *it);
+        aGuardar.insert(it.key(), lugarDe(*it));
+    }
+    QVariantMap resultado;
+    for (auto it = lugares.cbegin(); it != lugares.cend(); ++it)
+        resultado.insert(it.key(), lugarDe(*it));
+    if (completo)
+        guardarPosiciones(resultado);
+    else if (!aGuardar.isEmpty())
+        guardarPosiciones(aGuardar);
+    return resultado;
 }
 
 QString ModeloEstructura::rutaPosiciones() const

@@ -8,7 +8,9 @@
 
 #include <QJSValue>
 #include <QList>
+#include <QHash>
 #include <QObject>
+#include <QPointF>
 #include <QQmlEngine>
 #include <QSet>
 #include <QString>
@@ -70,19 +72,24 @@ public:
     // Many boxes at once ("Acomodar"): the file is written once.
     Q_INVOKABLE void guardarPosiciones(const QVariantMap &posiciones);
     Q_INVOKABLE QVariantMap acomodo(double ancho, double altoEncabezado, double altoFila) const;
-    // Where the cards of `posiciones` (key → {x, y}) must move so that none
-    // covers another however it grew: only the cards that move.
-    Q_INVOKABLE QVariantMap sinEncimar(const QVariantMap &posiciones, double ancho, double altoEncabezado,
-                                       double altoFila) const;
     // The same layout off the window's thread (a plant's takes a while),
-    // folded to a view of anchoVista × altoVista; it comes back with
-    // `pedido` in acomodoListo, as a list of {clave, x, y}: the script
-    // engine makes a map of a plant's keys a key at a time, a tenth of a
-    // second's share of the turn, and a list of like objects at once.
+    // folded to a view of anchoVista × altoVista; acomodoListo says with
+    // `pedido` when it is there, and it stays here for colocacion: handed to
+    // the screen it was a list of a plant's script objects, made and thrown
+    // away in the turn of the click, and the collector of this Qt ran there.
     // With `puestas` (key → {x, y}, where tables already stand) only the
-    // other tables come back, in a free place beside them.
+    // other tables are laid out, in a free place beside them.
     Q_INVOKABLE void pedirAcomodo(int pedido, double ancho, double altoEncabezado, double altoFila, double anchoVista,
                                   double altoVista, const QVariantMap &puestas = {});
+    // The places of a placement pass (key → {x, y}): those of `actuales`
+    // first, then the file of this PC, then the layout of `pedido` when it
+    // is the last one that came (0 asks none); a card covered by one that
+    // grew since it was placed moves down, with those under it. `completo`
+    // places every table by the layout alone. Entries of tables gone from
+    // the catalogue stay: the table may come back with the next read. What
+    // moved is saved, and everything when `completo`.
+    Q_INVOKABLE QVariantMap colocacion(int pedido, bool completo, const QVariantMap &actuales, double ancho,
+                                       double altoEncabezado, double altoFila);
 
     // The password of every catalogue read, unless one was typed.
     ProveedorContrasena proveedorContrasena;
@@ -103,7 +110,7 @@ Q_SIGNALS:
     void pedirRevision(const ConexionBd &bd, const QString &contrasena);
     void revisado(bool cambio);
     void reconexionPedida();
-    void acomodoListo(int pedido, const QVariantList &posiciones);
+    void acomodoListo(int pedido);
 
 private Q_SLOTS:
     void alLlegarCatalogo(const QList<TablaCat> &tablas);
@@ -156,6 +163,10 @@ private:
     QString m_huella;
     bool m_revisando = false;
     bool m_revisarTrasLeer = false;
+    // The last layout that came from the worker, in the diagram's
+    // coordinates, and the number it was asked with.
+    QHash<QString, QPointF> m_acomodo;
+    int m_pedidoAcomodo = 0;
     // The positions file as read for one file and group: only this model
     // writes it while it lives, so each catalogue need not read it again.
     mutable QString m_posicionesDe;

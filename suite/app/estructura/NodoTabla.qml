@@ -83,7 +83,9 @@ Rectangle {
     // while the texts of all the rows are three texts of the whole card, one
     // line per row. A plant's diagram has thousands of rows,
     // and three texts and a tint apiece were tens of thousands of items that
-    // every pointer event walked and every frame drew.
+    // every pointer event walked and every frame drew. A row without a tint
+    // draws nothing and stays hidden: each click, even on a dialog over the
+    // diagram, walked every visible row twice, a third of a plant's click.
     Repeater {
         model: nodo.columnas
 
@@ -97,6 +99,7 @@ Rectangle {
             y: nodo.altoEncabezado + fila.index * nodo.altoFila
             width: nodo.anchoNodo
             height: nodo.altoFila
+            visible: fila.modelData.cambiada
             color: fila.modelData.cambiada ? Qt.rgba(Tema.cian.r, Tema.cian.g, Tema.cian.b, 0.18) : "transparent"
         }
     }

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void lecturaQueSeCansa();
     void falloConserva();
     void acomodo();
+    void colocacion_data();
+    void colocacion();
     void posiciones_data();
     void posiciones();
     void posicionesDeUnaVez();
@@ -372,6 +374,86 @@ void PruebaModeloEstructura::acomodo()
     QVERIFY(altos.values().contains(94.0));
     for (auto it = altos.cbegin(); std::next(it) != altos.cend(); ++it)
         QCOMPARE(std::next(it).key() - it.key(), it.value() + 24);
+}
+
+namespace {
+
+QVariant lugar(double x, double y)
+{
+    return QVariantMap{{u"x"_s, x}, {u"y"_s, y}};
+}
+
+}  // namespace
+
+// A placement pass: the state first, then the file of this PC, then the
+// layout worked out apart from the window, of the pass that asked for it
+// only; "Acomodar" places every table by the layout and saves them all; a
+// card covered by one that grew moves down and is saved. Places far to the
+// left cover no card of the layout.
+void PruebaModeloEstructura::colocacion_data()
+{
+    QTest::addColumn<bool>("completo");
+    QTest::addColumn<bool>("conAcomodo");
+    QTest::addColumn<QVariantMap>("actuales");
+    QTest::addColumn<QVariantMap>("guardadas");
+    // Places the pass must give; the other tables come from the layout, or
+    // stay out without it.
+    QTest::addColumn<QVariantMap>("esperadas");
+    // The file afterwards; "*" stands for every place the pass gave.
+    QTest::addColumn<QVariantMap>("archivo");
+
+    const QVariantMap actuales{{u"scada.orden"_s, lugar(-5000, 6)}, {u"ya.no.existe"_s, lugar(1, 2)}};
+    const QVariantMap guardadas{{u"scada.orden"_s, lugar(-7000, 8)}, {u"scada.linea"_s, lugar(-9000, 10)}};
+    const QVariantMap porOrden{{u"scada.orden"_s, lugar(-5000, 6)},
+                               {u"ya.no.existe"_s, lugar(1, 2)},
+                               {u"scada.linea"_s, lugar(-9000, 10)}};
+    QTest::addRow("estado, archivo y acomodo") << false << true << actuales << guardadas << porOrden << guardadas;
+    QTest::addRow("sin acomodo pedido") << false << false << actuales << guardadas << porOrden << guardadas;
+    QTest::addRow("sin estado") << false << true << QVariantMap() << guardadas << guardadas << guardadas;
+    QTest::addRow("Acomodar") << true << true << actuales << guardadas << QVariantMap()
+                              << QVariantMap{{u"*"_s, true}};
+    // ulmavera.orden (one column, 54 high) was placed where scada.linea
+    // (three) would cover it: it moves below, 24 under.
+    QTest::addRow("tarjeta crecida")
+        << false << false
+        << QVariantMap{{u"scada.linea"_s, lugar(-3000, 100)}, {u"ulmavera.orden"_s, lugar(-3000, 150)}}
+        << QVariantMap()
+        << QVariantMap{{u"scada.linea"_s, lugar(-3000, 100)}, {u"ulmavera.orden"_s, lugar(-3000, 100 + 94 + 24)}}
+        << QVariantMap{{u"ulmavera.orden"_s, lugar(-3000, 100 + 94 + 24)}};
+}
+
+void PruebaModeloEstructura::colocacion()
+{
+    QFETCH(bool, completo);
+    QFETCH(bool, conAcomodo);
+    QFETCH(QVariantMap, actuales);
+    QFETCH(QVariantMap, guardadas);
+    QFETCH(QVariantMap, esperadas);
+    QFETCH(QVariantMap, archivo);
+    QVERIFY(leerYEsperar());
+    if (!guardadas.isEmpty())
+        m_modelo->guardarPosiciones(guardadas);
+    // Without a view nothing folds: the layout asked is the plain one.
+    QSignalSpy listo(m_modelo.get(), &ModeloEstructura::acomodoListo);
+    m_modelo->pedirAcomodo(7, 200, 28, 20, 0, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(listo.size(), 1, 10000);
+    QCOMPARE(listo.at(0).at(0).toInt(), 7);
+    const QVariantMap acomodo = m_modelo->acomodo(200, 28, 20);
+
+    const QVariantMap lugares = m_modelo->colocacion(conAcomodo ? 7 : 6, completo, actuales, 200, 28, 20);
+    QVariantMap deseadas = esperadas;
+    for (const QVariant &v : m_modelo->tablas()) {
+        const QString clave = v.toMap().value(u"clave"_s).toString();
+        if (!deseadas.contains(clave) && conAcomodo)
+            deseadas.insert(clave, acomodo.value(clave));
+    }
+    QCOMPARE(lugares, deseadas);
+    QCOMPARE(m_modelo->posicionesGuardadas(), archivo.contains(u"*"_s) ? lugares : archivo);
+    // What was saved reaches the file.
+    ModeloEstructura otro(&m_rutaIni, kMarcasMs);
+    otro.conexionFija = m_modelo->conexionFija;
+    otro.fija = true;
+    QCOMPARE(otro.posicionesGuardadas(), m_modelo->posicionesGuardadas());
 }
 
 void PruebaModeloEstructura::posiciones_data()

@@ -32,18 +32,35 @@ Rectangle {
         // The view the last layout was asked for.
         property size vistaAcomodo
         signal catalogoChanged()
-        signal acomodoListo(int pedido, var posiciones)
+        // The layout of the last pass asked, as the real model keeps it.
+        property var ultimoAcomodo: ({})
+        property int ultimoPedido: 0
+        signal acomodoListo(int pedido)
         function posicionesGuardadas(): var {
             return guardadas;
-        }
-        // Its cards never grow: nothing to move.
-        function sinEncimar(posiciones: var, a: real, b: real, c: real): var {
-            return ({});
         }
         function pedirAcomodo(pedido: int, a: real, b: real, c: real, ancho: real, alto: real, puestas: var): void {
             ++acomodos;
             vistaAcomodo = Qt.size(ancho, alto);
-            acomodoListo(pedido, Object.keys(automatico).map(k => ({ clave: k, x: automatico[k].x, y: automatico[k].y })));
+            ultimoAcomodo = automatico;
+            ultimoPedido = pedido;
+            acomodoListo(pedido);
+        }
+        // State, then the file, then the layout; its cards never grow, so
+        // nothing moves down.
+        function colocacion(pedido: int, completo: bool, actuales: var, a: real, b: real, c: real): var {
+            const nuevas = {};
+            for (const clave in actuales)
+                nuevas[clave] = { x: actuales[clave].x, y: actuales[clave].y };
+            const automaticas = pedido !== 0 && pedido === ultimoPedido ? ultimoAcomodo : ({});
+            for (const t of Array.from(tablas)) {
+                const p = nuevas[t.clave] ?? (completo ? undefined : guardadas[t.clave]) ?? automaticas[t.clave];
+                if (p !== undefined)
+                    nuevas[t.clave] = { x: p.x, y: p.y };
+            }
+            if (completo)
+                guardarPosiciones(nuevas);
+            return nuevas;
         }
         property int escrituras: 0
         function guardarPosicion(clave: string, x: real, y: real): void {
