@@ -1085,12 +1085,35 @@ private slots:
     // each object reached up by key: pg_shdepend, shared by every base of the
     // server, is mostly a few owners' rows, and the planner, seeing that,
     // took any account to own them all and read the whole catalogue on every
-    // read (15 ms of a board's 17 on a server of test bases).
+    // read (15 ms of a board's 17 on a server of test bases). So it is on a
+    // connection still streaming another result, where the statements go one
+    // by one.
+    void elJuicioBuscaPorLlave_data()
+    {
+        QTest::addColumn<bool>("ocupada");
+        QTest::addRow("libre") << false;
+        QTest::addRow("leyendo otra consulta") << true;
+    }
+
     void elJuicioBuscaPorLlave()
     {
+        QFETCH(bool, ocupada);
         QVERIFY(m_base->ejecutar(u"ANALYZE pg_catalog.pg_shdepend"_s));
         QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
-        const auto leer = [&] { return leerLimpia(db); };
+        const auto leer = [&] {
+            if (!db.transaction())
+                return u"sin transacción"_s;
+            const auto soltar = qScopeGuard([&] { db.rollback(); });
+            QSqlQuery larga(db);
+            if (ocupada) {
+                larga.setForwardOnly(true);
+                if (!larga.exec(u"SELECT pg_catalog.generate_series(1, 100000)"_s) || !larga.next())
+                    return u"sin la otra consulta"_s;
+            }
+            const QString error = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer).error;
+            larga.finish();
+            return error;
+        };
         for (int i = 0; i < 3; ++i)
             QCOMPARE(leer(), QString());
         // Each read judges twice: before the lock, and under it.
