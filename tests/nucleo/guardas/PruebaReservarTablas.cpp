@@ -18,15 +18,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One reservation of taller.limpia to read, in a transaction of its own: its
-// refusal, empty when the table was held.
-QString leerLimpia(QSqlDatabase db)
+// One reservation of `tabla`, in a transaction of its own: its refusal, empty
+// when the table was held. `ocupada`: while the connection still streams
+// another result, so that the statements go one by one.
+QString reservarEn(QSqlDatabase db, const QString &tabla, UsoTablas uso, bool ocupada = false)
 {
     if (!db.transaction())
         return u"sin transacción"_s;
-    const QString error = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer).error;
-    db.rollback();
+    const auto soltar = qScopeGuard([&] { db.rollback(); });
+    QSqlQuery larga(db);
+    if (ocupada) {
+        larga.setForwardOnly(true);
+        if (!larga.exec(u"SELECT pg_catalog.generate_series(1, 100000)"_s) || !larga.next())
+            return u"sin la otra consulta"_s;
+    }
+    const QString error = reservarTablas(db, {tabla}, uso).error;
+    larga.finish();
     return error;
+}
+
+QString leerLimpia(QSqlDatabase db)
+{
+    return reservarEn(db, u"taller.limpia"_s, UsoTablas::Leer);
 }
 
 // One table a case, each with what a department may hang on it. taller.cero
@@ -1024,20 +1037,7 @@ private slots:
         const QString refusal = guardar ? textoReglasGuardar() : textoReglasAbrir();
         const QString nombre = guardar ? u"ulmavera_alcance_guardar"_s : u"ulmavera_alcance_leer"_s;
         QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
-        const auto reservar = [&] {
-            if (!db.transaction())
-                return u"sin transacción"_s;
-            const auto soltar = qScopeGuard([&] { db.rollback(); });
-            QSqlQuery larga(db);
-            if (ocupada) {
-                larga.setForwardOnly(true);
-                if (!larga.exec(u"SELECT pg_catalog.generate_series(1, 100000)"_s) || !larga.next())
-                    return u"sin la otra consulta"_s;
-            }
-            const QString error = reservarTablas(db, {u"taller.con_estadistica"_s}, uso).error;
-            larga.finish();
-            return error;
-        };
+        const auto reservar = [&] { return reservarEn(db, u"taller.con_estadistica"_s, uso, ocupada); };
         QCOMPARE(reservar(), refusal);
         // Its rows say "a plant table, judged clean", and it leaves a trace
         // if it runs at all.
@@ -1100,20 +1100,7 @@ private slots:
         QFETCH(bool, ocupada);
         QVERIFY(m_base->ejecutar(u"ANALYZE pg_catalog.pg_shdepend"_s));
         QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
-        const auto leer = [&] {
-            if (!db.transaction())
-                return u"sin transacción"_s;
-            const auto soltar = qScopeGuard([&] { db.rollback(); });
-            QSqlQuery larga(db);
-            if (ocupada) {
-                larga.setForwardOnly(true);
-                if (!larga.exec(u"SELECT pg_catalog.generate_series(1, 100000)"_s) || !larga.next())
-                    return u"sin la otra consulta"_s;
-            }
-            const QString error = reservarTablas(db, {u"taller.limpia"_s}, UsoTablas::Leer).error;
-            larga.finish();
-            return error;
-        };
+        const auto leer = [&] { return reservarEn(db, u"taller.limpia"_s, UsoTablas::Leer, ocupada); };
         for (int i = 0; i < 3; ++i)
             QCOMPARE(leer(), QString());
         // Each read judges twice: before the lock, and under it.
