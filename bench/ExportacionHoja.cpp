@@ -9,7 +9,7 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_exportacion_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
-#include "hoja/CancelacionExportacion.h"
+#include "hoja/CancelacionSentencia.h"
 #include "hoja/correrExportacion.h"
 
 #include <QCoreApplication>
@@ -58,7 +58,7 @@ int exportarUna(const QString &formato, qint64 filas, const QString &ruta)
                          {u"temperatura"_s, u"flotante"_s}, {u"momento"_s, u"fechahora"_s}, {u"bien"_s, u"sino"_s},
                          {u"nota"_s, u"texto"_s},   {u"hora"_s, u"hora"_s},      {u"lote"_s, u"entero"_s},
                          {u"peso"_s, u"flotante"_s}};
-    CancelacionExportacion cancelacion;
+    CancelacionSentencia cancelacion;
     QElapsedTimer reloj;
     reloj.start();
     const ResultadoExportacion r = correrExportacion(QSqlDatabase::database(u"banco"_s, false), consulta, ruta, formato,

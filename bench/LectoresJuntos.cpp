@@ -40,7 +40,7 @@
 #include "DeptoBanco.h"
 #include "FuentePostgres.h"
 #include "dashboards/LectorIncremental.h"
-#include "hoja/CancelacionExportacion.h"
+#include "hoja/CancelacionSentencia.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
 
@@ -419,7 +419,7 @@ int exportando(banco::DeptoBanco &depto, QTextStream &salida, bool vigilar)
         return 1;
     QTemporaryDir dir;
     const auto exportar = [&](qint64 *ms) {
-        CancelacionExportacion cancelacion;
+        CancelacionSentencia cancelacion;
         QElapsedTimer reloj;
         reloj.start();
         auto consulta = consultaExportar(depto.conexionAdmin());

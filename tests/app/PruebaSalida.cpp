@@ -6,7 +6,7 @@
 // command line), since only a whole process can end.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "hoja/CancelacionExportacion.h"
+#include "hoja/CancelacionSentencia.h"
 #include "CandadoPrueba.h"
 #include "ConexionPg.h"
 #include "HiloSuelto.h"
@@ -103,7 +103,7 @@ int hijoAtascado(int argc, char **argv)
     struct Estado
     {
         std::atomic<int> paso{0};
-        CancelacionExportacion cancelacion;
+        CancelacionSentencia cancelacion;
     };
     auto estado = std::make_shared<Estado>();
     const ConexionBd bd = conexionDelHijo();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CancelacionExportacion.h"
+#include "CancelacionSentencia.h"
 #include "ClaveEnMemoria.h"
 
 #include <QString>
@@ -19,7 +19,7 @@ class QSqlDatabase;
 // own as soon as the server lets it go.
 struct LecturaAparte
 {
-    CancelacionExportacion cancelacion;
+    CancelacionSentencia cancelacion;
     ClaveEnMemoria clave;
     bool conectada = false;
     QString errorApertura;  // why the connection did not open

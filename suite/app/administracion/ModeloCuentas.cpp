@@ -88,7 +88,7 @@ bool ModeloCuentas::asegurarConexion()
     return false;
 }
 
-ModeloCuentas::Directorio ModeloCuentas::leer(const QSqlDatabase &db, const CancelacionExportacion *cancelacion)
+ModeloCuentas::Directorio ModeloCuentas::leer(const QSqlDatabase &db, const CancelacionSentencia *cancelacion)
 {
     // A model gone before a statement wants none of it.
     const auto dejada = [cancelacion] { return cancelacion && cancelacion->pedida(); };

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-class CancelacionExportacion;
+class CancelacionSentencia;
 class QSqlDatabase;
 class QSqlError;
 
@@ -82,7 +82,7 @@ private:
     void leerDirectorio();
     // Both lists over `db`, of whichever thread runs it; a raised
     // `cancelacion` stops it before the next statement.
-    static Directorio leer(const QSqlDatabase &db, const CancelacionExportacion *cancelacion = nullptr);
+    static Directorio leer(const QSqlDatabase &db, const CancelacionSentencia *cancelacion = nullptr);
     void aplicar(const Directorio &leido);
     void soltarAparte();
     void mostrarErrorSql(const QSqlError &error);

@@ -242,7 +242,7 @@ bool ModeloPermisos::leyendo() const
 }
 
 bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *error, QString *codigo,
-                          const CancelacionExportacion *cancelacion)
+                          const CancelacionSentencia *cancelacion)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class CancelacionExportacion;
+class CancelacionSentencia;
 class QSqlDatabase;
 class QSqlError;
 
@@ -153,7 +153,7 @@ private:
     // runs it; false with the cleaned text of the failure and its SQLSTATE.
     // A raised `cancelacion` stops it before the next statement.
     static bool leer(const QSqlDatabase &db, Lectura *lectura, QString *error, QString *codigo,
-                     const CancelacionExportacion *cancelacion = nullptr);
+                     const CancelacionSentencia *cancelacion = nullptr);
     void aplicar(Lectura &&lectura);
 
     struct Aparte;

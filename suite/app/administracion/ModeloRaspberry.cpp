@@ -179,7 +179,7 @@ void ModeloRaspberry::aplicarAparte(const Aparte &aparte)
 
 bool ModeloRaspberry::conexionPerdida(const QSqlError &error) const { return esConexionPerdida(error, bd()); }
 
-ModeloRaspberry::Lectura ModeloRaspberry::leer(const QSqlDatabase &db, const CancelacionExportacion *cancelacion)
+ModeloRaspberry::Lectura ModeloRaspberry::leer(const QSqlDatabase &db, const CancelacionSentencia *cancelacion)
 {
     // A model gone before a statement wants none of it.
     const auto dejada = [cancelacion] { return cancelacion && cancelacion->pedida(); };

@@ -14,7 +14,7 @@
 #include <memory>
 
 class AlmacenClaves;
-class CancelacionExportacion;
+class CancelacionSentencia;
 class QSqlError;
 
 // The stations with a Raspberry Pi collector: their tables, roles and keys.
@@ -76,7 +76,7 @@ private:
     bool asegurarConexion();
     // Both statements over `db`, of whichever thread runs it; a raised
     // `cancelacion` stops it before the next statement.
-    static Lectura leer(const QSqlDatabase &db, const CancelacionExportacion *cancelacion = nullptr);
+    static Lectura leer(const QSqlDatabase &db, const CancelacionSentencia *cancelacion = nullptr);
     // The list as read, each station told whether this PC keeps its key.
     void tomar(const Lectura &leida);
     void leerAparte(bool reintento);

@@ -8,6 +8,7 @@
 # on a timer's tick.
 target_sources(ulmavera_suite PRIVATE
     bd/AvisoConexion.h bd/AvisoConexion.cpp
+    bd/CancelacionSentencia.h bd/CancelacionSentencia.cpp
     bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
     bd/ConexionBd.h bd/ConexionBd.cpp
     bd/ConexionPg.h bd/ConexionPg.cpp
@@ -19,6 +20,7 @@ target_sources(ulmavera_suite PRIVATE
     bd/HiloSuelto.h bd/HiloSuelto.cpp
     bd/NombresSql.h bd/NombresSql.cpp
     bd/PasosBase.h bd/PasosBase.cpp
+    bd/TrabajadorBd.h bd/TrabajadorBd.cpp
     bd/Permisos.h bd/Permisos.cpp
     bd/ProveedorContrasena.h
     bd/ProveedorLocal.h

@@ -1,6 +1,6 @@
 #include "ExportadorHoja.h"
 
-#include "CancelacionExportacion.h"
+#include "CancelacionSentencia.h"
 #include "EscritorTabla.h"
 #include "HiloSuelto.h"
 #include "MensajeServidor.h"
@@ -12,29 +12,15 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
 ExportadorHoja::ExportadorHoja(QObject *parent)
     : QObject(parent)
     , m_limiteExcel(0xFFFFF)
-    , m_cancelado(std::make_shared<CancelacionExportacion>())
+    , m_cancelado(std::make_shared<CancelacionSentencia>())
 {
 }
-
-namespace {
-
-// libpq's cancel waits for the server's answer, as long as a link that
-// stopped answering keeps it: the flag, which the export reads between rows,
-// is raised at once, and the statement's cancel goes from a thread of its own.
-void cancelarAparte(const std::shared_ptr<CancelacionExportacion> &cancelacion)
-{
-    cancelacion->marcar();
-    std::thread([cancelacion] { cancelacion->pedir(); }).detach();
-}
-
-}  // namespace
 
 // The export's thread is not waited for: it goes by itself, nothing it sends
 // reaches this object any more, and the program's end waits for it within
@@ -42,7 +28,7 @@ void cancelarAparte(const std::shared_ptr<CancelacionExportacion> &cancelacion)
 ExportadorHoja::~ExportadorHoja()
 {
     if (m_hilo && !m_hilo->isFinished())
-        cancelarAparte(m_cancelado);
+        CancelacionSentencia::pedirAparte(m_cancelado);
 }
 
 void ExportadorHoja::terminarAlInstante(const QString &texto)
@@ -67,7 +53,7 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
     if (ruta.isEmpty() || !crearEscritor(formato))
         return terminarAlInstante(u"No se pudo exportar: falta dónde guardar el archivo"_s);
 
-    m_cancelado = std::make_shared<CancelacionExportacion>();
+    m_cancelado = std::make_shared<CancelacionSentencia>();
     m_trabajando = true;
     m_avance = 0;
     m_mensaje = u"Exportando…"_s;
@@ -115,7 +101,7 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
 void ExportadorHoja::cancelar()
 {
     if (m_trabajando)
-        cancelarAparte(m_cancelado);
+        CancelacionSentencia::pedirAparte(m_cancelado);
 }
 
 QString ExportadorHoja::nombreSugerido(const QString &tabla, const QString &formato, const QDate &dia) const

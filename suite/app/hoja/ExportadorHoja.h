@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class CancelacionExportacion;
+class CancelacionSentencia;
 
 // Exports the rows of a sheet to CSV or XLSX on a thread of its own, with its
 // own connection; one export at a time.
@@ -66,5 +66,5 @@ private:
     QString m_tablaMensaje;
     qint64 m_limiteExcel = 0;
     QPointer<QThread> m_hilo;
-    std::shared_ptr<CancelacionExportacion> m_cancelado;
+    std::shared_ptr<CancelacionSentencia> m_cancelado;
 };

@@ -2,7 +2,7 @@
 // added and removed, and the one transaction that writes all of it.
 #include "ModeloHoja.h"
 
-#include "CancelacionExportacion.h"
+#include "CancelacionSentencia.h"
 #include "HiloSuelto.h"
 
 #include "Permisos.h"
@@ -454,7 +454,7 @@ bool ModeloHoja::guardar()
     // rows. The thread ends alone, within its statements' bound: the sheet
     // never waits for it, and a sheet gone meanwhile gets no result.
     PlanGuardado plan = planGuardado();
-    const auto cancelacion = std::make_shared<CancelacionExportacion>();
+    const auto cancelacion = std::make_shared<CancelacionSentencia>();
     plan.cancelacion = cancelacion;
     m_guardando = true;
     Q_EMIT guardandoChanged();

@@ -1,6 +1,6 @@
 #include "correrExportacion.h"
 
-#include "CancelacionExportacion.h"
+#include "CancelacionSentencia.h"
 #include "ConexionPg.h"
 #include "guardasSql.h"
 #include "EscritorTabla.h"
@@ -285,7 +285,7 @@ struct Exportacion
     const QString &ruta;
     const QString &formato;
     qint64 limiteExcel;
-    CancelacionExportacion &cancelacion;
+    CancelacionSentencia &cancelacion;
     const std::function<void(double)> &avance;
     ResultadoExportacion &r;
 
@@ -787,7 +787,7 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
 // README for what the file holds while the table changes: one snapshot,
 // whichever way it is read.
 ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta,
-                                       const QString &formato, qint64 limiteExcel, CancelacionExportacion &cancelacion,
+                                       const QString &formato, qint64 limiteExcel, CancelacionSentencia &cancelacion,
                                        const std::function<void(double)> &avance)
 {
     ResultadoExportacion r;

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class CancelacionExportacion;
+class CancelacionSentencia;
 
 enum EstadoExportacion : int { Listo = 0, Fallo = 1, Cancelada = 2, Demasiados = 3 };
 
@@ -28,5 +28,5 @@ struct ResultadoExportacion
 // judges the table on; every transaction is rolled back. Runs on the thread
 // that owns `db`; `avance` is called at most once per 1000 rows written.
 ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta,
-                                       const QString &formato, qint64 limiteExcel, CancelacionExportacion &cancelacion,
+                                       const QString &formato, qint64 limiteExcel, CancelacionSentencia &cancelacion,
                                        const std::function<void(double)> &avance);

@@ -1,6 +1,6 @@
 #include "correrGuardado.h"
 
-#include "CancelacionExportacion.h"
+#include "CancelacionSentencia.h"
 #include "ConexionBd.h"
 #include "ConexionPg.h"
 #include "MensajeServidor.h"

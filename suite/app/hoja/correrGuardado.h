@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-class CancelacionExportacion;
+class CancelacionSentencia;
 
 // A sheet's save as plain values, so that it can run on a thread of its own:
 // the statements in the order they are written, each with the row it belongs
@@ -44,7 +44,7 @@ struct PlanGuardado
     QList<SentenciaGuardado> sentencias;
     // Lets the program's end cancel a save that outlived its bound: the
     // server then rolls it back whole.
-    std::shared_ptr<CancelacionExportacion> cancelacion;
+    std::shared_ptr<CancelacionSentencia> cancelacion;
     // For tests, with the save's connection: between the reservation's lock
     // and its judgement, and between the judgement and the first write.
     std::function<void(QSqlDatabase)> trasBloquear;

@@ -5,7 +5,6 @@ target_sources(ulmavera_suite PRIVATE
     hoja/ColumnaExportar.h
     hoja/ColumnaHoja.h
     hoja/ConsultaExportar.h
-    hoja/CancelacionExportacion.h hoja/CancelacionExportacion.cpp
     hoja/EscritorTabla.h hoja/EscritorTabla.cpp
     hoja/ExportadorHoja.h hoja/ExportadorHoja.cpp
     hoja/FilaHoja.h

@@ -4,7 +4,7 @@
 #include "FotoProvider.h"
 #include "MensajeServidor.h"
 #include "conflictos.h"
-#include "CancelacionExportacion.h"
+#include "CancelacionSentencia.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +15,6 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -90,7 +89,7 @@ LectorTablero::LectorTablero(const ConexionBd &conexion, const QString &nombreCo
     , m_fotos(fotos)
     , m_intervaloMs(intervaloMs)
     , m_turnoCarpeta(turnoCarpeta.trimmed())
-    , m_cancelacion(std::make_shared<CancelacionExportacion>())
+    , m_cancelacion(std::make_shared<CancelacionSentencia>())
 {
     registrarTiposTablero();
 }
@@ -114,7 +113,7 @@ void LectorTablero::cancelar()
     // the flag alone ends the read.
     if (!m_enSentencia)
         return;
-    std::thread([cancelacion = m_cancelacion] { cancelacion->pedir(); }).detach();
+    CancelacionSentencia::pedirAparte(m_cancelacion);
 }
 
 std::function<void()> LectorTablero::cancelacionAparte() const

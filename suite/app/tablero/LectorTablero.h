@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-class CancelacionExportacion;
+class CancelacionSentencia;
 class FotoProvider;
 class QSqlDatabase;
 class QSqlQuery;
@@ -81,7 +81,7 @@ private:
     // it after the reader is gone) and the flags that tell whether a
     // statement is running. The photo cache is touched only under
     // m_candadoFotos and while not cancelled.
-    std::shared_ptr<CancelacionExportacion> m_cancelacion;
+    std::shared_ptr<CancelacionSentencia> m_cancelacion;
     QMutex m_candadoFotos;
     std::atomic_bool m_cancelado{false};
     std::atomic_bool m_enSentencia{false};

@@ -11,7 +11,7 @@
 #include "TallerHostil.h"
 #include "abrirYEsperar.h"
 #include "guardasSql.h"
-#include "hoja/CancelacionExportacion.h"
+#include "hoja/CancelacionSentencia.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
 #include "MensajeServidor.h"
@@ -143,7 +143,7 @@ public:
 private:
     ConsultaExportar m_consulta;
     Pausa &m_pausa;
-    CancelacionExportacion m_cancelacion;
+    CancelacionSentencia m_cancelacion;
     ResultadoExportacion m_r;
     std::thread m_hilo;
 };

@@ -13,7 +13,7 @@
 #include "abrirYEsperar.h"
 #include "VigiaClave.h"
 #include "ZonasPrueba.h"
-#include "hoja/CancelacionExportacion.h"
+#include "hoja/CancelacionSentencia.h"
 #include "hoja/EscritorTabla.h"
 #include "hoja/ExportadorHoja.h"
 #include "hoja/ModeloHoja.h"
@@ -320,7 +320,7 @@ void PruebaExportadorHoja::comoElDriver()
     }
     consulta.sql.replace(u" FROM"_s, otras + u" FROM"_s);
 
-    CancelacionExportacion cancelacion;
+    CancelacionSentencia cancelacion;
     static int vuelta = 0;
     const QString rutaPg = m_dir.filePath(u"pg%1.%2"_s.arg(++vuelta).arg(formato));
     const ResultadoExportacion r =
@@ -777,7 +777,7 @@ void PruebaExportadorHoja::cancelarSentenciaEnCurso()
     consulta.sqlConteo = u"SELECT count(*) FROM (SELECT pg_sleep(60)) s"_s;
     consulta.sql = u"SELECT id FROM expo.mil"_s;
     consulta.columnas = {{u"id"_s, u"entero"_s}};
-    CancelacionExportacion cancelacion;
+    CancelacionSentencia cancelacion;
     ResultadoExportacion r;
     const QString ruta = m_dir.filePath(u"lenta.csv"_s);
     std::atomic<bool> conectada{false};
@@ -839,7 +839,7 @@ void PruebaExportadorHoja::masLargaQueLaEspera()
     consulta.sqlConteo = u"SELECT count(*) FROM (SELECT pg_sleep(%1)) s"_s.arg(kEsperaSentenciaMs / 1000 + 1);
     consulta.sql = u"SELECT id FROM expo.mil"_s;
     consulta.columnas = {{u"id"_s, u"entero"_s}};
-    CancelacionExportacion cancelacion;
+    CancelacionSentencia cancelacion;
     ResultadoExportacion r;
     const QString ruta = m_dir.filePath(u"larga.csv"_s);
     QString error;
@@ -944,7 +944,7 @@ void PruebaExportadorHoja::cancelacionNoRetieneAlLector()
     QVERIFY2(conexion.abrir(nombre, &error, m_base.claveRoles()), qPrintable(error));
     const auto cerrar = qScopeGuard([&] { QSqlDatabase::removeDatabase(nombre); });
     QSqlDatabase db = QSqlDatabase::database(nombre, false);
-    CancelacionExportacion cancelacion;
+    CancelacionSentencia cancelacion;
     cancelacion.vigilar(conexionPg(db));
     relevo.detener();
     std::thread pide([&cancelacion] { cancelacion.pedir(); });
@@ -978,7 +978,7 @@ void PruebaExportadorHoja::cancelarConFilasEnCamino()
     std::optional<ConsultaExportar> consulta = h->consultaExportar();
     QVERIFY(consulta);
     const QString ruta = m_dir.filePath(u"en_camino.csv"_s);
-    CancelacionExportacion cancelacion;
+    CancelacionSentencia cancelacion;
     // The first progress comes from the export's thread between two rows.
     const auto avance = [&relevo, &cancelacion](double) {
         if (cancelacion.pedida())

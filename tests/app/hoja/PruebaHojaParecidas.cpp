@@ -13,7 +13,7 @@
 #include "FuentePostgres.h"
 #include "TallerHostil.h"
 #include "abrirYEsperar.h"
-#include "hoja/CancelacionExportacion.h"
+#include "hoja/CancelacionSentencia.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
 
@@ -95,7 +95,7 @@ class PruebaHojaParecidas : public QObject
         }
         QSqlDatabase db = m_taller->abrirComo(cuenta(quien));
         const auto cerrar = qScopeGuard([&db] { db.close(); });
-        CancelacionExportacion cancelacion;
+        CancelacionSentencia cancelacion;
         const ResultadoExportacion r = correrExportacion(db, *consulta, m_dir.filePath(u"hoja.csv"_s), u"csv"_s,
                                                          0xFFFFF, cancelacion, {});
         *mensaje = r.mensaje;

@@ -10,7 +10,7 @@
 #include "TallerHostil.h"
 #include "abrirYEsperar.h"
 #include "guardasSql.h"
-#include "hoja/CancelacionExportacion.h"
+#include "hoja/CancelacionSentencia.h"
 #include "hoja/correrExportacion.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrLectura.h"
@@ -144,7 +144,7 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
         const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
         QString falla;
         if (conexion.abrir(nombre, &falla, base.claveRoles())) {
-            CancelacionExportacion cancelacion;
+            CancelacionSentencia cancelacion;
             exportada = correrExportacion(QSqlDatabase::database(nombre, false), *consulta, ruta,
                                           u"csv"_s, 0xFFFFF, cancelacion,
                                           [](double) { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
@@ -314,7 +314,7 @@ void PruebaLectoresJuntos::exportacionTrasQuitarUnaHija()
     std::thread hilo([&, conexion] {
         const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
         if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
-            CancelacionExportacion cancelacion;
+            CancelacionSentencia cancelacion;
             exportada = correrExportacion(QSqlDatabase::database(nombre, false),
                                           consultaGrande(conexion, base.claveRoles()), ruta,
                                           u"csv"_s, 0xFFFFF, cancelacion, [&](double) {
@@ -366,7 +366,7 @@ void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
     std::thread hilo([&, conexion] {
         const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
         if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
-            CancelacionExportacion cancelacion;
+            CancelacionSentencia cancelacion;
             exportada = correrExportacion(QSqlDatabase::database(nombre, false),
                                           consultaGrande(conexion, base.claveRoles()), ruta, u"csv"_s, 0xFFFFF,
                                           cancelacion, [&](double) {

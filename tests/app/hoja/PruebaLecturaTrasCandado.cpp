@@ -8,7 +8,7 @@
 // before its lock judges the catalogue as it was; a road that reads without
 // its lock plans what was committed meanwhile.
 #include "BaseEmpresa.h"
-#include "hoja/CancelacionExportacion.h"
+#include "hoja/CancelacionSentencia.h"
 #include "ConsultasPrueba.h"
 #include "TallerHostil.h"
 #include "abrirYEsperar.h"
@@ -187,7 +187,7 @@ class PruebaLecturaTrasCandado : public QObject
         consulta.sqlConteo = u"SELECT count(*) FROM \"taller\".\"t\" WHERE id > ?"_s;
         consulta.valores = {0};
         consulta.columnas = {{u"id"_s, u"entero"_s}};
-        CancelacionExportacion cancelacion;
+        CancelacionSentencia cancelacion;
         const ResultadoExportacion r = correrExportacion(db, consulta, m_dir.filePath(u"t.csv"_s), u"csv"_s, 0xFFFFF,
                                                          cancelacion, {});
         return r.estado == Listo ? QString() : r.mensaje;

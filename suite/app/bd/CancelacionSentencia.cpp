@@ -1,4 +1,4 @@
-#include "CancelacionExportacion.h"
+#include "CancelacionSentencia.h"
 
 #include <libpq-fe.h>
 
@@ -24,12 +24,12 @@ void cancelar(const std::shared_ptr<pg_cancel> &manija)
 
 }  // namespace
 
-CancelacionExportacion::~CancelacionExportacion()
+CancelacionSentencia::~CancelacionSentencia()
 {
     soltar();
 }
 
-void CancelacionExportacion::pedir()
+void CancelacionSentencia::pedir()
 {
     m_pedida.store(true, std::memory_order_release);
     std::shared_ptr<pg_cancel> manija;
@@ -41,14 +41,24 @@ void CancelacionExportacion::pedir()
         cancelar(manija);
 }
 
-void CancelacionExportacion::vigilar(pg_conn *conexion)
+void CancelacionSentencia::pedirAparte(const std::shared_ptr<CancelacionSentencia> &cancelacion)
+{
+    if (!cancelacion)
+        return;
+    // A worker that has not yet opened its connection sees the flag now and
+    // opens none.
+    cancelacion->marcar();
+    std::thread([cancelacion] { cancelacion->pedir(); }).detach();
+}
+
+void CancelacionSentencia::vigilar(pg_conn *conexion)
 {
     std::shared_ptr<pg_cancel> nueva = manijaCancelacion(conexion);
     QMutexLocker cerrojo(&m_mutex);
     m_pg.swap(nueva);
 }
 
-void CancelacionExportacion::soltar()
+void CancelacionSentencia::soltar()
 {
     std::shared_ptr<pg_cancel> vieja;
     QMutexLocker cerrojo(&m_mutex);

@@ -1,0 +1,191 @@
+#include "BaseDePrueba.h"
+#include "CandadoPrueba.h"
+#include "TrabajadorBd.h"
+#include "VigiaClave.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// The worker every section's reads apart go through: what a model hears of
+// it, and what it leaves behind, on each way a read ends.
+class PruebaTrabajadorBd : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<BaseDePrueba> m_base;
+
+    ClaveEnMemoria clave(const QString &texto) const
+    {
+        ClaveEnMemoria c;
+        c.fijar(texto);
+        return c;
+    }
+
+    TrabajadorBd::Opciones opciones(std::chrono::milliseconds plazo = 0ms) const
+    {
+        return {u"pruebaTrabajador"_s, nombreAparte(u"prueba"_s), plazo, TrabajadorBd::Duracion::UnTrabajo};
+    }
+
+    int esperandoCandado()
+    {
+        QSqlQuery q(m_base->superusuario());
+        q.exec(u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+               "AND wait_event_type = 'Lock'"_s);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_base = std::make_unique<BaseDePrueba>(u"trabajador"_s);
+        QVERIFY2(m_base->valida(), qPrintable(m_base->error()));
+        QVERIFY(m_base->ejecutar(u"CREATE TABLE public.retenida (n int); INSERT INTO public.retenida VALUES (1)"_s));
+    }
+
+    // The answer comes once the connection is gone and the password wiped,
+    // so that a model that sees it may check both.
+    void unTrabajo()
+    {
+        VigiaClave vigia;
+        QObject modelo;
+        int filas = 0;
+        QString nombre;
+        auto *t = TrabajadorBd::lanzar(&modelo, m_base->conexion(), opciones(), clave(m_base->claveSuperusuario()),
+                                       [&](const QSqlDatabase &db) {
+                                           nombre = db.connectionName();
+                                           QSqlQuery q(db);
+                                           if (!q.exec(u"SELECT n FROM public.retenida"_s))
+                                               return false;
+                                           while (q.next())
+                                               ++filas;
+                                           return true;
+                                       });
+        QVERIFY(t->enCamino());
+        bool visto = false;
+        connect(t, &TrabajadorBd::terminado, &modelo, [&](const ResultadoBd &r) {
+            visto = true;
+            QVERIFY(r.conectada);
+            QVERIFY(r.bien);
+            QVERIFY(!QSqlDatabase::connectionNames().contains(nombre));
+            QVERIFY(vigia.borroCeros(m_base->claveSuperusuario().size()));
+        });
+        QPointer<TrabajadorBd> sigue(t);
+        QTRY_VERIFY(visto);
+        QCOMPARE(filas, 1);
+        QVERIFY(nombre.startsWith(u"prueba_aparte_"_s));
+        // It goes by itself once its thread is over.
+        QTRY_VERIFY(sigue.isNull());
+    }
+
+    void aperturaFallida()
+    {
+        QObject modelo;
+        std::atomic_bool corrio = false;
+        auto *t = TrabajadorBd::lanzar(&modelo, m_base->conexion(), opciones(), clave(u"no-es-esta"_s),
+                                       [&](const QSqlDatabase &) { return corrio = true; });
+        QSignalSpy terminado(t, &TrabajadorBd::terminado);
+        QTRY_COMPARE(terminado.size(), 1);
+        const auto r = terminado.at(0).at(0).value<ResultadoBd>();
+        QVERIFY(!r.conectada);
+        QVERIFY(!r.errorApertura.isEmpty());
+        QVERIFY(!r.bien);
+        QVERIFY(!corrio);
+    }
+
+    // A model that lets its read go does not wait for it, never hears its
+    // answer, and the statement it waited on is cancelled on the server.
+    void soltarMientrasEspera()
+    {
+        CandadoPrueba candado(m_base->conexion(), m_base->claveSuperusuario(), u"public.retenida"_s, 30'000);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        QObject modelo;
+        auto *t = TrabajadorBd::lanzar(&modelo, m_base->conexion(), opciones(), clave(m_base->claveSuperusuario()),
+                                       [](const QSqlDatabase &db) {
+                                           QSqlQuery q(db);
+                                           return q.exec(u"SELECT n FROM public.retenida"_s);
+                                       });
+        QSignalSpy terminado(t, &TrabajadorBd::terminado);
+        QSignalSpy acabado(t, &TrabajadorBd::acabado);
+        QTRY_VERIFY(esperandoCandado() > 0);
+        QElapsedTimer reloj;
+        reloj.start();
+        t->soltar();
+        QVERIFY(reloj.elapsed() < 200);
+        QVERIFY(!t->enCamino());
+        QTRY_COMPARE(acabado.size(), 1);
+        QCOMPARE(esperandoCandado(), 0);
+        QVERIFY(!candado.cancelo());
+        QCOMPARE(terminado.size(), 0);
+    }
+
+    // Past its bound the model hears that no answer came yet; the answer
+    // still comes.
+    void sinRespuestaYLuegoRespuesta()
+    {
+        QObject modelo;
+        auto *t = TrabajadorBd::lanzar(&modelo, m_base->conexion(), opciones(150ms),
+                                       clave(m_base->claveSuperusuario()), [](const QSqlDatabase &db) {
+                                           QSqlQuery q(db);
+                                           return q.exec(u"SELECT pg_sleep(0.8)"_s);
+                                       });
+        QSignalSpy sinRespuesta(t, &TrabajadorBd::sinRespuesta);
+        QSignalSpy terminado(t, &TrabajadorBd::terminado);
+        QTRY_COMPARE(sinRespuesta.size(), 1);
+        QVERIFY(t->vencido());
+        QVERIFY(t->enCamino());
+        QCOMPARE(terminado.size(), 0);
+        QTRY_COMPARE(terminado.size(), 1);
+        QVERIFY(terminado.at(0).at(0).value<ResultadoBd>().bien);
+        QCOMPARE(sinRespuesta.size(), 1);
+    }
+
+    // A kept worker asks again on its one connection; a newer request makes
+    // the answer still due for the older one worthless. Let go, it closes
+    // its connection and wipes the password.
+    void guardada()
+    {
+        VigiaClave vigia;
+        QObject modelo;
+        auto o = opciones();
+        o.duracion = TrabajadorBd::Duracion::Guardada;
+        auto *t = new TrabajadorBd(m_base->conexion(), o, &modelo);
+        QSignalSpy terminado(t, &TrabajadorBd::terminado);
+        QSignalSpy acabado(t, &TrabajadorBd::acabado);
+        std::atomic_int pidLento = 0, pidRapido = 0;
+        const auto pid = [](const QSqlDatabase &db, std::atomic_int &dato, const QString &sql) {
+            QSqlQuery q(db);
+            if (!q.exec(sql) || !q.next())
+                return false;
+            dato = q.value(0).toInt();
+            return true;
+        };
+        t->pedir([&](const QSqlDatabase &db) { return pid(db, pidLento, u"SELECT pg_backend_pid() FROM pg_sleep(0.3)"_s); },
+                 clave(m_base->claveSuperusuario()));
+        t->pedir([&](const QSqlDatabase &db) { return pid(db, pidRapido, u"SELECT pg_backend_pid()"_s); },
+                 clave(m_base->claveSuperusuario()));
+        QTRY_COMPARE(terminado.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(terminado.size(), 1);
+        QVERIFY(pidLento != 0);
+        QCOMPARE(pidRapido.load(), pidLento.load());
+        const QString nombre = t->nombreConexion();
+        t->soltar();
+        QTRY_COMPARE(acabado.size(), 1);
+        QVERIFY(!QSqlDatabase::connectionNames().contains(nombre));
+        QVERIFY(vigia.borroCeros(m_base->claveSuperusuario().size()));
+    }
+
+    void cleanupTestCase() { m_base.reset(); }
+};
+
+QTEST_GUILESS_MAIN(PruebaTrabajadorBd)
+#include "PruebaTrabajadorBd.moc"
