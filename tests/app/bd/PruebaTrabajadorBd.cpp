@@ -121,7 +121,8 @@ private Q_SLOTS:
         t->soltar();
         QVERIFY(reloj.elapsed() < 200);
         QVERIFY(!t->enCamino());
-        QTRY_COMPARE(acabado.size(), 1);
+        // Well before the lock's own bound, which would end the wait too.
+        QTRY_COMPARE_WITH_TIMEOUT(acabado.size(), 1, esperaBloqueoMs(kEsperaSentenciaMs) / 2);
         QCOMPARE(esperandoCandado(), 0);
         QVERIFY(!candado.cancelo());
         QCOMPARE(terminado.size(), 0);
