@@ -34,14 +34,8 @@ ModeloLienzo::ModeloLienzo(const ConexionBd &conexion, const QString &contrasena
     , m_nombreConexion(u"lienzo_%1"_s.arg(++s_conexionesLienzo))
     , m_grafo(grafoVacio())
     , m_temporizador(new QTimer(this))
-    , m_plazoRecalculo(new QTimer(this))
 {
     m_contrasena.fijar(contrasena);
-    // A recalculation not back within the bound has a server or a link that
-    // stopped answering: the canvas says so while the read goes on.
-    m_plazoRecalculo->setSingleShot(true);
-    m_plazoRecalculo->setInterval(kEsperaSentenciaMs);
-    connect(m_plazoRecalculo, &QTimer::timeout, this, [this] { avisarRecalculo(textoSinServidor()); });
     m_temporizador->setInterval(intervaloRecalculo);
     // Through the virtual table: the Laboratorio's model evaluates nothing here.
     connect(m_temporizador, &QTimer::timeout, this, [this] { recalcular(); });

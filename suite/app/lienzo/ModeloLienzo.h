@@ -3,12 +3,14 @@
 #include "ConexionBd.h"
 #include "ClaveEnMemoria.h"
 #include "ProveedorContrasena.h"
+#include "TrabajadorBd.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
 
 class QSqlError;
 class QTimer;
@@ -83,9 +84,9 @@ public:
     bool editable() const { return m_editable; }
 
     // Whether a recalculation is still reading.
-    bool recalculando() const { return m_recalculo != nullptr; }
+    bool recalculando() const { return !m_recalculo.isNull(); }
     // Whether the plan list or a recalculation is still reading.
-    bool leyendo() const { return m_recalculo != nullptr || m_listado != nullptr; }
+    bool leyendo() const { return !m_recalculo.isNull() || !m_listado.isNull(); }
 
     // The open document itself, for the session and the tests.
     const QJsonObject &grafo() const { return m_grafo; }
@@ -222,14 +223,14 @@ protected:
 
 private:
     struct Listado;
-    void tomarListado(const Listado &listado);
+    void tomarListado(const ResultadoBd &resultado, const Listado &listado);
     void soltarListado();
 
     struct Recalculo;
     // The recalculation reads on a thread of its own; its answer is taken
     // here, unless a newer one replaced it meanwhile.
     void lanzarRecalculo();
-    void tomarRecalculo(const Recalculo &recalculo);
+    void tomarRecalculo(const ResultadoBd &resultado, const Recalculo &recalculo);
     void publicarResultados(const EvaluacionPrograma &evaluacion);
     void soltarRecalculo();
     void avisarRecalculo(const QString &texto);
@@ -252,14 +253,13 @@ private:
     QString m_mensaje;
     QString m_aplicadaEn;
     bool m_sinDatos = false;
-    std::shared_ptr<Recalculo> m_recalculo;
-    std::shared_ptr<Listado> m_listado;
+    // The reads in course; each goes by itself once it answered or was let go.
+    QPointer<TrabajadorBd> m_recalculo;
+    QPointer<TrabajadorBd> m_listado;
     // The row of the plan the connection-time read chose, for the opening
     // that follows it: that opening asks the base nothing again.
     qlonglong m_idLeido = 0;
     QVariantList m_filaLeida;
-    // Fires when the recalculation in course is not back within the bound.
-    QTimer *m_plazoRecalculo;
     // The last failure a recalculation showed: the next good one clears it.
     QString m_avisoRecalculo;
 };

@@ -3,7 +3,6 @@
 #include "FuentePostgres.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
-#include "administracion/LecturaAparte.h"
 #include "catalogo.h"
 #include "evaluacion.h"
 #include "grafoPrograma.h"
@@ -16,7 +15,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -96,8 +95,8 @@ bool ModeloLienzo::conexionPerdida() const
     return !QSqlDatabase::database(m_nombreConexion, false).isOpen();
 }
 
-// One recalculation, shared by its thread and the model.
-struct ModeloLienzo::Recalculo : LecturaAparte
+// What one recalculation found, shared by its worker and the model.
+struct ModeloLienzo::Recalculo
 {
     EvaluacionPrograma evaluacion;
     // The read's connection died under the evaluation.
@@ -123,37 +122,36 @@ void ModeloLienzo::recalcular()
 
 void ModeloLienzo::soltarRecalculo()
 {
-    cancelarAparte(m_recalculo);
-    m_recalculo.reset();
-    m_plazoRecalculo->stop();
+    if (m_recalculo)
+        m_recalculo->soltar();
+    m_recalculo.clear();
 }
 
 void ModeloLienzo::lanzarRecalculo()
 {
     // A newer graph makes the answer in course worthless: it is let go.
     soltarRecalculo();
-    static std::atomic_int s_recalculos{0};
     auto recalculo = std::make_shared<Recalculo>();
-    recalculo->clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
-    m_recalculo = recalculo;
-    const QString nombre = u"%1_aparte_%2"_s.arg(m_nombreConexion).arg(++s_recalculos);
-    const auto cuerpo = [recalculo, conexion = m_conexion, nombre, grafo = m_grafo, id = m_planeacionId,
-                         ahora = ahora(), turno = m_turno] {
-        recalculo->correr(conexion, nombre, [&](const QSqlDatabase &db) {
-            FuentePostgres fuente(nombre);
-            recalculo->evaluacion = evaluarPrograma(grafo, id, ahora, fuente, turno);
-            recalculo->perdida = !db.isOpen();
-            return true;
-        });
+    ClaveEnMemoria clave;
+    clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
+    // A recalculation not back within the bound has a server or a link that
+    // stopped answering: the canvas says so while the read goes on.
+    TrabajadorBd::Opciones opciones{u"recalculoLienzo"_s, nombreAparte(m_nombreConexion),
+                                    std::chrono::milliseconds(kEsperaSentenciaMs)};
+    const auto trabajo = [recalculo, nombre = opciones.nombreConexion, grafo = m_grafo, id = m_planeacionId,
+                          ahora = ahora(), turno = m_turno](const QSqlDatabase &db) {
+        FuentePostgres fuente(nombre);
+        recalculo->evaluacion = evaluarPrograma(grafo, id, ahora, fuente, turno);
+        recalculo->perdida = !db.isOpen();
+        return true;
     };
-    lanzarAparte(u"recalculoLienzo"_s, recalculo, cuerpo, this, [this, recalculo] {
-        if (m_recalculo != recalculo)
-            return;
-        m_recalculo.reset();
-        m_plazoRecalculo->stop();
-        tomarRecalculo(*recalculo);
+    auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, std::move(opciones), std::move(clave), trabajo);
+    m_recalculo = trabajador;
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { avisarRecalculo(textoSinServidor()); });
+    connect(trabajador, &TrabajadorBd::terminado, this, [this, recalculo](const ResultadoBd &resultado) {
+        m_recalculo.clear();
+        tomarRecalculo(resultado, *recalculo);
     });
-    m_plazoRecalculo->start();
 }
 
 void ModeloLienzo::avisarRecalculo(const QString &texto)
@@ -162,12 +160,12 @@ void ModeloLienzo::avisarRecalculo(const QString &texto)
     fijarMensaje(texto);
 }
 
-void ModeloLienzo::tomarRecalculo(const Recalculo &recalculo)
+void ModeloLienzo::tomarRecalculo(const ResultadoBd &resultado, const Recalculo &recalculo)
 {
-    if (!recalculo.conectada) {
+    if (!resultado.conectada) {
         m_reintentoDesde = QDateTime::currentDateTime().addSecs(esperaReintentoS);
         avisarRecalculo(textoSinConexion());
-        if (esFalloDeAutenticacion(recalculo.errorApertura)) {
+        if (esFalloDeAutenticacion(resultado.errorApertura)) {
             rechazada = true;
             m_temporizador->stop();
             Q_EMIT cuentaRechazada();

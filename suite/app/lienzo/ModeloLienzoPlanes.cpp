@@ -2,7 +2,6 @@
 
 #include "MensajeServidor.h"
 #include "Permisos.h"
-#include "administracion/LecturaAparte.h"
 #include "grafoPrograma.h"
 #include "guardasSql.h"
 
@@ -14,7 +13,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <atomic>
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -80,8 +79,10 @@ QVariantMap planDeFila(const QSqlQuery &q)
 // What the connection-time read is asked, and what it found. Everything
 // that decides reaches it as values: the virtual statements are read on the
 // window's thread before it starts.
-struct ModeloLienzo::Listado : LecturaAparte
+struct ModeloLienzo::Listado
 {
+    QString error;
+    QString codigo;
     QString tabla;
     QString sqlLista;
     QString sqlAbrir;
@@ -190,8 +191,9 @@ bool ModeloLienzo::listar()
 
 void ModeloLienzo::soltarListado()
 {
-    cancelarAparte(m_listado);
-    m_listado.reset();
+    if (m_listado)
+        m_listado->soltar();
+    m_listado.clear();
 }
 
 void ModeloLienzo::alConectar()
@@ -199,9 +201,9 @@ void ModeloLienzo::alConectar()
     // The timer reaches here every 10 s while no plan is open: a table held
     // elsewhere or a link that stops answering must never hold the window.
     soltarListado();
-    static std::atomic_int s_listados{0};
     auto listado = std::make_shared<Listado>();
-    listado->clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
+    ClaveEnMemoria clave;
+    clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
     listado->tabla = tabla();
     listado->sqlLista = sqlLista();
     listado->sqlAbrir = sqlAbrir();
@@ -211,34 +213,31 @@ void ModeloLienzo::alConectar()
     listado->nombreRecuperada = u"Recuperada %1"_s.arg(QDateTime::currentDateTime().toString(u"dd-MM HH:mm"_s));
     listado->conCambios = m_hayCambios;
     listado->puedeCrear = motivoSoloLectura.isEmpty();
-    m_listado = listado;
     m_cargando = true;
-    const QString nombre = u"%1_lista_%2"_s.arg(m_nombreConexion).arg(++s_listados);
-    const auto cuerpo = [listado, conexion = m_conexion, nombre] {
-        listado->correr(conexion, nombre, [&](const QSqlDatabase &db) { return listado->leer(db); });
-    };
-    lanzarAparte(u"listadoLienzo"_s, listado, cuerpo, this, [this, listado] {
-        if (m_listado != listado)
-            return;
-        m_listado.reset();
+    TrabajadorBd::Opciones opciones{u"listadoLienzo"_s, nombreAparte(m_nombreConexion, u"lista"_s)};
+    auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, std::move(opciones), std::move(clave),
+                                            [listado](const QSqlDatabase &db) { return listado->leer(db); });
+    m_listado = trabajador;
+    connect(trabajador, &TrabajadorBd::terminado, this, [this, listado](const ResultadoBd &resultado) {
+        m_listado.clear();
         m_cargando = false;
-        tomarListado(*listado);
+        tomarListado(resultado, *listado);
     });
 }
 
-void ModeloLienzo::tomarListado(const Listado &listado)
+void ModeloLienzo::tomarListado(const ResultadoBd &resultado, const Listado &listado)
 {
-    if (!listado.conectada) {
+    if (!resultado.conectada) {
         m_reintentoDesde = QDateTime::currentDateTime().addSecs(esperaReintentoS);
         avisarRecalculo(textoSinConexion());
-        if (esFalloDeAutenticacion(listado.errorApertura)) {
+        if (esFalloDeAutenticacion(resultado.errorApertura)) {
             rechazada = true;
             m_temporizador->stop();
             Q_EMIT cuentaRechazada();
         }
         return;
     }
-    if (!listado.bien) {
+    if (!resultado.bien) {
         // A read that failed says nothing of what the table holds: no plan
         // is made, the list stays as it was, and the next check asks again.
         const QString espera = textoEspera(listado.codigo);

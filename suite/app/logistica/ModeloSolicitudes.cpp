@@ -2,7 +2,6 @@
 
 #include "ConexionBd.h"
 #include "MensajeServidor.h"
-#include "administracion/LecturaAparte.h"
 #include "guardasSql.h"
 
 #include <QDate>
@@ -14,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -60,9 +60,11 @@ QString nombreOrden(qlonglong id) { return u"SOL-%1"_s.arg(id, 4, 10, QChar(u'0'
 
 }  // namespace
 
-// One refresh, shared by its thread and the model.
-struct ModeloSolicitudes::Lectura : LecturaAparte
+// What one refresh found, shared by its worker and the model.
+struct ModeloSolicitudes::Lectura
 {
+    QString error;
+    QString codigo;
     bool tablas = false;
     QVariantList lineas;
     QVariantList solicitudes;
@@ -126,15 +128,9 @@ ModeloSolicitudes::ModeloSolicitudes(const ConexionBd &conexion, ProveedorContra
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"solicitudes_%1"_s.arg(++s_conexionesSolicitudes))
     , m_temporizador(new QTimer(this))
-    , m_plazo(new QTimer(this))
 {
     m_temporizador->setInterval(10000);
     connect(m_temporizador, &QTimer::timeout, this, &ModeloSolicitudes::actualizar);
-    // A refresh not back within the bound has a server or a link that
-    // stopped answering: the screen says so while the read goes on.
-    m_plazo->setSingleShot(true);
-    m_plazo->setInterval(kEsperaSentenciaMs);
-    connect(m_plazo, &QTimer::timeout, this, [this] { avisarLectura(textoSinServidor()); });
     m_temporizador->start();
     actualizar();
 }
@@ -208,9 +204,9 @@ QString ModeloSolicitudes::textoDeFallo(const QSqlError &fallo) const
 
 void ModeloSolicitudes::soltarLectura()
 {
-    cancelarAparte(m_lectura);
-    m_lectura.reset();
-    m_plazo->stop();
+    if (m_lectura)
+        m_lectura->soltar();
+    m_lectura.clear();
 }
 
 void ModeloSolicitudes::actualizar()
@@ -218,22 +214,21 @@ void ModeloSolicitudes::actualizar()
     // A newer refresh (after a change, say) makes the one in course
     // worthless: it is let go, and this one reads on a connection of its own.
     soltarLectura();
-    static std::atomic_int s_lecturas{0};
     auto lectura = std::make_shared<Lectura>();
-    lectura->clave.tomar(m_contrasena ? m_contrasena() : QString());
-    m_lectura = lectura;
-    const QString nombre = u"%1_aparte_%2"_s.arg(m_nombreConexion).arg(++s_lecturas);
-    const auto cuerpo = [lectura, conexion = m_conexion, nombre] {
-        lectura->correr(conexion, nombre, [&](const QSqlDatabase &db) { return lectura->leer(db); });
-    };
-    lanzarAparte(u"solicitudesAparte"_s, lectura, cuerpo, this, [this, lectura] {
-        if (m_lectura != lectura)
-            return;
-        m_lectura.reset();
-        m_plazo->stop();
-        tomarLectura(*lectura);
+    ClaveEnMemoria clave;
+    clave.tomar(m_contrasena ? m_contrasena() : QString());
+    // A refresh not back within the bound has a server or a link that
+    // stopped answering: the screen says so while the read goes on.
+    TrabajadorBd::Opciones opciones{u"solicitudesAparte"_s, nombreAparte(m_nombreConexion),
+                                    std::chrono::milliseconds(kEsperaSentenciaMs)};
+    auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, std::move(opciones), std::move(clave),
+                                            [lectura](const QSqlDatabase &db) { return lectura->leer(db); });
+    m_lectura = trabajador;
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { avisarLectura(textoSinServidor()); });
+    connect(trabajador, &TrabajadorBd::terminado, this, [this, lectura](const ResultadoBd &resultado) {
+        m_lectura.clear();
+        tomarLectura(resultado, *lectura);
     });
-    m_plazo->start();
 }
 
 void ModeloSolicitudes::avisarLectura(const QString &texto)
@@ -242,18 +237,18 @@ void ModeloSolicitudes::avisarLectura(const QString &texto)
     fijarMensaje(texto);
 }
 
-void ModeloSolicitudes::tomarLectura(const Lectura &lectura)
+void ModeloSolicitudes::tomarLectura(const ResultadoBd &resultado, const Lectura &lectura)
 {
-    if (!lectura.conectada) {
+    if (!resultado.conectada) {
         avisarLectura(kSolicitudesSinConexion);
-        if (esFalloDeAutenticacion(lectura.errorApertura)) {
+        if (esFalloDeAutenticacion(resultado.errorApertura)) {
             rechazada = true;
             m_temporizador->stop();
             Q_EMIT cuentaRechazada();
         }
         return;
     }
-    if (!lectura.bien) {
+    if (!resultado.bien) {
         // A table held elsewhere or a statement past its bound says so; any
         // other failure reads as the base gone. Both lists keep what they
         // showed.

@@ -2,13 +2,13 @@
 
 #include "ConexionBd.h"
 #include "ProveedorContrasena.h"
+#include "TrabajadorBd.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <QVariantList>
-
-#include <memory>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -42,7 +42,7 @@ public:
     bool sinDatos() const { return m_sinDatos; }
     const QString &nombreConexion() const { return m_nombreConexion; }
     // Whether a refresh is still reading.
-    bool leyendo() const { return m_lectura != nullptr; }
+    bool leyendo() const { return !m_lectura.isNull(); }
 
     Q_INVOKABLE bool crear(const QString &pieza, int cantidad, int linea);
     Q_INVOKABLE bool editar(qlonglong id, const QString &pieza, int cantidad, int linea);
@@ -64,7 +64,7 @@ Q_SIGNALS:
 private:
     struct Lectura;
     void soltarLectura();
-    void tomarLectura(const Lectura &lectura);
+    void tomarLectura(const ResultadoBd &resultado, const Lectura &lectura);
     // Shows a refresh's failure; the next good refresh clears it.
     void avisarLectura(const QString &texto);
     void fijarMensaje(const QString &texto);
@@ -102,8 +102,7 @@ private:
     QString m_mensaje;
     bool m_sinDatos = false;
     QTimer *m_temporizador = nullptr;
-    // Fires when the refresh in course is not back within the bound.
-    QTimer *m_plazo = nullptr;
-    std::shared_ptr<Lectura> m_lectura;
+    // The refresh in course; it goes by itself once it answered or was let go.
+    QPointer<TrabajadorBd> m_lectura;
     QString m_avisoLectura;
 };
