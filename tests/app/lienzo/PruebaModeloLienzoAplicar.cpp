@@ -6,6 +6,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
+#include "ProgramaDeTurno.h"
 #include "ProxyDetenible.h"
 #include "grafoPrograma.h"
 
@@ -21,57 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kPlanta = uR"(
-    INSERT INTO scada.turno (nombre, inicio, fin) VALUES ('A', '06:00', '14:00'), ('B', '14:00', '22:00');
-    INSERT INTO scada.estacion (id, nombre, linea, proceso)
-        VALUES ('S3', 'Prensa', 1, 'Corte'), ('S5', 'Torno', 1, 'Torneado'), ('S12', 'Fresa', 1, 'Fresado');
-    INSERT INTO scada.orden (orden, pieza, meta) VALUES ('OP-1', 'Soporte', 100), ('OP-2', 'Brida', 50);
-    INSERT INTO scada.trabajador (id, nombre, turno) VALUES (7, 'Omar', 'A'), (8, 'Lucía', 'A'), (9, 'Javier', 'A');
-)"_s;
-
-QJsonObject elegir(const QString &id, const QString &tabla, const QString &columna, const QString &llave)
-{
-    return {{u"id"_s, id},
-            {u"tipo"_s, u"elegir_tabla"_s},
-            {u"params"_s, QJsonObject{{u"tabla"_s, tabla}, {u"columna"_s, columna}, {u"llave"_s, llave}}}};
-}
-
-QJsonObject cable(const QString &desde, const QString &hacia, const QString &entrada)
-{
-    return {{u"desde"_s, desde}, {u"salida"_s, u"valor"_s}, {u"hacia"_s, hacia}, {u"entrada"_s, entrada}};
-}
-
-// A shift programme: each "estación trabajador orden" text an assignment
-// block fed by three picked rows, all of them to the TV block "tv".
-QJsonObject programa(const QStringList &asignaciones)
-{
-    QJsonArray nodos{QJsonObject{{u"id"_s, u"tv"_s}, {u"tipo"_s, u"tv_shop_floor"_s}}};
-    QJsonArray cables;
-    for (qsizetype i = 0; i < asignaciones.size(); ++i) {
-        const QStringList partes = asignaciones.at(i).split(u' ');
-        const QString n = QString::number(i);
-        nodos.append(elegir(u"e"_s + n, u"scada.estacion"_s, u"nombre"_s, partes.at(0)));
-        nodos.append(elegir(u"t"_s + n, u"scada.trabajador"_s, u"nombre"_s, partes.at(1)));
-        nodos.append(elegir(u"o"_s + n, u"scada.orden"_s, u"pieza"_s, partes.at(2)));
-        nodos.append(QJsonObject{{u"id"_s, QString(u"a"_s + n)}, {u"tipo"_s, u"asignacion"_s}});
-        cables.append(cable(u"e"_s + n, u"a"_s + n, u"estacion"_s));
-        cables.append(cable(u"t"_s + n, u"a"_s + n, u"operador"_s));
-        cables.append(cable(u"o"_s + n, u"a"_s + n, u"orden"_s));
-        cables.append(cable(u"a"_s + n, u"tv"_s, u"asignaciones"_s));
-    }
-    QJsonObject grafo = grafoVacio();
-    grafo.insert(u"nodos"_s, nodos);
-    grafo.insert(u"cables"_s, cables);
-    return grafo;
-}
-
-// The plan of the captain scenarios: operator 9 to station 12 and operator 7
-// to station 3, both on order OP-1.
-QJsonObject planDelTurno()
-{
-    return programa({u"S12 9 OP-1"_s, u"S3 7 OP-1"_s});
-}
 
 QStringList ordenadas(QStringList filas)
 {
@@ -139,7 +89,7 @@ void PruebaModeloLienzoAplicar::initTestCase()
     m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
     m_sinTurnos = empresa.crearCuenta(u"sin_turnos"_s);
     QVERIFY(!m_admin.isEmpty() && !m_capitan.isEmpty() && !m_sinTurnos.isEmpty());
-    QVERIFY(m_base.ejecutar(kPlanta));
+    QVERIFY(m_base.ejecutar(plantaDelTurno()));
     QVERIFY(m_base.ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2; GRANT USAGE ON SCHEMA scada TO %2; "
                             u"GRANT SELECT ON scada.planeacion TO %2"_s.arg(m_base.nombre(), m_sinTurnos)));
 }

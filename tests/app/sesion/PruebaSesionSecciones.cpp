@@ -4,6 +4,7 @@
 #include "EntornoSesion.h"
 
 #include "CandadoPrueba.h"
+#include "CarpetasDePrueba.h"
 #include "CopiaLocal.h"
 #include "HiloSuelto.h"
 #include "ProxyDetenible.h"
@@ -32,14 +33,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QStringList claves(const QVariantList &carpetas) { return valoresDe(carpetas, u"clave"_s); }
-
-// The folders are read apart: their answer comes in a later turn.
-void refrescarCarpetas(Sesion &sesion)
-{
-    QSignalSpy leidas(&sesion, &Sesion::carpetasLeidas);
-    sesion.refrescarCarpetasTablero();
-    QVERIFY(!leidas.isEmpty() || leidas.wait(3 * kEsperaSentenciaMs));
-}
 
 void borrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -93,15 +86,8 @@ void PruebaSesionSecciones::initTestCase()
     m_admin = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
     m_depto = empresa.crearCuenta(u"dep"_s, {u"depto_produccion"_s});
     m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
-    QVERIFY(m_base.ejecutar(u"INSERT INTO scada.turno VALUES ('A', '06:00', '14:00'), ('B', '14:00', '22:00')"_s));
-    QVERIFY(m_base.ejecutar(
-        u"INSERT INTO scada.planeacion (nombre, tipo, turno, en_produccion, publicada) VALUES "
-        "('Plan B', 'turno', 'B', true, false), ('Plan A', 'turno', 'A', true, false), "
-        "('Borrador', 'turno', NULL, false, false), ('Pizarra', 'otra', NULL, false, true), "
-        "('Oculta', 'otra', NULL, false, false)"_s));
-    const BaseEmpresa::Resultado r =
-        BaseEmpresa::consultar(m_base.superusuario(), u"SELECT id FROM scada.planeacion WHERE nombre = 'Pizarra'"_s);
-    m_idOtra = r.valor.toLongLong();
+    m_idOtra = sembrarCarpetas(m_base);
+    QVERIFY(m_idOtra > 0);
 }
 
 void PruebaSesionSecciones::tableroDelCapitan(EntornoSesion &e, QVariantList *carpetas)
