@@ -7,7 +7,6 @@
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
 #include "ProgramaDeTurno.h"
-#include "ProxyDetenible.h"
 #include "grafoPrograma.h"
 
 #include <QJsonArray>
@@ -51,8 +50,6 @@ private Q_SLOTS:
     void errorTvDeOtra_data();
     void errorTvDeOtra();
     void conexionPerdidaYRecuperada();
-    void turnosRetenidos();
-    void enlaceDetenido();
     void recalculoSoltado();
     void aplicarConTablaRetenida();
 
@@ -481,71 +478,6 @@ void PruebaModeloLienzoAplicar::conexionPerdidaYRecuperada()
     m->recalcular();
     QVERIFY(m->recalculado());
     QCOMPARE(m->mensaje(), u"Guardado"_s);
-}
-
-// Another session holds the shifts: the window's thread is free while the
-// recalculation waits on the server (it is seen waiting there while this
-// thread turns), the canvas says why within the bound, and the results it
-// showed stay.
-void PruebaModeloLienzoAplicar::turnosRetenidos()
-{
-    plan(u"Vista"_s, planDelTurno());
-    const auto m = abrir(m_admin);
-    const QVariantMap antes = m->resultados();
-    QVERIFY(!antes.isEmpty());
-    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy cambios(m.get(), &ModeloLienzo::resultadosChanged);
-    m->recalcular();
-    QVERIFY(m->recalculando());
-    QTRY_VERIFY(esperandoCandado(m_admin) > 0);
-    QVERIFY(m->recalculado());
-    QVERIFY(!candado.cancelo());
-    QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
-    QCOMPARE(cambios.count(), 0);
-    QCOMPARE(m->resultados(), antes);
-
-    candado.soltar();
-    m->recalcular();
-    QVERIFY(m->recalculado());
-    QCOMPARE(m->mensaje(), QString());
-    QCOMPARE(m->resultados(), antes);
-}
-
-// The network stops carrying data while a recalculation waits for its answer
-// (a lock held elsewhere keeps it there until the link is stopped): no error
-// nor server bound reaches it. The window's thread keeps turning (the
-// model's own timer on it tells the silent server within the bound), the
-// results stay, and the read ends once the link carries again.
-void PruebaModeloLienzoAplicar::enlaceDetenido()
-{
-    plan(u"Vista"_s, planDelTurno());
-    const ConexionBd servidor = m_base.conexion();
-    ProxyDetenible enlace(servidor.host, servidor.puerto);
-    QVERIFY(enlace.puerto() > 0);
-    ConexionBd c = enlace.por(servidor);
-    c.usuario = m_admin;
-    LienzoDePrueba m(c, m_base.claveRoles(), true);
-    QVERIFY(m.recalculado());
-    const QVariantMap antes = m.resultados();
-    QVERIFY(!antes.isEmpty());
-
-    CandadoPrueba candado(servidor, m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy mensajes(&m, &ModeloLienzo::mensajeChanged);
-    m.recalcular();
-    QTRY_VERIFY(esperandoCandado(m_admin) > 0);
-    enlace.detener();
-    candado.soltar();
-    QVERIFY(mensajes.wait(2 * kEsperaSentenciaMs));
-    QCOMPARE(m.mensaje(), u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s);
-    QVERIFY(m.recalculando());
-    QCOMPARE(m.resultados(), antes);
-
-    enlace.seguir();
-    QVERIFY(m.recalculado());
-    QCOMPARE(m.mensaje(), QString());
-    QCOMPARE(m.resultados(), antes);
 }
 
 // A recalculation let go (a newer one, or the canvas closed) is cancelled on

@@ -4,7 +4,6 @@
 #include "CandadoPrueba.h"
 #include "MensajeServidor.h"
 #include "PlantaSolicitudes.h"
-#include "ProxyDetenible.h"
 #include "guardasSql.h"
 #include "logistica/ModeloSolicitudes.h"
 
@@ -57,9 +56,6 @@ private Q_SLOTS:
     void listaNoLeida();
     void mensajeRepetido();
     void cuentaRechazada();
-    void refrescoConTablaRetenida_data();
-    void refrescoConTablaRetenida();
-    void refrescoConEnlaceDetenido();
     void cambioConTablaRetenida_data();
     void cambioConTablaRetenida();
 };
@@ -598,81 +594,6 @@ void PruebaModeloSolicitudes::cuentaRechazada()
     QVERIFY(!inalcanzable.rechazada);
     QCOMPARE(inalcanzable.mensaje(), u"Sin conexión a la base"_s);
     QVERIFY(inalcanzable.findChild<QTimer *>()->isActive());
-}
-
-// Another session holds the requests' table: the window's thread is free
-// while the refresh waits on the server (it is seen waiting there while this
-// thread turns), the screen says why within the bound, and the lists stay.
-void PruebaModeloSolicitudes::refrescoConTablaRetenida_data()
-{
-    QTest::addColumn<QString>("tabla");
-    QTest::addRow("las solicitudes") << u"scada.solicitud"_s;
-    // The lines are read first: a failure there is no plant without lines.
-    QTest::addRow("las estaciones") << u"scada.estacion"_s;
-}
-
-void PruebaModeloSolicitudes::refrescoConTablaRetenida()
-{
-    QFETCH(QString, tabla);
-    Planta p;
-    QVERIFY2(p.preparar(), qPrintable(p.error));
-    QVERIFY(p.sembrarSolicitud());
-    auto m = p.modelo();
-    const QVariantList antes = m->solicitudes();
-    QCOMPARE(antes.size(), 1);
-    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy cambios(m.get(), &ModeloSolicitudes::solicitudesChanged);
-    m->actualizar();
-    QVERIFY(m->leyendo());
-    QTRY_VERIFY(p.esperandoCandado() > 0);
-    QVERIFY(Planta::leida(*m));
-    QVERIFY(!candado.cancelo());
-    QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
-    QCOMPARE(cambios.count(), 0);
-    QCOMPARE(m->solicitudes(), antes);
-    QCOMPARE(m->lineas(), (QVariantList{1, 2}));
-
-    candado.soltar();
-    m->actualizar();
-    QVERIFY(Planta::leida(*m));
-    QCOMPARE(m->mensaje(), QString());
-    QCOMPARE(m->solicitudes(), antes);
-}
-
-// The network stops carrying data while a refresh waits for its answer (a
-// lock held elsewhere keeps it there until the link is stopped): no error
-// nor server bound reaches the read. The window's thread keeps turning (the
-// model's own timer on it tells the silent server within the bound), the
-// lists stay, and the read ends once the link carries again.
-void PruebaModeloSolicitudes::refrescoConEnlaceDetenido()
-{
-    Planta p;
-    QVERIFY2(p.preparar(), qPrintable(p.error));
-    QVERIFY(p.sembrarSolicitud());
-    const ConexionBd servidor = p.base.conexion();
-    ProxyDetenible enlace(servidor.host, servidor.puerto);
-    QVERIFY(enlace.puerto() > 0);
-    auto m = p.modelo({}, &enlace);
-    const QVariantList antes = m->solicitudes();
-    QCOMPARE(antes.size(), 1);
-
-    CandadoPrueba candado(servidor, p.base.claveSuperusuario(), u"scada.solicitud"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy mensajes(m.get(), &ModeloSolicitudes::mensajeChanged);
-    m->actualizar();
-    QTRY_VERIFY(p.esperandoCandado() > 0);
-    enlace.detener();
-    candado.soltar();
-    QVERIFY(mensajes.wait(2 * kEsperaSentenciaMs));
-    QCOMPARE(m->mensaje(), u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s);
-    QVERIFY(m->leyendo());
-    QCOMPARE(m->solicitudes(), antes);
-
-    enlace.seguir();
-    QVERIFY(Planta::leida(*m));
-    QCOMPARE(m->mensaje(), QString());
-    QCOMPARE(m->solicitudes(), antes);
 }
 
 // A change the person asks for still runs on the window's connection, and

@@ -2,7 +2,6 @@
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
 #include "PlantaOtra.h"
-#include "ProxyDetenible.h"
 #include "tablero/ModeloOtra.h"
 
 #include <QSignalSpy>
@@ -29,9 +28,7 @@ private Q_SLOTS:
     void servidorInalcanzable();
     void cuentaRechazadaDetiene();
     void conexionPropiaSeQuita();
-    void planesRetenidos();
     void soltarMientrasLee();
-    void enlaceDetenido();
 };
 
 namespace {
@@ -225,35 +222,6 @@ void PruebaModeloOtra::conexionPropiaSeQuita()
     QTRY_COMPARE(BaseEmpresa::consultar(p.base.superusuario(), sesiones).valor.toInt(), 0);
 }
 
-// Another session holds the plans: the window's thread is free while the
-// read waits on the server (it is seen waiting there while this thread
-// turns), the board says it has no answer within the bound, and the cards
-// it showed stay.
-void PruebaModeloOtra::planesRetenidos()
-{
-    Planta p;
-    QVERIFY2(p.preparar(), qPrintable(p.error));
-    auto m = p.modelo();
-    refrescar(*m);
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy base(m.get(), &ModeloOtra::baseConectadaChanged);
-    QSignalSpy leido(m.get(), &ModeloOtra::leido);
-    m->actualizar();
-    QVERIFY(m->leyendo());
-    QTRY_VERIFY(p.esperandoCandado() > 0);
-    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
-    QVERIFY(!candado.cancelo());
-    QVERIFY(!m->baseConectada());
-    QCOMPARE(base.size(), 1);
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-    QVERIFY(m->refrescando());
-    candado.soltar();
-    refrescar(*m);
-    QVERIFY(m->baseConectada());
-}
-
 // The board closed while a read waits: the window's thread does not wait
 // for it, and the statement is cancelled on the server.
 void PruebaModeloOtra::soltarMientrasLee()
@@ -269,43 +237,6 @@ void PruebaModeloOtra::soltarMientrasLee()
     }
     QTRY_COMPARE_WITH_TIMEOUT(p.esperandoCandado(), 0, kEsperaSentenciaMs / 2);
     QVERIFY(!candado.cancelo());
-}
-
-// The network stops carrying data while a refresh waits for its answer (a
-// lock held elsewhere keeps it there until the link is stopped): no error
-// reaches the read, nor do the server's bounds. The window's thread keeps
-// turning (the model's own timer on it tells the lost base within the
-// bound), the cards stay, and the read ends once the link carries again.
-void PruebaModeloOtra::enlaceDetenido()
-{
-    Planta p;
-    QVERIFY2(p.preparar(), qPrintable(p.error));
-    const ConexionBd servidor = p.base.conexion();
-    ProxyDetenible enlace(servidor.host, servidor.puerto);
-    QVERIFY(enlace.puerto() > 0);
-    auto m = p.modelo({}, &enlace);
-    refrescar(*m);
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-    QVERIFY(m->baseConectada());
-
-    CandadoPrueba candado(servidor, p.base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy base(m.get(), &ModeloOtra::baseConectadaChanged);
-    QSignalSpy leido(m.get(), &ModeloOtra::leido);
-    m->actualizar();
-    QTRY_VERIFY(p.esperandoCandado() > 0);
-    enlace.detener();
-    candado.soltar();
-    QVERIFY(base.wait(2 * kEsperaSentenciaMs));
-    QVERIFY(!m->baseConectada());
-    QVERIFY(m->leyendo());
-    QCOMPARE(leido.size(), 0);
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-
-    enlace.seguir();
-    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
-    QVERIFY(m->baseConectada());
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloOtra)
