@@ -6,7 +6,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
-#include "ProxyDetenible.h"
+#include "ProgramaDeTurno.h"
 #include "grafoPrograma.h"
 
 #include <QJsonArray>
@@ -21,57 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kPlanta = uR"(
-    INSERT INTO scada.turno (nombre, inicio, fin) VALUES ('A', '06:00', '14:00'), ('B', '14:00', '22:00');
-    INSERT INTO scada.estacion (id, nombre, linea, proceso)
-        VALUES ('S3', 'Prensa', 1, 'Corte'), ('S5', 'Torno', 1, 'Torneado'), ('S12', 'Fresa', 1, 'Fresado');
-    INSERT INTO scada.orden (orden, pieza, meta) VALUES ('OP-1', 'Soporte', 100), ('OP-2', 'Brida', 50);
-    INSERT INTO scada.trabajador (id, nombre, turno) VALUES (7, 'Omar', 'A'), (8, 'Lucía', 'A'), (9, 'Javier', 'A');
-)"_s;
-
-QJsonObject elegir(const QString &id, const QString &tabla, const QString &columna, const QString &llave)
-{
-    return {{u"id"_s, id},
-            {u"tipo"_s, u"elegir_tabla"_s},
-            {u"params"_s, QJsonObject{{u"tabla"_s, tabla}, {u"columna"_s, columna}, {u"llave"_s, llave}}}};
-}
-
-QJsonObject cable(const QString &desde, const QString &hacia, const QString &entrada)
-{
-    return {{u"desde"_s, desde}, {u"salida"_s, u"valor"_s}, {u"hacia"_s, hacia}, {u"entrada"_s, entrada}};
-}
-
-// A shift programme: each "estación trabajador orden" text an assignment
-// block fed by three picked rows, all of them to the TV block "tv".
-QJsonObject programa(const QStringList &asignaciones)
-{
-    QJsonArray nodos{QJsonObject{{u"id"_s, u"tv"_s}, {u"tipo"_s, u"tv_shop_floor"_s}}};
-    QJsonArray cables;
-    for (qsizetype i = 0; i < asignaciones.size(); ++i) {
-        const QStringList partes = asignaciones.at(i).split(u' ');
-        const QString n = QString::number(i);
-        nodos.append(elegir(u"e"_s + n, u"scada.estacion"_s, u"nombre"_s, partes.at(0)));
-        nodos.append(elegir(u"t"_s + n, u"scada.trabajador"_s, u"nombre"_s, partes.at(1)));
-        nodos.append(elegir(u"o"_s + n, u"scada.orden"_s, u"pieza"_s, partes.at(2)));
-        nodos.append(QJsonObject{{u"id"_s, QString(u"a"_s + n)}, {u"tipo"_s, u"asignacion"_s}});
-        cables.append(cable(u"e"_s + n, u"a"_s + n, u"estacion"_s));
-        cables.append(cable(u"t"_s + n, u"a"_s + n, u"operador"_s));
-        cables.append(cable(u"o"_s + n, u"a"_s + n, u"orden"_s));
-        cables.append(cable(u"a"_s + n, u"tv"_s, u"asignaciones"_s));
-    }
-    QJsonObject grafo = grafoVacio();
-    grafo.insert(u"nodos"_s, nodos);
-    grafo.insert(u"cables"_s, cables);
-    return grafo;
-}
-
-// The plan of the captain scenarios: operator 9 to station 12 and operator 7
-// to station 3, both on order OP-1.
-QJsonObject planDelTurno()
-{
-    return programa({u"S12 9 OP-1"_s, u"S3 7 OP-1"_s});
-}
 
 QStringList ordenadas(QStringList filas)
 {
@@ -101,8 +50,6 @@ private Q_SLOTS:
     void errorTvDeOtra_data();
     void errorTvDeOtra();
     void conexionPerdidaYRecuperada();
-    void turnosRetenidos();
-    void enlaceDetenido();
     void recalculoSoltado();
     void aplicarConTablaRetenida();
 
@@ -139,7 +86,7 @@ void PruebaModeloLienzoAplicar::initTestCase()
     m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
     m_sinTurnos = empresa.crearCuenta(u"sin_turnos"_s);
     QVERIFY(!m_admin.isEmpty() && !m_capitan.isEmpty() && !m_sinTurnos.isEmpty());
-    QVERIFY(m_base.ejecutar(kPlanta));
+    QVERIFY(m_base.ejecutar(plantaDelTurno()));
     QVERIFY(m_base.ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2; GRANT USAGE ON SCHEMA scada TO %2; "
                             u"GRANT SELECT ON scada.planeacion TO %2"_s.arg(m_base.nombre(), m_sinTurnos)));
 }
@@ -531,71 +478,6 @@ void PruebaModeloLienzoAplicar::conexionPerdidaYRecuperada()
     m->recalcular();
     QVERIFY(m->recalculado());
     QCOMPARE(m->mensaje(), u"Guardado"_s);
-}
-
-// Another session holds the shifts: the window's thread is free while the
-// recalculation waits on the server (it is seen waiting there while this
-// thread turns), the canvas says why within the bound, and the results it
-// showed stay.
-void PruebaModeloLienzoAplicar::turnosRetenidos()
-{
-    plan(u"Vista"_s, planDelTurno());
-    const auto m = abrir(m_admin);
-    const QVariantMap antes = m->resultados();
-    QVERIFY(!antes.isEmpty());
-    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy cambios(m.get(), &ModeloLienzo::resultadosChanged);
-    m->recalcular();
-    QVERIFY(m->recalculando());
-    QTRY_VERIFY(esperandoCandado(m_admin) > 0);
-    QVERIFY(m->recalculado());
-    QVERIFY(!candado.cancelo());
-    QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
-    QCOMPARE(cambios.count(), 0);
-    QCOMPARE(m->resultados(), antes);
-
-    candado.soltar();
-    m->recalcular();
-    QVERIFY(m->recalculado());
-    QCOMPARE(m->mensaje(), QString());
-    QCOMPARE(m->resultados(), antes);
-}
-
-// The network stops carrying data while a recalculation waits for its answer
-// (a lock held elsewhere keeps it there until the link is stopped): no error
-// nor server bound reaches it. The window's thread keeps turning (the
-// model's own timer on it tells the silent server within the bound), the
-// results stay, and the read ends once the link carries again.
-void PruebaModeloLienzoAplicar::enlaceDetenido()
-{
-    plan(u"Vista"_s, planDelTurno());
-    const ConexionBd servidor = m_base.conexion();
-    ProxyDetenible enlace(servidor.host, servidor.puerto);
-    QVERIFY(enlace.puerto() > 0);
-    ConexionBd c = enlace.por(servidor);
-    c.usuario = m_admin;
-    LienzoDePrueba m(c, m_base.claveRoles(), true);
-    QVERIFY(m.recalculado());
-    const QVariantMap antes = m.resultados();
-    QVERIFY(!antes.isEmpty());
-
-    CandadoPrueba candado(servidor, m_base.claveSuperusuario(), u"scada.turno"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy mensajes(&m, &ModeloLienzo::mensajeChanged);
-    m.recalcular();
-    QTRY_VERIFY(esperandoCandado(m_admin) > 0);
-    enlace.detener();
-    candado.soltar();
-    QVERIFY(mensajes.wait(2 * kEsperaSentenciaMs));
-    QCOMPARE(m.mensaje(), u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s);
-    QVERIFY(m.recalculando());
-    QCOMPARE(m.resultados(), antes);
-
-    enlace.seguir();
-    QVERIFY(m.recalculado());
-    QCOMPARE(m.mensaje(), QString());
-    QCOMPARE(m.resultados(), antes);
 }
 
 // A recalculation let go (a newer one, or the canvas closed) is cancelled on

@@ -3,7 +3,7 @@
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
 #include "MensajeServidor.h"
-#include "ProxyDetenible.h"
+#include "PlantaSolicitudes.h"
 #include "guardasSql.h"
 #include "logistica/ModeloSolicitudes.h"
 
@@ -25,88 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A small plant with its clock pinned at 09:00 of the morning shift: two
-// lines, three stations, two operators, and an office account of the
-// administrators (a real login, not the superuser).
-const QString kPlanta = uR"(
-UPDATE scada.ajuste SET valor = 'America/Mexico_City' WHERE clave = 'zona_horaria';
-INSERT INTO scada.ajuste VALUES ('hora_fija', '2025-03-07 09:00');
-INSERT INTO scada.turno VALUES ('Matutino', '06:00', '14:00'), ('Vespertino', '14:00', '22:00'),
-                               ('Nocturno', '22:00', '05:30');
-INSERT INTO scada.estacion VALUES ('E1', 'Corte', 1, 'Corte'), ('E2', 'Doblez', 1, 'Doblez'),
-                                  ('E3', 'Torno', 2, 'Torno');
-INSERT INTO scada.trabajador (id, nombre, rol, turno) VALUES (3, 'Omar', 'operador', 'Matutino'),
-    (4, 'Olga', 'operador', 'Matutino');
-)"_s;
-
-struct Planta
-{
-    BaseDePrueba base{u"solicitudes"_s};
-    BaseEmpresa empresa{base};
-    QString cuenta;
-    QString error;
-
-    bool preparar()
-    {
-        if (!empresa.sembrarPlanta(kPlanta, &error))
-            return false;
-        cuenta = empresa.crearCuenta(u"oficina"_s, {u"ulmavera_administrador"_s});
-        return !cuenta.isEmpty();
-    }
-
-    ConexionBd conexion() const
-    {
-        ConexionBd bd = base.conexion();
-        bd.usuario = cuenta;
-        return bd;
-    }
-
-    // Its first refresh already read.
-    std::unique_ptr<ModeloSolicitudes> modelo(const QString &contrasena = {}, const ProxyDetenible *enlace = nullptr)
-    {
-        const QString clave = contrasena.isEmpty() ? base.claveRoles() : contrasena;
-        const ConexionBd c = enlace ? enlace->por(conexion()) : conexion();
-        auto m = std::make_unique<ModeloSolicitudes>(c, [clave] { return clave; });
-        if (!leida(*m))
-            qWarning("La primera lectura no volvió");
-        return m;
-    }
-
-    // A refresh reads on a thread of its own: its answer comes in a later turn.
-    static bool leida(const ModeloSolicitudes &m)
-    {
-        return QTest::qWaitFor([&m] { return !m.leyendo(); }, 3 * kEsperaSentenciaMs);
-    }
-
-    // The account's statements that wait for a lock now; -1 when unknown.
-    int esperandoCandado()
-    {
-        const auto r = BaseEmpresa::consultar(
-            base.superusuario(),
-            u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s, {cuenta});
-        return r.ok ? r.valor.toInt() : -1;
-    }
-
-    QVariant valor(const QString &sql)
-    {
-        const auto r = BaseEmpresa::consultar(base.superusuario(), sql);
-        if (!r.ok)
-            qWarning().noquote() << sql << "falló:" << r.mensaje;
-        return r.valor;
-    }
-
-    // A request as the office leaves it, id 1, order SOL-0001, 10 pieces of
-    // line 1 asked in the morning shift.
-    bool sembrarSolicitud(int cantidad = 10)
-    {
-        return base.ejecutar(
-            u"INSERT INTO scada.orden (orden, pieza, meta, linea, proceso, origen) VALUES ('SOL-0001', 'Tapa', %1, 1, "
-            "'Solicitud', 'manual'); "
-            "INSERT INTO scada.solicitud (id, orden, cantidad, linea, fecha, turno) OVERRIDING SYSTEM VALUE "
-            "VALUES (1, 'SOL-0001', %1, 1, '2025-03-07', 'Matutino'); "
-            "SELECT setval(pg_get_serial_sequence('scada.solicitud', 'id'), 1);"_s.arg(cantidad));
-    }
-};
+using Planta = PlantaSolicitudes;
 
 QVariantMap primera(const ModeloSolicitudes &m) { return m.solicitudes().value(0).toMap(); }
 
@@ -137,9 +56,6 @@ private Q_SLOTS:
     void listaNoLeida();
     void mensajeRepetido();
     void cuentaRechazada();
-    void refrescoConTablaRetenida_data();
-    void refrescoConTablaRetenida();
-    void refrescoConEnlaceDetenido();
     void cambioConTablaRetenida_data();
     void cambioConTablaRetenida();
 };
@@ -678,81 +594,6 @@ void PruebaModeloSolicitudes::cuentaRechazada()
     QVERIFY(!inalcanzable.rechazada);
     QCOMPARE(inalcanzable.mensaje(), u"Sin conexión a la base"_s);
     QVERIFY(inalcanzable.findChild<QTimer *>()->isActive());
-}
-
-// Another session holds the requests' table: the window's thread is free
-// while the refresh waits on the server (it is seen waiting there while this
-// thread turns), the screen says why within the bound, and the lists stay.
-void PruebaModeloSolicitudes::refrescoConTablaRetenida_data()
-{
-    QTest::addColumn<QString>("tabla");
-    QTest::addRow("las solicitudes") << u"scada.solicitud"_s;
-    // The lines are read first: a failure there is no plant without lines.
-    QTest::addRow("las estaciones") << u"scada.estacion"_s;
-}
-
-void PruebaModeloSolicitudes::refrescoConTablaRetenida()
-{
-    QFETCH(QString, tabla);
-    Planta p;
-    QVERIFY2(p.preparar(), qPrintable(p.error));
-    QVERIFY(p.sembrarSolicitud());
-    auto m = p.modelo();
-    const QVariantList antes = m->solicitudes();
-    QCOMPARE(antes.size(), 1);
-    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy cambios(m.get(), &ModeloSolicitudes::solicitudesChanged);
-    m->actualizar();
-    QVERIFY(m->leyendo());
-    QTRY_VERIFY(p.esperandoCandado() > 0);
-    QVERIFY(Planta::leida(*m));
-    QVERIFY(!candado.cancelo());
-    QCOMPARE(m->mensaje(), textoEspera(u"55P03"_s));
-    QCOMPARE(cambios.count(), 0);
-    QCOMPARE(m->solicitudes(), antes);
-    QCOMPARE(m->lineas(), (QVariantList{1, 2}));
-
-    candado.soltar();
-    m->actualizar();
-    QVERIFY(Planta::leida(*m));
-    QCOMPARE(m->mensaje(), QString());
-    QCOMPARE(m->solicitudes(), antes);
-}
-
-// The network stops carrying data while a refresh waits for its answer (a
-// lock held elsewhere keeps it there until the link is stopped): no error
-// nor server bound reaches the read. The window's thread keeps turning (the
-// model's own timer on it tells the silent server within the bound), the
-// lists stay, and the read ends once the link carries again.
-void PruebaModeloSolicitudes::refrescoConEnlaceDetenido()
-{
-    Planta p;
-    QVERIFY2(p.preparar(), qPrintable(p.error));
-    QVERIFY(p.sembrarSolicitud());
-    const ConexionBd servidor = p.base.conexion();
-    ProxyDetenible enlace(servidor.host, servidor.puerto);
-    QVERIFY(enlace.puerto() > 0);
-    auto m = p.modelo({}, &enlace);
-    const QVariantList antes = m->solicitudes();
-    QCOMPARE(antes.size(), 1);
-
-    CandadoPrueba candado(servidor, p.base.claveSuperusuario(), u"scada.solicitud"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy mensajes(m.get(), &ModeloSolicitudes::mensajeChanged);
-    m->actualizar();
-    QTRY_VERIFY(p.esperandoCandado() > 0);
-    enlace.detener();
-    candado.soltar();
-    QVERIFY(mensajes.wait(2 * kEsperaSentenciaMs));
-    QCOMPARE(m->mensaje(), u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s);
-    QVERIFY(m->leyendo());
-    QCOMPARE(m->solicitudes(), antes);
-
-    enlace.seguir();
-    QVERIFY(Planta::leida(*m));
-    QCOMPARE(m->mensaje(), QString());
-    QCOMPARE(m->solicitudes(), antes);
 }
 
 // A change the person asks for still runs on the window's connection, and

@@ -4,6 +4,7 @@
 #include "EntornoSesion.h"
 
 #include "CandadoPrueba.h"
+#include "CarpetasDePrueba.h"
 #include "CopiaLocal.h"
 #include "HiloSuelto.h"
 #include "ProxyDetenible.h"
@@ -33,14 +34,6 @@ namespace {
 
 QStringList claves(const QVariantList &carpetas) { return valoresDe(carpetas, u"clave"_s); }
 
-// The folders are read apart: their answer comes in a later turn.
-void refrescarCarpetas(Sesion &sesion)
-{
-    QSignalSpy leidas(&sesion, &Sesion::carpetasLeidas);
-    sesion.refrescarCarpetasTablero();
-    QVERIFY(!leidas.isEmpty() || leidas.wait(3 * kEsperaSentenciaMs));
-}
-
 void borrarPendientes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace
@@ -57,9 +50,7 @@ private Q_SLOTS:
     void capitanSoloTablero();
     void carpetas();
     void carpetasSinConexion();
-    void carpetasConPlanesRetenidos();
     void carpetasConCatalogoFallido();
-    void carpetasConEnlaceDetenido();
     void copiaConLaHoraDeLectura();
     void copiaPorServidorYCuenta_data();
     void copiaPorServidorYCuenta();
@@ -93,15 +84,8 @@ void PruebaSesionSecciones::initTestCase()
     m_admin = empresa.crearCuenta(u"adm"_s, {u"ulmavera_administrador"_s});
     m_depto = empresa.crearCuenta(u"dep"_s, {u"depto_produccion"_s});
     m_capitan = empresa.crearCuenta(u"cap"_s, {u"ulmavera_capitan"_s});
-    QVERIFY(m_base.ejecutar(u"INSERT INTO scada.turno VALUES ('A', '06:00', '14:00'), ('B', '14:00', '22:00')"_s));
-    QVERIFY(m_base.ejecutar(
-        u"INSERT INTO scada.planeacion (nombre, tipo, turno, en_produccion, publicada) VALUES "
-        "('Plan B', 'turno', 'B', true, false), ('Plan A', 'turno', 'A', true, false), "
-        "('Borrador', 'turno', NULL, false, false), ('Pizarra', 'otra', NULL, false, true), "
-        "('Oculta', 'otra', NULL, false, false)"_s));
-    const BaseEmpresa::Resultado r =
-        BaseEmpresa::consultar(m_base.superusuario(), u"SELECT id FROM scada.planeacion WHERE nombre = 'Pizarra'"_s);
-    m_idOtra = r.valor.toLongLong();
+    m_idOtra = sembrarCarpetas(m_base);
+    QVERIFY(m_idOtra > 0);
 }
 
 void PruebaSesionSecciones::tableroDelCapitan(EntornoSesion &e, QVariantList *carpetas)
@@ -438,34 +422,6 @@ void PruebaSesionSecciones::carpetasSinConexion()
     QVERIFY(otra.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s));
 }
 
-// Another session holds the plans: the list is read while the window's
-// thread turns (the read is seen waiting on the server meanwhile), the board
-// tells within the bound that it shows the last copy, and loses no folder.
-void PruebaSesionSecciones::carpetasConPlanesRetenidos()
-{
-    EntornoSesion e;
-    QVariantList antes;
-    tableroDelCapitan(e, &antes);
-    if (QTest::currentTestFailed())
-        return;
-    CandadoPrueba candado(m_base.conexion(), m_base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy leidas(e.sesion.get(), &Sesion::carpetasLeidas);
-    e.sesion->refrescarCarpetasTablero();
-    const QString esperando = u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
-                              "AND wait_event_type = 'Lock'"_s.arg(m_capitan);
-    QTRY_VERIFY(BaseEmpresa::consultar(m_base.superusuario(), esperando).valor.toInt() > 0);
-    QVERIFY(leidas.wait(3 * kEsperaSentenciaMs));
-    QVERIFY(!candado.cancelo());
-    QVERIFY2(e.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s),
-             qPrintable(e.sesion->carpetasAviso()));
-    QCOMPARE(e.sesion->carpetasTablero(), antes);
-    candado.soltar();
-    refrescarCarpetas(*e.sesion);
-    QVERIFY(e.sesion->carpetasAviso().isEmpty());
-    QCOMPARE(e.sesion->carpetasTablero(), antes);
-}
-
 // The question whether the plans are there fails (here the captain may no
 // longer call to_regclass): that is no base without plans. The board keeps
 // its folders and says it shows the last copy, instead of the current shift
@@ -483,44 +439,6 @@ void PruebaSesionSecciones::carpetasConCatalogoFallido()
     refrescarCarpetas(*e.sesion);
     QVERIFY2(e.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s),
              qPrintable(e.sesion->carpetasAviso()));
-    QCOMPARE(e.sesion->carpetasTablero(), antes);
-}
-
-// The network stops carrying data while the list waits for its answer (a
-// lock held elsewhere keeps it there until the link is stopped): no error
-// and no bound of the server reaches the read. The session's own timer on
-// the window's thread shows the last copy within the bound; the read ends
-// when the link carries again and nothing was lost.
-void PruebaSesionSecciones::carpetasConEnlaceDetenido()
-{
-    const ConexionBd servidor = m_base.conexion();
-    ProxyDetenible enlace(servidor.host, servidor.puerto);
-    QVERIFY(enlace.puerto() > 0);
-    EntornoSesion e;
-    e.guardarEmpresa(enlace.por(servidor), m_capitan);
-    QVERIFY(e.sesion->entrar(m_capitan, m_base.claveRoles()));
-    e.sesion->abrir(u"tablero.tarjetas"_s);
-    QTRY_COMPARE(e.sesion->carpetasTablero().size(), 4);
-    refrescarCarpetas(*e.sesion);
-    const QVariantList antes = e.sesion->carpetasTablero();
-    CandadoPrueba candado(servidor, m_base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy cambio(e.sesion.get(), &Sesion::carpetasTableroChanged);
-    e.sesion->refrescarCarpetasTablero();
-    const QString esperando = u"SELECT count(*) FROM pg_stat_activity WHERE usename = '%1' "
-                              "AND wait_event_type = 'Lock'"_s.arg(m_capitan);
-    QTRY_VERIFY(BaseEmpresa::consultar(m_base.superusuario(), esperando).valor.toInt() > 0);
-    enlace.detener();
-    candado.soltar();
-    QVERIFY(cambio.wait(2 * kEsperaSentenciaMs));
-    QVERIFY2(e.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s),
-             qPrintable(e.sesion->carpetasAviso()));
-    QCOMPARE(e.sesion->carpetasTablero(), antes);
-    // The board's own ticks may have let that read go meanwhile: the next
-    // read over the link carrying again clears the notice.
-    enlace.seguir();
-    refrescarCarpetas(*e.sesion);
-    QTRY_VERIFY_WITH_TIMEOUT(e.sesion->carpetasAviso().isEmpty(), 3 * kEsperaSentenciaMs);
     QCOMPARE(e.sesion->carpetasTablero(), antes);
 }
 

@@ -1,7 +1,7 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
-#include "ProxyDetenible.h"
+#include "PlantaOtra.h"
 #include "tablero/ModeloOtra.h"
 
 #include <QSignalSpy>
@@ -28,95 +28,12 @@ private Q_SLOTS:
     void servidorInalcanzable();
     void cuentaRechazadaDetiene();
     void conexionPropiaSeQuita();
-    void planesRetenidos();
     void soltarMientrasLee();
-    void enlaceDetenido();
 };
 
 namespace {
 
-// Two cards: a number and a text, each under its own title.
-const QString kPrograma = uR"({"nodos": [
-  {"id": "n1", "tipo": "numero", "params": {"valor": 42}},
-  {"id": "n2", "tipo": "mostrar_en_tablero", "params": {"titulo": "Piezas"}},
-  {"id": "n3", "tipo": "elegir_tabla", "params": {"tabla": "scada.estacion", "columna": "nombre", "llave": "E1"}},
-  {"id": "n4", "tipo": "mostrar_en_tablero", "params": {"titulo": "Estación"}}
-], "cables": [
-  {"desde": "n1", "salida": "valor", "hacia": "n2", "entrada": "valor"},
-  {"desde": "n3", "salida": "valor", "hacia": "n4", "entrada": "valor"}
-]})"_s;
-
-const QString kPlanta = uR"(
-UPDATE scada.ajuste SET valor = 'America/Mexico_City' WHERE clave = 'zona_horaria';
-INSERT INTO scada.ajuste VALUES ('hora_fija', '2025-03-07 09:00');
-INSERT INTO scada.turno VALUES ('Matutino', '06:00', '14:00'), ('Vespertino', '14:00', '22:00');
-INSERT INTO scada.estacion VALUES ('E1', 'Corte', 1, 'Corte'), ('E2', 'Doblez', 1, 'Doblez');
-)"_s;
-
-struct Planta
-{
-    BaseDePrueba base;
-    BaseEmpresa empresa{base};
-    QString error;
-    QString cuenta;
-
-    bool preparar(const QString &grafo = kPrograma, bool publicada = true)
-    {
-        if (!empresa.sembrarPlanta(kPlanta, &error))
-            return false;
-        const auto r = BaseEmpresa::consultar(
-            base.superusuario(),
-            u"INSERT INTO scada.planeacion (id, nombre, tipo, publicada, grafo_aplicado) "
-            "VALUES (7, 'Resumen', 'otra', ?, ?::jsonb)"_s,
-            {publicada, grafo.isNull() ? QVariant() : QVariant(grafo)});
-        if (!r.ok) {
-            error = r.mensaje;
-            return false;
-        }
-        cuenta = empresa.crearCuenta(u"capitan"_s, {u"ulmavera_capitan"_s});
-        return !cuenta.isEmpty();
-    }
-
-    ConexionBd datos() const
-    {
-        ConexionBd c = base.conexion();
-        c.usuario = cuenta;
-        return c;
-    }
-
-    // The account's statements that wait for a lock now; -1 when unknown.
-    int esperandoCandado()
-    {
-        const auto r = BaseEmpresa::consultar(
-            base.superusuario(),
-            u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? AND wait_event_type = 'Lock'"_s, {cuenta});
-        return r.ok ? r.valor.toInt() : -1;
-    }
-
-    // A long interval: the test refreshes by hand.
-    std::unique_ptr<ModeloOtra> modelo(const QString &clave = {}, const ProxyDetenible *enlace = nullptr)
-    {
-        const QString usada = clave.isNull() ? base.claveRoles() : clave;
-        const ConexionBd c = enlace ? enlace->por(datos()) : datos();
-        auto m = std::make_unique<ModeloOtra>(c, [usada] { return usada; }, 7, u"Resumen"_s, 3600000);
-        m->reloj = [] { return QDateTime(QDate(2025, 3, 7), QTime(9, 0), QTimeZone("America/Mexico_City")); };
-        return m;
-    }
-};
-
-// A refresh reads on a thread of its own: its answer comes in a later turn.
-void refrescar(ModeloOtra &m)
-{
-    QSignalSpy leido(&m, &ModeloOtra::leido);
-    m.actualizar();
-    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
-}
-
-QVariantList tarjetasEsperadas()
-{
-    return {QVariantMap{{u"titulo"_s, u"Piezas"_s}, {u"valor"_s, u"42"_s}},
-            QVariantMap{{u"titulo"_s, u"Estación"_s}, {u"valor"_s, u"Corte"_s}}};
-}
+using Planta = PlantaOtra;
 
 }  // namespace
 
@@ -305,35 +222,6 @@ void PruebaModeloOtra::conexionPropiaSeQuita()
     QTRY_COMPARE(BaseEmpresa::consultar(p.base.superusuario(), sesiones).valor.toInt(), 0);
 }
 
-// Another session holds the plans: the window's thread is free while the
-// read waits on the server (it is seen waiting there while this thread
-// turns), the board says it has no answer within the bound, and the cards
-// it showed stay.
-void PruebaModeloOtra::planesRetenidos()
-{
-    Planta p;
-    QVERIFY2(p.preparar(), qPrintable(p.error));
-    auto m = p.modelo();
-    refrescar(*m);
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-    CandadoPrueba candado(p.base.conexion(), p.base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy base(m.get(), &ModeloOtra::baseConectadaChanged);
-    QSignalSpy leido(m.get(), &ModeloOtra::leido);
-    m->actualizar();
-    QVERIFY(m->leyendo());
-    QTRY_VERIFY(p.esperandoCandado() > 0);
-    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
-    QVERIFY(!candado.cancelo());
-    QVERIFY(!m->baseConectada());
-    QCOMPARE(base.size(), 1);
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-    QVERIFY(m->refrescando());
-    candado.soltar();
-    refrescar(*m);
-    QVERIFY(m->baseConectada());
-}
-
 // The board closed while a read waits: the window's thread does not wait
 // for it, and the statement is cancelled on the server.
 void PruebaModeloOtra::soltarMientrasLee()
@@ -349,43 +237,6 @@ void PruebaModeloOtra::soltarMientrasLee()
     }
     QTRY_COMPARE_WITH_TIMEOUT(p.esperandoCandado(), 0, kEsperaSentenciaMs / 2);
     QVERIFY(!candado.cancelo());
-}
-
-// The network stops carrying data while a refresh waits for its answer (a
-// lock held elsewhere keeps it there until the link is stopped): no error
-// reaches the read, nor do the server's bounds. The window's thread keeps
-// turning (the model's own timer on it tells the lost base within the
-// bound), the cards stay, and the read ends once the link carries again.
-void PruebaModeloOtra::enlaceDetenido()
-{
-    Planta p;
-    QVERIFY2(p.preparar(), qPrintable(p.error));
-    const ConexionBd servidor = p.base.conexion();
-    ProxyDetenible enlace(servidor.host, servidor.puerto);
-    QVERIFY(enlace.puerto() > 0);
-    auto m = p.modelo({}, &enlace);
-    refrescar(*m);
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-    QVERIFY(m->baseConectada());
-
-    CandadoPrueba candado(servidor, p.base.claveSuperusuario(), u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
-    QSignalSpy base(m.get(), &ModeloOtra::baseConectadaChanged);
-    QSignalSpy leido(m.get(), &ModeloOtra::leido);
-    m->actualizar();
-    QTRY_VERIFY(p.esperandoCandado() > 0);
-    enlace.detener();
-    candado.soltar();
-    QVERIFY(base.wait(2 * kEsperaSentenciaMs));
-    QVERIFY(!m->baseConectada());
-    QVERIFY(m->leyendo());
-    QCOMPARE(leido.size(), 0);
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
-
-    enlace.seguir();
-    QVERIFY(leido.wait(3 * kEsperaSentenciaMs));
-    QVERIFY(m->baseConectada());
-    QCOMPARE(m->tarjetas(), tarjetasEsperadas());
 }
 
 QTEST_GUILESS_MAIN(PruebaModeloOtra)

@@ -1,0 +1,395 @@
+// The reads apart of the sections against a table another session holds and
+// against a network that stops carrying data. Each road is a row: the free
+// cards of a board folder, the production requests, the canvas's
+// recalculation and the board's folder list. On every road the window's
+// thread keeps turning while the read waits on the server (it is seen waiting
+// there meanwhile), the screen says why within the bound, and what it showed
+// stays.
+#include "CandadoPrueba.h"
+#include "CarpetasDePrueba.h"
+#include "PlantaOtra.h"
+#include "PlantaSolicitudes.h"
+#include "ProgramaDeTurno.h"
+#include "ProxyDetenible.h"
+#include "guardasSql.h"
+#include "lienzo/LienzoDePrueba.h"
+#include "sesion/EntornoSesion.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the canvas and the requests say of a server that stopped answering.
+const QString kSinRespuesta = u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s;
+// The start of what the board says when it shows the folders of its last copy.
+const QString kUltimaCopia = u"Sin conexión a la base · última copia de las "_s;
+
+// One road of a read apart: a section's model on a plant of its own, how it
+// starts a read and waits for it, and what its screen tells. The checks that
+// belong to one road alone are its own.
+class Camino
+{
+public:
+    virtual ~Camino() = default;
+
+    virtual PlantaDePrueba &planta() = 0;
+    // The plant and the model on it, through `enlace` when given, once the
+    // model has read.
+    virtual void abrir(const ProxyDetenible *enlace) = 0;
+    // What the screen shows, which a read that fails must leave as it was.
+    virtual QVariant datos() const = 0;
+    // Spies on the model from here on.
+    virtual void vigilar() = 0;
+    virtual void leer() = 0;
+    // Whether the model tells a read on its way; nothing where it does not.
+    virtual std::optional<bool> leyendo() const = 0;
+    // The answer to the read started.
+    virtual bool esperarRespuesta() = 0;
+    // What the road shows once the lock outlasted the read's bound.
+    virtual void comprobarRetenida() = 0;
+    // A fresh read and its answer.
+    virtual void releer() = 0;
+    // The road's own notice of a server that stopped answering.
+    virtual bool esperarAviso(int plazoMs) = 0;
+    virtual void comprobarDetenida() = 0;
+    // What follows the link carrying again.
+    virtual void trasSeguir() = 0;
+    // Nothing left to tell once a read came back.
+    virtual void comprobarAlDia() = 0;
+};
+
+using HacerCamino = std::function<std::unique_ptr<Camino>()>;
+
+template<class C>
+HacerCamino hacer()
+{
+    return [] { return std::unique_ptr<Camino>(new C); };
+}
+
+// The cards of a published folder, read as a captain: a read that gets no
+// answer within the bound is a lost base, never a folder without cards.
+class CaminoTarjetas final : public Camino
+{
+public:
+    PlantaDePrueba &planta() override { return m_planta; }
+    void abrir(const ProxyDetenible *enlace) override
+    {
+        QVERIFY2(m_planta.preparar(), qPrintable(m_planta.error));
+        m_modelo = m_planta.modelo({}, enlace);
+        refrescar(*m_modelo);
+        QCOMPARE(m_modelo->tarjetas(), tarjetasEsperadas());
+        QVERIFY(m_modelo->baseConectada());
+    }
+    QVariant datos() const override { return m_modelo->tarjetas(); }
+    void vigilar() override
+    {
+        m_base = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloOtra::baseConectadaChanged);
+        m_leido = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloOtra::leido);
+    }
+    void leer() override { m_modelo->actualizar(); }
+    std::optional<bool> leyendo() const override { return m_modelo->leyendo(); }
+    bool esperarRespuesta() override { return m_leido->wait(3 * kEsperaSentenciaMs); }
+    void comprobarRetenida() override
+    {
+        QVERIFY(!m_modelo->baseConectada());
+        QCOMPARE(m_base->size(), 1);
+        QVERIFY(m_modelo->refrescando());
+    }
+    void releer() override { refrescar(*m_modelo); }
+    bool esperarAviso(int plazoMs) override { return m_base->wait(plazoMs); }
+    void comprobarDetenida() override
+    {
+        QVERIFY(!m_modelo->baseConectada());
+        QCOMPARE(m_leido->size(), 0);
+    }
+    void trasSeguir() override { QVERIFY(m_leido->wait(3 * kEsperaSentenciaMs)); }
+    void comprobarAlDia() override { QVERIFY(m_modelo->baseConectada()); }
+
+private:
+    PlantaOtra m_planta;
+    std::unique_ptr<ModeloOtra> m_modelo;
+    std::unique_ptr<QSignalSpy> m_base;
+    std::unique_ptr<QSignalSpy> m_leido;
+};
+
+// The production requests, read by an office account with one request there.
+class CaminoSolicitudes final : public Camino
+{
+public:
+    PlantaDePrueba &planta() override { return m_planta; }
+    void abrir(const ProxyDetenible *enlace) override
+    {
+        QVERIFY2(m_planta.preparar(), qPrintable(m_planta.error));
+        QVERIFY(m_planta.sembrarSolicitud());
+        m_modelo = m_planta.modelo({}, enlace);
+        QCOMPARE(m_modelo->solicitudes().size(), 1);
+    }
+    QVariant datos() const override { return m_modelo->solicitudes(); }
+    void vigilar() override
+    {
+        m_cambios = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloSolicitudes::solicitudesChanged);
+        m_mensajes = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloSolicitudes::mensajeChanged);
+    }
+    void leer() override { m_modelo->actualizar(); }
+    std::optional<bool> leyendo() const override { return m_modelo->leyendo(); }
+    bool esperarRespuesta() override { return PlantaSolicitudes::leida(*m_modelo); }
+    void comprobarRetenida() override
+    {
+        QCOMPARE(m_modelo->mensaje(), textoEspera(u"55P03"_s));
+        QCOMPARE(m_cambios->count(), 0);
+        QCOMPARE(m_modelo->lineas(), (QVariantList{1, 2}));
+    }
+    void releer() override
+    {
+        m_modelo->actualizar();
+        QVERIFY(PlantaSolicitudes::leida(*m_modelo));
+    }
+    bool esperarAviso(int plazoMs) override { return m_mensajes->wait(plazoMs); }
+    void comprobarDetenida() override { QCOMPARE(m_modelo->mensaje(), kSinRespuesta); }
+    void trasSeguir() override { QVERIFY(PlantaSolicitudes::leida(*m_modelo)); }
+    void comprobarAlDia() override { QCOMPARE(m_modelo->mensaje(), QString()); }
+
+private:
+    PlantaSolicitudes m_planta;
+    std::unique_ptr<ModeloSolicitudes> m_modelo;
+    std::unique_ptr<QSignalSpy> m_cambios;
+    std::unique_ptr<QSignalSpy> m_mensajes;
+};
+
+// The open plan's recalculation: a shift programme, opened by an
+// administrator, whose blocks read the shifts.
+class CaminoLienzo final : public Camino
+{
+public:
+    PlantaDePrueba &planta() override { return m_planta; }
+    void abrir(const ProxyDetenible *enlace) override
+    {
+        QVERIFY2(m_planta.sembrar(plantaDelTurno(), u"adm"_s, {u"ulmavera_administrador"_s}),
+                 qPrintable(m_planta.error));
+        QVERIFY(m_planta
+                    .valor(u"INSERT INTO scada.planeacion (nombre, grafo, turno, tipo, en_produccion) "
+                           u"VALUES ('Vista', ?::jsonb, 'A', 'turno', false) RETURNING id"_s,
+                           {jsonCompacto(planDelTurno())})
+                    .toLongLong()
+                > 0);
+        m_modelo = std::make_unique<LienzoDePrueba>(m_planta.conexion(enlace), m_planta.base.claveRoles(), true);
+        QVERIFY(m_modelo->recalculado());
+        QVERIFY(!m_modelo->resultados().isEmpty());
+    }
+    QVariant datos() const override { return m_modelo->resultados(); }
+    void vigilar() override
+    {
+        m_cambios = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloLienzo::resultadosChanged);
+        m_mensajes = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloLienzo::mensajeChanged);
+    }
+    void leer() override { m_modelo->recalcular(); }
+    std::optional<bool> leyendo() const override { return m_modelo->recalculando(); }
+    bool esperarRespuesta() override { return m_modelo->recalculado(); }
+    void comprobarRetenida() override
+    {
+        QCOMPARE(m_modelo->mensaje(), textoEspera(u"55P03"_s));
+        QCOMPARE(m_cambios->count(), 0);
+    }
+    void releer() override
+    {
+        m_modelo->recalcular();
+        QVERIFY(m_modelo->recalculado());
+    }
+    bool esperarAviso(int plazoMs) override { return m_mensajes->wait(plazoMs); }
+    void comprobarDetenida() override { QCOMPARE(m_modelo->mensaje(), kSinRespuesta); }
+    void trasSeguir() override { QVERIFY(m_modelo->recalculado()); }
+    void comprobarAlDia() override { QCOMPARE(m_modelo->mensaje(), QString()); }
+
+private:
+    PlantaDePrueba m_planta{u"lienzo_aplicar"_s};
+    std::unique_ptr<LienzoDePrueba> m_modelo;
+    std::unique_ptr<QSignalSpy> m_cambios;
+    std::unique_ptr<QSignalSpy> m_mensajes;
+};
+
+// The board's folder list, which the session reads for a captain: it says
+// when it shows the folders of its last copy, and loses none.
+class CaminoCarpetas final : public Camino
+{
+public:
+    PlantaDePrueba &planta() override { return m_planta; }
+    void abrir(const ProxyDetenible *enlace) override
+    {
+        QVERIFY2(m_planta.sembrar({}, u"cap"_s, {u"ulmavera_capitan"_s}), qPrintable(m_planta.error));
+        QVERIFY(sembrarCarpetas(m_planta.base) > 0);
+        m_entorno.guardarEmpresa(m_planta.conexion(enlace), m_planta.cuenta);
+        QVERIFY(sesion().entrar(m_planta.cuenta, m_planta.base.claveRoles()));
+        sesion().abrir(u"tablero.tarjetas"_s);
+        QTRY_COMPARE(sesion().carpetasTablero().size(), 4);
+        refrescarCarpetas(sesion());
+    }
+    QVariant datos() const override { return m_entorno.sesion->carpetasTablero(); }
+    void vigilar() override
+    {
+        m_leidas = std::make_unique<QSignalSpy>(&sesion(), &Sesion::carpetasLeidas);
+        m_cambio = std::make_unique<QSignalSpy>(&sesion(), &Sesion::carpetasTableroChanged);
+    }
+    void leer() override { sesion().refrescarCarpetasTablero(); }
+    std::optional<bool> leyendo() const override { return std::nullopt; }
+    bool esperarRespuesta() override { return m_leidas->wait(3 * kEsperaSentenciaMs); }
+    void comprobarRetenida() override
+    {
+        QVERIFY2(sesion().carpetasAviso().startsWith(kUltimaCopia), qPrintable(sesion().carpetasAviso()));
+    }
+    void releer() override { refrescarCarpetas(sesion()); }
+    bool esperarAviso(int plazoMs) override { return m_cambio->wait(plazoMs); }
+    void comprobarDetenida() override
+    {
+        QVERIFY2(sesion().carpetasAviso().startsWith(kUltimaCopia), qPrintable(sesion().carpetasAviso()));
+    }
+    void trasSeguir() override
+    {
+        // The board's own ticks may have let that read go meanwhile: the next
+        // read over the link carrying again clears the notice.
+        refrescarCarpetas(sesion());
+        QTRY_VERIFY_WITH_TIMEOUT(sesion().carpetasAviso().isEmpty(), 3 * kEsperaSentenciaMs);
+    }
+    void comprobarAlDia() override { QVERIFY(sesion().carpetasAviso().isEmpty()); }
+
+private:
+    Sesion &sesion() const { return *m_entorno.sesion; }
+
+    PlantaDePrueba m_planta{u"sesion_secciones"_s};
+    EntornoSesion m_entorno;
+    std::unique_ptr<QSignalSpy> m_leidas;
+    std::unique_ptr<QSignalSpy> m_cambio;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(HacerCamino)
+
+class PruebaLecturasAparte : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tablaRetenida_data();
+    void tablaRetenida();
+    void enlaceDetenido_data();
+    void enlaceDetenido();
+};
+
+// Another session holds a table the read needs past the read's own bound:
+// the read gives up on the server's lock bound, with no cancel of the
+// holder's, and the road says the table is held.
+void PruebaLecturasAparte::tablaRetenida_data()
+{
+    QTest::addColumn<HacerCamino>("camino");
+    QTest::addColumn<QString>("tabla");
+    // The board tells it has no answer within the bound; the cards stay.
+    QTest::addRow("tarjetas de una carpeta, los planes") << hacer<CaminoTarjetas>() << u"scada.planeacion"_s;
+    QTest::addRow("solicitudes, las solicitudes") << hacer<CaminoSolicitudes>() << u"scada.solicitud"_s;
+    // The lines are read first: a failure there is no plant without lines.
+    QTest::addRow("solicitudes, las estaciones") << hacer<CaminoSolicitudes>() << u"scada.estacion"_s;
+    QTest::addRow("recálculo del lienzo, los turnos") << hacer<CaminoLienzo>() << u"scada.turno"_s;
+    // The board tells it shows the last copy, and loses no folder.
+    QTest::addRow("carpetas del tablero, los planes") << hacer<CaminoCarpetas>() << u"scada.planeacion"_s;
+}
+
+void PruebaLecturasAparte::tablaRetenida()
+{
+    QFETCH(HacerCamino, camino);
+    QFETCH(QString, tabla);
+    const std::unique_ptr<Camino> c = camino();
+    c->abrir(nullptr);
+    if (QTest::currentTestFailed())
+        return;
+    const QVariant antes = c->datos();
+    BaseDePrueba &base = c->planta().base;
+    CandadoPrueba candado(base.conexion(), base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    c->vigilar();
+    c->leer();
+    if (const std::optional<bool> leyendo = c->leyendo())
+        QVERIFY(*leyendo);
+    QTRY_VERIFY(c->planta().esperandoCandado() > 0);
+    QVERIFY(c->esperarRespuesta());
+    QVERIFY(!candado.cancelo());
+    c->comprobarRetenida();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(c->datos(), antes);
+
+    candado.soltar();
+    c->releer();
+    if (QTest::currentTestFailed())
+        return;
+    c->comprobarAlDia();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(c->datos(), antes);
+}
+
+// The network stops carrying data while a read waits for its answer (a lock
+// held elsewhere keeps it there until the link is stopped): no error nor
+// server bound reaches the read. The window's thread keeps turning (the
+// model's own timer on it tells the silent server within the bound), what
+// the screen showed stays, and the read ends once the link carries again.
+void PruebaLecturasAparte::enlaceDetenido_data()
+{
+    QTest::addColumn<HacerCamino>("camino");
+    QTest::addColumn<QString>("tabla");
+    // The board tells the lost base; the cards stay.
+    QTest::addRow("tarjetas de una carpeta") << hacer<CaminoTarjetas>() << u"scada.planeacion"_s;
+    QTest::addRow("solicitudes") << hacer<CaminoSolicitudes>() << u"scada.solicitud"_s;
+    QTest::addRow("recálculo del lienzo") << hacer<CaminoLienzo>() << u"scada.turno"_s;
+    // The session's own timer shows the last copy; nothing is lost.
+    QTest::addRow("carpetas del tablero") << hacer<CaminoCarpetas>() << u"scada.planeacion"_s;
+}
+
+void PruebaLecturasAparte::enlaceDetenido()
+{
+    QFETCH(HacerCamino, camino);
+    QFETCH(QString, tabla);
+    // The relay outlives the model, which may still hold a connection through it.
+    std::unique_ptr<ProxyDetenible> enlace;
+    const std::unique_ptr<Camino> c = camino();
+    BaseDePrueba &base = c->planta().base;
+    const ConexionBd servidor = base.conexion();
+    enlace = std::make_unique<ProxyDetenible>(servidor.host, servidor.puerto);
+    QVERIFY(enlace->puerto() > 0);
+    c->abrir(enlace.get());
+    if (QTest::currentTestFailed())
+        return;
+    const QVariant antes = c->datos();
+
+    CandadoPrueba candado(servidor, base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    c->vigilar();
+    c->leer();
+    QTRY_VERIFY(c->planta().esperandoCandado() > 0);
+    enlace->detener();
+    candado.soltar();
+    QVERIFY(c->esperarAviso(2 * kEsperaSentenciaMs));
+    c->comprobarDetenida();
+    if (QTest::currentTestFailed())
+        return;
+    if (const std::optional<bool> leyendo = c->leyendo())
+        QVERIFY(*leyendo);
+    QCOMPARE(c->datos(), antes);
+
+    enlace->seguir();
+    c->trasSeguir();
+    if (QTest::currentTestFailed())
+        return;
+    c->comprobarAlDia();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(c->datos(), antes);
+}
+
+QTEST_MAIN(PruebaLecturasAparte)
+#include "PruebaLecturasAparte.moc"
