@@ -35,6 +35,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
 #include <functional>
 #include <QVariantMap>
 
@@ -42,6 +43,7 @@
 #include <optional>
 
 struct Configuracion;
+class TrabajadorBd;
 class AlmacenClaves;
 class FotoProvider;
 class LectorTablero;
@@ -310,9 +312,11 @@ private:
     // bounded like any read a person waits for, and a copy of the password
     // wiped after: `leer` runs there on the open connection, `listo` back on
     // the window's thread (with whether it connected), unless a later read of
-    // the same `clase` or leaving the company made this one stale.
-    void leerEmpresaAparte(const QString &clase, std::function<void(QSqlDatabase)> leer,
-                           std::function<void(bool)> listo);
+    // the same `clase` or leaving the company let this one go. With a `plazo`,
+    // the worker returned tells when no answer came within it.
+    TrabajadorBd *leerEmpresaAparte(const QString &clase, std::function<void(QSqlDatabase)> leer,
+                                    std::function<void(bool)> listo, std::chrono::milliseconds plazo = {});
+    void soltarLecturaAparte(const QString &clase);
     void olvidarLecturasAparte();
     void ponerTurnosDeEjemplo(bool ejemplo);
     void ponerAlDiaLocal(const QString &usuario, const QString &contrasena);
@@ -385,9 +389,9 @@ private:
     QThread *m_hiloTablero = nullptr;
     QTimer *m_temporizadorCapitan = nullptr;
     QTimer *m_temporizadorHora = nullptr;
-    // Per kind of read made on its own thread, the number of the one that
-    // still counts.
-    QHash<QString, quint64> m_lecturasAparte;
+    // Per kind of read made on its own thread, the one still on its way whose
+    // answer counts.
+    QHash<QString, QPointer<TrabajadorBd>> m_lecturasAparte;
     RelojPlanta *m_reloj = nullptr;
     HistorialAvisos *m_historial = nullptr;
     QVariantList m_carpetasTablero;
@@ -396,8 +400,6 @@ private:
     QVariantList m_copiaEscrita;      // the folder list last written as the local copy
     QString m_copiaEscritaDe;         // the copy's name and the account that list was read with
     int m_fallosCarpetas = 0;         // timer refreshes that failed in a row
-    bool m_leyendoCarpetas = false;   // a read of the folders is on its way
-    QElapsedTimer m_carpetasDesde;    // since when
     int m_saltosCarpetas = 0;         // timer ticks still to skip after them
     QPointer<ModeloHoja> m_hoja;
     ExportadorHoja *m_exportador = nullptr;

@@ -7,7 +7,7 @@
 #include "ConexionBd.h"
 #include "Configuracion.h"
 #include "Modulos.h"
-#include "administracion/LecturaAparte.h"
+#include "TrabajadorBd.h"
 #include "guardasSql.h"
 
 #include <QDebug>
@@ -16,8 +16,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <atomic>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -165,48 +165,57 @@ void Sesion::configurarHora(const QString &origen)
     guardarHora(m_rutaIni, m_reloj->origen() == u"base" ? u"base"_s : u"pc"_s);
 }
 
-void Sesion::leerEmpresaAparte(const QString &clase, std::function<void(QSqlDatabase)> leer,
-                               std::function<void(bool)> listo)
+TrabajadorBd *Sesion::leerEmpresaAparte(const QString &clase, std::function<void(QSqlDatabase)> leer,
+                                        std::function<void(bool)> listo, std::chrono::milliseconds plazo)
 {
-    const quint64 generacion = ++m_lecturasAparte[clase];
-    auto lectura = std::make_shared<LecturaAparte>();
-    lectura->clave.fijar(m_contrasenaEmpresa.texto());
-    // Unique in the process: a session made where an ended one lived would
-    // repeat its address and its count, and its read would take the
-    // connection of that one's read, still ending on its own thread.
-    static std::atomic<quint64> s_lecturas{0};
-    const QString nombre = u"sesion_%1_%2"_s.arg(clase).arg(++s_lecturas);
-    lanzarAparte(
-        u"sesion_"_s + clase, lectura,
-        [lectura, leer = std::move(leer), conexion = conexionBdEmpresa(), nombre] {
-            lectura->correr(conexion, nombre, [&leer](const QSqlDatabase &db) {
-                leer(db);
-                return true;
-            });
-        },
-        this,
-        [this, lectura, clase, generacion, listo = std::move(listo)] {
-            if (generacion != m_lecturasAparte.value(clase))
-                return;
-            if (!lectura->conectada && esFalloDeAutenticacion(lectura->errorApertura)) {
-                qWarning().noquote()
-                    << u"La empresa rechazó la cuenta; no se vuelve a intentar hasta conectar en Ajustes."_s;
-                empresaRechazada();
-            }
-            listo(lectura->conectada);
+    soltarLecturaAparte(clase);
+    ClaveEnMemoria clave;
+    clave.fijar(m_contrasenaEmpresa.texto());
+    // The name is unique in the process: a session made where an ended one
+    // lived must not take the connection of that one's read, still ending on
+    // its own thread.
+    TrabajadorBd *lectura = TrabajadorBd::lanzar(
+        this, conexionBdEmpresa(),
+        {.nombreHilo = u"sesion_"_s + clase, .nombreConexion = nombreAparte(u"sesion"_s, clase), .plazo = plazo},
+        std::move(clave),
+        [leer = std::move(leer)](const QSqlDatabase &db) {
+            leer(db);
+            return true;
         });
+    connect(lectura, &TrabajadorBd::terminado, this,
+            [this, clase, listo = std::move(listo)](const ResultadoBd &resultado) {
+                m_lecturasAparte.remove(clase);
+                if (!resultado.conectada && esFalloDeAutenticacion(resultado.errorApertura)) {
+                    qWarning().noquote()
+                        << u"La empresa rechazó la cuenta; no se vuelve a intentar hasta conectar en Ajustes."_s;
+                    empresaRechazada();
+                }
+                listo(resultado.conectada);
+            });
+    m_lecturasAparte.insert(clase, lectura);
+    return lectura;
+}
+
+// A read no longer wanted is let go: its answer is not taken, and its
+// statement is cancelled without waiting for the server.
+void Sesion::soltarLecturaAparte(const QString &clase)
+{
+    if (TrabajadorBd *lectura = m_lecturasAparte.take(clase))
+        lectura->soltar();
 }
 
 void Sesion::olvidarLecturasAparte()
 {
-    for (quint64 &generacion : m_lecturasAparte)
-        ++generacion;
+    const QHash<QString, QPointer<TrabajadorBd>> lecturas = std::exchange(m_lecturasAparte, {});
+    for (TrabajadorBd *lectura : lecturas)
+        if (lectura)
+            lectura->soltar();
 }
 
 void Sesion::sincronizarHora()
 {
     if (!m_autenticado || !m_hayProduccion) {
-        ++m_lecturasAparte[u"hora"_s];
+        soltarLecturaAparte(u"hora"_s);
         m_reloj->sincronizar({});
         return;
     }

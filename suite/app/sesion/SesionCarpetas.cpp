@@ -6,12 +6,12 @@
 #include "Configuracion.h"
 #include "CopiaLocal.h"
 #include "HiloSuelto.h"
+#include "TrabajadorBd.h"
 #include "guardasSql.h"
 #include "tablero/FotoProvider.h"
 #include "tablero/LectorTablero.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -115,35 +115,22 @@ void Sesion::refrescarCarpetasTablero()
         bool bien = false;
         QVariantList carpetas{turnoActual()};
     };
-    // A read let go past its bound had no answer: the board says so even
-    // when the tick that lets it go comes before the bound's own timer.
-    if (m_leyendoCarpetas && m_carpetasDesde.hasExpired(kEsperaSentenciaMs))
-        publicarSinCarpetas();
     // The current shift is there before the list is read.
     if (m_carpetasTablero.isEmpty())
         publicarCarpetas({turnoActual()}, {});
     auto leidas = std::make_shared<Leidas>();
-    m_leyendoCarpetas = true;
-    m_carpetasDesde.start();
-    leerEmpresaAparte(
+    TrabajadorBd *lectura = leerEmpresaAparte(
         u"carpetas"_s, [leidas](QSqlDatabase db) { leidas->bien = leerCarpetas(db, &leidas->carpetas); },
-        [this, leidas](bool conectada) {
-            m_leyendoCarpetas = false;
-            tomarCarpetas(conectada && leidas->bien, leidas->carpetas);
-        });
+        [this, leidas](bool conectada) { tomarCarpetas(conectada && leidas->bien, leidas->carpetas); },
+        std::chrono::milliseconds(kEsperaSentenciaMs));
     // Past the bound the board says it has no answer, and keeps what it showed.
-    const quint64 generacion = m_lecturasAparte.value(u"carpetas"_s);
-    QTimer::singleShot(kEsperaSentenciaMs, this, [this, generacion] {
-        if (m_leyendoCarpetas && generacion == m_lecturasAparte.value(u"carpetas"_s))
-            publicarSinCarpetas();
-    });
+    connect(lectura, &TrabajadorBd::sinRespuesta, this, &Sesion::publicarSinCarpetas);
 }
 
 // A read on its way when the session or its company goes is not taken.
 void Sesion::olvidarCarpetas()
 {
-    ++m_lecturasAparte[u"carpetas"_s];
-    m_leyendoCarpetas = false;
+    soltarLecturaAparte(u"carpetas"_s);
 }
 
 void Sesion::tomarCarpetas(bool bien, const QVariantList &carpetas)
@@ -201,7 +188,8 @@ void Sesion::refrescarCarpetasPorReloj()
 {
     // A read still within its bound is left to end; one past it has been
     // told as a failure, and a new read takes its place.
-    if (m_leyendoCarpetas && !m_carpetasDesde.hasExpired(kEsperaSentenciaMs))
+    const TrabajadorBd *lectura = m_lecturasAparte.value(u"carpetas"_s);
+    if (lectura && lectura->enCamino() && !lectura->vencido())
         return;
     if (m_saltosCarpetas > 0) {
         --m_saltosCarpetas;
@@ -357,7 +345,7 @@ void Sesion::prenderCapitan()
 void Sesion::revisarTurnos()
 {
     if (!m_autenticado || !m_hayProduccion) {
-        ++m_lecturasAparte[u"turnos"_s];
+        soltarLecturaAparte(u"turnos"_s);
         ponerTurnosDeEjemplo(false);
         return;
     }

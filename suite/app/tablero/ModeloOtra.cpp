@@ -1,7 +1,7 @@
 #include "ModeloOtra.h"
 
 #include "FuentePostgres.h"
-#include "administracion/LecturaAparte.h"
+#include "TrabajadorBd.h"
 #include "evaluacion.h"
 #include "guardasSql.h"
 
@@ -11,13 +11,13 @@
 #include <QSqlQuery>
 #include <QTimer>
 
-#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-std::atomic_int s_lecturasOtra{0};
 
 // Each table a card reads waits at most this long: the cards of one tick
 // are worked out before the next tick comes.
@@ -42,8 +42,8 @@ std::optional<bool> tablaPresente(QSqlDatabase db, const QString &tabla)
 
 }  // namespace
 
-// One refresh, shared by its thread and the model.
-struct ModeloOtra::Aparte : LecturaAparte
+// What one refresh read, shared by its thread and the model.
+struct ModeloOtra::Leidas
 {
     QVariantList tarjetas;
     bool hayPlanes = false;
@@ -89,76 +89,71 @@ ModeloOtra::ModeloOtra(const ConexionBd &conexion, ProveedorContrasena contrasen
     , m_idPlaneacion(idPlaneacion)
     , m_carpeta(carpeta)
     , m_temporizador(new QTimer(this))
-    , m_plazo(new QTimer(this))
 {
     m_temporizador->setInterval(intervaloMs);
     connect(m_temporizador, &QTimer::timeout, this, &ModeloOtra::actualizar);
     m_temporizador->start();
-    // A read that is not back within the bound has a server or a link that
-    // stopped answering: the board says so while the read goes on.
-    m_plazo->setSingleShot(true);
-    m_plazo->setInterval(kEsperaSentenciaMs);
-    connect(m_plazo, &QTimer::timeout, this, [this] { ponerBaseConectada(false); });
 }
-
-// Never waits for the server: the read let go ends on its own thread.
-ModeloOtra::~ModeloOtra() { soltarAparte(); }
 
 bool ModeloOtra::refrescando() const
 {
     return m_temporizador->isActive();
 }
 
+// Never waits for the server: the read let go ends on its own thread. The
+// worker is also let go when the model goes.
 void ModeloOtra::soltarAparte()
 {
-    cancelarAparte(m_aparte);
-    m_aparte.reset();
+    if (m_trabajador)
+        m_trabajador->soltar();
+    m_trabajador.clear();
 }
 
 void ModeloOtra::actualizar()
 {
     // A tick that finds the last read still within its bound leaves it be;
     // one past it is let go, and a new read starts on a new connection.
-    if (m_aparte && m_plazo->isActive())
+    if (m_trabajador && m_trabajador->enCamino() && !m_trabajador->vencido())
         return;
     soltarAparte();
-    auto aparte = std::make_shared<Aparte>();
-    aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
-    m_aparte = aparte;
-    const QString nombre = u"otra_%1"_s.arg(++s_lecturasOtra);
+    ClaveEnMemoria clave;
+    clave.tomar(m_contrasena ? m_contrasena() : QString());
+    auto leidas = std::make_shared<Leidas>();
+    const QString nombre = nombreAparte(u"otra"_s);
     const QDateTime ahora = reloj ? reloj() : QDateTime::currentDateTime();
-    const auto cuerpo = [aparte, conexion = m_conexion, nombre, id = m_idPlaneacion, ahora] {
-        aparte->correr(conexion, nombre, [&aparte = *aparte, &nombre, id, &ahora](const QSqlDatabase &db) {
-            return aparte.leer(db, nombre, id, ahora);
-        });
+    const TrabajadorBd::Opciones opciones{
+        .nombreHilo = u"otraAparte"_s, .nombreConexion = nombre, .plazo = std::chrono::milliseconds(kEsperaSentenciaMs)};
+    auto leer = [leidas, nombre, id = m_idPlaneacion, ahora](const QSqlDatabase &db) {
+        return leidas->leer(db, nombre, id, ahora);
     };
-    lanzarAparte(u"otraAparte"_s, aparte, cuerpo, this, [this, aparte] {
-        if (m_aparte != aparte)
-            return;
-        m_aparte.reset();
-        m_plazo->stop();
-        aplicar(*aparte);
+    auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, opciones, std::move(clave), std::move(leer));
+    m_trabajador = trabajador;
+    // A read that is not back within the bound has a server or a link that
+    // stopped answering: the board says so while the read goes on.
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { ponerBaseConectada(false); });
+    connect(trabajador, &TrabajadorBd::terminado, this, [this, leidas](const ResultadoBd &resultado) {
+        m_trabajador.clear();
+        aplicar(resultado, *leidas);
         Q_EMIT leido();
     });
-    m_plazo->start();
 }
 
-void ModeloOtra::aplicar(const Aparte &aparte)
+void ModeloOtra::aplicar(const ResultadoBd &resultado, const Leidas &leidas)
 {
-    if (!aparte.conectada) {
+    if (!resultado.conectada) {
         ponerBaseConectada(false);
-        if (esFalloDeAutenticacion(aparte.errorApertura)) {
+        if (esFalloDeAutenticacion(resultado.errorApertura)) {
             m_temporizador->stop();
             Q_EMIT cuentaRechazada();
         }
         return;
     }
-    if (!aparte.bien) {
+    if (!resultado.bien) {
         ponerBaseConectada(false);
         return;
     }
     ponerBaseConectada(true);
-    ponerTarjetas(aparte.hayPlanes ? aparte.tarjetas : QVariantList());
+    ponerTarjetas(leidas.hayPlanes ? leidas.tarjetas : QVariantList());
 }
 
 void ModeloOtra::ponerBaseConectada(bool valor)

@@ -5,13 +5,15 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QVariantList>
 
 #include <functional>
-#include <memory>
 
 class QTimer;
+class TrabajadorBd;
+struct ResultadoBd;
 
 // The cards of a published "otra" folder of the board, refreshed on a timer
 // against the company base. Each refresh reads on a thread of its own with a
@@ -30,7 +32,6 @@ class ModeloOtra : public QObject
 public:
     ModeloOtra(const ConexionBd &conexion, ProveedorContrasena contrasena, qint64 idPlaneacion,
                const QString &carpeta, int intervaloMs, QObject *parent = nullptr);
-    ~ModeloOtra() override;
 
     QString carpeta() const { return m_carpeta; }
     QVariantList tarjetas() const { return m_tarjetas; }
@@ -38,7 +39,7 @@ public:
     // False once a refused account has stopped the refreshes for good.
     bool refrescando() const;
     // Whether a refresh is still reading.
-    bool leyendo() const { return m_aparte != nullptr; }
+    bool leyendo() const { return !m_trabajador.isNull(); }
 
     // The plant clock; empty means the PC clock.
     std::function<QDateTime()> reloj;
@@ -54,9 +55,9 @@ Q_SIGNALS:
     void leido();
 
 private:
-    struct Aparte;
+    struct Leidas;
     void soltarAparte();
-    void aplicar(const Aparte &aparte);
+    void aplicar(const ResultadoBd &resultado, const Leidas &leidas);
     void ponerBaseConectada(bool valor);
     void ponerTarjetas(const QVariantList &tarjetas);
 
@@ -67,7 +68,6 @@ private:
     QVariantList m_tarjetas;
     bool m_baseConectada = true;
     QTimer *m_temporizador;
-    // Fires when the read in course is not back within the bound.
-    QTimer *m_plazo;
-    std::shared_ptr<Aparte> m_aparte;
+    // The refresh still reading; it goes by itself once its thread ends.
+    QPointer<TrabajadorBd> m_trabajador;
 };
