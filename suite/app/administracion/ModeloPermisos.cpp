@@ -61,7 +61,7 @@ const QString kCondicionTablas =
 
 // A table's name as the grid shows it, and the join that gives it.
 const QString kNombreTabla = u"n.nspname OPERATOR(pg_catalog.||) '.' OPERATOR(pg_catalog.||) c.relname"_s;
-const QString kConEsquema = u" JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
+const QString kJoinEsquema = u" JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
 
 QString normalizarPermiso(const QString &permiso)
 {
@@ -283,7 +283,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
         l.iconos[q.value(0).toString()].append(q.value(1).toString());
 
     if (!correr(u"SELECT "_s + kNombreTabla + u", pg_catalog.pg_get_userbyid(c.relowner) FROM pg_catalog.pg_class c"_s
-                + kConEsquema + u" WHERE"_s + kCondicionTablas + u"ORDER BY 1"_s))
+                + kJoinEsquema + u" WHERE"_s + kCondicionTablas + u"ORDER BY 1"_s))
         return false;
     while (q.next()) {
         const QString tabla = q.value(0).toString();
@@ -296,7 +296,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
     // holds every privilege.
     if (!correr(u"SELECT "_s + kNombreTabla
                 + u", pg_catalog.pg_get_userbyid(x.grantee), x.privilege_type FROM pg_catalog.pg_class c"_s
-                + kConEsquema
+                + kJoinEsquema
                 + u", pg_catalog.aclexplode(coalesce(c.relacl, pg_catalog.acldefault('r', c.relowner))) x "
                   "WHERE x.grantee OPERATOR(pg_catalog.<>) 0 AND"_s
                 + kCondicionTablas))
@@ -304,7 +304,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
     while (q.next())
         l.permisosLeidos.insert({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()});
 
-    if (!correr(u"SELECT "_s + kNombreTabla + u", x.privilege_type FROM pg_catalog.pg_class c"_s + kConEsquema
+    if (!correr(u"SELECT "_s + kNombreTabla + u", x.privilege_type FROM pg_catalog.pg_class c"_s + kJoinEsquema
                 + u", pg_catalog.aclexplode(c.relacl) x WHERE x.grantee OPERATOR(pg_catalog.=) 0 AND"_s
                 + kCondicionTablas))
         return false;
@@ -329,7 +329,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
 
     const QString columnas = u" FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
                              "ON c.oid OPERATOR(pg_catalog.=) a.attrelid"_s
-                             + kConEsquema;
+                             + kJoinEsquema;
     if (!correr(u"SELECT "_s + kNombreTabla + u", a.attname"_s + columnas
                 + u" WHERE a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped AND"_s + kCondicionTablas
                 + u"ORDER BY 1, a.attnum"_s))
