@@ -3,8 +3,8 @@
 #include "ConexionBd.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
-#include "LecturaAparte.h"
 #include "TextoErrorAd.h"
+#include "TrabajadorBd.h"
 #include "guardasSql.h"
 
 #include <QRegularExpression>
@@ -13,13 +13,13 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 std::atomic_int s_conexionesCuentas{0};
-std::atomic_int s_lecturasAparte{0};
 
 const QString kId = u"id"_s;
 const QString kNombre = u"nombre"_s;
@@ -48,11 +48,6 @@ struct ModeloCuentas::Directorio
     QSqlError errorDepartamentos;
 };
 
-struct ModeloCuentas::Aparte : LecturaAparte
-{
-    Directorio leido;
-};
-
 ModeloCuentas::ModeloCuentas(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
                              bool leerAlCrear)
     : QObject(parent)
@@ -73,8 +68,9 @@ ModeloCuentas::~ModeloCuentas()
 
 void ModeloCuentas::soltarAparte()
 {
-    cancelarAparte(m_aparte);
-    m_aparte.reset();
+    if (m_aparte)
+        m_aparte->soltar();
+    m_aparte.clear();
 }
 
 bool ModeloCuentas::asegurarConexion()
@@ -174,34 +170,39 @@ bool ModeloCuentas::usuarioValido(const QString &usuario)
 void ModeloCuentas::actualizar()
 {
     soltarAparte();
-    auto aparte = std::make_shared<Aparte>();
-    aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
-    m_aparte = aparte;
+    auto leido = std::make_shared<Directorio>();
+    ClaveEnMemoria clave;
+    clave.tomar(m_contrasena ? m_contrasena() : QString());
     // Each read its own connection: one let go may still be closing.
-    const QString nombre = u"%1_aparte_%2"_s.arg(m_nombreConexion).arg(++s_lecturasAparte);
-    const auto cuerpo = [aparte, conexion = m_conexion, nombre] {
-        aparte->correr(conexion, nombre, [&aparte = *aparte](const QSqlDatabase &db) {
-            aparte.leido = leer(db, &aparte.cancelacion);
+    auto *aparte = new TrabajadorBd(
+        m_conexion, {.nombreHilo = u"cuentasAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)}, this);
+    // A read let go stops before its next statement.
+    aparte->pedir(
+        [leido, cancelacion = aparte->cancelacion()](const QSqlDatabase &db) {
+            *leido = leer(db, cancelacion.get());
             return true;
-        });
-    };
-    lanzarAparte(u"cuentasAparte"_s, aparte, cuerpo, this, [this, aparte] {
-        if (m_aparte != aparte)
-            return;
-        m_aparte.reset();
-        if (!aparte->conectada) {
-            m_mensaje = u"Sin conexión a la base"_s;
-            m_mensajeEsError = true;
-        } else {
-            aplicar(aparte->leido);
-            // Read again once the server is back: its absence is no longer news.
-            if (m_mensajeEsError && m_mensaje == u"Sin conexión a la base"_s) {
-                m_mensaje.clear();
-                m_mensajeEsError = false;
-            }
+        },
+        std::move(clave));
+    m_aparte = aparte;
+    connect(aparte, &TrabajadorBd::terminado, this,
+            [this, leido](const ResultadoBd &resultado) { tomarAparte(resultado, *leido); });
+    Q_EMIT cambio();
+}
+
+void ModeloCuentas::tomarAparte(const ResultadoBd &resultado, const Directorio &leido)
+{
+    m_aparte.clear();
+    if (!resultado.conectada) {
+        m_mensaje = u"Sin conexión a la base"_s;
+        m_mensajeEsError = true;
+    } else {
+        aplicar(leido);
+        // Read again once the server is back: its absence is no longer news.
+        if (m_mensajeEsError && m_mensaje == u"Sin conexión a la base"_s) {
+            m_mensaje.clear();
+            m_mensajeEsError = false;
         }
-        Q_EMIT cambio();
-    });
+    }
     Q_EMIT cambio();
 }
 

@@ -4,17 +4,18 @@
 #include "ProveedorContrasena.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <memory>
-
 class CancelacionSentencia;
 class QSqlDatabase;
 class QSqlError;
+class TrabajadorBd;
+struct ResultadoBd;
 
 // People of the company directory and the state of their accounts.
 class ModeloCuentas : public QObject
@@ -40,7 +41,7 @@ public:
     QStringList departamentos() const { return m_departamentos; }
     QString mensaje() const { return m_mensaje; }
     bool mensajeEsError() const { return m_mensajeEsError; }
-    bool leyendo() const { return m_aparte != nullptr; }
+    bool leyendo() const { return !m_aparte.isNull(); }
 
     // Reads the directory on a thread of its own over a connection of its
     // own; the answer is taken here in a later turn of the event loop. A
@@ -74,7 +75,6 @@ Q_SIGNALS:
 
 private:
     struct Directorio;
-    struct Aparte;
 
     bool asegurarConexion();
     // Reads again over the model's own connection, in this thread: what an
@@ -84,6 +84,7 @@ private:
     // `cancelacion` stops it before the next statement.
     static Directorio leer(const QSqlDatabase &db, const CancelacionSentencia *cancelacion = nullptr);
     void aplicar(const Directorio &leido);
+    void tomarAparte(const ResultadoBd &resultado, const Directorio &leido);
     void soltarAparte();
     void mostrarErrorSql(const QSqlError &error);
     bool usuarioValido(const QString &usuario);
@@ -102,5 +103,6 @@ private:
     QStringList m_departamentos;
     QString m_mensaje;
     bool m_mensajeEsError = false;
-    std::shared_ptr<Aparte> m_aparte;
+    // The read apart whose answer will count; empty once it came or was let go.
+    QPointer<TrabajadorBd> m_aparte;
 };

@@ -2,9 +2,9 @@
 
 #include "ConexionBd.h"
 #include "HiloSuelto.h"
-#include "LecturaAparte.h"
 #include "LectorEstructura.h"
 #include "TextoErrorAd.h"
+#include "TrabajadorBd.h"
 #include "guardasSql.h"
 
 #include <QRegularExpression>
@@ -61,7 +61,7 @@ const QString kCondicionTablas =
 
 // A table's name as the grid shows it, and the join that gives it.
 const QString kNombreTabla = u"n.nspname OPERATOR(pg_catalog.||) '.' OPERATOR(pg_catalog.||) c.relname"_s;
-const QString kConEsquema = u" JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
+const QString kJoinEsquema = u" JOIN pg_catalog.pg_namespace n ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
 
 QString normalizarPermiso(const QString &permiso)
 {
@@ -87,9 +87,12 @@ QString citarParte(const QString &parte)
 
 }  // namespace
 
-struct ModeloPermisos::Aparte : LecturaAparte
+// What a read apart brings back, or why it failed.
+struct ModeloPermisos::Aparte
 {
     Lectura lectura;
+    QString error;
+    QString codigo;
 };
 
 ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
@@ -117,8 +120,9 @@ ModeloPermisos::~ModeloPermisos()
 
 void ModeloPermisos::soltarAparte()
 {
-    cancelarAparte(m_aparte);
-    m_aparte.reset();
+    if (m_aparte)
+        m_aparte->soltar();
+    m_aparte.clear();
 }
 
 bool ModeloPermisos::hayCambios() const
@@ -149,7 +153,6 @@ bool ModeloPermisos::asegurarConexion()
 
 void ModeloPermisos::actualizar()
 {
-    ++m_generacion;
     // A read of the thread still on its way would be dropped when it comes.
     soltarAparte();
     const QString clave = m_contrasena ? m_contrasena() : QString();
@@ -173,7 +176,6 @@ void ModeloPermisos::falloDeLectura(const QString &texto, const QString &codigo)
 
 bool ModeloPermisos::leerPermisos()
 {
-    ++m_generacion;
     soltarAparte();
     Lectura lectura;
     QString error;
@@ -206,40 +208,43 @@ void ModeloPermisos::aplicar(Lectura &&lectura)
 
 void ModeloPermisos::actualizarAparte()
 {
-    const int generacion = ++m_generacion;
     soltarAparte();
     auto aparte = std::make_shared<Aparte>();
-    aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
-    m_aparte = aparte;
-    m_generacionAparte = generacion;
+    ClaveEnMemoria clave;
+    clave.tomar(m_contrasena ? m_contrasena() : QString());
+    // Each read its own connection: one let go may still be closing, and a
+    // connection belongs to the one thread that opened it.
+    auto *trabajador = new TrabajadorBd(
+        m_conexion, {.nombreHilo = u"permisosAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)}, this);
+    // A read let go stops before its next statement.
+    trabajador->pedir(
+        [aparte, cancelacion = trabajador->cancelacion()](const QSqlDatabase &db) {
+            return leer(db, &aparte->lectura, &aparte->error, &aparte->codigo, cancelacion.get());
+        },
+        std::move(clave));
+    m_aparte = trabajador;
     ++m_leyendoAparte;
-    const auto cuerpo = [aparte, conexion = m_conexion, nombre = QString(m_nombreConexion + u"_aparte"_s)] {
-        aparte->correr(conexion, nombre, [&aparte = *aparte](const QSqlDatabase &db) {
-            return leer(db, &aparte.lectura, &aparte.error, &aparte.codigo, &aparte.cancelacion);
-        });
-    };
-    lanzarAparte(u"permisosAparte"_s, aparte, cuerpo, this, [this, aparte, generacion] {
-        --m_leyendoAparte;
-        if (generacion != m_generacion)
-            return;
-        m_aparte.reset();
-        if (!aparte->conectada) {
-            falloDeLectura(u"sin conexión"_s, {});
-            fijarMensaje(u"Sin conexión a la base"_s, true);
-        } else if (!aparte->bien) {
-            falloDeLectura(aparte->error, aparte->codigo);
-        } else {
-            aplicar(std::move(aparte->lectura));
-            Q_EMIT cambio();
-        }
-    });
+    connect(trabajador, &TrabajadorBd::acabado, this, [this] { --m_leyendoAparte; });
+    connect(trabajador, &TrabajadorBd::terminado, this,
+            [this, aparte](const ResultadoBd &resultado) { tomarAparte(resultado, *aparte); });
     Q_EMIT cambio();
 }
 
-bool ModeloPermisos::leyendo() const
+void ModeloPermisos::tomarAparte(const ResultadoBd &resultado, Aparte &aparte)
 {
-    return m_leyendoAparte > 0 && m_generacionAparte == m_generacion;
+    m_aparte.clear();
+    if (!resultado.conectada) {
+        falloDeLectura(u"sin conexión"_s, {});
+        fijarMensaje(u"Sin conexión a la base"_s, true);
+    } else if (!resultado.bien) {
+        falloDeLectura(aparte.error, aparte.codigo);
+    } else {
+        aplicar(std::move(aparte.lectura));
+        Q_EMIT cambio();
+    }
 }
+
+bool ModeloPermisos::leyendo() const { return !m_aparte.isNull(); }
 
 bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *error, QString *codigo,
                           const CancelacionSentencia *cancelacion)
@@ -278,7 +283,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
         l.iconos[q.value(0).toString()].append(q.value(1).toString());
 
     if (!correr(u"SELECT "_s + kNombreTabla + u", pg_catalog.pg_get_userbyid(c.relowner) FROM pg_catalog.pg_class c"_s
-                + kConEsquema + u" WHERE"_s + kCondicionTablas + u"ORDER BY 1"_s))
+                + kJoinEsquema + u" WHERE"_s + kCondicionTablas + u"ORDER BY 1"_s))
         return false;
     while (q.next()) {
         const QString tabla = q.value(0).toString();
@@ -291,7 +296,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
     // holds every privilege.
     if (!correr(u"SELECT "_s + kNombreTabla
                 + u", pg_catalog.pg_get_userbyid(x.grantee), x.privilege_type FROM pg_catalog.pg_class c"_s
-                + kConEsquema
+                + kJoinEsquema
                 + u", pg_catalog.aclexplode(coalesce(c.relacl, pg_catalog.acldefault('r', c.relowner))) x "
                   "WHERE x.grantee OPERATOR(pg_catalog.<>) 0 AND"_s
                 + kCondicionTablas))
@@ -299,7 +304,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
     while (q.next())
         l.permisosLeidos.insert({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QString()});
 
-    if (!correr(u"SELECT "_s + kNombreTabla + u", x.privilege_type FROM pg_catalog.pg_class c"_s + kConEsquema
+    if (!correr(u"SELECT "_s + kNombreTabla + u", x.privilege_type FROM pg_catalog.pg_class c"_s + kJoinEsquema
                 + u", pg_catalog.aclexplode(c.relacl) x WHERE x.grantee OPERATOR(pg_catalog.=) 0 AND"_s
                 + kCondicionTablas))
         return false;
@@ -324,7 +329,7 @@ bool ModeloPermisos::leer(const QSqlDatabase &db, Lectura *lectura, QString *err
 
     const QString columnas = u" FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_class c "
                              "ON c.oid OPERATOR(pg_catalog.=) a.attrelid"_s
-                             + kConEsquema;
+                             + kJoinEsquema;
     if (!correr(u"SELECT "_s + kNombreTabla + u", a.attname"_s + columnas
                 + u" WHERE a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped AND"_s + kCondicionTablas
                 + u"ORDER BY 1, a.attnum"_s))

@@ -7,17 +7,18 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
-#include <memory>
-
 class CancelacionSentencia;
 class QSqlDatabase;
 class QSqlError;
+class TrabajadorBd;
+struct ResultadoBd;
 
 // Departments and what each may read and change, table by table and column by
 // column. Every click stays pending here, in the order it was made, until one
@@ -157,6 +158,7 @@ private:
     void aplicar(Lectura &&lectura);
 
     struct Aparte;
+    void tomarAparte(const ResultadoBd &resultado, Aparte &aparte);
     // Lets the thread's read go: cancelled on the server, its answer dropped.
     void soltarAparte();
 
@@ -201,10 +203,9 @@ private:
     QString m_mensaje;
     bool m_mensajeEsError = false;
 
-    // Each read takes the next number; an answer from the thread counts
-    // only while its number is the last.
-    int m_generacion = 0;
+    // Threads of actualizarAparte still running, let go or not.
     int m_leyendoAparte = 0;
-    int m_generacionAparte = -1;
-    std::shared_ptr<Aparte> m_aparte;
+    // The read apart whose answer will count; empty once it came or was let
+    // go (by any read made since).
+    QPointer<TrabajadorBd> m_aparte;
 };

@@ -4,9 +4,9 @@
 #include "ConexionBd.h"
 #include "ConsultaSecreta.h"
 #include "Contrasenas.h"
-#include "LecturaAparte.h"
 #include "MensajeServidor.h"
 #include "TextoErrorAd.h"
+#include "TrabajadorBd.h"
 #include "nombrepi.h"
 
 #include <QDateTime>
@@ -17,13 +17,13 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 std::atomic_int s_conexionesRaspberry{0};
-std::atomic_int s_lecturasRaspberry{0};
 
 constexpr int iteracionesScram = 4096;
 const QString prefijoGuardar = u"No se pudo guardar la clave en el llavero: "_s;
@@ -71,12 +71,6 @@ struct ModeloRaspberry::Lectura
     QVariantList estaciones;
 };
 
-struct ModeloRaspberry::Aparte : LecturaAparte
-{
-    Lectura leida;
-    bool reintento = false;
-};
-
 ModeloRaspberry::ModeloRaspberry(const ConexionBd &conexion, ProveedorContrasena contrasena,
                                  AlmacenClaves *almacen, QObject *parent, bool leerAlCrear)
     : QObject(parent)
@@ -98,8 +92,9 @@ ModeloRaspberry::~ModeloRaspberry()
 
 void ModeloRaspberry::soltarAparte()
 {
-    cancelarAparte(m_aparte);
-    m_aparte.reset();
+    if (m_aparte)
+        m_aparte->soltar();
+    m_aparte.clear();
 }
 
 bool ModeloRaspberry::enviarVerificador(const QString &sql, const QString &id, const ClaveEnMemoria &clave,
@@ -127,49 +122,49 @@ void ModeloRaspberry::leerAparte(bool reintento)
 {
     const bool leia = leyendo();
     soltarAparte();
-    auto aparte = std::make_shared<Aparte>();
-    aparte->reintento = reintento;
-    aparte->clave.tomar(m_contrasena ? m_contrasena() : QString());
-    m_aparte = aparte;
+    auto leida = std::make_shared<Lectura>();
+    ClaveEnMemoria clave;
+    clave.tomar(m_contrasena ? m_contrasena() : QString());
     // Each read its own connection: one let go may still be closing.
-    const QString nombre = u"%1_aparte_%2"_s.arg(m_nombreConexion).arg(++s_lecturasRaspberry);
-    const auto cuerpo = [aparte, conexion = m_conexion, nombre] {
-        aparte->correr(conexion, nombre, [&aparte = *aparte](const QSqlDatabase &db) {
-            aparte.leida = leer(db, &aparte.cancelacion);
+    auto *aparte = new TrabajadorBd(
+        m_conexion, {.nombreHilo = u"raspberryAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)}, this);
+    // A read let go stops before its next statement.
+    aparte->pedir(
+        [leida, cancelacion = aparte->cancelacion()](const QSqlDatabase &db) {
+            *leida = leer(db, cancelacion.get());
             return true;
-        });
-    };
-    lanzarAparte(u"raspberryAparte"_s, aparte, cuerpo, this, [this, aparte] {
-        if (m_aparte != aparte)
-            return;
-        m_aparte.reset();
-        aplicarAparte(*aparte);
+        },
+        std::move(clave));
+    m_aparte = aparte;
+    connect(aparte, &TrabajadorBd::terminado, this, [this, leida, reintento](const ResultadoBd &resultado) {
+        m_aparte.clear();
+        aplicarAparte(resultado, *leida, reintento);
     });
     if (leyendo() != leia)
         Q_EMIT cambio();
 }
 
-void ModeloRaspberry::aplicarAparte(const Aparte &aparte)
+void ModeloRaspberry::aplicarAparte(const ResultadoBd &resultado, const Lectura &leida, bool reintento)
 {
     // A server restarted under the tab (the local base opened to the network
     // or closed again) cut the read: a new connection reads again, and the
     // person hears of it only when that fails too.
-    if (aparte.conectada && !aparte.leida.bien && !aparte.reintento && esConexionPerdida(aparte.leida.error)) {
+    if (resultado.conectada && !leida.bien && !reintento && esConexionPerdida(leida.error)) {
         leerAparte(true);
         return;
     }
     const bool primera = !m_leida;
     m_leida = true;
     const QVariantList antes = m_pis;
-    if (!aparte.conectada) {
+    if (!resultado.conectada) {
         fijarMensaje(u"Sin conexión a la base"_s, true);
         m_mensajeDeLectura = true;
-    } else if (!aparte.leida.bien) {
-        const QSqlError &error = aparte.leida.error;
+    } else if (!leida.bien) {
+        const QSqlError &error = leida.error;
         fijarMensaje(esConexionPerdida(error) ? textoConexionPerdida() : textoErrorAd(error), true);
         m_mensajeDeLectura = true;
     } else {
-        tomar(aparte.leida);
+        tomar(leida);
         if (m_mensajeDeLectura)
             fijarMensaje(QString(), false);
     }

@@ -6,16 +6,17 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
 
-#include <memory>
-
 class AlmacenClaves;
 class CancelacionSentencia;
 class QSqlError;
+class TrabajadorBd;
+struct ResultadoBd;
 
 // The stations with a Raspberry Pi collector: their tables, roles and keys.
 // A key is made on this PC and kept only in its credential store; the server
@@ -43,9 +44,9 @@ public:
     QVariantList pis() const { return m_pis; }
     QString mensaje() const { return m_mensaje; }
     bool mensajeEsError() const { return m_mensajeEsError; }
-    bool leyendo() const { return m_aparte && !m_leida; }
+    bool leyendo() const { return !m_aparte.isNull() && !m_leida; }
     // A read of actualizar is on its way and its answer will count.
-    bool lecturaEnCamino() const { return m_aparte != nullptr; }
+    bool lecturaEnCamino() const { return !m_aparte.isNull(); }
 
     // Reads the list on a thread of its own over a connection of its own;
     // the answer is taken in a later turn of the event loop. A station
@@ -70,7 +71,6 @@ private:
         bool rol = false;
     };
     struct Lectura;
-    struct Aparte;
 
     QSqlDatabase bd() const;
     bool asegurarConexion();
@@ -80,7 +80,8 @@ private:
     // The list as read, each station told whether this PC keeps its key.
     void tomar(const Lectura &leida);
     void leerAparte(bool reintento);
-    void aplicarAparte(const Aparte &aparte);
+    // `reintento`: the read was already the one retry after a lost connection.
+    void aplicarAparte(const ResultadoBd &resultado, const Lectura &leida, bool reintento);
     // Reads again over the model's own connection, in this thread.
     void leerEstaciones();
     void soltarAparte();
@@ -111,5 +112,6 @@ private:
     bool m_mensajeDeLectura = false;
     // An answer, good or bad, has come since the model was made.
     bool m_leida = false;
-    std::shared_ptr<Aparte> m_aparte;
+    // The read apart whose answer will count; empty once it came or was let go.
+    QPointer<TrabajadorBd> m_aparte;
 };
