@@ -114,6 +114,7 @@ void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave)
     const quint64 pedido = ++m_pedidos;
     m_esperado = pedido;
     m_vencido = false;
+    m_desde.start();
     if (m_plazo)
         m_plazo->start();
     auto nueva = std::make_shared<ClaveEnMemoria>(std::move(clave));
@@ -144,6 +145,11 @@ void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave)
         if (unTrabajo)
             QThread::currentThread()->quit();
     });
+}
+
+std::chrono::milliseconds TrabajadorBd::enCaminoDesde() const
+{
+    return std::chrono::milliseconds(m_esperado != 0 ? m_desde.elapsed() : 0);
 }
 
 void TrabajadorBd::entregar(quint64 pedido, const ResultadoBd &resultado)

@@ -4,6 +4,7 @@
 #include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 
+#include <QElapsedTimer>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -73,8 +74,10 @@ public:
     void soltar();
 
     bool enCamino() const { return m_esperado != 0; }
-    // Asked, and past its bound with no answer.
+    // Asked, and told past its bound with no answer (`sinRespuesta`).
     bool vencido() const { return m_vencido; }
+    // How long the answer due has been on its way; zero when none is due.
+    std::chrono::milliseconds enCaminoDesde() const;
     const QString &nombreConexion() const { return m_opciones.nombreConexion; }
     std::shared_ptr<CancelacionSentencia> cancelacion() const { return m_cancelacion; }
 
@@ -99,6 +102,7 @@ private:
     QThread *m_hilo = nullptr;
     QObject *m_ejecutor = nullptr;
     QTimer *m_plazo = nullptr;
+    QElapsedTimer m_desde;
     quint64 m_pedidos = 0;
     quint64 m_esperado = 0;
     bool m_vencido = false;

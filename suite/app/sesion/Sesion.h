@@ -355,6 +355,7 @@ private:
     void tomarCarpetas(bool bien, const QVariantList &carpetas);
     void publicarSinCarpetas();
     void olvidarCarpetas();
+    bool carpetasVencidas() const;
     void guardarCopiaCarpetas(const QVariantList &carpetas);
     void publicarCarpetas(const QVariantList &carpetas, const QString &aviso);
     void abrirCarpetaOtra(const QVariantMap &carpeta);

@@ -115,6 +115,10 @@ void Sesion::refrescarCarpetasTablero()
         bool bien = false;
         QVariantList carpetas{turnoActual()};
     };
+    // A read let go past its bound had no answer: the board says so even
+    // when the tick that lets it go comes before the bound's own timer.
+    if (carpetasVencidas())
+        publicarSinCarpetas();
     // The current shift is there before the list is read.
     if (m_carpetasTablero.isEmpty())
         publicarCarpetas({turnoActual()}, {});
@@ -125,6 +129,12 @@ void Sesion::refrescarCarpetasTablero()
         std::chrono::milliseconds(kEsperaSentenciaMs));
     // Past the bound the board says it has no answer, and keeps what it showed.
     connect(lectura, &TrabajadorBd::sinRespuesta, this, &Sesion::publicarSinCarpetas);
+}
+
+bool Sesion::carpetasVencidas() const
+{
+    const TrabajadorBd *lectura = m_lecturasAparte.value(u"carpetas"_s);
+    return lectura && lectura->enCaminoDesde() >= std::chrono::milliseconds(kEsperaSentenciaMs);
 }
 
 // A read on its way when the session or its company goes is not taken.
@@ -189,7 +199,7 @@ void Sesion::refrescarCarpetasPorReloj()
     // A read still within its bound is left to end; one past it has been
     // told as a failure, and a new read takes its place.
     const TrabajadorBd *lectura = m_lecturasAparte.value(u"carpetas"_s);
-    if (lectura && lectura->enCamino() && !lectura->vencido())
+    if (lectura && lectura->enCamino() && !carpetasVencidas())
         return;
     if (m_saltosCarpetas > 0) {
         --m_saltosCarpetas;

@@ -17,11 +17,20 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A read apart opens a connection named after its model and a number of its
+// own.
+bool hayConexionQueEmpieza(const QString &prefijo)
+{
+    const QStringList nombres = QSqlDatabase::connectionNames();
+    return std::any_of(nombres.begin(), nombres.end(), [&](const QString &n) { return n.startsWith(prefijo); });
+}
 
 const QString kProduccion = u"depto_produccion"_s;
 const QString kLote = u"scada.lote"_s;
@@ -711,9 +720,9 @@ void PruebaModeloPermisos::leerAparte()
     if (caso == u"se va") {
         // Gone before its answer: the thread's connection goes with it, once
         // that thread, which nobody waits for, has ended.
-        const QString aparte = m->nombreConexion() + u"_aparte"_s;
+        const QString aparte = m->nombreConexion() + u"_aparte_"_s;
         m.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!QSqlDatabase::contains(aparte), 2 * kEsperaSentenciaMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!hayConexionQueEmpieza(aparte), 2 * kEsperaSentenciaMs);
         return;
     }
     if (caso == u"aqui gana")
@@ -775,9 +784,10 @@ void PruebaModeloPermisos::soltarMientrasEspera()
     bd.usuario = m_admin;
     const QString clave = m_base.claveRoles();
     auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
-    const QString aparte = m->nombreConexion() + u"_aparte"_s;
+    const QString aparte = m->nombreConexion() + u"_aparte_"_s;
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(true), 1, 20000);
     QVERIFY(m->leyendoAparte());
+    QVERIFY(hayConexionQueEmpieza(aparte));
 
     enlace.detener();
     m.reset();
@@ -786,7 +796,7 @@ void PruebaModeloPermisos::soltarMientrasEspera()
     enlace.seguir();
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(false), 0, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(vigia.borroCeros(clave.size()), 20000);
-    QTRY_VERIFY(!QSqlDatabase::contains(aparte));
+    QTRY_VERIFY(!hayConexionQueEmpieza(aparte));
     QVERIFY(!icono->cancelo());
     icono->soltar();
 }
