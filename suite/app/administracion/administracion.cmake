@@ -2,7 +2,6 @@
 # stations.
 target_sources(ulmavera_suite PRIVATE
     administracion/TextoErrorAd.h administracion/TextoErrorAd.cpp
-    administracion/LecturaAparte.h administracion/LecturaAparte.cpp
     administracion/ModeloCuentas.h administracion/ModeloCuentas.cpp
     administracion/CambioPermiso.h
     administracion/ModeloPermisos.h administracion/ModeloPermisos.cpp
