@@ -31,13 +31,13 @@ const QString kFiltro =
     u"AND n.nspname OPERATOR(pg_catalog.!~~) 'pg_toast%' AND n.nspname OPERATOR(pg_catalog.!~~) 'pg_temp%' "
     u"AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s;
 
-const QString kConEsquema = u"pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                            u"ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
+const QString kClasesConEsquema = u"pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                                  u"ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
 
 const QString kColumnas =
     u"SELECT n.nspname, c.relname, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), a.attnotnull, "
     u"pg_catalog.pg_get_expr(d.adbin, d.adrelid), a.attnum FROM "_s
-    + kConEsquema
+    + kClasesConEsquema
     + u" JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.oid "
       u"AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
       u"LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid OPERATOR(pg_catalog.=) c.oid "
@@ -58,11 +58,11 @@ const QString kLlaves =
       u"ON rn.oid OPERATOR(pg_catalog.=) rc.relnamespace "
       u"WHERE k.contype OPERATOR(pg_catalog.=) ANY ('{p,f}'::pg_catalog.\"char\"[]) AND %1"_s;
 
-const QString kAjenas = u"SELECT n.nspname, c.relname FROM "_s + kConEsquema
+const QString kAjenas = u"SELECT n.nspname, c.relname FROM "_s + kClasesConEsquema
                         + u" WHERE %1 AND NOT pg_catalog.pg_has_role(current_user, c.relowner, 'MEMBER')"_s;
 
-const QString kEstaciones =
-    u"SELECT n.nspname, c.relname, pg_catalog.obj_description(c.oid, 'pg_class') FROM "_s + kConEsquema
+const QString kTablasDeEstacion =
+    u"SELECT n.nspname, c.relname, pg_catalog.obj_description(c.oid, 'pg_class') FROM "_s + kClasesConEsquema
     + u" WHERE %1 AND ((n.nspname OPERATOR(pg_catalog.=) 'pi' AND pg_catalog.obj_description(c.oid, 'pg_class') "
       u"OPERATOR(pg_catalog.~~) 'ulmavera:collector:estacion=%') OR pg_catalog.obj_description(c.oid, 'pg_class') "
       u"OPERATOR(pg_catalog.~~) 'ulmavera:practica;%estacion=%')"_s;
@@ -115,7 +115,7 @@ struct Lectura
     QHash<QString, QString> estaciones;
 };
 
-bool ejecutar(QSqlQuery &q, const QString &plantilla, QString *error)
+bool ejecutarConFiltro(QSqlQuery &q, const QString &plantilla, QString *error)
 {
     q.setForwardOnly(true);
     if (q.exec(plantilla.arg(kFiltro)))
@@ -143,24 +143,24 @@ bool leerTodo(QSqlDatabase &db, Lectura &l, QString *error)
     if (!leerHuella(db, &l.huella, error))
         return false;
     QSqlQuery q(db);
-    if (!ejecutar(q, kColumnas, error))
+    if (!ejecutarConFiltro(q, kColumnas, error))
         return false;
     while (q.next()) {
         l.columnas.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                            q.value(4).toBool(), q.value(5).toString(), q.value(6).toInt()});
     }
-    if (!ejecutar(q, kLlaves, error))
+    if (!ejecutarConFiltro(q, kLlaves, error))
         return false;
     while (q.next()) {
         l.restricciones.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                 partirNombres(q.value(3).toString()), q.value(4).toString(), q.value(5).toString(),
                                 partirNombres(q.value(6).toString())});
     }
-    if (!ejecutar(q, kAjenas, error))
+    if (!ejecutarConFiltro(q, kAjenas, error))
         return false;
     while (q.next())
         l.ajenas.insert(clave(q.value(0).toString(), q.value(1).toString()));
-    if (!ejecutar(q, kEstaciones, error))
+    if (!ejecutarConFiltro(q, kTablasDeEstacion, error))
         return false;
     while (q.next()) {
         QString estacion;
