@@ -4,6 +4,7 @@
 #include "MensajeServidor.h"
 #include "ModeloHoja.h"
 #include "Permisos.h"
+#include "dashboards/lecturaTablas.h"
 #include "filtrosHoja.h"
 #include "guardasSql.h"
 
@@ -177,11 +178,8 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
     QSqlQuery q(db);
     // A type of another schema keeps its schema in its name, so that one
     // called numeric or timestamptz is "otro" here, never a number or a time.
-    q.prepare(u"SELECT a.attname, CASE WHEN t.typnamespace OPERATOR(pg_catalog.=) "
-              "'pg_catalog'::pg_catalog.regnamespace THEN t.typname::pg_catalog.text "
-              "ELSE t.typnamespace::pg_catalog.regnamespace::pg_catalog.text OPERATOR(pg_catalog.||) '.' "
-              "OPERATOR(pg_catalog.||) t.typname::pg_catalog.text END, "
-              "a.attidentity OPERATOR(pg_catalog.<>) '' OR a.attgenerated OPERATOR(pg_catalog.<>) '', "
+    q.prepare(u"SELECT a.attname, "_s + tablero::nombreDeTipo(u"t"_s)
+              + u", a.attidentity OPERATOR(pg_catalog.<>) '' OR a.attgenerated OPERATOR(pg_catalog.<>) '', "
               "coalesce(pg_catalog.col_description(a.attrelid, a.attnum), '') "
               "OPERATOR(pg_catalog.=) 'ulmavera:solo-ad', "
               "coalesce((SELECT k.n FROM pg_catalog.pg_index i, "
