@@ -95,7 +95,7 @@ QStringList partirNombres(const QString &texto)
     return texto.split(QChar(31), Qt::SkipEmptyParts);
 }
 
-QString clave(const QString &esquema, const QString &tabla)
+QString claveDeTabla(const QString &esquema, const QString &tabla)
 {
     return esquema + u'.' + tabla;
 }
@@ -106,7 +106,7 @@ bool pidePassword(const QString &mensaje)
         || mensaje.contains(u"password authentication failed"_s, Qt::CaseInsensitive);
 }
 
-struct Lectura
+struct LecturaEstructura
 {
     QString huella;
     QList<FilaColumnaCat> columnas;
@@ -136,7 +136,7 @@ bool leerHuella(QSqlDatabase &db, QString *huella, QString *error)
     return true;
 }
 
-bool leerTodo(QSqlDatabase &db, Lectura &l, QString *error)
+bool leerTodo(QSqlDatabase &db, LecturaEstructura &l, QString *error)
 {
     // The print before the rows: a change between the two is read now and
     // only costs one more read at the next look.
@@ -159,14 +159,14 @@ bool leerTodo(QSqlDatabase &db, Lectura &l, QString *error)
     if (!ejecutarConFiltro(q, kAjenas, error))
         return false;
     while (q.next())
-        l.ajenas.insert(clave(q.value(0).toString(), q.value(1).toString()));
+        l.ajenas.insert(claveDeTabla(q.value(0).toString(), q.value(1).toString()));
     if (!ejecutarConFiltro(q, kTablasDeEstacion, error))
         return false;
     while (q.next()) {
         QString estacion;
         leerEtiquetasTabla(q.value(2).toString(), nullptr, nullptr, &estacion);
         if (!estacion.isEmpty())
-            l.estaciones.insert(clave(q.value(0).toString(), q.value(1).toString()), estacion);
+            l.estaciones.insert(claveDeTabla(q.value(0).toString(), q.value(1).toString()), estacion);
     }
     return true;
 }
@@ -210,7 +210,7 @@ bool LectorEstructura::conConexion(const ConexionBd &bd, const QString &contrase
 void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
 {
     QString error;
-    Lectura lectura;
+    LecturaEstructura lectura;
     bool pide = false;
     const bool bien = conConexion(
         bd, contrasena, [&lectura](QSqlDatabase &db, QString *e) { return leerTodo(db, lectura, e); }, &error, &pide);
@@ -248,7 +248,7 @@ QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList
     QMap<QString, TablaCat> tablas;
     QHash<QString, QList<int>> numeros;
     for (const FilaColumnaCat &f : columnas) {
-        const QString k = clave(f.esquema, f.tabla);
+        const QString k = claveDeTabla(f.esquema, f.tabla);
         TablaCat &t = tablas[k];
         t.esquema = f.esquema;
         t.nombre = f.tabla;
@@ -272,7 +272,7 @@ QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList
         it->columnas = ordenadas;
     }
     for (const FilaRestriccionCat &r : restricciones) {
-        auto it = tablas.find(clave(r.esquema, r.tabla));
+        auto it = tablas.find(claveDeTabla(r.esquema, r.tabla));
         if (it == tablas.end() || r.columnas.isEmpty())
             continue;
         const bool primaria = r.tipo == u"p";
@@ -286,7 +286,7 @@ QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList
                 if (primaria) {
                     c.pk = true;
                 } else {
-                    c.haciaTabla = clave(r.haciaEsquema, r.haciaTabla);
+                    c.haciaTabla = claveDeTabla(r.haciaEsquema, r.haciaTabla);
                     c.haciaColumna = i < r.haciaColumnas.size() ? r.haciaColumnas.at(i) : QString();
                 }
             }
