@@ -9,7 +9,7 @@
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_exportacion_hoja
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "BaseDePrueba.h"
-#include "hoja/CancelacionSentencia.h"
+#include "CancelacionSentencia.h"
 #include "hoja/correrExportacion.h"
 
 #include <QCoreApplication>

@@ -40,7 +40,7 @@
 #include "DeptoBanco.h"
 #include "FuentePostgres.h"
 #include "dashboards/LectorIncremental.h"
-#include "hoja/CancelacionSentencia.h"
+#include "CancelacionSentencia.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
 

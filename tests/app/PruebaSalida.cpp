@@ -6,7 +6,7 @@
 // command line), since only a whole process can end.
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
-#include "hoja/CancelacionSentencia.h"
+#include "CancelacionSentencia.h"
 #include "CandadoPrueba.h"
 #include "ConexionPg.h"
 #include "HiloSuelto.h"

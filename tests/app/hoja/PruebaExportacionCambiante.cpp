@@ -11,7 +11,7 @@
 #include "TallerHostil.h"
 #include "abrirYEsperar.h"
 #include "guardasSql.h"
-#include "hoja/CancelacionSentencia.h"
+#include "CancelacionSentencia.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
 #include "MensajeServidor.h"

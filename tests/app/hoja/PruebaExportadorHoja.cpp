@@ -13,7 +13,7 @@
 #include "abrirYEsperar.h"
 #include "VigiaClave.h"
 #include "ZonasPrueba.h"
-#include "hoja/CancelacionSentencia.h"
+#include "CancelacionSentencia.h"
 #include "hoja/EscritorTabla.h"
 #include "hoja/ExportadorHoja.h"
 #include "hoja/ModeloHoja.h"

@@ -13,7 +13,7 @@
 #include "FuentePostgres.h"
 #include "TallerHostil.h"
 #include "abrirYEsperar.h"
-#include "hoja/CancelacionSentencia.h"
+#include "CancelacionSentencia.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
 

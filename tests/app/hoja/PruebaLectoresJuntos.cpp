@@ -10,7 +10,7 @@
 #include "TallerHostil.h"
 #include "abrirYEsperar.h"
 #include "guardasSql.h"
-#include "hoja/CancelacionSentencia.h"
+#include "CancelacionSentencia.h"
 #include "hoja/correrExportacion.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrLectura.h"

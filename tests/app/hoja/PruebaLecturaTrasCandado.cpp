@@ -8,7 +8,7 @@
 // before its lock judges the catalogue as it was; a road that reads without
 // its lock plans what was committed meanwhile.
 #include "BaseEmpresa.h"
-#include "hoja/CancelacionSentencia.h"
+#include "CancelacionSentencia.h"
 #include "ConsultasPrueba.h"
 #include "TallerHostil.h"
 #include "abrirYEsperar.h"
