@@ -147,6 +147,36 @@ int hijoAtascado(int argc, char **argv)
     return salirDelPrograma(0);
 }
 
+// The program ends while the sheet's read waits on a network that stopped
+// answering: the sheet let its reader go, and the end still waits for it.
+int hijoHojaAtascada(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    {
+        ModeloHoja hoja(conexionDelHijo(), QString());
+        const QString clave = qEnvironmentVariable("ULMAVERA_HIJO_CLAVE");
+        hoja.contrasenaLocal = [clave] { return clave; };
+        hoja.enLocal = true;
+        QSignalSpy fin(&hoja, &ModeloHoja::lecturaTerminada);
+        if (!hoja.abrir(kTabla) || !esperarLectura(fin)) {
+            decir("no abrió");
+            return 3;
+        }
+        // The reader keeps its connection; the parent stops the relay now.
+        decir("abierta");
+        std::string linea;
+        std::getline(std::cin, linea);
+        if (!hoja.abrir(kTabla)) {
+            decir("no leyó");
+            return 3;
+        }
+        decir("leyendo");
+        std::getline(std::cin, linea);
+    }
+    decir("fin");
+    return salirDelPrograma(0);
+}
+
 }  // namespace
 
 class PruebaSalida : public QObject
@@ -159,6 +189,7 @@ private Q_SLOTS:
     void guardadoAlTerminarPrograma();
     void guardadoAlCerrarVentana();
     void lecturaAtascadaNoDetieneElFin();
+    void finConHojaAtascada();
     void finConTableroAtascado_data();
     void finConTableroAtascado();
 
@@ -287,6 +318,36 @@ void PruebaSalida::lecturaAtascadaNoDetieneElFin()
     QCOMPARE(p->exitCode(), 0);
 }
 
+// The sheet's read waits in a relay that stopped forwarding when the sheet
+// goes and the program ends: the end counts its reader among the threads it
+// waits for, gives up on it within its bound, and goes at once, without the
+// destructors that would take the driver from under that read. Before, the
+// end did not know of it.
+void PruebaSalida::finConHojaAtascada()
+{
+    const ConexionBd bd = m_base.conexion();
+    ProxyDetenible proxy(bd.host, quint16(bd.puerto));
+    QVERIFY(proxy.puerto() != 0);
+    QProcess *p = hijo(u"--hijo-hoja-atascada"_s, proxy.puerto());
+    const auto matar = qScopeGuard([p] {
+        p->kill();
+        p->waitForFinished(5000);
+    });
+    QByteArray salida;
+    QVERIFY2(esperarLinea(*p, "abierta", &salida), salida.constData());
+    proxy.detener();
+    p->write("lee\n");
+    QVERIFY2(esperarLinea(*p, "leyendo", &salida), salida.constData());
+    QTRY_VERIFY_WITH_TIMEOUT(proxy.retenidos() > 0, 30000);
+    p->write("termina\n");
+    QVERIFY2(esperarLinea(*p, "fin", &salida), salida.constData());
+    QVERIFY2(p->waitForFinished(60000), "el programa no terminó con una lectura de la hoja atascada");
+    const QString log = QString::fromUtf8(p->readAllStandardError());
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p->exitCode() == 0, qPrintable(log));
+    QVERIFY2(log.contains(u"El programa termina con 1 hilos que no respondieron."_s), qPrintable(log));
+}
+
 void PruebaSalida::finConTableroAtascado_data()
 {
     QTest::addColumn<QString>("fin");
@@ -392,6 +453,8 @@ int main(int argc, char **argv)
         return hijoGuardado(argc, argv);
     if (argc > 1 && qstrcmp(argv[1], "--hijo-atascado") == 0)
         return hijoAtascado(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--hijo-hoja-atascada") == 0)
+        return hijoHojaAtascada(argc, argv);
     QCoreApplication app(argc, argv);
     PruebaSalida prueba;
     return QTest::qExec(&prueba, argc, argv);

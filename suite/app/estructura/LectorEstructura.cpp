@@ -31,13 +31,13 @@ const QString kFiltro =
     u"AND n.nspname OPERATOR(pg_catalog.!~~) 'pg_toast%' AND n.nspname OPERATOR(pg_catalog.!~~) 'pg_temp%' "
     u"AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[])"_s;
 
-const QString kConEsquema = u"pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                            u"ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
+const QString kClasesConEsquema = u"pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                                  u"ON n.oid OPERATOR(pg_catalog.=) c.relnamespace"_s;
 
 const QString kColumnas =
     u"SELECT n.nspname, c.relname, a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod), a.attnotnull, "
     u"pg_catalog.pg_get_expr(d.adbin, d.adrelid), a.attnum FROM "_s
-    + kConEsquema
+    + kClasesConEsquema
     + u" JOIN pg_catalog.pg_attribute a ON a.attrelid OPERATOR(pg_catalog.=) c.oid "
       u"AND a.attnum OPERATOR(pg_catalog.>) 0 AND NOT a.attisdropped "
       u"LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid OPERATOR(pg_catalog.=) c.oid "
@@ -58,11 +58,11 @@ const QString kLlaves =
       u"ON rn.oid OPERATOR(pg_catalog.=) rc.relnamespace "
       u"WHERE k.contype OPERATOR(pg_catalog.=) ANY ('{p,f}'::pg_catalog.\"char\"[]) AND %1"_s;
 
-const QString kAjenas = u"SELECT n.nspname, c.relname FROM "_s + kConEsquema
+const QString kAjenas = u"SELECT n.nspname, c.relname FROM "_s + kClasesConEsquema
                         + u" WHERE %1 AND NOT pg_catalog.pg_has_role(current_user, c.relowner, 'MEMBER')"_s;
 
-const QString kEstaciones =
-    u"SELECT n.nspname, c.relname, pg_catalog.obj_description(c.oid, 'pg_class') FROM "_s + kConEsquema
+const QString kTablasDeEstacion =
+    u"SELECT n.nspname, c.relname, pg_catalog.obj_description(c.oid, 'pg_class') FROM "_s + kClasesConEsquema
     + u" WHERE %1 AND ((n.nspname OPERATOR(pg_catalog.=) 'pi' AND pg_catalog.obj_description(c.oid, 'pg_class') "
       u"OPERATOR(pg_catalog.~~) 'ulmavera:collector:estacion=%') OR pg_catalog.obj_description(c.oid, 'pg_class') "
       u"OPERATOR(pg_catalog.~~) 'ulmavera:practica;%estacion=%')"_s;
@@ -95,7 +95,7 @@ QStringList partirNombres(const QString &texto)
     return texto.split(QChar(31), Qt::SkipEmptyParts);
 }
 
-QString clave(const QString &esquema, const QString &tabla)
+QString claveDeTabla(const QString &esquema, const QString &tabla)
 {
     return esquema + u'.' + tabla;
 }
@@ -106,7 +106,7 @@ bool pidePassword(const QString &mensaje)
         || mensaje.contains(u"password authentication failed"_s, Qt::CaseInsensitive);
 }
 
-struct Lectura
+struct LecturaEstructura
 {
     QString huella;
     QList<FilaColumnaCat> columnas;
@@ -115,7 +115,7 @@ struct Lectura
     QHash<QString, QString> estaciones;
 };
 
-bool ejecutar(QSqlQuery &q, const QString &plantilla, QString *error)
+bool ejecutarConFiltro(QSqlQuery &q, const QString &plantilla, QString *error)
 {
     q.setForwardOnly(true);
     if (q.exec(plantilla.arg(kFiltro)))
@@ -136,37 +136,37 @@ bool leerHuella(QSqlDatabase &db, QString *huella, QString *error)
     return true;
 }
 
-bool leerTodo(QSqlDatabase &db, Lectura &l, QString *error)
+bool leerTodo(QSqlDatabase &db, LecturaEstructura &l, QString *error)
 {
     // The print before the rows: a change between the two is read now and
     // only costs one more read at the next look.
     if (!leerHuella(db, &l.huella, error))
         return false;
     QSqlQuery q(db);
-    if (!ejecutar(q, kColumnas, error))
+    if (!ejecutarConFiltro(q, kColumnas, error))
         return false;
     while (q.next()) {
         l.columnas.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                            q.value(4).toBool(), q.value(5).toString(), q.value(6).toInt()});
     }
-    if (!ejecutar(q, kLlaves, error))
+    if (!ejecutarConFiltro(q, kLlaves, error))
         return false;
     while (q.next()) {
         l.restricciones.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                 partirNombres(q.value(3).toString()), q.value(4).toString(), q.value(5).toString(),
                                 partirNombres(q.value(6).toString())});
     }
-    if (!ejecutar(q, kAjenas, error))
+    if (!ejecutarConFiltro(q, kAjenas, error))
         return false;
     while (q.next())
-        l.ajenas.insert(clave(q.value(0).toString(), q.value(1).toString()));
-    if (!ejecutar(q, kEstaciones, error))
+        l.ajenas.insert(claveDeTabla(q.value(0).toString(), q.value(1).toString()));
+    if (!ejecutarConFiltro(q, kTablasDeEstacion, error))
         return false;
     while (q.next()) {
         QString estacion;
         leerEtiquetasTabla(q.value(2).toString(), nullptr, nullptr, &estacion);
         if (!estacion.isEmpty())
-            l.estaciones.insert(clave(q.value(0).toString(), q.value(1).toString()), estacion);
+            l.estaciones.insert(claveDeTabla(q.value(0).toString(), q.value(1).toString()), estacion);
     }
     return true;
 }
@@ -210,7 +210,7 @@ bool LectorEstructura::conConexion(const ConexionBd &bd, const QString &contrase
 void LectorEstructura::leer(const ConexionBd &bd, const QString &contrasena)
 {
     QString error;
-    Lectura lectura;
+    LecturaEstructura lectura;
     bool pide = false;
     const bool bien = conConexion(
         bd, contrasena, [&lectura](QSqlDatabase &db, QString *e) { return leerTodo(db, lectura, e); }, &error, &pide);
@@ -248,7 +248,7 @@ QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList
     QMap<QString, TablaCat> tablas;
     QHash<QString, QList<int>> numeros;
     for (const FilaColumnaCat &f : columnas) {
-        const QString k = clave(f.esquema, f.tabla);
+        const QString k = claveDeTabla(f.esquema, f.tabla);
         TablaCat &t = tablas[k];
         t.esquema = f.esquema;
         t.nombre = f.tabla;
@@ -272,7 +272,7 @@ QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList
         it->columnas = ordenadas;
     }
     for (const FilaRestriccionCat &r : restricciones) {
-        auto it = tablas.find(clave(r.esquema, r.tabla));
+        auto it = tablas.find(claveDeTabla(r.esquema, r.tabla));
         if (it == tablas.end() || r.columnas.isEmpty())
             continue;
         const bool primaria = r.tipo == u"p";
@@ -286,7 +286,7 @@ QList<TablaCat> armarCatalogo(const QList<FilaColumnaCat> &columnas, const QList
                 if (primaria) {
                     c.pk = true;
                 } else {
-                    c.haciaTabla = clave(r.haciaEsquema, r.haciaTabla);
+                    c.haciaTabla = claveDeTabla(r.haciaEsquema, r.haciaTabla);
                     c.haciaColumna = i < r.haciaColumnas.size() ? r.haciaColumnas.at(i) : QString();
                 }
             }

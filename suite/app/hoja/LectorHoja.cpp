@@ -1,5 +1,6 @@
 #include "LectorHoja.h"
 
+#include "CancelacionSentencia.h"
 #include "ModeloHoja.h"
 
 #include <QMutexLocker>
@@ -8,6 +9,7 @@
 LectorHoja::LectorHoja(std::shared_ptr<BuzonGuardado> buzon, const QString &nombreConexion)
     : m_buzon(std::move(buzon))
     , m_nombreConexion(nombreConexion)
+    , m_cancelacion(std::make_shared<CancelacionSentencia>())
 {
 }
 
@@ -20,14 +22,15 @@ LectorHoja::~LectorHoja()
 
 namespace {
 
-// Runs one read on the reader's connection, wipes the password's copy, and
-// hands the result to the sheet on its thread while the sheet is there.
+// Runs one read on the reader's connection, where `cancelacion` reaches its
+// statement, wipes the password's copy, and hands the result to the sheet on
+// its thread while the sheet is there.
 template <typename Plan, typename Correr, typename Entregar>
-void responder(const std::shared_ptr<BuzonGuardado> &buzon, const QString &conexion, Plan &plan, Correr correr,
-               Entregar entregar)
+void leerParaHoja(const std::shared_ptr<BuzonGuardado> &buzon, const QString &conexion,
+                  CancelacionSentencia &cancelacion, Plan &plan, Correr correr, Entregar entregar)
 {
     plan.nombreConexion = conexion;
-    auto r = correr(plan);
+    auto r = correr(plan, &cancelacion);
     plan.contrasena.borrar();
     const QMutexLocker cerrojo(&buzon->mutex);
     if (ModeloHoja *hoja = buzon->hoja)
@@ -39,19 +42,20 @@ void responder(const std::shared_ptr<BuzonGuardado> &buzon, const QString &conex
 
 void LectorHoja::leer(int numero, bool trasGuardar, PlanLectura &plan)
 {
-    responder(m_buzon, m_nombreConexion, plan, correrLectura, [numero, trasGuardar](ModeloHoja *hoja, auto &r) {
-        hoja->alTerminarApertura(numero, trasGuardar, r);
-    });
+    leerParaHoja(m_buzon, m_nombreConexion, *m_cancelacion, plan, correrLectura,
+                 [numero, trasGuardar](ModeloHoja *hoja, auto &r) {
+                     hoja->alTerminarApertura(numero, trasGuardar, r);
+                 });
 }
 
 void LectorHoja::leerFilas(int numero, PlanFilas &plan)
 {
-    responder(m_buzon, m_nombreConexion, plan, correrFilas,
-              [numero](ModeloHoja *hoja, auto &r) { hoja->alTerminarFilas(numero, r); });
+    leerParaHoja(m_buzon, m_nombreConexion, *m_cancelacion, plan, correrFilas,
+                 [numero](ModeloHoja *hoja, auto &r) { hoja->alTerminarFilas(numero, r); });
 }
 
 void LectorHoja::leerTurnos(int numero, PlanTurnos &plan)
 {
-    responder(m_buzon, m_nombreConexion, plan, correrTurnos,
-              [numero](ModeloHoja *hoja, auto &r) { hoja->alTerminarTurnos(numero, r); });
+    leerParaHoja(m_buzon, m_nombreConexion, *m_cancelacion, plan, correrTurnos,
+                 [numero](ModeloHoja *hoja, auto &r) { hoja->alTerminarTurnos(numero, r); });
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CancelacionSentencia;
 struct BuzonGuardado;
 
 // The openings of one sheet and its later reads of rows (filters, the reload
@@ -30,7 +31,11 @@ public:
     // The same for the plant's shifts.
     void leerTurnos(int numero, PlanTurnos &plan);
 
+    // Any thread: what cancels the statement of the read under way.
+    const std::shared_ptr<CancelacionSentencia> &cancelacion() const { return m_cancelacion; }
+
 private:
     std::shared_ptr<BuzonGuardado> m_buzon;
     QString m_nombreConexion;
+    const std::shared_ptr<CancelacionSentencia> m_cancelacion;
 };

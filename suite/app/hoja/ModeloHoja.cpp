@@ -1,6 +1,8 @@
 #include "ModeloHoja.h"
 
+#include "CancelacionSentencia.h"
 #include "CeldaPg.h"
+#include "HiloSuelto.h"
 #include "LectorHoja.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
@@ -73,8 +75,7 @@ ModeloHoja::~ModeloHoja()
     }
     // The reader ends once its read under way does, and takes its connection
     // and thread with it.
-    if (m_hiloLectura)
-        m_hiloLectura->quit();
+    soltarLector();
     if (QSqlDatabase::contains(m_nombreConexion)) {
         bd().close();
         QSqlDatabase::removeDatabase(m_nombreConexion);
@@ -418,8 +419,19 @@ void ModeloHoja::asegurarLector()
     m_lector = new LectorHoja(m_buzon, u"lector_%1_%2"_s.arg(m_nombreConexion).arg(++s_lectores));
     m_lector->moveToThread(m_hiloLectura);
     connect(m_hiloLectura, &QThread::finished, m_lector, &QObject::deleteLater);
-    connect(m_hiloLectura, &QThread::finished, m_hiloLectura, &QObject::deleteLater);
     m_hiloLectura->start();
+}
+
+void ModeloHoja::soltarLector()
+{
+    if (!m_hiloLectura)
+        return;
+    // Nothing here waits for its read under way; the program's end does,
+    // within its bound, and cancels the statement still running then, so
+    // that no read still uses its connection while the driver goes. The
+    // thread deletes itself once it has ended.
+    soltarHilo(std::exchange(m_hiloLectura, nullptr), [c = m_lector->cancelacion()] { c->pedir(); });
+    m_lector = nullptr;
 }
 
 // A read past its bound has a server or a link that stopped answering, and
@@ -431,9 +443,7 @@ void ModeloHoja::soltarLectorSinRespuesta()
         return;
     ++m_aperturas;
     m_tomarFilas = {};
-    m_hiloLectura->quit();
-    m_hiloLectura = nullptr;
-    m_lector = nullptr;
+    soltarLector();
     m_abriendo = false;
     m_cargando = false;
     if (m_guardando) {

@@ -242,7 +242,8 @@ public:
     static QString textoError(const QSqlError &error);
     static QString textoError(const QSqlError &error, const QSqlDatabase &db);
     // A read that had no answer within the bound (a link that stopped
-    // forwarding): no error of the server can say so.
+    // forwarding): no error of the server can say so. Of one family with
+    // textoSinServidor, a connection that did not open.
     static QString textoSinRespuesta();
     // A save whose COMMIT lost its answer, and the base could not say whether it went in.
     static QString textoGuardadoIncierto();
@@ -261,6 +262,8 @@ private:
     void publicarApertura(const ResultadoLectura &r);
     // The reader and its thread, made when first needed.
     void asegurarLector();
+    // Lets the reader go with its read under way, if any.
+    void soltarLector();
     // A read of rows of the table held (a filter, a reload) on the reader's
     // thread; `tomar` takes a good answer in a later turn, unless an opening
     // or another read came after it.
@@ -360,8 +363,8 @@ private:
     // The last failure of a read shown: the next good read clears it.
     QString m_avisoLectura;
     // The reader and its thread, made at the first opening or read of rows.
-    // They outlive the sheet until the read under way ends: nothing waits
-    // for it.
+    // Let go, they outlive the sheet until the read under way ends: only the
+    // program's end waits for it.
     QThread *m_hiloLectura = nullptr;
     LectorHoja *m_lector = nullptr;
     // What the sheet says once the opening under way ends well, in place of

@@ -268,7 +268,7 @@ qint64 siguienteTramoBloques(qint64 bloques, qint64 retenidaMs)
 // The address of a block's first row, as the server writes a row's ctid.
 QString direccionBloque(qint64 bloque) { return u"(%1,0)"_s.arg(bloque); }
 
-bool ejecutar(QSqlDatabase db, const QString &sql, QString *error)
+bool ejecutarEnExportacion(QSqlDatabase db, const QString &sql, QString *error)
 {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -450,12 +450,15 @@ bool pasarFilas(Exportacion &e, const QString &sql, const QVariantList &valores,
 EstadoReserva reservarUnaFoto(Exportacion &e, const std::optional<PlanReserva> &plan, QString *error)
 {
     const bool unaFoto = e.consulta.local || plan->bloquear.isEmpty() || plan->directo;
-    if (!ejecutar(e.db, unaFoto ? u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s
-                                : u"SET TRANSACTION READ ONLY"_s, error))
+    if (!ejecutarEnExportacion(e.db,
+                               unaFoto ? u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s
+                                       : u"SET TRANSACTION READ ONLY"_s,
+                               error))
         return EstadoReserva::Fallo;
     if (e.consulta.local) {
-        const bool bien = ejecutar(e.db, u"SET LOCAL row_security = off"_s, error)
-                          && ejecutar(e.db, u"LOCK TABLE "_s + e.consulta.tabla + u" IN ACCESS SHARE MODE"_s, error);
+        const bool bien =
+            ejecutarEnExportacion(e.db, u"SET LOCAL row_security = off"_s, error)
+            && ejecutarEnExportacion(e.db, u"LOCK TABLE "_s + e.consulta.tabla + u" IN ACCESS SHARE MODE"_s, error);
         return bien ? EstadoReserva::Hecha : EstadoReserva::Fallo;
     }
     if (!unaFoto)
@@ -708,14 +711,15 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         QElapsedTimer retenida;
         Reserva reserva;
         const bool cede = !esperando.isValid() || esperando.elapsed() < kCedidaMs;
-        if (!ejecutar(e.db, cede ? inicio + u"; SET LOCAL lock_timeout = 1"_s : inicio, &error)) {
+        if (!ejecutarEnExportacion(e.db, cede ? inicio + u"; SET LOCAL lock_timeout = 1"_s : inicio, &error)) {
             reserva.error = conexionRota(foto.bd()) ? textoConexionPerdida() : error;
         } else {
             reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
             // Held from here: the wait for the lock is not the table's hold.
             retenida.start();
             // Once held, the slice's statements wait as the connection's do.
-            if (cede && reserva.valida() && !ejecutar(e.db, u"SET LOCAL lock_timeout TO DEFAULT"_s, &error))
+            if (cede && reserva.valida()
+                && !ejecutarEnExportacion(e.db, u"SET LOCAL lock_timeout TO DEFAULT"_s, &error))
                 reserva = {conexionRota(e.db) ? textoConexionPerdida() : error, {}};
             if (reserva.valida())
                 reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);

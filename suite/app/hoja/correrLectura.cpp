@@ -1,9 +1,11 @@
 #include "correrLectura.h"
 
+#include "CancelacionSentencia.h"
 #include "ConexionPg.h"
 #include "MensajeServidor.h"
 #include "ModeloHoja.h"
 #include "Permisos.h"
+#include "dashboards/lecturaTablas.h"
 #include "filtrosHoja.h"
 #include "guardasSql.h"
 
@@ -177,11 +179,8 @@ std::optional<QList<ColumnaHoja>> leerColumnas(QSqlDatabase db, const PlanLectur
     QSqlQuery q(db);
     // A type of another schema keeps its schema in its name, so that one
     // called numeric or timestamptz is "otro" here, never a number or a time.
-    q.prepare(u"SELECT a.attname, CASE WHEN t.typnamespace OPERATOR(pg_catalog.=) "
-              "'pg_catalog'::pg_catalog.regnamespace THEN t.typname::pg_catalog.text "
-              "ELSE t.typnamespace::pg_catalog.regnamespace::pg_catalog.text OPERATOR(pg_catalog.||) '.' "
-              "OPERATOR(pg_catalog.||) t.typname::pg_catalog.text END, "
-              "a.attidentity OPERATOR(pg_catalog.<>) '' OR a.attgenerated OPERATOR(pg_catalog.<>) '', "
+    q.prepare(u"SELECT a.attname, "_s + tablero::nombreDeTipo(u"t"_s)
+              + u", a.attidentity OPERATOR(pg_catalog.<>) '' OR a.attgenerated OPERATOR(pg_catalog.<>) '', "
               "coalesce(pg_catalog.col_description(a.attrelid, a.attnum), '') "
               "OPERATOR(pg_catalog.=) 'ulmavera:solo-ad', "
               "coalesce((SELECT k.n FROM pg_catalog.pg_index i, "
@@ -542,16 +541,23 @@ QString abrirLector(const ConexionBd &conexion, const QString &nombre, const Cla
 
 // Runs `leer` over the reader's connection `nombre` of this thread, opened
 // first where it is not open; a kept connection the server dropped meanwhile
-// (the local base started again) is opened again, once.
+// (the local base started again) is opened again, once. `cancelacion`, when
+// given, reaches the statement under way.
 template <typename Resultado, typename Leer>
 Resultado conLector(const ConexionBd &conexion, const QString &nombre, const ClaveEnMemoria &contrasena,
-                    const Leer &leer)
+                    CancelacionSentencia *cancelacion, const Leer &leer)
 {
     const auto intentar = [&](bool abierta) {
         Resultado r;
         r.mensaje = abrirLector(conexion, nombre, contrasena, abierta);
-        if (r.mensaje.isEmpty())
-            r = leer(QSqlDatabase::database(nombre, false));
+        if (!r.mensaje.isEmpty())
+            return r;
+        const QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (cancelacion)
+            cancelacion->vigilar(conexionPg(db));
+        r = leer(db);
+        if (cancelacion)
+            cancelacion->soltar();
         return r;
     };
     const bool abierta = QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen();
@@ -567,15 +573,15 @@ Resultado conLector(const ConexionBd &conexion, const QString &nombre, const Cla
 
 }  // namespace
 
-ResultadoLectura correrLectura(const PlanLectura &plan)
+ResultadoLectura correrLectura(const PlanLectura &plan, CancelacionSentencia *cancelacion)
 {
-    return conLector<ResultadoLectura>(plan.conexion, plan.nombreConexion, plan.contrasena,
+    return conLector<ResultadoLectura>(plan.conexion, plan.nombreConexion, plan.contrasena, cancelacion,
                                        [&plan](QSqlDatabase db) { return leerTabla(db, plan); });
 }
 
-ResultadoTurnos correrTurnos(const PlanTurnos &plan)
+ResultadoTurnos correrTurnos(const PlanTurnos &plan, CancelacionSentencia *cancelacion)
 {
-    return conLector<ResultadoTurnos>(plan.conexion, plan.nombreConexion, plan.contrasena, [](QSqlDatabase db) {
+    const auto leer = [](QSqlDatabase db) {
         ResultadoTurnos r;
         // A plant without the shifts' table has none to offer; a read that
         // failed says so instead of offering none.
@@ -596,15 +602,17 @@ ResultadoTurnos correrTurnos(const PlanTurnos &plan)
             r.nombres.append(q.value(0).toString());
         r.bien = true;
         return r;
-    });
+    };
+    return conLector<ResultadoTurnos>(plan.conexion, plan.nombreConexion, plan.contrasena, cancelacion, leer);
 }
 
-ResultadoFilas correrFilas(const PlanFilas &plan)
+ResultadoFilas correrFilas(const PlanFilas &plan, CancelacionSentencia *cancelacion)
 {
-    return conLector<ResultadoFilas>(plan.conexion, plan.nombreConexion, plan.contrasena, [&plan](QSqlDatabase db) {
+    const auto leer = [&plan](QSqlDatabase db) {
         ResultadoFilas r;
         r.bien = leerFilasHoja(db, plan.enLocal, plan.def, plan.modo, plan.ultimaClave, &r.lectura, plan.contar,
                                plan.limite, &r.mensaje);
         return r;
-    });
+    };
+    return conLector<ResultadoFilas>(plan.conexion, plan.nombreConexion, plan.contrasena, cancelacion, leer);
 }

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class CancelacionSentencia;
+
 // What a read needs of the table. Described apart from the sheet's members,
 // so that a new table's columns are published only together with its rows.
 struct DefinicionHoja
@@ -117,7 +119,7 @@ ResultadoLectura leerTabla(QSqlDatabase db, const PlanLectura &plan);
 
 // Reads as leerTabla on the connection plan.nombreConexion of this thread,
 // opened first where it is not open; the caller removes it when done.
-ResultadoLectura correrLectura(const PlanLectura &plan);
+ResultadoLectura correrLectura(const PlanLectura &plan, CancelacionSentencia *cancelacion = nullptr);
 
 // A read of rows of the table the sheet holds (a filter set or removed, the
 // reload of a live table), as plain values, so that it can run on the
@@ -144,7 +146,7 @@ struct ResultadoFilas
 
 // Reads as leerFilasHoja on the connection plan.nombreConexion of this
 // thread, opened first where it is not open; the caller removes it when done.
-ResultadoFilas correrFilas(const PlanFilas &plan);
+ResultadoFilas correrFilas(const PlanFilas &plan, CancelacionSentencia *cancelacion = nullptr);
 
 // The plant's shifts a date-time filter offers, read on the reader's thread.
 struct PlanTurnos
@@ -163,4 +165,4 @@ struct ResultadoTurnos
 
 // The names of scada.turno on the connection plan.nombreConexion of this
 // thread, as correrFilas reads rows.
-ResultadoTurnos correrTurnos(const PlanTurnos &plan);
+ResultadoTurnos correrTurnos(const PlanTurnos &plan, CancelacionSentencia *cancelacion = nullptr);

@@ -26,7 +26,7 @@ const QString kCapitanes = u"SELECT id, nombre FROM scada.trabajador WHERE rol O
                            "AND (turno IS NULL OR turno OPERATOR(pg_catalog.=) scada.turno_actual()) ORDER BY nombre"_s;
 const QString kOperadores = u"SELECT id, nombre FROM scada.trabajador WHERE rol OPERATOR(pg_catalog.=) 'operador' "
                             "AND turno OPERATOR(pg_catalog.=) scada.turno_actual() ORDER BY nombre"_s;
-const QString kEstaciones =
+const QString kEstacionesDeLinea =
     u"SELECT id, nombre FROM scada.estacion WHERE linea OPERATOR(pg_catalog.=) ? ORDER BY id"_s;
 
 // The captain's password is a libpq parameter: a failed call is logged by the
@@ -64,7 +64,7 @@ QVariantList ServicioCapitan::operadores(const QString &estacion)
 
 QVariantList ServicioCapitan::estaciones(int linea)
 {
-    return consultarLista(kEstaciones, linea);
+    return consultarLista(kEstacionesDeLinea, linea);
 }
 
 bool ServicioCapitan::reasignar(int capitan, const QString &contrasena, const QString &estacion, int trabajador,
