@@ -52,7 +52,7 @@ bool terminarEscritura(QSettings &ini)
     return ini.status() == QSettings::NoError || avisarFallo(ini.fileName());
 }
 
-bool escribir(const QString &rutaIni, const QString &clave, const QVariant &valor)
+bool escribirAjuste(const QString &rutaIni, const QString &clave, const QVariant &valor)
 {
     if (!sePuedeEscribir(rutaIni))
         return avisarFallo(rutaIni);
@@ -146,7 +146,7 @@ bool conectadaGuardada(const QString &rutaIni)
 
 bool guardarConectada(const QString &rutaIni, bool conectada)
 {
-    return escribir(rutaIni, u"produccion/conectada"_s, conectada);
+    return escribirAjuste(rutaIni, u"produccion/conectada"_s, conectada);
 }
 
 QString usuarioLocalGuardado(const QString &rutaIni)
@@ -156,7 +156,7 @@ QString usuarioLocalGuardado(const QString &rutaIni)
 
 bool guardarUsuarioLocal(const QString &rutaIni, const QString &usuario)
 {
-    return escribir(rutaIni, u"local/usuario"_s, usuario);
+    return escribirAjuste(rutaIni, u"local/usuario"_s, usuario);
 }
 
 QString horaGuardada(const QString &rutaIni)
@@ -167,7 +167,7 @@ QString horaGuardada(const QString &rutaIni)
 
 bool guardarHora(const QString &rutaIni, const QString &origen)
 {
-    return escribir(rutaIni, u"suite/hora"_s, origen == u"pc" ? u"pc"_s : u"base"_s);
+    return escribirAjuste(rutaIni, u"suite/hora"_s, origen == u"pc" ? u"pc"_s : u"base"_s);
 }
 
 AjustesTablero tableroGuardado(const QString &rutaIni)

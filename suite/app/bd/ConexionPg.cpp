@@ -5,6 +5,11 @@
 
 #include <libpq-fe.h>
 
+void LiberarResultadoPg::operator()(pg_result *resultado) const
+{
+    PQclear(resultado);
+}
+
 pg_conn *conexionPg(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())

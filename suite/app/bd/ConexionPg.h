@@ -2,7 +2,17 @@
 
 #include <QSqlDatabase>
 
+#include <memory>
+
 struct pg_conn;
+struct pg_result;
+
+// A result of libpq's own calls, cleared when it goes.
+struct LiberarResultadoPg
+{
+    void operator()(pg_result *resultado) const;
+};
+using ResultadoLibpq = std::unique_ptr<pg_result, LiberarResultadoPg>;
 
 // The libpq connection under an open Qt connection of driver "QPSQL", for the
 // few things the Qt driver cannot do; null when there is none. Only the

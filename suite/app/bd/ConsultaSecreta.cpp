@@ -12,11 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct LiberarResultado
-{
-    void operator()(PGresult *r) const { PQclear(r); }
-};
-using Resultado = std::unique_ptr<PGresult, LiberarResultado>;
+using Resultado = ResultadoLibpq;
 
 void poner(QString *destino, const QString &valor)
 {

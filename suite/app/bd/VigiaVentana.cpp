@@ -54,7 +54,7 @@ QByteArray duenoDe(const QObject *receptor)
     return texto;
 }
 
-void anotar(const QByteArray &conexion, PGresult *resultado)
+void anotarResultado(const QByteArray &conexion, PGresult *resultado)
 {
     if (s_marcos.empty() || s_marcos.back().clase.isEmpty())
         return;
@@ -79,7 +79,7 @@ int alEvento(PGEventId id, void *datos, void *propio)
     if (id == PGEVT_CONNDESTROY)
         delete conexion;
     else if (id == PGEVT_RESULTCREATE && enVentana())
-        anotar(*conexion, static_cast<PGEventResultCreate *>(datos)->result);
+        anotarResultado(*conexion, static_cast<PGEventResultCreate *>(datos)->result);
     return 1;
 }
 

@@ -109,7 +109,7 @@ bool mismosPines(const QList<tablero::PinDef> &a, const QList<tablero::PinDef> &
     return true;
 }
 
-void anotar(QMap<int, QList<int>> &cambios, int fila, int rol)
+void anotarCambio(QMap<int, QList<int>> &cambios, int fila, int rol)
 {
     QList<int> &roles = cambios[fila];
     if (!roles.contains(rol))
@@ -171,13 +171,13 @@ QMap<int, QList<int>> recalcularFilas(QList<FilaNodo> &filas, const QList<tabler
             FilaNodo &f = filas[i];
             if (entradas.at(i) != f.entradas) {
                 f.entradas = entradas.at(i);
-                anotar(cambios, i, ModeloNodosTablero::RolEntradas);
+                anotarCambio(cambios, i, ModeloNodosTablero::RolEntradas);
                 cambio = true;
             }
             QVariantList salidas = def && def->salidas ? mapasPines(def->salidas(f.params, f.esquema)) : QVariantList();
             if (salidas != f.salidas) {
                 f.salidas = std::move(salidas);
-                anotar(cambios, i, ModeloNodosTablero::RolSalidas);
+                anotarCambio(cambios, i, ModeloNodosTablero::RolSalidas);
                 cambio = true;
             }
         }

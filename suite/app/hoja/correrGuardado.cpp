@@ -133,7 +133,8 @@ std::optional<Error> bloquear(QSqlDatabase db, const PlanGuardado &plan, std::li
 
 // Inside the open transaction: the lock, the statements in order and the
 // shift check. Nothing when all of it went in.
-std::optional<ResultadoGuardado> escribir(QSqlDatabase db, const PlanGuardado &plan, std::list<QSqlQuery> &consultas)
+std::optional<ResultadoGuardado> escribirCambios(QSqlDatabase db, const PlanGuardado &plan,
+                                                 std::list<QSqlQuery> &consultas)
 {
     const auto fallo = [](const QString &mensaje, int fila = -1) {
         ResultadoGuardado r;
@@ -284,7 +285,7 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
         fallo->mensaje = u"No se pudo acotar la espera del guardado"_s;
     }
     if (!fallo)
-        fallo = escribir(db, plan, consultas);
+        fallo = escribirCambios(db, plan, consultas);
     // The transaction's number and its server process, asked before the
     // COMMIT: should its answer be lost, they tell afterwards whether it
     // went in.

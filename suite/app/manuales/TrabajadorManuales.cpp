@@ -40,11 +40,6 @@ const QString kTextoDescartada = u"La subida tardó demasiado y se descartó. Vu
 const QString kTiempoAgotado = u"57014"_s;
 const QString kNoEncontrado = u"P0002"_s;
 
-struct LiberarResultado
-{
-    void operator()(PGresult *r) const { PQclear(r); }
-};
-
 bool huellaValida(const QString &sha256)
 {
     static const QRegularExpression kHuella(u"^[0-9a-f]{64}\\z"_s);
@@ -397,7 +392,7 @@ bool TrabajadorManuales::leerParte(qlonglong id, qint64 desde, int cuantos, QByt
     const QByteArray textoDesde = QByteArray::number(desde);
     const QByteArray textoCuantos = QByteArray::number(cuantos);
     const std::array<const char *, 3> valores{textoId.constData(), textoDesde.constData(), textoCuantos.constData()};
-    const std::unique_ptr<PGresult, LiberarResultado> r(
+    const ResultadoLibpq r(
         PQexecParams(pg, "SELECT ulmavera.manual_parte($1::bigint, $2::bigint, $3::integer)", 3, nullptr,
                      valores.data(), nullptr, nullptr, 1));
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) < 1 || PQnfields(r.get()) < 1) {
@@ -420,7 +415,7 @@ bool TrabajadorManuales::enviarParte(const QString &idSubida, int numero, const 
     const std::array<const char *, 3> valores{id.constData(), n.constData(), datos.constData()};
     const std::array<int, 3> largos{int(id.size()), int(n.size()), int(datos.size())};
     const std::array<int, 3> formatos{0, 0, 1};
-    const std::unique_ptr<PGresult, LiberarResultado> r(
+    const ResultadoLibpq r(
         PQexecParams(pg, "SELECT ulmavera.manual_subida_parte($1::uuid, $2::integer, $3::bytea)", 3, nullptr,
                      valores.data(), largos.data(), formatos.data(), 0));
     const ExecStatusType estadoPg = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
