@@ -321,18 +321,18 @@ QString nombreAlcance(bool guardar)
 }
 
 // A session, told apart from a later one that may reuse the same memory.
-struct Sesion
+struct SesionPg
 {
     quintptr conexion = 0;
     int proceso = 0;
     bool guardar = false;
-    bool operator==(const Sesion &o) const = default;
+    bool operator==(const SesionPg &o) const = default;
 };
 
-size_t qHash(const Sesion &s, size_t semilla = 0) { return qHashMulti(semilla, s.conexion, s.proceso, s.guardar); }
+size_t qHash(const SesionPg &s, size_t semilla = 0) { return qHashMulti(semilla, s.conexion, s.proceso, s.guardar); }
 
 QMutex candadoPreparadas;
-QSet<Sesion> preparadas;
+QSet<SesionPg> preparadas;
 
 PGconn *manijaPg(QSqlDatabase db)
 {
@@ -346,12 +346,12 @@ PGconn *manijaPg(QSqlDatabase db)
     return pg && PQstatus(pg) == CONNECTION_OK ? pg : nullptr;
 }
 
-std::optional<Sesion> sesionDe(QSqlDatabase db, bool guardar)
+std::optional<SesionPg> sesionDe(QSqlDatabase db, bool guardar)
 {
     PGconn *pg = manijaPg(db);
     if (!pg)
         return std::nullopt;
-    return Sesion{reinterpret_cast<quintptr>(pg), PQbackendPID(pg), guardar};
+    return SesionPg{reinterpret_cast<quintptr>(pg), PQbackendPID(pg), guardar};
 }
 
 struct LiberarPg
@@ -438,13 +438,13 @@ const QString kAlcanceAjeno = u"22012"_s;
 
 // Sessions whose statement of that name was found not ours: it is dropped
 // before ours is prepared again.
-QSet<Sesion> ajenas;
+QSet<SesionPg> ajenas;
 
 // Prepared once per session. A statement the session lost (a later session
 // with the same memory and process number) makes the run fail, never pass:
 // the caller refuses, and the next run prepares it again. One already there
 // is taken as it is: every run looks at its text first.
-bool prepararAlcance(QSqlDatabase db, const Sesion &sesion, bool guardar, QString *codigo)
+bool prepararAlcance(QSqlDatabase db, const SesionPg &sesion, bool guardar, QString *codigo)
 {
     bool ajena = false;
     {
@@ -469,7 +469,7 @@ bool prepararAlcance(QSqlDatabase db, const Sesion &sesion, bool guardar, QStrin
     return hecha;
 }
 
-void olvidarAlcance(const Sesion &sesion, bool ajena)
+void olvidarAlcance(const SesionPg &sesion, bool ajena)
 {
     const QMutexLocker candado(&candadoPreparadas);
     preparadas.remove(sesion);
@@ -601,7 +601,7 @@ void anotar(Alcance &a, const std::function<QString(int)> &valor)
     a.sinApartar = verdad(9);
 }
 
-void fallarAlcance(Alcance &a, const Sesion &sesion, const QSqlError &e, bool bloqueo, bool guardar)
+void fallarAlcance(Alcance &a, const SesionPg &sesion, const QSqlError &e, bool bloqueo, bool guardar)
 {
     a.codigo = e.nativeErrorCode();
     if (a.codigo == u"26000"_s || a.codigo == kAlcanceAjeno)
@@ -630,7 +630,7 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
                     const QString &bloqueo = {})
 {
     Alcance a;
-    const std::optional<Sesion> sesion = sesionDe(db, guardar);
+    const std::optional<SesionPg> sesion = sesionDe(db, guardar);
     if (!sesion || !prepararAlcance(db, *sesion, guardar, &a.codigo)) {
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
         return a;
@@ -1007,7 +1007,7 @@ QHash<QString, PlanReserva> planes;
 
 std::optional<QString> clavePlan(QSqlDatabase db, const QStringList &tablas)
 {
-    const std::optional<Sesion> sesion = sesionDe(db, false);
+    const std::optional<SesionPg> sesion = sesionDe(db, false);
     if (!sesion)
         return std::nullopt;
     return u"%1:%2|"_s.arg(sesion->conexion).arg(sesion->proceso) + tablas.join(u'\n');
