@@ -1,4 +1,4 @@
-#include "guardasSql.h"
+#include "planesRecordados.h"
 
 #include "preparadaInterno.h"
 #include "reservaInterno.h"
