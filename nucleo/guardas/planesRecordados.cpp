@@ -10,25 +10,37 @@ using namespace Qt::StringLiterals;
 
 using namespace guardas::detalle;
 
-Reserva reservarTablasRecordadas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, PlanReserva *recordado,
+bool planCaduco(const Reserva &reserva)
+{
+    return reserva.codigo == kReintentarReserva;
+}
+
+Reserva reservarTablasRecordadas(QSqlDatabase db, UsoTablas uso, PlanRecordado *recordado,
                                  const std::function<void(QSqlDatabase)> &despuesDeBloquear)
 {
+    PlanReserva &plan = recordado->plan;
     // A test's step between the lock and the judgement needs them apart.
-    const QList<Miembro> previos = despuesDeBloquear ? QList<Miembro>() : miembrosDe(*recordado);
-    const QStringList pedidasPrevias = recordado->pedidas;
-    *recordado = {};
+    const QList<Miembro> previos = despuesDeBloquear ? QList<Miembro>() : miembrosDe(plan);
+    const QStringList pedidasPrevias = plan.pedidas;
+    plan = {};
     QList<Miembro> tomadas;
     QStringList pedidas;
-    const Reserva reserva =
-        reservarDesde(db, tablas, uso, despuesDeBloquear, {}, previos, pedidasPrevias, &tomadas, &pedidas);
-    if (!reserva.valida())
+    const Reserva reserva = reservarDesde(db, recordado->citadas, uso, despuesDeBloquear, {}, previos,
+                                          pedidasPrevias, &tomadas, &pedidas);
+    if (!reserva.valida()) {
+        // A relation the remembered plan named is gone by the time it is
+        // held (a child dropped, a table made anew under another name): the
+        // catalogue changed under the plan, as bloquearPlan tells of its own.
+        if (!previos.isEmpty() && reserva.codigo == u"42P01"_s)
+            return {reserva.error, kReintentarReserva};
         return reserva;
-    for (const Miembro &m : std::as_const(tomadas)) {
-        recordado->bloquear.append(m.nombre);
-        recordado->oids.append(m.oid);
-        recordado->directo = recordado->directo && m.directo;
     }
-    recordado->pedidas = pedidas;
+    for (const Miembro &m : std::as_const(tomadas)) {
+        plan.bloquear.append(m.nombre);
+        plan.oids.append(m.oid);
+        plan.directo = plan.directo && m.directo;
+    }
+    plan.pedidas = pedidas;
     return reserva;
 }
 
@@ -40,30 +52,33 @@ constexpr qsizetype kPlanesRecordados = 256;
 QMutex candadoPlanes;
 QHash<QString, PlanReserva> planes;
 
-std::optional<QString> clavePlan(QSqlDatabase db, const QStringList &tablas)
+std::optional<QString> clavePlan(QSqlDatabase db, const QStringList &citadas)
 {
     const std::optional<SesionPg> sesion = sesionDe(db, false);
     if (!sesion)
         return std::nullopt;
-    return u"%1:%2|"_s.arg(sesion->conexion).arg(sesion->proceso) + tablas.join(u'\n');
+    return u"%1:%2|"_s.arg(sesion->conexion).arg(sesion->proceso) + citadas.join(u'\n');
 }
 
 }  // namespace
 
-PlanReserva planRecordado(QSqlDatabase db, const QStringList &tablas)
+PlanRecordado planRecordado(QSqlDatabase db, const QStringList &citadas)
 {
-    const std::optional<QString> clave = clavePlan(db, tablas);
+    PlanRecordado recordado{citadas, {}};
+    const std::optional<QString> clave = clavePlan(db, citadas);
     if (!clave)
-        return {};
+        return recordado;
     const QMutexLocker candado(&candadoPlanes);
-    return planes.value(*clave);
+    recordado.plan = planes.value(*clave);
+    return recordado;
 }
 
-void recordarPlan(QSqlDatabase db, const QStringList &tablas, const PlanReserva &plan)
+void recordarPlan(QSqlDatabase db, const PlanRecordado &recordado)
 {
-    const std::optional<QString> clave = clavePlan(db, tablas);
+    const std::optional<QString> clave = clavePlan(db, recordado.citadas);
     if (!clave)
         return;
+    const PlanReserva &plan = recordado.plan;
     const QMutexLocker candado(&candadoPlanes);
     if (plan.bloquear.isEmpty()) {
         planes.remove(*clave);
