@@ -29,9 +29,13 @@ Reserva reservarTablasRecordadas(QSqlDatabase db, UsoTablas uso, PlanRecordado *
                                           pedidasPrevias, &tomadas, &pedidas);
     if (!reserva.valida()) {
         // A relation the remembered plan named is gone by the time it is
-        // held (a child dropped, a table made anew under another name): the
-        // catalogue changed under the plan, as bloquearPlan tells of its own.
-        if (!previos.isEmpty() && reserva.codigo == u"42P01"_s)
+        // held (a child dropped, a table made anew under another name), or
+        // the plan's way of holding it is refused (the account's right to
+        // lock it taken away; the company base's function refuses an oid it
+        // no longer finds as it refuses one it may not hold): the catalogue
+        // changed under the plan, as bloquearPlan tells of its own. Planned
+        // afresh, a refusal that stands is found again.
+        if (!previos.isEmpty() && (reserva.codigo == u"42P01"_s || reserva.codigo == u"42501"_s))
             return {reserva.error, kReintentarReserva};
         return reserva;
     }
