@@ -24,7 +24,10 @@ Reserva reservarTablasRecordadas(QSqlDatabase db, UsoTablas uso, PlanRecordado *
     const QStringList pedidasPrevias = plan.pedidas;
     plan = {};
     QList<Miembro> tomadas;
-    QStringList pedidas;
+    // Read again only when something joined the family: otherwise the
+    // relations named are those held last time, and the company base's
+    // function, given none, would refuse the next reuse.
+    QStringList pedidas = pedidasPrevias;
     const Reserva reserva = reservarDesde(db, recordado->citadas, uso, despuesDeBloquear, {}, previos,
                                           pedidasPrevias, &tomadas, &pedidas);
     if (!reserva.valida()) {
