@@ -19,11 +19,12 @@ struct PlanRecordado
 };
 
 // The one rule for a plan gone stale: the reservation failed because the
-// catalogue changed under the plan it was made from (a family grew, or a
-// relation the plan found is gone by the time it is held). The caller rolls
-// back, plans again and reserves afresh, as many times as its own road
-// allows. Any other failure stands: a verdict, a wait that gave up, a lost
-// connection, a judgement that could not be run.
+// catalogue changed under the plan it was made from (a family grew, a
+// relation the plan found is gone by the time it is held, or a remembered
+// plan's lock is refused). The caller rolls back, plans again and reserves
+// afresh, as many times as its own road allows. Any other failure stands: a
+// verdict, a wait that gave up, a lost connection, a judgement that could
+// not be run (it is prepared again on the next read).
 bool planCaduco(const Reserva &reserva);
 
 // reservarTablas for a reader that comes back to the same tables: what the
