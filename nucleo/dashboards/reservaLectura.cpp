@@ -17,9 +17,9 @@ namespace tablero {
 
 namespace {
 
-// A family that changed between the plan and the lock is planned again, a
-// few times; after that each table is held on its own.
-constexpr int kIntentos = 3;
+// Plans a read makes of tables whose family keeps changing between the plan
+// and the lock (planCaduco); after that each table is held on its own.
+constexpr int kPlanesPorLectura = 3;
 const QString kPuntoReserva = u"ulmavera_reserva"_s;
 
 // Which of the requested names the read could read at all, spelled as the
@@ -172,7 +172,7 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
     PlanReserva plan = conocido ? recordado->plan : planearReserva(db, citadas);
     if (recordado)
         *recordado = {};
-    for (int intento = 0; plan.error.isEmpty() && plan.directo && intento < kIntentos; ++intento) {
+    for (int intento = 0; plan.error.isEmpty() && plan.directo && intento < kPlanesPorLectura; ++intento) {
         abrirTransaccion(db, true, &l);
         if (!l.abierta)
             return l;
@@ -197,7 +197,7 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
         }
         db.rollback();
         l.abierta = false;
-        if (r.codigo != kReintentarReserva)
+        if (!planCaduco(r))
             break;
         plan = planearReserva(db, citadas);
     }

@@ -35,15 +35,6 @@ struct LecturaReservada
     QSet<QString> reservadas;
 };
 
-// What a reader keeps of its last read's reservation: the tables it held and
-// how. Planning costs as much as judging, and a dashboard reads the same
-// tables every second.
-struct PlanRecordado
-{
-    QStringList citadas;
-    PlanReserva plan;
-};
-
 // Names as a dashboard gives them ("esquema.tabla", split at the first
 // "."); those that are not readable relations of the catalogue are left to
 // the read, which tells they are missing. `local`: the Laboratorio's base.

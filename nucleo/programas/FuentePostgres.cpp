@@ -323,19 +323,18 @@ Reserva FuentePostgres::apartar(QSqlDatabase db, const QString &tabla)
     // The last read's plan of these tables on this session saves a trip to
     // the catalogue before the lock; one gone stale (a table dropped or
     // renamed since) makes its lock fail and spoils the transaction, and the
-    // reservation is made afresh once. A verdict, or a wait that gave up,
-    // stands.
-    PlanReserva plan = planRecordado(db, citadas);
-    const bool conPlan = !plan.bloquear.isEmpty();
-    Reserva reserva = reservarTablasRecordadas(db, citadas, UsoTablas::Leer, &plan, m_ganchos.despuesDeBloquear);
-    if (!reserva.valida() && conPlan && !reserva.codigo.isEmpty() && textoEspera(reserva.codigo).isEmpty()) {
+    // reservation is made afresh once, from the catalogue. A verdict, or a
+    // wait that gave up, stands.
+    PlanRecordado recordado = planRecordado(db, citadas);
+    Reserva reserva = reservarTablasRecordadas(db, UsoTablas::Leer, &recordado, m_ganchos.despuesDeBloquear);
+    if (planCaduco(reserva)) {
         soltar();
         QString error;
         if (!empezar(db, &error))
             return {error, {}};
-        reserva = reservarTablasRecordadas(db, citadas, UsoTablas::Leer, &plan, m_ganchos.despuesDeBloquear);
+        reserva = reservarTablasRecordadas(db, UsoTablas::Leer, &recordado, m_ganchos.despuesDeBloquear);
     }
-    recordarPlan(db, citadas, plan);
+    recordarPlan(db, recordado);
     if (reserva.valida()) {
         for (const QString &t : std::as_const(juntas))
             m_apartadas.insert(t);

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool ejecutar(QSqlDatabase db, const QString &sql, QString *error)
+bool ejecutarPermisos(QSqlDatabase db, const QString &sql, QString *error)
 {
     QSqlQuery q(db);
     if (q.exec(sql))
@@ -44,7 +44,7 @@ QString textoTablaDeLaSuite(const QString &tabla)
 
 bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, QString *error)
 {
-    if (!ejecutar(db, u"SET LOCAL row_security = off"_s, error))
+    if (!ejecutarPermisos(db, u"SET LOCAL row_security = off"_s, error))
         return false;
     if (soloSeguridad)
         return true;
@@ -91,7 +91,7 @@ EstadoReserva reservarLecturaUnaFoto(QSqlDatabase db, const QString &tabla, cons
     }
     if (reserva.valida())
         return EstadoReserva::Hecha;
-    if (reserva.codigo == kReintentarReserva)
+    if (planCaduco(reserva))
         return EstadoReserva::Reintentar;
     if (error)
         *error = reserva.error;

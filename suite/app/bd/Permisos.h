@@ -31,8 +31,9 @@ bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, 
 // A read of one snapshot (REPEATABLE READ): planned before its transaction
 // begins, then held first thing inside it, a plant's table too (in ACCESS
 // SHARE), so that the snapshot, which the first SELECT takes, comes after
-// whatever rewrite the lock waited for. Reintentar: the table's family
-// grew in between; roll back and start again.
+// whatever rewrite the lock waited for. Reintentar: the plan went stale
+// (planCaduco: the table's family changed in between); roll back, plan
+// again and start again.
 enum class EstadoReserva { Hecha, Reintentar, Fallo };
 // `nombre`, when given, gets the table's name as the server quotes it.
 std::optional<PlanReserva> planearLectura(QSqlDatabase db, const QString &tabla, QString *error,

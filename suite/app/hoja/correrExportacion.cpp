@@ -221,8 +221,10 @@ private:
     QString m_error;
 };
 
-// Passes before an export gives up on a table whose family keeps growing.
-constexpr int kVueltasReserva = 5;
+// Plans an export makes of a table whose family keeps changing under them
+// (planCaduco), or passes of slices it starts again after a change of the
+// table's structure, before it gives up.
+constexpr int kVueltasExportacion = 5;
 
 // A department's table that the Suite holds against its own code is read in
 // slices, each a short transaction that holds, judges and reads the table
@@ -242,10 +244,10 @@ constexpr qint64 kTramoMs = 100;
 // a moment later. Readers that never leave the table free for kCedidaMs
 // (each of their holds is far shorter) get the slice in their queue again,
 // so that the export still has its turn; it gives up once it has waited as
-// long as kVueltasReserva waits of a statement's lock.
+// long as kVueltasExportacion waits of a statement's lock.
 constexpr int kPausaTramoMs = 10;
 constexpr qint64 kCedidaMs = 2000;
-constexpr qint64 kEsperaTramoMs = qint64(kVueltasReserva) * esperaBloqueoMs(kEsperaSentenciaMs);
+constexpr qint64 kEsperaTramoMs = qint64(kVueltasExportacion) * esperaBloqueoMs(kEsperaSentenciaMs);
 // A table without a key goes in ranges of its blocks, sized the same way:
 // the first about kPrimerTramo rows of a narrow table.
 constexpr qint64 kPrimerTramoBloques = 100;
@@ -447,9 +449,9 @@ bool pasarFilas(Exportacion &e, const QString &sql, const QVariantList &valores,
 // snapshot. A local base's table is held only against a rewrite; a company
 // table as the plan says, a plant's too. An account that must hold a
 // department's table through the company base reads it in READ COMMITTED.
-EstadoReserva reservarUnaFoto(Exportacion &e, const std::optional<PlanReserva> &plan, QString *error)
+EstadoReserva reservarUnaFoto(Exportacion &e, const std::optional<PlanRecordado> &plan, QString *error)
 {
-    const bool unaFoto = e.consulta.local || plan->bloquear.isEmpty() || plan->directo;
+    const bool unaFoto = e.consulta.local || plan->plan.bloquear.isEmpty() || plan->plan.directo;
     if (!ejecutarEnExportacion(e.db,
                                unaFoto ? u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY"_s
                                        : u"SET TRANSACTION READ ONLY"_s,
@@ -463,10 +465,18 @@ EstadoReserva reservarUnaFoto(Exportacion &e, const std::optional<PlanReserva> &
     }
     if (!unaFoto)
         return reservarLectura(e.db, e.consulta.tabla, false, error) ? EstadoReserva::Hecha : EstadoReserva::Fallo;
-    const EstadoReserva estado = reservarLecturaUnaFoto(e.db, e.consulta.tabla, *plan, error);
-    if (estado == EstadoReserva::Reintentar)
-        *error = textoSinRevisar();
-    return estado;
+    return reservarLecturaUnaFoto(e.db, e.consulta.tabla, plan->plan, error);
+}
+
+// The export's one plan of its table, made before any transaction: the
+// name as the server quotes it and how it is held.
+std::optional<PlanRecordado> planearExportacion(QSqlDatabase db, const QString &tabla, QString *error)
+{
+    QString citada;
+    std::optional<PlanReserva> plan = planearLectura(db, tabla, error, &citada);
+    if (!plan)
+        return std::nullopt;
+    return PlanRecordado{{citada}, std::move(*plan)};
 }
 
 // Every row in one read-only transaction, one snapshot taken once the table
@@ -474,12 +484,12 @@ EstadoReserva reservarUnaFoto(Exportacion &e, const std::optional<PlanReserva> &
 // without holding them against a department's code (a plant's, the
 // reader's own department's, the local base's), and for a statement that
 // names no way to read it in slices.
-bool exportarDeUnaVez(Exportacion &e, std::optional<PlanReserva> plan)
+bool exportarDeUnaVez(Exportacion &e, std::optional<PlanRecordado> plan)
 {
-    for (int vuelta = 0; vuelta < kVueltasReserva; ++vuelta) {
+    for (int vuelta = 0; vuelta < kVueltasExportacion; ++vuelta) {
         QString error;
         if (!e.consulta.local && !plan) {
-            plan = planearLectura(e.db, e.consulta.tabla, &error);
+            plan = planearExportacion(e.db, e.consulta.tabla, &error);
             if (!plan) {
                 e.fallar(error);
                 return false;
@@ -495,7 +505,10 @@ bool exportarDeUnaVez(Exportacion &e, std::optional<PlanReserva> plan)
         const EstadoReserva estado = reservarUnaFoto(e, plan, &error);
         bool seguir = false;
         if (estado != EstadoReserva::Hecha) {
-            e.fallar(conexionRota(e.db) ? textoConexionPerdida() : error);
+            // A stale plan tells no failure of its own: what the last pass
+            // says, should every plan go stale.
+            const QString motivo = estado == EstadoReserva::Reintentar ? textoSinRevisar() : error;
+            e.fallar(conexionRota(e.db) ? textoConexionPerdida() : motivo);
         } else if (permitida(e.db, e)) {
             // Counting and reading are the export's work, cancellable by the
             // person; the table is held, so only the waits above needed the
@@ -616,7 +629,9 @@ public:
     // Whether a change of the table's structure (a rewrite, TRUNCATE, DROP)
     // waits for this hold: the export then gives way at once, rather than
     // have it, and every reader queued behind it, wait for the rest.
-    bool cambioEsperando(const PlanReserva &plan, QString *error) const
+    // SinSaber when the look itself failed; `error` then says why.
+    enum class Cambio { Ninguno, Esperando, SinSaber };
+    Cambio cambioEsperando(const PlanReserva &plan, QString *error) const
     {
         const QString oids = listaOids(plan);
         QSqlQuery q(bd());
@@ -628,9 +643,9 @@ public:
                     "AND relation OPERATOR(pg_catalog.=) ANY ('{%1}'::pg_catalog.oid[]))"_s.arg(oids))
             || !q.next()) {
             *error = errorQt(q.lastError(), bd());
-            return true;
+            return Cambio::SinSaber;
         }
-        return q.value(0).toBool();
+        return q.value(0).toBool() ? Cambio::Esperando : Cambio::Ninguno;
     }
 
 private:
@@ -660,8 +675,10 @@ enum class Tramos { Bien, Mal, DeNuevo };
 // the base held at one moment, each row once, however the rows change
 // meanwhile; a change of the table's structure waits for the keeping
 // connection's hold: the export gives way to it, and starts again.
-Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &nombre)
+Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
 {
+    const PlanReserva &plan = recordado.plan;
+    const QString &nombre = recordado.citadas.constFirst();
     Foto foto(e.db);
     QString error;
     if (!foto.abrir(e.consulta, nombre, &error)) {
@@ -694,12 +711,14 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
             e.r.estado = Cancelada;
             return Tramos::Mal;
         }
-        if (foto.cambioEsperando(plan, &error)) {
-            if (!error.isEmpty()) {
-                e.fallar(error);
-                return Tramos::Mal;
-            }
+        switch (foto.cambioEsperando(plan, &error)) {
+        case Foto::Cambio::SinSaber:
+            e.fallar(error);
+            return Tramos::Mal;
+        case Foto::Cambio::Esperando:
             return Tramos::DeNuevo;
+        case Foto::Cambio::Ninguno:
+            break;
         }
         if (QSqlError fallo; !empezarTransaccion(e.db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, &fallo)) {
             e.fallar(errorQt(fallo, e.db));
@@ -728,8 +747,9 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         // the slice's lock, and waits for the keeping connection: the slice
         // does not get the table, and the export gives way.
         QString nada;
-        const bool deNuevo = reserva.codigo == kReintentarReserva
-                             || (reserva.codigo == u"55P03"_s && foto.cambioEsperando(plan, &nada) && nada.isEmpty());
+        const bool deNuevo =
+            planCaduco(reserva)
+            || (reserva.codigo == u"55P03"_s && foto.cambioEsperando(plan, &nada) == Foto::Cambio::Esperando);
         if (!deNuevo && reserva.codigo == u"55P03"_s && !esperando.isValid())
             esperando.start();
         const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && esperando.elapsed() < kEsperaTramoMs;
@@ -804,8 +824,7 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
         // must hold the table against a department's code.
         for (int vuelta = 0;; ++vuelta) {
             QString error;
-            QString nombre;
-            const std::optional<PlanReserva> plan = planearLectura(db, consulta.tabla, &error, &nombre);
+            const std::optional<PlanRecordado> plan = planearExportacion(db, consulta.tabla, &error);
             if (!plan) {
                 // A table dropped while it was planned reads as missing,
                 // whichever look-up found it gone; after a change the export
@@ -813,16 +832,16 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
                 // look-up is planned again.
                 const bool rota = conexionRota(db);
                 const bool esta = !rota && resolverTabla(db, consulta.tabla, &error).has_value();
-                if (esta && vuelta > 0 && vuelta + 1 < kVueltasReserva)
+                if (esta && vuelta > 0 && vuelta + 1 < kVueltasExportacion)
                     continue;
                 e.fallar(rota ? textoConexionPerdida() : error);
                 break;
             }
-            if (plan->bloquear.isEmpty() || (consulta.clave.isEmpty() && consulta.sqlBloques.isEmpty())) {
+            if (plan->plan.bloquear.isEmpty() || (consulta.clave.isEmpty() && consulta.sqlBloques.isEmpty())) {
                 bien = exportarDeUnaVez(e, plan);
                 break;
             }
-            const Tramos tramos = exportarEnTramos(e, *plan, nombre);
+            const Tramos tramos = exportarEnTramos(e, *plan);
             if (tramos != Tramos::DeNuevo) {
                 bien = tramos == Tramos::Bien;
                 break;
@@ -835,7 +854,7 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
             e.ultimaClave.clear();
             e.tramo = kPrimerTramo;
             r = {};
-            if (vuelta + 1 >= kVueltasReserva) {
+            if (vuelta + 1 >= kVueltasExportacion) {
                 e.fallar(textoCambioDuranteExportacion());
                 break;
             }

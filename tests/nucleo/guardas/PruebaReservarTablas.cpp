@@ -1205,6 +1205,30 @@ private slots:
         QCOMPARE(existeTablaSabido(db, u"taller.limpia"_s), std::optional<bool>(true));
     }
 
+    // A reader that comes back to the same tables holds again what it held
+    // the last time, however often it comes back, whether it holds them
+    // itself or through the company base: the kept plan still serves.
+    void planRecordadoUnaYOtraVez_data()
+    {
+        QTest::addColumn<QString>("cuenta");
+        QTest::addRow("administrador") << m_taller->administrador();
+        QTest::addRow("capitán") << m_taller->capitan();
+    }
+
+    void planRecordadoUnaYOtraVez()
+    {
+        QFETCH(QString, cuenta);
+        QSqlDatabase db = m_taller->abrirComo(cuenta);
+        PlanRecordado recordado{{u"taller.limpia"_s}, {}};
+        for (int vez = 1; vez <= 4; ++vez) {
+            QVERIFY(db.transaction());
+            const Reserva r = reservarTablasRecordadas(db, UsoTablas::Leer, &recordado);
+            db.rollback();
+            QVERIFY2(r.valida(), qPrintable(u"vez %1: %2 (%3)"_s.arg(vez).arg(r.error, r.codigo)));
+            QCOMPARE(recordado.plan.bloquear, QStringList{u"taller.limpia"_s});
+        }
+    }
+
     // A REPEATABLE READ reader plans before its transaction and locks first
     // thing in it; a family that grew in between makes it start again.
     void lecturaDeUnaSolaFoto()

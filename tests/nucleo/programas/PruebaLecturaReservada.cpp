@@ -407,27 +407,34 @@ private Q_SLOTS:
 
     // A read holds again what the last one of the same tables on its session
     // held, and judges under it in the same trip: what the family gained since is still found, held and
-    // judged, and a plan gone stale (its table made anew) still reads.
+    // judged, and a plan gone stale (its table made anew) still reads. So too for an account that holds
+    // them through the company base's function, which refuses a table it no longer finds.
     void planDeLaTandaAnterior_data()
     {
+        QTest::addColumn<QString>("quien");
         QTest::addColumn<QString>("antes");
         QTest::addColumn<QString>("entreTandas");
         QTest::addColumn<bool>("lee");
         const QString hija = u"CREATE TABLE taller.crece_hija () INHERITS (taller.crece)"_s;
-        QTest::addRow("sin cambio") << QString() << QString() << true;
-        QTest::addRow("hija quitada") << hija << u"DROP TABLE taller.crece_hija"_s << true;
+        QTest::addRow("sin cambio") << u"admin"_s << QString() << QString() << true;
+        QTest::addRow("hija quitada") << u"admin"_s << hija << u"DROP TABLE taller.crece_hija"_s << true;
         QTest::addRow("hija con trampa")
-            << QString() << u"CREATE TABLE taller.crece_hija (CHECK (id > taller.cero(0))) INHERITS (taller.crece)"_s << false;
-        QTest::addRow("hija sin código") << QString() << hija << true;
+            << u"admin"_s << QString()
+            << u"CREATE TABLE taller.crece_hija (CHECK (id > taller.cero(0))) INHERITS (taller.crece)"_s << false;
+        QTest::addRow("hija sin código") << u"admin"_s << QString() << hija << true;
         QTest::addRow("tabla hecha de nuevo")
-            << QString() << u"DROP TABLE taller.crece; CREATE TABLE taller.crece (id int PRIMARY KEY, cantidad numeric, "
+            << u"admin"_s << QString()
+            << u"DROP TABLE taller.crece; CREATE TABLE taller.crece (id int PRIMARY KEY, cantidad numeric, "
                "ts timestamptz); INSERT INTO taller.crece VALUES (2, 2, '2026-03-02 09:00+00'); "
                "GRANT SELECT, UPDATE ON taller.crece TO ulmavera_administrador"_s
             << true;
+        QTest::addRow("por la base, sin cambio") << u"otro"_s << QString() << QString() << true;
+        QTest::addRow("por la base, hija quitada") << u"otro"_s << hija << u"DROP TABLE taller.crece_hija"_s << true;
     }
 
     void planDeLaTandaAnterior()
     {
+        QFETCH(QString, quien);
         QFETCH(QString, antes);
         QFETCH(QString, entreTandas);
         QFETCH(bool, lee);
@@ -435,10 +442,11 @@ private Q_SLOTS:
             u"DROP TABLE IF EXISTS taller.crece CASCADE; "
             "CREATE TABLE taller.crece (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
             "INSERT INTO taller.crece VALUES (2, 2, '2026-03-02 09:00+00'); "
-            "GRANT SELECT, UPDATE ON taller.crece TO ulmavera_administrador"_s));
+            "GRANT SELECT, UPDATE ON taller.crece TO ulmavera_administrador; "
+            "GRANT SELECT ON taller.crece TO %1"_s.arg(m_rolOtro)));
         if (!antes.isEmpty())
             QVERIFY(m_taller->comoDepartamento(antes));
-        const auto l = lector(u"admin"_s);
+        const auto l = lector(quien);
         QString error;
         QVERIFY2(leer(*std::make_unique<FuentePostgres>(l->db.connectionName()), u"fila"_s, u"taller.crece"_s, &error),
                  qPrintable(error));

@@ -1,0 +1,157 @@
+#include "reservaTablas.h"
+
+#include "juicioInterno.h"
+#include "reservaInterno.h"
+#include "textosGuardas.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace guardas::detalle {
+
+namespace {
+
+// Passes before a reservation gives up on families that keep growing.
+constexpr int kVueltasReserva = 20;
+
+}  // namespace
+
+// What a plan held, as the members the lock statement names.
+QList<Miembro> miembrosDe(const PlanReserva &plan)
+{
+    QList<Miembro> lista;
+    if (!plan.error.isEmpty() || plan.oids.size() != plan.bloquear.size())
+        return lista;
+    for (qsizetype i = 0; i < plan.bloquear.size(); ++i)
+        lista.append({plan.oids.at(i), u"r"_s, plan.bloquear.at(i), true, plan.directo});
+    return lista;
+}
+
+// `previos`, when given, are held first, in the same trip as the judgement
+// under them: the family they came from is not read again before the lock.
+// `tomadas` gets what is held.
+Reserva reservarDesde(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
+                      const std::function<void(QSqlDatabase)> &despuesDeBloquear,
+                      const std::function<void(QSqlDatabase)> &antesDeBloquear, const QList<Miembro> &previos,
+                      const QStringList &pedidasPrevias, QList<Miembro> *tomadas, QStringList *pedidas)
+{
+    const bool guardar = uso == UsoTablas::Guardar;
+    Alcance alcance;
+    QSet<qint64> oids;
+    int desde = 0;
+    if (previos.isEmpty()) {
+        alcance = leerAlcance(db, tablas, guardar, false);
+        if (!alcance.error.isEmpty() || !alcance.hayAjena())
+            return juicio(alcance, uso);
+        if (antesDeBloquear)
+            antesDeBloquear(db);
+    } else {
+        alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(previos, pedidasPrevias));
+        if (!alcance.error.isEmpty())
+            return juicio(alcance, uso);
+        oids = oidsDe(previos);
+        tomadas->append(previos);
+        desde = 1;
+    }
+    // A family read before its lock may have grown meanwhile: read again
+    // under the lock, and hold what joined, until nothing new comes.
+    for (int vuelta = desde; vuelta < kVueltasReserva; ++vuelta) {
+        QList<Miembro> faltan;
+        for (const Miembro &m : alcance.aBloquear()) {
+            if (!oids.contains(m.oid))
+                faltan.append(m);
+        }
+        if (vuelta > 0 && faltan.isEmpty())
+            return juicio(alcance, uso);
+        if (vuelta == 0 && despuesDeBloquear) {
+            const Reserva hecha = bloquear(db, sentenciaBloqueo(faltan, alcance.pedidas()), guardar);
+            if (!hecha.valida())
+                return hecha;
+            despuesDeBloquear(db);
+            alcance = leerAlcance(db, tablas, guardar, true);
+        } else {
+            // The lock and the judgement under it in one trip.
+            alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(faltan, alcance.pedidas()));
+        }
+        if (!alcance.error.isEmpty())
+            return juicio(alcance, uso);
+        oids.unite(oidsDe(faltan));
+        tomadas->append(faltan);
+        *pedidas = alcance.pedidas();
+    }
+    return {textoSinRevisar(), {}};
+}
+
+}  // namespace guardas::detalle
+
+using namespace guardas::detalle;
+
+QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
+{
+    return juicio(leerAlcance(db, {tabla}, guardar, true), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
+}
+
+Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
+                       const std::function<void(QSqlDatabase)> &despuesDeBloquear,
+                       const std::function<void(QSqlDatabase)> &antesDeBloquear)
+{
+    QList<Miembro> tomadas;
+    QStringList pedidas;
+    return reservarDesde(db, tablas, uso, despuesDeBloquear, antesDeBloquear, {}, {}, &tomadas, &pedidas);
+}
+
+PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
+{
+    PlanReserva plan;
+    const Alcance alcance = leerAlcance(db, tablas, false, false);
+    if (!alcance.error.isEmpty()) {
+        plan.error = alcance.error;
+        plan.codigo = alcance.codigo;
+        return plan;
+    }
+    for (const Miembro &m : alcance.aBloquear()) {
+        plan.bloquear.append(m.nombre);
+        plan.oids.append(m.oid);
+        plan.directo = plan.directo && m.directo;
+    }
+    for (const Miembro &m : alcance.miembros) {
+        if (m.pedida && (m.relkind == u"r" || m.relkind == u"p" || m.relkind == u"v"))
+            plan.foto.append(m.nombre);
+    }
+    return plan;
+}
+
+Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
+{
+    if (!plan.error.isEmpty())
+        return {plan.error, plan.codigo};
+    if (!plan.bloquear.isEmpty() && !plan.directo)
+        return {textoSinApartarAbrir(), u"42501"_s};
+    // Both in one trip; ACCESS SHARE conflicts with no reader's lock, and
+    // LOCK TABLE takes no snapshot.
+    QStringList sentencias;
+    if (!plan.foto.isEmpty())
+        sentencias.append(u"LOCK TABLE "_s + plan.foto.join(u", "_s) + u" IN ACCESS SHARE MODE"_s);
+    if (!plan.bloquear.isEmpty())
+        sentencias.append(sentenciaBloqueoNombres(plan.bloquear));
+    const Reserva reserva = bloquear(db, sentencias.join(u"; "_s), false);
+    // A relation the plan found is gone by the time it is held (a child
+    // dropped, a partition detached and dropped): the catalogue changed under
+    // the plan, which is made again, as when a family grows.
+    if (reserva.codigo == u"42P01"_s)
+        return {textoSinRevisar(), kReintentarReserva};
+    return reserva;
+}
+
+Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
+{
+    const Alcance alcance = leerAlcance(db, tablas, uso == UsoTablas::Guardar, true);
+    if (!alcance.error.isEmpty())
+        return juicio(alcance, uso);
+    for (const Miembro &m : alcance.aBloquear()) {
+        if (!plan.bloquear.contains(m.nombre))
+            return {textoSinRevisar(), kReintentarReserva};
+    }
+    return juicio(alcance, uso);
+}

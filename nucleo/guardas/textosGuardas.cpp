@@ -1,0 +1,51 @@
+#include "textosGuardas.h"
+
+using namespace Qt::StringLiterals;
+
+QString textoEspera(const QString &codigo)
+{
+    if (codigo == u"55P03")
+        return u"La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de nuevo en un momento"_s;
+    if (codigo == u"57014")
+        return u"El servidor tardó demasiado y se dejó de esperar. Inténtalo de nuevo en un momento"_s;
+    if (codigo == u"40P01")
+        return u"Otro trabajo esperaba lo mismo que este y el servidor detuvo este para que ambos no se "
+               u"esperaran sin fin. Inténtalo de nuevo"_s;
+    return {};
+}
+
+QString textoReglasAbrir()
+{
+    return u"Esta tabla tiene reglas que puso su departamento. Por seguridad, aquí no se abre con tu cuenta"_s;
+}
+
+QString textoReglasGuardar()
+{
+    return u"Esta tabla tiene reglas que puso su departamento. Por seguridad, aquí no se guarda con tu cuenta"_s;
+}
+
+QString textoSinApartarAbrir()
+{
+    return u"Esta tabla es de un departamento y no se puede apartar mientras se lee. Por seguridad, aquí no se abre "
+           u"con tu cuenta"_s;
+}
+
+QString textoSinApartarGuardar()
+{
+    return u"Esta tabla es de un departamento y no se puede apartar mientras se guarda. Por seguridad, aquí no se "
+           u"guarda con tu cuenta"_s;
+}
+
+QString textoSinRevisar() { return u"No se pudo revisar la tabla. Por seguridad, no se usa"_s; }
+
+QString textoTiposAbrir()
+{
+    return u"Esta tabla tiene columnas de un tipo que hizo un departamento. Por seguridad, aquí no se abre con tu "
+           u"cuenta"_s;
+}
+
+QString textoTiposGuardar()
+{
+    return u"Esta tabla tiene columnas de un tipo que hizo un departamento. Por seguridad, aquí no se guarda con tu "
+           u"cuenta"_s;
+}

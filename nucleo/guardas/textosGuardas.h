@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What a person reads when a statement gave up: a lock not granted in time
+// (55P03), a statement cancelled or over its time (57014), a deadlock
+// (40P01). Empty for any other code.
+QString textoEspera(const QString &codigo);
+
+QString textoReglasAbrir();
+QString textoReglasGuardar();
+QString textoSinRevisar();
+QString textoSinApartarAbrir();
+QString textoSinApartarGuardar();
+QString textoTiposAbrir();
+QString textoTiposGuardar();
