@@ -669,7 +669,8 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         return Tramos::Mal;
     }
     const QString inicio = u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; "
-                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; SET LOCAL statement_timeout = 0"_s.arg(foto.foto());
+                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; "_s.arg(foto.foto())
+                           + textoEsperas(soloSentencia(0), AlcanceEspera::Transaccion);
     const QString primero =
         e.consulta.sqlTramoPrimero.isEmpty() ? e.consulta.sql : e.consulta.sqlTramoPrimero;
     const bool porBloques = e.consulta.clave.isEmpty();
@@ -708,14 +709,16 @@ Tramos exportarEnTramos(Exportacion &e, const PlanReserva &plan, const QString &
         QElapsedTimer retenida;
         Reserva reserva;
         const bool cede = !esperando.isValid() || esperando.elapsed() < kCedidaMs;
-        if (!ejecutar(e.db, cede ? inicio + u"; SET LOCAL lock_timeout = 1"_s : inicio, &error)) {
+        const QString cedida = inicio + u"; "_s + textoEsperas(soloBloqueo(1), AlcanceEspera::Transaccion);
+        if (!ejecutar(e.db, cede ? cedida : inicio, &error)) {
             reserva.error = conexionRota(foto.bd()) ? textoConexionPerdida() : error;
         } else {
             reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
             // Held from here: the wait for the lock is not the table's hold.
             retenida.start();
             // Once held, the slice's statements wait as the connection's do.
-            if (cede && reserva.valida() && !ejecutar(e.db, u"SET LOCAL lock_timeout TO DEFAULT"_s, &error))
+            if (cede && reserva.valida()
+                && !ejecutar(e.db, textoEsperas(soloBloqueo(kEsperaDeLaConexion), AlcanceEspera::Transaccion), &error))
                 reserva = {conexionRota(e.db) ? textoConexionPerdida() : error, {}};
             if (reserva.valida())
                 reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);
