@@ -111,7 +111,7 @@ void reservarUnaAUna(QSqlDatabase &db, const QStringList &citadas, const QDeadli
         return;
     // SET takes no snapshot: the tables are still held before it is taken.
     const qint64 queda = std::max<qint64>(1, plazo.remainingTime());
-    if (!ejecutar(db, u"SET LOCAL lock_timeout = %1"_s.arg(queda), &l->error)) {
+    if (!ejecutar(db, textoEsperas(soloBloqueo(static_cast<int>(queda)), AlcanceEspera::Transaccion), &l->error)) {
         db.rollback();
         l->abierta = false;
         return;
@@ -179,9 +179,8 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
         // With several tables, the joint lock waits half of what is left:
         // should one of them be held elsewhere, the others still get their
         // turn, each on its own, within the same bound.
-        if (citadas.size() > 1
-            && !ejecutar(db, u"SET LOCAL lock_timeout = %1"_s.arg(std::max<qint64>(1, plazo.remainingTime() / 2)),
-                         &l.error)) {
+        const Esperas mitad = soloBloqueo(static_cast<int>(std::max<qint64>(1, plazo.remainingTime() / 2)));
+        if (citadas.size() > 1 && !ejecutar(db, textoEsperas(mitad, AlcanceEspera::Transaccion), &l.error)) {
             db.rollback();
             l.abierta = false;
             return l;

@@ -1,28 +1,46 @@
 #include "esperasSql.h"
 
-#include "esperasInterno.h"
 #include "viajeSqlInterno.h"
-
-#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
-namespace guardas::detalle {
+namespace {
 
-QStringList sentenciasEspera(int candadoMs, int sentenciaMs, bool local)
+QString sentenciaEspera(const QString &ajuste, Espera espera, AlcanceEspera alcance)
 {
-    const QString set = local ? u"SET LOCAL "_s : u"SET "_s;
-    return {set + u"lock_timeout = "_s + QString::number(candadoMs),
-            set + u"statement_timeout = "_s + QString::number(sentenciaMs)};
+    const bool local = alcance == AlcanceEspera::Transaccion;
+    // Back to the value the connection was opened with: RESET has no LOCAL
+    // form, and SET LOCAL ... TO DEFAULT is the transaction's own.
+    if (espera.deLaConexion)
+        return local ? QString(u"SET LOCAL "_s + ajuste + u" TO DEFAULT"_s) : QString(u"RESET "_s + ajuste);
+    return (local ? u"SET LOCAL "_s : u"SET "_s) + ajuste + u" = "_s + QString::number(espera.ms);
 }
 
-}  // namespace guardas::detalle
+}  // namespace
 
-using namespace guardas::detalle;
+QStringList sentenciasEspera(const Esperas &esperas, AlcanceEspera alcance)
+{
+    QStringList sentencias;
+    if (esperas.bloqueo)
+        sentencias.append(sentenciaEspera(u"lock_timeout"_s, *esperas.bloqueo, alcance));
+    if (esperas.sentencia)
+        sentencias.append(sentenciaEspera(u"statement_timeout"_s, *esperas.sentencia, alcance));
+    return sentencias;
+}
+
+QString textoEsperas(const Esperas &esperas, AlcanceEspera alcance)
+{
+    return sentenciasEspera(esperas, alcance).join(u"; "_s);
+}
+
+bool fijarEsperas(QSqlDatabase db, const Esperas &esperas, AlcanceEspera alcance, QSqlError *error)
+{
+    return guardas::detalle::ejecutarSeguidas(db, sentenciasEspera(esperas, alcance), error);
+}
 
 bool acotarEspera(QSqlDatabase db, int esperaMs, bool local)
 {
-    return ejecutarSeguidas(db, sentenciasEspera(esperaBloqueoMs(esperaMs), esperaMs, local), nullptr);
+    return fijarEsperas(db, esperasAcotadas(esperaMs), local ? AlcanceEspera::Transaccion : AlcanceEspera::Conexion);
 }
 
 QString opcionesEsperaConexion(int bloqueoMs, int sentenciaMs)
@@ -32,12 +50,10 @@ QString opcionesEsperaConexion(int bloqueoMs, int sentenciaMs)
 
 bool soltarDuracion(QSqlDatabase db, bool local)
 {
-    QSqlQuery q(db);
-    return q.exec(u"SELECT pg_catalog.set_config('statement_timeout', '0', %1)"_s.arg(local ? u"true"_s : u"false"_s));
+    return fijarEsperas(db, soloSentencia(0), local ? AlcanceEspera::Transaccion : AlcanceEspera::Conexion);
 }
 
 void volverADuracion(QSqlDatabase db)
 {
-    QSqlQuery q(db);
-    q.exec(u"RESET statement_timeout"_s);
+    fijarEsperas(db, soloSentencia(kEsperaDeLaConexion), AlcanceEspera::Conexion);
 }

@@ -1,6 +1,5 @@
 #include "transaccionesSql.h"
 
-#include "esperasInterno.h"
 #include "esperasSql.h"
 #include "viajeSqlInterno.h"
 
@@ -56,5 +55,5 @@ bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
 {
     return empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, error,
                               QStringList{u"SET LOCAL row_security = off"_s}
-                                  + sentenciasEspera(esperaBloqueoMs(esperaMs), esperaMs, true));
+                                  + sentenciasEspera(esperasAcotadas(esperaMs), AlcanceEspera::Transaccion));
 }

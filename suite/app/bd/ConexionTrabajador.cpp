@@ -1,6 +1,7 @@
 #include "ConexionTrabajador.h"
 
 #include "MensajeServidor.h"
+#include "guardasSql.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -68,8 +69,10 @@ bool ConexionTrabajador::asegurarConexion()
         return true;
     QString error;
     if (m_bd.abrir(m_nombre, &error, m_contrasena.texto())) {
+        // The run's bound only; the lock's wait stays the one the connection
+        // was opened with.
         QSqlQuery q(base());
-        if (q.exec(u"SET statement_timeout = %1"_s.arg(m_esperaSentenciaMs)))
+        if (q.exec(textoEsperas(soloSentencia(m_esperaSentenciaMs), AlcanceEspera::Conexion)))
             return true;
         error = q.lastError().text();
         // The statement must let go of the connection before it is removed.

@@ -689,7 +689,8 @@ Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
         return Tramos::Mal;
     }
     const QString inicio = u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; "
-                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; SET LOCAL statement_timeout = 0"_s.arg(foto.foto());
+                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; "_s.arg(foto.foto())
+                           + textoEsperas(soloSentencia(0), AlcanceEspera::Transaccion);
     const QString primero =
         e.consulta.sqlTramoPrimero.isEmpty() ? e.consulta.sql : e.consulta.sqlTramoPrimero;
     const bool porBloques = e.consulta.clave.isEmpty();
@@ -730,7 +731,8 @@ Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
         QElapsedTimer retenida;
         Reserva reserva;
         const bool cede = !esperando.isValid() || esperando.elapsed() < kCedidaMs;
-        if (!ejecutarEnExportacion(e.db, cede ? inicio + u"; SET LOCAL lock_timeout = 1"_s : inicio, &error)) {
+        const QString cedida = inicio + u"; "_s + textoEsperas(soloBloqueo(1), AlcanceEspera::Transaccion);
+        if (!ejecutarEnExportacion(e.db, cede ? cedida : inicio, &error)) {
             reserva.error = conexionRota(foto.bd()) ? textoConexionPerdida() : error;
         } else {
             reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
@@ -738,7 +740,8 @@ Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
             retenida.start();
             // Once held, the slice's statements wait as the connection's do.
             if (cede && reserva.valida()
-                && !ejecutarEnExportacion(e.db, u"SET LOCAL lock_timeout TO DEFAULT"_s, &error))
+                && !ejecutarEnExportacion(
+                    e.db, textoEsperas(soloBloqueo(kEsperaDeLaConexion), AlcanceEspera::Transaccion), &error))
                 reserva = {conexionRota(e.db) ? textoConexionPerdida() : error, {}};
             if (reserva.valida())
                 reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);

@@ -564,7 +564,7 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
         bien = empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &error);
         if (bien) {
             QSqlQuery q(db);
-            bien = q.exec(u"SET LOCAL statement_timeout = %1"_s.arg(kEsperaTerminarMs))
+            bien = q.exec(textoEsperas(soloSentencia(kEsperaTerminarMs), AlcanceEspera::Transaccion))
                    && q.prepare(u"SELECT ulmavera.manual_subida_terminar(?::uuid)"_s);
             if (bien) {
                 q.addBindValue(idSubida);

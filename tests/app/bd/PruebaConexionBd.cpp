@@ -588,6 +588,36 @@ private Q_SLOTS:
         cerrarConexion(nombre);
     }
 
+    // Lifting the run's bound takes no snapshot: a REPEATABLE READ
+    // transaction that lifts it before its LOCK still takes its snapshot
+    // after the lock, and reads what was committed in between.
+    void soltarDuracionSinFoto()
+    {
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        QVERIFY(base.ejecutar(u"CREATE TABLE public.tardia (id int)"_s));
+        const QString nombre = u"espera_sin_foto"_s;
+        QString texto;
+        QVERIFY2(base.conexion().abrir(nombre, &texto, base.claveSuperusuario()), qPrintable(texto));
+        {
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            QSqlError error;
+            QVERIFY2(empezarTransaccion(db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, &error),
+                     qPrintable(error.text()));
+            QVERIFY(soltarDuracion(db, true));
+            QVERIFY(base.ejecutar(u"INSERT INTO public.tardia VALUES (1)"_s));
+            QSqlQuery q(db);
+            QVERIFY(q.exec(u"LOCK TABLE public.tardia IN ACCESS SHARE MODE"_s));
+            QVERIFY(q.exec(u"SELECT count(*) FROM public.tardia"_s) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QCOMPARE(ajuste(db, u"statement_timeout"_s), u"0"_s);
+            q.finish();
+            QVERIFY(db.rollback());
+            QCOMPARE(ajuste(db, u"statement_timeout"_s), u"5s"_s);
+        }
+        cerrarConexion(nombre);
+    }
+
     void viajaEntreHilos()
     {
         QVERIFY(QMetaType::fromName("ConexionBd").isValid());
