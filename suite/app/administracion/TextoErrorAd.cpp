@@ -1,6 +1,6 @@
 #include "TextoErrorAd.h"
 
-#include "AvisoConexion.h"
+#include "AvisosBd.h"
 #include "ConexionBd.h"
 #include "MensajeServidor.h"
 #include "guardasSql.h"
@@ -31,7 +31,7 @@ QString textoErrorAd(const QSqlError &error, const QSqlDatabase &db)
 {
     if (!esConexionPerdida(error, db))
         return textoErrorAd(error);
-    AvisoConexion::notar();
+    AvisosBd::notarConexionPerdida();
     return textoConexionPerdida();
 }
 
@@ -42,7 +42,7 @@ bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QS
     QString motivo;
     if (!conexion.abrir(nombre, &motivo, contrasena)) {
         if (!esFalloDeAutenticacion(motivo))
-            AvisoConexion::notar();
+            AvisosBd::notarConexionPerdida();
         if (error)
             *error = motivo;
         return false;

@@ -1,5 +1,7 @@
 #include "HiloSuelto.h"
 
+#include "AvisosBd.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QLoggingCategory>
@@ -46,7 +48,7 @@ bool retirar(QThread *hilo)
         s_sueltos.erase(it);
     }
     if (eraGuardado && QCoreApplication::instance())
-        Q_EMIT AvisoGuardados::instancia()->cambio();
+        Q_EMIT AvisosBd::instancia()->guardadosCambiaron();
     return true;
 }
 
@@ -76,7 +78,7 @@ void registrar(QThread *hilo, std::function<void()> cancelar, bool guardado)
             hilo->deleteLater();
     });
     if (guardado)
-        Q_EMIT AvisoGuardados::instancia()->cambio();
+        Q_EMIT AvisosBd::instancia()->guardadosCambiaron();
 }
 
 }  // namespace
@@ -101,19 +103,7 @@ void vigilarGuardado(QThread *hilo, std::function<void()> cancelar)
     registrar(hilo, std::move(cancelar), true);
 }
 
-AvisoGuardados *AvisoGuardados::instancia()
-{
-    // Lives as long as the application, on its thread.
-    static AvisoGuardados *aviso = [] {
-        auto *a = new AvisoGuardados;
-        a->moveToThread(QCoreApplication::instance()->thread());
-        a->setParent(QCoreApplication::instance());
-        return a;
-    }();
-    return aviso;
-}
-
-int AvisoGuardados::enCurso() const
+int guardadosSueltos()
 {
     const QMutexLocker candado(&s_candadoSueltos);
     return s_guardados;

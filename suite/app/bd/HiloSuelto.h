@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDeadlineTimer>
-#include <QObject>
 #include <QThreadPool>
 
 #include <chrono>
@@ -25,17 +24,9 @@ void soltarHilo(QThread *hilo, std::function<void()> cancelar = {});
 void vigilarHilo(QThread *hilo, std::function<void()> cancelar = {});
 void vigilarGuardado(QThread *hilo, std::function<void()> cancelar);
 
-// Says, on the window's thread, when the count of saves under way changes.
-class AvisoGuardados : public QObject
-{
-    Q_OBJECT
-public:
-    static AvisoGuardados *instancia();
-    int enCurso() const;
-
-Q_SIGNALS:
-    void cambio();
-};
+// The saves among them still running; AvisosBd says, on the window's thread,
+// when the count changes.
+int guardadosSueltos();
 
 // Waits for every thread let go so far; false when one still runs at the
 // deadline. On the thread the program started on.
