@@ -1,9 +1,7 @@
 #include "TextoErrorAd.h"
 
 #include "AvisosBd.h"
-#include "ConexionBd.h"
 #include "MensajeServidor.h"
-#include "guardasSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -33,22 +31,4 @@ QString textoErrorAd(const QSqlError &error, const QSqlDatabase &db)
         return textoErrorAd(error);
     AvisosBd::notarConexionPerdida();
     return textoConexionPerdida();
-}
-
-bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena, QString *error)
-{
-    if (QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen())
-        return true;
-    QString motivo;
-    if (!conexion.abrir(nombre, &motivo, contrasena)) {
-        if (!esFalloDeAutenticacion(motivo))
-            AvisosBd::notarConexionPerdida();
-        if (error)
-            *error = motivo;
-        return false;
-    }
-    if (acotarEspera(QSqlDatabase::database(nombre, false), kEsperaSentenciaMs, false))
-        return true;
-    cerrarConexion(nombre);
-    return false;
 }
