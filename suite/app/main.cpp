@@ -19,10 +19,7 @@
 #include <QSurfaceFormat>
 #include <QUrl>
 
-#include <chrono>
-
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 Q_DECLARE_LOGGING_CATEGORY(lcArranque)
 
@@ -138,7 +135,7 @@ int main(int argc, char *argv[])
         carga.clear();
         // A save a second signal did not wait for is written or rolled back
         // before the Laboratorio's server it may write to stops.
-        sueltos = terminarHilosSueltos(10s, 2s);
+        sueltos = terminarHilosSueltos();
         // Log out while the engine is still whole: the screens may still be
         // bound to the session's properties while its sections are released.
         sesion->salir();

@@ -76,7 +76,7 @@ void ModeloCuentas::soltarAparte()
 bool ModeloCuentas::asegurarConexion()
 {
     const QString clave = m_contrasena ? m_contrasena() : QString();
-    if (abrirConexionAd(m_conexion, m_nombreConexion, clave))
+    if (m_conexion.abrirAcotada(m_nombreConexion, nullptr, clave))
         return true;
     m_mensaje = u"Sin conexión a la base"_s;
     m_mensajeEsError = true;

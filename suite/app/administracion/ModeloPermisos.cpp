@@ -145,7 +145,7 @@ void ModeloPermisos::mostrarErrorSql(const QSqlError &error)
 bool ModeloPermisos::asegurarConexion()
 {
     const QString clave = m_contrasena ? m_contrasena() : QString();
-    if (abrirConexionAd(m_conexion, m_nombreConexion, clave))
+    if (m_conexion.abrirAcotada(m_nombreConexion, nullptr, clave))
         return true;
     fijarMensaje(u"Sin conexión a la base"_s, true);
     return false;
@@ -156,7 +156,7 @@ void ModeloPermisos::actualizar()
     // A read of the thread still on its way would be dropped when it comes.
     soltarAparte();
     const QString clave = m_contrasena ? m_contrasena() : QString();
-    if (!abrirConexionAd(m_conexion, m_nombreConexion, clave)) {
+    if (!m_conexion.abrirAcotada(m_nombreConexion, nullptr, clave)) {
         falloDeLectura(u"sin conexión"_s, {});
         fijarMensaje(u"Sin conexión a la base"_s, true);
         return;

@@ -110,7 +110,7 @@ QSqlDatabase ModeloRaspberry::bd() const { return QSqlDatabase::database(m_nombr
 bool ModeloRaspberry::asegurarConexion()
 {
     const QString contrasena = m_contrasena ? m_contrasena() : QString();
-    if (abrirConexionAd(m_conexion, m_nombreConexion, contrasena))
+    if (m_conexion.abrirAcotada(m_nombreConexion, nullptr, contrasena))
         return true;
     fijarMensaje(u"Sin conexión a la base"_s, true);
     return false;

@@ -1,9 +1,7 @@
 #include "TextoErrorAd.h"
 
-#include "AvisoConexion.h"
-#include "ConexionBd.h"
+#include "AvisosBd.h"
 #include "MensajeServidor.h"
-#include "guardasSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -31,24 +29,6 @@ QString textoErrorAd(const QSqlError &error, const QSqlDatabase &db)
 {
     if (!esConexionPerdida(error, db))
         return textoErrorAd(error);
-    AvisoConexion::notar();
+    AvisosBd::notarConexionPerdida();
     return textoConexionPerdida();
-}
-
-bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena, QString *error)
-{
-    if (QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen())
-        return true;
-    QString motivo;
-    if (!conexion.abrir(nombre, &motivo, contrasena)) {
-        if (!esFalloDeAutenticacion(motivo))
-            AvisoConexion::notar();
-        if (error)
-            *error = motivo;
-        return false;
-    }
-    if (acotarEspera(QSqlDatabase::database(nombre, false), kEsperaSentenciaMs, false))
-        return true;
-    cerrarConexion(nombre);
-    return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConexionBd.h"
+
 #include <QString>
 
 class QSqlDatabase;
@@ -17,10 +19,3 @@ QString textoErrorAd(const QSqlError &error);
 // With the statement's connection: also a server gone without a SQLSTATE.
 QString textoErrorAd(const QSqlError &error, const QSqlDatabase &db);
 
-struct ConexionBd;
-
-// Opens the model's named connection, or reuses it when it is open. A new one
-// gets the shared bound on every wait: the window's thread runs its statements
-// and must not hang on another session's lock.
-bool abrirConexionAd(const ConexionBd &conexion, const QString &nombre, const QString &contrasena,
-                     QString *error = nullptr);

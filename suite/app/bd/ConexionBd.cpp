@@ -1,5 +1,6 @@
 #include "ConexionBd.h"
 
+#include "AvisosBd.h"
 #include "VigiaVentana.h"
 
 #include <QSqlDatabase>
@@ -308,6 +309,27 @@ bool ConexionBd::abrir(const QString &nombre, QString *error, const QString &con
     }
     if (error)
         *error = traducirError(texto);
+    return false;
+}
+
+bool ConexionBd::abrirAcotada(const QString &nombre, QString *error, const QString &contrasena) const
+{
+    if (QSqlDatabase::contains(nombre) && QSqlDatabase::database(nombre, false).isOpen())
+        return true;
+    QString motivo;
+    if (!abrir(nombre, &motivo, contrasena)) {
+        if (!esFalloDeAutenticacion(motivo))
+            AvisosBd::notarConexionPerdida();
+        if (error)
+            *error = motivo;
+        return false;
+    }
+    // The connection's options carry the same bounds, but a login event
+    // trigger of the base's owner runs after them and may lift them: set here
+    // once more, they hold whatever the login did.
+    if (acotarEspera(QSqlDatabase::database(nombre, false), kEsperaSentenciaMs, false))
+        return true;
+    cerrarConexion(nombre);
     return false;
 }
 

@@ -24,6 +24,12 @@ struct ConexionBd
     int esperaS = 0;  // connect time-out; 0 or less means 5 s
 
     bool abrir(const QString &nombre, QString *error, const QString &contrasena) const;
+    // The named connection of a road whose statements someone waits on: the
+    // open one reused, or a new one with the shared bound on every wait set
+    // on it once more (closed again if the server refuses that), so that it
+    // never hangs on another session's lock. A server that cannot be reached
+    // is told to the session (AvisosBd); a refused login is only `error`'s.
+    bool abrirAcotada(const QString &nombre, QString *error, const QString &contrasena) const;
     QString opcionesConexion() const;
     QString traducirError(const QString &textoDriver) const;
 

@@ -1,5 +1,8 @@
 #include "HiloSuelto.h"
 
+#include "AvisosBd.h"
+#include "guardasSql.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QLoggingCategory>
@@ -7,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -30,6 +34,23 @@ QList<Suelto> s_sueltos;
 int s_guardados = 0;
 bool s_esperaAlSalir = false;
 
+// The end waits this long for the threads let go: a save under way is written
+// whole (or rolled back at its cancel) before the Laboratorio's server it may
+// write to stops.
+constexpr std::chrono::milliseconds kEsperaFin = 10s;
+// Then the statements of those still running are cancelled, and what the
+// server ends comes back within this.
+constexpr std::chrono::milliseconds kEsperaTrasCancelar = 2s;
+// A thread let go after the end began (a read the session let go as it logged
+// out) ends within its statement's bound, or it is stuck.
+constexpr std::chrono::milliseconds kEsperaTardios{kEsperaSentenciaMs};
+
+// The end's deadlines, set by its first call: a later one waits only for what
+// is left of them.
+bool s_finEmpezado = false;
+QDeadlineTimer s_finEspera;
+QDeadlineTimer s_finCancelados;
+
 // True only for the one caller that took it off the list, who deletes it.
 bool retirar(QThread *hilo)
 {
@@ -46,7 +67,7 @@ bool retirar(QThread *hilo)
         s_sueltos.erase(it);
     }
     if (eraGuardado && QCoreApplication::instance())
-        Q_EMIT AvisoGuardados::instancia()->cambio();
+        Q_EMIT AvisosBd::instancia()->guardadosCambiaron();
     return true;
 }
 
@@ -54,7 +75,7 @@ bool retirar(QThread *hilo)
 // A program that did not end them itself (a test) still goes within a bound.
 void esperarAlSalir()
 {
-    terminarHilosSueltos(10s, 2s);
+    terminarHilosSueltos();
 }
 
 void registrar(QThread *hilo, std::function<void()> cancelar, bool guardado)
@@ -76,7 +97,7 @@ void registrar(QThread *hilo, std::function<void()> cancelar, bool guardado)
             hilo->deleteLater();
     });
     if (guardado)
-        Q_EMIT AvisoGuardados::instancia()->cambio();
+        Q_EMIT AvisosBd::instancia()->guardadosCambiaron();
 }
 
 }  // namespace
@@ -101,19 +122,7 @@ void vigilarGuardado(QThread *hilo, std::function<void()> cancelar)
     registrar(hilo, std::move(cancelar), true);
 }
 
-AvisoGuardados *AvisoGuardados::instancia()
-{
-    // Lives as long as the application, on its thread.
-    static AvisoGuardados *aviso = [] {
-        auto *a = new AvisoGuardados;
-        a->moveToThread(QCoreApplication::instance()->thread());
-        a->setParent(QCoreApplication::instance());
-        return a;
-    }();
-    return aviso;
-}
-
-int AvisoGuardados::enCurso() const
+int guardadosSueltos()
 {
     const QMutexLocker candado(&s_candadoSueltos);
     return s_guardados;
@@ -133,9 +142,23 @@ bool esperarHilosSueltos(QDeadlineTimer plazo)
     return todos;
 }
 
-bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::milliseconds trasCancelar)
+bool terminarHilosSueltos()
 {
-    if (!esperarHilosSueltos(QDeadlineTimer(plazo))) {
+    QDeadlineTimer espera;
+    QDeadlineTimer cancelados;
+    {
+        const QMutexLocker candado(&s_candadoSueltos);
+        if (!s_finEmpezado) {
+            s_finEmpezado = true;
+            s_finEspera = QDeadlineTimer(kEsperaFin);
+            s_finCancelados = QDeadlineTimer(kEsperaFin + kEsperaTrasCancelar);
+            espera = s_finEspera;
+        } else {
+            espera = std::min(s_finEspera, QDeadlineTimer(kEsperaTardios));
+        }
+        cancelados = s_finCancelados;
+    }
+    if (!esperarHilosSueltos(espera)) {
         // A statement the server still runs ends at its cancel; a save so
         // cancelled is rolled back whole.
         QList<std::function<void()>> cancelaciones;
@@ -150,7 +173,7 @@ bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::millisec
         // request crosses the same network, and may get no answer either.
         for (const auto &cancelar : std::as_const(cancelaciones))
             std::thread(cancelar).detach();
-        esperarHilosSueltos(QDeadlineTimer(trasCancelar));
+        esperarHilosSueltos(std::min(cancelados, QDeadlineTimer(kEsperaTrasCancelar)));
     }
     const QMutexLocker candado(&s_candadoSueltos);
     // A QThread destroyed while it runs ends the process on the spot: the
@@ -171,7 +194,7 @@ bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::millisec
 
 int salirDelPrograma(int codigo, bool sinAtascos)
 {
-    if (!terminarHilosSueltos(5s, 2s) || !sinAtascos) {
+    if (!terminarHilosSueltos() || !sinAtascos) {
         std::fflush(nullptr);
         std::_Exit(codigo);
     }

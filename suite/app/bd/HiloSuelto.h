@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QDeadlineTimer>
-#include <QObject>
 #include <QThreadPool>
 
-#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -25,27 +23,22 @@ void soltarHilo(QThread *hilo, std::function<void()> cancelar = {});
 void vigilarHilo(QThread *hilo, std::function<void()> cancelar = {});
 void vigilarGuardado(QThread *hilo, std::function<void()> cancelar);
 
-// Says, on the window's thread, when the count of saves under way changes.
-class AvisoGuardados : public QObject
-{
-    Q_OBJECT
-public:
-    static AvisoGuardados *instancia();
-    int enCurso() const;
-
-Q_SIGNALS:
-    void cambio();
-};
+// The saves among them still running; AvisosBd says, on the window's thread,
+// when the count changes.
+int guardadosSueltos();
 
 // Waits for every thread let go so far; false when one still runs at the
 // deadline. On the thread the program started on.
 bool esperarHilosSueltos(QDeadlineTimer plazo = QDeadlineTimer(QDeadlineTimer::Forever));
 
-// The program's end: waits for them within `plazo`, cancels the statements of
-// those still running, waits `trasCancelar` more, and deletes those that
-// ended. True when none is left; the ones left are stuck (a read the network
-// never answers) and are not waited for again.
-bool terminarHilosSueltos(std::chrono::milliseconds plazo, std::chrono::milliseconds trasCancelar);
+// The program's end: waits for them, cancels the statements of those still
+// running, waits a little more, and deletes those that ended. True when none
+// is left; the ones left are stuck (a read the network never answers) and are
+// not waited for again. Every call of one program's end shares the deadline
+// its first call sets, so that the end never waits longer in all than that
+// first call may; a later call, which finds only the threads let go since,
+// gives them no more than a statement's bound either.
+bool terminarHilosSueltos();
 
 // The program's last step, with its application still there: the threads let
 // go end within their bound or are cancelled; when one is stuck (or `sinAtascos`

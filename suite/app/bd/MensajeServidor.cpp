@@ -1,6 +1,6 @@
 #include "MensajeServidor.h"
 
-#include "AvisoConexion.h"
+#include "AvisosBd.h"
 #include "ConexionBd.h"
 #include "ConexionPg.h"
 #include "guardasSql.h"
@@ -42,7 +42,7 @@ QString mensajeDelServidor(const QSqlError &error, const QSqlDatabase &db)
 {
     if (!esConexionPerdida(error, db))
         return mensajeDelServidor(error);
-    AvisoConexion::notar();
+    AvisosBd::notarConexionPerdida();
     return textoConexionPerdida();
 }
 
@@ -103,7 +103,7 @@ QString textoAperturaFallida(const QString &errorApertura)
 {
     if (esFalloDeAutenticacion(errorApertura) || esErrorDeCifrado(errorApertura))
         return u"Sin conexión a la base: %1"_s.arg(mensajeDelServidor(errorApertura));
-    AvisoConexion::notar();
+    AvisosBd::notarConexionPerdida();
     return textoSinServidor();
 }
 

@@ -2,7 +2,6 @@
 
 #include "ConexionPg.h"
 #include "HiloSuelto.h"
-#include "TextoErrorAd.h"
 
 #include <QAtomicInteger>
 #include <QMutex>
@@ -125,7 +124,7 @@ void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave)
         if (!estado->abierta) {
             estado->clave = std::move(*nueva);
             estado->abierta = !cancelacion->pedida()
-                && abrirConexionAd(estado->conexion, estado->nombre, estado->clave.texto(), &resultado.errorApertura);
+                && estado->conexion.abrirAcotada(estado->nombre, &resultado.errorApertura, estado->clave.texto());
         }
         nueva->borrar();
         resultado.conectada = estado->abierta;

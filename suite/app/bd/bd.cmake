@@ -7,7 +7,7 @@
 # steps of the company base; the tests' check of what the window's thread sends
 # on a timer's tick.
 target_sources(ulmavera_suite PRIVATE
-    bd/AvisoConexion.h bd/AvisoConexion.cpp
+    bd/AvisosBd.h bd/AvisosBd.cpp
     bd/CancelacionSentencia.h bd/CancelacionSentencia.cpp
     bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
     bd/ConexionBd.h bd/ConexionBd.cpp

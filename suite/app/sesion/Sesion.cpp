@@ -1,7 +1,7 @@
 #include "Sesion.h"
 
 #include "AlmacenMemoria.h"
-#include "AvisoConexion.h"
+#include "AvisosBd.h"
 #include "Apariencia.h"
 #include "AyudasSesion.h"
 #include "ConexionBd.h"
@@ -38,7 +38,7 @@ Sesion::Sesion(const Configuracion *configuracion, const QString &rutaIni, QQmlE
 
     m_reloj->fijarOrigenTexto(horaGuardada(m_rutaIni));
     m_vigilante = new VigilanteSesion(this);
-    connect(AvisoConexion::instancia(), &AvisoConexion::perdida, this, &Sesion::alPerderConexion);
+    connect(AvisosBd::instancia(), &AvisosBd::conexionPerdida, this, &Sesion::alPerderConexion);
 }
 
 Sesion::~Sesion()

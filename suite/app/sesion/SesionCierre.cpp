@@ -1,6 +1,6 @@
 #include "Sesion.h"
 
-#include "HiloSuelto.h"
+#include "AvisosBd.h"
 
 #include <QCoreApplication>
 
@@ -21,10 +21,10 @@ void salirDelBucle()
 // driver gone, and the person would not know whether the rows were written.
 bool Sesion::pedirCierre()
 {
-    if (AvisoGuardados::instancia()->enCurso() == 0)
+    if (AvisosBd::instancia()->guardadosEnCurso() == 0)
         return true;
     if (m_avisoCierre.isEmpty()) {
-        connect(AvisoGuardados::instancia(), &AvisoGuardados::cambio, this, &Sesion::alCambiarGuardados,
+        connect(AvisosBd::instancia(), &AvisosBd::guardadosCambiaron, this, &Sesion::alCambiarGuardados,
                 Qt::UniqueConnection);
         m_avisoCierre = u"Guardando la hoja: la ventana se cierra en cuanto termine de guardarse."_s;
         Q_EMIT avisoCierreChanged();
@@ -34,7 +34,7 @@ bool Sesion::pedirCierre()
 
 void Sesion::alCambiarGuardados()
 {
-    if (m_avisoCierre.isEmpty() || AvisoGuardados::instancia()->enCurso() > 0)
+    if (m_avisoCierre.isEmpty() || AvisosBd::instancia()->guardadosEnCurso() > 0)
         return;
     m_avisoCierre.clear();
     Q_EMIT avisoCierreChanged();

@@ -1,6 +1,5 @@
 #include "Sesion.h"
 
-#include "AvisoConexion.h"
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
 #include "administracion/ModeloRaspberry.h"

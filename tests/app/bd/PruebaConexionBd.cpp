@@ -618,6 +618,35 @@ private Q_SLOTS:
         cerrarConexion(nombre);
     }
 
+    // A road someone waits on opens with the bounds set once more on the
+    // connection: they hold even where the login lifted the connection's
+    // own, as a login event trigger of the base's owner can.
+    void esperaAcotadaTrasElIngreso()
+    {
+        BaseDePrueba base;
+        REQUIERE_BASE(base);
+        QVERIFY(base.ejecutar(
+            u"CREATE FUNCTION public.sin_limites() RETURNS event_trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "PERFORM pg_catalog.set_config('lock_timeout', '0', false); "
+            "PERFORM pg_catalog.set_config('statement_timeout', '0', false); END $$; "
+            "CREATE EVENT TRIGGER sin_limites ON login EXECUTE FUNCTION public.sin_limites()"_s));
+        const QString propia = u"espera_al_ingresar"_s;
+        const QString acotada = u"espera_acotada"_s;
+        const auto cerrar = qScopeGuard([&] {
+            cerrarConexion(propia);
+            cerrarConexion(acotada);
+        });
+        QString texto;
+        // The trigger does lift the bounds the connection's options carry.
+        QVERIFY2(base.conexion().abrir(propia, &texto, base.claveSuperusuario()), qPrintable(texto));
+        QCOMPARE(ajuste(QSqlDatabase::database(propia, false), u"statement_timeout"_s), u"0"_s);
+
+        QVERIFY2(base.conexion().abrirAcotada(acotada, &texto, base.claveSuperusuario()), qPrintable(texto));
+        QSqlDatabase db = QSqlDatabase::database(acotada, false);
+        QCOMPARE(ajuste(db, u"lock_timeout"_s), u"4s"_s);
+        QCOMPARE(ajuste(db, u"statement_timeout"_s), u"5s"_s);
+    }
+
     void viajaEntreHilos()
     {
         QVERIFY(QMetaType::fromName("ConexionBd").isValid());
