@@ -6,6 +6,7 @@
 #include "LectorHoja.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
+#include "TrabajadorBd.h"
 #include "filtrosHoja.h"
 #include "ordenHoja.h"
 
@@ -414,9 +415,8 @@ void ModeloHoja::asegurarLector()
     if (m_lector)
         return;
     // Each reader its own connection: one let go may still be ending.
-    static std::atomic_int s_lectores{0};
     m_hiloLectura = new QThread;
-    m_lector = new LectorHoja(m_buzon, u"lector_%1_%2"_s.arg(m_nombreConexion).arg(++s_lectores));
+    m_lector = new LectorHoja(m_buzon, nombreAparte(m_nombreConexion, u"lector"_s));
     m_lector->moveToThread(m_hiloLectura);
     connect(m_hiloLectura, &QThread::finished, m_lector, &QObject::deleteLater);
     m_hiloLectura->start();
