@@ -13,12 +13,6 @@ namespace tablero {
 
 namespace {
 
-bool esMarco(const Nodo &n)
-{
-    const DefBloque *def = buscarBloque(n.tipo);
-    return def && def->esMarco;
-}
-
 bool dentroDe(const Nodo &n, const Nodo &marco)
 {
     return n.x >= marco.x && n.y >= marco.y && n.x + n.w <= marco.x + marco.w && n.y + n.h <= marco.y + marco.h;

@@ -20,7 +20,7 @@ namespace {
 // one are usually grouped upstream.
 constexpr qsizetype kMaximoCategorias = 50;
 
-const QString kTipo = u"barras"_s;
+const QString kTipoBarras = u"barras"_s;
 
 } // namespace
 
@@ -52,20 +52,20 @@ Resultado evaluarBarras(const Contexto &contexto)
 {
     const QList<ColumnaDeTabla> xs = columnasDeEntrada(contexto, u"x"_s);
     if (xs.isEmpty())
-        return vistaSimple(kTipo, u"falta"_s, u"Falta conectar el Eje X"_s);
+        return vistaSimple(kTipoBarras, u"falta"_s, u"Falta conectar el Eje X"_s);
     const QList<ColumnaDeTabla> ys = columnasDeEntrada(contexto, u"y"_s);
     if (ys.isEmpty())
-        return vistaSimple(kTipo, u"falta"_s, u"Falta conectar el Eje Y"_s);
+        return vistaSimple(kTipoBarras, u"falta"_s, u"Falta conectar el Eje Y"_s);
     const ColumnaDeTabla &x = xs.first();
     // By name and not by pointer: the same block's table may arrive as two
     // copies, and then its rows still pair by position.
     for (const ColumnaDeTabla &y : ys) {
         if (y.tabla->nombre != x.tabla->nombre)
-            return vistaSimple(kTipo, u"error"_s,
+            return vistaSimple(kTipoBarras, u"error"_s,
                              u"Estas columnas vienen de bloques distintos. Primero únelas, por ejemplo con Combinar."_s);
     }
     if (x.tabla->faltaElegir)
-        return vistaSimple(kTipo, u"falta"_s, u"Elige una opción"_s);
+        return vistaSimple(kTipoBarras, u"falta"_s, u"Elige una opción"_s);
 
     const qsizetype total = x.tabla->renglones.size();
     const qsizetype n = std::min(total, kMaximoCategorias);
@@ -101,7 +101,7 @@ Resultado evaluarBarras(const Contexto &contexto)
     }
 
     Resultado r;
-    r.vista.insert(u"tipo"_s, kTipo);
+    r.vista.insert(u"tipo"_s, kTipoBarras);
     if (contexto.params.value(u"orientacion"_s).toString() == u"horizontal")
         r.vista.insert(u"orientacion"_s, u"horizontal"_s);
     r.vista.insert(u"categorias"_s, categorias);

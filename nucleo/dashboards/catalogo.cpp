@@ -37,6 +37,12 @@ const DefBloque *buscarBloque(const QString &tipo)
     return nullptr;
 }
 
+bool esMarco(const Nodo &n)
+{
+    const DefBloque *def = buscarBloque(n.tipo);
+    return def && def->esMarco;
+}
+
 const PinDef *entradaDeNodo(const Documento &documento, const QString &nodo, const QString &pin)
 {
     const Nodo *n = documento.nodo(nodo);

@@ -18,7 +18,7 @@ namespace tablero {
 
 namespace {
 
-const QString kTipo = u"galeria"_s;
+const QString kTipoGaleria = u"galeria"_s;
 
 struct Grupo
 {
@@ -68,12 +68,12 @@ Resultado evaluarGaleria(const Contexto &contexto)
 {
     const std::shared_ptr<Tabla> entrada = tablaDeEntrada(contexto, u"tabla"_s);
     if (!entrada)
-        return vistaSimple(kTipo, u"falta"_s, u"Falta conectar una tabla"_s);
+        return vistaSimple(kTipoGaleria, u"falta"_s, u"Falta conectar una tabla"_s);
     const QJsonObject &params = contexto.params;
     if (params.value(u"colLlave"_s).toString().isEmpty())
-        return vistaSimple(kTipo, u"falta"_s, u"Elige la columna de la llave"_s);
+        return vistaSimple(kTipoGaleria, u"falta"_s, u"Elige la columna de la llave"_s);
     if (params.value(u"colTitulo"_s).toString().isEmpty())
-        return vistaSimple(kTipo, u"falta"_s, u"Elige la columna del título"_s);
+        return vistaSimple(kTipoGaleria, u"falta"_s, u"Elige la columna del título"_s);
     const Tabla &t = *entrada;
 
     QString error;
@@ -85,7 +85,7 @@ Resultado evaluarGaleria(const Contexto &contexto)
     const int colLlave = indiceDeParam(t, params, u"colLlave"_s, error);
     const int colPredeterminada = indiceDeParam(t, params, u"colPredeterminada"_s, error);
     if (!error.isEmpty())
-        return vistaDeError(kTipo, error);
+        return vistaDeError(kTipoGaleria, error);
 
     QList<Grupo> grupos;
     QHash<QString, qsizetype> grupoDe;
@@ -158,7 +158,7 @@ Resultado evaluarGaleria(const Contexto &contexto)
     }
 
     Resultado r;
-    r.vista = QVariantMap{{u"tipo"_s, kTipo},
+    r.vista = QVariantMap{{u"tipo"_s, kTipoGaleria},
                           {u"grupos"_s, listaGrupos},
                           {u"unidad"_s, params.value(u"unidad"_s).toString()},
                           {u"sinElegir"_s, sinElegir}};

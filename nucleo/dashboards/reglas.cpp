@@ -15,12 +15,6 @@ namespace {
 
 const QString kFaltaMarco = u"Falta un marco: es la página que se publica."_s;
 
-bool esMarco(const Nodo &n)
-{
-    const DefBloque *def = buscarBloque(n.tipo);
-    return def && def->esMarco;
-}
-
 bool esGrafica(const Nodo &n)
 {
     const DefBloque *def = buscarBloque(n.tipo);
