@@ -21,7 +21,7 @@ const QString kPuntoConsulta = u"ulmavera_consulta"_s;
 // The same relation filter as the dashboard catalogue: what the editor does
 // not offer, the reader does not read either. These look-ups run as the
 // reader before any judgement: what they call is the catalogue's whatever
-// the path (see guardasSql.cpp).
+// the path (see juicioSql.cpp).
 const QString kConsultaTabla =
     u"SELECT c.oid, pg_catalog.format('%I.%I', n.nspname, c.relname), "
     u"pg_catalog.has_schema_privilege(n.oid, 'USAGE') AND pg_catalog.has_table_privilege(c.oid, 'SELECT'), "

@@ -12,7 +12,7 @@ std::optional<QString> resolverTabla(const QSqlDatabase &db, const QString &tabl
 {
     QSqlQuery q(db);
     // Run as the reader before any judgement: only the catalogue's functions
-    // and operators, whatever its path (see guardasSql.cpp).
+    // and operators, whatever its path (see juicioSql.cpp).
     q.prepare(u"SELECT n.nspname, c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
               "ON n.oid OPERATOR(pg_catalog.=) c.relnamespace "
               "WHERE c.oid OPERATOR(pg_catalog.=) pg_catalog.to_regclass(?) "

@@ -189,5 +189,11 @@ void TrabajadorBd::soltar()
 QString nombreAparte(const QString &base, const QString &clase)
 {
     static QAtomicInteger<quint64> s_nombres;
-    return u"%1_%2_%3"_s.arg(base, clase).arg(++s_nombres);
+    const QString prefijo = clase == kClaseAparte ? base : base + u'_' + clase;
+    return u"%1_%2_%3"_s.arg(prefijo, kClaseAparte).arg(++s_nombres);
+}
+
+bool esNombreAparte(const QString &nombre)
+{
+    return nombre.contains(u'_' + kClaseAparte + u'_');
 }

@@ -109,7 +109,12 @@ private:
     bool m_suelto = false;
 };
 
+inline const QString kClaseAparte = QStringLiteral("aparte");
+
 // A connection name no other worker of this process uses: `base`, then
-// `clase`, then a number (`cuentas_aparte_3`). A let-go worker may still hold
-// its connection while its model opens the next one.
-QString nombreAparte(const QString &base, const QString &clase = QStringLiteral("aparte"));
+// `clase` when it is not the plain one, then "aparte" and a number
+// (`cuentas_3_aparte_7`, `lienzo_2_lista_aparte_8`). A let-go worker may still
+// hold its connection while its model opens the next one.
+QString nombreAparte(const QString &base, const QString &clase = kClaseAparte);
+// Whether a connection is a worker's, which only its own thread may touch.
+bool esNombreAparte(const QString &nombre);

@@ -7,6 +7,7 @@
 #include "Configuracion.h"
 #include "CopiaLocal.h"
 #include "ProveedorLocal.h"
+#include "TrabajadorBd.h"
 #include "tablero/FotoProvider.h"
 
 #include <QDebug>
@@ -21,13 +22,13 @@ namespace {
 const QString kRechazoLocal = u"La base local rechazó la cuenta de la Suite. Cierra y vuelve a abrir la Suite."_s;
 
 // Connections whose owners run them on worker threads: only their own thread
-// may close them, so the session never touches them. Administración's reads
-// apart each open one of their own, named after their model's.
+// may close them, so the session never touches them. Every read apart opens
+// one of its own (nombreAparte).
 bool esDeTrabajador(const QString &nombre)
 {
     static const QStringList prefijos = {u"tablero_"_s, u"manuales_"_s, u"practica_"_s, u"estructura_"_s,
-                                         u"lab_sim_"_s, u"exportar_"_s, u"lector_"_s};
-    return nombre.contains(u"_aparte"_s)
+                                         u"lab_sim_"_s, u"exportar_"_s};
+    return esNombreAparte(nombre)
            || std::any_of(prefijos.begin(), prefijos.end(), [&](const QString &p) { return nombre.startsWith(p); });
 }
 
