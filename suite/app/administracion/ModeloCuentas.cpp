@@ -173,16 +173,14 @@ void ModeloCuentas::actualizar()
     auto leido = std::make_shared<Directorio>();
     ClaveEnMemoria clave;
     clave.tomar(m_contrasena ? m_contrasena() : QString());
-    // Each read its own connection: one let go may still be closing.
-    auto *aparte = new TrabajadorBd(
-        m_conexion, {.nombreHilo = u"cuentasAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)}, this);
-    // A read let go stops before its next statement.
-    aparte->pedir(
-        [leido, cancelacion = aparte->cancelacion()](const QSqlDatabase &db) {
-            *leido = leer(db, cancelacion.get());
+    // Each read its own connection: one let go may still be closing. A read
+    // let go stops before its next statement.
+    auto *aparte = TrabajadorBd::lanzar(
+        this, m_conexion, {.nombreHilo = u"cuentasAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)},
+        std::move(clave), [leido](const QSqlDatabase &db, const CancelacionSentencia &cancelacion) {
+            *leido = leer(db, &cancelacion);
             return true;
-        },
-        std::move(clave));
+        });
     m_aparte = aparte;
     connect(aparte, &TrabajadorBd::terminado, this,
             [this, leido](const ResultadoBd &resultado) { tomarAparte(resultado, *leido); });

@@ -213,15 +213,13 @@ void ModeloPermisos::actualizarAparte()
     ClaveEnMemoria clave;
     clave.tomar(m_contrasena ? m_contrasena() : QString());
     // Each read its own connection: one let go may still be closing, and a
-    // connection belongs to the one thread that opened it.
-    auto *trabajador = new TrabajadorBd(
-        m_conexion, {.nombreHilo = u"permisosAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)}, this);
-    // A read let go stops before its next statement.
-    trabajador->pedir(
-        [aparte, cancelacion = trabajador->cancelacion()](const QSqlDatabase &db) {
-            return leer(db, &aparte->lectura, &aparte->error, &aparte->codigo, cancelacion.get());
-        },
-        std::move(clave));
+    // connection belongs to the one thread that opened it. A read let go
+    // stops before its next statement.
+    auto *trabajador = TrabajadorBd::lanzar(
+        this, m_conexion, {.nombreHilo = u"permisosAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)},
+        std::move(clave), [aparte](const QSqlDatabase &db, const CancelacionSentencia &cancelacion) {
+            return leer(db, &aparte->lectura, &aparte->error, &aparte->codigo, &cancelacion);
+        });
     m_aparte = trabajador;
     ++m_leyendoAparte;
     connect(trabajador, &TrabajadorBd::acabado, this, [this] { --m_leyendoAparte; });

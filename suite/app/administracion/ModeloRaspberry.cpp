@@ -125,16 +125,14 @@ void ModeloRaspberry::leerAparte(bool reintento)
     auto leida = std::make_shared<Lectura>();
     ClaveEnMemoria clave;
     clave.tomar(m_contrasena ? m_contrasena() : QString());
-    // Each read its own connection: one let go may still be closing.
-    auto *aparte = new TrabajadorBd(
-        m_conexion, {.nombreHilo = u"raspberryAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)}, this);
-    // A read let go stops before its next statement.
-    aparte->pedir(
-        [leida, cancelacion = aparte->cancelacion()](const QSqlDatabase &db) {
-            *leida = leer(db, cancelacion.get());
+    // Each read its own connection: one let go may still be closing. A read
+    // let go stops before its next statement.
+    auto *aparte = TrabajadorBd::lanzar(
+        this, m_conexion, {.nombreHilo = u"raspberryAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)},
+        std::move(clave), [leida](const QSqlDatabase &db, const CancelacionSentencia &cancelacion) {
+            *leida = leer(db, &cancelacion);
             return true;
-        },
-        std::move(clave));
+        });
     m_aparte = aparte;
     connect(aparte, &TrabajadorBd::terminado, this, [this, leida, reintento](const ResultadoBd &resultado) {
         m_aparte.clear();

@@ -131,7 +131,7 @@ void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave)
         if (estado->abierta && !cancelacion->pedida()) {
             const QSqlDatabase db = QSqlDatabase::database(estado->nombre, false);
             cancelacion->vigilar(conexionPg(db));
-            resultado.bien = trabajo(db);
+            resultado.bien = trabajo(db, *cancelacion);
             cancelacion->soltar();
         }
         // What the job holds goes on this thread, before the answer.

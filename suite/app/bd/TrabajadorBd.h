@@ -45,7 +45,9 @@ class TrabajadorBd : public QObject
 {
     Q_OBJECT
 public:
-    using Trabajo = std::function<bool(const QSqlDatabase &)>;
+    // A job gets the worker's cancel too: one that runs several statements
+    // stops before the next once it is let go.
+    using Trabajo = std::function<bool(const QSqlDatabase &, const CancelacionSentencia &)>;
     enum class Duracion { UnTrabajo, Guardada };
 
     struct Opciones

@@ -139,7 +139,7 @@ void ModeloLienzo::lanzarRecalculo()
     TrabajadorBd::Opciones opciones{u"recalculoLienzo"_s, nombreAparte(m_nombreConexion),
                                     std::chrono::milliseconds(kEsperaSentenciaMs)};
     const auto trabajo = [recalculo, nombre = opciones.nombreConexion, grafo = m_grafo, id = m_planeacionId,
-                          ahora = ahora(), turno = m_turno](const QSqlDatabase &db) {
+                          ahora = ahora(), turno = m_turno](const QSqlDatabase &db, const CancelacionSentencia &) {
         FuentePostgres fuente(nombre);
         recalculo->evaluacion = evaluarPrograma(grafo, id, ahora, fuente, turno);
         recalculo->perdida = !db.isOpen();

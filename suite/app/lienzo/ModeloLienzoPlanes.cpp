@@ -216,7 +216,7 @@ void ModeloLienzo::alConectar()
     m_cargando = true;
     TrabajadorBd::Opciones opciones{u"listadoLienzo"_s, nombreAparte(m_nombreConexion, u"lista"_s)};
     auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, std::move(opciones), std::move(clave),
-                                            [listado](const QSqlDatabase &db) { return listado->leer(db); });
+                                            [listado](const QSqlDatabase &db, const CancelacionSentencia &) { return listado->leer(db); });
     m_listado = trabajador;
     connect(trabajador, &TrabajadorBd::terminado, this, [this, listado](const ResultadoBd &resultado) {
         m_listado.clear();

@@ -222,7 +222,7 @@ void ModeloSolicitudes::actualizar()
     TrabajadorBd::Opciones opciones{u"solicitudesAparte"_s, nombreAparte(m_nombreConexion),
                                     std::chrono::milliseconds(kEsperaSentenciaMs)};
     auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, std::move(opciones), std::move(clave),
-                                            [lectura](const QSqlDatabase &db) { return lectura->leer(db); });
+                                            [lectura](const QSqlDatabase &db, const CancelacionSentencia &) { return lectura->leer(db); });
     m_lectura = trabajador;
     connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { avisarLectura(textoSinServidor()); });
     connect(trabajador, &TrabajadorBd::terminado, this, [this, lectura](const ResultadoBd &resultado) {

@@ -178,7 +178,7 @@ TrabajadorBd *Sesion::leerEmpresaAparte(const QString &clase, std::function<void
         this, conexionBdEmpresa(),
         {.nombreHilo = u"sesion_"_s + clase, .nombreConexion = nombreAparte(u"sesion"_s, clase), .plazo = plazo},
         std::move(clave),
-        [leer = std::move(leer)](const QSqlDatabase &db) {
+        [leer = std::move(leer)](const QSqlDatabase &db, const CancelacionSentencia &) {
             leer(db);
             return true;
         });

@@ -123,7 +123,7 @@ void ModeloOtra::actualizar()
     const QDateTime ahora = reloj ? reloj() : QDateTime::currentDateTime();
     const TrabajadorBd::Opciones opciones{
         .nombreHilo = u"otraAparte"_s, .nombreConexion = nombre, .plazo = std::chrono::milliseconds(kEsperaSentenciaMs)};
-    auto leer = [leidas, nombre, id = m_idPlaneacion, ahora](const QSqlDatabase &db) {
+    auto leer = [leidas, nombre, id = m_idPlaneacion, ahora](const QSqlDatabase &db, const CancelacionSentencia &) {
         return leidas->leer(db, nombre, id, ahora);
     };
     auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, opciones, std::move(clave), std::move(leer));

@@ -60,7 +60,7 @@ private Q_SLOTS:
         int filas = 0;
         QString nombre;
         auto *t = TrabajadorBd::lanzar(&modelo, m_base->conexion(), opciones(), clave(m_base->claveSuperusuario()),
-                                       [&](const QSqlDatabase &db) {
+                                       [&](const QSqlDatabase &db, const CancelacionSentencia &) {
                                            nombre = db.connectionName();
                                            QSqlQuery q(db);
                                            if (!q.exec(u"SELECT n FROM public.retenida"_s))
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QObject modelo;
         std::atomic_bool corrio = false;
         auto *t = TrabajadorBd::lanzar(&modelo, m_base->conexion(), opciones(), clave(u"no-es-esta"_s),
-                                       [&](const QSqlDatabase &) { return corrio = true; });
+                                       [&](const QSqlDatabase &, const CancelacionSentencia &) { return corrio = true; });
         QSignalSpy terminado(t, &TrabajadorBd::terminado);
         QTRY_COMPARE(terminado.size(), 1);
         const auto r = terminado.at(0).at(0).value<ResultadoBd>();
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
         QObject modelo;
         auto *t = TrabajadorBd::lanzar(&modelo, m_base->conexion(), opciones(), clave(m_base->claveSuperusuario()),
-                                       [](const QSqlDatabase &db) {
+                                       [](const QSqlDatabase &db, const CancelacionSentencia &) {
                                            QSqlQuery q(db);
                                            return q.exec(u"SELECT n FROM public.retenida"_s);
                                        });
@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         QObject modelo;
         auto *t = TrabajadorBd::lanzar(&modelo, m_base->conexion(), opciones(150ms),
-                                       clave(m_base->claveSuperusuario()), [](const QSqlDatabase &db) {
+                                       clave(m_base->claveSuperusuario()), [](const QSqlDatabase &db, const CancelacionSentencia &) {
                                            QSqlQuery q(db);
                                            return q.exec(u"SELECT pg_sleep(0.8)"_s);
                                        });
@@ -169,9 +169,9 @@ private Q_SLOTS:
             dato = q.value(0).toInt();
             return true;
         };
-        t->pedir([&](const QSqlDatabase &db) { return pid(db, pidLento, u"SELECT pg_backend_pid() FROM pg_sleep(0.3)"_s); },
+        t->pedir([&](const QSqlDatabase &db, const CancelacionSentencia &) { return pid(db, pidLento, u"SELECT pg_backend_pid() FROM pg_sleep(0.3)"_s); },
                  clave(m_base->claveSuperusuario()));
-        t->pedir([&](const QSqlDatabase &db) { return pid(db, pidRapido, u"SELECT pg_backend_pid()"_s); },
+        t->pedir([&](const QSqlDatabase &db, const CancelacionSentencia &) { return pid(db, pidRapido, u"SELECT pg_backend_pid()"_s); },
                  clave(m_base->claveSuperusuario()));
         QTRY_COMPARE(terminado.size(), 1);
         QTest::qWait(100);
