@@ -107,6 +107,10 @@ QString textoAperturaFallida(const QString &errorApertura)
     return textoSinServidor();
 }
 
-// Of one family with the sheet's read that had no answer within its bound,
-// ModeloHoja::textoSinRespuesta: both say what no server's error can.
+// The two say what no server's error can.
 QString textoSinServidor() { return u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s; }
+
+QString textoSinRespuesta()
+{
+    return u"La base no respondió a tiempo; se conserva lo que se veía. Vuelve a intentarlo."_s;
+}

@@ -50,3 +50,6 @@ QString mensajeDeLectura(const QSqlError &error, const QSqlDatabase &db);
 // any other cause (a server stopped, refusing, out of reach) reads the same.
 QString textoAperturaFallida(const QString &errorApertura);
 QString textoSinServidor();
+// A read apart with no answer within its bound: no error will come while it
+// waits, so what was on the screen stays.
+QString textoSinRespuesta();

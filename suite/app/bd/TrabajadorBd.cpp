@@ -55,9 +55,43 @@ TrabajadorBd::TrabajadorBd(const ConexionBd &conexion, Opciones opciones, QObjec
             Q_EMIT sinRespuesta();
         });
     }
+    seguirAlModelo(modelo);
+    arrancar();
+    empezar();
+}
+
+TrabajadorBd *TrabajadorBd::alojarEn(QObject *modelo, QObject *residente, const QString &nombreHilo,
+                                     std::shared_ptr<CancelacionSentencia> cancelacion)
+{
+    Opciones opciones;
+    opciones.nombreHilo = nombreHilo;
+    opciones.duracion = Duracion::Guardada;
+    auto *t = new TrabajadorBd(std::move(opciones));
+    t->m_residente = residente;
+    if (cancelacion)
+        t->m_cancelacion = std::move(cancelacion);
+    t->seguirAlModelo(modelo);
+    t->arrancar();
+    // Found among the model's children while it runs; let go, the thread
+    // leaves the family and the program's end keeps it.
+    t->setParent(modelo);
+    t->m_hilo->setParent(t);
+    residente->moveToThread(t->m_hilo);
+    connect(t->m_hilo, &QThread::finished, residente, &QObject::deleteLater);
+    return t;
+}
+
+TrabajadorBd::TrabajadorBd(Opciones opciones)
+    : m_opciones(std::move(opciones)), m_estado(std::make_shared<Estado>())
+{
+    m_estado->destino = this;
+}
+
+void TrabajadorBd::seguirAlModelo(QObject *modelo)
+{
+    m_modelo = modelo;
     if (modelo)
         connect(modelo, &QObject::destroyed, this, &TrabajadorBd::soltar);
-    arrancar();
 }
 
 TrabajadorBd::~TrabajadorBd()
@@ -68,8 +102,10 @@ TrabajadorBd::~TrabajadorBd()
     }
     soltar();
     // Its thread still runs: the executor goes with it, after the close.
-    if (m_ejecutor)
+    if (m_ejecutor && m_empezado)
         m_ejecutor->deleteLater();
+    else
+        delete m_ejecutor;
 }
 
 void TrabajadorBd::arrancar()
@@ -79,6 +115,13 @@ void TrabajadorBd::arrancar()
     m_ejecutor = new QObject;
     m_ejecutor->moveToThread(m_hilo);
     connect(m_hilo, &QThread::finished, this, &TrabajadorBd::alAcabar);
+}
+
+void TrabajadorBd::empezar()
+{
+    if (m_suelto || m_empezado || !m_hilo)
+        return;
+    m_empezado = true;
     // A worker for one job ends by itself; the program's end waits for it,
     // within its bound, since its connection must not outlive the driver. A
     // kept one is waited for once it is let go.
@@ -106,33 +149,41 @@ TrabajadorBd *TrabajadorBd::lanzar(QObject *modelo, const ConexionBd &conexion, 
     return trabajador;
 }
 
-void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave)
+void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave, int clase)
 {
     if (m_suelto || !m_ejecutor)
         return;
     const quint64 pedido = ++m_pedidos;
-    m_esperado = pedido;
-    m_vencido = false;
-    m_desde.start();
-    if (m_plazo)
-        m_plazo->start();
+    m_esperados.insert(clase, pedido);
+    if (clase == 0) {
+        m_vencido = false;
+        m_desde.start();
+        if (m_plazo)
+            m_plazo->start();
+    }
     auto nueva = std::make_shared<ClaveEnMemoria>(std::move(clave));
     const bool unTrabajo = m_opciones.duracion == Duracion::UnTrabajo;
-    QMetaObject::invokeMethod(m_ejecutor, [estado = m_estado, cancelacion = m_cancelacion, pedido, unTrabajo,
-                                           trabajo = std::move(trabajo), nueva]() mutable {
+    const bool abre = m_opciones.apertura == Apertura::DelTrabajador;
+    QMetaObject::invokeMethod(m_ejecutor, [estado = m_estado, cancelacion = m_cancelacion, pedido, clase, unTrabajo,
+                                           abre, trabajo = std::move(trabajo), nueva]() mutable {
         ResultadoBd resultado;
-        if (!estado->abierta) {
+        resultado.clase = clase;
+        if (abre && !estado->abierta) {
             estado->clave = std::move(*nueva);
             estado->abierta = !cancelacion->pedida()
                 && estado->conexion.abrirAcotada(estado->nombre, &resultado.errorApertura, estado->clave.texto());
         }
         nueva->borrar();
-        resultado.conectada = estado->abierta;
-        if (estado->abierta && !cancelacion->pedida()) {
-            const QSqlDatabase db = QSqlDatabase::database(estado->nombre, false);
-            cancelacion->vigilar(conexionPg(db));
+        resultado.conectada = !abre || estado->abierta;
+        if (resultado.conectada && !cancelacion->pedida()) {
+            // A job that opens its own connection watches its statements
+            // with the cancel it is given.
+            const QSqlDatabase db = abre ? QSqlDatabase::database(estado->nombre, false) : QSqlDatabase();
+            if (abre)
+                cancelacion->vigilar(conexionPg(db));
             resultado.bien = trabajo(db, *cancelacion);
-            cancelacion->soltar();
+            if (abre)
+                cancelacion->soltar();
         }
         // What the job holds goes on this thread, before the answer.
         trabajo = nullptr;
@@ -146,17 +197,24 @@ void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave)
     });
 }
 
+void TrabajadorBd::olvidar(int clase)
+{
+    m_esperados.remove(clase);
+    if (clase == 0 && m_plazo)
+        m_plazo->stop();
+}
+
 std::chrono::milliseconds TrabajadorBd::enCaminoDesde() const
 {
-    return std::chrono::milliseconds(m_esperado != 0 ? m_desde.elapsed() : 0);
+    return std::chrono::milliseconds(m_esperados.contains(0) ? m_desde.elapsed() : 0);
 }
 
 void TrabajadorBd::entregar(quint64 pedido, const ResultadoBd &resultado)
 {
-    if (m_suelto || pedido != m_esperado)
+    if (m_suelto || m_esperados.value(resultado.clase) != pedido)
         return;
-    m_esperado = 0;
-    if (m_plazo)
+    m_esperados.remove(resultado.clase);
+    if (resultado.clase == 0 && m_plazo)
         m_plazo->stop();
     Q_EMIT terminado(resultado);
 }
@@ -166,13 +224,15 @@ void TrabajadorBd::soltar()
     if (m_suelto)
         return;
     m_suelto = true;
-    const bool enCurso = m_esperado != 0;
-    m_esperado = 0;
+    const bool enCurso = !m_esperados.isEmpty();
+    m_esperados.clear();
     if (m_plazo)
         m_plazo->stop();
     // Its answer reaches nobody; `acabado` still does.
     disconnect(this, &TrabajadorBd::terminado, nullptr, nullptr);
     disconnect(this, &TrabajadorBd::sinRespuesta, nullptr, nullptr);
+    if (m_residente)
+        return soltarResidente();
     if (enCurso)
         CancelacionSentencia::pedirAparte(m_cancelacion);
     else
@@ -184,6 +244,28 @@ void TrabajadorBd::soltar()
         estado->cerrar();
         QThread::currentThread()->quit();
     });
+}
+
+void TrabajadorBd::soltarResidente()
+{
+    QObject *residente = std::exchange(m_residente, nullptr);
+    if (m_modelo) {
+        disconnect(residente, nullptr, m_modelo, nullptr);
+        disconnect(m_modelo, nullptr, residente, nullptr);
+    }
+    if (!m_empezado) {
+        // Never on its thread's loop: it goes from here. The worker and its
+        // thread, never started, go with the model.
+        delete residente;
+        if (!parent())
+            deleteLater();
+        return;
+    }
+    // Its statement under way is cancelled from a thread of its own; the
+    // thread ends once that statement does, and the program's end waits for
+    // it within its bound.
+    CancelacionSentencia::pedirAparte(m_cancelacion);
+    soltarHilo(m_hilo, [c = m_cancelacion] { c->pedir(); });
 }
 
 QString nombreAparte(const QString &base, const QString &clase)

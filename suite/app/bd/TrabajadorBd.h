@@ -5,22 +5,25 @@
 #include "ConexionBd.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QThread>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
 class QSqlDatabase;
-class QThread;
 class QTimer;
 
 // What a worker's job found: whether its connection opened (and why not), and
 // what the job itself answered. The job's data stay with the model that asked.
 struct ResultadoBd
 {
+    // The kind of request it answers (see `TrabajadorBd::pedir`).
+    int clase = 0;
     bool conectada = false;
     QString errorApertura;
     bool bien = false;
@@ -41,23 +44,35 @@ Q_DECLARE_METATYPE(ResultadoBd)
 // answers, and goes afterwards; a kept one (a reader that asks again and
 // again) keeps its connection until it is let go, and wipes its copy of the
 // password after each job.
+//
+// A section's reader that stays as long as the section (the board's, a
+// dashboard's, the manuals') is hosted instead (`alojar`): it lives on the
+// worker's thread and keeps its connection there its own way (its polling,
+// its reopening after a back-off), and goes with the thread once let go.
 class TrabajadorBd : public QObject
 {
     Q_OBJECT
 public:
     // A job gets the worker's cancel too: one that runs several statements
-    // stops before the next once it is let go.
-    using Trabajo = std::function<bool(const QSqlDatabase &, const CancelacionSentencia &)>;
+    // stops before the next once it is let go, and one that opens its own
+    // connection has its statements watched by it.
+    using Trabajo = std::function<bool(const QSqlDatabase &, CancelacionSentencia &)>;
     enum class Duracion { UnTrabajo, Guardada };
+    // Who opens the connection: the worker, with the session's bounds; or
+    // each job, its road's own way (the sheet's shorter bound, its kept
+    // connection opened again once). The job then gets no open connection,
+    // and its connection's name is the worker's.
+    enum class Apertura { DelTrabajador, DelTrabajo };
 
     struct Opciones
     {
         QString nombreHilo;
         QString nombreConexion;
-        // Past it with no answer, `sinRespuesta`; zero: no bound of its own,
-        // only the statements' own.
+        // Past it with no answer to a request of the first kind,
+        // `sinRespuesta`; zero: no bound of its own, only the statements'.
         std::chrono::milliseconds plazo{0};
         Duracion duracion = Duracion::UnTrabajo;
+        Apertura apertura = Apertura::DelTrabajador;
     };
 
     // The worker goes with `modelo`: let go when the model is destroyed.
@@ -68,17 +83,40 @@ public:
     static TrabajadorBd *lanzar(QObject *modelo, const ConexionBd &conexion, Opciones opciones,
                                 ClaveEnMemoria &&clave, Trabajo trabajo);
 
+    // Hosts `residente`, which has no parent, on a worker's thread not yet
+    // started; `alEmpezar` runs there first once `empezar` starts it. When
+    // the worker is let go, what links the resident and `modelo` is undone,
+    // `cancelacion` (the resident's statements' cancel, or none) is raised,
+    // and the resident goes on its thread as the thread ends: its destructor
+    // closes its connection and wipes its password there.
+    template <typename Residente>
+    static TrabajadorBd *alojar(QObject *modelo, Residente *residente, void (Residente::*alEmpezar)(),
+                                const QString &nombreHilo,
+                                std::shared_ptr<CancelacionSentencia> cancelacion = {})
+    {
+        TrabajadorBd *t = alojarEn(modelo, residente, nombreHilo, std::move(cancelacion));
+        if (alEmpezar)
+            connect(t->m_hilo, &QThread::started, residente, alEmpezar);
+        return t;
+    }
+    void empezar();
+
     // Runs `trabajo` on the worker's thread, over its connection, opened
     // first with `clave` when it is not open. An answer still due for an
-    // earlier job is then no longer delivered.
-    void pedir(Trabajo trabajo, ClaveEnMemoria &&clave);
+    // earlier job of the same `clase` is then no longer delivered; one of
+    // another kind still is (a sheet's shifts behind its rows).
+    void pedir(Trabajo trabajo, ClaveEnMemoria &&clave, int clase = 0);
+    // The answer due for `clase` is no longer delivered; the worker goes on
+    // to the next request.
+    void olvidar(int clase);
     // Lets the worker go; never waits. Idempotent.
     void soltar();
 
-    bool enCamino() const { return m_esperado != 0; }
+    bool enCamino(int clase = 0) const { return m_esperados.contains(clase); }
     // Asked, and told past its bound with no answer (`sinRespuesta`).
     bool vencido() const { return m_vencido; }
-    // How long the answer due has been on its way; zero when none is due.
+    // How long the answer due to a request of the first kind has been on
+    // its way; zero when none is due.
     std::chrono::milliseconds enCaminoDesde() const;
     const QString &nombreConexion() const { return m_opciones.nombreConexion; }
     std::shared_ptr<CancelacionSentencia> cancelacion() const { return m_cancelacion; }
@@ -94,20 +132,29 @@ private:
     struct Estado;
     friend struct Estado;
 
+    explicit TrabajadorBd(Opciones opciones);
+    void seguirAlModelo(QObject *modelo);
+    static TrabajadorBd *alojarEn(QObject *modelo, QObject *residente, const QString &nombreHilo,
+                                  std::shared_ptr<CancelacionSentencia> cancelacion);
     void arrancar();
     void entregar(quint64 pedido, const ResultadoBd &resultado);
     void alAcabar();
+    void soltarResidente();
 
     Opciones m_opciones;
     std::shared_ptr<Estado> m_estado;
     std::shared_ptr<CancelacionSentencia> m_cancelacion = std::make_shared<CancelacionSentencia>();
     QThread *m_hilo = nullptr;
     QObject *m_ejecutor = nullptr;
+    QObject *m_modelo = nullptr;
+    QObject *m_residente = nullptr;
     QTimer *m_plazo = nullptr;
     QElapsedTimer m_desde;
     quint64 m_pedidos = 0;
-    quint64 m_esperado = 0;
+    // The answer due for each kind of request.
+    QHash<int, quint64> m_esperados;
     bool m_vencido = false;
+    bool m_empezado = false;
     bool m_suelto = false;
 };
 

@@ -1,13 +1,12 @@
 #include "ModeloTablero.h"
 
-#include "HiloSuelto.h"
+#include "TrabajadorBd.h"
 #include "TrabajadorTablero.h"
 #include "catalogosPractica.h"
 #include "dashboards/documentoJson.h"
 #include "filasTablero.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -33,19 +32,14 @@ ModeloTablero::ModeloTablero(const ConexionBd &conexion, const QString &contrase
     , m_nombreBase(nombreBase)
     , m_nombreConexion((vista ? u"tablero_vista_%1"_s : u"tablero_editor_%1"_s).arg(++s_conexionesModeloTablero))
     , m_nodos(new ModeloNodosTablero(this))
-    , m_hilo(new QThread(this))
     , m_trabajador(new TrabajadorTablero(conexion, m_nombreConexion, local, vista ? 1 : 0,
                                          kIntervaloRefrescoTableroMs))
 {
-    m_hilo->setObjectName(m_nombreConexion);
     // The worker keeps a copy of its own and wipes it when it goes; the model
     // keeps none, so no password lives on in it while the section is open.
     m_trabajador->setContrasena(contrasena);
-    m_trabajador->moveToThread(m_hilo);
-
     TrabajadorTablero *t = m_trabajador;
-    connect(m_hilo, &QThread::started, t, &TrabajadorTablero::iniciar);
-    connect(m_hilo, &QThread::finished, t, &QObject::deleteLater);
+    m_trabajadorBd = TrabajadorBd::alojar(this, t, &TrabajadorTablero::iniciar, m_nombreConexion);
     connect(t, &TrabajadorTablero::listaLista, this, &ModeloTablero::alListar, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::tablasListas, this, &ModeloTablero::alTablas, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::borradorPublicado, this, &ModeloTablero::alBorradorPublicado,
@@ -75,7 +69,7 @@ void ModeloTablero::iniciar()
         return;
     m_iniciado = true;
     // The worker connects and runs its first cycle on `started`.
-    m_hilo->start(QThread::InheritPriority);
+    m_trabajadorBd->empezar();
     refrescarLista();
 }
 
@@ -83,18 +77,11 @@ void ModeloTablero::detener()
 {
     if (!m_trabajador)
         return;
-    if (m_hilo->isRunning()) {
-        // The window never waits for the database: a cycle may be waiting for
-        // a table's lock. The worker ends on its own thread once its statement
-        // does, and its connection and password go with it; nothing of it
-        // reaches this model any more.
-        disconnect(m_trabajador, nullptr, this, nullptr);
-        disconnect(this, nullptr, m_trabajador, nullptr);
-        soltarHilo(m_hilo);
-        m_hilo = nullptr;
-    } else {
-        delete m_trabajador;
-    }
+    // The window never waits for the database: a cycle may be waiting for a
+    // table's lock. The worker ends on its own thread once its statement
+    // does, and its connection and password go with it; nothing of it
+    // reaches this model any more.
+    std::exchange(m_trabajadorBd, nullptr)->soltar();
     m_trabajador = nullptr;
 }
 

@@ -18,7 +18,7 @@
 #include <functional>
 #include <optional>
 
-class QThread;
+class TrabajadorBd;
 class TrabajadorTablero;
 
 // The dashboards of one base, as their editor or as the viewer of the published
@@ -262,8 +262,8 @@ private:
     QString m_nombreBase;
     QString m_nombreConexion;
     ModeloNodosTablero *m_nodos;
-    QThread *m_hilo;
     TrabajadorTablero *m_trabajador;
+    TrabajadorBd *m_trabajadorBd = nullptr;
     bool m_iniciado = false;
     QList<tablero::Cable> m_cablesDocumento;
     QVariantList m_cables;

@@ -3,6 +3,7 @@
 #include "Configuracion.h"
 #include "HiloSuelto.h"
 #include "LectorEstructura.h"
+#include "TrabajadorBd.h"
 #include "acomodoDiagrama.h"
 
 #include <QDir>
@@ -67,8 +68,6 @@ QJSValue aScript(QJSEngine &motor, const QVariant &valor)
 ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObject *parent)
     : QObject(parent)
     , m_rutaIni(rutaIni)
-    , m_hilo(new QThread(this))
-    , m_lector(nullptr)
     , m_temporizador(new QTimer(this))
     , m_conversion(new QTimer(this))
 {
@@ -82,9 +81,9 @@ ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObj
     m_conversion->setInterval(0);
     connect(m_conversion, &QTimer::timeout, this, &ModeloEstructura::convertirTramo);
 
-    m_lector = new LectorEstructura(u"estructura_%1"_s.arg(++s_conexionesEstructura));
-    m_lector->moveToThread(m_hilo);
-    connect(m_hilo, &QThread::finished, m_lector, &QObject::deleteLater);
+    const QString nombre = u"estructura_%1"_s.arg(++s_conexionesEstructura);
+    m_lector = new LectorEstructura(nombre);
+    m_trabajador = TrabajadorBd::alojar<LectorEstructura>(this, m_lector, nullptr, nombre);
     connect(this, &ModeloEstructura::pedirLectura, m_lector, &LectorEstructura::leer);
     connect(m_lector, &LectorEstructura::catalogoListo, this, &ModeloEstructura::alLlegarCatalogo,
             Qt::QueuedConnection);
@@ -95,14 +94,14 @@ ModeloEstructura::ModeloEstructura(const QString *rutaIni, int intervaloMs, QObj
     connect(
         m_lector, &LectorEstructura::huellaLeida, this, [this](const QString &huella) { m_huella = huella; },
         Qt::QueuedConnection);
-    m_hilo->start(QThread::InheritPriority);
+    m_trabajador->empezar();
 }
 
 ModeloEstructura::~ModeloEstructura()
 {
     // A read in progress ends alone, and its reader goes with its thread,
     // taking its connection along.
-    soltarHilo(m_hilo);
+    m_trabajador->soltar();
     escrituraPosiciones().waitForDone();
     liberarAparte(m_catalogo);
     liberarAparte(m_tablas);

@@ -15,12 +15,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QVariant>
 
 #include <functional>
 
 class LectorEstructura;
+class TrabajadorBd;
 class QTimer;
 
 // The catalogue of the tables of one base for the structure diagram: read on
@@ -134,8 +134,8 @@ private:
     void fijarEstado(bool leyendo, const QString &mensaje, bool pideContrasena);
 
     const QString *m_rutaIni;
-    QThread *m_hilo;
-    LectorEstructura *m_lector;
+    LectorEstructura *m_lector = nullptr;
+    TrabajadorBd *m_trabajador = nullptr;
     QTimer *m_temporizador;
     QList<TablaCat> m_catalogo;
     QSet<QString> m_marcas;

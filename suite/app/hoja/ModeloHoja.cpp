@@ -2,8 +2,6 @@
 
 #include "CancelacionSentencia.h"
 #include "CeldaPg.h"
-#include "HiloSuelto.h"
-#include "LectorHoja.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
 #include "TrabajadorBd.h"
@@ -17,7 +15,6 @@
 #include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTime>
 #include <QTimer>
 
@@ -59,10 +56,6 @@ ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QO
 {
     m_buzon->hoja = this;
     m_contrasena.fijar(contrasena);
-    m_plazoLectura = new QTimer(this);
-    m_plazoLectura->setSingleShot(true);
-    m_plazoLectura->setInterval(kPlazoLecturaMs);
-    connect(m_plazoLectura, &QTimer::timeout, this, &ModeloHoja::soltarLectorSinRespuesta);
 }
 
 ModeloHoja::~ModeloHoja()
@@ -393,20 +386,13 @@ bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGu
     // and, on a table someone holds, up to the sheet's bound: the window does
     // not wait for them. A sheet gone meanwhile gets no result, and a later
     // opening makes this one's result stale.
-    const int numero = ++m_aperturas;
     m_abriendo = true;
     m_leyendoFilas = false;
-    m_plazoLectura->start();
     m_avisoApertura.clear();
     m_cargando = true;
     Q_EMIT cargaChanged();
-    asegurarLector();
-    QMetaObject::invokeMethod(
-        m_lector,
-        [lector = m_lector, plan = std::make_shared<PlanLectura>(std::move(plan)), numero, trasGuardar] {
-            lector->leer(numero, trasGuardar, *plan);
-        },
-        Qt::QueuedConnection);
+    leerConLector(kLecturaDeHoja, std::move(plan), correrLectura,
+                  [trasGuardar](ModeloHoja *hoja, ResultadoLectura &r) { hoja->alTerminarApertura(trasGuardar, r); });
     return true;
 }
 
@@ -414,24 +400,53 @@ void ModeloHoja::asegurarLector()
 {
     if (m_lector)
         return;
-    // Each reader its own connection: one let go may still be ending.
-    m_hiloLectura = new QThread;
-    m_lector = new LectorHoja(m_buzon, nombreAparte(m_nombreConexion, u"lector"_s));
-    m_lector->moveToThread(m_hiloLectura);
-    connect(m_hiloLectura, &QThread::finished, m_lector, &QObject::deleteLater);
-    m_hiloLectura->start();
+    // Each reader its own connection: one let go may still be ending. The
+    // reads open it their own way: the sheet's shorter bound, and a kept
+    // connection the server dropped opened again once.
+    TrabajadorBd::Opciones opciones;
+    opciones.nombreConexion = nombreAparte(m_nombreConexion, u"lector"_s);
+    opciones.nombreHilo = opciones.nombreConexion;
+    opciones.plazo = std::chrono::milliseconds(kPlazoLecturaMs);
+    opciones.duracion = TrabajadorBd::Duracion::Guardada;
+    opciones.apertura = TrabajadorBd::Apertura::DelTrabajo;
+    m_lector = new TrabajadorBd(m_conexion, std::move(opciones), this);
+    connect(m_lector, &TrabajadorBd::terminado, this, &ModeloHoja::alLeerAparte);
+    connect(m_lector, &TrabajadorBd::sinRespuesta, this, &ModeloHoja::soltarLectorSinRespuesta);
+}
+
+template <typename Plan, typename Correr, typename Tomar>
+void ModeloHoja::leerConLector(int clase, Plan &&plan, Correr correr, Tomar tomar)
+{
+    asegurarLector();
+    plan.nombreConexion = m_lector->nombreConexion();
+    auto compartido = std::make_shared<Plan>(std::move(plan));
+    auto resultado = std::make_shared<decltype(correr(plan, nullptr))>();
+    m_tomarLectura.insert(clase, [this, resultado, tomar] { tomar(this, *resultado); });
+    m_lector->pedir(
+        [compartido, resultado, correr](const QSqlDatabase &, CancelacionSentencia &cancelacion) {
+            *resultado = correr(*compartido, &cancelacion);
+            // Once read, the password's copy goes; the connection stays open
+            // for the next read.
+            compartido->contrasena.borrar();
+            return resultado->bien;
+        },
+        ClaveEnMemoria(), clase);
+}
+
+void ModeloHoja::alLeerAparte(const ResultadoBd &resultado)
+{
+    if (const std::function<void()> tomar = m_tomarLectura.take(resultado.clase))
+        tomar();
 }
 
 void ModeloHoja::soltarLector()
 {
-    if (!m_hiloLectura)
-        return;
-    // Nothing here waits for its read under way; the program's end does,
-    // within its bound, and cancels the statement still running then, so
-    // that no read still uses its connection while the driver goes. The
-    // thread deletes itself once it has ended.
-    soltarHilo(std::exchange(m_hiloLectura, nullptr), [c = m_lector->cancelacion()] { c->pedir(); });
-    m_lector = nullptr;
+    m_tomarLectura.clear();
+    // Nothing here waits for its read under way, whose statement is
+    // cancelled; the program's end waits for it, within its bound, so that
+    // no read still uses its connection while the driver goes.
+    if (TrabajadorBd *lector = std::exchange(m_lector, nullptr))
+        lector->soltar();
 }
 
 // A read past its bound has a server or a link that stopped answering, and
@@ -441,7 +456,6 @@ void ModeloHoja::soltarLectorSinRespuesta()
 {
     if (!m_abriendo)
         return;
-    ++m_aperturas;
     m_tomarFilas = {};
     soltarLector();
     m_abriendo = false;
@@ -458,11 +472,6 @@ void ModeloHoja::soltarLectorSinRespuesta()
     Q_EMIT lecturaTerminada(false);
 }
 
-QString ModeloHoja::textoSinRespuesta()
-{
-    return u"La base no respondió a tiempo; se conserva lo que se veía. Vuelve a intentarlo."_s;
-}
-
 void ModeloHoja::leerFilasAparte(const QMap<int, FiltroHoja> &filtros, ModoLectura modo, bool contar, int limite,
                                  TomarFilas tomar)
 {
@@ -476,28 +485,18 @@ void ModeloHoja::leerFilasAparte(const QMap<int, FiltroHoja> &filtros, ModoLectu
     plan.ultimaClave = m_ultimaClave;
     plan.contar = contar;
     plan.limite = limite;
-    const int numero = ++m_aperturas;
     m_abriendo = true;
     m_leyendoFilas = true;
     m_filasReemplazan = modo == ModoLectura::Ultimos || modo == ModoLectura::Primeros;
     m_cargando = true;
     m_tomarFilas = std::move(tomar);
-    m_plazoLectura->start();
     Q_EMIT cargaChanged();
-    asegurarLector();
-    QMetaObject::invokeMethod(
-        m_lector,
-        [lector = m_lector, plan = std::make_shared<PlanFilas>(std::move(plan)), numero] {
-            lector->leerFilas(numero, *plan);
-        },
-        Qt::QueuedConnection);
+    leerConLector(kLecturaDeHoja, std::move(plan), correrFilas,
+                  [](ModeloHoja *hoja, ResultadoFilas &r) { hoja->alTerminarFilas(r); });
 }
 
-void ModeloHoja::alTerminarFilas(int numero, ResultadoFilas &r)
+void ModeloHoja::alTerminarFilas(ResultadoFilas &r)
 {
-    if (numero != m_aperturas)
-        return;
-    m_plazoLectura->stop();
     m_abriendo = false;
     m_cargando = false;
     const TomarFilas tomar = std::exchange(m_tomarFilas, {});
@@ -516,11 +515,8 @@ void ModeloHoja::alTerminarFilas(int numero, ResultadoFilas &r)
     Q_EMIT lecturaTerminada(r.bien);
 }
 
-void ModeloHoja::alTerminarApertura(int numero, bool trasGuardar, const ResultadoLectura &r)
+void ModeloHoja::alTerminarApertura(bool trasGuardar, const ResultadoLectura &r)
 {
-    if (numero != m_aperturas)
-        return;
-    m_plazoLectura->stop();
     m_abriendo = false;
     m_cargando = false;
     if (trasGuardar)
@@ -784,22 +780,14 @@ void ModeloHoja::leerTurnos()
     PlanTurnos plan;
     plan.conexion = m_conexion;
     plan.contrasena.fijar(contrasenaLocal ? contrasenaLocal() : m_contrasena.texto());
-    const int numero = ++m_lecturasTurnos;
     // Behind a read of rows under way, on the same connection: the window
     // does not wait for a held table.
-    asegurarLector();
-    QMetaObject::invokeMethod(
-        m_lector,
-        [lector = m_lector, plan = std::make_shared<PlanTurnos>(std::move(plan)), numero] {
-            lector->leerTurnos(numero, *plan);
-        },
-        Qt::QueuedConnection);
+    leerConLector(kLecturaDeTurnos, std::move(plan), correrTurnos,
+                  [](ModeloHoja *hoja, const ResultadoTurnos &r) { hoja->alTerminarTurnos(r); });
 }
 
-void ModeloHoja::alTerminarTurnos(int numero, const ResultadoTurnos &r)
+void ModeloHoja::alTerminarTurnos(const ResultadoTurnos &r)
 {
-    if (numero != m_lecturasTurnos)
-        return;
     if (!r.bien)
         fijarMensaje(r.mensaje, true);
     m_turnos = r.nombres;

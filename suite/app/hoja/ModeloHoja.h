@@ -9,6 +9,7 @@
 #include "FilaHoja.h"
 #include "FiltroHoja.h"
 #include "ProveedorContrasena.h"
+#include "TrabajadorBd.h"
 #include "guardasSql.h"
 
 #include <QAbstractTableModel>
@@ -16,6 +17,7 @@
 #include <QHash>
 #include <QMap>
 #include <QMutex>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -30,9 +32,7 @@
 #include <optional>
 
 class QSqlError;
-class QThread;
 class QTimer;
-class LectorHoja;
 class ModeloHoja;
 
 // Where a save's or an opening's thread leaves its result: the sheet while
@@ -241,16 +241,10 @@ public:
     static QString textoError(const QString &texto);
     static QString textoError(const QSqlError &error);
     static QString textoError(const QSqlError &error, const QSqlDatabase &db);
-    // A read that had no answer within the bound (a link that stopped
-    // forwarding): no error of the server can say so. Of one family with
-    // textoSinServidor, a connection that did not open.
-    static QString textoSinRespuesta();
     // A save whose COMMIT lost its answer, and the base could not say whether it went in.
     static QString textoGuardadoIncierto();
 
 private:
-    friend class LectorHoja;
-
     using Definicion = DefinicionHoja;
     using Lectura = LecturaHoja;
 
@@ -258,10 +252,19 @@ private:
     // abrir, reading with filters at least `cargadosAntes` rows of the same
     // table again; after a save, its end waits for the rows read again.
     bool abrirTabla(const QString &tabla, int cargadosAntes, bool trasGuardar);
-    void alTerminarApertura(int numero, bool trasGuardar, const ResultadoLectura &r);
+    void alTerminarApertura(bool trasGuardar, const ResultadoLectura &r);
     void publicarApertura(const ResultadoLectura &r);
-    // The reader and its thread, made when first needed.
+    // The kinds of the reader's reads: openings and rows, under the sheet's
+    // bound, each dropping the answer of the one before; and the plant's
+    // shifts behind them.
+    static constexpr int kLecturaDeHoja = 0;
+    static constexpr int kLecturaDeTurnos = 1;
+    // The reader, made when first needed.
     void asegurarLector();
+    // Runs `correr` on the reader over `plan`, of kind `clase`; `tomar` gets
+    // its result here, unless a later read of the same kind came first.
+    template <typename Plan, typename Correr, typename Tomar>
+    void leerConLector(int clase, Plan &&plan, Correr correr, Tomar tomar);
     // Lets the reader go with its read under way, if any.
     void soltarLector();
     // A read of rows of the table held (a filter, a reload) on the reader's
@@ -270,8 +273,9 @@ private:
     using TomarFilas = std::function<void(ModeloHoja *, LecturaHoja &&)>;
     void leerFilasAparte(const QMap<int, FiltroHoja> &filtros, ModoLectura modo, bool contar, int limite,
                          TomarFilas tomar);
-    void alTerminarFilas(int numero, ResultadoFilas &r);
-    void alTerminarTurnos(int numero, const ResultadoTurnos &r);
+    void alTerminarFilas(ResultadoFilas &r);
+    void alTerminarTurnos(const ResultadoTurnos &r);
+    void alLeerAparte(const ResultadoBd &resultado);
     void soltarLectorSinRespuesta();
     bool asegurarConexion();
     void fijarMensaje(const QString &texto, bool esError);
@@ -352,9 +356,7 @@ private:
     // What the sheet says once the rows of a save are read again, in place
     // of "Guardado".
     QString m_avisoGuardado;
-    // The number of the last opening begun, and whether it is still out:
-    // the result of an earlier one is dropped.
-    int m_aperturas = 0;
+    // An opening or a read of rows is still out.
     bool m_abriendo = false;
     // The read under way is of rows of the table held, and whether its rows
     // replace those shown.
@@ -362,20 +364,16 @@ private:
     bool m_filasReemplazan = false;
     // The last failure of a read shown: the next good read clears it.
     QString m_avisoLectura;
-    // The reader and its thread, made at the first opening or read of rows.
-    // Let go, they outlive the sheet until the read under way ends: only the
-    // program's end waits for it.
-    QThread *m_hiloLectura = nullptr;
-    LectorHoja *m_lector = nullptr;
+    // The reader, made at the first opening or read of rows, with what
+    // takes the answer due for each kind of read. Let go, it outlives the
+    // sheet until the read under way ends: only the program's end waits for
+    // it.
+    QPointer<TrabajadorBd> m_lector;
+    QHash<int, std::function<void()>> m_tomarLectura;
     // What the sheet says once the opening under way ends well, in place of
     // its usual words.
     QString m_avisoApertura;
     TomarFilas m_tomarFilas;
     QStringList m_turnos;
-    // The number of the last read of the shifts: an earlier one's answer is
-    // dropped.
-    int m_lecturasTurnos = 0;
-    // Fires when the read under way is not back within the bound.
-    QTimer *m_plazoLectura = nullptr;
     std::shared_ptr<BuzonGuardado> m_buzon;
 };

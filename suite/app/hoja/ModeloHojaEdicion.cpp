@@ -572,9 +572,10 @@ void ModeloHoja::soltarLecturaFilas()
     if (!m_abriendo || !m_leyendoFilas || !m_filasReemplazan)
         return;
     // Its answer is dropped when it comes; the reader goes on to the next.
-    ++m_aperturas;
+    m_tomarLectura.remove(kLecturaDeHoja);
+    if (m_lector)
+        m_lector->olvidar(kLecturaDeHoja);
     m_tomarFilas = {};
-    m_plazoLectura->stop();
     m_abriendo = false;
     m_leyendoFilas = false;
     m_cargando = false;

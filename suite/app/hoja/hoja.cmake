@@ -15,7 +15,6 @@ target_sources(ulmavera_suite PRIVATE
     hoja/correrExportacion.h hoja/correrExportacion.cpp
     hoja/correrGuardado.h hoja/correrGuardado.cpp
     hoja/correrLectura.h hoja/correrLectura.cpp
-    hoja/LectorHoja.h hoja/LectorHoja.cpp
     hoja/filtrosHoja.h hoja/filtrosHoja.cpp
     hoja/ordenHoja.h hoja/ordenHoja.cpp
 )

@@ -1,12 +1,11 @@
 #include "ModeloManuales.h"
 
-#include "HiloSuelto.h"
+#include "TrabajadorBd.h"
 #include "TrabajadorManuales.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -31,18 +30,13 @@ ModeloManuales::ModeloManuales(const ConexionBd &conexion, const QString &contra
     , m_nombreBase(nombreBase)
     , m_nombreConexion(u"manuales_%1"_s.arg(++s_conexionesManuales))
     , m_carpetaCache(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(u"manuales"_s))
-    , m_hilo(new QThread(this))
     , m_trabajador(new TrabajadorManuales(conexion, m_nombreConexion, m_carpetaCache))
 {
-    m_hilo->setObjectName(m_nombreConexion);
     // Handed over before the worker changes thread: afterwards the model
     // touches none of its members.
     m_trabajador->setContrasena(contrasena);
-    m_trabajador->moveToThread(m_hilo);
-
     TrabajadorManuales *t = m_trabajador;
-    connect(m_hilo, &QThread::started, t, &TrabajadorManuales::iniciar);
-    connect(m_hilo, &QThread::finished, t, &QObject::deleteLater);
+    m_trabajadorBd = TrabajadorBd::alojar(this, t, &TrabajadorManuales::iniciar, m_nombreConexion);
     connect(t, &TrabajadorManuales::lista, this, &ModeloManuales::alListar, Qt::QueuedConnection);
     connect(t, &TrabajadorManuales::abierto, this, &ModeloManuales::alAbrir, Qt::QueuedConnection);
     connect(t, &TrabajadorManuales::subido, this, &ModeloManuales::alSubir, Qt::QueuedConnection);
@@ -80,7 +74,7 @@ void ModeloManuales::iniciar()
     m_iniciado = true;
     // The worker connects and probes the base on `started`, before it takes
     // the first list.
-    m_hilo->start();
+    m_trabajadorBd->empezar();
     refrescar();
 }
 
@@ -88,19 +82,14 @@ void ModeloManuales::detener()
 {
     if (!m_trabajador)
         return;
-    if (m_hilo->isRunning()) {
-        // Every transfer, running or queued, stops at its first cancel point.
-        // The thread is let go, not waited for: a statement on a link that
-        // stopped forwarding never reaches the server's bounds, and held the
-        // logout and the program's end for as long as the link stayed silent.
-        // The worker goes with its thread, and the program's end waits for it
-        // within its bound.
-        m_trabajador->cancelarHasta(std::numeric_limits<quint64>::max());
-        soltarHilo(m_hilo);
-        m_hilo = nullptr;
-    } else {
-        delete m_trabajador;
-    }
+    // Every transfer, running or queued, stops at its first cancel point.
+    // The thread is let go, not waited for: a statement on a link that
+    // stopped forwarding never reaches the server's bounds, and held the
+    // logout and the program's end for as long as the link stayed silent.
+    // The worker goes with its thread, and the program's end waits for it
+    // within its bound.
+    m_trabajador->cancelarHasta(std::numeric_limits<quint64>::max());
+    std::exchange(m_trabajadorBd, nullptr)->soltar();
     m_trabajador = nullptr;
 
     const bool estabaOcupado = ocupado();

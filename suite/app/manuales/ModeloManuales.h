@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class QThread;
+class TrabajadorBd;
 class TrabajadorManuales;
 
 // The machine manuals of one base. Every request goes to the worker thread;
@@ -126,8 +126,8 @@ private:
     QString m_nombreBase;
     QString m_nombreConexion;
     QString m_carpetaCache;
-    QThread *m_hilo;
     TrabajadorManuales *m_trabajador;
+    TrabajadorBd *m_trabajadorBd = nullptr;
     bool m_iniciado = false;
     QList<PeticionManual> m_pendientes;
     qint64 m_peticiones = 0;

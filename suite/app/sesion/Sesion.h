@@ -226,7 +226,7 @@ public:
     bool editorPendiente() const { return m_editorPendiente; }
     bool contrasenasVacias() const { return m_contrasenaLocal.isEmpty() && m_contrasenaEmpresa.isEmpty(); }
     FotoProvider *proveedorFotos() const { return m_proveedorFotos; }
-    QThread *hiloTablero() const { return m_hiloTablero; }
+    TrabajadorBd *trabajadorTablero() const { return m_trabajadorTablero; }
 
     ConexionBd conexionBdEmpresa() const;
     ConexionBd conexionBdLocal() const;
@@ -387,7 +387,7 @@ private:
     QPointer<ModeloEstructura> m_estructura;
     FotoProvider *m_proveedorFotos = nullptr;
     LectorTablero *m_lectorTablero = nullptr;
-    QThread *m_hiloTablero = nullptr;
+    QPointer<TrabajadorBd> m_trabajadorTablero;
     QTimer *m_temporizadorCapitan = nullptr;
     QTimer *m_temporizadorHora = nullptr;
     // Per kind of read made on its own thread, the one still on its way whose

@@ -5,7 +5,6 @@
 #include "AyudasSesion.h"
 #include "Configuracion.h"
 #include "CopiaLocal.h"
-#include "HiloSuelto.h"
 #include "TrabajadorBd.h"
 #include "guardasSql.h"
 #include "tablero/FotoProvider.h"
@@ -16,7 +15,6 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -263,16 +261,14 @@ void Sesion::abrirCarpetaTurno(const QVariantMap &registro)
     m_tablero->setIntervaloLectura(ajustes.lecturaMs);
 
     registrarTiposTablero();
-    m_hiloTablero = new QThread(this);
-    m_lectorTablero = new LectorTablero(conexionBdEmpresa(), u"tablero_%1"_s.arg(++s_contadorLectores),
-                                        m_proveedorFotos, registro.value(u"turno"_s).toString(), ajustes.lecturaMs);
-    m_lectorTablero->contrasena.fijar(m_contrasenaEmpresa.texto());
-    m_lectorTablero->moveToThread(m_hiloTablero);
+    const QString nombre = u"tablero_%1"_s.arg(++s_contadorLectores);
+    auto *lector = new LectorTablero(conexionBdEmpresa(), nombre, m_proveedorFotos,
+                                     registro.value(u"turno"_s).toString(), ajustes.lecturaMs);
+    lector->contrasena.fijar(m_contrasenaEmpresa.texto());
+    m_lectorTablero = lector;
+    m_trabajadorTablero = TrabajadorBd::alojar(this, lector, &LectorTablero::iniciar, nombre, lector->cancelacion());
 
-    LectorTablero *lector = m_lectorTablero;
     TableroModel *modelo = m_tablero;
-    connect(m_hiloTablero, &QThread::started, lector, &LectorTablero::iniciar);
-    connect(m_hiloTablero, &QThread::finished, lector, &QObject::deleteLater);
     connect(lector, &LectorTablero::filasListas, modelo, &TableroModel::actualizarFilas, Qt::QueuedConnection);
     connect(lector, &LectorTablero::estadoConexion, modelo, &TableroModel::setBaseConectada, Qt::QueuedConnection);
     connect(lector, &LectorTablero::sinDatosLeido, modelo, &TableroModel::setSinDatos, Qt::QueuedConnection);
@@ -284,7 +280,7 @@ void Sesion::abrirCarpetaTurno(const QVariantMap &registro)
         [modelo](const QString &, bool enCurso) { modelo->setTurnoEnCurso(enCurso); }, Qt::QueuedConnection);
     if (m_capitan)
         connect(m_capitan, &ServicioCapitan::cambioHecho, lector, &LectorTablero::leerAhora, Qt::QueuedConnection);
-    m_hiloTablero->start(QThread::InheritPriority);
+    m_trabajadorTablero->empezar();
 }
 
 void Sesion::cerrarCarpetaTablero()
@@ -317,18 +313,11 @@ void Sesion::cerrarCarpetaAbierta()
 // and the program's end waits for the thread within its bound.
 void Sesion::pararLectorTablero()
 {
-    if (!m_hiloTablero)
+    if (!m_trabajadorTablero)
         return;
-    QThread *hilo = m_hiloTablero;
-    LectorTablero *lector = m_lectorTablero;
-    m_hiloTablero = nullptr;
-    m_lectorTablero = nullptr;
-    std::function<void()> cancelar;
-    if (lector) {
+    if (LectorTablero *lector = std::exchange(m_lectorTablero, nullptr))
         lector->cancelar();
-        cancelar = lector->cancelacionAparte();
-    }
-    soltarHilo(hilo, std::move(cancelar));
+    std::exchange(m_trabajadorTablero, nullptr)->soltar();
 }
 
 void Sesion::prenderCapitan()

@@ -116,11 +116,6 @@ void LectorTablero::cancelar()
     CancelacionSentencia::pedirAparte(m_cancelacion);
 }
 
-std::function<void()> LectorTablero::cancelacionAparte() const
-{
-    return [cancelacion = m_cancelacion] { cancelacion->pedir(); };
-}
-
 void LectorTablero::iniciar()
 {
     leerAhora();

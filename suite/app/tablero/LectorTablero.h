@@ -39,9 +39,10 @@ public:
     // cancelled on the server from a thread of its own (a link that stopped
     // forwarding holds the cancel request too), so this never waits.
     void cancelar();
-    // The same cancel of the statement, from any thread, for the program's
-    // end; it stays valid after the reader is gone.
-    std::function<void()> cancelacionAparte() const;
+    // The same cancel of the statement, from any thread, for the worker that
+    // hosts the reader and the program's end; it stays valid after the
+    // reader is gone.
+    const std::shared_ptr<CancelacionSentencia> &cancelacion() const { return m_cancelacion; }
 
 public Q_SLOTS:
     void iniciar();

@@ -1,5 +1,6 @@
 #include "BaseDePrueba.h"
 #include "CandadoPrueba.h"
+#include "ConexionPg.h"
 #include "TrabajadorBd.h"
 #include "VigiaClave.h"
 
@@ -14,6 +15,27 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+
+// A section's reader hosted by a worker: where it starts and where it goes.
+class Residente : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Residente(std::shared_ptr<std::atomic<QThread *>> fin) : m_fin(std::move(fin)) {}
+    ~Residente() override { *m_fin = QThread::currentThread(); }
+
+    std::atomic<QThread *> inicio{nullptr};
+
+public Q_SLOTS:
+    void iniciar() { inicio = QThread::currentThread(); }
+    void avisar() { Q_EMIT aviso(); }
+
+Q_SIGNALS:
+    void aviso();
+
+private:
+    std::shared_ptr<std::atomic<QThread *>> m_fin;
+};
 
 // The worker every section's reads apart go through: what a model hears of
 // it, and what it leaves behind, on each way a read ends.
@@ -183,6 +205,109 @@ private Q_SLOTS:
         QTRY_COMPARE(acabado.size(), 1);
         QVERIFY(!QSqlDatabase::connectionNames().contains(nombre));
         QVERIFY(vigia.borroCeros(m_base->claveSuperusuario().size()));
+    }
+
+    // Kinds of request on one kept worker: a newer one drops the answer due
+    // for an older one of its kind only, and a forgotten one is neither
+    // answered nor timed.
+    void clases()
+    {
+        QObject modelo;
+        auto o = opciones(400ms);
+        o.duracion = TrabajadorBd::Duracion::Guardada;
+        auto *t = new TrabajadorBd(m_base->conexion(), o, &modelo);
+        QSignalSpy terminado(t, &TrabajadorBd::terminado);
+        QSignalSpy sinRespuesta(t, &TrabajadorBd::sinRespuesta);
+        const auto dormir = [](double s) {
+            return [s](const QSqlDatabase &db, const CancelacionSentencia &) {
+                return QSqlQuery(db).exec(u"SELECT pg_sleep(%1)"_s.arg(s));
+            };
+        };
+        t->pedir(dormir(0.2), clave(m_base->claveSuperusuario()), 0);
+        t->pedir(dormir(0), {}, 1);
+        t->pedir(dormir(0), {}, 0);
+        QTRY_COMPARE(terminado.size(), 2);
+        QCOMPARE(terminado.at(0).at(0).value<ResultadoBd>().clase, 1);
+        QCOMPARE(terminado.at(1).at(0).value<ResultadoBd>().clase, 0);
+        QVERIFY(!t->enCamino(0) && !t->enCamino(1));
+
+        t->pedir(dormir(0.6), {}, 0);
+        QVERIFY(t->enCamino());
+        t->olvidar(0);
+        QVERIFY(!t->enCamino());
+        QTest::qWait(900);
+        QCOMPARE(terminado.size(), 2);
+        QCOMPARE(sinRespuesta.size(), 0);
+        t->soltar();
+    }
+
+    // A job that opens its connection its own way gets none from the worker,
+    // and still has its statement cancelled and its connection removed when
+    // the worker is let go.
+    void aperturaDelTrabajo()
+    {
+        CandadoPrueba candado(m_base->conexion(), m_base->claveSuperusuario(), u"public.retenida"_s, 30'000);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        QObject modelo;
+        auto o = opciones();
+        o.duracion = TrabajadorBd::Duracion::Guardada;
+        o.apertura = TrabajadorBd::Apertura::DelTrabajo;
+        auto *t = new TrabajadorBd(m_base->conexion(), o, &modelo);
+        QSignalSpy acabado(t, &TrabajadorBd::acabado);
+        const QString nombre = t->nombreConexion();
+        std::atomic_bool sinAbrir = false;
+        t->pedir(
+            [&, conexion = m_base->conexion(), contrasena = m_base->claveSuperusuario()](
+                const QSqlDatabase &db, CancelacionSentencia &cancelacion) {
+                sinAbrir = !db.isValid();
+                if (!conexion.abrir(nombre, nullptr, contrasena))
+                    return false;
+                const QSqlDatabase propia = QSqlDatabase::database(nombre, false);
+                cancelacion.vigilar(conexionPg(propia));
+                const bool bien = QSqlQuery(propia).exec(u"SELECT n FROM public.retenida"_s);
+                cancelacion.soltar();
+                return bien;
+            },
+            {});
+        QTRY_VERIFY(esperandoCandado() > 0);
+        QVERIFY(sinAbrir);
+        t->soltar();
+        QTRY_COMPARE_WITH_TIMEOUT(acabado.size(), 1, esperaBloqueoMs(kEsperaSentenciaMs) / 2);
+        QCOMPARE(esperandoCandado(), 0);
+        QVERIFY(!QSqlDatabase::connectionNames().contains(nombre));
+    }
+
+    // A hosted reader starts on the worker's thread, found among its model's
+    // children, and once let go goes on that thread as it ends; one never
+    // started goes at once, and is not started afterwards.
+    void residente()
+    {
+        auto fin = std::make_shared<std::atomic<QThread *>>(nullptr);
+        QObject modelo;
+        auto *r = new Residente(fin);
+        int avisos = 0;
+        QObject::connect(r, &Residente::aviso, &modelo, [&] { ++avisos; }, Qt::QueuedConnection);
+        auto *t = TrabajadorBd::alojar(&modelo, r, &Residente::iniciar, u"pruebaResidente"_s);
+        QSignalSpy acabado(t, &TrabajadorBd::acabado);
+        QThread *hilo = modelo.findChild<QThread *>();
+        QVERIFY(hilo && !hilo->isRunning());
+        t->empezar();
+        QTRY_COMPARE(r->inicio.load(), hilo);
+        QMetaObject::invokeMethod(r, &Residente::avisar);
+        QTRY_COMPARE(avisos, 1);
+        t->soltar();
+        QVERIFY(!modelo.findChild<QThread *>());
+        QTRY_COMPARE(acabado.size(), 1);
+        QCOMPARE(fin->load(), hilo);
+        QTest::qWait(50);
+        QCOMPARE(avisos, 1);
+
+        auto *quieto = new Residente(fin);
+        auto *t2 = TrabajadorBd::alojar(&modelo, quieto, &Residente::iniciar, u"pruebaQuieto"_s);
+        t2->soltar();
+        QCOMPARE(fin->load(), QThread::currentThread());
+        t2->empezar();
+        QVERIFY(!modelo.findChild<QThread *>()->isRunning());
     }
 
     void cleanupTestCase() { m_base.reset(); }

@@ -3,6 +3,7 @@
 // a table whose names try to take over the statements.
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
+#include "MensajeServidor.h"
 #include "ProxyDetenible.h"
 #include "abrirYEsperar.h"
 #include "hoja/ModeloHoja.h"
@@ -1132,7 +1133,7 @@ void PruebaModeloHoja::filtroConEnlaceDetenido()
     enlace.detener();
     candado.soltar();
     QVERIFY(!esperarLectura(fin));
-    QCOMPARE(h->mensaje(), ModeloHoja::textoSinRespuesta());
+    QCOMPARE(h->mensaje(), textoSinRespuesta());
     QVERIFY(!h->cargando());
     QCOMPARE(ids(*h), filas);
     QVERIFY(h->filtros().isEmpty());
@@ -1192,7 +1193,7 @@ void PruebaModeloHoja::paginaConEnlaceDetenido()
     enlace.detener();
     candado.soltar();
     QVERIFY(!esperarLectura(fin));
-    QCOMPARE(h->mensaje(), ModeloHoja::textoSinRespuesta());
+    QCOMPARE(h->mensaje(), textoSinRespuesta());
     QVERIFY(!h->cargando());
     QCOMPARE(ids(*h), filas);
     enlace.seguir();

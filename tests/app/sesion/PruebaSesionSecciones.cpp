@@ -222,13 +222,13 @@ void PruebaSesionSecciones::carpetas()
     // Opening a shift folder starts its reader; closing waits a bounded time.
     e.sesion->abrirCarpetaTablero(u"turno:A"_s);
     QVERIFY(e.sesion->tablero());
-    QVERIFY(e.sesion->hiloTablero());
+    QVERIFY(e.sesion->trabajadorTablero());
     QCOMPARE(e.sesion->carpetaTablero(), u"turno:A"_s);
     QCOMPARE(e.sesion->tablero()->carpeta(), u"Turno A"_s);
     e.sesion->abrirCarpetaTablero(u"no-existe"_s);
     QCOMPARE(e.sesion->carpetaTablero(), u"turno:A"_s);
     e.sesion->cerrarCarpetaTablero();
-    QVERIFY(!e.sesion->tablero() && !e.sesion->hiloTablero());
+    QVERIFY(!e.sesion->tablero() && !e.sesion->trabajadorTablero());
     QSignalSpy carpeta(e.sesion.get(), &Sesion::carpetaTableroChanged);
     e.sesion->cerrarCarpetaTablero();
     QCOMPARE(carpeta.size(), 0);
@@ -305,7 +305,7 @@ void PruebaSesionSecciones::cerrarCarpetaCancelaLectura()
     e.sesion->abrir(u"tablero.tarjetas"_s);
     QVERIFY(planta.base.ejecutar(u"INSERT INTO scada.ajuste VALUES ('lento', 'si')"_s));
     e.sesion->abrirCarpetaTablero(u"actual"_s);
-    QVERIFY(e.sesion->hiloTablero());
+    QVERIFY(e.sesion->trabajadorTablero());
     const QString durmiendo = u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
                               "AND wait_event = 'PgSleep'"_s;
     QTRY_VERIFY_WITH_TIMEOUT(BaseEmpresa::consultar(planta.base.superusuario(), durmiendo).valor.toInt() > 0, 30000);
@@ -313,7 +313,7 @@ void PruebaSesionSecciones::cerrarCarpetaCancelaLectura()
     reloj.start();
     e.sesion->cerrarCarpetaTablero();
     QVERIFY2(reloj.elapsed() < 5000, qPrintable(QString::number(reloj.elapsed())));
-    QVERIFY(!e.sesion->hiloTablero());
+    QVERIFY(!e.sesion->trabajadorTablero());
     QVERIFY(planta.base.ejecutar(u"DELETE FROM scada.ajuste WHERE clave = 'lento'"_s));
     QTRY_COMPARE(BaseEmpresa::consultar(planta.base.superusuario(), durmiendo).valor.toInt(), 0);
 }
@@ -348,7 +348,7 @@ void PruebaSesionSecciones::salidaConLecturaAtascada()
     e.sesion->abrir(u"tablero.tarjetas"_s);
     QTRY_VERIFY(!e.sesion->carpetasTablero().isEmpty());
     e.sesion->abrirCarpetaTablero(u"actual"_s);
-    QVERIFY(e.sesion->hiloTablero());
+    QVERIFY(e.sesion->trabajadorTablero());
     // The board's reader has read once, on its own connection.
     QTRY_VERIFY_WITH_TIMEOUT(BaseEmpresa::consultar(base.superusuario(),
                                                     u"SELECT count(*) FROM pg_stat_activity WHERE usename = ? "
@@ -379,7 +379,7 @@ void PruebaSesionSecciones::salidaConLecturaAtascada()
     vuelta.notify_one();
     vigia.join();
     QVERIFY(!e.sesion->autenticado());
-    QVERIFY(!e.sesion->hiloTablero());
+    QVERIFY(!e.sesion->trabajadorTablero());
     QVERIFY(enlace.retenidos() > 0);
     // The link resets: the thread let go ends, and goes.
     enlace.cortar();
