@@ -1,15 +1,12 @@
 #include "HiloAparte.h"
 
-#include "HiloSuelto.h"
+#include "TrabajadorBd.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
 
-#include <memory>
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,40 +40,55 @@ protected:
     bool eventFilter(QObject *, QEvent *evento) override { return esEntrada(*evento); }
 };
 
-}  // namespace
-
-void enHiloAparte(const std::function<void()> &trabajo)
+// The work as one job of a worker of its own, which opens whatever it needs
+// its own way; zero `plazo`: no bound.
+TrabajadorBd *lanzarAparte(const std::function<void()> &trabajo, std::chrono::milliseconds plazo)
 {
-    const std::unique_ptr<QThread> hilo(QThread::create(trabajo));
+    TrabajadorBd::Opciones opciones;
+    opciones.nombreHilo = u"aparte"_s;
+    opciones.plazo = plazo;
+    opciones.apertura = TrabajadorBd::Apertura::DelTrabajo;
+    return TrabajadorBd::lanzar(nullptr, ConexionBd(), std::move(opciones), ClaveEnMemoria(),
+                                [trabajo](const QSqlDatabase &, CancelacionSentencia &) {
+                                    trabajo();
+                                    return true;
+                                });
+}
+
+// Turns the window's loop, the person's input dropped, until the worker
+// answers (true) or tells it is past its bound.
+bool esperarRespuesta(TrabajadorBd *trabajador)
+{
     QEventLoop espera;
-    QObject::connect(hilo.get(), &QThread::finished, &espera, &QEventLoop::quit);
+    bool respondio = false;
+    QObject::connect(trabajador, &TrabajadorBd::terminado, &espera, [&] {
+        respondio = true;
+        espera.quit();
+    });
+    QObject::connect(trabajador, &TrabajadorBd::sinRespuesta, &espera, &QEventLoop::quit);
     {
         const SinEntrada sinEntrada;
-        hilo->start();
         espera.exec();
         // What reached the window system's queue as the work ended goes too.
         QCoreApplication::processEvents();
     }
-    hilo->wait();
+    return respondio;
+}
+
+}  // namespace
+
+void enHiloAparte(const std::function<void()> &trabajo)
+{
+    esperarRespuesta(lanzarAparte(trabajo, std::chrono::milliseconds(0)));
 }
 
 bool enHiloAparte(const std::function<void()> &trabajo, std::chrono::milliseconds plazo)
 {
-    QThread *hilo = QThread::create(trabajo);
-    const QPointer<QThread> vivo(hilo);
-    // Deletes itself once it ends, and the program's end waits for it.
-    vigilarHilo(hilo);
-    QEventLoop espera;
-    QObject::connect(hilo, &QThread::finished, &espera, &QEventLoop::quit);
-    QTimer::singleShot(plazo, &espera, &QEventLoop::quit);
-    {
-        const SinEntrada sinEntrada;
-        hilo->start();
-        espera.exec();
-        QCoreApplication::processEvents();
-    }
-    if (!vivo || vivo->isFinished())
+    TrabajadorBd *trabajador = lanzarAparte(trabajo, plazo);
+    if (esperarRespuesta(trabajador))
         return true;
-    vivo->requestInterruption();
+    // Past its bound the work is let go: it answers nobody, and the
+    // program's end waits for its thread within its bound.
+    trabajador->soltar();
     return false;
 }

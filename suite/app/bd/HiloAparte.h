@@ -3,7 +3,8 @@
 #include <chrono>
 #include <functional>
 
-// Runs `trabajo` on a thread of its own while the caller's thread keeps turning
+// Runs `trabajo` as the one job of a worker of its own (`TrabajadorBd`), on its
+// thread, while the caller's thread keeps turning
 // its event loop, so that a window on it goes on drawing; returns once the work
 // ends. What the person clicks or types meanwhile is dropped, neither acted on
 // (nothing can start a second operation on the same resource) nor kept for
