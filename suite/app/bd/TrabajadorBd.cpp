@@ -125,8 +125,13 @@ void TrabajadorBd::empezar()
     // A worker for one job ends by itself; the program's end waits for it,
     // within its bound, since its connection must not outlive the driver. A
     // kept one is waited for once it is let go.
-    if (m_opciones.duracion == Duracion::UnTrabajo)
-        vigilarHilo(m_hilo, [c = m_cancelacion] { c->pedir(); });
+    if (m_opciones.duracion == Duracion::UnTrabajo) {
+        auto cancelar = [c = m_cancelacion] { c->pedir(); };
+        if (m_opciones.escribe)
+            vigilarGuardado(m_hilo, std::move(cancelar));
+        else
+            vigilarHilo(m_hilo, std::move(cancelar));
+    }
     m_hilo->start();
 }
 

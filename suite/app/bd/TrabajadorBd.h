@@ -73,6 +73,10 @@ public:
         std::chrono::milliseconds plazo{0};
         Duracion duracion = Duracion::UnTrabajo;
         Apertura apertura = Apertura::DelTrabajador;
+        // A job that writes: the session counts it among the saves under
+        // way, and the program's end lets it commit or roll back before it
+        // cancels it.
+        bool escribe = false;
     };
 
     // The worker goes with `modelo`: let go when the model is destroyed.
