@@ -96,15 +96,16 @@ void TrabajadorBd::seguirAlModelo(QObject *modelo)
 
 TrabajadorBd::~TrabajadorBd()
 {
+    // A hosted reader's idle thread goes with this object, not the other way.
+    if (m_hilo)
+        disconnect(m_hilo, &QObject::destroyed, this, nullptr);
     {
         const QMutexLocker candado(&m_estado->candadoDestino);
         m_estado->destino = nullptr;
     }
     soltar();
-    // Its thread still runs: the executor goes with it, after the close.
-    if (m_ejecutor && m_empezado)
-        m_ejecutor->deleteLater();
-    else
+    // A thread that ran deletes its executor as it ends.
+    if (!m_empezado)
         delete m_ejecutor;
 }
 
@@ -114,7 +115,23 @@ void TrabajadorBd::arrancar()
     m_hilo->setObjectName(m_opciones.nombreHilo);
     m_ejecutor = new QObject;
     m_ejecutor->moveToThread(m_hilo);
+    // The thread deletes it as it ends, whether or not this object is there.
+    connect(m_hilo, &QThread::finished, m_ejecutor, &QObject::deleteLater);
     connect(m_hilo, &QThread::finished, this, &TrabajadorBd::alAcabar);
+    // The program's end deletes a thread it waited for once this thread's
+    // loop has stopped, so its finish never reaches this object: it goes
+    // with the thread then.
+    connect(m_hilo, &QObject::destroyed, this, &TrabajadorBd::alBorrarseHilo);
+}
+
+void TrabajadorBd::alBorrarseHilo()
+{
+    // Deleted only once it has ended, its executor with it: nothing of it
+    // is left to cancel.
+    m_hilo = nullptr;
+    m_ejecutor = nullptr;
+    m_suelto = true;
+    delete this;
 }
 
 void TrabajadorBd::empezar()
@@ -137,8 +154,7 @@ void TrabajadorBd::empezar()
 
 void TrabajadorBd::alAcabar()
 {
-    // The thread is over: its executor can go from here.
-    delete m_ejecutor;
+    // The thread is over, and its executor with it.
     m_ejecutor = nullptr;
     m_hilo = nullptr;
     Q_EMIT acabado();
@@ -156,7 +172,9 @@ TrabajadorBd *TrabajadorBd::lanzar(QObject *modelo, const ConexionBd &conexion, 
 
 void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave, int clase)
 {
-    if (m_suelto || !m_ejecutor)
+    const bool unTrabajo = m_opciones.duracion == Duracion::UnTrabajo;
+    // One job's thread ends after it, executor and all.
+    if (m_suelto || !m_ejecutor || (unTrabajo && m_pedidos > 0))
         return;
     const quint64 pedido = ++m_pedidos;
     m_esperados.insert(clase, pedido);
@@ -167,7 +185,6 @@ void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave, int clase)
             m_plazo->start();
     }
     auto nueva = std::make_shared<ClaveEnMemoria>(std::move(clave));
-    const bool unTrabajo = m_opciones.duracion == Duracion::UnTrabajo;
     const bool abre = m_opciones.apertura == Apertura::DelTrabajador;
     QMetaObject::invokeMethod(m_ejecutor, [estado = m_estado, cancelacion = m_cancelacion, pedido, clase, unTrabajo,
                                            abre, trabajo = std::move(trabajo), nueva]() mutable {

@@ -143,6 +143,7 @@ private:
     void arrancar();
     void entregar(quint64 pedido, const ResultadoBd &resultado);
     void alAcabar();
+    void alBorrarseHilo();
     void soltarResidente();
 
     Opciones m_opciones;
