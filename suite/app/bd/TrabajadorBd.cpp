@@ -268,6 +268,15 @@ void TrabajadorBd::soltar()
     });
 }
 
+void TrabajadorBd::soltarYEsperar()
+{
+    const QPointer<QThread> hilo = m_empezado ? m_hilo.data() : nullptr;
+    m_esperarAlSoltar = true;
+    soltar();
+    if (hilo)
+        hilo->wait();
+}
+
 void TrabajadorBd::soltarResidente()
 {
     QObject *residente = std::exchange(m_residente, nullptr);
@@ -287,6 +296,17 @@ void TrabajadorBd::soltarResidente()
     // thread ends once that statement does, and the program's end waits for
     // it within its bound.
     CancelacionSentencia::pedirAparte(m_cancelacion);
+    if (m_esperarAlSoltar) {
+        // Waited for here: the thread stays this worker's, and goes now.
+        QThread *hilo = m_hilo;
+        disconnect(hilo, &QThread::finished, this, &TrabajadorBd::alAcabar);
+        hilo->requestInterruption();
+        hilo->quit();
+        hilo->wait();
+        alAcabar();
+        delete hilo;
+        return;
+    }
     soltarHilo(m_hilo, [c = m_cancelacion] { c->pedir(); });
 }
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
@@ -115,6 +116,11 @@ public:
     void olvidar(int clase);
     // Lets the worker go; never waits. Idempotent.
     void soltar();
+    // Lets it go as `soltar` does, then waits for its thread to end, with no
+    // bound: for a model whose worker's connection must be gone when it
+    // returns (the Laboratorio's, whose local server may stop next). A
+    // resident and its thread are gone on return too.
+    void soltarYEsperar();
 
     bool enCamino(int clase = 0) const { return m_esperados.contains(clase); }
     // Asked, and told past its bound with no answer (`sinRespuesta`).
@@ -149,7 +155,9 @@ private:
     Opciones m_opciones;
     std::shared_ptr<Estado> m_estado;
     std::shared_ptr<CancelacionSentencia> m_cancelacion = std::make_shared<CancelacionSentencia>();
-    QThread *m_hilo = nullptr;
+    // Cleared when the program's end deletes the thread before its worker
+    // heard it end.
+    QPointer<QThread> m_hilo;
     QObject *m_ejecutor = nullptr;
     QObject *m_modelo = nullptr;
     QObject *m_residente = nullptr;
@@ -161,6 +169,7 @@ private:
     bool m_vencido = false;
     bool m_empezado = false;
     bool m_suelto = false;
+    bool m_esperarAlSoltar = false;
 };
 
 inline const QString kClaseAparte = QStringLiteral("aparte");

@@ -1,13 +1,13 @@
 #include "ControlPractica.h"
 
 #include "SimuladorPractica.h"
+#include "TrabajadorBd.h"
 
-#include <QDeadlineTimer>
 #include <QMetaObject>
-#include <QThread>
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -23,15 +23,11 @@ std::atomic<int> s_contadorConexionesPractica{0};
 ControlPractica::ControlPractica(const ConexionBd &conexion, const QString &contrasena, QObject *parent,
                                  int intervaloMs)
     : QObject(parent)
-    , m_hilo(new QThread(this))
 {
-    m_hilo->setObjectName(u"lineaPractica"_s);
     m_nombreConexion = u"practica_%1"_s.arg(++s_contadorConexionesPractica);
     m_simulador = new SimuladorPractica(conexion, m_nombreConexion, intervaloMs);
     m_simulador->fijarContrasena(contrasena);
-    m_simulador->moveToThread(m_hilo);
-    connect(m_hilo, &QThread::started, m_simulador, &SimuladorPractica::preparar);
-    connect(m_hilo, &QThread::finished, m_simulador, &QObject::deleteLater);
+    m_trabajadorBd = TrabajadorBd::alojar(this, m_simulador, &SimuladorPractica::preparar, u"lineaPractica"_s);
     connect(m_simulador, &SimuladorPractica::estado, this, &ControlPractica::alEstado, Qt::QueuedConnection);
     connect(m_simulador, &SimuladorPractica::error, this, &ControlPractica::alError, Qt::QueuedConnection);
     connect(m_simulador, &SimuladorPractica::reiniciado, this, &ControlPractica::alReiniciado,
@@ -50,21 +46,17 @@ void ControlPractica::iniciarHilo()
     if (m_hiloIniciado || !m_simulador)
         return;
     m_hiloIniciado = true;
-    m_hilo->start(QThread::InheritPriority);
+    m_trabajadorBd->empezar();
 }
 
 void ControlPractica::detener()
 {
     if (!m_simulador)
         return;
-    if (m_hiloIniciado) {
-        // The worker ends the call it is in and is destroyed on its own
-        // thread when the thread ends, closing its connection there.
-        m_hilo->quit();
-        m_hilo->wait(QDeadlineTimer(QDeadlineTimer::Forever));
-    } else {
-        delete m_simulador;
-    }
+    // The worker ends the call it is in and is destroyed on its own thread
+    // when the thread ends, closing its connection there; waited for, so that
+    // the local server never stops under it. Never started, it goes at once.
+    std::exchange(m_trabajadorBd, nullptr)->soltarYEsperar();
     m_simulador = nullptr;
     const bool reiniciaba = m_reiniciando;
     const bool estabaLista = m_lista;
@@ -137,7 +129,7 @@ void ControlPractica::pararMaquina(const QString &estacion, int minutos)
 
 void ControlPractica::reintentar()
 {
-    if (!m_simulador || m_lista || !m_hilo->isRunning())
+    if (!m_simulador || m_lista || !m_hiloIniciado)
         return;
     ponerMensaje({});
     enviar([](SimuladorPractica *s) { s->preparar(); });

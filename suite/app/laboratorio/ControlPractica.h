@@ -8,8 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
-class QThread;
 class SimuladorPractica;
+class TrabajadorBd;
 
 // The practice line: a simulated line of machines on the local base, run on
 // the thread "lineaPractica". The screens only see its state: the orders go
@@ -92,7 +92,7 @@ private:
     void enviar(Llamada &&llamada);
     void ponerMensaje(const QString &texto);
 
-    QThread *m_hilo;
+    TrabajadorBd *m_trabajadorBd = nullptr;
     SimuladorPractica *m_simulador = nullptr;
     QString m_nombreConexion;
     bool m_hiloIniciado = false;

@@ -1,7 +1,9 @@
 #include "ModeloSimulacion.h"
 
+#include "ConexionPg.h"
 #include "FuentePostgres.h"
 #include "MensajeServidor.h"
+#include "TrabajadorBd.h"
 #include "bloquesLaboratorio.h"
 #include "grafoPrograma.h"
 #include "simulacion.h"
@@ -12,9 +14,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +53,15 @@ QString textoPorEstacionSim(const QVariantMap &estado, bool horasDeTermino)
 
 } // namespace
 
+struct ModeloSimulacion::Corrida
+{
+    std::atomic_bool detenerPedido{false};
+    // Wiped on the run's thread once its connection is gone.
+    ClaveEnMemoria contrasena;
+    // Written by the run before its worker answers; read afterwards.
+    ResultadoSimulacion resultado = resultadoConError(textoSinBaseLab());
+};
+
 ModeloSimulacion::ModeloSimulacion(const ConexionBd &conexion, const QString &contrasena, QObject *parent)
     : ModeloLienzo(conexion, contrasena, parent, false)
 {
@@ -61,13 +72,19 @@ ModeloSimulacion::ModeloSimulacion(const ConexionBd &conexion, const QString &co
 ModeloSimulacion::~ModeloSimulacion()
 {
     // The run reads only its own copies and the stop flag; once its thread is
-    // gone nothing can touch this object, and a result it posted meanwhile
-    // dies with the object's queued events.
-    m_detenerPedido.exchange(true);
-    if (m_hilo) {
-        m_hilo->wait();
-        delete m_hilo;
-        m_hilo = nullptr;
+    // gone nothing can touch this object, its connection is removed, and the
+    // progress it posted meanwhile dies with the object's queued events.
+    soltarCorrida();
+}
+
+void ModeloSimulacion::soltarCorrida()
+{
+    if (m_corrida)
+        m_corrida->detenerPedido.store(true);
+    m_corrida.reset();
+    if (TrabajadorBd *trabajador = m_trabajadorSim.data()) {
+        m_trabajadorSim.clear();
+        trabajador->soltarYEsperar();
     }
 }
 
@@ -323,7 +340,6 @@ void ModeloSimulacion::empezar()
     Q_EMIT resultadosSimulacionChanged();
     m_corriendo = true;
     m_progreso = 0.0;
-    m_detenerPedido.exchange(false);
     Q_EMIT corriendoChanged();
     Q_EMIT progresoChanged();
     fijarMensaje(u"Simulando…"_s);
@@ -334,31 +350,43 @@ void ModeloSimulacion::empezar()
     const QDateTime hasta = m_hasta;
     const quint32 semilla = quint32(m_semilla);
     const ConexionBd conexion = m_conexion;
-    ClaveEnMemoria contrasena;
-    contrasena.fijar(m_proveedorContrasena ? m_proveedorContrasena() : m_contrasena.texto());
+    auto corrida = std::make_shared<Corrida>();
+    corrida->contrasena.fijar(m_proveedorContrasena ? m_proveedorContrasena() : m_contrasena.texto());
     const QString nombre = u"lab_sim_%1"_s.arg(reinterpret_cast<quintptr>(this));
 
-    m_hilo = QThread::create([this, grafo, desde, hasta, semilla, conexion, contrasena = std::move(contrasena),
-                              nombre]() mutable {
+    // The run opens its connection its own way and removes it itself, before
+    // it wipes its password, which the connection holds until it goes. It
+    // posts its progress to this model, which waits for it before it goes.
+    TrabajadorBd::Opciones opciones;
+    opciones.nombreHilo = nombre;
+    opciones.nombreConexion = nombre;
+    opciones.apertura = TrabajadorBd::Apertura::DelTrabajo;
+    auto correr = [modelo = this, corrida, grafo, desde, hasta, semilla, conexion,
+                   nombre](const QSqlDatabase &, CancelacionSentencia &cancelacion) {
         ResultadoSimulacion r;
         QString error;
-        const bool abierta = conexion.abrir(nombre, &error, contrasena.texto());
+        const bool abierta = conexion.abrir(nombre, &error, corrida->contrasena.texto());
         if (abierta) {
             {
+                // A run let go, or cancelled at the program's end, stops at
+                // its next step; its statement under way is cancelled.
+                cancelacion.vigilar(conexionPg(QSqlDatabase::database(nombre, false)));
                 FuentePostgres fuente(nombre);
                 const qint64 total = std::max<qint64>(1, desde.secsTo(hasta));
-                const ProgresoSimulacion progreso = [this, desde, total](const QDateTime &t) {
+                const ProgresoSimulacion progreso = [modelo, corrida, &cancelacion, desde,
+                                                     total](const QDateTime &t) {
                     const double fraccion = std::clamp(double(desde.secsTo(t)) / double(total), 0.0, 1.0);
                     QMetaObject::invokeMethod(
-                        this,
-                        [this, fraccion] {
-                            m_progreso = fraccion;
-                            Q_EMIT progresoChanged();
+                        modelo,
+                        [modelo, fraccion] {
+                            modelo->m_progreso = fraccion;
+                            Q_EMIT modelo->progresoChanged();
                         },
                         Qt::QueuedConnection);
-                    return !m_detenerPedido.load();
+                    return !corrida->detenerPedido.load() && !cancelacion.pedida();
                 };
                 r = correrSimulacion(grafo, desde, hasta, fuente, semilla, progreso);
+                cancelacion.soltar();
             }
             {
                 QSqlDatabase db = QSqlDatabase::database(nombre, false);
@@ -369,20 +397,24 @@ void ModeloSimulacion::empezar()
         }
         QSqlDatabase::removeDatabase(nombre);
         // Only now: the connection held the same characters until it went.
-        contrasena.borrar();
-        QMetaObject::invokeMethod(
-            this, [this, r] { alTerminar(r); }, Qt::QueuedConnection);
+        corrida->contrasena.borrar();
+        corrida->resultado = std::move(r);
+        return corrida->resultado.bien;
+    };
+    m_corrida = corrida;
+    m_trabajadorSim = TrabajadorBd::lanzar(this, conexion, std::move(opciones), ClaveEnMemoria(), std::move(correr));
+    connect(m_trabajadorSim, &TrabajadorBd::terminado, this, [this, corrida](const ResultadoBd &) {
+        if (corrida == m_corrida)
+            alTerminar(corrida->resultado);
     });
-    m_hilo->start(QThread::InheritPriority);
 }
 
 void ModeloSimulacion::alTerminar(const ResultadoSimulacion &resultado)
 {
-    if (m_hilo) {
-        m_hilo->wait();
-        delete m_hilo;
-        m_hilo = nullptr;
-    }
+    // Its connection is gone and its password wiped; its thread ends by
+    // itself.
+    m_corrida.reset();
+    m_trabajadorSim.clear();
     m_corriendo = false;
     m_progreso = 1.0;
     m_resultados.clear();
@@ -430,7 +462,8 @@ QString ModeloSimulacion::textoResultado(const QString &tipo, const QVariantMap 
 
 void ModeloSimulacion::detener()
 {
-    m_detenerPedido.exchange(true);
+    if (m_corrida)
+        m_corrida->detenerPedido.store(true);
 }
 
 void ModeloSimulacion::otraCorrida()

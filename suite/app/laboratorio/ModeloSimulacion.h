@@ -9,9 +9,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include <atomic>
+#include <QPointer>
 
-class QThread;
+#include <memory>
+
+class TrabajadorBd;
 
 // The simulations of the Laboratorio: the block canvas on the local base,
 // over the table of simulations instead of the plans. A run plays the open
@@ -95,10 +97,15 @@ protected:
                             qlonglong copiarDe) override;
 
 private:
+    // What a run and this model share: the stop asked, the run's password
+    // and its result.
+    struct Corrida;
+
     void cargarParametros();
     void guardarParametros();
     bool parametrosSinLeer();
     void alTerminar(const ResultadoSimulacion &resultado);
+    void soltarCorrida();
     QVariantMap estadoDeNodo(const QString &idNodo) const;
     static QDateTime leerHora(const QString &texto);
 
@@ -115,6 +122,7 @@ private:
     QString m_errorSimulacion;
     int m_version = 0;
     QMap<QString, QVariantMap> m_estados;
-    QThread *m_hilo = nullptr;
-    std::atomic_bool m_detenerPedido{false};
+    // The run under way, if any, and the worker it runs on.
+    std::shared_ptr<Corrida> m_corrida;
+    QPointer<TrabajadorBd> m_trabajadorSim;
 };

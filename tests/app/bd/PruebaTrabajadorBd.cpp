@@ -310,6 +310,52 @@ private Q_SLOTS:
         QVERIFY(!modelo.findChild<QThread *>()->isRunning());
     }
 
+    // Let go and waited for: a started resident and its thread are gone on
+    // return, having gone on that thread; a job held by a lock has its
+    // statement cancelled, and its connection is gone on return.
+    void soltarYEsperar()
+    {
+        auto fin = std::make_shared<std::atomic<QThread *>>(nullptr);
+        QObject modelo;
+        auto *r = new Residente(fin);
+        auto *t = TrabajadorBd::alojar(&modelo, r, &Residente::iniciar, u"pruebaEsperado"_s);
+        QSignalSpy acabado(t, &TrabajadorBd::acabado);
+        const QPointer<QThread> hilo = modelo.findChild<QThread *>();
+        QThread *const cual = hilo;
+        t->empezar();
+        QTRY_COMPARE(r->inicio.load(), cual);
+        t->soltarYEsperar();
+        QVERIFY(!hilo);
+        QCOMPARE(fin->load(), cual);
+        QCOMPARE(acabado.size(), 1);
+
+        CandadoPrueba candado(m_base->conexion(), m_base->claveSuperusuario(), u"public.retenida"_s, 30'000);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        auto o = opciones();
+        o.apertura = TrabajadorBd::Apertura::DelTrabajo;
+        const QString nombre = o.nombreConexion;
+        QPointer<TrabajadorBd> trabajo = TrabajadorBd::lanzar(
+            &modelo, m_base->conexion(), o, {},
+            [nombre, conexion = m_base->conexion(), contrasena = m_base->claveSuperusuario()](
+                const QSqlDatabase &, CancelacionSentencia &cancelacion) {
+                if (!conexion.abrir(nombre, nullptr, contrasena))
+                    return false;
+                const QSqlDatabase propia = QSqlDatabase::database(nombre, false);
+                cancelacion.vigilar(conexionPg(propia));
+                const bool bien = QSqlQuery(propia).exec(u"SELECT n FROM public.retenida"_s);
+                cancelacion.soltar();
+                return bien;
+            });
+        QTRY_VERIFY(esperandoCandado() > 0);
+        QElapsedTimer reloj;
+        reloj.start();
+        trabajo->soltarYEsperar();
+        QVERIFY2(reloj.elapsed() < esperaBloqueoMs(kEsperaSentenciaMs) / 2, qPrintable(QString::number(reloj.elapsed())));
+        QVERIFY(!QSqlDatabase::connectionNames().contains(nombre));
+        QCOMPARE(esperandoCandado(), 0);
+        QTRY_VERIFY(!trabajo);
+    }
+
     void cleanupTestCase() { m_base.reset(); }
 };
 
