@@ -299,7 +299,7 @@ void TrabajadorBd::soltarResidente()
     if (m_esperarAlSoltar) {
         // Waited for here: the thread stays this worker's, and goes now.
         QThread *hilo = m_hilo;
-        disconnect(hilo, &QThread::finished, this, &TrabajadorBd::alAcabar);
+        disconnect(hilo, nullptr, this, nullptr);
         hilo->requestInterruption();
         hilo->quit();
         hilo->wait();
