@@ -2,7 +2,6 @@
 
 #include "CancelacionSentencia.h"
 #include "EscritorTabla.h"
-#include "HiloSuelto.h"
 #include "MensajeServidor.h"
 #include "correrExportacion.h"
 
@@ -10,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUuid>
 
 
@@ -22,14 +22,10 @@ ExportadorHoja::ExportadorHoja(QObject *parent)
 {
 }
 
-// The export's thread is not waited for: it goes by itself, nothing it sends
-// reaches this object any more, and the program's end waits for it within
-// its bound.
-ExportadorHoja::~ExportadorHoja()
-{
-    if (m_hilo && !m_hilo->isFinished())
-        CancelacionSentencia::pedirAparte(m_cancelado);
-}
+// The export's worker is not waited for: let go with this object, its
+// statement is cancelled, nothing it sends reaches this object any more, and
+// the program's end waits for it within its bound.
+ExportadorHoja::~ExportadorHoja() = default;
 
 void ExportadorHoja::terminarAlInstante(const QString &texto)
 {
@@ -53,25 +49,35 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
     if (ruta.isEmpty() || !crearEscritor(formato))
         return terminarAlInstante(u"No se pudo exportar: falta dónde guardar el archivo"_s);
 
-    m_cancelado = std::make_shared<CancelacionSentencia>();
     m_trabajando = true;
     m_avance = 0;
     m_mensaje = u"Exportando…"_s;
     Q_EMIT estadoChanged();
 
-    // Results come back to the window's thread through the thread's own
+    // The export opens its own connection its own way and lifts its
+    // statements' bound itself once the table is held.
+    const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    TrabajadorBd::Opciones opciones;
+    opciones.nombreConexion = nombre;
+    opciones.nombreHilo = nombre;
+    opciones.apertura = TrabajadorBd::Apertura::DelTrabajo;
+    auto resultado = std::make_shared<ResultadoExportacion>();
+    // Not run at all: it was cancelled before it began.
+    resultado->estado = Cancelada;
+    // Progress comes back to the window's thread through the thread's own
     // object, and only while this one is there.
     const QPointer<ExportadorHoja> yo(this);
-    QThread *hilo = QThread::create([yo, consulta = std::move(*consulta), ruta, formato, limite = m_limiteExcel,
-                              cancelado = m_cancelado]() mutable {
-        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        ResultadoExportacion r;
+    auto trabajo = [yo, resultado, compartida = std::make_shared<ConsultaExportar>(std::move(*consulta)), ruta,
+                    formato, limite = m_limiteExcel, nombre](const QSqlDatabase &, CancelacionSentencia &cancelacion) {
+        ConsultaExportar &consulta = *compartida;
+        ResultadoExportacion &r = *resultado;
+        r = {};
         QString error;
         if (!consulta.conexion.abrir(nombre, &error, consulta.contrasena.texto())) {
             r.mensaje = textoAperturaFallida(error);
         } else {
             QSqlDatabase db = QSqlDatabase::database(nombre, false);
-            r = correrExportacion(db, consulta, ruta, formato, limite, *cancelado, [yo](double fraccion) {
+            r = correrExportacion(db, consulta, ruta, formato, limite, cancelacion, [yo](double fraccion) {
                 QMetaObject::invokeMethod(
                     QThread::currentThread(),
                     [yo, fraccion] {
@@ -84,18 +90,14 @@ void ExportadorHoja::exportar(ModeloHoja *hoja, const QUrl &destino, const QStri
         }
         QSqlDatabase::removeDatabase(nombre);
         consulta.contrasena.borrar();
-        QMetaObject::invokeMethod(
-            QThread::currentThread(),
-            [yo, r, ruta] {
-                if (yo)
-                    yo->alTerminar(r.estado, r.mensaje, r.total, r.escritos, ruta);
-            },
-            Qt::QueuedConnection);
+        return r.estado == Listo;
+    };
+    TrabajadorBd *trabajador =
+        TrabajadorBd::lanzar(this, ConexionBd(), std::move(opciones), ClaveEnMemoria(), std::move(trabajo));
+    m_cancelado = trabajador->cancelacion();
+    connect(trabajador, &TrabajadorBd::terminado, this, [this, resultado, ruta] {
+        alTerminar(resultado->estado, resultado->mensaje, resultado->total, resultado->escritos, ruta);
     });
-    // Deleted once it ends; the program's end waits for it, and cancels it.
-    vigilarHilo(hilo, [cancelado = m_cancelado] { cancelado->pedir(); });
-    m_hilo = hilo;
-    hilo->start();
 }
 
 void ExportadorHoja::cancelar()

@@ -6,15 +6,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QThread>
 #include <QUrl>
 
 #include <memory>
 
 class CancelacionSentencia;
 
-// Exports the rows of a sheet to CSV or XLSX on a thread of its own, with its
-// own connection; one export at a time.
+// Exports the rows of a sheet to CSV or XLSX on a database worker of its own,
+// with its own connection; one export at a time.
 class ExportadorHoja : public QObject
 {
     Q_OBJECT
@@ -65,6 +64,6 @@ private:
     QPointer<ModeloHoja> m_hojaMensaje;
     QString m_tablaMensaje;
     qint64 m_limiteExcel = 0;
-    QPointer<QThread> m_hilo;
+    // The cancel of the export under way: its worker's.
     std::shared_ptr<CancelacionSentencia> m_cancelado;
 };

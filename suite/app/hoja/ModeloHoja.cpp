@@ -12,7 +12,6 @@
 #include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QMimeDatabase>
-#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
@@ -52,21 +51,14 @@ ModeloHoja::ModeloHoja(const ConexionBd &conexion, const QString &contrasena, QO
     : QAbstractTableModel(parent)
     , m_conexion(conexion)
     , m_nombreConexion(u"hoja_%1"_s.arg(++s_conexionesHoja))
-    , m_buzon(std::make_shared<BuzonGuardado>())
 {
-    m_buzon->hoja = this;
     m_contrasena.fijar(contrasena);
 }
 
 ModeloHoja::~ModeloHoja()
 {
     // A save still waiting on the server ends alone, its connection and its
-    // password with it; its result finds no sheet. A result already posted
-    // goes with this object.
-    {
-        const QMutexLocker cerrojo(&m_buzon->mutex);
-        m_buzon->hoja = nullptr;
-    }
+    // password with it; its result finds no sheet.
     // The reader ends once its read under way does, and takes its connection
     // and thread with it.
     soltarLector();

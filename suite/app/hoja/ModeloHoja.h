@@ -16,7 +16,6 @@
 #include <QFont>
 #include <QHash>
 #include <QMap>
-#include <QMutex>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSqlDatabase>
@@ -33,15 +32,6 @@
 
 class QSqlError;
 class QTimer;
-class ModeloHoja;
-
-// Where a save's or an opening's thread leaves its result: the sheet while
-// it lives. The thread holds the lock while it posts, the sheet while it goes.
-struct BuzonGuardado
-{
-    QMutex mutex;
-    ModeloHoja *hoja = nullptr;
-};
 
 // The sheet of one table of a PostgreSQL base: its columns and the rows read
 // so far. Without filters it holds the last 2000 rows by key; with filters the
@@ -375,5 +365,4 @@ private:
     QString m_avisoApertura;
     TomarFilas m_tomarFilas;
     QStringList m_turnos;
-    std::shared_ptr<BuzonGuardado> m_buzon;
 };

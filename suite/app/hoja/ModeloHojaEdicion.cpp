@@ -3,17 +3,14 @@
 #include "ModeloHoja.h"
 
 #include "CancelacionSentencia.h"
-#include "HiloSuelto.h"
 
 #include "Permisos.h"
 #include "numerosEscritos.h"
 #include "turnos.h"
 
 #include <QDateTime>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QThread>
 #include <QTime>
 #include <QTimer>
 
@@ -449,29 +446,35 @@ bool ModeloHoja::guardar()
     }
 
     // Ten thousand pasted rows take seconds to write and a while to spell
-    // out: the statements are made and written on a thread with its own
+    // out: the statements are made and written by a worker with its own
     // connection, under the same lock and transaction, from a copy of the
-    // rows. The thread ends alone, within its statements' bound: the sheet
-    // never waits for it, and a sheet gone meanwhile gets no result.
+    // rows. The worker ends alone, within its statements' bound: the sheet
+    // never waits for it. It does not go with the sheet either, which would
+    // cancel a save that must commit or roll back; a sheet gone meanwhile
+    // gets no result. The program's end waits for it as a save, and cancels
+    // it only past the bound of its end.
     PlanGuardado plan = planGuardado();
-    const auto cancelacion = std::make_shared<CancelacionSentencia>();
-    plan.cancelacion = cancelacion;
+    TrabajadorBd::Opciones opciones;
+    opciones.nombreHilo = plan.nombreConexion;
+    opciones.nombreConexion = plan.nombreConexion;
+    opciones.apertura = TrabajadorBd::Apertura::DelTrabajo;
+    opciones.escribe = true;
+    auto compartido = std::make_shared<PlanGuardado>(std::move(plan));
+    auto resultado = std::make_shared<ResultadoGuardado>();
     m_guardando = true;
     Q_EMIT guardandoChanged();
-    QThread *hilo = QThread::create([buzon = m_buzon, plan = std::move(plan), columnas = m_columnas, filas = m_filas,
-                                     borradas = m_borradas, clave = m_indiceClave]() mutable {
-        plan.sentencias = sentenciasGuardado(plan.tablaCitada, columnas, filas, borradas, clave);
-        const ResultadoGuardado r = correrGuardado(plan);
-        // The password's copy does not outlive the save.
-        plan.contrasena.borrar();
-        const QMutexLocker cerrojo(&buzon->mutex);
-        if (ModeloHoja *hoja = buzon->hoja)
-            QMetaObject::invokeMethod(hoja, [hoja, r] { hoja->alTerminarGuardado(r); }, Qt::QueuedConnection);
-    });
-    // Nor does the program end under it: it waits for the commit or the
-    // rollback, and cancels only a save past the bound of its end.
-    vigilarGuardado(hilo, [cancelacion] { cancelacion->pedir(); });
-    hilo->start();
+    TrabajadorBd *guardado = TrabajadorBd::lanzar(
+        nullptr, m_conexion, std::move(opciones), ClaveEnMemoria(),
+        [resultado, compartido, columnas = m_columnas, filas = m_filas, borradas = m_borradas,
+         clave = m_indiceClave](const QSqlDatabase &, CancelacionSentencia &cancelacion) {
+            PlanGuardado &plan = *compartido;
+            plan.sentencias = sentenciasGuardado(plan.tablaCitada, columnas, filas, borradas, clave);
+            *resultado = correrGuardado(plan, &cancelacion);
+            // The password's copy does not outlive the save.
+            plan.contrasena.borrar();
+            return resultado->bien;
+        });
+    connect(guardado, &TrabajadorBd::terminado, this, [this, resultado] { alTerminarGuardado(*resultado); });
     return true;
 }
 

@@ -336,7 +336,7 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
 
 }  // namespace
 
-ResultadoGuardado correrGuardado(const PlanGuardado &plan)
+ResultadoGuardado correrGuardado(const PlanGuardado &plan, CancelacionSentencia *cancelacion)
 {
     ResultadoGuardado r;
     QString error;
@@ -344,11 +344,11 @@ ResultadoGuardado correrGuardado(const PlanGuardado &plan)
         r.mensaje = textoAperturaFallida(error);
     } else {
         QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
-        if (plan.cancelacion)
-            plan.cancelacion->vigilar(conexionPg(db));
+        if (cancelacion)
+            cancelacion->vigilar(conexionPg(db));
         r = enTransaccion(db, plan);
-        if (plan.cancelacion)
-            plan.cancelacion->soltar();
+        if (cancelacion)
+            cancelacion->soltar();
         db.close();
     }
     QSqlDatabase::removeDatabase(plan.nombreConexion);

@@ -42,9 +42,6 @@ struct PlanGuardado
     bool turnos = false;
     bool revisarTurnos = false;  // the table has the three columns the check reads
     QList<SentenciaGuardado> sentencias;
-    // Lets the program's end cancel a save that outlived its bound: the
-    // server then rolls it back whole.
-    std::shared_ptr<CancelacionSentencia> cancelacion;
     // For tests, with the save's connection: between the reservation's lock
     // and its judgement, and between the judgement and the first write.
     std::function<void(QSqlDatabase)> trasBloquear;
@@ -80,5 +77,7 @@ struct ResultadoGuardado
 // Opens its own connection under plan.nombreConexion, writes the plan in one
 // transaction (row security off before each statement; on the company base
 // the table locked and the department rules refused first), commits or rolls
-// back, and removes the connection. Runs on any one thread.
-ResultadoGuardado correrGuardado(const PlanGuardado &plan);
+// back, and removes the connection. Runs on any one thread. `cancelacion`
+// watches its statements: the program's end cancels a save that outlived its
+// bound, and the server then rolls it back whole.
+ResultadoGuardado correrGuardado(const PlanGuardado &plan, CancelacionSentencia *cancelacion = nullptr);

@@ -209,6 +209,7 @@ private Q_SLOTS:
     void limiteExcel_data();
     void limiteExcel();
     void cancelarEntreRenglones();
+    void cancelarAlEmpezar();
     void cancelarSentenciaEnCurso();
     void tablaRetenida();
     void masLargaQueLaEspera();
@@ -762,6 +763,28 @@ void PruebaExportadorHoja::cancelarEntreRenglones()
     QCOMPARE(e.avance(), 0.0);
     QCOMPARE(leer(ruta), QByteArray("viejo"));
     QCOMPARE(contenido(m_dir.path()).filter(u"cancelada"_s), QStringList{u"cancelada.csv"_s});
+}
+
+// A cancel right after the export is asked, most often before its worker
+// has begun: it says it was cancelled, writes nothing and is free again.
+void PruebaExportadorHoja::cancelarAlEmpezar()
+{
+    auto h = hoja(m_admin);
+    QVERIFY2(abrirYEsperar(h, u"expo.grande"_s), qPrintable(h->mensaje()));
+    const QString ruta = m_dir.filePath(u"al_empezar.csv"_s);
+    ExportadorHoja e;
+    QSignalSpy terminado(&e, &ExportadorHoja::terminado);
+    e.exportar(h.get(), QUrl::fromLocalFile(ruta), u"csv"_s);
+    QVERIFY(e.trabajando());
+    e.cancelar();
+    QVERIFY(terminado.wait(60000));
+    QCOMPARE(terminado.size(), 1);
+    QCOMPARE(terminado.first(), (QVariantList{false, QString()}));
+    QCOMPARE(e.mensaje(), u"Exportación cancelada"_s);
+    QCOMPARE(e.avance(), 0.0);
+    QVERIFY(!e.trabajando());
+    QVERIFY(!QFile::exists(ruta));
+    QCOMPARE(contenido(m_dir.path()).filter(u"al_empezar"_s), QStringList());
 }
 
 void PruebaExportadorHoja::cancelarSentenciaEnCurso()
