@@ -255,7 +255,7 @@ void TrabajadorBd::soltar()
     disconnect(this, &TrabajadorBd::sinRespuesta, nullptr, nullptr);
     if (m_residente)
         return soltarResidente();
-    if (enCurso)
+    if (enCurso && m_opciones.cancelaAlSoltar)
         CancelacionSentencia::pedirAparte(m_cancelacion);
     else
         m_cancelacion->marcar();

@@ -78,6 +78,10 @@ public:
         // way, and the program's end lets it commit or roll back before it
         // cancels it.
         bool escribe = false;
+        // Whether letting it go cancels the statement under way; if not, the
+        // statement ends alone within its bound (a sheet's read: the server
+        // ends it), and only the program's end cancels it.
+        bool cancelaAlSoltar = true;
     };
 
     // The worker goes with `modelo`: let go when the model is destroyed.

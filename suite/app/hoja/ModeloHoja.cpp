@@ -401,6 +401,9 @@ void ModeloHoja::asegurarLector()
     opciones.plazo = std::chrono::milliseconds(kPlazoLecturaMs);
     opciones.duracion = TrabajadorBd::Duracion::Guardada;
     opciones.apertura = TrabajadorBd::Apertura::DelTrabajo;
+    // A read let go ends alone, within the sheet's bound on the server; the
+    // next read has a reader of its own meanwhile.
+    opciones.cancelaAlSoltar = false;
     m_lector = new TrabajadorBd(m_conexion, std::move(opciones), this);
     connect(m_lector, &TrabajadorBd::terminado, this, &ModeloHoja::alLeerAparte);
     connect(m_lector, &TrabajadorBd::sinRespuesta, this, &ModeloHoja::soltarLectorSinRespuesta);
@@ -434,9 +437,9 @@ void ModeloHoja::alLeerAparte(const ResultadoBd &resultado)
 void ModeloHoja::soltarLector()
 {
     m_tomarLectura.clear();
-    // Nothing here waits for its read under way, whose statement is
-    // cancelled; the program's end waits for it, within its bound, so that
-    // no read still uses its connection while the driver goes.
+    // Nothing here waits for its read under way; the program's end waits
+    // for it, within its bound, and cancels the statement still running
+    // then, so that no read still uses its connection while the driver goes.
     if (TrabajadorBd *lector = std::exchange(m_lector, nullptr))
         lector->soltar();
 }
