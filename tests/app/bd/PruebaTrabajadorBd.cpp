@@ -57,6 +57,25 @@ class PruebaTrabajadorBd : public QObject
         return {u"pruebaTrabajador"_s, nombreAparte(u"prueba"_s), plazo, TrabajadorBd::Duracion::UnTrabajo};
     }
 
+    // A job that opens its own connection `nombre`, has the worker's cancel
+    // watch it, and reads the held table; `sinAbrir` tells whether the
+    // worker gave it no open connection.
+    TrabajadorBd::Trabajo leerRetenidaAbriendo(const QString &nombre, std::atomic_bool *sinAbrir = nullptr) const
+    {
+        return [nombre, sinAbrir, conexion = m_base->conexion(), contrasena = m_base->claveSuperusuario()](
+                   const QSqlDatabase &db, CancelacionSentencia &cancelacion) {
+            if (sinAbrir)
+                *sinAbrir = !db.isValid();
+            if (!conexion.abrir(nombre, nullptr, contrasena))
+                return false;
+            const QSqlDatabase propia = QSqlDatabase::database(nombre, false);
+            cancelacion.vigilar(conexionPg(propia));
+            const bool bien = QSqlQuery(propia).exec(u"SELECT n FROM public.retenida"_s);
+            cancelacion.soltar();
+            return bien;
+        };
+    }
+
     int esperandoCandado()
     {
         QSqlQuery q(m_base->superusuario());
@@ -256,19 +275,7 @@ private Q_SLOTS:
         QSignalSpy acabado(t, &TrabajadorBd::acabado);
         const QString nombre = t->nombreConexion();
         std::atomic_bool sinAbrir = false;
-        t->pedir(
-            [&, conexion = m_base->conexion(), contrasena = m_base->claveSuperusuario()](
-                const QSqlDatabase &db, CancelacionSentencia &cancelacion) {
-                sinAbrir = !db.isValid();
-                if (!conexion.abrir(nombre, nullptr, contrasena))
-                    return false;
-                const QSqlDatabase propia = QSqlDatabase::database(nombre, false);
-                cancelacion.vigilar(conexionPg(propia));
-                const bool bien = QSqlQuery(propia).exec(u"SELECT n FROM public.retenida"_s);
-                cancelacion.soltar();
-                return bien;
-            },
-            {});
+        t->pedir(leerRetenidaAbriendo(nombre, &sinAbrir), {});
         QTRY_VERIFY(esperandoCandado() > 0);
         QVERIFY(sinAbrir);
         t->soltar();
@@ -334,18 +341,8 @@ private Q_SLOTS:
         auto o = opciones();
         o.apertura = TrabajadorBd::Apertura::DelTrabajo;
         const QString nombre = o.nombreConexion;
-        QPointer<TrabajadorBd> trabajo = TrabajadorBd::lanzar(
-            &modelo, m_base->conexion(), o, {},
-            [nombre, conexion = m_base->conexion(), contrasena = m_base->claveSuperusuario()](
-                const QSqlDatabase &, CancelacionSentencia &cancelacion) {
-                if (!conexion.abrir(nombre, nullptr, contrasena))
-                    return false;
-                const QSqlDatabase propia = QSqlDatabase::database(nombre, false);
-                cancelacion.vigilar(conexionPg(propia));
-                const bool bien = QSqlQuery(propia).exec(u"SELECT n FROM public.retenida"_s);
-                cancelacion.soltar();
-                return bien;
-            });
+        QPointer<TrabajadorBd> trabajo =
+            TrabajadorBd::lanzar(&modelo, m_base->conexion(), o, {}, leerRetenidaAbriendo(nombre));
         QTRY_VERIFY(esperandoCandado() > 0);
         QElapsedTimer reloj;
         reloj.start();
