@@ -42,7 +42,7 @@ protected:
 
 // The work as one job of a worker of its own, which opens whatever it needs
 // its own way; zero `plazo`: no bound.
-TrabajadorBd *lanzarAparte(const std::function<void()> &trabajo, std::chrono::milliseconds plazo)
+TrabajadorBd *trabajoDeEspera(const std::function<void()> &trabajo, std::chrono::milliseconds plazo)
 {
     TrabajadorBd::Opciones opciones;
     opciones.nombreHilo = u"aparte"_s;
@@ -79,12 +79,12 @@ bool esperarRespuesta(TrabajadorBd *trabajador)
 
 void enHiloAparte(const std::function<void()> &trabajo)
 {
-    esperarRespuesta(lanzarAparte(trabajo, std::chrono::milliseconds(0)));
+    esperarRespuesta(trabajoDeEspera(trabajo, std::chrono::milliseconds(0)));
 }
 
 bool enHiloAparte(const std::function<void()> &trabajo, std::chrono::milliseconds plazo)
 {
-    TrabajadorBd *trabajador = lanzarAparte(trabajo, plazo);
+    TrabajadorBd *trabajador = trabajoDeEspera(trabajo, plazo);
     if (esperarRespuesta(trabajador))
         return true;
     // Past its bound the work is let go: it answers nobody, and the
