@@ -559,6 +559,7 @@ DECLARE
     firma text;
     llamada text;
     cuerpo text;
+    sentencias text[] := '{}';
 BEGIN
     -- The argument types counted from 1 (an oidvector's from 0).
     SELECT x.oid, x.proname, n.nspname, x.pronargs, ARRAY(SELECT unnest(x.proargtypes::oid[])) AS tipos,
@@ -606,14 +607,19 @@ BEGIN
                           WHEN p.prorettype = 'void'::regtype THEN ' PERFORM ' || llamada
                           ELSE ' RETURN ' || llamada END
                   || '; END';
-        EXECUTE format('CREATE FUNCTION %I.%I(%s) RETURNS %s LANGUAGE plpgsql AS %L', p.nspname, p.proname,
-                       CASE WHEN v.variadica THEN 'VARIADIC a text[]'
-                            ELSE (SELECT string_agg(format('a%s %s', o, format_type(t, NULL)), ', ' ORDER BY o)
-                                  FROM unnest(v.tipos) WITH ORDINALITY u(t, o))
-                                 || CASE WHEN v.extra THEN ', extra text DEFAULT NULL' ELSE '' END END,
-                       p.resultado, cuerpo);
-        EXECUTE format('ALTER FUNCTION %I.%I(%s) OWNER TO %I', p.nspname, p.proname, firma, '%%ROL%%');
+        sentencias := sentencias
+            || format('CREATE FUNCTION %I.%I(%s) RETURNS %s LANGUAGE plpgsql AS %L', p.nspname, p.proname,
+                      CASE WHEN v.variadica THEN 'VARIADIC a text[]'
+                           ELSE (SELECT string_agg(format('a%s %s', o, format_type(t, NULL)), ', ' ORDER BY o)
+                                 FROM unnest(v.tipos) WITH ORDINALITY u(t, o))
+                                || CASE WHEN v.extra THEN ', extra text DEFAULT NULL' ELSE '' END END,
+                      p.resultado, cuerpo)
+            || format('ALTER FUNCTION %I.%I(%s) OWNER TO %I', p.nspname, p.proname, firma, '%%ROL%%');
     END LOOP;
+    -- As one string: each EXECUTE apart cost about as much as what it made.
+    IF cardinality(sentencias) > 0 THEN
+        EXECUTE array_to_string(sentencias, E';\n');
+    END IF;
 END $$;
 -- @@
 -- A function the plant makes that the Suite calls, in a schema a department
