@@ -325,7 +325,7 @@ class PruebaReservarTablas : public QObject
         QCOMPARE(valor(m_base->superusuario(), u"SELECT string_agg(DISTINCT roleid::regrole::text, ',' "
                                                "ORDER BY roleid::regrole::text) FROM pg_auth_members "
                                                "WHERE member = ?::regrole"_s, {cuenta}).toString(),
-                 miembroDe.join(u',')));
+                 miembroDe.join(u','));
         QSqlDatabase db = m_taller->abrirComo(cuenta);
         QVERIFY(db.isOpen());
         QVERIFY(db.transaction());
