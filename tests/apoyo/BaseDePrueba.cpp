@@ -181,7 +181,7 @@ struct Llamadas
 // and the plant's the tests take) grants CREATE on.
 QStringList esquemasAbiertos()
 {
-    static const QRegularExpression conceder(uR"re(GRANT\s+CREATE\s+ON\s+SCHEMA\s+"?([A-Za-z_][A-Za-z0-9_]*))re"_s,
+    static const QRegularExpression conceder(uR"re(\bGRANT\s+CREATE\s+ON\s+SCHEMA\s+"?([A-Za-z_][A-Za-z0-9_]*))re"_s,
                                              QRegularExpression::CaseInsensitiveOption);
     QStringList rutas{u":/pruebas/planta.sql"_s};
     for (QDirIterator it(u":/sql"_s, {u"*.sql"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
