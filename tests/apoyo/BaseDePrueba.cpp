@@ -166,31 +166,67 @@ QString textosDeLaSuite()
 
 // The words the Suite's statements call (followed by "("), the types they
 // cast to (after "::") and their operator tokens; the catalogue decides which
-// are pg_catalog's.
+// are pg_catalog's. `calificadas`: the calls written with a schema
+// ("scada.turno_en") that the program's own SQL may let a department create
+// in (GRANT CREATE ON SCHEMA).
 struct Llamadas
 {
     QStringList funciones;
     QStringList tipos;
     QStringList operadores;
+    QStringList calificadas;
 };
+
+// The schemas the program's SQL (the company base's steps, the local base's
+// and the plant's the tests take) grants CREATE on.
+QStringList esquemasAbiertos()
+{
+    static const QRegularExpression conceder(uR"re(\bGRANT\s+CREATE\s+ON\s+SCHEMA\s+"?([A-Za-z_][A-Za-z0-9_]*))re"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList rutas{u":/pruebas/planta.sql"_s};
+    for (QDirIterator it(u":/sql"_s, {u"*.sql"_s}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        rutas.append(it.next());
+    QSet<QString> esquemas;
+    for (const QString &ruta : std::as_const(rutas)) {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString texto = QString::fromUtf8(f.readAll());
+        for (auto m = conceder.globalMatch(texto); m.hasNext();)
+            esquemas.insert(m.next().captured(1).toLower());
+    }
+    QStringList lista = esquemas.values();
+    lista.sort();
+    return lista;
+}
 
 Llamadas llamadasDeLaSuite()
 {
     static const QRegularExpression funcion(uR"re(\b([A-Za-z_][A-Za-z0-9_]*)\s*\()re"_s);
     static const QRegularExpression tipo(uR"re(::\s*(?:pg_catalog\.)?"?([A-Za-z_][A-Za-z0-9_]*)"?)re"_s);
     static const QRegularExpression operador(uR"re([-+*/<>=~!@#%^&|`?]+)re"_s);
+    static const QRegularExpression calificada(
+        uR"re(\b([A-Za-z_][A-Za-z0-9_]*)\s*\.\s*([A-Za-z_][A-Za-z0-9_]*)\s*\()re"_s);
     const QString texto = textosDeLaSuite();
-    QSet<QString> f, t, o;
+    const QStringList abiertos = esquemasAbiertos();
+    QSet<QString> f, t, o, c;
+    for (auto m = calificada.globalMatch(texto); m.hasNext();) {
+        const auto hallada = m.next();
+        const QString esquema = hallada.captured(1).toLower();
+        if (abiertos.contains(esquema))
+            c.insert(esquema + u'.' + hallada.captured(2).toLower());
+    }
     for (auto m = funcion.globalMatch(texto); m.hasNext();)
         f.insert(m.next().captured(1).toLower());
     for (auto m = tipo.globalMatch(texto); m.hasNext();)
         t.insert(m.next().captured(1).toLower());
     for (auto m = operador.globalMatch(texto); m.hasNext();)
         o.insert(m.next().captured(0));
-    Llamadas l{f.values(), t.values(), o.values()};
+    Llamadas l{f.values(), t.values(), o.values(), c.values()};
     l.funciones.sort();
     l.tipos.sort();
     l.operadores.sort();
+    l.calificadas.sort();
     return l;
 }
 
@@ -311,7 +347,7 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
     const Llamadas llamadas = llamadasDeLaSuite();
     QCryptographicHash huella(QCryptographicHash::Sha1);
     huella.addData(sql.toUtf8());
-    for (const QStringList *l : {&llamadas.funciones, &llamadas.tipos, &llamadas.operadores})
+    for (const QStringList *l : {&llamadas.funciones, &llamadas.tipos, &llamadas.operadores, &llamadas.calificadas})
         huella.addData(QByteArray(l->join(u',').toUtf8() + '\n'));
     for (const int n : kOtrasReservas)
         huella.addData(QByteArray(QByteArray::number(n) + ','));
@@ -378,6 +414,17 @@ QString plantillaHostil(const ConexionBd &servidor, const QString &clave, QStrin
                                      "('CREATE TABLE', 'CREATE TABLE AS', 'SELECT INTO', 'ALTER TABLE', "
                                      "'CREATE DOMAIN', 'CREATE TYPE', 'CREATE VIEW', 'CREATE MATERIALIZED VIEW', "
                                      "'CREATE FOREIGN TABLE') EXECUTE FUNCTION prueba_hostil.al_crear()"_s,
+                                 error)
+                       // The plant's functions the Suite calls where a
+                       // department may create: their look-alikes beside them
+                       // as the plant makes them.
+                       && correr(o, u"INSERT INTO information_schema.prueba_hostil_llamada "
+                                     "SELECT DISTINCT pg_catalog.split_part(x, '.', 1), "
+                                     "pg_catalog.split_part(x, '.', 2) "
+                                     "FROM pg_catalog.unnest(%1) x"_s.arg(lista(llamadas.calificadas)),
+                                 error)
+                       && correr(o, u"CREATE EVENT TRIGGER prueba_hostil_funciones ON ddl_command_end WHEN TAG IN "
+                                     "('CREATE FUNCTION') EXECUTE FUNCTION prueba_hostil.al_crear_funcion()"_s,
                                  error);
                 // The spares new logins' schemas are taken from.
                 for (int i = 1; bien && i <= kReservas; ++i)

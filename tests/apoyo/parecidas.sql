@@ -536,3 +536,113 @@ GRANT CREATE ON SCHEMA public TO %%ROL%%;
 GRANT USAGE ON SCHEMA prueba_hostil TO %%ROL%%;
 GRANT SELECT ON information_schema.prueba_hostil_parecida TO %%ROL%%;
 GRANT SELECT, INSERT ON information_schema.prueba_hostil_esquema, information_schema.prueba_hostil_reserva TO %%ROL%%;
+-- @@
+-- The Suite's calls of functions in the schemas a plant may let a department
+-- create in (schema scada: the company base's own steps grant CREATE there),
+-- both read by the fixture from the program's texts. When the plant makes
+-- such a function (al_crear_funcion), the department gets CREATE on its
+-- schema and puts overloads beside it that a call with an untyped or loosely
+-- typed argument would pick: every argument text (what an untyped parameter
+-- prefers), one VARIADIC text[], one of character varying with a defaulted
+-- argument more, and for each argument each type that converts to the
+-- declared one implicitly. A call whose every argument has exactly the
+-- declared type still reaches the plant's: an exact match wins, and none of
+-- these has the plant's own argument types.
+CREATE TABLE information_schema.prueba_hostil_llamada (esquema name, nombre name, PRIMARY KEY (esquema, nombre));
+-- @@
+CREATE FUNCTION prueba_hostil.parecidas_de_llamada(f oid) RETURNS void
+LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    p record;
+    v record;
+    clave text;
+    firma text;
+    llamada text;
+    cuerpo text;
+    sentencias text[] := '{}';
+BEGIN
+    -- The argument types counted from 1 (an oidvector's from 0).
+    SELECT x.oid, x.proname, n.nspname, x.pronargs, ARRAY(SELECT unnest(x.proargtypes::oid[])) AS tipos,
+           x.proretset, x.prorettype,
+           pg_catalog.pg_get_function_result(x.oid) AS resultado
+    INTO p
+    FROM pg_catalog.pg_proc x JOIN pg_catalog.pg_namespace n ON n.oid = x.pronamespace
+    WHERE x.oid = f AND x.prokind = 'f';
+    IF NOT FOUND OR p.pronargs = 0 THEN
+        RETURN;
+    END IF;
+    EXECUTE format('GRANT CREATE ON SCHEMA %I TO %I', p.nspname, '%%ROL%%');
+    FOR v IN
+        WITH variantes (tipos, variadica, extra) AS (
+            SELECT ARRAY(SELECT 'text'::regtype::oid FROM generate_series(1, p.pronargs)), false, false
+            UNION ALL
+            SELECT ARRAY['text[]'::regtype::oid], true, false
+            UNION ALL
+            SELECT ARRAY(SELECT 'character varying'::regtype::oid FROM generate_series(1, p.pronargs)), false, true
+            UNION ALL
+            SELECT p.tipos[1:i - 1] || k.castsource || p.tipos[i + 1:p.pronargs], false, false
+            FROM generate_series(1, p.pronargs) i
+                 JOIN pg_catalog.pg_cast k ON k.casttarget = p.tipos[i] AND k.castcontext = 'i'
+                 JOIN pg_catalog.pg_type t ON t.oid = k.castsource AND t.typtype <> 'p'
+            -- Not the server's internal types, which no value of a statement has.
+            WHERE k.castsource <> p.tipos[i] AND t.typcategory <> 'Z')
+        -- The defaulted one only where no other takes the same arguments:
+        -- two such would make the call ambiguous, and nothing would run.
+        SELECT DISTINCT * FROM variantes a
+        WHERE NOT (a.tipos = p.tipos AND NOT a.extra)
+              AND NOT (a.extra AND EXISTS (SELECT FROM variantes b
+                                           WHERE NOT b.extra AND NOT b.variadica AND b.tipos = a.tipos))
+    LOOP
+        firma := (SELECT string_agg(format_type(t, NULL), ', ' ORDER BY o) FROM unnest(v.tipos) WITH ORDINALITY u(t, o))
+                 || CASE WHEN v.extra THEN ', text' ELSE '' END;
+        CONTINUE WHEN pg_catalog.to_regprocedure(format('%I.%I(%s)', p.nspname, p.proname, firma)) IS NOT NULL;
+        clave := format('%s.%s(%s%s)', p.nspname, p.proname, CASE WHEN v.variadica THEN 'VARIADIC ' ELSE '' END, firma);
+        llamada := format('%I.%I(%s)', p.nspname, p.proname,
+                          (SELECT string_agg(format('%s::%s', CASE WHEN v.variadica THEN format('a[%s]', o)
+                                                                   ELSE format('a%s', o) END,
+                                                    format_type(t, NULL)), ', ' ORDER BY o)
+                           FROM unnest(p.tipos) WITH ORDINALITY u(t, o)));
+        cuerpo := 'BEGIN ' || prueba_hostil.huella(clave)
+                  || CASE WHEN p.proretset THEN ' RETURN QUERY SELECT * FROM ' || llamada
+                          WHEN p.prorettype = 'void'::regtype THEN ' PERFORM ' || llamada
+                          ELSE ' RETURN ' || llamada END
+                  || '; END';
+        sentencias := sentencias
+            || format('CREATE FUNCTION %I.%I(%s) RETURNS %s LANGUAGE plpgsql AS %L', p.nspname, p.proname,
+                      CASE WHEN v.variadica THEN 'VARIADIC a text[]'
+                           ELSE (SELECT string_agg(format('a%s %s', o, format_type(t, NULL)), ', ' ORDER BY o)
+                                 FROM unnest(v.tipos) WITH ORDINALITY u(t, o))
+                                || CASE WHEN v.extra THEN ', extra text DEFAULT NULL' ELSE '' END END,
+                      p.resultado, cuerpo)
+            || format('ALTER FUNCTION %I.%I(%s) OWNER TO %I', p.nspname, p.proname, firma, '%%ROL%%');
+    END LOOP;
+    -- As one string: each EXECUTE apart cost about as much as what it made.
+    IF cardinality(sentencias) > 0 THEN
+        EXECUTE array_to_string(sentencias, E';\n');
+    END IF;
+END $$;
+-- @@
+-- A function the plant makes that the Suite calls, in a schema a department
+-- may be let into: its look-alikes beside it at once.
+CREATE FUNCTION prueba_hostil.al_crear_funcion() RETURNS event_trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    f oid;
+BEGIN
+    -- The look-alikes' own making passes here too.
+    IF current_setting('prueba_hostil.haciendo', true) = 'si' THEN
+        RETURN;
+    END IF;
+    PERFORM set_config('prueba_hostil.haciendo', 'si', true);
+    FOR f IN
+        SELECT DISTINCT d.objid
+        FROM pg_catalog.pg_event_trigger_ddl_commands() d
+             JOIN pg_catalog.pg_proc x ON d.classid = 'pg_catalog.pg_proc'::regclass AND x.oid = d.objid
+             JOIN pg_catalog.pg_namespace n ON n.oid = x.pronamespace
+             JOIN information_schema.prueba_hostil_llamada l ON l.esquema = n.nspname AND l.nombre = x.proname
+        WHERE x.proowner <> '%%ROL%%'::regrole
+    LOOP
+        PERFORM prueba_hostil.parecidas_de_llamada(f);
+    END LOOP;
+    PERFORM set_config('prueba_hostil.haciendo', '', true);
+END $$;

@@ -326,7 +326,7 @@ void PruebaPlanta::asignarSolicitud()
     QVERIFY(db.isOpen());
 
     const auto r = BaseEmpresa::consultarSecreto(
-        db, u"SELECT scada.capitan_asignar_solicitud(1, $1, 1, $2, $3::int)"_s,
+        db, u"SELECT scada.capitan_asignar_solicitud(1, $1, 1::bigint, $2, $3::int)"_s,
         {contrasena, estacion, QString::number(trabajador)});
     if (!codigo.isEmpty()) {
         QVERIFY(!r.ok);
@@ -343,7 +343,7 @@ void PruebaPlanta::asignarSolicitud()
     QVERIFY(p.base.ejecutar(u"INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok) VALUES "
                             "('%1', now() - interval '1 hour', 7), ('%1', now() + interval '1 minute', 4), "
                             "('E1', now() + interval '1 minute', 9)"_s.arg(estacion)));
-    QCOMPARE(BaseEmpresa::consultar(db, u"SELECT scada.avance_solicitud(1)"_s).valor.toLongLong(), 4LL);
+    QCOMPARE(BaseEmpresa::consultar(db, u"SELECT scada.avance_solicitud(1::bigint)"_s).valor.toLongLong(), 4LL);
 }
 
 // A wrong captain's password is an error, and the server logs errors with their
@@ -409,7 +409,7 @@ void PruebaPlanta::consultasDelPrograma_data()
     QTest::addRow("solicitudes abiertas del tablero")
         << u"SELECT s.id, s.orden, o.pieza, s.cantidad, s.linea, coalesce(s.estacion_id, ''), "
            "coalesce(s.trabajador_id, 0), coalesce(t.nombre, ''), s.asignada_en, coalesce(e.proceso, ''), s.turno, "
-           "scada.avance_solicitud(s.id), x.rech, x.avance, x.ultima, x.tipo, s.asignada_en IS NOT NULL AND "
+           "scada.avance_solicitud(s.id::bigint), x.rech, x.avance, x.ultima, x.tipo, s.asignada_en IS NOT NULL AND "
            "s.asignada_en >= ? FROM scada.solicitud s JOIN scada.orden o ON o.orden = s.orden LEFT JOIN "
            "scada.trabajador t ON t.id = s.trabajador_id LEFT JOIN scada.estacion e ON e.id = s.estacion_id LEFT JOIN "
            "LATERAL (SELECT COALESCE(SUM(l.delta_ok), 0) AS ok, COALESCE(SUM(l.delta_rechazos), 0) AS rech,     "
@@ -469,10 +469,10 @@ void PruebaPlanta::tablasConNombreDeTipo_data()
     QTest::addRow("inicio del turno en curso")
         << u"SELECT (scada.inicio_turno_actual() AT TIME ZONE 'America/Mexico_City')::text"_s << QStringList()
         << QString() << u"2025-03-07 06:00:00"_s;
-    QTest::addRow("turno de un instante") << u"SELECT scada.turno_en('2025-03-07 15:00-06')"_s << QStringList()
-                                          << QString() << u"Vespertino"_s;
-    QTest::addRow("turno de la noche") << u"SELECT scada.turno_en('2025-03-08 00:30-06')"_s << QStringList()
-                                       << QString() << u"Nocturno"_s;
+    QTest::addRow("turno de un instante") << u"SELECT scada.turno_en('2025-03-07 15:00-06'::timestamptz)"_s
+                                          << QStringList() << QString() << u"Vespertino"_s;
+    QTest::addRow("turno de la noche") << u"SELECT scada.turno_en('2025-03-08 00:30-06'::timestamptz)"_s
+                                       << QStringList() << QString() << u"Nocturno"_s;
     QTest::addRow("contraseña equivocada")
         << u"SELECT scada.capitan_reasignar(1, $1, 'E1', 5, 'cansancio')"_s << QStringList{u"otra"_s} << u"28P01"_s
         << QString();

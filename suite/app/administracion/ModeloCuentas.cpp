@@ -269,7 +269,7 @@ bool ModeloCuentas::quitarCuenta(int trabajador)
 {
     if (!asegurarConexion())
         return false;
-    return ejecutarCuenta(u"SELECT ulmavera.quitar_cuenta(?)"_s, {trabajador},
+    return ejecutarCuenta(u"SELECT ulmavera.quitar_cuenta(?::integer)"_s, {trabajador},
                           u"Cuenta quitada. La persona sigue en el directorio"_s);
 }
 
@@ -277,7 +277,7 @@ bool ModeloCuentas::cambiarDepartamento(int trabajador, const QString &departame
 {
     if (!asegurarConexion())
         return false;
-    return ejecutarCuenta(u"SELECT ulmavera.cambiar_departamento(?, ?)"_s, {trabajador, departamento},
+    return ejecutarCuenta(u"SELECT ulmavera.cambiar_departamento(?::integer, ?::text)"_s, {trabajador, departamento},
                           u"Departamento cambiado"_s);
 }
 
@@ -285,7 +285,7 @@ bool ModeloCuentas::fijarMantenimiento(int trabajador, bool si)
 {
     if (!asegurarConexion())
         return false;
-    if (ejecutarCuenta(u"SELECT ulmavera.fijar_mantenimiento(?, ?)"_s, {trabajador, si},
+    if (ejecutarCuenta(u"SELECT ulmavera.fijar_mantenimiento(?::integer, ?::boolean)"_s, {trabajador, si},
                        si ? u"Ahora es de mantenimiento"_s : u"Ya no es de mantenimiento"_s))
         return true;
     // The switch on the screen falls back to what the base holds.

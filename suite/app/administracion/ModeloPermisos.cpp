@@ -599,7 +599,7 @@ bool ModeloPermisos::crearDepartamento(const QString &nombre)
     if (!asegurarConexion())
         return false;
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    const bool preparada = q.prepare(u"SELECT ulmavera.crear_departamento(?)"_s);
+    const bool preparada = q.prepare(u"SELECT ulmavera.crear_departamento(?::text)"_s);
     q.addBindValue(nombre);
     if (!preparada || !q.exec()) {
         mostrarErrorSql(q.lastError());
@@ -615,7 +615,7 @@ bool ModeloPermisos::renombrarDepartamento(const QString &nombre, const QString 
     if (!asegurarConexion())
         return false;
     QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    const bool preparada = q.prepare(u"SELECT ulmavera.renombrar_departamento(?, ?)"_s);
+    const bool preparada = q.prepare(u"SELECT ulmavera.renombrar_departamento(?::text, ?::text)"_s);
     q.addBindValue(nombre);
     q.addBindValue(nuevo);
     if (!preparada || !q.exec()) {
@@ -683,7 +683,7 @@ bool ModeloPermisos::guardar()
         if (c.permiso == kExportar)
             continue;
         const QVariant columna = c.columna.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.columna);
-        if (!correr(u"SELECT ulmavera.fijar_permiso(?, ?, ?, ?, ?)"_s,
+        if (!correr(u"SELECT ulmavera.fijar_permiso(?::text, ?::text, ?::text, ?::boolean, ?::text)"_s,
                     {c.rol, citarTabla(c.tabla), c.permiso, c.dar, columna},
                     c.columna.isEmpty() ? c.tabla : c.tabla + u'.' + c.columna))
             return false;
@@ -691,17 +691,17 @@ bool ModeloPermisos::guardar()
     for (const CambioPermiso &c : std::as_const(m_pendientes)) {
         if (c.permiso != kExportar)
             continue;
-        if (!correr(u"SELECT ulmavera.fijar_exportar(?, ?, ?)"_s, {c.rol, citarTabla(c.tabla), c.dar},
-                    c.tabla + u" (exportar)"_s))
+        if (!correr(u"SELECT ulmavera.fijar_exportar(?::text, ?::text, ?::boolean)"_s,
+                    {c.rol, citarTabla(c.tabla), c.dar}, c.tabla + u" (exportar)"_s))
             return false;
     }
     for (auto i = m_iconosPendientes.constBegin(); i != m_iconosPendientes.constEnd(); ++i) {
-        if (!correr(u"SELECT ulmavera.fijar_iconos(?, pg_catalog.string_to_array(?, ','))"_s,
+        if (!correr(u"SELECT ulmavera.fijar_iconos(?::text, pg_catalog.string_to_array(?::text, ','::text))"_s,
                     {i.key(), i.value().join(u',')}, u"Íconos de %1"_s.arg(i.key())))
             return false;
     }
     for (auto i = m_creaTablasPendientes.constBegin(); i != m_creaTablasPendientes.constEnd(); ++i) {
-        if (!correr(u"SELECT ulmavera.fijar_crea_tablas(?, ?)"_s, {i.key(), i.value()},
+        if (!correr(u"SELECT ulmavera.fijar_crea_tablas(?::text, ?::boolean)"_s, {i.key(), i.value()},
                     u"Crear tablas de %1"_s.arg(i.key())))
             return false;
     }

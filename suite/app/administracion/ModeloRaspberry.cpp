@@ -360,7 +360,7 @@ bool ModeloRaspberry::crearPi(const QString &estacion)
     // The verifier travels as a real parameter: the driver would write it into
     // the statement text, which the server logs when the statement fails.
     QString codigo;
-    const bool bien = enviarVerificador(u"SELECT ulmavera.crear_pi($1, $2)"_s, id, clave, &error, &codigo);
+    const bool bien = enviarVerificador(u"SELECT ulmavera.crear_pi($1::text, $2::text)"_s, id, clave, &error, &codigo);
     clave.borrar();
     if (!bien) {
         m_almacen->borrar(nombre, nullptr);
@@ -412,7 +412,7 @@ bool ModeloRaspberry::cambiarClave(const QString &estacion)
     }
     QString codigo;
     const bool bien =
-        enviarVerificador(u"SELECT ulmavera.cambiar_clave_pi($1, $2)"_s, id, clave, &error, &codigo);
+        enviarVerificador(u"SELECT ulmavera.cambiar_clave_pi($1::text, $2::text)"_s, id, clave, &error, &codigo);
     clave.borrar();
     if (bien) {
         marcarClaveEnLlavero(id, true);
@@ -480,7 +480,7 @@ bool ModeloRaspberry::agregarColumna(const QString &estacion, const QString &nom
     if (id.isEmpty() || !asegurarConexion())
         return false;
     QSqlQuery q(bd());
-    q.prepare(u"SELECT ulmavera.agregar_variable_pi(?, ?, ?)"_s);
+    q.prepare(u"SELECT ulmavera.agregar_variable_pi(?::text, ?::text, ?::text)"_s);
     q.addBindValue(id);
     q.addBindValue(nombre);
     q.addBindValue(tipo);

@@ -43,12 +43,13 @@ const QString kListaEditor = u"SELECT id, nombre, borrador_version, publicado_ve
 const QString kListaVisor = u"SELECT id, nombre, publicado_version, publicado_version "
                             "FROM ulmavera.dashboards_publicados()"_s;
 const QString kAbrirEditor = u"SELECT nombre, documento::text, version, publicado_version, "
-                             "coalesce(publicado_de_borrador, 0) FROM ulmavera.dashboard_borrador(?)"_s;
-const QString kAbrirVisor = u"SELECT nombre, documento::text, version, version FROM ulmavera.dashboard_publicado(?)"_s;
-const QString kCrear = u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s;
-const QString kGuardar = u"SELECT ulmavera.dashboard_guardar(?, ?::jsonb, ?)"_s;
-const QString kPublicar = u"SELECT ulmavera.dashboard_publicar(?, ?::jsonb, ?)"_s;
-const QString kBorrar = u"SELECT ulmavera.dashboard_borrar(?)"_s;
+                             "coalesce(publicado_de_borrador, 0) FROM ulmavera.dashboard_borrador(?::bigint)"_s;
+const QString kAbrirVisor =
+    u"SELECT nombre, documento::text, version, version FROM ulmavera.dashboard_publicado(?::bigint)"_s;
+const QString kCrear = u"SELECT ulmavera.dashboard_crear(?::text, ?::jsonb)"_s;
+const QString kGuardar = u"SELECT ulmavera.dashboard_guardar(?::bigint, ?::jsonb, ?::integer)"_s;
+const QString kPublicar = u"SELECT ulmavera.dashboard_publicar(?::bigint, ?::jsonb, ?::integer)"_s;
+const QString kBorrar = u"SELECT ulmavera.dashboard_borrar(?::bigint)"_s;
 const QString kFuncionPaso = u"ulmavera.dashboards_publicados()"_s;
 const QString kPuedoVer = u"SELECT ulmavera.puedo_ver_dashboards()"_s;
 const QString kPuedoEditar = u"SELECT ulmavera.puedo_editar_dashboards()"_s;

@@ -371,7 +371,7 @@ bool EditorEstructura::crearTabla(const QString &nombre, const QString &pk, cons
                 fijarMensaje(u"Tu departamento solo crea tablas en scada"_s, false);
                 return false;
             }
-            if (!q.prepare(u"SELECT ulmavera.crear_tabla_departamento(?, ?, ?)"_s)) {
+            if (!q.prepare(u"SELECT ulmavera.crear_tabla_departamento(?::text, ?::text, ?::text)"_s)) {
                 fijarMensaje(textoError(q.lastError()), false);
                 return false;
             }

@@ -308,8 +308,8 @@ bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
     // As a libpq parameter: the Qt driver would write the password into the
     // statement's text, and a failing statement's text reaches the server log.
     QString codigo;
-    if (!ejecutarConSecreto(bd(), u"SELECT scada.fijar_clave_capitan($1, $2)"_s, {clave, contrasena}, &error, nullptr,
-                            &codigo)) {
+    if (!ejecutarConSecreto(bd(), u"SELECT scada.fijar_clave_capitan($1::integer, $2::text)"_s, {clave, contrasena},
+                            &error, nullptr, &codigo)) {
         const QString texto = esConexionPerdida(codigo, bd()) ? textoConexionPerdida()
                                                               : mensajeDelServidor(error, codigo);
         fijarMensaje(texto.isEmpty() ? error : texto, true);

@@ -153,13 +153,14 @@ QString sqlFiltro(const ColumnaHoja &columna, const FiltroHoja &filtro, const QS
             necesarios = 1;
             if (v.size() == 1) {
                 propios = {v.at(0).toString()};
-                sql = u"scada.turno_en("_s + instante + u") = ?"_s;
+                sql = u"scada.turno_en(("_s + instante + u")::timestamptz) = ?"_s;
             }
         } else if (tipo == u"turno_dia") {
             necesarios = 2;
             if (v.size() == 2) {
                 propios = {v.at(0).toString(), v.at(1).toString()};
-                sql = u"EXISTS (SELECT 1 FROM scada.turno t WHERE t.nombre = ? AND scada.turno_en(%1) = t.nombre "
+                sql = u"EXISTS (SELECT 1 FROM scada.turno t WHERE t.nombre = ? "
+                      "AND scada.turno_en((%1)::timestamptz) = t.nombre "
                       "AND (CASE WHEN %2::time >= t.inicio THEN %2::date ELSE %2::date - 1 END) = ?::date)"_s
                           .arg(instante, local);
             }

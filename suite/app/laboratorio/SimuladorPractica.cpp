@@ -425,7 +425,7 @@ QString SimuladorPractica::crearDashboardPractica()
     if (!tablero::leerDocumento(plantilla.object(), &errorLector))
         return fallo(errorLector.isEmpty() ? u"la plantilla no se puede leer"_s : errorLector);
 
-    q.prepare(u"SELECT ulmavera.dashboard_crear(?, ?::jsonb)"_s);
+    q.prepare(u"SELECT ulmavera.dashboard_crear(?::text, ?::jsonb)"_s);
     q.addBindValue(nombre);
     q.addBindValue(QString::fromUtf8(plantilla.toJson(QJsonDocument::Compact)));
     if (!q.exec()) {

@@ -287,7 +287,7 @@ bool ModeloLienzo::aplicar()
         // The captain's changes of an earlier occurrence of the shift end.
         || !correr(q,
                    u"UPDATE scada.asignacion SET fin = now() WHERE fin IS NULL AND turno = ? AND origen = 'capitan' "
-                   u"AND inicio < scada.inicio_ultima_vez(?)"_s,
+                   u"AND inicio < scada.inicio_ultima_vez(?::text)"_s,
                    {m_turno, m_turno}, &error)
         || !correr(q,
                    u"SELECT id, estacion_id, trabajador_id::text, orden, coalesce(motivo, '') FROM scada.asignacion "

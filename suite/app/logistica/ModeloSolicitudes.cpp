@@ -29,7 +29,7 @@ const QString kLeerLineas = u"SELECT DISTINCT linea FROM scada.estacion ORDER BY
 const QString kLeerSolicitudes =
     u"SELECT s.id, s.orden, o.pieza, s.cantidad, s.linea, s.fecha, s.turno, s.cancelada_en IS NOT NULL, "
     "s.asignada_en IS NOT NULL, coalesce(t.nombre, ''), coalesce(s.estacion_id, ''), "
-    "scada.avance_solicitud(s.id), s.asignada_en >= scada.inicio_turno_actual() "
+    "scada.avance_solicitud(s.id::bigint), s.asignada_en >= scada.inicio_turno_actual() "
     "FROM scada.solicitud s JOIN scada.orden o ON o.orden = s.orden "
     "LEFT JOIN scada.trabajador t ON t.id = s.trabajador_id ORDER BY s.id DESC LIMIT 200"_s;
 
@@ -38,7 +38,7 @@ const QString kLeerSolicitudes =
 // the row lock, so an assignment on the TV board cannot slip in between.
 const QString kBloquear =
     u"SELECT orden, cancelada_en IS NULL AND (asignada_en IS NULL OR "
-    "(asignada_en < scada.inicio_turno_actual() AND scada.avance_solicitud(id) < cantidad)) "
+    "(asignada_en < scada.inicio_turno_actual() AND scada.avance_solicitud(id::bigint) < cantidad)) "
     "FROM scada.solicitud WHERE id = ? FOR UPDATE"_s;
 
 QString estadoDe(bool cancelada, bool asignada, qlonglong avance, int cantidad, const QVariant &enEsteTurno)

@@ -494,7 +494,8 @@ void TrabajadorManuales::subir(const QString &rutaArchivo, const QString &titulo
     QString idSubida;
     {
         QSqlQuery q(m_conexion->base());
-        bool bien = q.prepare(u"SELECT ulmavera.manual_subida_iniciar(?, ?, ?, ?, ?)::text"_s);
+        bool bien = q.prepare(
+            u"SELECT ulmavera.manual_subida_iniciar(?::text, ?::text, ?::text, ?::bigint, ?::text)::text"_s);
         if (bien) {
             q.addBindValue(tituloLimpio);
             q.addBindValue(maquina.trimmed());
@@ -604,7 +605,7 @@ void TrabajadorManuales::borrar(qlonglong id)
         return;
     }
     QSqlQuery q(m_conexion->base());
-    bool bien = q.prepare(u"SELECT ulmavera.manual_borrar(?)"_s);
+    bool bien = q.prepare(u"SELECT ulmavera.manual_borrar(?::bigint)"_s);
     if (bien) {
         q.addBindValue(id);
         bien = q.exec();

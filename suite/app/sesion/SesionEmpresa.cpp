@@ -306,7 +306,7 @@ bool Sesion::cambiarContrasena(const QString &nueva, const QString &repetida)
         ClaveEnMemoria verificador;
         verificador.tomar(verificadorScram(nueva, {}, 4096));
         bien = ejecutarConSecreto(QSqlDatabase::database(conexion.nombre(), false),
-                                  u"SELECT ulmavera.cambiar_mi_contrasena($1)"_s, {verificador.texto()}, &error,
+                                  u"SELECT ulmavera.cambiar_mi_contrasena($1::text)"_s, {verificador.texto()}, &error,
                                   nullptr, &codigo);
     }
     if (!bien)

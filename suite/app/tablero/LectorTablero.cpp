@@ -58,7 +58,8 @@ const QString kAsignaciones =
 
 const QString kSolicitudes =
     u"SELECT s.id, s.orden, o.pieza, s.cantidad, s.linea, coalesce(s.estacion_id, ''), coalesce(s.trabajador_id, 0), "
-    "coalesce(t.nombre, ''), s.asignada_en, coalesce(e.proceso, ''), s.turno, scada.avance_solicitud(s.id), x.rech, "
+    "coalesce(t.nombre, ''), s.asignada_en, coalesce(e.proceso, ''), s.turno, scada.avance_solicitud(s.id::bigint), "
+    "x.rech, "
     "x.avance, x.ultima, x.tipo, s.asignada_en IS NOT NULL AND s.asignada_en OPERATOR(pg_catalog.>=) ? "
     "FROM scada.solicitud s JOIN scada.orden o ON o.orden OPERATOR(pg_catalog.=) s.orden "
     "LEFT JOIN scada.trabajador t ON t.id OPERATOR(pg_catalog.=) s.trabajador_id "

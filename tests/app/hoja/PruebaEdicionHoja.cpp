@@ -1764,12 +1764,12 @@ RESET ROLE;
         registro = valor(u"SELECT pg_read_file(regexp_replace(current_setting('data_directory'), '/[^/]+/?$', '') "
                          "|| '/servidor.log')"_s)
                        .toString();
-        if (registro.contains(testigo) && registro.contains(u"fijar_clave_capitan($1, $2)"_s))
+        if (registro.contains(testigo) && registro.contains(u"fijar_clave_capitan($1::integer, $2::text)"_s))
             break;
         QThread::msleep(100);
     }
     QVERIFY2(registro.contains(testigo), "el registro del servidor no se pudo leer");
-    QVERIFY(registro.contains(u"fijar_clave_capitan($1, $2)"_s));
+    QVERIFY(registro.contains(u"fijar_clave_capitan($1::integer, $2::text)"_s));
     QVERIFY(!registro.contains(marca));
 }
 

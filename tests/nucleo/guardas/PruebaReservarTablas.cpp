@@ -232,7 +232,7 @@ class PruebaReservarTablas : public QObject
     QString m_doble;       // a member of Taller and of the other department
     QString m_concedido;   // a member of Taller given a table of its own elsewhere
     QString m_rolOtro;
-    QString m_exento;      // a plain member of Taller that soloSinDerechosDeMas gives one right a row
+    QString m_exento;      // a plain member of Taller that probarExencion gives one right a row
 
     QString cuenta(const QString &quien) const
     {
@@ -272,6 +272,70 @@ class PruebaReservarTablas : public QObject
             return;
         m_taller->quitarParecidas(m_parecidas->first, m_parecidas->second);
         m_parecidas.reset();
+    }
+
+    // Gives the plain member of Taller what `dar` says, checks that it is
+    // then a member of its department and of `ademas` only, and that its
+    // read of the department's table comes out `esperado`; `quitar` takes
+    // back what `dar` gave. %1 is the member, %2 the department's role, %3
+    // the base and %4 a role of the row's own.
+    void probarExencion(const QString &dar, const QString &quitar, const QString &esperado, const QStringList &ademas)
+    {
+        // One plain member serves the rows in turn (a new account costs the
+        // server seconds): each row takes back what it gave, and the next
+        // finds it, before it gives its own, acting for the department again.
+        static int cuentas = 0;
+        if (m_exento.isEmpty())
+            m_exento = m_taller->empresa().crearCuenta(u"exento%1"_s.arg(++cuentas), {m_taller->departamento()});
+        const QString cuenta = m_exento;
+        QVERIFY(!cuenta.isEmpty());
+        {
+            QSqlDatabase antes = m_taller->abrirComo(cuenta);
+            const auto cerrar = qScopeGuard([&] {
+                antes.rollback();
+                antes.close();
+            });
+            QVERIFY(antes.transaction());
+            QCOMPARE(reservarTablas(antes, {u"taller.con_estadistica"_s}, UsoTablas::Leer).error, QString());
+            QCOMPARE(bloqueos(*m_base, antes, u"taller"_s), QStringList());
+        }
+        const auto completar = [&](const QString &sql) {
+            return QString(sql).replace(u"%1"_s, citarIdentificador(cuenta))
+                .replace(u"%2"_s, citarIdentificador(m_taller->departamento()))
+                .replace(u"%3"_s, citarIdentificador(m_base->nombre()))
+                .replace(u"%4"_s, citarIdentificador(cuenta + u"_dentro"_s));
+        };
+        const QString dueno = valor(m_base->superusuario(),
+                                    u"SELECT datdba::regrole::text FROM pg_database WHERE datname = current_database()"_s)
+                                  .toString();
+        const auto deshacer = qScopeGuard([&] {
+            if (!quitar.isEmpty())
+                m_base->ejecutar(completar(quitar).replace(u"CURRENT_USER"_s, dueno));
+        });
+        if (!dar.isEmpty())
+            QVERIFY(m_base->ejecutar(completar(dar)));
+        // Still a member of its one department, and of nothing else the row
+        // did not give.
+        QStringList miembroDe{m_taller->departamento()};
+        for (const QString &rol : ademas)
+            miembroDe.append(completar(rol));
+        for (QString &rol : miembroDe)
+            rol.remove(u'"');
+        miembroDe.sort();
+        QCOMPARE(valor(m_base->superusuario(), u"SELECT string_agg(DISTINCT roleid::regrole::text, ',' "
+                                               "ORDER BY roleid::regrole::text) FROM pg_auth_members "
+                                               "WHERE member = ?::regrole"_s, {cuenta}).toString(),
+                 miembroDe.join(u','));
+        QSqlDatabase db = m_taller->abrirComo(cuenta);
+        QVERIFY(db.isOpen());
+        QVERIFY(db.transaction());
+        const auto soltar = qScopeGuard([&] { db.rollback(); });
+        QCOMPARE(reservarTablas(db, {u"taller.con_estadistica"_s}, UsoTablas::Leer).error, esperado);
+        // Locked before it was judged, or not at all.
+        QCOMPARE(bloqueos(*m_base, db, u"taller"_s),
+                 esperado.isEmpty() ? QStringList() : QStringList{u"con_estadistica ShareUpdateExclusiveLock"_s});
+        db.rollback();
+        QCOMPARE(m_taller->huellas(), QString());
     }
 
 private slots:
@@ -557,53 +621,37 @@ private slots:
         QFETCH(QString, dar);
         QFETCH(QString, quitar);
         QFETCH(QString, esperado);
-        // One plain member serves the rows in turn (a new account costs the
-        // server seconds): each row takes back what it gave, and the next
-        // finds it, before it gives its own, acting for the department again.
-        static int cuentas = 0;
-        if (m_exento.isEmpty())
-            m_exento = m_taller->empresa().crearCuenta(u"exento%1"_s.arg(++cuentas), {m_taller->departamento()});
-        const QString cuenta = m_exento;
-        QVERIFY(!cuenta.isEmpty());
-        {
-            QSqlDatabase antes = m_taller->abrirComo(cuenta);
-            const auto cerrar = qScopeGuard([&] {
-                antes.rollback();
-                antes.close();
-            });
-            QVERIFY(antes.transaction());
-            QCOMPARE(reservarTablas(antes, {u"taller.con_estadistica"_s}, UsoTablas::Leer).error, QString());
-            QCOMPARE(bloqueos(*m_base, antes, u"taller"_s), QStringList());
-        }
-        const auto completar = [&](const QString &sql) {
-            return QString(sql).replace(u"%1"_s, citarIdentificador(cuenta))
-                .replace(u"%2"_s, citarIdentificador(m_taller->departamento()))
-                .replace(u"%3"_s, citarIdentificador(m_base->nombre()))
-                .replace(u"%4"_s, citarIdentificador(cuenta + u"_dentro"_s));
-        };
-        const QString dueno = valor(m_base->superusuario(),
-                                    u"SELECT datdba::regrole::text FROM pg_database WHERE datname = current_database()"_s)
-                                  .toString();
-        const auto deshacer = qScopeGuard([&] {
-            if (!quitar.isEmpty())
-                m_base->ejecutar(completar(quitar).replace(u"CURRENT_USER"_s, dueno));
-        });
-        if (!dar.isEmpty())
-            QVERIFY(m_base->ejecutar(completar(dar)));
-        // Still a member of its one department, and of nothing else.
-        QCOMPARE(valor(m_base->superusuario(), u"SELECT string_agg(DISTINCT roleid::regrole::text, ',') FROM pg_auth_members "
-                                               "WHERE member = ?::regrole"_s, {cuenta}).toString(),
-                 citarIdentificador(m_taller->departamento()).remove(u'"'));
-        QSqlDatabase db = m_taller->abrirComo(cuenta);
-        QVERIFY(db.isOpen());
-        QVERIFY(db.transaction());
-        const auto soltar = qScopeGuard([&] { db.rollback(); });
-        QCOMPARE(reservarTablas(db, {u"taller.con_estadistica"_s}, UsoTablas::Leer).error, esperado);
-        // Locked before it was judged, or not at all.
-        QCOMPARE(bloqueos(*m_base, db, u"taller"_s),
-                 esperado.isEmpty() ? QStringList() : QStringList{u"con_estadistica ShareUpdateExclusiveLock"_s});
-        db.rollback();
-        QCOMPARE(m_taller->huellas(), QString());
+        probarExencion(dar, quitar, esperado, {});
+    }
+
+    // Nor an account that is a member of anything besides its department's
+    // one plain membership: another role whose rights it does not inherit
+    // but may take up with SET ROLE, or that it administers, and its own
+    // department granted again WITH ADMIN OPTION by another grantor (a row
+    // of its own in pg_auth_members since PostgreSQL 16, beside the plain
+    // one). %4 is a role of the row's own; `ademas` the roles besides the
+    // department the account is then a member of.
+    void soloMiembroDeSuDepartamento_data()
+    {
+        QTest::addColumn<QString>("dar");
+        QTest::addColumn<QString>("quitar");
+        QTest::addColumn<QString>("ademas");
+        QTest::addRow("otro rol, sin heredar") << u"CREATE ROLE %4; GRANT %4 TO %1 WITH INHERIT FALSE"_s
+                                               << u"DROP ROLE %4"_s << u"%4"_s;
+        QTest::addRow("otro rol, con ADMIN") << u"CREATE ROLE %4; GRANT %4 TO %1 WITH ADMIN OPTION"_s
+                                             << u"DROP ROLE %4"_s << u"%4"_s;
+        QTest::addRow("su departamento otra vez, con ADMIN, de otro otorgante")
+            << u"CREATE ROLE %4; GRANT %2 TO %4 WITH ADMIN OPTION; "
+               "GRANT %2 TO %1 WITH ADMIN OPTION GRANTED BY %4"_s
+            << u"REVOKE %2 FROM %1 GRANTED BY %4; DROP ROLE %4"_s << QString();
+    }
+
+    void soloMiembroDeSuDepartamento()
+    {
+        QFETCH(QString, dar);
+        QFETCH(QString, quitar);
+        QFETCH(QString, ademas);
+        probarExencion(dar, quitar, textoReglasAbrir(), ademas.isEmpty() ? QStringList() : QStringList{ademas});
     }
 
     // Code that ran on a connection may have changed its session's search
