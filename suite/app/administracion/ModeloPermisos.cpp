@@ -3,6 +3,7 @@
 #include "ConexionBd.h"
 #include "HiloSuelto.h"
 #include "LectorEstructura.h"
+#include "MensajeServidor.h"
 #include "TextoErrorAd.h"
 #include "TrabajadorBd.h"
 #include "guardasSql.h"
@@ -185,8 +186,13 @@ void ModeloPermisos::actualizar()
     // Each read its own connection: one let go may still be closing, and a
     // connection belongs to the one thread that opened it. A read let go
     // stops before its next statement.
+    // Past the statements' own bound with no answer, the server or the link
+    // stopped answering: the grid says so while the read goes on.
     auto *trabajador = TrabajadorBd::lanzar(
-        this, m_conexion, {.nombreHilo = u"permisosAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)},
+        this, m_conexion,
+        {.nombreHilo = u"permisosAparte"_s,
+         .nombreConexion = nombreAparte(m_nombreConexion),
+         .plazo = std::chrono::milliseconds(2 * kEsperaSentenciaMs)},
         std::move(clave), [aparte](const QSqlDatabase &db, const CancelacionSentencia &cancelacion) {
             return leer(db, &aparte->lectura, &aparte->error, &aparte->codigo, &cancelacion);
         });
@@ -195,6 +201,10 @@ void ModeloPermisos::actualizar()
     connect(trabajador, &TrabajadorBd::acabado, this, [this] { --m_leyendoAparte; });
     connect(trabajador, &TrabajadorBd::terminado, this,
             [this, aparte](const ResultadoBd &resultado) { tomarAparte(resultado, *aparte); });
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] {
+        fijarMensaje(textoSinRespuesta(), true);
+        m_mensajeDeLectura = true;
+    });
     Q_EMIT cambio();
 }
 

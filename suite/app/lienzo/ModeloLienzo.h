@@ -119,9 +119,9 @@ public:
     // A person's opening of a plan from the folders: its row is read on a
     // thread of its own, so that a table held elsewhere or a link that stops
     // answering never holds the window; the plan opens once the row is back
-    // (`planeacionAbierta`). A read that fails or does not come back within
-    // its bound leaves what was shown and says why (`avisoApertura`). A newer
-    // request lets the older one go.
+    // (`planeacionAbierta`). A read that fails leaves what was shown and says
+    // why (`avisoApertura`); one not back within its bound says so and goes
+    // on. A newer request lets the older one go.
     Q_INVOKABLE void abrirAparte(qlonglong id);
     Q_INVOKABLE bool renombrar(const QString &nombre);
 

@@ -356,7 +356,7 @@ void ModeloLienzo::abrirAparte(qlonglong id)
     ClaveEnMemoria clave;
     clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
     // Past the statement's own bound with no answer, the server or the link
-    // stopped answering: the opening is given up and the folders say so.
+    // stopped answering: the folders say so while the read goes on.
     TrabajadorBd::Opciones opciones{.nombreHilo = u"aperturaLienzo"_s,
                                     .nombreConexion = nombreAparte(m_nombreConexion, u"abrir"_s),
                                     .plazo = std::chrono::milliseconds(2 * kEsperaSentenciaMs)};
@@ -366,10 +366,7 @@ void ModeloLienzo::abrirAparte(qlonglong id)
     m_apertura = trabajador;
     connect(trabajador, &TrabajadorBd::terminado, this,
             [this, apertura](const ResultadoBd &resultado) { tomarApertura(resultado, *apertura); });
-    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] {
-        soltarApertura();
-        fijarAvisoApertura(textoSinRespuesta());
-    });
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { fijarAvisoApertura(textoSinRespuesta()); });
     m_avisoApertura.clear();
     Q_EMIT aperturaChanged();
 }
@@ -409,6 +406,7 @@ void ModeloLienzo::tomarApertura(const ResultadoBd &resultado, Apertura &apertur
         fijarAvisoApertura(mensaje());
         return;
     }
+    m_avisoApertura.clear();
     Q_EMIT aperturaChanged();
     Q_EMIT planeacionAbierta(apertura.id);
 }
