@@ -146,6 +146,8 @@ void PruebaConexionCaida::permisosCortados()
     QTRY_VERIFY_WITH_TIMEOUT(!permisos.leyendoAparte(), 20000);
     permisos.fijarIconos(u"Producción"_s, {u"tablero"_s});
     QVERIFY2(permisos.guardar(), qPrintable(permisos.mensaje()));
+    // The read after the save, apart, is back before the link is cut.
+    QTRY_VERIFY_WITH_TIMEOUT(!permisos.leyendo(), 20000);
     permisos.fijarIconos(u"Producción"_s, {u"tablero"_s, u"estructura"_s});
     m_proxy->cortar();
     QCOMPARE(permisos.guardar(), false);
