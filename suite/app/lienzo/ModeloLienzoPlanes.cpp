@@ -395,6 +395,12 @@ void ModeloLienzo::tomarApertura(const ResultadoBd &resultado, Apertura &apertur
         fijarAvisoApertura(u"No se encontró la planeación"_s);
         return;
     }
+    // An answer late past its bound finds the person back at work on the
+    // plan open: those edits are never dropped for it.
+    if (m_hayCambios) {
+        fijarAvisoApertura(u"Guarda los cambios antes de abrir otra planeación"_s);
+        return;
+    }
     // Through the virtual table, as the connection-time opening: the row is
     // already read, and what a subclass adds to an opening follows.
     m_idLeido = apertura.id;
