@@ -319,9 +319,12 @@ struct ModeloLienzo::Apertura
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        q.prepare(sqlAbrir);
-        q.addBindValue(id);
-        if (!q.exec()) {
+        // Preparing already takes the table's lock: a table held elsewhere
+        // fails there, with its own code.
+        const bool preparada = q.prepare(sqlAbrir);
+        if (preparada)
+            q.addBindValue(id);
+        if (!preparada || !q.exec()) {
             error = mensajeDelServidor(q.lastError(), db);
             codigo = q.lastError().nativeErrorCode();
             return false;

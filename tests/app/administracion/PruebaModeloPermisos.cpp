@@ -243,6 +243,7 @@ void PruebaModeloPermisos::publicoYDuena()
     QCOMPARE(m->publico(u"scada.publica"_s), u"VAC"_s);
     QVERIFY(m_base.ejecutar(u"REVOKE UPDATE, TRUNCATE ON scada.publica FROM PUBLIC"_s));
     m->actualizar();
+    QVERIFY(leido(*m));
     QCOMPARE(m->publico(u"scada.publica"_s), u"VA"_s);
     QCOMPARE(m->publico(kLote), QString());
     QCOMPARE(m->publico(u"no.existe"_s), QString());

@@ -150,7 +150,7 @@ void PruebaConexionCaida::permisosCortados()
     QTRY_VERIFY_WITH_TIMEOUT(!permisos.leyendo(), 20000);
     permisos.fijarIconos(u"Producción"_s, {u"tablero"_s, u"estructura"_s});
     m_proxy->cortar();
-    QCOMPARE(permisos.guardar(), false);
+    QVERIFY2(!permisos.guardar(), qPrintable(permisos.mensaje()));
     QVERIFY2(permisos.mensaje().endsWith(textoConexionPerdida()), qPrintable(permisos.mensaje()));
     QVERIFY(permisos.hayCambios());
 }
