@@ -1,5 +1,7 @@
 #include "CapturaPantalla.h"
 
+#include "VigiaVentana.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -289,6 +291,9 @@ void jugarPaso(QQmlApplicationEngine *motor, QQuickWindow *ventana, const PasoCa
         } else {
             faltaObjeto(valor);
         }
+    } else if (clave == u"vigiaPersona") {
+        // The window's check counts what a person starts too, until "no".
+        vigiaVentana::contarPersona(valor != u"no");
     } else if (clave == u"dobleClic") {
         if (QQuickItem *item = buscarObjeto(raiz, valor))
             dobleClicEn(ventana, centro(item));

@@ -1,7 +1,8 @@
 // The reads apart of the sections against a table another session holds and
 // against a network that stops carrying data. Each road is a row: the free
 // cards of a board folder, the production requests, the canvas's
-// recalculation and the board's folder list. On every road the window's
+// recalculation, the board's folder list, a plan opened from Asignaciones'
+// folders and Administración's permissions. On every road the window's
 // thread keeps turning while the read waits on the server (it is seen waiting
 // there meanwhile), the screen says why within the bound, and what it showed
 // stays.
@@ -12,10 +13,13 @@
 #include "ProgramaDeTurno.h"
 #include "ProxyDetenible.h"
 #include "guardasSql.h"
+#include "MensajeServidor.h"
+#include "administracion/ModeloPermisos.h"
 #include "lienzo/LienzoDePrueba.h"
 #include "sesion/EntornoSesion.h"
 
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QtTest>
 
 #include <functional>
@@ -214,6 +218,161 @@ private:
     std::unique_ptr<QSignalSpy> m_mensajes;
 };
 
+// Another plan opened from the folders of Asignaciones while one is open: the
+// folders keep what they showed, and the plan open stays until the other is
+// read.
+class CaminoApertura final : public Camino
+{
+public:
+    PlantaDePrueba &planta() override { return m_planta; }
+    void abrir(const ProxyDetenible *enlace) override
+    {
+        QVERIFY2(m_planta.sembrar(plantaDelTurno(), u"adm"_s, {u"ulmavera_administrador"_s}),
+                 qPrintable(m_planta.error));
+        m_abierta = m_planta
+                        .valor(u"INSERT INTO scada.planeacion (nombre, grafo, turno, tipo, en_produccion) "
+                               u"VALUES ('Vista', ?::jsonb, 'A', 'turno', false) RETURNING id"_s,
+                               {jsonCompacto(planDelTurno())})
+                        .toLongLong();
+        m_otra = m_planta
+                     .valor(u"INSERT INTO scada.planeacion (nombre, grafo, tipo) "
+                            u"VALUES ('Otra', '{\"nodos\": [], \"cables\": []}'::jsonb, 'otra') RETURNING id"_s)
+                     .toLongLong();
+        QVERIFY(m_abierta > 0 && m_otra > 0);
+        m_modelo = std::make_unique<LienzoDePrueba>(m_planta.conexion(enlace), m_planta.base.claveRoles(), true);
+        QVERIFY(m_modelo->recalculado());
+        QTRY_COMPARE(m_modelo->planeaciones().size(), 2);
+        QVERIFY(m_modelo->abrirPlaneacion(m_abierta));
+        QVERIFY(m_modelo->recalculado());
+    }
+    // The folders, and the plan open under them.
+    QVariant datos() const override
+    {
+        return QVariantList{m_modelo->planeaciones(), m_modelo->planeacionId(), m_modelo->nodos().size()};
+    }
+    void vigilar() override
+    {
+        m_aviso = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloLienzo::aperturaChanged);
+        m_abierta_ = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloLienzo::planeacionAbierta);
+    }
+    void leer() override
+    {
+        m_modelo->abrirAparte(m_otra);
+        m_aviso->clear();
+    }
+    std::optional<bool> leyendo() const override { return m_modelo->abriendo(); }
+    bool esperarRespuesta() override
+    {
+        return QTest::qWaitFor([this] { return !m_modelo->abriendo(); }, 3 * kEsperaSentenciaMs);
+    }
+    void comprobarRetenida() override
+    {
+        // The lock's bound and the statement's are the same: either may end it.
+        QVERIFY2((QStringList{textoEspera(u"55P03"_s), textoEspera(u"57014"_s)}.contains(m_modelo->avisoApertura())),
+                 qPrintable(m_modelo->avisoApertura()));
+        QCOMPARE(m_abierta_->count(), 0);
+    }
+    void releer() override
+    {
+        m_modelo->abrirAparte(m_otra);
+        QVERIFY(esperarRespuesta());
+    }
+    bool esperarAviso(int plazoMs) override
+    {
+        return QTest::qWaitFor([this] { return !m_modelo->avisoApertura().isEmpty(); }, plazoMs);
+    }
+    void comprobarDetenida() override
+    {
+        QCOMPARE(m_modelo->avisoApertura(), textoSinRespuesta());
+        QCOMPARE(m_abierta_->count(), 0);
+    }
+    void trasSeguir() override { QVERIFY(esperarRespuesta()); }
+    void comprobarAlDia() override
+    {
+        QCOMPARE(m_modelo->avisoApertura(), QString());
+        QCOMPARE(m_modelo->planeacionId(), m_otra);
+        QCOMPARE(m_abierta_->count(), 1);
+        QCOMPARE(m_abierta_->constFirst().constFirst().toLongLong(), m_otra);
+        // The next check sees the other plan open again: back to the first.
+        QVERIFY(m_modelo->abrirPlaneacion(m_abierta));
+        m_abierta_->clear();
+    }
+
+private:
+    PlantaDePrueba m_planta{u"lienzo_apertura"_s};
+    std::unique_ptr<LienzoDePrueba> m_modelo;
+    std::unique_ptr<QSignalSpy> m_aviso;
+    std::unique_ptr<QSignalSpy> m_abierta_;
+    qlonglong m_abierta = 0;
+    qlonglong m_otra = 0;
+};
+
+// Administración's permissions, read by the administrator: the grid keeps
+// what it showed and says why.
+class CaminoPermisos final : public Camino
+{
+public:
+    PlantaDePrueba &planta() override { return m_planta; }
+    void abrir(const ProxyDetenible *enlace) override
+    {
+        QVERIFY2(m_planta.sembrar(plantaDelTurno(), u"adm"_s, {u"ulmavera_administrador"_s}),
+                 qPrintable(m_planta.error));
+        const QString clave = m_planta.base.claveRoles();
+        m_modelo = std::make_unique<ModeloPermisos>(m_planta.conexion(enlace), [clave] { return clave; });
+        QVERIFY(esperarRespuesta());
+        QVERIFY2(!m_modelo->tablas().isEmpty(), qPrintable(m_modelo->mensaje()));
+        QCOMPARE(m_modelo->mensaje(), QString());
+    }
+    QVariant datos() const override
+    {
+        return QVariantList{m_modelo->tablas(), m_modelo->departamentos(), m_modelo->roles()};
+    }
+    void vigilar() override
+    {
+        m_leidos = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloPermisos::departamentosLeidos);
+    }
+    void leer() override
+    {
+        // Never on the window's thread: it opens no connection of its own.
+        m_modelo->actualizar();
+        QVERIFY(!QSqlDatabase::contains(m_modelo->nombreConexion()));
+    }
+    std::optional<bool> leyendo() const override { return m_modelo->leyendo(); }
+    bool esperarRespuesta() override
+    {
+        return QTest::qWaitFor([this] { return !m_modelo->leyendo(); }, 3 * kEsperaSentenciaMs);
+    }
+    void comprobarRetenida() override
+    {
+        QVERIFY2((QStringList{textoEspera(u"55P03"_s), textoEspera(u"57014"_s)}.contains(m_modelo->mensaje())),
+                 qPrintable(m_modelo->mensaje()));
+        QVERIFY(m_modelo->mensajeEsError());
+        QCOMPARE(m_leidos->count(), 0);
+    }
+    void releer() override
+    {
+        m_modelo->actualizar();
+        QVERIFY(esperarRespuesta());
+    }
+    bool esperarAviso(int plazoMs) override
+    {
+        return QTest::qWaitFor([this] { return !m_modelo->mensaje().isEmpty(); }, plazoMs);
+    }
+    void comprobarDetenida() override
+    {
+        QCOMPARE(m_modelo->mensaje(), textoSinRespuesta());
+        QCOMPARE(m_leidos->count(), 0);
+    }
+    void trasSeguir() override { QVERIFY(esperarRespuesta()); }
+    // The read's failure is taken back by the read that came back.
+    void comprobarAlDia() override { QCOMPARE(m_modelo->mensaje(), QString()); }
+
+private:
+    PlantaDePrueba m_planta{u"permisos_aparte"_s};
+    std::unique_ptr<ModeloPermisos> m_modelo;
+    std::unique_ptr<QSignalSpy> m_leidos;
+};
+
 // The board's folder list, which the session reads for a captain: it says
 // when it shows the folders of its last copy, and loses none.
 class CaminoCarpetas final : public Camino
@@ -297,6 +456,11 @@ void PruebaLecturasAparte::tablaRetenida_data()
     QTest::addRow("recálculo del lienzo, los turnos") << hacer<CaminoLienzo>() << u"scada.turno"_s;
     // The board tells it shows the last copy, and loses no folder.
     QTest::addRow("carpetas del tablero, los planes") << hacer<CaminoCarpetas>() << u"scada.planeacion"_s;
+    // The folders say why the plan did not open; the open one stays.
+    QTest::addRow("abrir un plan de las carpetas") << hacer<CaminoApertura>() << u"scada.planeacion"_s;
+    // Administración's grid says why and keeps its tables.
+    QTest::addRow("permisos, los departamentos") << hacer<CaminoPermisos>() << u"ulmavera.departamento"_s;
+    QTest::addRow("permisos, las tablas") << hacer<CaminoPermisos>() << u"ulmavera.icono_rol"_s;
 }
 
 void PruebaLecturasAparte::tablaRetenida()
@@ -348,6 +512,8 @@ void PruebaLecturasAparte::enlaceDetenido_data()
     QTest::addRow("recálculo del lienzo") << hacer<CaminoLienzo>() << u"scada.turno"_s;
     // The session's own timer shows the last copy; nothing is lost.
     QTest::addRow("carpetas del tablero") << hacer<CaminoCarpetas>() << u"scada.planeacion"_s;
+    QTest::addRow("abrir un plan de las carpetas") << hacer<CaminoApertura>() << u"scada.planeacion"_s;
+    QTest::addRow("permisos") << hacer<CaminoPermisos>() << u"ulmavera.departamento"_s;
 }
 
 void PruebaLecturasAparte::enlaceDetenido()

@@ -3,6 +3,7 @@
 #include "ConexionBd.h"
 #include "HiloSuelto.h"
 #include "LectorEstructura.h"
+#include "MensajeServidor.h"
 #include "TextoErrorAd.h"
 #include "TrabajadorBd.h"
 #include "guardasSql.h"
@@ -95,17 +96,13 @@ struct ModeloPermisos::Aparte
     QString codigo;
 };
 
-ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent,
-                               bool aparte)
+ModeloPermisos::ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent)
     : QObject(parent)
     , m_conexion(conexion)
     , m_contrasena(std::move(contrasena))
     , m_nombreConexion(u"permisos_%1"_s.arg(++s_conexionesPermisos))
 {
-    if (aparte)
-        actualizarAparte();
-    else
-        actualizar();
+    actualizar();
 }
 
 ModeloPermisos::~ModeloPermisos()
@@ -134,6 +131,7 @@ void ModeloPermisos::fijarMensaje(const QString &texto, bool esError)
 {
     m_mensaje = texto;
     m_mensajeEsError = esError;
+    m_mensajeDeLectura = false;
     Q_EMIT cambio();
 }
 
@@ -151,20 +149,6 @@ bool ModeloPermisos::asegurarConexion()
     return false;
 }
 
-void ModeloPermisos::actualizar()
-{
-    // A read of the thread still on its way would be dropped when it comes.
-    soltarAparte();
-    const QString clave = m_contrasena ? m_contrasena() : QString();
-    if (!m_conexion.abrirAcotada(m_nombreConexion, nullptr, clave)) {
-        falloDeLectura(u"sin conexión"_s, {});
-        fijarMensaje(u"Sin conexión a la base"_s, true);
-        return;
-    }
-    if (leerPermisos())
-        Q_EMIT cambio();
-}
-
 void ModeloPermisos::falloDeLectura(const QString &texto, const QString &codigo)
 {
     // What was read before stays on the screen; only a save waits for a read
@@ -172,20 +156,7 @@ void ModeloPermisos::falloDeLectura(const QString &texto, const QString &codigo)
     m_leido = false;
     const QString espera = textoEspera(codigo);
     fijarMensaje(espera.isEmpty() ? u"No se pudo leer la base: "_s + texto : espera, true);
-}
-
-bool ModeloPermisos::leerPermisos()
-{
-    soltarAparte();
-    Lectura lectura;
-    QString error;
-    QString codigo;
-    if (!leer(QSqlDatabase::database(m_nombreConexion, false), &lectura, &error, &codigo)) {
-        falloDeLectura(error, codigo);
-        return false;
-    }
-    aplicar(std::move(lectura));
-    return true;
+    m_mensajeDeLectura = true;
 }
 
 void ModeloPermisos::aplicar(Lectura &&lectura)
@@ -206,7 +177,7 @@ void ModeloPermisos::aplicar(Lectura &&lectura)
     Q_EMIT departamentosLeidos(m_departamentos);
 }
 
-void ModeloPermisos::actualizarAparte()
+void ModeloPermisos::actualizar()
 {
     soltarAparte();
     auto aparte = std::make_shared<Aparte>();
@@ -215,8 +186,13 @@ void ModeloPermisos::actualizarAparte()
     // Each read its own connection: one let go may still be closing, and a
     // connection belongs to the one thread that opened it. A read let go
     // stops before its next statement.
+    // Past the statements' own bound with no answer, the server or the link
+    // stopped answering: the grid says so while the read goes on.
     auto *trabajador = TrabajadorBd::lanzar(
-        this, m_conexion, {.nombreHilo = u"permisosAparte"_s, .nombreConexion = nombreAparte(m_nombreConexion)},
+        this, m_conexion,
+        {.nombreHilo = u"permisosAparte"_s,
+         .nombreConexion = nombreAparte(m_nombreConexion),
+         .plazo = std::chrono::milliseconds(2 * kEsperaSentenciaMs)},
         std::move(clave), [aparte](const QSqlDatabase &db, const CancelacionSentencia &cancelacion) {
             return leer(db, &aparte->lectura, &aparte->error, &aparte->codigo, &cancelacion);
         });
@@ -225,6 +201,10 @@ void ModeloPermisos::actualizarAparte()
     connect(trabajador, &TrabajadorBd::acabado, this, [this] { --m_leyendoAparte; });
     connect(trabajador, &TrabajadorBd::terminado, this,
             [this, aparte](const ResultadoBd &resultado) { tomarAparte(resultado, *aparte); });
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] {
+        fijarMensaje(textoSinRespuesta(), true);
+        m_mensajeDeLectura = true;
+    });
     Q_EMIT cambio();
 }
 
@@ -234,10 +214,17 @@ void ModeloPermisos::tomarAparte(const ResultadoBd &resultado, Aparte &aparte)
     if (!resultado.conectada) {
         falloDeLectura(u"sin conexión"_s, {});
         fijarMensaje(u"Sin conexión a la base"_s, true);
+        m_mensajeDeLectura = true;
     } else if (!resultado.bien) {
         falloDeLectura(aparte.error, aparte.codigo);
     } else {
         aplicar(std::move(aparte.lectura));
+        // A read's failure is no longer true; an action's message still is.
+        if (m_mensajeDeLectura) {
+            m_mensaje.clear();
+            m_mensajeEsError = false;
+            m_mensajeDeLectura = false;
+        }
         Q_EMIT cambio();
     }
 }
@@ -605,8 +592,8 @@ bool ModeloPermisos::crearDepartamento(const QString &nombre)
         mostrarErrorSql(q.lastError());
         return false;
     }
-    if (leerPermisos())
-        fijarMensaje(u"Departamento creado"_s, false);
+    fijarMensaje(u"Departamento creado"_s, false);
+    actualizar();
     return true;
 }
 
@@ -630,8 +617,8 @@ bool ModeloPermisos::renombrarDepartamento(const QString &nombre, const QString 
     if (m_creaTablasPendientes.contains(nombre))
         m_creaTablasPendientes.insert(guardado, m_creaTablasPendientes.take(nombre));
     Q_EMIT departamentoRenombrado(nombre, guardado);
-    if (leerPermisos())
-        fijarMensaje(u"Departamento renombrado"_s, false);
+    fijarMensaje(u"Departamento renombrado"_s, false);
+    actualizar();
     return true;
 }
 
@@ -712,14 +699,30 @@ bool ModeloPermisos::guardar()
         fijarMensaje(u"No se guardó nada: %1"_s.arg(texto), true);
         return false;
     }
+    tomarGuardado();
+    fijarMensaje(u"Guardado"_s, false);
+    actualizar();
+    return true;
+}
+
+void ModeloPermisos::tomarGuardado()
+{
+    for (const CambioPermiso &c : std::as_const(m_pendientes)) {
+        const Clave clave{c.tabla, c.rol, c.permiso, c.columna};
+        if (c.dar)
+            m_permisosLeidos.insert(clave);
+        else
+            m_permisosLeidos.remove(clave);
+    }
+    for (auto i = m_iconosPendientes.constBegin(); i != m_iconosPendientes.constEnd(); ++i)
+        m_iconos.insert(i.key(), i.value());
+    for (auto i = m_creaTablasPendientes.constBegin(); i != m_creaTablasPendientes.constEnd(); ++i)
+        m_creaTablasDe.insert(i.key(), i.value());
     m_pendientes.clear();
     m_indicePendientes.clear();
     m_pendientesPorCelda.clear();
     m_iconosPendientes.clear();
     m_creaTablasPendientes.clear();
-    if (leerPermisos())
-        fijarMensaje(u"Guardado"_s, false);
-    return true;
 }
 
 void ModeloPermisos::deshacer()

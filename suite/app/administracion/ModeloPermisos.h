@@ -36,13 +36,12 @@ class ModeloPermisos : public QObject
     Q_PROPERTY(bool hayCambios READ hayCambios NOTIFY cambio)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY cambio)
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
-    // A read of actualizarAparte is on its way and its answer will count.
+    // A read of actualizar is on its way and its answer will count.
     Q_PROPERTY(bool leyendo READ leyendo NOTIFY cambio)
 
 public:
-    // With `aparte` the first read is actualizarAparte's instead of actualizar's.
-    ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr,
-                   bool aparte = false);
+    // The first read starts at once, as actualizar's.
+    ModeloPermisos(const ConexionBd &conexion, ProveedorContrasena contrasena, QObject *parent = nullptr);
     ~ModeloPermisos() override;
 
     QStringList tablas() const { return m_tablas; }
@@ -54,16 +53,17 @@ public:
     const QString &nombreConexion() const { return m_nombreConexion; }
     const QList<CambioPermiso> &pendientes() const { return m_pendientes; }
 
+    // Reads everything again on a thread of its own over a connection of its
+    // own; the answer is taken here in a later turn of the event loop. Every
+    // read of the model goes this way: the one a section's opening starts,
+    // the one the server's return starts from a timer's reply, and the one
+    // after each action, so that a table held elsewhere or a link that stops
+    // answering never holds the window. A newer read lets the older one go:
+    // its statement is cancelled and its late answer dropped. A read that
+    // fails keeps what was shown and says why.
     Q_INVOKABLE void actualizar();
-    // As actualizar, with the statements run on a thread of its own over a
-    // connection of its own; the answer is taken here in a later turn of the
-    // event loop. A plant base takes a tenth of a second to read, which the
-    // window of a section just opened should not wait for. A read made here
-    // meanwhile is newer: the thread's statement is then cancelled and its
-    // late answer dropped.
-    void actualizarAparte();
-    // Whether a thread of actualizarAparte is still running, its answer
-    // wanted or not.
+    // Whether a thread of actualizar is still running, its answer wanted or
+    // not.
     bool leyendoAparte() const { return m_leyendoAparte > 0; }
     bool leyendo() const;
     Q_INVOKABLE QString rotulo(const QString &tabla) const;
@@ -163,7 +163,9 @@ private:
     void soltarAparte();
 
     bool asegurarConexion();
-    bool leerPermisos();
+    // What a save wrote becomes what was read, until the read that follows
+    // it answers: the grid never shows the letters from before the save.
+    void tomarGuardado();
     void falloDeLectura(const QString &texto, const QString &codigo);
     void mostrarErrorSql(const QSqlError &error);
     void fijarMensaje(const QString &texto, bool esError);
@@ -202,8 +204,11 @@ private:
 
     QString m_mensaje;
     bool m_mensajeEsError = false;
+    // The message is a read's failure, which the next read that succeeds
+    // takes back.
+    bool m_mensajeDeLectura = false;
 
-    // Threads of actualizarAparte still running, let go or not.
+    // Threads of actualizar still running, let go or not.
     int m_leyendoAparte = 0;
     // The read apart whose answer will count; empty once it came or was let
     // go (by any read made since).

@@ -31,6 +31,9 @@ struct Marco
 // thread touches it.
 std::vector<Marco> s_marcos;
 
+// What a person starts is counted too. Only the window's thread touches it.
+bool s_persona = false;
+
 const QString &ruta()
 {
     static const QString r = qEnvironmentVariable("ULMAVERA_VIGIA_VENTANA");
@@ -56,7 +59,10 @@ QByteArray duenoDe(const QObject *receptor)
 
 void anotarResultado(const QByteArray &conexion, PGresult *resultado)
 {
-    if (s_marcos.empty() || s_marcos.back().clase.isEmpty())
+    if (s_marcos.empty())
+        return;
+    const Marco &marco = s_marcos.back();
+    if (marco.clase.isEmpty())
         return;
     QByteArray respuesta = PQcmdStatus(resultado);
     if (respuesta.isEmpty()) {
@@ -68,8 +74,7 @@ void anotarResultado(const QByteArray &conexion, PGresult *resultado)
     const QMutexLocker cerrado(&candado);
     QFile archivo(ruta());
     if (archivo.open(QIODevice::Append))
-        archivo.write(QByteArray(s_marcos.back().clase + '\t' + s_marcos.back().dueno + '\t' + conexion + '\t'
-                                 + respuesta + '\n'));
+        archivo.write(QByteArray(marco.clase + '\t' + marco.dueno + '\t' + conexion + '\t' + respuesta + '\n'));
 }
 
 // libpq calls it on the connection's own thread, for each answer as it comes.
@@ -84,6 +89,12 @@ int alEvento(PGEventId id, void *datos, void *propio)
 }
 
 }  // namespace
+
+void contarPersona(bool si)
+{
+    if (activa() && enVentana())
+        s_persona = si;
+}
 
 bool activa()
 {
@@ -125,6 +136,11 @@ Entrega::Entrega(QObject *receptor, QEvent *evento)
     default:
         break;
     }
+    // Inside a person's own delivery a tick or a reply is still named as
+    // such; only what the person's event itself does is the person's.
+    if (marco.clase.isEmpty() && s_persona
+        && (s_marcos.empty() || s_marcos.back().clase.isEmpty() || s_marcos.back().clase == "persona"))
+        marco.clase = "persona";
     if (!marco.clase.isEmpty())
         marco.dueno = duenoDe(receptor);
     s_marcos.push_back(std::move(marco));

@@ -22,10 +22,19 @@ class QString;
 // from the main loop: those are not counted either (the program's own single
 // shots defer what a person or a reply started), while anything delivered
 // inside one of its steps' waits is.
+//
+// For a stretch of a visit where a person's own action must not reach the
+// base on the window's thread either (opening a plan from its folder while
+// its table is held), the step player counts what a person starts too:
+//   persona <tab> QSingleShotTimer <tab> lienzo_1 <tab> SELECT 1
 namespace vigiaVentana {
 
 // Whether the check is on in this process.
 bool activa();
+
+// From the window's thread: whether what a person starts (input events, the
+// step player's own steps) is counted from now on too.
+void contarPersona(bool si);
 
 // Watches the statements of an open connection of driver "QPSQL"; nothing when
 // the check is off.

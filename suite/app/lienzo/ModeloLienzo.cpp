@@ -50,6 +50,7 @@ ModeloLienzo::~ModeloLienzo()
     // Never waits for the server: the reads let go end on their own threads.
     soltarRecalculo();
     soltarListado();
+    soltarApertura();
     if (QSqlDatabase::contains(m_nombreConexion)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);

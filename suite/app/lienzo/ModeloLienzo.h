@@ -54,6 +54,11 @@ class ModeloLienzo : public QObject
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY mensajeChanged)
     Q_PROPERTY(bool sinDatos READ sinDatos NOTIFY sinDatosChanged)
     Q_PROPERTY(bool editable READ editable NOTIFY editableChanged)
+    // Why the last plan asked for from the folders did not open; empty once
+    // one opens or another is asked for.
+    Q_PROPERTY(QString avisoApertura READ avisoApertura NOTIFY aperturaChanged)
+    // A plan asked for from the folders is being read.
+    Q_PROPERTY(bool abriendo READ abriendo NOTIFY aperturaChanged)
 
 public:
     // A subclass passes `conectarAhora` false and connects itself once its own
@@ -82,6 +87,8 @@ public:
     QString mensaje() const { return m_mensaje; }
     bool sinDatos() const { return m_sinDatos; }
     bool editable() const { return m_editable; }
+    QString avisoApertura() const { return m_avisoApertura; }
+    bool abriendo() const { return !m_apertura.isNull(); }
 
     // Whether a recalculation is still reading.
     bool recalculando() const { return !m_recalculo.isNull(); }
@@ -109,6 +116,13 @@ public:
     // the open plan.
     Q_INVOKABLE bool nueva(const QString &nombre, const QString &tipo, const QString &turno, qlonglong copiarDe = 0);
     Q_INVOKABLE virtual bool abrirPlaneacion(qlonglong id);
+    // A person's opening of a plan from the folders: its row is read on a
+    // thread of its own, so that a table held elsewhere or a link that stops
+    // answering never holds the window; the plan opens once the row is back
+    // (`planeacionAbierta`). A read that fails leaves what was shown and says
+    // why (`avisoApertura`); one not back within its bound says so and goes
+    // on. A newer request lets the older one go.
+    Q_INVOKABLE void abrirAparte(qlonglong id);
     Q_INVOKABLE bool renombrar(const QString &nombre);
 
     Q_INVOKABLE QString agregarNodo(const QString &tipo, double x, double y);
@@ -155,6 +169,8 @@ Q_SIGNALS:
     void mensajeChanged();
     void sinDatosChanged();
     void editableChanged();
+    void aperturaChanged();
+    void planeacionAbierta(qlonglong id);
 
 protected:
     // What a subclass replaces. The table and the statements are constants of
@@ -226,6 +242,11 @@ private:
     void tomarListado(const ResultadoBd &resultado, const Listado &listado);
     void soltarListado();
 
+    struct Apertura;
+    void tomarApertura(const ResultadoBd &resultado, Apertura &apertura);
+    void soltarApertura();
+    void fijarAvisoApertura(const QString &texto);
+
     struct Recalculo;
     // The recalculation reads on a thread of its own; its answer is taken
     // here, unless a newer one replaced it meanwhile.
@@ -256,6 +277,8 @@ private:
     // The reads in course; each goes by itself once it answered or was let go.
     QPointer<TrabajadorBd> m_recalculo;
     QPointer<TrabajadorBd> m_listado;
+    QPointer<TrabajadorBd> m_apertura;
+    QString m_avisoApertura;
     // The row of the plan the connection-time read chose, for the opening
     // that follows it: that opening asks the base nothing again.
     qlonglong m_idLeido = 0;

@@ -306,6 +306,120 @@ void ModeloLienzo::tomarListado(const ResultadoBd &resultado, const Listado &lis
     m_filaLeida.clear();
 }
 
+// What the opening asked from the folders reads: the plan's row, or why not.
+struct ModeloLienzo::Apertura
+{
+    QString sqlAbrir;
+    qlonglong id = 0;
+    QVariantList fila;
+    QString error;
+    QString codigo;
+
+    bool leer(const QSqlDatabase &db)
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        // Preparing already takes the table's lock: a table held elsewhere
+        // fails there, with its own code.
+        const bool preparada = q.prepare(sqlAbrir);
+        if (preparada)
+            q.addBindValue(id);
+        if (!preparada || !q.exec()) {
+            error = mensajeDelServidor(q.lastError(), db);
+            codigo = q.lastError().nativeErrorCode();
+            return false;
+        }
+        if (q.next()) {
+            for (int i = 0; i < 7; ++i)
+                fila.append(q.value(i));
+        }
+        return true;
+    }
+};
+
+void ModeloLienzo::soltarApertura()
+{
+    if (m_apertura)
+        m_apertura->soltar();
+    m_apertura.clear();
+}
+
+void ModeloLienzo::fijarAvisoApertura(const QString &texto)
+{
+    m_avisoApertura = texto;
+    Q_EMIT aperturaChanged();
+}
+
+void ModeloLienzo::abrirAparte(qlonglong id)
+{
+    soltarApertura();
+    auto apertura = std::make_shared<Apertura>();
+    apertura->sqlAbrir = sqlAbrir();
+    apertura->id = id;
+    ClaveEnMemoria clave;
+    clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
+    // Past the statement's own bound with no answer, the server or the link
+    // stopped answering: the folders say so while the read goes on.
+    TrabajadorBd::Opciones opciones{.nombreHilo = u"aperturaLienzo"_s,
+                                    .nombreConexion = nombreAparte(m_nombreConexion, u"abrir"_s),
+                                    .plazo = std::chrono::milliseconds(2 * kEsperaSentenciaMs)};
+    auto *trabajador = TrabajadorBd::lanzar(
+        this, m_conexion, std::move(opciones), std::move(clave),
+        [apertura](const QSqlDatabase &db, const CancelacionSentencia &) { return apertura->leer(db); });
+    m_apertura = trabajador;
+    connect(trabajador, &TrabajadorBd::terminado, this,
+            [this, apertura](const ResultadoBd &resultado) { tomarApertura(resultado, *apertura); });
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { fijarAvisoApertura(textoSinRespuesta()); });
+    m_avisoApertura.clear();
+    Q_EMIT aperturaChanged();
+}
+
+void ModeloLienzo::tomarApertura(const ResultadoBd &resultado, Apertura &apertura)
+{
+    m_apertura.clear();
+    if (!resultado.conectada) {
+        fijarAvisoApertura(esFalloDeAutenticacion(resultado.errorApertura)
+                               ? textoAperturaFallida(resultado.errorApertura)
+                               : textoSinConexion());
+        return;
+    }
+    if (!resultado.bien) {
+        // A table held elsewhere is not a plan that is gone.
+        const QString espera = textoEspera(apertura.codigo);
+        if (!espera.isEmpty())
+            fijarAvisoApertura(espera);
+        else if (esCodigoDeConexionPerdida(apertura.codigo) || apertura.error.isEmpty())
+            fijarAvisoApertura(textoSinConexion());
+        else
+            fijarAvisoApertura(apertura.error);
+        return;
+    }
+    if (apertura.fila.isEmpty()) {
+        fijarAvisoApertura(u"No se encontró la planeación"_s);
+        return;
+    }
+    // An answer late past its bound finds the person back at work on the
+    // plan open: those edits are never dropped for it.
+    if (m_hayCambios) {
+        fijarAvisoApertura(u"Guarda los cambios antes de abrir otra planeación"_s);
+        return;
+    }
+    // Through the virtual table, as the connection-time opening: the row is
+    // already read, and what a subclass adds to an opening follows.
+    m_idLeido = apertura.id;
+    m_filaLeida = std::move(apertura.fila);
+    const bool abierta = abrirPlaneacion(apertura.id);
+    m_idLeido = 0;
+    m_filaLeida.clear();
+    if (!abierta) {
+        fijarAvisoApertura(mensaje());
+        return;
+    }
+    m_avisoApertura.clear();
+    Q_EMIT aperturaChanged();
+    Q_EMIT planeacionAbierta(apertura.id);
+}
+
 bool ModeloLienzo::abrirPlaneacion(qlonglong id)
 {
     QVariantList fila;

@@ -175,6 +175,20 @@ Item {
             width: desplazar.width - 2 * Tema.rejilla * 5
             spacing: Tema.espacio4
 
+            // A folder asked for that did not open says why, above the
+            // folders it left as they were.
+            Text {
+                objectName: "avisoAperturaCarpeta"
+                readonly property string aviso: raiz.lienzo ? String(raiz.lienzo.avisoApertura ?? "") : ""
+                visible: aviso !== ""
+                width: flujo.width
+                wrapMode: Text.Wrap
+                text: aviso
+                textFormat: Text.PlainText
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTexto
+            }
             Tarjeta {
                 objectName: "carpetaSolicitudes"
                 tono: Tema.cian

@@ -248,17 +248,44 @@ MarcoA {
         oficina.abrirPreguntaEditor();
     }
 
-    // A folder asked from the folders screen: opened unless it is the one
-    // already open, and a shift programme without shift asks for it first.
+    // A folder asked from the folders screen: read apart unless it is the
+    // one already open, and shown once it opened; a shift programme without
+    // shift asks for it first. One that does not open leaves the folders,
+    // which say why.
+    property var programacionPedida: null
+
     function abrirProgramacion(programacion: var): void {
         const l = oficina.lienzoModelo;
         if (!l || !programacion)
             return;
-        if (Number(l.planeacionId) !== Number(programacion.id) && !l.abrirPlaneacion(programacion.id))
+        if (Number(l.planeacionId) === Number(programacion.id)) {
+            oficina.programacionPedida = null;
+            oficina.mostrarProgramacion(programacion);
             return;
+        }
+        oficina.programacionPedida = programacion;
+        l.abrirAparte(programacion.id);
+    }
+
+    function mostrarProgramacion(programacion: var): void {
         oficina.vistaLienzo = "lienzo";
         if (String(programacion.tipo) !== "otra" && String(programacion.turno ?? "") === "")
             asistenteProgramacion.abrirSoloTurno();
+    }
+
+    Connections {
+        target: oficina.lienzoModelo
+        ignoreUnknownSignals: true
+
+        function onPlaneacionAbierta(id: var): void {
+            const pedida = oficina.programacionPedida;
+            if (!pedida || Number(pedida.id) !== Number(id))
+                return;
+            oficina.programacionPedida = null;
+            // Only while the folders are still what is shown.
+            if (oficina.vistaLienzo === "carpetas")
+                oficina.mostrarProgramacion(pedida);
+        }
     }
 
     function lienzoDejaSalir(id: string): bool {

@@ -87,7 +87,7 @@ void Sesion::crearModelosAd()
     // on threads of their own; the people sheet is opened by its tab once the
     // tab is up, so that the window draws between them.
     auto *cuentas = new ModeloCuentas(bd, proveedor, this, false);
-    auto *permisos = new ModeloPermisos(bd, proveedor, this, true);
+    auto *permisos = new ModeloPermisos(bd, proveedor, this);
     auto *raspberry = new ModeloRaspberry(bd, proveedor, m_almacen.get(), this, true);
     auto *personas = new ModeloHoja(bd, QString(), this);
     m_cuentas = cuentas;

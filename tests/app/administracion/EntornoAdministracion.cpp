@@ -157,8 +157,12 @@ bool EntornoAdministracion::reiniciar()
     connect(m_permisos.get(), &ModeloPermisos::departamentosLeidos, cuentas, &ModeloCuentas::fijarDepartamentos);
     connect(m_permisos.get(), &ModeloPermisos::departamentoRenombrado, cuentas,
             &ModeloCuentas::departamentoRenombrado);
+    // The screens are tested on what the accounts and the permissions read,
+    // not while they read.
+    ModeloPermisos *permisos = m_permisos.get();
+    if (!QTest::qWaitFor([permisos] { return !permisos->leyendo(); }, 3 * kEsperaSentenciaMs))
+        qInfo("la lectura de los permisos no llegó");
     cuentas->fijarDepartamentos(m_permisos->departamentos());
-    // The screens are tested on what the accounts read, not while they read.
     if (!QTest::qWaitFor([cuentas] { return !cuentas->leyendo(); }, 3 * kEsperaSentenciaMs))
         qInfo("la lectura de las cuentas no llegó");
     const bool abierta = abrirYEsperar(m_personas, u"scada.trabajador"_s);
@@ -253,7 +257,7 @@ QObject *EntornoAdministracion::permisosAparte()
     ConexionBd bd = basePrueba()->conexion();
     bd.usuario = m_admin;
     const QString clave = basePrueba()->claveRoles();
-    m_aparte = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
+    m_aparte = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; });
     QQmlEngine::setObjectOwnership(m_aparte.get(), QQmlEngine::CppOwnership);
     return m_aparte.get();
 }

@@ -95,6 +95,12 @@ QString letrasColumna(const QVariantList &columnas, const QString &nombre)
 
 }  // namespace
 
+// Every read of the model is apart: its answer, once it came.
+bool leido(const ModeloPermisos &m)
+{
+    return QTest::qWaitFor([&m] { return !m.leyendo(); }, 20000);
+}
+
 class PruebaModeloPermisos : public QObject
 {
     Q_OBJECT
@@ -169,7 +175,10 @@ std::unique_ptr<ModeloPermisos> PruebaModeloPermisos::modelo(const QString &cuen
     ConexionBd bd = m_base.conexion();
     bd.usuario = cuenta.isEmpty() ? m_admin : cuenta;
     const QString clave = m_base.claveRoles();
-    return std::make_unique<ModeloPermisos>(bd, [clave] { return clave; });
+    auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; });
+    if (!leido(*m))
+        qWarning() << "la primera lectura no llegó";
+    return m;
 }
 
 QVariant PruebaModeloPermisos::valor(const QString &sql)
@@ -183,6 +192,7 @@ QVariant PruebaModeloPermisos::valor(const QString &sql)
 void PruebaModeloPermisos::sinConexion()
 {
     ModeloPermisos m(inalcanzable(), {});
+    QVERIFY(leido(m));
     QVERIFY(m.tablas().isEmpty());
     QVERIFY(m.roles().isEmpty());
     QCOMPARE(m.mensaje(), u"Sin conexión a la base"_s);
@@ -221,6 +231,7 @@ void PruebaModeloPermisos::lectura()
     QCOMPARE(m->celda(kLote, kProduccion), QString());
 
     m->actualizar();
+    QVERIFY(leido(*m));
     QCOMPARE(leidos.size(), 1);
     QCOMPARE(leidos.first().first().toStringList(), m->departamentos());
 }
@@ -232,6 +243,7 @@ void PruebaModeloPermisos::publicoYDuena()
     QCOMPARE(m->publico(u"scada.publica"_s), u"VAC"_s);
     QVERIFY(m_base.ejecutar(u"REVOKE UPDATE, TRUNCATE ON scada.publica FROM PUBLIC"_s));
     m->actualizar();
+    QVERIFY(leido(*m));
     QCOMPARE(m->publico(u"scada.publica"_s), u"VA"_s);
     QCOMPARE(m->publico(kLote), QString());
     QCOMPARE(m->publico(u"no.existe"_s), QString());
@@ -438,6 +450,9 @@ void PruebaModeloPermisos::guardarVerYExportar()
     m->alternarColumna(u"scada.orden"_s, kProduccion, u"cantidad"_s, u"UPDATE"_s);
     QSignalSpy leidos(m.get(), &ModeloPermisos::departamentosLeidos);
     QVERIFY(m->guardar());
+    // What was saved shows at once, and the read that follows agrees.
+    QCOMPARE(m->celda(kLote, kProduccion), u"VX"_s);
+    QVERIFY(leido(*m));
     QCOMPARE(m->mensaje(), u"Guardado"_s);
     QCOMPARE(m->mensajeEsError(), false);
     QCOMPARE(leidos.size(), 1);
@@ -493,6 +508,7 @@ void PruebaModeloPermisos::falloConservaPendientes()
 
     // A read keeps the pending work.
     m->actualizar();
+    QVERIFY(leido(*m));
     QCOMPARE(m->pendientes().size(), 3);
     QCOMPARE(m->celda(kLote, kProduccion), u"VA"_s);
 
@@ -602,6 +618,7 @@ void PruebaModeloPermisos::departamentos()
     m_base.apuntarRol(u"depto_calidad_%1"_s.arg(s));
     QSignalSpy leidos(m.get(), &ModeloPermisos::departamentosLeidos);
     QVERIFY(m->crearDepartamento(calidad));
+    QVERIFY(leido(*m));
     QCOMPARE(m->mensaje(), u"Departamento creado"_s);
     QCOMPARE(m->mensajeEsError(), false);
     QVERIFY(m->departamentos().contains(calidad));
@@ -619,6 +636,7 @@ void PruebaModeloPermisos::departamentos()
     QSignalSpy renombrado(m.get(), &ModeloPermisos::departamentoRenombrado);
     const QString nuevo = u"Calidad nueva %1"_s.arg(s);
     QVERIFY(m->renombrarDepartamento(calidad, u"  "_s + nuevo + u" "_s));
+    QVERIFY(leido(*m));
     QCOMPARE(m->mensaje(), u"Departamento renombrado"_s);
     QCOMPARE(renombrado.size(), 1);
     QCOMPARE(renombrado.first().at(0).toString(), calidad);
@@ -672,6 +690,7 @@ void PruebaModeloPermisos::sinPasoDos()
     bd.usuario = admin;
     const QString clave = base.claveRoles();
     ModeloPermisos m(bd, [clave] { return clave; });
+    QVERIFY(leido(m));
     QCOMPARE(m.mensaje(), QString());
     QVERIFY(m.tablas().contains(kLote));
     QCOMPARE(m.celda(kLote, kProduccion), u"V"_s);
@@ -690,7 +709,7 @@ void PruebaModeloPermisos::sinPasoDos()
              false);
 }
 
-// The read of a model made with `aparte` runs on another thread: this one
+// Every read of the model runs on another thread: this one
 // never opens the model's connection, the answer arrives in a later turn of
 // the event loop with what a read here gives, and a read made here meanwhile
 // wins over the late answer.
@@ -711,7 +730,7 @@ void PruebaModeloPermisos::leerAparte()
     const QString clave = m_base.claveRoles();
     if (caso == u"sin conexion")
         bd = inalcanzable();
-    auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
+    auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; });
     QSignalSpy cambios(m.get(), &ModeloPermisos::cambio);
     QSignalSpy leidos(m.get(), &ModeloPermisos::departamentosLeidos);
     QVERIFY(m->leyendoAparte());
@@ -783,7 +802,7 @@ void PruebaModeloPermisos::soltarMientrasEspera()
     ConexionBd bd = enlace.por(servidor);
     bd.usuario = m_admin;
     const QString clave = m_base.claveRoles();
-    auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; }, nullptr, true);
+    auto m = std::make_unique<ModeloPermisos>(bd, [clave] { return clave; });
     const QString aparte = m->nombreConexion() + u"_aparte_"_s;
     QTRY_COMPARE_WITH_TIMEOUT(sesionesAdmin(true), 1, 20000);
     QVERIFY(m->leyendoAparte());
@@ -801,7 +820,7 @@ void PruebaModeloPermisos::soltarMientrasEspera()
     icono->soltar();
 }
 
-// A read on the window's thread that meets another session's lock gives up
+// A read that meets another session's lock gives up
 // within the shared bound, says so in the shared words, and leaves the grid
 // as it was read before.
 void PruebaModeloPermisos::lecturaQueSeCansa_data()
@@ -822,7 +841,15 @@ void PruebaModeloPermisos::lecturaQueSeCansa()
     const auto ocupada = candado(tabla);
     QCOMPARE(ocupada->error(), QString());
     QSignalSpy leidos(m.get(), &ModeloPermisos::departamentosLeidos);
+    // The window's thread is not held by the lock, and never opens the
+    // model's connection to read.
+    QElapsedTimer reloj;
+    reloj.start();
     m->actualizar();
+    QVERIFY2(reloj.elapsed() < 500, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY(m->leyendo());
+    QVERIFY(leido(*m));
+    QVERIFY(!QSqlDatabase::contains(m->nombreConexion()));
     // The lock's bound and the statement's are the same: either may end it.
     QVERIFY2((QStringList{textoEspera(u"55P03"_s), textoEspera(u"57014"_s)}.contains(m->mensaje())),
              qPrintable(m->mensaje()));
@@ -837,6 +864,7 @@ void PruebaModeloPermisos::lecturaQueSeCansa()
     QVERIFY(!ocupada->cancelo());
     ocupada->soltar();
     m->actualizar();
+    QVERIFY(leido(*m));
     QCOMPARE(m->mensajeEsError(), true);
     QCOMPARE(leidos.size(), 1);
     QVERIFY(m->guardar());

@@ -144,11 +144,17 @@ void PruebaConexionCaida::permisosCortados()
     const QString clave = m_base.claveRoles();
     ModeloPermisos permisos(porProxy(m_admin), [clave] { return clave; });
     QTRY_VERIFY_WITH_TIMEOUT(!permisos.leyendoAparte(), 20000);
-    permisos.fijarIconos(u"Producción"_s, {u"tablero"_s});
+    // A save that writes opens the model's kept connection; the reads are
+    // apart and never open it.
+    const bool creaTablas = permisos.creaTablas(u"Producción"_s);
+    permisos.fijarCreaTablas(u"Producción"_s, !creaTablas);
     QVERIFY2(permisos.guardar(), qPrintable(permisos.mensaje()));
-    permisos.fijarIconos(u"Producción"_s, {u"tablero"_s, u"estructura"_s});
+    QCOMPARE(permisos.mensaje(), u"Guardado"_s);
+    // The read after the save, apart, is back before the link is cut.
+    QTRY_VERIFY_WITH_TIMEOUT(!permisos.leyendo(), 20000);
+    permisos.fijarCreaTablas(u"Producción"_s, creaTablas);
     m_proxy->cortar();
-    QCOMPARE(permisos.guardar(), false);
+    QVERIFY2(!permisos.guardar(), qPrintable(permisos.mensaje()));
     QVERIFY2(permisos.mensaje().endsWith(textoConexionPerdida()), qPrintable(permisos.mensaje()));
     QVERIFY(permisos.hayCambios());
 }

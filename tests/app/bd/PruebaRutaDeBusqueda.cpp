@@ -85,6 +85,8 @@ class PruebaRutaDeBusqueda : public QObject
         if (camino == kPermisos) {
             ModeloPermisos m(como(login), contrasena);
             m.actualizar();
+            if (!QTest::qWaitFor([&m] { return !m.leyendo(); }, 20000))
+                return u"la lista no llegó"_s;
             *huellas = m_taller->huellas();
             return m.tablas().contains(u"scada.nomina"_s) ? QString() : u"sin la lista: "_s + m.mensaje();
         }

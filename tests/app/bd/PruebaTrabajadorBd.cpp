@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -35,6 +36,48 @@ Q_SIGNALS:
 
 private:
     std::shared_ptr<std::atomic<QThread *>> m_fin;
+};
+
+// A section's reader hosted by a worker that reads a table as it starts, on
+// a connection of its own watched by the worker's cancel, as the board's and
+// the dashboards' readers do.
+class LectorResidente : public QObject
+{
+    Q_OBJECT
+public:
+    LectorResidente(ConexionBd conexion, QString contrasena, QString nombre,
+                    std::shared_ptr<CancelacionSentencia> cancelacion)
+        : m_conexion(std::move(conexion))
+        , m_contrasena(std::move(contrasena))
+        , m_nombre(std::move(nombre))
+        , m_cancelacion(std::move(cancelacion))
+    {
+    }
+    ~LectorResidente() override { QSqlDatabase::removeDatabase(m_nombre); }
+
+    // The SQLSTATE the read ended with ("" when it read), once it ended.
+    std::shared_ptr<std::atomic<QString *>> codigo = std::make_shared<std::atomic<QString *>>(nullptr);
+
+public Q_SLOTS:
+    void leer()
+    {
+        if (!m_conexion.abrir(m_nombre, nullptr, m_contrasena))
+            return;
+        {
+            QSqlQuery q(QSqlDatabase::database(m_nombre, false));
+            m_cancelacion->vigilar(conexionPg(QSqlDatabase::database(m_nombre, false)));
+            const bool bien = q.exec(u"SELECT n FROM public.retenida"_s);
+            m_cancelacion->soltar();
+            *codigo = new QString(bien ? QString() : q.lastError().nativeErrorCode());
+        }
+        QSqlDatabase::database(m_nombre, false).close();
+    }
+
+private:
+    ConexionBd m_conexion;
+    QString m_contrasena;
+    QString m_nombre;
+    std::shared_ptr<CancelacionSentencia> m_cancelacion;
 };
 
 // The worker every section's reads apart go through: what a model hears of
@@ -315,6 +358,35 @@ private Q_SLOTS:
         QCOMPARE(fin->load(), QThread::currentThread());
         t2->empezar();
         QVERIFY(!modelo.findChild<QThread *>()->isRunning());
+    }
+
+    // A hosted reader let go while its statement waits on another session's
+    // lock: the window's thread goes on at once, and the statement is
+    // cancelled on the server, well before the lock's own bound would end it.
+    void residenteSoltadoCancela()
+    {
+        CandadoPrueba candado(m_base->conexion(), m_base->claveSuperusuario(), u"public.retenida"_s, 30'000);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        QObject modelo;
+        auto cancelacion = std::make_shared<CancelacionSentencia>();
+        const QString nombre = nombreAparte(u"pruebaResidente"_s);
+        auto *r = new LectorResidente(m_base->conexion(), m_base->claveSuperusuario(), nombre, cancelacion);
+        const auto codigo = r->codigo;
+        auto *t = TrabajadorBd::alojar(&modelo, r, &LectorResidente::leer, u"pruebaLectorResidente"_s, cancelacion);
+        QSignalSpy acabado(t, &TrabajadorBd::acabado);
+        t->empezar();
+        QTRY_VERIFY(esperandoCandado() > 0);
+        QElapsedTimer reloj;
+        reloj.start();
+        t->soltar();
+        QVERIFY(reloj.elapsed() < 200);
+        QTRY_COMPARE_WITH_TIMEOUT(acabado.size(), 1, esperaBloqueoMs(kEsperaSentenciaMs) / 2);
+        QCOMPARE(esperandoCandado(), 0);
+        QVERIFY(codigo->load());
+        QCOMPARE(*codigo->load(), u"57014"_s);
+        delete codigo->load();
+        QVERIFY(!QSqlDatabase::connectionNames().contains(nombre));
+        QVERIFY(!candado.cancelo());
     }
 
     // Let go and waited for: a started resident and its thread are gone on

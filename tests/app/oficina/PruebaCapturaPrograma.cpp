@@ -456,15 +456,24 @@ private Q_SLOTS:
         // their next tick, over the held tables.
         QTest::addRow("conexiones cortadas y tablas retenidas") << u"cortadas"_s;
         QTest::addRow("enlace detenido") << u"enlace"_s;
+        // The link stops forwarding until the session finds the company
+        // gone, then carries again: the server check's reply reads what the
+        // open sections show again, Administración's permissions among them.
+        QTest::addRow("servidor detenido y de vuelta") << u"vuelve"_s;
     }
 
     // The sections whose reads a timer drives are open (the TV board's folders
-    // and a shift's board, the canvas with a plan and its recalculation, the
-    // requests): then their tables are held elsewhere, or the link to the
-    // company stops forwarding, and the timers tick on. The database layer's
-    // check (ULMAVERA_VIGIA_VENTANA) writes down every statement the window's
-    // thread sends on a tick: none may be there, and the window keeps turning
-    // to its last step and the program ends.
+    // and a shift's board, Administración's permissions, the canvas with a
+    // plan and its recalculation, the requests): then their tables are held
+    // elsewhere, or the link to the company stops forwarding (and, in one
+    // case, carries again once the session found the company gone), and the
+    // timers tick on. Under the held tables or the stopped link, a person
+    // opens another plan from its folder. The database layer's check
+    // (ULMAVERA_VIGIA_VENTANA) writes down every statement the window's
+    // thread sends on a tick or a reply, and during that opening also what
+    // the person's own double click sends: none may be there, the opening
+    // says why it did not open, and the window keeps turning to its last
+    // step and the program ends.
     void visitaSinRelojEnLaBase()
     {
         QFETCH(QString, falla);
@@ -479,6 +488,11 @@ private Q_SLOTS:
         const auto plan = BaseEmpresa::consultar(
             base.superusuario(), u"SELECT id FROM scada.planeacion WHERE tipo = 'turno' ORDER BY id LIMIT 1"_s);
         QVERIFY2(plan.ok && plan.valor.isValid(), qPrintable(plan.mensaje));
+        // The folder a person opens while the tables are held.
+        const auto otro = BaseEmpresa::consultar(
+            base.superusuario(), u"INSERT INTO scada.planeacion (nombre, grafo, tipo) "
+                                 "VALUES ('Plan retenido', '{\"nodos\": [], \"cables\": []}'::jsonb, 'otra') RETURNING id"_s);
+        QVERIFY2(otro.ok && otro.valor.isValid(), qPrintable(otro.mensaje));
         const ConexionBd bd = base.conexion();
         ProxyDetenible enlace(bd.host, quint16(bd.puerto));
         QVERIFY(enlace.puerto() != 0);
@@ -486,13 +500,19 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString png = dir.filePath(u"reloj.png"_s);
         const QString vigia = dir.filePath(u"vigia.txt"_s);
-        const QStringList pasos{
+        QStringList pasos{
             u"tamano=1280x760"_s,
             u"js=Sesion.conectarEmpresa(\"127.0.0.1\", %1, \"%2\", \"%3\", \"%4\", \"preferir\")"_s
                 .arg(QString::number(enlace.puerto()), bd.base, cuenta, base.claveRoles()),
             u"clic=conmutadorTablero_tarjetas"_s,
             u"esperarObjeto=carpeta_actual"_s,
             u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
+            // Administración with its permissions read.
+            u"marco.iconoActivo=administracion"_s,
+            u"esperarObjeto=pestana_departamentos"_s,
+            u"clic=pestana_departamentos"_s,
+            u"esperarObjeto=pestanaDepartamentos"_s,
+            u"esperarQue=Sesion.permisos !== null && !Sesion.permisos.leyendo && Sesion.permisos.tablas.length > 0"_s,
             u"marco.iconoActivo=logistica"_s,
             u"esperar=100"_s,
             u"marco.seccionLogistica=asignaciones"_s,
@@ -503,12 +523,25 @@ private Q_SLOTS:
             u"esperar=100"_s,
             // Everything is open: the test holds the tables or stops the link now.
             u"foto=abierto.png"_s,
-            // The folders' read gave up on it: the board says so.
-            u"esperarQue=Sesion.carpetasAviso.length > 0"_s,
-            // Two turns of the slowest timers (ten seconds) go by.
-            u"esperar=21000"_s,
-            u"capturar"_s,
         };
+        if (falla == u"vuelve") {
+            pasos << u"esperarQue=Sesion.estadoEmpresa === \"Sin conexión con el servidor de la empresa\""_s
+                  // The test lets the link carry again.
+                  << u"foto=caido.png"_s << u"esperarQue=Sesion.estadoEmpresa.startsWith(\"Conectada\")"_s
+                  << u"esperarQue=!Sesion.permisos.leyendo && Sesion.permisos.mensaje === \"\""_s;
+        } else {
+            const QString carpeta = u"carpeta_%1"_s.arg(otro.valor.toLongLong());
+            // The folders' read gave up on it: the board says so. Then a
+            // person opens another plan from its folder: it does not open,
+            // says why, and the folders stay.
+            pasos << u"esperarQue=Sesion.carpetasAviso.length > 0"_s << u"marco.vistaLienzo=carpetas"_s
+                  << u"esperarObjeto=%1"_s.arg(carpeta) << u"vigiaPersona=si"_s << u"dobleClic=%1"_s.arg(carpeta)
+                  << u"esperarQue=Sesion.lienzo.avisoApertura !== \"\""_s << u"vigiaPersona=no"_s
+                  << u"esperarObjeto=avisoAperturaCarpeta"_s
+                  << u"esperarQue=Sesion.lienzo.planeacionId === %1"_s.arg(plan.valor.toLongLong());
+        }
+        // Two turns of the slowest timers (ten seconds) go by.
+        pasos << u"esperar=21000"_s << u"capturar"_s;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
@@ -538,7 +571,7 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<CandadoPrueba>> candados;
         if (falla == u"cortadas")
             enlace.cortar();
-        if (falla != u"enlace") {
+        if (falla != u"enlace" && falla != u"vuelve") {
             for (const QString &tabla :
                  {u"scada.planeacion"_s, u"scada.solicitud"_s, u"scada.asignacion"_s, u"scada.turno"_s}) {
                 candados.push_back(std::make_unique<CandadoPrueba>(bd, base.claveSuperusuario(), tabla, 240000));
@@ -546,6 +579,14 @@ private Q_SLOTS:
             }
         } else {
             enlace.detener();
+        }
+        if (falla == u"vuelve") {
+            // Once the session found the company gone, the link carries again.
+            const QString caido = dir.filePath(u"caido.png"_s);
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(caido) || p.state() == QProcess::NotRunning, qPrintable(caido),
+                                      180000);
+            enlace.seguir();
+            QVERIFY2(QFile::exists(caido), qPrintable(QString::fromUtf8(p.readAllStandardError()).right(4000)));
         }
         const bool termino = p.waitForFinished(240000);
         const QString log = QString::fromUtf8(p.readAllStandardError());

@@ -315,11 +315,14 @@ Rectangle {
             const nombre = "Pruebas " + entorno.sufijo();
             entorno.apuntarRol("depto_pruebas_" + entorno.sufijo().toLowerCase());
             verify(entorno.permisos.crearDepartamento(nombre), entorno.permisos.mensaje);
+            // The list is read again apart.
+            tryVerify(() => !entorno.permisos.leyendo, 20000);
             Revision.dibujado(caso, revision, a.o);
             mouseClick(hallar(a.o, "depto_" + nombre));
             compare(a.estado.departamento, nombre);
             compare(hallar(a.o, "chico_iconosDe").text, "Íconos de " + nombre);
             verify(entorno.permisos.renombrarDepartamento(nombre, nombre + " b"), entorno.permisos.mensaje);
+            tryVerify(() => !entorno.permisos.leyendo, 20000);
             compare(a.estado.departamento, entorno.permisos.departamentos[0]);
         }
 

@@ -64,11 +64,20 @@ Item {
             property var planeaciones: [{ id: 7, nombre: "Abierta", tipo: "turno", turno: "A", enProduccion: false, publicada: false },
                                         { id: 8, nombre: "Vieja", tipo: "turno", turno: "", enProduccion: false, publicada: false },
                                         { id: 9, nombre: "Calidad", tipo: "otra", turno: "", enProduccion: false, publicada: true }]
-            function abrirPlaneacion(id) {
+            property string avisoApertura: ""
+            signal planeacionAbierta(var id)
+            // As the model's: the plan opens in a later turn, or the folders
+            // are told why not.
+            function abrirAparte(id) {
                 abiertas = abiertas.concat([id]);
-                if (abreBien)
-                    planeacionId = id;
-                return abreBien;
+                Qt.callLater(() => {
+                    if (abreBien) {
+                        planeacionId = id;
+                        planeacionAbierta(id);
+                    } else {
+                        avisoApertura = "La tabla está ocupada";
+                    }
+                });
             }
             function turnos() { return ["A", "B"]; }
             function guardar() { return true; }
@@ -747,7 +756,13 @@ Item {
             Revision.dibujado(caso, revision, carpeta);
             mouseDoubleClickSequence(carpeta);
             compare(l.abiertas, fila.abiertas);
-            compare(m.vistaLienzo, fila.vista);
+            tryCompare(m, "vistaLienzo", fila.vista);
+            if (!fila.abreBien) {
+                const aviso = buscar(m, "avisoAperturaCarpeta");
+                tryVerify(() => aviso.visible);
+                compare(aviso.text, "La tabla está ocupada");
+                compare(m.vistaLienzo, "carpetas");
+            }
             const asistente = m.asistenteProgramacion;
             if (fila.soloTurno) {
                 tryCompare(asistente, "opened", true);
