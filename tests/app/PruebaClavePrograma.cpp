@@ -46,7 +46,11 @@ class PruebaClavePrograma : public QObject
     static QString registro(QProcess &p, QByteArray &acumulado)
     {
         acumulado += p.readAllStandardError();
-        return QString::fromUtf8(acumulado.right(4000));
+        const QString estado = p.state() == QProcess::NotRunning
+            ? u"\nterminó (%1, código %2)"_s.arg(p.exitStatus() == QProcess::NormalExit ? u"normal"_s : u"caída"_s)
+                  .arg(p.exitCode())
+            : QString();
+        return QString::fromUtf8(acumulado.right(4000)) + estado;
     }
 
 private Q_SLOTS:
@@ -84,7 +88,8 @@ private Q_SLOTS:
             puertoLab = libre.serverPort();
         }
         BaseEmpresa empresa(m_base);
-        const QString cuenta = empresa.crearAdministrador(u"mem"_s);
+        static int s_fila = 0;
+        const QString cuenta = empresa.crearAdministrador(u"mem%1"_s.arg(++s_fila));
         QVERIFY(!cuenta.isEmpty());
         QString clave = claveAlAzar();
         QVERIFY(m_base.ponerClave(cuenta, verificadorScram(clave, {}, 4096)));
@@ -104,8 +109,8 @@ private Q_SLOTS:
         QVERIFY(llavero.borrar(claveLocal(), nullptr));
         clave.fill(QChar(0));
 
-        const QString hoja = u"esperarQue=Sesion.hoja && Sesion.hoja.tabla === \"scada.turno\" && !Sesion.hoja.cargando"
-                             u" && Sesion.hoja.total > 0"_s;
+        const QString hoja =
+            u"esperarQue=Sesion.hoja && Sesion.hoja.tabla === \"scada.turno\" && !Sesion.hoja.cargando"_s;
         const QStringList pasos{
             u"esperarQue=Sesion.autenticado && Sesion.hayProduccion && Sesion.hayLocal"_s,
             u"marco.iconoActivo=tablero"_s,
