@@ -5,7 +5,8 @@
 // (alone, or after disconnecting the company). The program runs as a child of
 // this test, which reads the child's memory through /proc: whatever the Qt
 // driver, libpq, its SCRAM exchange, the keyring's library or the worker
-// threads made of the passwords, no whole copy may be left.
+// threads made of the passwords, no whole copy may be left, nor the end of
+// one that a freed block keeps past what the allocator wrote over.
 #include "AlmacenClaves.h"
 #include "AlmacenLlavero.h"
 #include "BaseDePrueba.h"
@@ -23,6 +24,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <array>
 #include <csignal>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +34,8 @@ class PruebaClavePrograma : public QObject
     Q_OBJECT
 
     BaseDePrueba m_base{u"clave_programa"_s};
+    // The characters of a password's end that are looked for on their own.
+    static constexpr qsizetype kCola = 12;
 
     static QString claveAlAzar()
     {
@@ -94,6 +98,9 @@ private Q_SLOTS:
         QString clave = claveAlAzar();
         QVERIFY(m_base.ponerClave(cuenta, verificadorScram(clave, {}, 4096)));
         const HuellaClave huellaEmpresa(clave);
+        // A block freed unwiped loses only its first bytes to the
+        // allocator's bookkeeping: the rest of the password stays there.
+        const HuellaClave colaEmpresa(clave.right(kCola));
 
         // As an installed Suite keeps it after "Conectar" in Ajustes: the
         // password in the keyring, the company marked connected.
@@ -160,30 +167,36 @@ private Q_SLOTS:
         std::optional<QString> local = llavero.leer(claveLocal(), nullptr);
         QVERIFY(local && !local->isEmpty());
         const HuellaClave huellaLocal(*local);
+        QVERIFY(local->size() > kCola);
+        const HuellaClave colaLocal(local->right(kCola));
         local->fill(QChar(0));
 
         // What the logout let go ends on its own, within a bound: read until
         // nothing is left, or tell what stayed.
         const qint64 pid = p.processId();
-        HuellaClave::Copias empresaCopias, localCopias;
+        const std::array<const HuellaClave *, 4> huellas{&huellaEmpresa, &colaEmpresa, &huellaLocal, &colaLocal};
+        std::array<HuellaClave::Copias, 4> copias;
         QDeadlineTimer quieto(std::chrono::seconds(60));
         for (;;) {
-            empresaCopias = huellaEmpresa.contar(pid);
-            localCopias = huellaLocal.contar(pid);
-            const bool limpio = empresaCopias.utf8 == 0 && empresaCopias.utf16 == 0 && localCopias.utf8 == 0
-                                && localCopias.utf16 == 0;
+            bool limpio = true;
+            for (size_t i = 0; i < huellas.size(); ++i) {
+                copias[i] = huellas[i]->contar(pid);
+                limpio = limpio && copias[i].utf8 == 0 && copias[i].utf16 == 0;
+            }
             if (limpio || quieto.hasExpired())
                 break;
             QThread::msleep(500);
         }
-        QVERIFY2(empresaCopias.utf8 >= 0 && localCopias.utf8 >= 0, "no se pudo leer la memoria del programa");
-        QVERIFY2(empresaCopias.utf8 == 0 && empresaCopias.utf16 == 0 && localCopias.utf8 == 0
-                     && localCopias.utf16 == 0,
-                 qPrintable(u"contraseña de la empresa: %1 copias en UTF-8 y %2 en UTF-16; del Laboratorio: %3 y %4"_s
-                                .arg(empresaCopias.utf8)
-                                .arg(empresaCopias.utf16)
-                                .arg(localCopias.utf8)
-                                .arg(localCopias.utf16)));
+        QVERIFY2(copias[0].utf8 >= 0, "no se pudo leer la memoria del programa");
+        QString cuentas;
+        const std::array<QString, 4> nombres{u"la contraseña de la empresa"_s, u"su final"_s,
+                                             u"la del Laboratorio"_s, u"su final"_s};
+        bool limpio = true;
+        for (size_t i = 0; i < huellas.size(); ++i) {
+            limpio = limpio && copias[i].utf8 == 0 && copias[i].utf16 == 0;
+            cuentas += u"%1: %2 en UTF-8 y %3 en UTF-16; "_s.arg(nombres[i]).arg(copias[i].utf8).arg(copias[i].utf16);
+        }
+        QVERIFY2(limpio, qPrintable(cuentas));
     }
 };
 
