@@ -112,7 +112,7 @@ HuellaClave::HuellaClave(const QString &clave)
         m_utf16[i] = char(bytes[i] ^ kMascara);
 }
 
-HuellaClave::Copias HuellaClave::contar() const
+HuellaClave::Copias HuellaClave::contar(qint64 pid) const
 {
     Copias copias;
     // The buffer holds what it read masked, so the masked needle of this
@@ -124,8 +124,11 @@ HuellaClave::Copias HuellaClave::contar() const
     constexpr size_t kTrozo = 1 << 20;
     const size_t largoBuffer = kTrozo + solape;
     void *mapa = ::mmap(nullptr, largoBuffer, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    FILE *mapas = std::fopen("/proc/self/maps", "r");
-    const int memoria = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    const QByteArray proceso = pid > 0 ? QByteArray::number(pid) : QByteArray("self");
+    const QByteArray rutaMapas = "/proc/" + proceso + "/maps";
+    const QByteArray rutaMemoria = "/proc/" + proceso + "/mem";
+    FILE *mapas = std::fopen(rutaMapas.constData(), "r");
+    const int memoria = ::open(rutaMemoria.constData(), O_RDONLY | O_CLOEXEC);
     if (mapa == MAP_FAILED || !mapas || memoria < 0) {
         if (mapa != MAP_FAILED)
             ::munmap(mapa, largoBuffer);
@@ -154,6 +157,10 @@ HuellaClave::Copias HuellaClave::contar() const
         char permisos[8] = {};
         if (std::sscanf(linea, "%lx-%lx %7s", &desde, &hasta, permisos) == 3 && permisos[0] == 'r'
             && !std::strstr(linea, "[vvar") && !std::strstr(linea, "[vsyscall]")) {
+            if (pid > 0) {
+                anadir(quintptr(desde), quintptr(hasta));
+                continue;
+            }
             // The kernel may join the buffer's mapping to a neighbour.
             anadir(quintptr(desde), std::min(quintptr(hasta), propio));
             anadir(std::max(quintptr(desde), finPropio), quintptr(hasta));

@@ -37,7 +37,9 @@ public:
 // kernel's own copies (socket and file buffers, pages already given back),
 // another process (the server, a keyring), and a copy cut by the allocator's
 // own bookkeeping written over its first bytes. It keeps the password only
-// masked, so that it never counts itself.
+// masked, so that it never counts itself. With a process id it reads that
+// process instead (a child of this one: the kernel lets a parent read it);
+// {-1, -1} when it cannot.
 class HuellaClave
 {
 public:
@@ -47,7 +49,7 @@ public:
         int utf8 = 0;
         int utf16 = 0;
     };
-    Copias contar() const;
+    Copias contar(qint64 pid = 0) const;
 
 private:
     QByteArray m_utf8, m_utf16;  // masked

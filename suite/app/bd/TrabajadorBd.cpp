@@ -40,9 +40,24 @@ struct TrabajadorBd::Estado
     }
 };
 
+namespace {
+
+// Every worker object alive, for cerrarConexionesDe.
+QMutex s_candadoVivos;
+QList<TrabajadorBd *> s_vivos;
+
+void anotarVivo(TrabajadorBd *t)
+{
+    const QMutexLocker candado(&s_candadoVivos);
+    s_vivos.append(t);
+}
+
+}  // namespace
+
 TrabajadorBd::TrabajadorBd(const ConexionBd &conexion, Opciones opciones, QObject *modelo)
     : m_opciones(std::move(opciones)), m_estado(std::make_shared<Estado>())
 {
+    anotarVivo(this);
     m_estado->conexion = conexion;
     m_estado->nombre = m_opciones.nombreConexion;
     m_estado->destino = this;
@@ -84,6 +99,7 @@ TrabajadorBd *TrabajadorBd::alojarEn(QObject *modelo, QObject *residente, const 
 TrabajadorBd::TrabajadorBd(Opciones opciones)
     : m_opciones(std::move(opciones)), m_estado(std::make_shared<Estado>())
 {
+    anotarVivo(this);
     m_estado->destino = this;
 }
 
@@ -96,6 +112,10 @@ void TrabajadorBd::seguirAlModelo(QObject *modelo)
 
 TrabajadorBd::~TrabajadorBd()
 {
+    {
+        const QMutexLocker candado(&s_candadoVivos);
+        s_vivos.removeOne(this);
+    }
     // A hosted reader's idle thread goes with this object, not the other way.
     if (m_hilo)
         disconnect(m_hilo, &QObject::destroyed, this, nullptr);
@@ -217,6 +237,22 @@ void TrabajadorBd::pedir(Trabajo trabajo, ClaveEnMemoria &&clave, int clase)
         if (unTrabajo)
             QThread::currentThread()->quit();
     });
+}
+
+void TrabajadorBd::cerrarConexionesDe(const QObject *modelo)
+{
+    const QMutexLocker candado(&s_candadoVivos);
+    for (TrabajadorBd *t : std::as_const(s_vivos)) {
+        // One let go closes as it ends; a resident closes its own; one job's
+        // closes after it.
+        if (t->m_suelto || !t->m_ejecutor || t->m_residente || t->m_opciones.duracion != Duracion::Guardada)
+            continue;
+        bool suyo = false;
+        for (const QObject *o = t->m_modelo; o && !suyo; o = o->parent())
+            suyo = o == modelo;
+        if (suyo)
+            QMetaObject::invokeMethod(t->m_ejecutor, [estado = t->m_estado] { estado->cerrar(); });
+    }
 }
 
 void TrabajadorBd::olvidar(int clase)

@@ -126,6 +126,15 @@ public:
     // resident and its thread are gone on return too.
     void soltarYEsperar();
 
+    // Closes, on its own thread, the kept connection of every worker not let
+    // go that answers `modelo` or an object under it, once the job under way
+    // there is done, and wipes the password it opened with; the workers stay,
+    // and a later job opens again. For models let go at a logout: they go in
+    // a later turn of the window's loop, which a wait under way puts off
+    // (the connections, and the copies of the password libpq keeps with
+    // each, lasted as long).
+    static void cerrarConexionesDe(const QObject *modelo);
+
     bool enCamino(int clase = 0) const { return m_esperados.contains(clase); }
     // Asked, and told past its bound with no answer (`sinRespuesta`).
     bool vencido() const { return m_vencido; }

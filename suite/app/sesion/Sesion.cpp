@@ -7,6 +7,7 @@
 #include "ConexionBd.h"
 #include "Configuracion.h"
 #include "ProveedorLocalNulo.h"
+#include "TrabajadorBd.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -180,8 +181,11 @@ void Sesion::agregarLinea(QString &destino, const QString &texto)
 
 void Sesion::borrarLuego(const QList<QObject *> &objetos)
 {
-    for (QObject *objeto : objetos)
+    for (QObject *objeto : objetos) {
+        // Their workers' kept connections go now, not with them.
+        TrabajadorBd::cerrarConexionesDe(objeto);
         objeto->deleteLater();
+    }
 }
 
 Sesion::OcupacionLocal::OcupacionLocal(Sesion *sesion, const QString &texto)
