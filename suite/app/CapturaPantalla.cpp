@@ -1,5 +1,6 @@
 #include "CapturaPantalla.h"
 
+#include "FinPrograma.h"
 #include "VigiaVentana.h"
 
 #include <QCoreApplication>
@@ -458,13 +459,13 @@ void capturarPantalla(QQmlApplicationEngine *motor, const QString &rutaPng, cons
         estado->capturada = true;
         QQuickWindow *ventana = ventanaRaiz(motor);
         if (!ventana) {
-            QCoreApplication::exit(1);
+            pedirFin(1);
             return;
         }
         const QImage imagen = ventana->grabWindow();
         if (imagen.isNull() || !imagen.save(rutaPng))
             qWarning().noquote() << u"No se pudo guardar la captura en %1"_s.arg(rutaPng);
-        QCoreApplication::exit(0);
+        pedirFin(0);
     };
 
     QTimer::singleShot(300, motor, [motor, lista] {

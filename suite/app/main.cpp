@@ -3,6 +3,7 @@
 #include "Arranque.h"
 #include "CapturaPantalla.h"
 #include "Configuracion.h"
+#include "FinPrograma.h"
 #include "HiloSuelto.h"
 #include "SalidaPorSenal.h"
 #include "Sesion.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QSurfaceFormat>
 #include <QUrl>
 
@@ -75,6 +77,11 @@ int main(int argc, char *argv[])
     for (const QString &texto : configuracion.advertenciasDe({u"suite"_s, u"tablero"_s, u"oficina"_s, u"capitan"_s}))
         qWarning().noquote() << texto;
 
+    // The end is the program's own road (FinPrograma): Qt's quitting as the
+    // last window closes would end every event loop, the program's own waits
+    // among them, and counts windows the program does not (the splash).
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
     QQuickStyle::setStyle(u"Ulmavera.Estilo"_s);
     QQuickStyle::setFallbackStyle(u"Fusion"_s);
 
@@ -84,8 +91,7 @@ int main(int argc, char *argv[])
         QQmlApplicationEngine motor;
         motor.addImportPath(u"qrc:/qt/qml"_s);
         QObject::connect(
-            &motor, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
-            Qt::QueuedConnection);
+            &motor, &QQmlApplicationEngine::objectCreationFailed, &app, [] { pedirFin(-1); }, Qt::QueuedConnection);
 
         auto *sesion = new Sesion(&configuracion, rutaIni, &motor, &motor);
         Sesion::setInstancia(sesion);
@@ -96,7 +102,14 @@ int main(int argc, char *argv[])
         // The screenshot steps stop first: they would go on clicking on a
         // window that is ending.
         QObject::connect(&senales, &SalidaPorSenal::recibida, &senales, [] { detenerPasosCaptura(); });
-        QObject::connect(&senales, &SalidaPorSenal::recibida, sesion, &Sesion::terminarPorSenal);
+        QObject::connect(&senales, &SalidaPorSenal::recibida, sesion, &Sesion::terminarSinPreguntar);
+        // Qt.quit and Qt.exit, from a script, end as a signal does (the
+        // program's code stays its own): the engine would otherwise end
+        // every event loop at once, the program's own waits among them.
+        QObject::disconnect(&motor, &QQmlEngine::quit, nullptr, nullptr);
+        QObject::disconnect(&motor, &QQmlEngine::exit, nullptr, nullptr);
+        QObject::connect(&motor, &QQmlEngine::quit, sesion, &Sesion::terminarSinPreguntar, Qt::QueuedConnection);
+        QObject::connect(&motor, &QQmlEngine::exit, sesion, &Sesion::terminarSinPreguntar, Qt::QueuedConnection);
 
         const int puerto = puertoLab();
         auto *base = new BaseLocal(directorioLab(), puerto, BaseLocal::buscarProgramas(QString()));
@@ -124,14 +137,31 @@ int main(int argc, char *argv[])
 
         sesion->arrancar();
         qCDebug(lcArranque, "sesión arrancada");
-        motor.load(QUrl(u"qrc:/qt/qml/UlmaveraSuite/Main.qml"_s));
-        qCDebug(lcArranque, "ventana cargada");
+        // Asked to end while it started (a signal during the Laboratorio's
+        // creation): no window, no visit, no loop.
+        if (!finPedido()) {
+            motor.load(QUrl(u"qrc:/qt/qml/UlmaveraSuite/Main.qml"_s));
+            qCDebug(lcArranque, "ventana cargada");
+            // The window hides only once its close is accepted, after the
+            // editor's question and the saves under way: the program ends.
+            const QList<QObject *> raices = motor.rootObjects();
+            for (QObject *raiz : raices) {
+                auto *ventanaPrincipal = qobject_cast<QQuickWindow *>(raiz);
+                if (!ventanaPrincipal || raiz->objectName() != u"ventanaPrincipal"_s)
+                    continue;
+                QObject::connect(ventanaPrincipal, &QWindow::visibleChanged, &app, [](bool visible) {
+                    if (!visible)
+                        pedirFin();
+                });
+            }
+        }
         if (carga)
             QMetaObject::invokeMethod(carga, "terminar");
-        if (conCaptura)
+        if (conCaptura && !finPedido())
             capturarPantalla(&motor, opciones.value(captura), opciones.value(capturaPasos));
 
-        codigo = QGuiApplication::exec();
+        codigo = correrBucle();
+        qCDebug(lcArranque, "bucle terminado");
         carga.clear();
         // A save a second signal did not wait for is written or rolled back
         // before the Laboratorio's server it may write to stops.

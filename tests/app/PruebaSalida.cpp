@@ -15,9 +15,15 @@
 #include "hoja/ModeloHoja.h"
 #include "sesion/EntornoSesion.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -28,6 +34,9 @@
 #include <iostream>
 #include <memory>
 #include <string>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -177,6 +186,58 @@ int hijoHojaAtascada(int argc, char **argv)
     return salirDelPrograma(0);
 }
 
+// A process's parent and one-word name, from /proc; 0 when it is gone or a
+// zombie (it runs no more).
+pid_t padreVivo(const QString &pid, QString *nombre = nullptr)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray linea = stat.readAll();
+    const qsizetype abre = linea.indexOf('(');
+    const qsizetype cierra = linea.lastIndexOf(')');
+    if (abre < 0 || cierra < abre)
+        return 0;
+    const QList<QByteArray> resto = linea.mid(cierra + 2).split(' ');
+    if (resto.size() < 2 || resto.at(0) == "Z" || resto.at(0) == "X")
+        return 0;
+    if (nombre)
+        *nombre = QString::fromUtf8(linea.mid(abre + 1, cierra - abre - 1));
+    return pid_t(resto.at(1).toInt());
+}
+
+// The processes still running whose parent is `padre`, as "pid name".
+QStringList hijosVivos(pid_t padre)
+{
+    QStringList vivos;
+    const QStringList pids = QDir(u"/proc"_s).entryList({u"[0-9]*"_s}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        QString nombre;
+        if (padreVivo(pid, &nombre) == padre)
+            vivos.append(pid + u' ' + nombre);
+    }
+    return vivos;
+}
+
+// The program the ends are asked of: another build of it when
+// ULMAVERA_PROGRAMA_PRUEBA names one.
+QString programa()
+{
+    return qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA") ? QStringLiteral(ULMAVERA_PROGRAMA)
+                                                                  : qEnvironmentVariable("ULMAVERA_PROGRAMA_PRUEBA");
+}
+
+// A folder the Laboratorio's server user may enter (the program runs it as
+// that user when the test runs as root), and a free port for its server.
+quint16 lugarParaLab(const QTemporaryDir &dir)
+{
+    if (!QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup
+                                               | QFile::ExeOther))
+        return 0;
+    QTcpServer libre;
+    return libre.listen(QHostAddress::LocalHost, 0) ? libre.serverPort() : 0;
+}
+
 }  // namespace
 
 class PruebaSalida : public QObject
@@ -192,18 +253,26 @@ private Q_SLOTS:
     void finConHojaAtascada();
     void finConTableroAtascado_data();
     void finConTableroAtascado();
+    void finSinNadaEnCurso_data();
+    void finSinNadaEnCurso();
 
 private:
     QProcess *hijo(const QString &parte, quint16 puerto = 0);
     int filasGuardadas();
     // Waits for `linea` on the child's output; false when it ended first.
     static bool esperarLinea(QProcess &p, const QByteArray &linea, QByteArray *salida);
+    // After the program ended: nothing it started still runs (this test
+    // adopts what it leaves behind) and the Laboratorio's server is stopped.
+    static void nadaQuedaCorriendo(const QString &lab);
 
     BaseDePrueba m_base{u"salida"_s};
 };
 
 void PruebaSalida::initTestCase()
 {
+    // What a program of these tests leaves running (the Laboratorio's server,
+    // a program of its own) becomes this test's child once its parent goes.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     REQUIERE_BASE(m_base);
     QVERIFY(m_base.ejecutar(u"CREATE SCHEMA sal; CREATE TABLE sal.filas (id int PRIMARY KEY, nombre text)"_s));
 }
@@ -233,6 +302,18 @@ QProcess *PruebaSalida::hijo(const QString &parte, quint16 puerto)
 int PruebaSalida::filasGuardadas()
 {
     return BaseEmpresa::consultar(m_base.superusuario(), u"SELECT count(*) FROM sal.filas"_s).valor.toInt();
+}
+
+// Waits for `linea` on the program's log (its errors channel).
+static bool esperarError(QProcess &p, const QByteArray &linea, QByteArray *registro)
+{
+    QDeadlineTimer plazo(180000);
+    while (!registro->contains(linea) && !plazo.hasExpired() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(200);
+        *registro += p.readAllStandardError();
+    }
+    *registro += p.readAllStandardError();
+    return registro->contains(linea);
 }
 
 bool PruebaSalida::esperarLinea(QProcess &p, const QByteArray &linea, QByteArray *salida)
@@ -354,6 +435,7 @@ void PruebaSalida::finConTableroAtascado_data()
     QTest::addRow("SIGTERM") << u"señal"_s;
     QTest::addRow("Qt.quit") << u"quit"_s;
     QTest::addRow("cerrar la sesión y luego el programa") << u"salir"_s;
+    QTest::addRow("cerrar la ventana") << u"cerrar"_s;
 }
 
 // The real program, its company reached through a relay, with the TV board's
@@ -380,6 +462,8 @@ void PruebaSalida::finConTableroAtascado()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const quint16 puertoLab = lugarParaLab(dir);
+    QVERIFY(puertoLab != 0);
     const QString ini = dir.filePath(u"zelmora.ini"_s);
     {
         // A board read every half second: its read is on the relay long
@@ -399,6 +483,9 @@ void PruebaSalida::finConTableroAtascado()
     };
     if (fin == u"quit")
         pasos << u"js=Qt.quit()"_s;
+    else if (fin == u"cerrar")
+        // The steps would otherwise end the program at the picture.
+        pasos << u"js=ventana.close()"_s << u"esperar=600000"_s;
     else if (fin == u"salir")
         pasos << u"js=Sesion.salir()"_s << u"esperarQue=!Sesion.autenticado"_s;
     else
@@ -412,8 +499,9 @@ void PruebaSalida::finConTableroAtascado()
     entorno.insert(u"ULMAVERA_LAB_DIR"_s, dir.filePath(u"lab"_s));
     entorno.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s));
     entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    entorno.insert(u"ULMAVERA_LAB_PUERTO"_s, QString::number(puertoLab));
     p.setProcessEnvironment(entorno);
-    p.start(QStringLiteral(ULMAVERA_PROGRAMA),
+    p.start(programa(),
             {u"--config"_s, ini, u"--captura"_s, dir.filePath(u"fin.png"_s), u"--captura-pasos"_s, pasos.join(u';')});
     QVERIFY(p.waitForStarted(30000));
     const auto matar = qScopeGuard([&p] {
@@ -445,6 +533,113 @@ void PruebaSalida::finConTableroAtascado()
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QVERIFY2(p.exitCode() == 0, qPrintable(log));
     QVERIFY2(!log.contains(u"captura:"_s), qPrintable(log));
+    // The Laboratorio the program made and started at its start is stopped.
+    QVERIFY2(QFileInfo::exists(dir.filePath(u"lab/PG_VERSION"_s)), qPrintable(log));
+    nadaQuedaCorriendo(dir.filePath(u"lab"_s));
+}
+
+void PruebaSalida::nadaQuedaCorriendo(const QString &lab)
+{
+    // A server the program stopped may still be going for a moment.
+    QTRY_VERIFY_WITH_TIMEOUT(hijosVivos(::getpid()).isEmpty(), 30000);
+    QVERIFY2(!QFileInfo::exists(lab + u"/postmaster.pid"_s), qPrintable(lab));
+}
+
+void PruebaSalida::finSinNadaEnCurso_data()
+{
+    QTest::addColumn<QString>("fin");
+    QTest::addRow("cerrar la ventana") << u"cerrar"_s;
+    QTest::addRow("cerrar la ventana mientras se crea el Laboratorio") << u"cerrar creando"_s;
+    QTest::addRow("SIGTERM mientras initdb crea el Laboratorio") << u"señal en initdb"_s;
+}
+
+// The program ends, with nothing under way, however it is asked to, within
+// the end's bounds: its window closed (Qt's own quit as the last window
+// closed was dropped by the next event loop that started, the steps' own
+// among them, so that the program went on to its picture or for ever); the
+// window closed while the Laboratorio is being made from the window; a
+// SIGTERM while initdb makes it at the program's start (lost before: the
+// start went on and left the Laboratorio's server running). Nothing it
+// started is left running, and a Laboratorio half made is not left to be
+// taken for a whole one.
+void PruebaSalida::finSinNadaEnCurso()
+{
+    QFETCH(QString, fin);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const quint16 puertoLab = lugarParaLab(dir);
+    QVERIFY(puertoLab != 0);
+    const QString lab = dir.filePath(u"lab"_s);
+
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(u"ULMAVERA_LAB_DIR"_s, lab);
+    entorno.insert(u"ULMAVERA_LAB_PUERTO"_s, QString::number(puertoLab));
+    entorno.insert(u"XDG_CACHE_HOME"_s, dir.filePath(u"cache"_s));
+    entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    entorno.insert(u"QT_LOGGING_RULES"_s, u"ulmavera.arranque.debug=true"_s);
+    QStringList pasos;
+    QByteArray enCurso;
+    if (fin == u"cerrar") {
+        entorno.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
+        pasos << u"esperarQue=Sesion.hayLocal"_s << u"js=ventana.close()"_s;
+        enCurso = "paso 2 de 3 (js)";
+    } else if (fin == u"cerrar creando") {
+        // No keyring: the start makes no Laboratorio, the window makes it,
+        // and a timer closes the window while initdb runs.
+        entorno.insert(u"ULMAVERA_LLAVERO"_s, u"sistema"_s);
+        entorno.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + dir.filePath(u"sin-bus"_s));
+        pasos << u"esperarQue=Sesion.puedeCrearLocal"_s
+              << u"js=(function () { Qt.createQmlObject(\"import QtQuick\\nTimer { interval: 1500\\n running: true\\n "
+                 "onTriggered: ventana.close() }\", ventana)\n Sesion.crearLocal(\"ana_lab\", \"Clave-del-lab-1\") })()"_s;
+        enCurso = "paso 2 de 3 (js)";
+    } else {
+        entorno.insert(u"ULMAVERA_LLAVERO"_s, u"memoria"_s);
+    }
+    // The program would otherwise go on for ten minutes.
+    pasos << u"esperar=600000"_s;
+
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.start(programa(), {u"--config"_s, dir.filePath(u"zelmora.ini"_s), u"--captura"_s, dir.filePath(u"fin.png"_s),
+                         u"--captura-pasos"_s, pasos.join(u';')});
+    QVERIFY(p.waitForStarted(30000));
+    const auto matar = qScopeGuard([&p] {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(10000);
+        }
+    });
+    QByteArray registro;
+    if (enCurso.isEmpty()) {
+        // initdb, the program's child, is making the Laboratorio now.
+        QDeadlineTimer plazo(120000);
+        const auto enInitdb = [&p] {
+            return hijosVivos(pid_t(p.processId())).filter(QRegularExpression(u" initdb$"_s)).size() > 0;
+        };
+        while (!enInitdb() && p.state() == QProcess::Running && !plazo.hasExpired())
+            QTest::qWait(20);
+        registro += p.readAllStandardError();
+        QVERIFY2(p.state() == QProcess::Running, registro.constData());
+        QVERIFY2(!plazo.hasExpired(), registro.constData());
+        QCOMPARE(::kill(pid_t(p.processId()), SIGTERM), 0);
+    } else {
+        QVERIFY2(esperarError(p, enCurso, &registro), registro.constData());
+    }
+    // The end's bounds: the threads let go (twelve seconds), the Laboratorio's
+    // programs (initdb asked to stop, its server stopped); well within them.
+    const bool termino = p.waitForFinished(90000);
+    registro += p.readAllStandardError();
+    QVERIFY2(termino, qPrintable(u"el programa no terminó:\n"_s + QString::fromUtf8(registro).right(4000)));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p.exitCode() == 0, registro.constData());
+    QVERIFY2(!registro.contains("paso 3 de 3"), registro.constData());
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"fin.png"_s)));
+    nadaQuedaCorriendo(lab);
+    if (fin == u"cerrar")
+        QVERIFY(QFileInfo::exists(lab + u"/PG_VERSION"_s));
+    else
+        // Half made, it is gone: the next start makes it whole.
+        QVERIFY2(!QFileInfo::exists(lab + u"/PG_VERSION"_s), registro.constData());
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,6 @@
 #include "HiloAparte.h"
 
+#include "FinPrograma.h"
 #include "TrabajadorBd.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,9 @@ bool esperarRespuesta(TrabajadorBd *trabajador)
     QObject::connect(trabajador, &TrabajadorBd::sinRespuesta, &espera, &QEventLoop::quit);
     {
         const SinEntrada sinEntrada;
+        // The program's end asked meanwhile waits for this answer: the work
+        // writes into its caller's frame.
+        const EsperaPropia propia;
         espera.exec();
         // What reached the window system's queue as the work ended goes too.
         QCoreApplication::processEvents();

@@ -128,6 +128,13 @@ int guardadosSueltos()
     return s_guardados;
 }
 
+QDeadlineTimer plazoEsperaSuelto()
+{
+    const QDeadlineTimer propio(kEsperaTardios + kEsperaTrasCancelar);
+    const QMutexLocker candado(&s_candadoSueltos);
+    return s_finEmpezado ? std::min(propio, s_finCancelados) : propio;
+}
+
 bool esperarHilosSueltos(QDeadlineTimer plazo)
 {
     QList<QThread *> hilos;

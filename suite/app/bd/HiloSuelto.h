@@ -27,6 +27,12 @@ void vigilarGuardado(QThread *hilo, std::function<void()> cancelar);
 // when the count changes.
 int guardadosSueltos();
 
+// How long the window's thread may wait for one thread let go (a
+// Laboratorio's worker whose local server may stop next): a statement's bound
+// and what a cancel takes to come back, and never past the end's own deadline
+// once the end has begun. Past it the thread is the end's to wait for.
+QDeadlineTimer plazoEsperaSuelto();
+
 // Waits for every thread let go so far; false when one still runs at the
 // deadline. On the thread the program started on.
 bool esperarHilosSueltos(QDeadlineTimer plazo = QDeadlineTimer(QDeadlineTimer::Forever));

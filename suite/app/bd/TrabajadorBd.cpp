@@ -4,12 +4,25 @@
 #include "HiloSuelto.h"
 
 #include <QAtomicInteger>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QThread>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcTrabajador, "ulmavera.trabajador")
+
+namespace {
+
+void avisarSinEsperar(const QString &hilo)
+{
+    qCWarning(lcTrabajador).noquote()
+        << u"El hilo %1 no terminó a tiempo: se suelta y el fin del programa lo espera."_s.arg(hilo);
+}
+
+}  // namespace
 
 // What only the worker's thread touches once it runs: its connection and the
 // password that opens it.
@@ -309,8 +322,9 @@ void TrabajadorBd::soltarYEsperar()
     const QPointer<QThread> hilo = m_empezado ? m_hilo.data() : nullptr;
     m_esperarAlSoltar = true;
     soltar();
-    if (hilo)
-        hilo->wait();
+    // Let go, it is already among the threads the program's end waits for.
+    if (hilo && !hilo->wait(plazoEsperaSuelto()))
+        avisarSinEsperar(m_opciones.nombreHilo);
 }
 
 void TrabajadorBd::soltarResidente()
@@ -338,10 +352,16 @@ void TrabajadorBd::soltarResidente()
         disconnect(hilo, nullptr, this, nullptr);
         hilo->requestInterruption();
         hilo->quit();
-        hilo->wait();
-        alAcabar();
-        delete hilo;
-        return;
+        if (hilo->wait(plazoEsperaSuelto())) {
+            alAcabar();
+            delete hilo;
+            return;
+        }
+        // Past the bound it goes the way of a thread let go, and the
+        // program's end waits for it within its own.
+        avisarSinEsperar(m_opciones.nombreHilo);
+        connect(hilo, &QThread::finished, this, &TrabajadorBd::alAcabar);
+        connect(hilo, &QObject::destroyed, this, &TrabajadorBd::alBorrarseHilo);
     }
     soltarHilo(m_hilo, [c = m_cancelacion] { c->pedir(); });
 }

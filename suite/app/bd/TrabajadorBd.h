@@ -120,10 +120,13 @@ public:
     void olvidar(int clase);
     // Lets the worker go; never waits. Idempotent.
     void soltar();
-    // Lets it go as `soltar` does, then waits for its thread to end, with no
-    // bound: for a model whose worker's connection must be gone when it
-    // returns (the Laboratorio's, whose local server may stop next). A
-    // resident and its thread are gone on return too.
+    // Lets it go as `soltar` does, then waits for its thread to end: for a
+    // model whose worker's connection should be gone when it returns (the
+    // Laboratorio's, whose local server may stop next). A resident and its
+    // thread are gone on return too. The wait is on the window's thread and
+    // ends at `plazoEsperaSuelto` (a statement's bound and a cancel's); a
+    // thread still running then stays let go, the program's end waits for it
+    // within its bound, and a server stopped under it ends its connection.
     void soltarYEsperar();
 
     // Closes, on its own thread, the kept connection of every worker not let

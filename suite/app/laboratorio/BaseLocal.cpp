@@ -1,10 +1,12 @@
 #include "BaseLocal.h"
 
+#include "FinPrograma.h"
 #include "PasosBase.h"
 #include "guardasSql.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,9 @@ constexpr int kEsperaEstadoPgMs = 15000;
 constexpr int kEsperaEncenderPgMs = 40000;
 constexpr int kEsperaApagarPgMs = 45000;
 constexpr int kEsperaBorrarMs = 60000;
+// A program asked to end (initdb, when the Suite is closing) has this long
+// to clean up before it is killed.
+constexpr int kEsperaTrasTerminarMs = 5000;
 constexpr qint64 kMaxTrozoRegistroPg = 65536;
 
 QString buscarProgramaEnLista(const QStringList &directorios, const QString &programa)
@@ -53,6 +58,11 @@ void ponerErrorBaseLocal(QString *destino, const QString &texto)
 {
     if (destino)
         *destino = texto;
+}
+
+QString textoCreacionInterrumpida()
+{
+    return u"La base del Laboratorio no se terminó de crear: el programa se cierra. Se creará al volver a abrirlo."_s;
 }
 
 // Who runs the server, and so owns what initdb makes in the data folder.
@@ -264,7 +274,7 @@ CuentaServidor BaseLocal::cuentaServidor()
 }
 
 int BaseLocal::correrPrograma(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs,
-                              const CuentaServidor &cuenta)
+                              const CuentaServidor &cuenta, const std::function<bool()> &abandonar)
 {
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::MergedChannels);
@@ -285,7 +295,25 @@ int BaseLocal::correrPrograma(const QString &programa, const QStringList &argume
         ponerErrorBaseLocal(salida, u"No se pudo lanzar %1."_s.arg(programa));
         return -1;
     }
-    if (proceso.state() != QProcess::NotRunning && !proceso.waitForFinished(esperaMs)) {
+    const QDeadlineTimer plazo(esperaMs);
+    bool terminado = proceso.state() == QProcess::NotRunning;
+    while (!terminado && !plazo.hasExpired()) {
+        terminado = proceso.waitForFinished(int(std::clamp<qint64>(plazo.remainingTime(), 1, 100)))
+                    || proceso.state() == QProcess::NotRunning;
+        if (!terminado && abandonar && abandonar()) {
+            // Asked to end first, as initdb removes what it made when it
+            // is; then killed.
+            proceso.terminate();
+            if (!proceso.waitForFinished(kEsperaTrasTerminarMs)) {
+                proceso.kill();
+                proceso.waitForFinished(3000);
+            }
+            ponerErrorBaseLocal(salida, u"%1 se detuvo: el programa se cierra."_s.arg(
+                                            QFileInfo(programa).completeBaseName()));
+            return -1;
+        }
+    }
+    if (!terminado) {
         proceso.kill();
         proceso.waitForFinished(3000);
         ponerErrorBaseLocal(salida, u"%1 tardó demasiado."_s.arg(QFileInfo(programa).completeBaseName()));
@@ -297,13 +325,14 @@ int BaseLocal::correrPrograma(const QString &programa, const QStringList &argume
     return proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
 }
 
-int BaseLocal::correr(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs) const
+int BaseLocal::correr(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs,
+                      const std::function<bool()> &abandonar) const
 {
     const CuentaServidor cuenta = cuentaServidor();
     // Through the real path: a link under a folder that user cannot enter
     // (a build under /root) would hide a program it may run.
     const QString real = cuenta.usar ? QFileInfo(programa).canonicalFilePath() : QString();
-    return correrPrograma(real.isEmpty() ? programa : real, argumentos, salida, esperaMs, cuenta);
+    return correrPrograma(real.isEmpty() ? programa : real, argumentos, salida, esperaMs, cuenta, abandonar);
 }
 
 // As root the data folder and the server's log belong to the server's user,
@@ -335,13 +364,12 @@ void BaseLocal::abrirConexionTemporal(ConexionTemporal &conexion, const Conexion
 {
     conexion.liberar();
     conexion.nombre = u"baselocal_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, conexion.nombre);
-    db.setHostName(bd.host);
-    db.setPort(bd.puerto);
-    db.setUserName(bd.usuario);
-    db.setDatabaseName(base);
-    db.setConnectOptions(u"connect_timeout=5;options='"_s + opcionesRutaConexion() + u"'"_s);
-    conexion.abierta = abrirConClave(db, contrasena, &conexion.error);
+    // The same connection as the company's and the local base's models
+    // (ConexionBd): its lock and statement bounds, keepalives and
+    // tcp_user_timeout, its search path.
+    ConexionBd destino = bd;
+    destino.base = base;
+    conexion.abierta = destino.abrir(conexion.nombre, &conexion.error, contrasena);
 }
 
 // pg_ctl hands the data folder and the log to /bin/sh inside double quotes:
@@ -447,7 +475,12 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
         const int codigo = correr(m_programas.initdb,
                                   {u"-D"_s, datos(), u"-U"_s, usuario, u"--pwfile=%1"_s.arg(archivoClave.fileName()),
                                    u"--auth=scram-sha-256"_s, u"--encoding=UTF8"_s},
-                                  &salida, kEsperaInitdbMs);
+                                  &salida, kEsperaInitdbMs, finPedido);
+        if (codigo != 0 && finPedido()) {
+            ponerErrorBaseLocal(error, textoCreacionInterrumpida());
+            borrarLoCreado(carpetaPrevia);
+            return false;
+        }
         if (codigo != 0) {
             const QString registro = guardarRegistro(u"initdb"_s, salida);
             ponerErrorBaseLocal(error, registro.isEmpty()
@@ -490,6 +523,11 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
                 QDir::toNativeSeparators(ruta), motivo));
     }
     copiarAviso();
+    // From here each step is short and bounded; the end asked meanwhile
+    // stops the creation between two of them, and the half-made base goes,
+    // so that the next start makes it whole.
+    if (finPedido())
+        return fallar(textoCreacionInterrumpida());
     QString errorEncender;
     if (!encender(&errorEncender))
         return fallar(errorEncender);
@@ -501,7 +539,12 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
         abrirConexionTemporal(servidor, bd, u"postgres"_s, contrasena);
         if (!servidor.abierta)
             return fallar(u"No se pudo conectar a la base nueva: %1"_s.arg(servidor.error));
+        if (finPedido())
+            return fallar(textoCreacionInterrumpida());
         QSqlQuery q(servidor.bd());
+        // Copying the template on a busy disk may take longer than a
+        // statement's bound: its length is the point, as a schema step's.
+        soltarDuracion(servidor.bd(), false);
         if (!q.exec(u"CREATE DATABASE ulmavera_lab"_s)) {
             const QString texto = q.lastError().text();
             q = QSqlQuery();
@@ -510,6 +553,8 @@ bool BaseLocal::crear(const QString &usuario, const QString &contrasena, QString
         }
     }
     {
+        if (finPedido())
+            return fallar(textoCreacionInterrumpida());
         ConexionTemporal lab;
         abrirConexionTemporal(lab, bd, u"ulmavera_lab"_s, contrasena);
         if (!lab.abierta)
@@ -536,6 +581,12 @@ bool BaseLocal::encender(QString *error, bool *encendido)
     }
     if (!rutaDatosAdmitida(error))
         return false;
+    // A server started now would outlive the program's end, which has
+    // already stopped the Laboratorio's or is about to.
+    if (finPedido()) {
+        ponerErrorBaseLocal(error, u"El programa se cierra: la base del Laboratorio no se enciende."_s);
+        return false;
+    }
     const int estado = correr(m_programas.pgCtl, {u"-D"_s, datos(), u"status"_s}, nullptr, kEsperaEstadoPgMs);
     if (estado == 0)
         return true;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct ProgramasPostgres
 {
     QString initdb;
@@ -85,9 +87,11 @@ public:
 
     // Runs a program with its output and errors merged, decoded and trimmed
     // into `salida` (when given): its exit code, or -1 when it could not start,
-    // crashed or ran out of time. Exposed for the tests.
+    // crashed, ran out of time or was stopped because `abandonar` said so
+    // (asked every tenth of a second). Exposed for the tests.
     static int correrPrograma(const QString &programa, const QStringList &argumentos, QString *salida,
-                              int esperaMs, const CuentaServidor &cuenta = {});
+                              int esperaMs, const CuentaServidor &cuenta = {},
+                              const std::function<bool()> &abandonar = {});
 
     // The unprivileged user of the server while the Suite runs as root.
     inline static const QString usuarioServidor = QStringLiteral("ulmavera-pg");
@@ -105,7 +109,8 @@ private:
     bool rutaDatosAdmitida(QString *error) const;
     void borrarLoCreado(bool carpetaPrevia) const;
     bool escribirConfiguraciones(const QByteArray &conf, const QByteArray &hba) const;
-    int correr(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs) const;
+    int correr(const QString &programa, const QStringList &argumentos, QString *salida, int esperaMs,
+               const std::function<bool()> &abandonar = {}) const;
     bool prepararCarpetaServidor(const CuentaServidor &cuenta, QString *error) const;
 
     int m_puerto;

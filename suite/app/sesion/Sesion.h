@@ -249,10 +249,10 @@ public:
     // the window says it closes once saved, and cierreListo follows the save's
     // commit or rollback.
     Q_INVOKABLE bool pedirCierre();
-    // A signal to end (SIGTERM, SIGINT, SIGHUP): the event loop quits as the
-    // window's closing would, once the saves under way are written; a second
-    // one does not wait for them.
-    void terminarPorSenal();
+    // An end nobody is asked about (SIGTERM, SIGINT, SIGHUP, Qt.quit): the
+    // program ends as the window's closing would, once the saves under way
+    // are written; a second one does not wait for them.
+    void terminarSinPreguntar();
     Q_INVOKABLE void arrancar();
     Q_INVOKABLE bool fijarCuentaLocal(const QString &usuario, const QString &contrasena);
     Q_INVOKABLE bool conectarEmpresa(const QString &host, int puerto, const QString &base, const QString &usuario,

@@ -1,21 +1,9 @@
 #include "Sesion.h"
 
 #include "AvisosBd.h"
-
-#include <QCoreApplication>
+#include "FinPrograma.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Queued: a signal that arrives in a turn the start-up runs by hand still
-// ends the loop that follows.
-void salirDelBucle()
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
-}  // namespace
 
 // The program never ends under a save: the save's thread would meet the
 // driver gone, and the person would not know whether the rows were written.
@@ -39,16 +27,16 @@ void Sesion::alCambiarGuardados()
     m_avisoCierre.clear();
     Q_EMIT avisoCierreChanged();
     if (m_salirTrasGuardar)
-        salirDelBucle();
+        pedirFin();
     Q_EMIT cierreListo();
 }
 
-void Sesion::terminarPorSenal()
+void Sesion::terminarSinPreguntar()
 {
     // Nobody is there to answer a question: the editor's unsaved changes
     // are not asked about.
     if (m_senalRecibida || pedirCierre()) {
-        salirDelBucle();
+        pedirFin();
         return;
     }
     m_senalRecibida = true;

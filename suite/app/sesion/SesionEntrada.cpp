@@ -7,6 +7,7 @@
 #include "ClaveEnMemoria.h"
 #include "ConexionBd.h"
 #include "Configuracion.h"
+#include "FinPrograma.h"
 #include "HiloAparte.h"
 #include "ProveedorLocal.h"
 #include "guardasSql.h"
@@ -194,7 +195,12 @@ void Sesion::arrancar()
     m_autenticado = true;
     m_conexionEmpresa = SinConectar;
     m_errorEmpresa.clear();
-    arrancarLocal();
+    // The end asked before, or while the Laboratorio was made or started:
+    // nothing else starts, and the program's end follows.
+    if (!finPedido())
+        arrancarLocal();
+    if (finPedido())
+        return;
     arrancarEmpresa();
     empezarReloj();
 }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -423,6 +426,43 @@ private Q_SLOTS:
         QVERIFY(!QSqlDatabase::connectionNames().contains(nombre));
         QCOMPARE(esperandoCandado(), 0);
         QTRY_VERIFY(!trabajo);
+
+        // A thread busy past the bound is not waited for longer on the
+        // window's thread: it stays let go (the program's end waits for it),
+        // and still goes, its resident with it, once it is done. Before, the
+        // window waited for it without a deadline.
+        auto finOcupado = std::make_shared<std::atomic<QThread *>>(nullptr);
+        auto *ocupado = new Residente(finOcupado);
+        auto *u = TrabajadorBd::alojar(&modelo, ocupado, &Residente::iniciar, u"pruebaOcupado"_s);
+        QSignalSpy acabadoOcupado(u, &TrabajadorBd::acabado);
+        u->empezar();
+        QTRY_VERIFY(ocupado->inicio.load() != nullptr);
+        auto libre = std::make_shared<std::atomic<bool>>(false);
+        std::atomic<bool> enCurso{false};
+        QMetaObject::invokeMethod(ocupado, [libre, &enCurso] {
+            enCurso = true;
+            while (!libre->load())
+                QThread::msleep(20);
+        });
+        QTRY_VERIFY(enCurso.load());
+        // Today's code would wait until this lets it go.
+        std::thread soltador([libre] {
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            *libre = true;
+        });
+        const auto liberar = qScopeGuard([&] {
+            *libre = true;
+            soltador.join();
+        });
+        reloj.restart();
+        u->soltarYEsperar();
+        const qint64 esperado = reloj.elapsed();
+        QVERIFY2(esperado < 30'000, qPrintable(QString::number(esperado)));
+        QVERIFY(!libre->load());
+        QVERIFY(finOcupado->load() == nullptr);
+        *libre = true;
+        QTRY_COMPARE_WITH_TIMEOUT(acabadoOcupado.size(), 1, 30'000);
+        QTRY_VERIFY(finOcupado->load() != nullptr);
     }
 
     void cleanupTestCase() { m_base.reset(); }

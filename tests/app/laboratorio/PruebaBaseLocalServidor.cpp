@@ -6,6 +6,7 @@
 #include "laboratorio/BaseLocal.h"
 #include "laboratorio/ControlPractica.h"
 #include "laboratorio/ProveedorLocalPg.h"
+#include "textosGuardas.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +23,9 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <csignal>
 #include <unistd.h>
@@ -248,6 +251,69 @@ private Q_SLOTS:
         QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
         QVERIFY2(!base.corriendo(), salida.constData());
         QVERIFY(puertoSinServidor(puerto));
+    }
+
+    // The base's own connections (its creation's, its update at every local
+    // login) carry the bounds of every other connection of the Suite: a table
+    // held elsewhere is given up at the lock's bound, and their options are
+    // the company's. Before, the update waited for the table without end, on
+    // the thread the window waits on.
+    void conexionPropiaAcotada()
+    {
+        const QString datos = ruta(u"lab/laboratorio"_s);
+        QVERIFY(QDir().mkpath(datos));
+        entregar(datos);
+        const quint16 puerto = puertoLibre();
+        BaseLocal base(datos, puerto, envoltorios());
+        const QString clave = u"clave-lab"_s;
+        QString error;
+        QVERIFY2(base.crear(u"ana_lab"_s, clave, &error), conDetalle(error).constData());
+        QVERIFY2(base.encender(&error), conDetalle(error).constData());
+        const auto apagarAlFinal = qScopeGuard([&base] { base.apagar(); });
+        ConexionBd bd = base.conexion();
+        bd.usuario = u"ana_lab"_s;
+
+        // What its connection was opened with, as the server tells it while
+        // the update waits on the held table.
+        const QString retiene = u"retiene_version"_s;
+        QVERIFY2(bd.abrir(retiene, &error, clave), qPrintable(error));
+        const auto cerrar = qScopeGuard([&retiene] { cerrarConexion(retiene); });
+        QSqlDatabase db = QSqlDatabase::database(retiene, false);
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(u"LOCK TABLE ulmavera.version IN ACCESS EXCLUSIVE MODE"_s), qPrintable(q.lastError().text()));
+
+        std::atomic<bool> hecho{false};
+        bool puesta = true;
+        QString texto;
+        std::thread hilo([&] {
+            puesta = base.ponerAlDia(u"ana_lab"_s, clave, &texto);
+            hecho = true;
+        });
+        QString nombreApp;
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!hecho && !reloj.hasExpired(90000)) {
+            if (nombreApp.isEmpty()) {
+                Consulta quien = consultar(bd, clave,
+                                           u"SELECT application_name FROM pg_stat_activity WHERE wait_event_type = "
+                                           "'Lock' AND application_name LIKE 'baselocal%'"_s);
+                nombreApp = quien.valor.toString();
+            }
+            QTest::qWait(50);
+        }
+        const bool termino = hecho;
+        db.rollback();
+        hilo.join();
+        QVERIFY2(termino, "la puesta al día esperó la tabla retenida sin límite");
+        QVERIFY(!puesta);
+        QCOMPARE(texto, u"No se pudo revisar la base: "_s + textoEspera(u"55P03"_s));
+        // Named as the Suite's other connections are (application_name), so
+        // opened with their options: the same bounds, keepalives and
+        // tcp_user_timeout.
+        QVERIFY2(nombreApp.startsWith(u"baselocal_"_s), qPrintable(nombreApp));
+        QVERIFY(!QSqlDatabase::connectionNames().contains(nombreApp));
+
     }
 
     // The whole road: an empty folder becomes the base, left stopped; started,

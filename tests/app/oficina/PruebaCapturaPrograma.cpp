@@ -123,8 +123,8 @@ private Q_SLOTS:
 
 
     // A visit whose steps wait for what never comes ends all the same when
-    // the program is to end: at a stop asked from outside (SIGTERM), and
-    // when the window's own script ends it. Before, every wait went on
+    // the program is to end: at a stop asked from outside (SIGTERM), when the
+    // window's own script ends it, and when the window is closed. Before, every wait went on
     // turning without an event loop (the program's end lets none run) until
     // its own two minutes, and the next one after it, the process growing
     // all the while, deaf to further signals.
@@ -137,6 +137,10 @@ private Q_SLOTS:
                                  << QByteArray("paso 1 de 3 (esperarQue)");
         QTest::addRow("fin pedido por la ventana") << false << u"js=Qt.quit();esperarQue=false;esperarQue=false"_s
                                                    << QByteArray("paso 1 de 3 (js)");
+        // Qt's own quit as its last window closed was dropped by the wait
+        // that began next: the program went on to its picture.
+        QTest::addRow("ventana cerrada") << false << u"js=ventana.close();esperarQue=false;esperarQue=false"_s
+                                         << QByteArray("paso 1 de 3 (js)");
     }
 
     void pasosQueEsperanTerminan()
