@@ -33,9 +33,7 @@ inline const QString kTablaQueFalta = QStringLiteral("42P01");
 // caller sends its change and ends with confirmarTransaccion (or a rollback),
 // which lets them go, so nothing is added between the judgement and the
 // change's end. Otherwise nothing is left open; `fallo` gets the server's
-// error when the transaction could not begin, and textoSinApartarCambiar()
-// is the refusal of an account that may not hold the tables itself, which is
-// no owner of them. `tablas`: names that resolve
+// error when the transaction could not begin. `tablas`: names that resolve
 // with ::regclass. For tests, `trasBloquear` runs between the lock and the
 // judgement.
 Reserva empezarCambioEstructura(QSqlDatabase db, const QStringList &tablas, int esperaMs,
