@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cambiosEstructura.h"
 #include "citasSql.h"
 #include "esperasSql.h"
 #include "planesRecordados.h"

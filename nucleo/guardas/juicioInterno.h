@@ -15,7 +15,7 @@
 // it. For the guards' own files only.
 namespace guardas::detalle {
 
-QString consultaAlcance(bool guardar);
+QString consultaAlcance(UsoTablas uso);
 
 struct Miembro
 {
@@ -60,11 +60,13 @@ struct Alcance
     }
 };
 
-Reserva fallo(const QSqlError &e, bool guardar);
+Reserva fallo(const QSqlError &e, UsoTablas uso);
+QString textoSinApartar(UsoTablas uso);
 QString sentenciaBloqueoNombres(const QStringList &citadas);
 QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedidas);
-Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar);
-Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bool juzgar, const QString &bloqueo = {});
+Reserva bloquear(QSqlDatabase db, const QString &sentencia, UsoTablas uso);
+Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, bool juzgar,
+                    const QString &bloqueo = {});
 Reserva juicio(const Alcance &a, UsoTablas uso);
 QSet<qint64> oidsDe(const QList<Miembro> &miembros);
 

@@ -151,7 +151,9 @@ const QString kDuenoAjeno = uR"(((%1 OPERATOR(pg_catalog.=) (SELECT duena FROM c
 // valid), statistics objects' expressions, partition keys, checks and
 // exclusion constraints; the query of every view reached, and every other
 // rule of a relation reached when a write applies them ($3); and the body
-// of every BEGIN ATOMIC function reached. An expression that calls only
+// of every BEGIN ATOMIC function reached; for a change of the structure
+// also every default, generated column and trigger, which an ALTER may
+// compute (a rewrite computes the generated columns again). An expression that calls only
 // functions and operators, and names only types, of the plant or a
 // superuser runs nothing of a department's; what it calls is followed
 // through pg_depend, looked up by each object (OFFSET 0 keeps the planner,
@@ -177,7 +179,7 @@ const QString kExpresiones = uR"(expresion (clase, objeto) AS (
         OFFSET 0) w
   UNION ALL
     SELECT 'pg_catalog.pg_proc'::pg_catalog.regclass, l.oid FROM leida l
-     WHERE l.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass
+     WHERE l.clase OPERATOR(pg_catalog.=) 'pg_catalog.pg_proc'::pg_catalog.regclass%2
 ),
 usado (clase, objeto) AS (
     SELECT u.refclassid, u.refobjid FROM expresion e CROSS JOIN LATERAL (
@@ -209,6 +211,14 @@ dueno (rol) AS (
        AND y.oid OPERATOR(pg_catalog.=) u.objeto
 ),
 )"_s;
+
+const QString kExpresionesCambio = uR"(
+  UNION ALL
+    SELECT 'pg_catalog.pg_attrdef'::pg_catalog.regclass, d.oid FROM pg_catalog.pg_attrdef d
+      JOIN alcance a ON d.adrelid OPERATOR(pg_catalog.=) a.oid
+  UNION ALL
+    SELECT 'pg_catalog.pg_trigger'::pg_catalog.regclass, t.oid FROM pg_catalog.pg_trigger t
+      JOIN alcance a ON t.tgrelid OPERATOR(pg_catalog.=) a.oid)"_s;
 
 // Reading a column runs code of its type's owner wherever the statement
 // casts or compares it: a cast to text, an implicit cast chosen for SUM or for
@@ -293,13 +303,13 @@ void anotar(Alcance &a, const std::function<QString(int)> &valor)
     a.sinApartar = verdad(9);
 }
 
-void fallarAlcance(Alcance &a, const SesionPg &sesion, const QSqlError &e, bool bloqueo, bool guardar)
+void fallarAlcance(Alcance &a, const SesionPg &sesion, const QSqlError &e, bool bloqueo, UsoTablas uso)
 {
     a.codigo = e.nativeErrorCode();
     if (a.codigo == u"26000"_s || a.codigo == kAlcanceAjeno)
         olvidarAlcance(sesion, a.codigo == kAlcanceAjeno);
     if (bloqueo && a.codigo != kAlcanceAjeno)
-        a.error = fallo(e, guardar).error;
+        a.error = fallo(e, uso).error;
     else
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
 }
@@ -322,9 +332,13 @@ const QString kPlanDeSiempre = u"SET LOCAL plan_cache_mode TO DEFAULT; SET LOCAL
 // hold). $2 false asks for the judgement only when no department's relation
 // is reached: with one, the reach alone says what to hold, and the judgement
 // that counts comes once it is held (juzgada says whether it was made).
-QString consultaAlcance(bool guardar)
+QString consultaAlcance(UsoTablas uso)
 {
-    return kAlcance + kExpresiones.arg(guardar ? u"true"_s : u"false"_s) + kTipos
+    const bool guardar = uso == UsoTablas::Guardar;
+    return kAlcance
+           + kExpresiones.arg(uso == UsoTablas::Leer ? u"false"_s : u"true"_s,
+                              uso == UsoTablas::Cambiar ? kExpresionesCambio : QString())
+           + kTipos
            + uR"(SELECT m.oid, m.relkind, m.nombre, m.ajena, m.directo, j.si AS juzgada,
        CASE WHEN j.si THEN %1 END AS reglas,
        CASE WHEN j.si THEN (SELECT coalesce(pg_catalog.bool_or(%2), false) FROM dueno d) END AS expresiones,
@@ -340,14 +354,14 @@ QString consultaAlcance(bool guardar)
 }
 
 // A refusal at the lock reads as the use that asked for it.
-Reserva fallo(const QSqlError &e, bool guardar)
+Reserva fallo(const QSqlError &e, UsoTablas uso)
 {
     const QString codigo = e.nativeErrorCode();
     const QString espera = textoEspera(codigo);
     if (!espera.isEmpty())
         return {espera, codigo};
     if (codigo == u"42501"_s || codigo == u"42883"_s)
-        return {guardar ? textoSinApartarGuardar() : textoSinApartarAbrir(), codigo};
+        return {textoSinApartar(uso), codigo};
     return {textoSinRevisar(), codigo};
 }
 
@@ -382,7 +396,7 @@ QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedi
         pedidas.join(u','), oids.join(u','));
 }
 
-Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
+Reserva bloquear(QSqlDatabase db, const QString &sentencia, UsoTablas uso)
 {
     if (sentencia.isEmpty())
         return {};
@@ -390,12 +404,12 @@ Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
     // first one's answer.
     if (const std::optional<ResultadoPg> juntas = ejecutarJuntas(db, sentencia)) {
         if (fallida(*juntas))
-            return fallo(errorDe(db, *juntas), guardar);
+            return fallo(errorDe(db, *juntas), uso);
         return {};
     }
     QSqlQuery q(db);
     if (!q.exec(sentencia))
-        return fallo(q.lastError(), guardar);
+        return fallo(q.lastError(), uso);
     return {};
 }
 
@@ -404,29 +418,29 @@ Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
 // `bloqueo`, when given, goes first in the same trip to the server: the
 // statements of one message run in turn, each on a catalogue snapshot of its
 // own, so the judgement still looks at the catalogue as it is once held.
-Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bool juzgar, const QString &bloqueo)
+Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, bool juzgar, const QString &bloqueo)
 {
     Alcance a;
-    const std::optional<SesionPg> sesion = sesionDe(db, guardar);
-    if (!sesion || !prepararAlcance(db, *sesion, guardar, &a.codigo)) {
+    const std::optional<SesionPg> sesion = sesionDe(db, uso);
+    if (!sesion || !prepararAlcance(db, *sesion, uso, &a.codigo)) {
         a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
         return a;
     }
-    const QString cotejo = sentenciaCotejo(guardar);
-    const QString ejecucion = u"EXECUTE %1(%2, %3)"_s.arg(nombreAlcance(guardar), literalNombres(db, tablas),
+    const QString cotejo = sentenciaCotejo(uso);
+    const QString ejecucion = u"EXECUTE %1(%2, %3)"_s.arg(nombreAlcance(uso), literalNombres(db, tablas),
                                                          juzgar ? u"true"_s : u"false"_s);
     const QString juntas = (bloqueo.isEmpty() ? QString() : bloqueo + u"; "_s) + kPlanUnico + u"; "_s + cotejo
                            + u"; "_s + ejecucion + u"; "_s + kPlanDeSiempre;
     if (const std::optional<ResultadoPg> r = ejecutarJuntas(db, juntas)) {
         if (fallida(*r)) {
-            fallarAlcance(a, *sesion, errorDe(db, *r), !bloqueo.isEmpty(), guardar);
+            fallarAlcance(a, *sesion, errorDe(db, *r), !bloqueo.isEmpty(), uso);
             return a;
         }
         for (int fila = 0; fila < PQntuples(r->get()); ++fila)
             anotar(a, [&](int columna) { return QString::fromUtf8(PQgetvalue(r->get(), fila, columna)); });
     } else {
         if (!bloqueo.isEmpty()) {
-            if (const Reserva hecha = bloquear(db, bloqueo, guardar); !hecha.valida()) {
+            if (const Reserva hecha = bloquear(db, bloqueo, uso); !hecha.valida()) {
                 a.error = hecha.error;
                 a.codigo = hecha.codigo;
                 return a;
@@ -435,7 +449,7 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(kPlanUnico) || !q.exec(cotejo) || !q.exec(ejecucion)) {
-            fallarAlcance(a, *sesion, q.lastError(), false, guardar);
+            fallarAlcance(a, *sesion, q.lastError(), false, uso);
             return a;
         }
         while (q.next())
@@ -449,18 +463,37 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
 
 Reserva juicio(const Alcance &a, UsoTablas uso)
 {
-    const bool guardar = uso == UsoTablas::Guardar;
     if (!a.error.isEmpty())
         return {a.error, a.codigo};
     if (!a.juzgada)
         return {textoSinRevisar(), {}};
     if (a.sinApartar)
-        return {guardar ? textoSinApartarGuardar() : textoSinApartarAbrir(), {}};
-    if (a.reglas || a.expresiones)
-        return {guardar ? textoReglasGuardar() : textoReglasAbrir(), {}};
-    if (a.tipos)
-        return {guardar ? textoTiposGuardar() : textoTiposAbrir(), {}};
+        return {textoSinApartar(uso), {}};
+    if (a.reglas || a.expresiones) {
+        switch (uso) {
+        case UsoTablas::Leer: return {textoReglasAbrir(), {}};
+        case UsoTablas::Guardar: return {textoReglasGuardar(), {}};
+        case UsoTablas::Cambiar: return {textoReglasCambiar(), {}};
+        }
+    }
+    if (a.tipos) {
+        switch (uso) {
+        case UsoTablas::Leer: return {textoTiposAbrir(), {}};
+        case UsoTablas::Guardar: return {textoTiposGuardar(), {}};
+        case UsoTablas::Cambiar: return {textoTiposCambiar(), {}};
+        }
+    }
     return {};
+}
+
+QString textoSinApartar(UsoTablas uso)
+{
+    switch (uso) {
+    case UsoTablas::Leer: return textoSinApartarAbrir();
+    case UsoTablas::Guardar: return textoSinApartarGuardar();
+    case UsoTablas::Cambiar: return textoSinApartarCambiar();
+    }
+    return textoSinApartarAbrir();
 }
 
 QSet<qint64> oidsDe(const QList<Miembro> &miembros)

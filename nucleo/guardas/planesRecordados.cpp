@@ -61,7 +61,7 @@ QHash<QString, PlanReserva> planes;
 
 std::optional<QString> clavePlan(QSqlDatabase db, const QStringList &citadas)
 {
-    const std::optional<SesionPg> sesion = sesionDe(db, false);
+    const std::optional<SesionPg> sesion = sesionDe(db, UsoTablas::Leer);
     if (!sesion)
         return std::nullopt;
     return u"%1:%2|"_s.arg(sesion->conexion).arg(sesion->proceso) + citadas.join(u'\n');

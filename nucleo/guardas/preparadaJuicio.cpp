@@ -18,9 +18,9 @@ namespace {
 QMutex candadoPreparadas;
 QSet<SesionPg> preparadas;
 
-QString textoPreparacion(bool guardar)
+QString textoPreparacion(UsoTablas uso)
 {
-    return u"PREPARE %1 (pg_catalog.text, boolean) AS %2"_s.arg(nombreAlcance(guardar), consultaAlcance(guardar));
+    return u"PREPARE %1 (pg_catalog.text, boolean) AS %2"_s.arg(nombreAlcance(uso), consultaAlcance(uso));
 }
 
 // Sessions whose statement of that name was found not ours: it is dropped
@@ -38,17 +38,22 @@ QSet<SesionPg> ajenas;
 // those: each run asks for the one plan (plan_cache_mode, for that statement
 // alone). The plan only says how the catalogue is read; each run reads it
 // anew.
-QString nombreAlcance(bool guardar)
+QString nombreAlcance(UsoTablas uso)
 {
-    return guardar ? u"ulmavera_alcance_guardar"_s : u"ulmavera_alcance_leer"_s;
+    switch (uso) {
+    case UsoTablas::Guardar: return u"ulmavera_alcance_guardar"_s;
+    case UsoTablas::Cambiar: return u"ulmavera_alcance_cambiar"_s;
+    case UsoTablas::Leer: break;
+    }
+    return u"ulmavera_alcance_leer"_s;
 }
 
-std::optional<SesionPg> sesionDe(QSqlDatabase db, bool guardar)
+std::optional<SesionPg> sesionDe(QSqlDatabase db, UsoTablas uso)
 {
     PGconn *pg = manijaPg(db);
     if (!pg)
         return std::nullopt;
-    return SesionPg{reinterpret_cast<quintptr>(pg), PQbackendPID(pg), guardar};
+    return SesionPg{reinterpret_cast<quintptr>(pg), PQbackendPID(pg), static_cast<int>(uso)};
 }
 
 // Code that ran once on a connection (a department's, through a road not
@@ -62,21 +67,24 @@ std::optional<SesionPg> sesionDe(QSqlDatabase db, bool guardar)
 // function of anyone's but the catalogue's. Every name in it is qualified,
 // so a temporary relation or an operator of a schema in the path answers
 // for nothing. A plain statement, planned each time: it is small.
-QString sentenciaCotejo(bool guardar)
+QString sentenciaCotejo(UsoTablas uso)
 {
-    static const QString huellas[2] = {
-        QString::fromLatin1(QCryptographicHash::hash(textoPreparacion(false).toUtf8(), QCryptographicHash::Md5).toHex()),
-        QString::fromLatin1(QCryptographicHash::hash(textoPreparacion(true).toUtf8(), QCryptographicHash::Md5).toHex())};
+    const auto huella = [](UsoTablas u) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(textoPreparacion(u).toUtf8(), QCryptographicHash::Md5).toHex());
+    };
+    static const QString huellas[3] = {huella(UsoTablas::Leer), huella(UsoTablas::Guardar),
+                                       huella(UsoTablas::Cambiar)};
     return u"SELECT 1 OPERATOR(pg_catalog./) pg_catalog.int4(pg_catalog.md5(p.statement) OPERATOR(pg_catalog.=) '%1') "
            u"FROM pg_catalog.pg_prepared_statements p WHERE p.name OPERATOR(pg_catalog.=) '%2'"_s.arg(
-               huellas[guardar ? 1 : 0], nombreAlcance(guardar));
+               huellas[static_cast<int>(uso)], nombreAlcance(uso));
 }
 
 // Prepared once per session. A statement the session lost (a later session
 // with the same memory and process number) makes the run fail, never pass:
 // the caller refuses, and the next run prepares it again. One already there
 // is taken as it is: every run looks at its text first.
-bool prepararAlcance(QSqlDatabase db, const SesionPg &sesion, bool guardar, QString *codigo)
+bool prepararAlcance(QSqlDatabase db, const SesionPg &sesion, UsoTablas uso, QString *codigo)
 {
     bool ajena = false;
     {
@@ -86,11 +94,11 @@ bool prepararAlcance(QSqlDatabase db, const SesionPg &sesion, bool guardar, QStr
         ajena = ajenas.remove(sesion);
     }
     QSqlQuery q(db);
-    if (ajena && !q.exec(u"DEALLOCATE "_s + nombreAlcance(guardar))) {
+    if (ajena && !q.exec(u"DEALLOCATE "_s + nombreAlcance(uso))) {
         *codigo = q.lastError().nativeErrorCode();
         return false;
     }
-    const bool hecha = q.exec(textoPreparacion(guardar));
+    const bool hecha = q.exec(textoPreparacion(uso));
     if (!hecha)
         *codigo = q.lastError().nativeErrorCode();
     // One already there (its record lost) serves the next run.

@@ -36,18 +36,17 @@ Reserva reservarDesde(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
                       const std::function<void(QSqlDatabase)> &antesDeBloquear, const QList<Miembro> &previos,
                       const QStringList &pedidasPrevias, QList<Miembro> *tomadas, QStringList *pedidas)
 {
-    const bool guardar = uso == UsoTablas::Guardar;
     Alcance alcance;
     QSet<qint64> oids;
     int desde = 0;
     if (previos.isEmpty()) {
-        alcance = leerAlcance(db, tablas, guardar, false);
+        alcance = leerAlcance(db, tablas, uso, false);
         if (!alcance.error.isEmpty() || !alcance.hayAjena())
             return juicio(alcance, uso);
         if (antesDeBloquear)
             antesDeBloquear(db);
     } else {
-        alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(previos, pedidasPrevias));
+        alcance = leerAlcance(db, tablas, uso, true, sentenciaBloqueo(previos, pedidasPrevias));
         if (!alcance.error.isEmpty())
             return juicio(alcance, uso);
         oids = oidsDe(previos);
@@ -65,14 +64,14 @@ Reserva reservarDesde(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
         if (vuelta > 0 && faltan.isEmpty())
             return juicio(alcance, uso);
         if (vuelta == 0 && despuesDeBloquear) {
-            const Reserva hecha = bloquear(db, sentenciaBloqueo(faltan, alcance.pedidas()), guardar);
+            const Reserva hecha = bloquear(db, sentenciaBloqueo(faltan, alcance.pedidas()), uso);
             if (!hecha.valida())
                 return hecha;
             despuesDeBloquear(db);
-            alcance = leerAlcance(db, tablas, guardar, true);
+            alcance = leerAlcance(db, tablas, uso, true);
         } else {
             // The lock and the judgement under it in one trip.
-            alcance = leerAlcance(db, tablas, guardar, true, sentenciaBloqueo(faltan, alcance.pedidas()));
+            alcance = leerAlcance(db, tablas, uso, true, sentenciaBloqueo(faltan, alcance.pedidas()));
         }
         if (!alcance.error.isEmpty())
             return juicio(alcance, uso);
@@ -89,7 +88,8 @@ using namespace guardas::detalle;
 
 QString tablaConReglas(QSqlDatabase db, const QString &tabla, bool guardar)
 {
-    return juicio(leerAlcance(db, {tabla}, guardar, true), guardar ? UsoTablas::Guardar : UsoTablas::Leer).error;
+    const UsoTablas uso = guardar ? UsoTablas::Guardar : UsoTablas::Leer;
+    return juicio(leerAlcance(db, {tabla}, uso, true), uso).error;
 }
 
 Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
@@ -104,7 +104,7 @@ Reserva reservarTablas(QSqlDatabase db, const QStringList &tablas, UsoTablas uso
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
 {
     PlanReserva plan;
-    const Alcance alcance = leerAlcance(db, tablas, false, false);
+    const Alcance alcance = leerAlcance(db, tablas, UsoTablas::Leer, false);
     if (!alcance.error.isEmpty()) {
         plan.error = alcance.error;
         plan.codigo = alcance.codigo;
@@ -135,7 +135,7 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
         sentencias.append(u"LOCK TABLE "_s + plan.foto.join(u", "_s) + u" IN ACCESS SHARE MODE"_s);
     if (!plan.bloquear.isEmpty())
         sentencias.append(sentenciaBloqueoNombres(plan.bloquear));
-    const Reserva reserva = bloquear(db, sentencias.join(u"; "_s), false);
+    const Reserva reserva = bloquear(db, sentencias.join(u"; "_s), UsoTablas::Leer);
     // A relation the plan found is gone by the time it is held (a child
     // dropped, a partition detached and dropped): the catalogue changed under
     // the plan, which is made again, as when a family grows.
@@ -146,7 +146,7 @@ Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
 
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
 {
-    const Alcance alcance = leerAlcance(db, tablas, uso == UsoTablas::Guardar, true);
+    const Alcance alcance = leerAlcance(db, tablas, uso, true);
     if (!alcance.error.isEmpty())
         return juicio(alcance, uso);
     for (const Miembro &m : alcance.aBloquear()) {

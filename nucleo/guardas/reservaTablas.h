@@ -7,7 +7,9 @@
 
 #include <functional>
 
-enum class UsoTablas { Leer, Guardar };
+// Cambiar: a change of the tables' structure (ALTER, DROP), judged as a read
+// is and, besides, on every default, generated column and trigger.
+enum class UsoTablas { Leer, Guardar, Cambiar };
 
 // What a reader or a writer of company tables takes before it plans them.
 struct Reserva

@@ -24,6 +24,11 @@ QString textoReglasGuardar()
     return u"Esta tabla tiene reglas que puso su departamento. Por seguridad, aquí no se guarda con tu cuenta"_s;
 }
 
+QString textoReglasCambiar()
+{
+    return u"Esta tabla tiene reglas que puso su departamento. Por seguridad, aquí no se cambia con tu cuenta"_s;
+}
+
 QString textoSinApartarAbrir()
 {
     return u"Esta tabla es de un departamento y no se puede apartar mientras se lee. Por seguridad, aquí no se abre "
@@ -34,6 +39,12 @@ QString textoSinApartarGuardar()
 {
     return u"Esta tabla es de un departamento y no se puede apartar mientras se guarda. Por seguridad, aquí no se "
            u"guarda con tu cuenta"_s;
+}
+
+QString textoSinApartarCambiar()
+{
+    return u"Esta tabla es de un departamento y no se puede apartar mientras se cambia. Por seguridad, aquí no se "
+           u"cambia con tu cuenta"_s;
 }
 
 QString textoSinRevisar() { return u"No se pudo revisar la tabla. Por seguridad, no se usa"_s; }
@@ -47,5 +58,11 @@ QString textoTiposAbrir()
 QString textoTiposGuardar()
 {
     return u"Esta tabla tiene columnas de un tipo que hizo un departamento. Por seguridad, aquí no se guarda con tu "
+           u"cuenta"_s;
+}
+
+QString textoTiposCambiar()
+{
+    return u"Esta tabla tiene columnas de un tipo que hizo un departamento. Por seguridad, aquí no se cambia con tu "
            u"cuenta"_s;
 }

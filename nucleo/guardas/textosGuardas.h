@@ -9,8 +9,11 @@ QString textoEspera(const QString &codigo);
 
 QString textoReglasAbrir();
 QString textoReglasGuardar();
+QString textoReglasCambiar();
 QString textoSinRevisar();
 QString textoSinApartarAbrir();
 QString textoSinApartarGuardar();
+QString textoSinApartarCambiar();
 QString textoTiposAbrir();
 QString textoTiposGuardar();
+QString textoTiposCambiar();

@@ -152,7 +152,7 @@ void EditorEstructura::fijarMensaje(const QString &texto, bool pide)
 
 void EditorEstructura::fijarErrorTabla(const QSqlError &error) { fijarMensaje(textoErrorTabla(error), false); }
 
-bool EditorEstructura::enTransaccion(const Cuerpo &cuerpo)
+bool EditorEstructura::enTransaccion(const Tablas &tablas, const Cuerpo &cuerpo)
 {
     ProveedorContrasena proveedor;
     bool comoDueno = false;
@@ -180,17 +180,28 @@ bool EditorEstructura::enTransaccion(const Cuerpo &cuerpo)
         QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
         {
             QSqlQuery q(db);
-            // A department's transaction left open on one of the tables
-            // would otherwise hold the window for as long as it stays open.
+            // The waits are bounded: a department's transaction left open on
+            // one of the tables would otherwise hold the window for as long
+            // as it stays open. Every table the body changes is held and
+            // judged first, to the transaction's end.
             QSqlError fallo;
-            const bool lista = (!comoDueno || q.exec(u"SET ROLE scada_owner"_s))
-                               && empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo,
-                                                     {u"SET LOCAL row_security = off"_s})
-                               && acotarEspera(db, kEsperaSentenciaMs, true);
-            if (!lista) {
-                if (!fallo.isValid())
-                    fallo = q.lastError();
-                fijarMensaje(fallo.isValid() ? textoError(fallo) : u"Sin conexión a la base"_s, false);
+            Reserva reserva;
+            if (comoDueno && !q.exec(u"SET ROLE scada_owner"_s))
+                fallo = q.lastError();
+            else
+                reserva = empezarCambioEstructura(db, tablas.nombres, kEsperaSentenciaMs,
+                                                  {u"SET LOCAL row_security = off"_s}, &fallo, trasBloquear);
+            if (fallo.isValid()) {
+                fijarMensaje(textoError(fallo), false);
+            } else if (!reserva.valida()) {
+                if (reserva.codigo == kTablaQueFalta && !tablas.textoFalta.isEmpty())
+                    fijarMensaje(tablas.textoFalta, false);
+                else if (reserva.error == textoSinApartarCambiar())
+                    fijarMensaje(textoNoDueno(), false);
+                else if (reserva.codigo.isEmpty() && !tablas.textoRechazo.isEmpty())
+                    fijarMensaje(tablas.textoRechazo, false);
+                else
+                    fijarMensaje(reserva.error, false);
             } else if (!cuerpo(q)) {
                 q.finish();
                 db.rollback();
@@ -222,7 +233,7 @@ bool EditorEstructura::avisar(const QString &tabla, const QString &columna, cons
     QSqlError fallo;
     // Read inside a transaction that is always rolled back: a warning step
     // changes nothing and never counts as a change of the structure.
-    enTransaccion([&](QSqlQuery &q) {
+    enTransaccion({}, [&](QSqlQuery &q) {
         preguntado = true;
         if (q.prepare(u"SELECT rolname FROM pg_catalog.pg_roles WHERE rolname OPERATOR(pg_catalog.~~) 'pi\\_%' "
                       "AND pg_catalog.has_table_privilege(oid, pg_catalog.to_regclass(?), 'INSERT') ORDER BY 1"_s)) {
@@ -352,7 +363,8 @@ bool EditorEstructura::crearTabla(const QString &nombre, const QString &pk, cons
     }
     const bool local = bool(contrasenaLocal);
     const bool directo = local || bool(contrasenaAdmin);
-    return enTransaccion([&](QSqlQuery &q) {
+    // A new table: nothing of anyone's is on it yet.
+    return enTransaccion({}, [&](QSqlQuery &q) {
         if (esquemaDeLaSuite(q, esquema))
             return false;
         const std::optional<bool> existe = tablaExiste(q, esquema, tabla);
@@ -420,7 +432,7 @@ bool EditorEstructura::renombrarColumna(const QString &tabla, const QString &de,
     }
     if (!avisar(esquema + u'.' + nombre, de, u"Renombrarla"_s, confirmado))
         return false;
-    return enTransaccion([&](QSqlQuery &q) {
+    return enTransaccion({{calificado(esquema, nombre)}, u"No existe la columna %1"_s.arg(de), {}}, [&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
         const std::optional<bool> existe = columnaExiste(q, esquema, nombre, de);
@@ -451,7 +463,8 @@ bool EditorEstructura::quitarColumna(const QString &tabla, const QString &column
     }
     if (!avisar(esquema + u'.' + nombre, columna, u"Quitarla"_s, confirmado))
         return false;
-    return enTransaccion([&](QSqlQuery &q) {
+    return enTransaccion({{calificado(esquema, nombre)}, u"No existe la columna %1"_s.arg(columna), {}},
+                         [&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
         const std::optional<bool> existe = columnaExiste(q, esquema, nombre, columna);
@@ -481,7 +494,7 @@ bool EditorEstructura::quitarTabla(const QString &tabla, bool confirmado)
     }
     if (!avisar(esquema + u'.' + nombre, QString(), u"Quitarla"_s, confirmado))
         return false;
-    return enTransaccion([&](QSqlQuery &q) {
+    return enTransaccion({{calificado(esquema, nombre)}, u"No existe la tabla %1"_s.arg(nombre), {}}, [&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
         const std::optional<bool> existe = tablaExiste(q, esquema, nombre);
@@ -512,7 +525,12 @@ bool EditorEstructura::conectar(const QString &tabla, const QString &columna, co
         fijarMensaje(textoNombres(), false);
         return false;
     }
-    return enTransaccion([&](QSqlQuery &q) {
+    // Adding the key plans a check over both tables, with the rights of
+    // whoever adds it (scada_owner, which holds every department's role, for
+    // the administrator): both are held and judged first.
+    const Tablas tablas{{calificado(esquema, nombre), calificado(esquemaDestino, nombreDestino)},
+                        u"Esa columna no existe"_s, textoReglasConectar()};
+    return enTransaccion(tablas, [&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
         std::optional<bool> existen = columnaExiste(q, esquema, nombre, columna);
@@ -524,17 +542,6 @@ bool EditorEstructura::conectar(const QString &tabla, const QString &columna, co
         }
         if (!*existen) {
             fijarMensaje(u"Esa columna no existe"_s, false);
-            return false;
-        }
-        // Adding the key plans a check query over both tables, as scada_owner,
-        // which holds every department's role: whatever a department hung on
-        // either table is held still and judged before it is planned.
-        const Reserva reserva = reservarTablas(
-            QSqlDatabase::database(m_nombreConexion, false),
-            {calificado(esquema, nombre), calificado(esquemaDestino, nombreDestino)}, UsoTablas::Leer,
-            trasBloquear);
-        if (!reserva.valida()) {
-            fijarMensaje(reserva.codigo.isEmpty() ? textoReglasConectar() : reserva.error, false);
             return false;
         }
         const QString restriccion = nombre + u'_' + columna + u"_fkey"_s;
@@ -558,7 +565,9 @@ bool EditorEstructura::desconectar(const QString &tabla, const QString &columna,
     }
     if (!avisar(esquema + u'.' + nombre, columna, u"Quitar la conexión"_s, confirmado))
         return false;
-    return enTransaccion([&](QSqlQuery &q) {
+    return enTransaccion({{calificado(esquema, nombre)}, u"La columna %1 no está conectada con otra tabla"_s.arg(columna),
+                          {}},
+                         [&](QSqlQuery &q) {
         if (!revisarDueno(q, esquema, nombre))
             return false;
         // A look that got no answer says so: the column may well be

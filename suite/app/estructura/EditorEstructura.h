@@ -42,7 +42,7 @@ public:
     ProveedorContrasena contrasenaLocal;
     ProveedorContrasena contrasenaAdmin;
     ProveedorContrasena contrasenaDepartamento;
-    // Runs between holding a foreign key's two tables and judging them (tests).
+    // Runs between holding the tables a change names and judging them (tests).
     std::function<void(QSqlDatabase)> trasBloquear;
 
     // Keys are "esquema.tabla"; a key without schema (or with a leading '.')
@@ -69,8 +69,17 @@ Q_SIGNALS:
 
 private:
     using Cuerpo = std::function<bool(QSqlQuery &)>;
+    // The existing tables a body changes, quoted, held and judged before it
+    // runs; what it says when one of them is not there, and, when not empty,
+    // what it says in place of the judgement's refusal.
+    struct Tablas
+    {
+        QStringList nombres;
+        QString textoFalta;
+        QString textoRechazo;
+    };
 
-    bool enTransaccion(const Cuerpo &cuerpo);
+    bool enTransaccion(const Tablas &tablas, const Cuerpo &cuerpo);
     bool avisar(const QString &tabla, const QString &columna, const QString &accion, bool confirmado);
     bool revisarDueno(QSqlQuery &q, const QString &esquema, const QString &tabla);
     bool esquemaDeLaSuite(QSqlQuery &q, const QString &esquema);

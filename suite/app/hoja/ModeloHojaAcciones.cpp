@@ -236,26 +236,40 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
         } else {
             QSqlDatabase db = QSqlDatabase::database(nombreAdmin, false);
             // ALTER TABLE waits for every reader of the table to end: on the
-            // window's thread, within the sheet's bound.
+            // window's thread, within the sheet's bound. The table is held
+            // and judged first, to the change's end, as every change of a
+            // structure is: what the sheet judged when it opened the table
+            // may have changed since.
             acotarEspera(db, kEsperaVentanaMs, false);
-            QStringList pasos;
-            if (comoDueno)
-                pasos.append(u"SET ROLE scada_owner"_s);
-            pasos.append(u"SET row_security = off"_s);
-            pasos.append(u"ALTER TABLE "_s + m_tablaCitada + u" ADD COLUMN "_s + citarIdentificador(nombre) + u' '
-                         + tipoBase);
-            bien = true;
-            for (const QString &paso : std::as_const(pasos)) {
-                QSqlQuery q(db);
-                if (q.exec(paso))
-                    continue;
-                const QSqlError e = q.lastError();
-                error = e.nativeErrorCode() == u"42501"
-                            ? u"Solo el administrador o el departamento dueño puede cambiar esta tabla"_s
-                            : textoError(e);
-                bien = false;
-                break;
+            const QString noDueno = u"Solo el administrador o el departamento dueño puede cambiar esta tabla"_s;
+            QSqlQuery q(db);
+            QSqlError fallo;
+            if (comoDueno && !q.exec(u"SET ROLE scada_owner"_s)) {
+                fallo = q.lastError();
+            } else {
+                const Reserva reserva = empezarCambioEstructura(db, {m_tablaCitada}, kEsperaVentanaMs,
+                                                                {u"SET LOCAL row_security = off"_s}, &fallo);
+                if (!fallo.isValid() && !reserva.valida()) {
+                    error = reserva.codigo == kTablaQueFalta ? u"La tabla %1 ya no existe"_s.arg(m_tabla)
+                            : reserva.error == textoSinApartarCambiar() ? noDueno
+                                                             : reserva.error;
+                } else if (!fallo.isValid()) {
+                    if (!q.exec(u"ALTER TABLE "_s + m_tablaCitada + u" ADD COLUMN "_s + citarIdentificador(nombre)
+                                + u' ' + tipoBase)) {
+                        fallo = q.lastError();
+                        q.finish();
+                        db.rollback();
+                    } else {
+                        q.finish();
+                        bien = confirmarTransaccion(db, &fallo);
+                        if (!bien)
+                            db.rollback();
+                    }
+                }
             }
+            if (fallo.isValid())
+                error = fallo.nativeErrorCode() == u"42501" ? noDueno : textoError(fallo);
+            q.finish();
             db.close();
         }
     }
