@@ -116,6 +116,12 @@ DialogoUlmavera {
                                    raiz.modosTls[cifrado.currentIndex].valor);
             contrasena.text = "";
             raiz.conectando = false;
+            // The refusal is read under the password, also when the body scrolls.
+            // Once the body has laid the line out.
+            // qmllint disable type
+            if (raiz.muestraError)
+                Qt.callLater(raiz.mostrar, errorConexion);
+            // qmllint enable type
         }
     }
 
@@ -224,6 +230,7 @@ DialogoUlmavera {
             onAccepted: raiz.conectar()
         }
         MensajeError {
+            id: errorConexion
             objectName: "ajustesError"
             width: parent.width
             texto: raiz.muestraError ? Sesion.errorEmpresa : ""
