@@ -224,7 +224,7 @@ void teclear(QQuickWindow *ventana, const QList<TeclaCaptura> &teclas)
 {
     for (const TeclaCaptura &t : teclas) {
         if (t.tecla == Qt::Key_unknown)
-            qWarning().noquote() << u"captura: tecla desconocida \"%1\""_s.arg(t.texto);
+            qWarning().noquote() << u"captura: tecla desconocida \"%1\""_s.arg(t.nombre);
         else
             enviarTecla(ventana, t.tecla, t.modificadores, t.texto);
     }
@@ -353,10 +353,11 @@ QList<TeclaCaptura> teclasDePaso(const QString &texto)
             const QString nombre = texto.mid(i + 1, cierre - i - 1);
             const QKeySequence secuencia = QKeySequence::fromString(nombre, QKeySequence::PortableText);
             TeclaCaptura t;
-            t.texto = nombre;
+            t.nombre = nombre;
             if (secuencia.count() == 1 && secuencia[0].key() != Qt::Key_unknown) {
                 t.tecla = secuencia[0].key();
                 t.modificadores = secuencia[0].keyboardModifiers();
+                t.texto = textoDeTecla(t.tecla, t.modificadores);
             }
             teclas.append(t);
             i = cierre;
@@ -365,11 +366,39 @@ QList<TeclaCaptura> teclasDePaso(const QString &texto)
         // A typed character: its text does the typing; Qt's code of a
         // character's key is the code of its upper case.
         TeclaCaptura t;
-        t.texto = QString(c);
+        t.texto = t.nombre = QString(c);
         t.tecla = c.toUpper().unicode();
         teclas.append(t);
     }
     return teclas;
+}
+
+QString textoDeTecla(int tecla, Qt::KeyboardModifiers modificadores)
+{
+    switch (tecla) {
+    case Qt::Key_Tab:
+        return u"\t"_s;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return u"\r"_s;
+    case Qt::Key_Backspace:
+        return u"\b"_s;
+    case Qt::Key_Delete:
+        return QString(QChar(0x7f));
+    default:
+        break;
+    }
+    // Keys below Key_Space and above Latin-1 are named keys (Escape, arrows,
+    // F-keys, Home…) and modifiers: they carry no text.
+    if (tecla < Qt::Key_Space || tecla > Qt::Key_ydiaeresis)
+        return {};
+    if (modificadores & Qt::ControlModifier) {
+        if (tecla >= Qt::Key_A && tecla <= Qt::Key_Z)
+            return QString(QChar(tecla - Qt::Key_A + 1));
+        return {};
+    }
+    const QChar c(tecla);
+    return modificadores & Qt::ShiftModifier ? QString(c) : QString(c.toLower());
 }
 
 qint64 milisegundosDe(const QString &valor)

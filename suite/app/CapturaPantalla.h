@@ -28,18 +28,26 @@ struct PasoCaptura
 
 // One key of a "teclas" step: a typed character, or a key named between
 // braces as key sequences name them ("{Return}", "{Ctrl+A}"); Qt::Key_unknown
-// for a name that is no key.
+// for a name that is no key. `texto` is the event's text, what a real
+// keyboard gives with that key (textoDeTecla); `nombre` the key as written.
 struct TeclaCaptura
 {
     int tecla = Qt::Key_unknown;
     Qt::KeyboardModifiers modificadores;
     QString texto;
+    QString nombre;
 };
 
 // The steps of a steps text: the pieces between ";", empty pieces skipped.
 QList<PasoCaptura> pasosCaptura(const QString &pasos);
 // The keys of a "teclas" step, in order.
 QList<TeclaCaptura> teclasDePaso(const QString &texto);
+// The text a keyboard's press of `tecla` with `modificadores` carries: the
+// character of a printable key (lower case without Shift), the control
+// character of Ctrl with a letter, "\t", "\r", "\b" and DEL for Tab,
+// Return/Enter, Backspace and Delete, and nothing for every other named key
+// (Escape, arrows, function keys): a name is never typed.
+QString textoDeTecla(int tecla, Qt::KeyboardModifiers modificadores);
 // A value read as decimal milliseconds, 0 when it does not read, within 0..3600000.
 qint64 milisegundosDe(const QString &valor);
 // The sum of every "esperar" step, capped at 3600000.

@@ -40,7 +40,13 @@ DialogoUlmavera {
         puerto.text = d.puerto > 0 ? String(d.puerto) : "";
         base.text = d.base;
         usuario.text = d.usuario;
-        const tls = Sesion.empresaConfigurada && d.tls !== "" ? d.tls : "exigir";
+        // What is set is what the settings file holds, whether this PC has
+        // connected with it or the plant wrote it: a file that names the
+        // company's server shows its own encryption, as it shows its server
+        // and port. Only a PC with no company in its file starts from the
+        // recommended choice.
+        const configurada = Sesion.empresaConfigurada || d.host !== "";
+        const tls = configurada && d.tls !== "" ? d.tls : "exigir";
         let i = 0;
         for (let k = 0; k < raiz.modosTls.length; ++k) {
             if (raiz.modosTls[k].valor === tls)
@@ -48,6 +54,18 @@ DialogoUlmavera {
         }
         cifrado.currentIndex = i;
         contrasena.text = "";
+    }
+
+    // A field or button that takes the focus is scrolled into view: in a
+    // low window the body scrolls, and the focus must not land out of sight.
+    function mostrar(item: Item): void {
+        const vista = raiz.cuerpoDesplazable;
+        const y = item.mapToItem(vista.contentItem, 0, 0).y;
+        const fin = Math.max(0, vista.contentHeight - vista.height);
+        if (y + item.height + Tema.aroFoco > vista.contentY + vista.height)
+            vista.contentY = Math.min(fin, y + item.height + Tema.aroFoco - vista.height);
+        else if (y - Tema.aroFoco < vista.contentY)
+            vista.contentY = Math.max(0, y - Tema.aroFoco);
     }
 
     // Enter in a field: on to the next empty one, or connect when all are filled.
@@ -98,6 +116,12 @@ DialogoUlmavera {
                                    raiz.modosTls[cifrado.currentIndex].valor);
             contrasena.text = "";
             raiz.conectando = false;
+            // The refusal is read under the password, also when the body scrolls.
+            // Once the body has laid the line out.
+            // qmllint disable type
+            if (raiz.muestraError)
+                Qt.callLater(raiz.mostrar, errorConexion);
+            // qmllint enable type
         }
     }
 
@@ -133,6 +157,7 @@ DialogoUlmavera {
             CampoUlmavera {
                 id: servidor
                 objectName: "ajustesServidor"
+                onActiveFocusChanged: if (activeFocus) raiz.mostrar(servidor)
                 anchors.left: parent.left
                 anchors.right: puerto.left
                 anchors.rightMargin: Tema.espacio2
@@ -143,6 +168,7 @@ DialogoUlmavera {
             CampoUlmavera {
                 id: puerto
                 objectName: "ajustesPuerto"
+                onActiveFocusChanged: if (activeFocus) raiz.mostrar(puerto)
                 anchors.right: parent.right
                 width: 28 * Tema.rejilla
                 enabled: !raiz.conectando
@@ -161,6 +187,7 @@ DialogoUlmavera {
         ComboBox {
             id: cifrado
             objectName: "ajustesCifrado"
+            onActiveFocusChanged: if (activeFocus) raiz.mostrar(cifrado)
             width: parent.width
             enabled: !raiz.conectando
             palette: Tema.paleta
@@ -175,6 +202,7 @@ DialogoUlmavera {
         CampoUlmavera {
             id: base
             objectName: "ajustesBase"
+            onActiveFocusChanged: if (activeFocus) raiz.mostrar(base)
             width: parent.width
             enabled: !raiz.conectando
             placeholderText: "ulmavera"
@@ -184,6 +212,7 @@ DialogoUlmavera {
         CampoUlmavera {
             id: usuario
             objectName: "ajustesUsuario"
+            onActiveFocusChanged: if (activeFocus) raiz.mostrar(usuario)
             width: parent.width
             enabled: !raiz.conectando
             placeholderText: "tu usuario de la empresa"
@@ -193,6 +222,7 @@ DialogoUlmavera {
         CampoUlmavera {
             id: contrasena
             objectName: "ajustesContrasena"
+            onActiveFocusChanged: if (activeFocus) raiz.mostrar(contrasena)
             width: parent.width
             enabled: !raiz.conectando
             echoMode: TextInput.Password
@@ -200,6 +230,7 @@ DialogoUlmavera {
             onAccepted: raiz.conectar()
         }
         MensajeError {
+            id: errorConexion
             objectName: "ajustesError"
             width: parent.width
             texto: raiz.muestraError ? Sesion.errorEmpresa : ""
@@ -222,6 +253,7 @@ DialogoUlmavera {
             BotonHerramienta {
                 id: conectarBoton
                 objectName: "ajustesConectar"
+                onActiveFocusChanged: if (activeFocus) raiz.mostrar(conectarBoton)
                 y: Tema.espacio1
                 width: parent.width
                 tipo: "primario"
@@ -231,7 +263,9 @@ DialogoUlmavera {
             }
         }
         BotonHerramienta {
+            id: reintentar
             objectName: "ajustesReintentar"
+            onActiveFocusChanged: if (activeFocus) raiz.mostrar(reintentar)
             width: parent.width
             visible: Sesion.estadoEmpresa.startsWith("Sin conexión con el servidor")
             enabled: !raiz.conectando
@@ -239,7 +273,9 @@ DialogoUlmavera {
             onClicked: Sesion.reintentarEmpresa()
         }
         BotonHerramienta {
+            id: desconectar
             objectName: "ajustesDesconectar"
+            onActiveFocusChanged: if (activeFocus) raiz.mostrar(desconectar)
             width: parent.width
             visible: Sesion.empresaConfigurada
             enabled: !raiz.conectando
@@ -247,85 +283,94 @@ DialogoUlmavera {
             text: "Desconectar de la empresa"
             onClicked: confirmar.open()
         }
-        Item {
-            width: parent.width
-            height: Tema.espacio4 - Tema.espacio2 + Tema.borde
+    }
+
+    // The appearance and "Cerrar" stay in view under the company's fields: in
+    // a window too low for the whole dialog only those fields scroll, and the
+    // way out and the themes never fall below the window's edge.
+    footer: Item {
+        implicitHeight: pie.implicitHeight + raiz.margen
+
+        Column {
+            id: pie
+            x: raiz.margen
+            width: parent.width - 2 * raiz.margen
+            spacing: Tema.espacio2
 
             Rectangle {
-                anchors.bottom: parent.bottom
                 width: parent.width
                 height: Tema.borde
                 color: Tema.bordeSuave
             }
-        }
-        Text {
-            objectName: "chico_ajustesApariencia"
-            topPadding: Tema.espacio4 - Tema.espacio2
-            text: "APARIENCIA"
-            color: Tema.textoTenue
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamSeccion
-            font.bold: true
-        }
-        Row {
-            id: temas
-            width: parent.width
-            spacing: Tema.espacio2
+            Text {
+                objectName: "chico_ajustesApariencia"
+                topPadding: Tema.espacio4 - Tema.espacio2
+                text: "APARIENCIA"
+                color: Tema.textoTenue
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamSeccion
+                font.bold: true
+            }
+            Row {
+                id: temas
+                width: parent.width
+                spacing: Tema.espacio2
 
-            ButtonGroup {
-                id: grupoTemas
+                ButtonGroup {
+                    id: grupoTemas
+                }
+                BotonHerramienta {
+                    readonly property string tema: Tema.nombres[0]
+                    objectName: "ajustesTema_" + tema
+                    width: (temas.width - 3 * temas.spacing) / 4
+                    text: Tema.titulos[0]
+                    checkable: true
+                    checked: Sesion.tema === tema
+                    ButtonGroup.group: grupoTemas
+                    onClicked: Sesion.tema = tema
+                }
+                BotonHerramienta {
+                    readonly property string tema: Tema.nombres[1]
+                    objectName: "ajustesTema_" + tema
+                    width: (temas.width - 3 * temas.spacing) / 4
+                    text: Tema.titulos[1]
+                    checkable: true
+                    checked: Sesion.tema === tema
+                    ButtonGroup.group: grupoTemas
+                    onClicked: Sesion.tema = tema
+                }
+                BotonHerramienta {
+                    readonly property string tema: Tema.nombres[2]
+                    objectName: "ajustesTema_" + tema
+                    width: (temas.width - 3 * temas.spacing) / 4
+                    text: Tema.titulos[2]
+                    checkable: true
+                    checked: Sesion.tema === tema
+                    ButtonGroup.group: grupoTemas
+                    onClicked: Sesion.tema = tema
+                }
+                BotonHerramienta {
+                    readonly property string tema: Tema.nombres[3]
+                    objectName: "ajustesTema_" + tema
+                    width: (temas.width - 3 * temas.spacing) / 4
+                    text: Tema.titulos[3]
+                    checkable: true
+                    checked: Sesion.tema === tema
+                    ButtonGroup.group: grupoTemas
+                    onClicked: Sesion.tema = tema
+                }
             }
-            BotonHerramienta {
-                readonly property string tema: Tema.nombres[0]
-                objectName: "ajustesTema_" + tema
-                width: (temas.width - 3 * temas.spacing) / 4
-                text: Tema.titulos[0]
-                checkable: true
-                checked: Sesion.tema === tema
-                ButtonGroup.group: grupoTemas
-                onClicked: Sesion.tema = tema
-            }
-            BotonHerramienta {
-                readonly property string tema: Tema.nombres[1]
-                objectName: "ajustesTema_" + tema
-                width: (temas.width - 3 * temas.spacing) / 4
-                text: Tema.titulos[1]
-                checkable: true
-                checked: Sesion.tema === tema
-                ButtonGroup.group: grupoTemas
-                onClicked: Sesion.tema = tema
-            }
-            BotonHerramienta {
-                readonly property string tema: Tema.nombres[2]
-                objectName: "ajustesTema_" + tema
-                width: (temas.width - 3 * temas.spacing) / 4
-                text: Tema.titulos[2]
-                checkable: true
-                checked: Sesion.tema === tema
-                ButtonGroup.group: grupoTemas
-                onClicked: Sesion.tema = tema
-            }
-            BotonHerramienta {
-                readonly property string tema: Tema.nombres[3]
-                objectName: "ajustesTema_" + tema
-                width: (temas.width - 3 * temas.spacing) / 4
-                text: Tema.titulos[3]
-                checkable: true
-                checked: Sesion.tema === tema
-                ButtonGroup.group: grupoTemas
-                onClicked: Sesion.tema = tema
-            }
-        }
-        Item {
-            width: parent.width
-            height: cerrar.implicitHeight
+            Item {
+                width: parent.width
+                height: cerrar.implicitHeight
 
-            BotonHerramienta {
-                id: cerrar
-                objectName: "ajustesCerrar"
-                anchors.right: parent.right
-                text: "Cerrar"
-                onClicked: raiz.close()
+                BotonHerramienta {
+                    id: cerrar
+                    objectName: "ajustesCerrar"
+                    anchors.right: parent.right
+                    text: "Cerrar"
+                    onClicked: raiz.close()
+                }
             }
         }
     }

@@ -42,6 +42,11 @@ Rectangle {
 
     // Read from across the floor: shown whole or not at all.
     readonly property bool verseEntera: true
+    // The least height that shows every line the card has (the photo gives
+    // way first): the grid keeps its cells at least this high.
+    readonly property real altoNecesario: Math.ceil(Math.max(
+        (raiz.piezasAnteriores > 0 ? lineaPersonal.y + lineaPersonal.height : barras.y + barras.height) + Tema.espacio2,
+        columnaTrabajador.y + nombreTrabajador.height + Tema.espacio2))
 
     signal cambiarOperador
 
@@ -151,6 +156,8 @@ Rectangle {
             asynchronous: true
             clip: true
         }
+        // A name and a surname rarely fit the column's 90 px on one line: the
+        // name takes a second line before anything of it is cut.
         Text {
             id: nombreTrabajador
             objectName: "nombreTrabajador"
@@ -158,6 +165,8 @@ Rectangle {
             text: raiz.workerName
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
             color: Tema.texto
             font.family: Tema.letra
@@ -277,26 +286,50 @@ Rectangle {
         }
     }
 
+    // The figures are what the person reads from afar: the line keeps to one
+    // line inside the card, its type shrinking down to the section size, and
+    // only then is the name shortened (it is whole in the worker column); the
+    // figures are never cut nor parted.
     Text {
+        id: lineaPersonal
         objectName: "metaPersonal"
         property bool textoEsencial: true
+        readonly property string cifras: (raiz.partNumberAccept + " de " + raiz.metaPersonal).replace(/ /g, "\u00a0")
         anchors.left: cajaDatos.left
         anchors.top: barras.bottom
         anchors.topMargin: Tema.espacio2
         width: cajaDatos.width
         visible: raiz.piezasAnteriores > 0
-        // The figures are what the person reads from afar: they never part,
-        // and a card too narrow for the whole line breaks it after the name
-        // instead of cutting the goal.
-        text: raiz.workerName + ": " + (raiz.partNumberAccept + " de " + raiz.metaPersonal).replace(/ /g, "\u00a0")
+        text: nombreMeta.elidedText + ": " + lineaPersonal.cifras
         textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        maximumLineCount: 2
-        elide: Text.ElideRight
         color: Tema.textoFuerte
         font.family: Tema.letra
-        font.pixelSize: Tema.tamTitulo3
+        // Type widths grow with the size: the size at which the whole line
+        // takes the card's width, within the section and the title sizes.
+        font.pixelSize: Math.max(Tema.tamSeccion, Math.min(Tema.tamTitulo3, Math.floor(
+            Tema.tamTitulo3 * lineaPersonal.width / Math.max(1, lineaMeta.advanceWidth))))
         font.bold: true
+
+        TextMetrics {
+            id: lineaMeta
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamTitulo3
+            font.bold: true
+            // A pixel of room for the rounding of the smaller type.
+            text: raiz.workerName + ": " + lineaPersonal.cifras + " "
+        }
+        TextMetrics {
+            id: cifrasMeta
+            font: lineaPersonal.font
+            text: ": " + lineaPersonal.cifras
+        }
+        TextMetrics {
+            id: nombreMeta
+            font: lineaPersonal.font
+            text: raiz.workerName
+            elide: Text.ElideRight
+            elideWidth: Math.max(0, lineaPersonal.width - cifrasMeta.advanceWidth - 1)
+        }
     }
 
     MouseArea {

@@ -47,6 +47,10 @@ Item {
             : raiz.aviso !== "" ? raiz.aviso
             : "Sin conexión a la base"
         textFormat: Text.PlainText
+        // A failed read's reason is long: it takes the bar's second line
+        // before it is cut (whole in the tool tip, and in the panel).
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         color: raiz.origen && raiz.origen.baseConectada ? (raiz.viejos ? Tema.ambar : Tema.verde) : Tema.rojo
         font.family: Tema.letra

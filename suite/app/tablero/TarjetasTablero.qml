@@ -70,15 +70,58 @@ Item {
         readonly property int columns: area.width >= 1200 ? 3 : 2
         readonly property int rows: area.columns
         // What a card needs for every line it shows (the photo gives way
-        // first). A view too low for the square of cards shows as many whole
-        // rows as fit, filling it: a row cut at the view's edge would hide
-        // the lines read from across the floor, and the rest scroll in.
-        readonly property real altoTarjeta: 270
+        // first), measured on a card as wide as the cells. A view too low for
+        // the square of cards shows as many whole rows as fit, filling it: a
+        // row cut at the view's edge would hide the lines read from across
+        // the floor, and the rest scroll in.
+        readonly property real altoTarjeta: Math.max(sonda.altoNecesario, 150)
+        readonly property int filasNecesarias: Math.ceil(rejilla.count / area.columns)
+        // Cards lie beyond the view: the sign on the panel's title line says
+        // how many and where.
+        readonly property bool hayMas: area.filasNecesarias > area.filasALaVista
         readonly property int filasALaVista: Math.max(1, Math.min(area.rows,
             Math.floor((vista.height + area.espacio) / (area.altoTarjeta + area.espacio))))
         readonly property real cellWidth: (vista.width - area.espacio * (area.columns - 1)) / area.columns
         readonly property real cellHeight: Math.max(area.altoTarjeta,
             (vista.height - area.espacio * (area.filasALaVista - 1)) / area.filasALaVista)
+        readonly property real paso: area.cellHeight + area.espacio
+
+        // Counted by rows, as the grid lays them: the cells wholly under the
+        // view's lower edge and over its upper one, and how many of those
+        // below are stopped (the panel names them).
+        readonly property var fuera: {
+            const n = rejilla.count;
+            const primeraAbajo = Math.max(0, Math.ceil((vista.contentY + vista.height - 1) / area.paso));
+            const filasArriba = Math.max(0, Math.floor((vista.contentY + 1 - area.cellHeight) / area.paso) + 1);
+            const cuenta = { abajo: Math.max(0, n - primeraAbajo * area.columns),
+                             arriba: Math.min(n, filasArriba * area.columns), detenidasAbajo: 0 };
+            for (let i = primeraAbajo * area.columns; i < n; ++i) {
+                const celda = rejilla.itemAt(i);
+                // The cell's own roles, which an Item does not declare.
+                if (celda && celda["estado"] === "detenida" && !celda["sinAsignar"])
+                    ++cuenta.detenidasAbajo;
+            }
+            return cuenta;
+        }
+
+        // The card that measures what a card needs: filled with the longest
+        // lines a card has, never seen.
+        LineCard {
+            id: sonda
+            width: area.cellWidth
+            height: 400
+            opacity: 0
+            enabled: false
+            workerName: "Nombre Apellido"
+            orderName: "Orden"
+            partName: "Pieza"
+            partGoal: 8888
+            partNumberAccept: 8888
+            partNumberReject: 888
+            piezasAnteriores: 1
+            metaPersonal: 8888
+            estado: "produccion"
+        }
 
         Text {
             objectName: "tarjetasVacias"
@@ -100,7 +143,15 @@ Item {
             contentHeight: cuadricula.height
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+                policy: area.hayMas ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
+
+            // A row at a time, so that the cards in view stay whole.
+            function bajarUnaFila(): void {
+                const fin = Math.max(0, vista.contentHeight - vista.height);
+                vista.contentY = vista.contentY >= fin - 1 ? 0 : Math.min(fin, vista.contentY + area.paso);
+            }
 
             Grid {
                 id: cuadricula
@@ -187,16 +238,51 @@ Item {
         }
     }
 
+    // More stations than the view holds: said at the right of the panel's
+    // title, right under the cards, with how many lie below (and how many of
+    // them are stopped), or above once the view has scrolled to its end. A
+    // press moves the view a row on, and from the last row back to the first.
+    BotonHerramienta {
+        id: senal
+        objectName: "masTarjetas"
+        z: 1
+        anchors.right: panel.right
+        anchors.rightMargin: Tema.espacio3
+        anchors.verticalCenter: panel.top
+        anchors.verticalCenterOffset: Tema.espacio3 + panel.altoTitulo / 2
+        visible: area.hayMas
+        text: {
+            const f = area.fuera;
+            if (f.abajo > 0)
+                return "▼ " + f.abajo + (f.abajo === 1 ? " estación más abajo" : " estaciones más abajo")
+                    + (f.detenidasAbajo === 0 ? "" : f.detenidasAbajo === 1 ? " · 1 detenida"
+                                                                              : " · " + f.detenidasAbajo + " detenidas");
+            if (f.arriba > 0)
+                return "▲ " + f.arriba + (f.arriba === 1 ? " estación más arriba" : " estaciones más arriba");
+            return "▼ Más estaciones";
+        }
+        onClicked: vista.bajarUnaFila()
+    }
+
     QueHacerPanel {
         id: panel
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: Math.min(implicitHeight, Math.max(90, 0.4 * raiz.height))
+        // What its lines need, at most 40 % of the screen, never under 90 px,
+        // and never so tall that the cards lose the room of their first two
+        // rows (of all of them, when they are fewer): the stations the panel
+        // names must stay in view. Lines that do not fit scroll in the panel.
+        readonly property int filasGuardadas: Math.min(2, area.filasNecesarias)
+        readonly property real altoGuardado: panel.filasGuardadas === 0 ? 0
+            : panel.filasGuardadas * area.altoTarjeta + (panel.filasGuardadas + 2) * area.espacio
+              + letrero.height + area.anchors.topMargin
+        height: Math.min(implicitHeight, Math.max(90, Math.min(0.4 * raiz.height, raiz.height - panel.altoGuardado)))
         acciones: raiz.tablero ? raiz.tablero.acciones : []
         baseConectada: raiz.tablero ? raiz.tablero.baseConectada : false
         sinDatos: raiz.tablero ? raiz.tablero.sinDatos : false
         avisoBase: raiz.tablero ? raiz.tablero.avisoBase : ""
+        reservaTitulo: senal.visible ? senal.width + Tema.espacio3 : 0
         horaDatos: raiz.tablero ? raiz.tablero.horaDatos : ""
     }
 

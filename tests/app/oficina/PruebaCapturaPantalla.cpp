@@ -133,11 +133,22 @@ private Q_SLOTS:
         QTest::addRow("letras y cifras") << u"a1"_s << QList<int>{Qt::Key_A, Qt::Key_1} << QStringList{u"a"_s, u"1"_s};
         QTest::addRow("acento y espacio") << u"ñ ,"_s << QList<int>{Qt::Key_Ntilde, Qt::Key_Space, Qt::Key_Comma}
                                           << QStringList{u"ñ"_s, u" "_s, u","_s};
+        // A named key carries what a keyboard gives with it, never its name.
         QTest::addRow("nombradas") << u"{Return}{Escape}{Tab}"_s
                                    << QList<int>{Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab}
-                                   << QStringList{u"Return"_s, u"Escape"_s, u"Tab"_s};
+                                   << QStringList{u"\r"_s, QString(), u"\t"_s};
+        QTest::addRow("de edición") << u"{Backspace}{Delete}{Enter}"_s
+                                    << QList<int>{Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Enter}
+                                    << QStringList{u"\b"_s, QString(QChar(0x7f)), u"\r"_s};
+        QTest::addRow("sin texto") << u"{Left}{F5}{Home}{PgDown}{Insert}"_s
+                                   << QList<int>{Qt::Key_Left, Qt::Key_F5, Qt::Key_Home, Qt::Key_PageDown,
+                                                 Qt::Key_Insert}
+                                   << QStringList{QString(), QString(), QString(), QString(), QString()};
+        QTest::addRow("con modificadores") << u"{Ctrl+A}{Shift+B}{Ctrl+Return}{Space}"_s
+                                           << QList<int>{Qt::Key_A, Qt::Key_B, Qt::Key_Return, Qt::Key_Space}
+                                           << QStringList{QString(QChar(1)), u"B"_s, u"\r"_s, u" "_s};
         QTest::addRow("desconocida") << u"{Nada}x"_s << QList<int>{Qt::Key_unknown, Qt::Key_X}
-                                     << QStringList{u"Nada"_s, u"x"_s};
+                                     << QStringList{QString(), u"x"_s};
         QTest::addRow("llave sin cerrar") << u"{a"_s << QList<int>{Qt::Key_BraceLeft, Qt::Key_A}
                                           << QStringList{u"{"_s, u"a"_s};
         QTest::addRow("llaves vacías") << u"{}"_s << QList<int>{Qt::Key_BraceLeft, Qt::Key_BraceRight}
@@ -196,6 +207,44 @@ private Q_SLOTS:
         QVERIFY(reloj.elapsed() >= 6000);
         QVERIFY(QFile::exists(png));
         QCOMPARE(ventana->property("campo").value<QObject *>()->property("text").toString(), u"ac"_s);
+    }
+
+    // Escape in a focused field of a dialog closes the dialog and types
+    // nothing, as the key does: a field took the key's name for typed text,
+    // wrote "Escape" and kept the dialog open.
+    void escapeCierraElDialogo()
+    {
+        QQmlApplicationEngine motor;
+        motor.loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            ApplicationWindow {
+                width: 400; height: 300; visible: true
+                property alias dialogo: dialogo
+                property alias campo: campo
+                Popup {
+                    id: dialogo
+                    objectName: "dialogo"
+                    width: 300; height: 200
+                    closePolicy: Popup.CloseOnEscape
+                    TextField { id: campo; objectName: "campo"; width: 200 }
+                    onOpened: campo.forceActiveFocus()
+                }
+                Component.onCompleted: dialogo.open()
+            })");
+        QQuickWindow *ventana = ventanaExpuesta(&motor);
+        QVERIFY(ventana);
+        ventana->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(ventana));
+        QObject *dialogo = ventana->property("dialogo").value<QObject *>();
+        QObject *campo = ventana->property("campo").value<QObject *>();
+        QTRY_VERIFY(campo->property("activeFocus").toBool());
+        QTemporaryDir dir;
+        QCOMPARE(capturarYEsperar(&motor, dir.filePath(u"c.png"_s),
+                                  u"teclas=ab{Escape};esperarQue=!dialogo.visible;capturar"_s),
+                 0);
+        QVERIFY(!dialogo->property("visible").toBool());
+        QCOMPARE(campo->property("text").toString(), u"ab"_s);
     }
 
     // A "capturar" step grabs the window as it stands: the steps after it are

@@ -3,6 +3,7 @@ import QtTest
 import UlmaveraSuite
 import Ulmavera.Comun
 import "../../../apoyo/entradasNumeros.js" as Entradas
+import "../../../apoyo/revision.js" as Revision
 
 // The settings dialog against a real session: what each opening shows, where
 // Enter goes, and what a real connection attempt leaves in the fields.
@@ -42,7 +43,7 @@ TestCase {
     }
 
     function campo(dialogo, nombre) {
-        const c = buscar(dialogo.contentItem, nombre);
+        const c = buscar(dialogo.contentItem, nombre) ?? buscar(dialogo.footer, nombre);
         verify(c, nombre);
         return c;
     }
@@ -54,6 +55,10 @@ TestCase {
     function init() {
         failOnWarning(/\.qml|QML/);
         entorno.olvidarAjustes();
+    }
+    function cleanup() {
+        caso.width = 900;
+        caso.height = 900;
     }
 
     function test_puerto_data() {
@@ -128,9 +133,14 @@ TestCase {
         compare(Sesion.datosEmpresa.puerto, entorno.puerto);
     }
 
+    // A settings file that names the company's server shows its own
+    // encryption, whether this PC has connected with it yet or not: the demo's
+    // file said preferir and the dialog offered "Exigir", with which the
+    // first connection failed.
     function test_cifrado_data() {
         return [
-            { tag: "sin configurar, aunque el ini diga verificar", tls: "verificar", arrancar: false, indice: 1 },
+            { tag: "sin conectar aún, el ini dice verificar", tls: "verificar", arrancar: false, indice: 2 },
+            { tag: "sin conectar aún, el ini dice preferir", tls: "preferir", arrancar: false, indice: 0 },
             { tag: "guardada con verificar", tls: "verificar", arrancar: true, indice: 2 },
             { tag: "guardada con preferir", tls: "preferir", arrancar: true, indice: 0 },
             { tag: "guardada con exigir", tls: "exigir", arrancar: true, indice: 1 }
@@ -168,6 +178,52 @@ TestCase {
         verify(campo(d, "ajustesReintentar").visible);
         verify(campo(d, "ajustesDesconectar").visible);
         compare(campo(d, "ajustesEstado").color, Tema.ambar);
+    }
+
+    // Each state of the settings in a window of 1280 × 760, the plant's small
+    // size, in the four themes: every text whole and readable, and the themes
+    // and "Cerrar" in view without scrolling.
+    function test_enVentanaChica_data() {
+        return [
+            { tag: "instalación nueva", estado: "nueva" },
+            { tag: "sin servidor", estado: "sinServidor" },
+            { tag: "rechazada", estado: "rechazada" },
+            { tag: "conectada", estado: "conectada" },
+            { tag: "intento fallido", estado: "fallo" }
+        ];
+    }
+    function test_enVentanaChica(fila) {
+        caso.width = 1280;
+        caso.height = 760;
+        tryCompare(caso.Window.window, "height", 760);
+        if (fila.estado === "sinServidor")
+            entorno.arrancarCon("127.0.0.1", 1, entorno.usuario, "preferir", "x");
+        else if (fila.estado === "rechazada")
+            entorno.arrancarCon(entorno.host, entorno.puerto, entorno.usuario, "preferir", "no-es-la-clave");
+        else if (fila.estado === "conectada")
+            entorno.arrancarCon(entorno.host, entorno.puerto, entorno.usuario, "preferir", entorno.clave);
+        const d = abrir();
+        if (fila.estado === "fallo") {
+            campo(d, "ajustesServidor").text = entorno.host;
+            campo(d, "ajustesPuerto").text = String(entorno.puerto);
+            campo(d, "ajustesBase").text = entorno.base;
+            campo(d, "ajustesUsuario").text = entorno.usuario;
+            campo(d, "ajustesCifrado").currentIndex = 0;
+            campo(d, "ajustesContrasena").text = "no-es-la-clave";
+            d.conectar();
+            tryCompare(d, "conectando", false);
+            verify(campo(d, "ajustesError").visible);
+        }
+        tryCompare(d, "opened", true);
+        verify(d.height <= 760);
+        const ventanaDialogo = d.background.parent;
+        for (const tema of Tema.nombres)
+            Revision.revisar(caso, revision, Tema, ventanaDialogo, "ajustes_" + fila.estado, tema,
+                             { principales: ["ajustesCerrar", "ajustesTema_negro", "ajustesTema_gris",
+                                             "ajustesTema_blanco", "ajustesTema_vainilla"] });
+        Tema.nombre = "negro";
+        Sesion.tema = "negro";
+        d.close();
     }
 
     function test_instalacionNueva() {

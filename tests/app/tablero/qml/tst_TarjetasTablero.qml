@@ -178,7 +178,8 @@ Rectangle {
             id: horaLeida
             signalName: "cambio"
         }
-        function sembrarPlanta() {
+        function sembrarPlanta(detenidas) {
+            const paradas = (detenidas ?? ["E2", "E5"]).map(e => "'" + e + "'").join(", ");
             const sql = [
                 "DELETE FROM scada.lectura", "DELETE FROM scada.asignacion",
                 "DELETE FROM scada.trabajador", "DELETE FROM scada.orden",
@@ -200,10 +201,10 @@ Rectangle {
                 "INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo) "
                     + "SELECT id, '2025-03-07 06:30+00', 96, 0, 'base' FROM scada.estacion",
                 "INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo) "
-                    + "SELECT id, CASE WHEN id IN ('E2', 'E5') THEN timestamptz '2025-03-07 08:57+00' "
+                    + "SELECT id, CASE WHEN id IN (" + paradas + ") THEN timestamptz '2025-03-07 08:57+00' "
                     + "ELSE timestamptz '2025-03-07 08:59:58+00' END, 88, 2, 'base' FROM scada.estacion",
                 "INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo) "
-                    + "SELECT id, '2025-03-07 08:59:59+00', 0, 0, 'base' FROM scada.estacion WHERE id IN ('E2', 'E5')"
+                    + "SELECT id, '2025-03-07 08:59:59+00', 0, 0, 'base' FROM scada.estacion WHERE id IN (" + paradas + ")"
             ];
             for (const linea of sql)
                 verify(entorno.ejecutar(linea), entorno.error);
@@ -229,28 +230,95 @@ Rectangle {
             return lista;
         }
 
-        // The board of a captain at the plant's two window sizes (the area the
-        // office frame leaves it), its panel grown with two alerts: every card
-        // in view is whole, its lines readable, in the four themes.
-        function test_dosAlertas_data() {
-            return [{ tag: "1280 × 760", ancho: 1216, alto: 692 }, { tag: "1920 × 1080", ancho: 1856, alto: 1012 }];
+        // The area the office frame leaves the cards in a window of that
+        // size: the icon bar, the board's options and the alerts strip beside
+        // them, the tool bar above.
+        function areaDelMarco(ancho, alto) {
+            return { ancho: ancho - Tema.anchoBarra - Tema.anchoOpciones - Tema.anchoTira - 3 * Tema.espacioMinimo,
+                     alto: alto - Tema.altoHerramientas - Tema.espacioMinimo };
         }
-        function test_dosAlertas(fila) {
+
+        // Which cells lie wholly inside the view, and how many wholly below it.
+        function enVista(t) {
+            const vista = findChild(t, "vistaTarjetas");
+            const dentro = [];
+            let abajo = 0;
+            for (let i = 0; i < 6; ++i) {
+                const celda = findChild(t, "celdaTablero_" + i);
+                const y = celda.mapToItem(vista, 0, 0).y;
+                if (y >= -1 && y + celda.height <= vista.height + 1)
+                    dentro.push(i);
+                else if (y >= vista.height - 1)
+                    ++abajo;
+            }
+            return { dentro, abajo };
+        }
+
+        // The board of a captain at the plant's two window sizes, in the area
+        // the office frame leaves it, with its panel grown by two stops, by
+        // six (taller than the panel may be) and by a failed read: every
+        // station is in view, or the sign under the cards says how many lie
+        // below and a press on it brings them in, a row at a time; every card
+        // in view is whole, its lines readable, in the four themes.
+        function test_todasLasEstaciones_data() {
+            const filas = [];
+            for (const [ventana, ancho, alto] of [["1280 × 760", 1280, 760], ["1920 × 1080", 1920, 1080]]) {
+                for (const panel of ["dos alertas", "seis alertas", "lectura fallida"])
+                    filas.push({ tag: ventana + " " + panel, ancho: ancho, alto: alto, panel: panel });
+            }
+            return filas;
+        }
+        function test_todasLasEstaciones(fila) {
             verify(entorno.entrar(), entorno.error);
-            lienzo.width = Math.max(1300, fila.ancho);
-            lienzo.height = Math.max(1100, fila.alto);
-            sembrarPlanta();
-            const t = crear(fila.ancho, fila.alto);
+            const a = areaDelMarco(fila.ancho, fila.alto);
+            lienzo.width = Math.max(1300, a.ancho);
+            lienzo.height = Math.max(1100, a.alto);
+            const paradas = fila.panel === "seis alertas" ? ["E1", "E2", "E3", "E4", "E5", "E6"] : ["E2", "E5"];
+            sembrarPlanta(paradas);
+            const t = crear(a.ancho, a.alto);
             Sesion.abrirCarpetaTablero("actual");
             tryVerify(() => Sesion.tablero && Sesion.tablero.rowCount() === 6, 20000);
-            tryVerify(() => Sesion.tablero.acciones.length === 2, 10000,
+            tryVerify(() => Sesion.tablero.acciones.length === paradas.length, 10000,
                       tarjetas(t).map(c => c.lineName + " " + c.processName + " " + c.estado + " " + c.segundosDetenida
                                            + " " + c.ultimaLectura).join(" | ") + " a las " + Sesion.reloj.horaTexto);
             const lista = tarjetas(t);
-            tryVerify(() => lista.filter(c => c.estado === "detenida").length === 2);
-            verify(findChild(t, "queHacerAccion_1").visible);
-            waitForRendering(t);
-            capturar(t, "tarjetas_dos_alertas_" + fila.ancho);
+            tryVerify(() => lista.filter(c => c.estado === "detenida").length === paradas.length);
+            if (fila.panel === "lectura fallida") {
+                Sesion.tablero.setBaseConectada(false, "La tabla está ocupada por otro trabajo y no se pudo esperar "
+                                                + "más. Inténtalo de nuevo en un momento");
+                tryVerify(() => findChild(t, "queHacerAvisoBase").visible);
+            }
+            const panel = findChild(t, "queHacerPanel");
+            // Whatever the panel holds, it leaves the cards their first two rows.
+            const area = findChild(t, "areaTarjetas");
+            verify(area.filasALaVista >= 2, "filas a la vista: " + area.filasALaVista);
+            const senal = findChild(t, "masTarjetas");
+            const vista = findChild(t, "vistaTarjetas");
+            const vistas = {};
+            const nombre = "tarjetas_" + fila.ancho + "_" + fila.panel.replace(/ /g, "_");
+            for (let vuelta = 0; vuelta < 6; ++vuelta) {
+                waitForRendering(t);
+                const ahora = enVista(t);
+                verify(ahora.dentro.length > 0);
+                for (const i of ahora.dentro)
+                    vistas[i] = true;
+                if (ahora.abajo === 0)
+                    break;
+                // What lies below is said, with how many of those stopped.
+                verify(senal.visible, "hay " + ahora.abajo + " tarjetas abajo y nada lo dice");
+                const detenidasAbajo = lista.filter((c, i) => c.estado === "detenida"
+                                                    && findChild(t, "celdaTablero_" + i).mapToItem(vista, 0, 0).y
+                                                       >= vista.height - 1).length;
+                compare(senal.text, "▼ " + ahora.abajo + (ahora.abajo === 1 ? " estación" : " estaciones")
+                        + " más abajo" + (detenidasAbajo === 0 ? "" : detenidasAbajo === 1 ? " · 1 detenida"
+                                                                      : " · " + detenidasAbajo + " detenidas"));
+                capturar(t, nombre + "_" + vuelta);
+                const antes = vista.contentY;
+                mouseClick(senal);
+                tryVerify(() => vista.contentY > antes);
+            }
+            compare(Object.keys(vistas).length, 6, "estaciones vistas: " + Object.keys(vistas));
+            capturar(t, nombre);
             Sesion.cerrarCarpetaTablero();
             limpiarPlanta();
         }
@@ -259,14 +327,15 @@ Rectangle {
         // the words every section uses, the cards keep what was read, marked
         // old, and no stop, alarm or action is drawn from them.
         function test_lecturaFallida_data() {
-            return [{ tag: "1280 × 760", ancho: 1216, alto: 692 }, { tag: "1920 × 1080", ancho: 1856, alto: 1012 }];
+            return [{ tag: "1280 × 760", ancho: 1280, alto: 760 }, { tag: "1920 × 1080", ancho: 1920, alto: 1080 }];
         }
         function test_lecturaFallida(fila) {
             verify(entorno.entrar(), entorno.error);
-            lienzo.width = Math.max(1300, fila.ancho);
-            lienzo.height = Math.max(1100, fila.alto);
+            const a = areaDelMarco(fila.ancho, fila.alto);
+            lienzo.width = Math.max(1300, a.ancho);
+            lienzo.height = Math.max(1100, a.alto);
             sembrarPlanta();
-            const t = crear(fila.ancho, fila.alto);
+            const t = crear(a.ancho, a.alto);
             Sesion.abrirCarpetaTablero("actual");
             tryVerify(() => Sesion.tablero && Sesion.tablero.rowCount() === 6, 20000);
             tryVerify(() => Sesion.tablero.acciones.length === 2, 10000,
