@@ -38,6 +38,8 @@ Rectangle {
         when: windowShown
 
         function init() {
+            raiz.width = 1400;
+            raiz.height = 700;
             failOnWarning(/.?/);
             verify(entorno.reiniciar(), entorno.error);
         }
@@ -186,6 +188,9 @@ Rectangle {
             verify(fila.antes ? filas > 0 : filas === 0);
             verify(entorno.ocupar("scada.trabajador"));
             const cuentas = entorno.cuentasAparte();
+            // At the plant's smallest screen, where the layout check sees the whole tab.
+            raiz.width = 1280;
+            raiz.height = 760;
             const a = armar({ hoja: hoja, cuentas: cuentas });
             a.t.width = 1280 - 20;
             a.t.height = 760 - 20;
