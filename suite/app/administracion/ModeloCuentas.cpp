@@ -131,11 +131,19 @@ ModeloCuentas::Directorio ModeloCuentas::leer(const QSqlDatabase &db, const Canc
 
 void ModeloCuentas::aplicar(const Directorio &leido)
 {
-    // A read that fails, or gives up waiting, leaves what was shown as it was.
-    if (leido.personasBien)
+    // A read that fails, or gives up waiting, leaves what was shown as it was,
+    // and says why until a read goes through.
+    if (leido.personasBien) {
+        if (!m_avisoLectura.vacio() && m_mensajeEsError && m_mensaje == m_avisoLectura.texto()) {
+            m_mensaje.clear();
+            m_mensajeEsError = false;
+        }
+        m_avisoLectura.acierto();
         m_personas = leido.personas;
-    else
+    } else {
         mostrarErrorSql(leido.errorPersonas);
+        m_avisoLectura.fallo(m_mensaje);
+    }
     // The list of departments is a convenience for the screen; without it the
     // directory still reads. Only a wait that gave up is told.
     if (leido.departamentosBien)
@@ -193,6 +201,7 @@ void ModeloCuentas::tomarAparte(const ResultadoBd &resultado, const Directorio &
     if (!resultado.conectada) {
         m_mensaje = u"Sin conexión a la base"_s;
         m_mensajeEsError = true;
+        m_avisoLectura.fallo(m_mensaje);
     } else {
         aplicar(leido);
         // Read again once the server is back: its absence is no longer news.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AvisoLectura.h"
 #include "ConexionBd.h"
 #include "ProveedorContrasena.h"
 
@@ -30,6 +31,9 @@ class ModeloCuentas : public QObject
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
     // A read of actualizar is on its way and its answer will count.
     Q_PROPERTY(bool leyendo READ leyendo NOTIFY cambio)
+    // Why the people shown may not be the base's as it is now: the last read
+    // of the directory failed. Empty once a read goes through.
+    Q_PROPERTY(QString avisoLectura READ avisoLectura NOTIFY cambio)
 
 public:
     // Without `leerAlCrear` nothing is read until actualizar.
@@ -42,6 +46,7 @@ public:
     QString mensaje() const { return m_mensaje; }
     bool mensajeEsError() const { return m_mensajeEsError; }
     bool leyendo() const { return !m_aparte.isNull(); }
+    QString avisoLectura() const { return m_avisoLectura.texto(); }
 
     // Reads the directory on a thread of its own over a connection of its
     // own; the answer is taken here in a later turn of the event loop. A
@@ -103,6 +108,7 @@ private:
     QStringList m_departamentos;
     QString m_mensaje;
     bool m_mensajeEsError = false;
+    AvisoLectura m_avisoLectura;
     // The read apart whose answer will count; empty once it came or was let go.
     QPointer<TrabajadorBd> m_aparte;
 };

@@ -544,6 +544,21 @@ Rectangle {
             font.family: Tema.letra
             font.pixelSize: Tema.tamAtajo
         }
+        // The accounts beside the rows come from a read of their own: when it
+        // failed, the account column may be old, and the tab says why even
+        // with no person chosen.
+        Text {
+            objectName: "avisoCuentas"
+            readonly property string aviso: raiz.cuentas ? String(raiz.cuentas.avisoLectura ?? "") : ""
+            Layout.fillWidth: true
+            visible: aviso !== "" && !(raiz.hoja && raiz.hoja.mensaje === aviso)
+            text: aviso
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamAtajo
+        }
     }
 
     SelectionRectangle {

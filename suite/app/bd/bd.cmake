@@ -10,6 +10,7 @@ target_sources(ulmavera_suite PRIVATE
     bd/AvisosBd.h bd/AvisosBd.cpp
     bd/CancelacionSentencia.h bd/CancelacionSentencia.cpp
     bd/ClaveEnMemoria.h bd/ClaveEnMemoria.cpp
+    bd/AvisoLectura.h
     bd/ConexionBd.h bd/ConexionBd.cpp
     bd/ConexionPg.h bd/ConexionPg.cpp
     bd/ConexionTrabajador.h bd/ConexionTrabajador.cpp

@@ -44,6 +44,10 @@ Rectangle {
     property int finFila: -1
     property int finColumna: -1
     property bool enEdicion: false
+    // A cell editor has the keyboard focus: it keeps the copy and paste keys
+    // for its own text. One left open on a refused text, without the focus,
+    // leaves them to the sheet.
+    property bool escribiendo: false
     readonly property bool hayRango: pantalla.anclaFila >= 0
 
     readonly property bool conHoja: pantalla.hayHoja()
@@ -246,7 +250,8 @@ Rectangle {
     // once the rows, read apart from the window, are in.
     property var refrescoPendiente: null
     function refrescar(): void {
-        if (!pantalla.hayHoja() || pantalla.hoja.hayCambios || pantalla.enEdicion)
+        if (!pantalla.hayHoja() || pantalla.hoja.hayCambios || pantalla.enEdicion
+                || pantalla.hoja.rechazado.fila !== undefined)
             return;
         const clave = pantalla.hayRango ? pantalla.hoja.clavePrimaria(pantalla.anclaFila) : undefined;
         const y = tablaHoja.contentY;
@@ -591,9 +596,14 @@ Rectangle {
                                     campo.forceActiveFocus();
                                     campo.selectAll();
                                 }
+                                Component.onDestruction: {
+                                    pantalla.escribiendo = false;
+                                    if (pantalla.hayHoja())
+                                        pantalla.hoja.soltarRechazado(celda.row, celda.column);
+                                }
                                 // Stays open on a refusal: the model's message says why.
                                 onAccepted: {
-                                    if (pantalla.hoja.fijar(celda.row, celda.column, campo.text))
+                                    if (pantalla.hoja.fijarDesdeEditor(celda.row, celda.column, campo.text))
                                         celda.editando = false;
                                 }
                                 Keys.onEscapePressed: {
@@ -603,14 +613,28 @@ Rectangle {
                                 // Leaving stores a changed text once. A text the model
                                 // refuses stays here as typed, beside its message,
                                 // until it is mended or Escape drops it: closing would
-                                // lose what was typed.
+                                // lose what was typed. Meanwhile the sheet refuses to
+                                // save and names this cell.
                                 onActiveFocusChanged: {
+                                    pantalla.escribiendo = campo.activeFocus;
                                     if (campo.activeFocus || !celda.editando)
                                         return;
                                     if (!celda.cancelado && campo.text !== celda.texto
-                                            && !pantalla.hoja.fijar(celda.row, celda.column, campo.text))
+                                            && !pantalla.hoja.fijarDesdeEditor(celda.row, celda.column, campo.text))
                                         return;
                                     celda.editando = false;
+                                }
+                                // A value the sheet took for this cell meanwhile (a
+                                // paste) ends the refused text the editor kept.
+                                Connections {
+                                    target: pantalla.hoja
+                                    ignoreUnknownSignals: true
+
+                                    function onRechazadoChanged(): void {
+                                        const r = pantalla.hoja.rechazado;
+                                        if (!campo.activeFocus && (r.fila !== celda.row || r.columna !== celda.column))
+                                            celda.editando = false;
+                                    }
                                 }
                             }
                         }
@@ -624,6 +648,8 @@ Rectangle {
 
                                 font.pixelSize: Tema.tamAtajo
                                 model: [""].concat(Array.from(celda.c.opciones ?? []).map(o => String(o.texto)))
+                                onActiveFocusChanged: pantalla.escribiendo = lista.activeFocus
+                                Component.onDestruction: pantalla.escribiendo = false
                                 Component.onCompleted: {
                                     lista.currentIndex = Math.max(0, lista.model.indexOf(celda.texto));
                                     lista.forceActiveFocus();
@@ -713,14 +739,14 @@ Rectangle {
     Shortcut {
         sequences: [StandardKey.Copy]
         context: Qt.WindowShortcut
-        enabled: pantalla.visible && pantalla.hayRango && !pantalla.enEdicion && pantalla.hayHoja()
+        enabled: pantalla.visible && pantalla.hayRango && !pantalla.escribiendo && pantalla.hayHoja()
                  && pantalla.hoja.puedeExportar === true
         onActivated: pantalla.copiarRango()
     }
     Shortcut {
         sequences: [StandardKey.Paste]
         context: Qt.WindowShortcut
-        enabled: pantalla.visible && pantalla.hayRango && !pantalla.enEdicion
+        enabled: pantalla.visible && pantalla.hayRango && !pantalla.escribiendo
         onActivated: pantalla.pegar()
     }
 

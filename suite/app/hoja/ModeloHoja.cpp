@@ -579,6 +579,8 @@ void ModeloHoja::tomarLectura(Lectura &&lectura, bool soloLectura, int limite, c
     beginResetModel();
     if (publicar)
         publicar();
+    // The editors go with the rows they stood on.
+    soltarRechazado(m_filaRechazada, m_columnaRechazada);
     m_filas = std::move(lectura.filas);
     m_reserva.clear();
     m_borradas.clear();

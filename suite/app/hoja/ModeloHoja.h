@@ -63,6 +63,9 @@ class ModeloHoja : public QAbstractTableModel
     Q_PROPERTY(bool guardando READ guardando NOTIFY guardandoChanged)
     // The plant's shifts as leerTurnos last read them.
     Q_PROPERTY(QStringList turnos READ turnos NOTIFY turnosChanged)
+    // The cell whose editor stays open on a text the sheet refused: {fila,
+    // columna}, empty when there is none.
+    Q_PROPERTY(QVariantMap rechazado READ rechazado NOTIFY rechazadoChanged)
 
 public:
     enum Rol {
@@ -166,6 +169,14 @@ public:
     // Editing. Every change stays pending in the sheet until guardar writes
     // all of it in one transaction; deshacer reads the table again.
     Q_INVOKABLE bool fijar(int fila, int columna, const QString &texto);
+    // fijar from a cell editor that stays open on a refused text, beside the
+    // message saying why. While such a text stands, guardar refuses and
+    // names the cell: saving would pass over what the cell shows. A later
+    // accepted value of the cell, or soltarRechazado (the editor closed
+    // without it), ends it.
+    Q_INVOKABLE bool fijarDesdeEditor(int fila, int columna, const QString &texto);
+    Q_INVOKABLE void soltarRechazado(int fila, int columna);
+    QVariantMap rechazado() const;
     Q_INVOKABLE void agregarRenglon();
     Q_INVOKABLE void quitarRenglon(int fila);
     Q_INVOKABLE void deshacer();
@@ -220,6 +231,7 @@ Q_SIGNALS:
     void cargaChanged();
     void lecturaTerminada(bool bien);
     void turnosChanged();
+    void rechazadoChanged();
     // The table's structure changed from the sheet (a column added): the
     // catalogue others show of it is out of date.
     void estructuraCambiada(const QString &tabla);
@@ -343,6 +355,16 @@ private:
     // in: saving again could write the rows twice, so it waits until the
     // table is read again.
     bool m_guardadoIncierto = false;
+    // The cell an editor keeps open on a refused text, -1 when none, and why
+    // the text was refused.
+    int m_filaRechazada = -1;
+    int m_columnaRechazada = -1;
+    QString m_motivoRechazo;
+    // The last fijar refused the text itself (its kind, its column), not the
+    // moment.
+    bool m_valorRefutado = false;
+    // What guardar said of it, which goes with it.
+    QString m_avisoRechazo;
     // What the sheet says once the rows of a save are read again, in place
     // of "Guardado".
     QString m_avisoGuardado;

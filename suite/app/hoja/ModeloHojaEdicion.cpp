@@ -213,6 +213,7 @@ void ModeloHoja::anunciarFila(int fila)
 
 bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
 {
+    m_valorRefutado = false;
     if (ocupadaParaEditar())
         return false;
     if (m_soloLectura) {
@@ -224,6 +225,7 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
     const ColumnaHoja &c = m_columnas.at(columna);
     if (!c.editable) {
         fijarMensaje(u"La columna %1 no se puede editar aquí"_s.arg(c.nombre), true);
+        m_valorRefutado = true;
         return false;
     }
     const QString limpio = texto.trimmed();
@@ -240,6 +242,7 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
         const std::optional<QVariant> convertido = convertir(c, limpio, &error);
         if (!convertido) {
             fijarMensaje(error, true);
+            m_valorRefutado = true;
             return false;
         }
         valor = *convertido;
@@ -259,7 +262,47 @@ bool ModeloHoja::fijar(int fila, int columna, const QString &texto)
     anunciarFila(fila);
     Q_EMIT cambiosChanged();
     fijarMensaje({}, false);
+    if (fila == m_filaRechazada && columna == m_columnaRechazada)
+        soltarRechazado(fila, columna);
     return true;
+}
+
+bool ModeloHoja::fijarDesdeEditor(int fila, int columna, const QString &texto)
+{
+    if (fijar(fila, columna, texto))
+        return true;
+    // Only a text the sheet judged stands as refused: one it did not take
+    // because it was busy or read-only has no cell to name.
+    if (!m_valorRefutado)
+        return false;
+    m_motivoRechazo = m_mensaje;
+    if (fila != m_filaRechazada || columna != m_columnaRechazada) {
+        m_filaRechazada = fila;
+        m_columnaRechazada = columna;
+        Q_EMIT rechazadoChanged();
+    }
+    return false;
+}
+
+void ModeloHoja::soltarRechazado(int fila, int columna)
+{
+    if (fila != m_filaRechazada || columna != m_columnaRechazada || fila < 0)
+        return;
+    m_filaRechazada = -1;
+    m_columnaRechazada = -1;
+    // Its reasons no longer hold once the cell shows what the row holds.
+    if (m_mensajeEsError && (m_mensaje == m_motivoRechazo || m_mensaje == m_avisoRechazo))
+        fijarMensajeEnReposo();
+    m_motivoRechazo.clear();
+    m_avisoRechazo.clear();
+    Q_EMIT rechazadoChanged();
+}
+
+QVariantMap ModeloHoja::rechazado() const
+{
+    if (m_filaRechazada < 0)
+        return {};
+    return {{u"fila"_s, m_filaRechazada}, {u"columna"_s, m_columnaRechazada}};
 }
 
 void ModeloHoja::agregarRenglon()
@@ -294,6 +337,9 @@ void ModeloHoja::quitarRenglon(int fila)
     if (m_soloLectura || fila < 0 || fila >= m_filas.size())
         return;
     soltarLecturaFilas();
+    // The rows below move up: the refused cell's editor closes with them.
+    if (fila <= m_filaRechazada)
+        soltarRechazado(m_filaRechazada, m_columnaRechazada);
     const FilaHoja &f = m_filas.at(fila);
     // The key as read: an edited key cell still names the stored row.
     if (!f.nueva)
@@ -425,6 +471,18 @@ bool ModeloHoja::guardar()
         return false;
     if (!bloqueoEscritura.isEmpty()) {
         fijarMensaje(bloqueoEscritura, true);
+        return false;
+    }
+    if (m_filaRechazada >= 0 && m_columnaRechazada < m_columnas.size()) {
+        // The cell still shows what was typed while the row holds the old
+        // value: saving now would write what the person does not see.
+        QString motivo = m_motivoRechazo;
+        while (motivo.endsWith(u'.'))
+            motivo.chop(1);
+        m_avisoRechazo = u"No se guardó nada: el renglón %1 tiene en «%2» un valor que no vale (%3). Corrígelo, o "
+                         u"pulsa Escape en la celda para dejar el anterior"_s.arg(
+                             QString::number(m_filaRechazada + 1), m_columnas.at(m_columnaRechazada).nombre, motivo);
+        fijarMensaje(m_avisoRechazo, true);
         return false;
     }
     if (m_soloLectura || !hayCambios())

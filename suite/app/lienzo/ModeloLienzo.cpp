@@ -91,6 +91,7 @@ bool ModeloLienzo::conectado(bool avisar)
         m_reintentoDesde = QDateTime::currentDateTime().addSecs(esperaReintentoS);
         if (avisar)
             fijarMensaje(textoSinConexion());
+        fijarAvisoLista(textoSinConexion());
         if (esFalloDeAutenticacion(error)) {
             // Retrying a refused password every 10 s would only lock the
             // account; the user's own actions may still try again.
@@ -112,6 +113,12 @@ bool ModeloLienzo::conectado(bool avisar)
     if (m_planeacionId == 0 && !m_cargando)
         alConectar();
     return true;
+}
+
+void ModeloLienzo::fijarAvisoLista(const QString &texto)
+{
+    if (m_avisoLista.fallo(texto))
+        Q_EMIT avisoListaChanged();
 }
 
 void ModeloLienzo::fijarMensaje(const QString &texto)

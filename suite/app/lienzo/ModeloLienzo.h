@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AvisoLectura.h"
 #include "ConexionBd.h"
 #include "ClaveEnMemoria.h"
 #include "ProveedorContrasena.h"
@@ -53,6 +54,10 @@ class ModeloLienzo : public QObject
     Q_PROPERTY(QString aplicadaEn READ aplicadaEn NOTIFY aplicadaEnChanged)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY mensajeChanged)
     Q_PROPERTY(bool sinDatos READ sinDatos NOTIFY sinDatosChanged)
+    // Why the plan list shown may not be the base's as it is now (a table
+    // held elsewhere, the base out of reach); empty after a read that went
+    // through. The folders keep what they showed and say this beside it.
+    Q_PROPERTY(QString avisoLista READ avisoLista NOTIFY avisoListaChanged)
     Q_PROPERTY(bool editable READ editable NOTIFY editableChanged)
     // Why the last plan asked for from the folders did not open; empty once
     // one opens or another is asked for.
@@ -86,6 +91,7 @@ public:
     QString aplicadaEn() const { return m_aplicadaEn; }
     QString mensaje() const { return m_mensaje; }
     bool sinDatos() const { return m_sinDatos; }
+    QString avisoLista() const { return m_avisoLista.texto(); }
     bool editable() const { return m_editable; }
     QString avisoApertura() const { return m_avisoApertura; }
     bool abriendo() const { return !m_apertura.isNull(); }
@@ -168,6 +174,7 @@ Q_SIGNALS:
     void aplicadaEnChanged();
     void mensajeChanged();
     void sinDatosChanged();
+    void avisoListaChanged();
     void editableChanged();
     void aperturaChanged();
     void planeacionAbierta(qlonglong id);
@@ -267,6 +274,7 @@ private:
     // read-only or without a connection.
     void escribirPosiciones(const QString &sql, const QJsonObject &posiciones);
     void fijarSinDatos(bool valor);
+    void fijarAvisoLista(const QString &texto);
     // The plant clock when one is installed, else the PC's.
     QDateTime ahora() const;
     bool conexionPerdida() const;
@@ -285,4 +293,5 @@ private:
     QVariantList m_filaLeida;
     // The last failure a recalculation showed: the next good one clears it.
     QString m_avisoRecalculo;
+    AvisoLectura m_avisoLista;
 };

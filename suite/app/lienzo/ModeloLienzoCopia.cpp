@@ -108,5 +108,6 @@ bool ModeloLienzo::cargarCopiaLocal()
     Q_EMIT grafoChanged();
     Q_EMIT editableChanged();
     fijarMensaje(u"Sin conexión a la base · última copia de las %1"_s.arg(hora.toLocalTime().toString(u"HH:mm"_s)));
+    fijarAvisoLista(mensaje());
     return true;
 }

@@ -147,7 +147,10 @@ void ModeloLienzo::lanzarRecalculo()
     };
     auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, std::move(opciones), std::move(clave), trabajo);
     m_recalculo = trabajador;
-    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { avisarRecalculo(textoSinServidor()); });
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] {
+        avisarRecalculo(textoSinServidor());
+        fijarAvisoLista(textoSinServidor());
+    });
     connect(trabajador, &TrabajadorBd::terminado, this, [this, recalculo](const ResultadoBd &resultado) {
         m_recalculo.clear();
         tomarRecalculo(resultado, *recalculo);
@@ -165,6 +168,7 @@ void ModeloLienzo::tomarRecalculo(const ResultadoBd &resultado, const Recalculo 
     if (!resultado.conectada) {
         m_reintentoDesde = QDateTime::currentDateTime().addSecs(esperaReintentoS);
         avisarRecalculo(textoSinConexion());
+        fijarAvisoLista(textoSinConexion());
         if (esFalloDeAutenticacion(resultado.errorApertura)) {
             rechazada = true;
             m_temporizador->stop();
@@ -189,6 +193,7 @@ void ModeloLienzo::tomarRecalculo(const ResultadoBd &resultado, const Recalculo 
             // Closing it lets the next check open it again.
             QSqlDatabase::database(m_nombreConexion, false).close();
             avisarRecalculo(textoSinConexion());
+            fijarAvisoLista(textoSinConexion());
             return;
         }
         // A table held elsewhere or a statement past its bound says so.
@@ -198,6 +203,10 @@ void ModeloLienzo::tomarRecalculo(const ResultadoBd &resultado, const Recalculo 
     if (mensaje() == textoSinConexion() || (!m_avisoRecalculo.isEmpty() && mensaje() == m_avisoRecalculo))
         fijarMensaje(QString());
     m_avisoRecalculo.clear();
+    // The base answers again; a list that could not be read is read by the
+    // connection check, which clears its own notice.
+    if (m_avisoLista.texto() == textoSinConexion() || m_avisoLista.texto() == textoSinServidor())
+        fijarAvisoLista(QString());
     publicarResultados(e);
 }
 

@@ -177,9 +177,14 @@ struct ModeloLienzo::Listado
 
 bool ModeloLienzo::listar()
 {
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    if (!q.exec(sqlLista()))
+    const QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
+    QSqlQuery q(db);
+    if (!q.exec(sqlLista())) {
+        // The folders keep the list read before, and say why it may be old.
+        fijarAvisoLista(mensajeDeLectura(q.lastError(), db));
         return false;
+    }
+    fijarAvisoLista(QString());
     QVariantList lista;
     while (q.next())
         lista.append(planDeFila(q));
@@ -230,6 +235,7 @@ void ModeloLienzo::tomarListado(const ResultadoBd &resultado, const Listado &lis
     if (!resultado.conectada) {
         m_reintentoDesde = QDateTime::currentDateTime().addSecs(esperaReintentoS);
         avisarRecalculo(textoSinConexion());
+        fijarAvisoLista(textoSinConexion());
         if (esFalloDeAutenticacion(resultado.errorApertura)) {
             rechazada = true;
             m_temporizador->stop();
@@ -247,8 +253,10 @@ void ModeloLienzo::tomarListado(const ResultadoBd &resultado, const Listado &lis
             avisarRecalculo(textoSinConexion());
         else
             avisarRecalculo(listado.error);
+        fijarAvisoLista(m_avisoRecalculo);
         return;
     }
+    fijarAvisoLista(QString());
     if (!m_avisoRecalculo.isEmpty() && mensaje() == m_avisoRecalculo)
         fijarMensaje(QString());
     m_avisoRecalculo.clear();

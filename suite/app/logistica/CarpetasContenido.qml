@@ -206,6 +206,22 @@ Item {
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamTexto
             }
+            // A list that could not be read says why, beside the folders it
+            // kept: without it a held table read as a plant with no plans.
+            Text {
+                objectName: "carpetasAviso"
+                readonly property string aviso: raiz.lienzo ? String(raiz.lienzo.avisoLista ?? "") : ""
+                visible: aviso !== ""
+                width: Math.min(implicitWidth, flujo.width, 360)
+                height: Math.max(160, implicitHeight)
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                text: aviso
+                textFormat: Text.PlainText
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+            }
             Repeater {
                 model: raiz.lienzo ? raiz.lienzo.planeaciones : []
 

@@ -118,6 +118,7 @@ void EntornoAdministracion::soltar()
     m_raspberry.reset();
     m_llavero.reset();
     m_vacia.reset();
+    m_sinAbrir.reset();
     m_personas.reset();
     m_permisos.reset();
     m_cuentas.reset();
@@ -187,6 +188,18 @@ QObject *EntornoAdministracion::hojaVacia()
         m_vacia.reset();
     }
     return m_vacia.get();
+}
+
+QObject *EntornoAdministracion::hojaSinAbrir()
+{
+    ConexionBd bd = basePrueba()->conexion();
+    bd.usuario = m_admin;
+    const QString clave = basePrueba()->claveRoles();
+    m_sinAbrir = std::make_unique<ModeloHoja>(bd, QString());
+    QQmlEngine::setObjectOwnership(m_sinAbrir.get(), QQmlEngine::CppOwnership);
+    m_sinAbrir->contrasenaAdmin = [clave] { return clave; };
+    m_sinAbrir->contrasenaLocal = [clave] { return clave; };
+    return m_sinAbrir.get();
 }
 
 bool EntornoAdministracion::entrar(const QString &usuario, const QString &clave)

@@ -49,6 +49,9 @@ public:
     // A sheet of an empty directory, opened like the people sheet; it lives
     // until the models are dropped.
     Q_INVOKABLE QObject *hojaVacia();
+    // A people sheet made now and not yet opened, as the session makes it;
+    // it lives until the models are dropped.
+    Q_INVOKABLE QObject *hojaSinAbrir();
     // A real login to the base with that user and password.
     Q_INVOKABLE bool entrar(const QString &usuario, const QString &clave);
     // Everything the message log receives between the two calls.
@@ -99,6 +102,7 @@ private:
     std::unique_ptr<ModeloPermisos> m_permisos;
     std::unique_ptr<ModeloHoja> m_personas;
     std::unique_ptr<ModeloHoja> m_vacia;
+    std::unique_ptr<ModeloHoja> m_sinAbrir;
     // The stations' keys, kept like a PC's credential store keeps them.
     std::unique_ptr<AlmacenMemoria> m_llavero;
     std::unique_ptr<ModeloRaspberry> m_raspberry;

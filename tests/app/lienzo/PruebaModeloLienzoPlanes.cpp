@@ -6,6 +6,8 @@
 #include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
+#include "MensajeServidor.h"
+#include "ProxyDetenible.h"
 #include "grafoPrograma.h"
 
 #include <QJsonArray>
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void fijarTurno();
     void soloLectura_data();
     void soloLectura();
+    void listaQueNoSeLee_data();
+    void listaQueNoSeLee();
 
 private:
     std::unique_ptr<LienzoDePrueba> abrir(const QString &cuenta);
@@ -434,6 +438,85 @@ void PruebaModeloLienzoPlanes::soloLectura()
                    u"FROM scada.planeacion"_s)
                  .toString(),
              u"1/Quieta/0/f"_s);
+}
+
+// The folders' list when the base cannot give it, through the model as the
+// session makes it: on entering with the plan table held elsewhere or the
+// server stopped (nothing to show), and with the server gone while the
+// folders are on screen (what was shown stays). Each time the model says
+// why beside the list, and the next read that goes through takes it away.
+void PruebaModeloLienzoPlanes::listaQueNoSeLee_data()
+{
+    QTest::addColumn<QString>("causa");
+    QTest::addColumn<bool>("alEntrar");
+    QTest::addColumn<QString>("aviso");
+    QTest::addRow("tabla ocupada al entrar") << u"ocupada"_s << true << textoEspera(u"55P03"_s);
+    QTest::addRow("servidor detenido al entrar") << u"detenido"_s << true << u"Sin conexión a la base"_s;
+    QTest::addRow("servidor detenido con las carpetas") << u"detenido"_s << false << u"Sin conexión a la base"_s;
+    // Whichever notices first, the reader's bound or the opening's, says so.
+    QTest::addRow("enlace detenido con las carpetas") << u"sinRespuesta"_s << false << QString();
+}
+
+void PruebaModeloLienzoPlanes::listaQueNoSeLee()
+{
+    QFETCH(QString, causa);
+    QFETCH(bool, alEntrar);
+    QFETCH(QString, aviso);
+    const qlonglong id = plan(u"Turno A"_s);
+    QVERIFY(id > 0);
+    ConexionBd c = m_base.conexion();
+    c.usuario = m_admin;
+    ProxyDetenible relevo(c.host, c.puerto);
+    QVERIFY(relevo.puerto() != 0);
+    std::unique_ptr<CandadoPrueba> candado;
+    const auto fallar = [&] {
+        if (causa == u"ocupada") {
+            candado = std::make_unique<CandadoPrueba>(m_base.conexion(), m_base.claveSuperusuario(),
+                                                      u"scada.planeacion"_s, 3 * kEsperaSentenciaMs);
+            QVERIFY2(candado->error().isEmpty(), qPrintable(candado->error()));
+        } else if (causa == u"sinRespuesta") {
+            relevo.detener();
+        } else {
+            relevo.rechazar(true);
+            relevo.cortar();
+        }
+    };
+    std::unique_ptr<LienzoDePrueba> m;
+    if (alEntrar) {
+        fallar();
+        if (QTest::currentTestFailed())
+            return;
+        m = std::make_unique<LienzoDePrueba>(relevo.por(c), m_base.claveRoles(), true);
+        QVERIFY(m->recalculado());
+        QVERIFY(m->planeaciones().isEmpty());
+    } else {
+        m = std::make_unique<LienzoDePrueba>(relevo.por(c), m_base.claveRoles(), true);
+        QVERIFY(m->recalculado());
+        QCOMPARE(m->planeaciones().size(), 1);
+        QCOMPARE(m->avisoLista(), QString());
+        fallar();
+        if (QTest::currentTestFailed())
+            return;
+        // The check the model's timer makes.
+        m->recalcular();
+        QVERIFY(m->recalculado());
+        QCOMPARE(m->planeaciones().size(), 1);
+    }
+    if (aviso.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(m->avisoLista() == textoSinServidor() || m->avisoLista() == u"Sin conexión a la base"_s,
+                                 6 * kEsperaSentenciaMs);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(m->avisoLista(), aviso, 3 * kEsperaSentenciaMs);
+    }
+    QVERIFY(candado == nullptr || !candado->cancelo());
+
+    candado.reset();
+    relevo.rechazar(false);
+    relevo.seguir();
+    // The model asks again by itself, within its 10 s.
+    QTRY_COMPARE_WITH_TIMEOUT(m->avisoLista(), QString(), 40000);
+    QCOMPARE(m->planeaciones().size(), 1);
+    QCOMPARE(m->planeaciones().constFirst().toMap().value(u"id"_s).toLongLong(), id);
 }
 
 QTEST_MAIN(PruebaModeloLienzoPlanes)

@@ -1,7 +1,14 @@
 #include "EntornoLogistica.h"
 
+#include "BaseDePrueba.h"
 #include "BaseEmpresa.h"
+#include "CandadoPrueba.h"
+#include "ProxyDetenible.h"
 #include "Sesion.h"
+#include "esperasSql.h"
+#include "lienzo/ModeloLienzo.h"
+
+#include <QQmlEngine>
 
 using namespace Qt::StringLiterals;
 
@@ -48,4 +55,46 @@ bool EntornoLogistica::vaciar()
 {
     return ejecutar(u"DELETE FROM scada.lectura; DELETE FROM scada.solicitud; DELETE FROM scada.orden; "
                     "SELECT setval(pg_get_serial_sequence('scada.solicitud', 'id'), 1, false);"_s);
+}
+
+EntornoLogistica::~EntornoLogistica()
+{
+    m_lienzo.reset();
+    m_relevo.reset();
+    m_candado.reset();
+}
+
+bool EntornoLogistica::ocupar(const QString &tabla)
+{
+    m_candado = std::make_unique<CandadoPrueba>(basePrueba()->conexion(), basePrueba()->claveSuperusuario(), tabla,
+                                                3 * kEsperaSentenciaMs);
+    if (m_candado->error().isEmpty())
+        return true;
+    qInfo("%s", qPrintable(m_candado->error()));
+    return false;
+}
+
+void EntornoLogistica::desocupar() { m_candado.reset(); }
+
+QObject *EntornoLogistica::lienzoNuevo(bool sinServidor)
+{
+    m_lienzo.reset();
+    m_relevo.reset();
+    ConexionBd bd = basePrueba()->conexion();
+    bd.usuario = m_cuenta;
+    bd.tls = u"preferir"_s;
+    if (sinServidor) {
+        m_relevo = std::make_unique<ProxyDetenible>(bd.host, bd.puerto);
+        m_relevo->rechazar(true);
+        bd = m_relevo->por(bd);
+    }
+    m_lienzo = std::make_unique<ModeloLienzo>(bd, basePrueba()->claveRoles());
+    QQmlEngine::setObjectOwnership(m_lienzo.get(), QQmlEngine::CppOwnership);
+    return m_lienzo.get();
+}
+
+void EntornoLogistica::servidorDeVuelta()
+{
+    if (m_relevo)
+        m_relevo->rechazar(false);
 }

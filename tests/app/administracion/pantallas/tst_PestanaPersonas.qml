@@ -38,6 +38,8 @@ Rectangle {
         when: windowShown
 
         function init() {
+            raiz.width = 1400;
+            raiz.height = 700;
             failOnWarning(/.?/);
             verify(entorno.reiniciar(), entorno.error);
         }
@@ -170,6 +172,56 @@ Rectangle {
             compare(sub.mapToItem(a.t, 0, 0).x, x0 - 100);
             const celdaNombre = celda(a.t, 0, columnaDe(a.t, "nombre"));
             compare(celdaNombre.mapToItem(a.t, 0, 0).x, sub.parent.parent.mapToItem(a.t, 0, 0).x);
+        }
+
+        // A read of the directory held up by another session's lock says why
+        // on the tab, whether it was opened during the hold (nothing to show)
+        // or before it (its rows stay): without a word, an empty table read
+        // as a plant without people. The next read that goes through takes
+        // the words away.
+        function test_tablaOcupada_data() {
+            return [{ tag: "abierta durante", antes: false }, { tag: "abierta antes", antes: true }];
+        }
+        function test_tablaOcupada(fila) {
+            const hoja = fila.antes ? entorno.personas : entorno.hojaSinAbrir();
+            const filas = hoja.rowCount();
+            verify(fila.antes ? filas > 0 : filas === 0);
+            verify(entorno.ocupar("scada.trabajador"));
+            const cuentas = entorno.cuentasAparte();
+            // At the plant's smallest screen, where the layout check sees the whole tab.
+            raiz.width = 1280;
+            raiz.height = 760;
+            const a = armar({ hoja: hoja, cuentas: cuentas });
+            a.t.width = 1280 - 20;
+            a.t.height = 760 - 20;
+            const mensaje = hallar(a.t, "mensajePersonas");
+            const avisoCuentas = hallar(a.t, "avisoCuentas");
+            tryVerify(() => !cuentas.leyendo && !hoja.cargando && (fila.antes || hoja.mensaje !== "" || hoja.tabla !== ""),
+                      40000);
+            const ocupada = "La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de nuevo "
+                          + "en un momento";
+            if (fila.antes) {
+                compare(mensaje.visible, false);
+                compare(avisoCuentas.visible, true);
+                compare(avisoCuentas.text, ocupada);
+            } else {
+                compare(mensaje.visible, true);
+                compare(mensaje.text, ocupada);
+                compare(mensaje.color, Tema.ambar);
+            }
+            compare(hoja.rowCount(), filas);
+            for (const f of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, a.t, "ad_personas_ocupada_" + (fila.antes ? "antes" : "durante"),
+                                 f.tema);
+            entorno.desocupar();
+            // Going back to the tab, or the next account action, reads both again.
+            cuentas.actualizar();
+            if (!fila.antes)
+                hoja.abrir("scada.trabajador");
+            tryVerify(() => !cuentas.leyendo && !hoja.cargando, 40000);
+            compare(mensaje.visible, false);
+            compare(avisoCuentas.visible, false);
+            verify(hoja.rowCount() > 0);
         }
 
         // While the first read of an accounts model made as the session makes

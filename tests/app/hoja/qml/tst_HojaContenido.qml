@@ -866,6 +866,22 @@ Rectangle {
             verify(!c.pendiente);
             verify(!hoja.hayCambios);
             revisarEnTemas("hojaEditorRechazado");
+            // Meanwhile a save passes over nothing: the cell shows the typed
+            // text while the row holds the old value, so the sheet saves
+            // nothing and names the cell.
+            verify(!hoja.guardar());
+            verify(!hoja.guardando);
+            compare(hoja.mensaje, "No se guardó nada: el renglón 1 tiene en «entero» un valor que no vale (entero es "
+                                  + "un número entero). Corrígelo, o pulsa Escape en la celda para dejar el anterior");
+            compare(hoja.rechazado.fila, 0);
+            compare(hoja.rechazado.columna, 2);
+            verify(c.editando);
+            // Copy and paste are the sheet's again once the editor lost the focus.
+            alPortapapeles(p, "antes");
+            p.elegir(1, 1, false);
+            keySequence(StandardKey.Copy);
+            compare(delPortapapeles(p), "dos");
+            verify(c.editando);
             mouseClick(editor, editor.width / 2, editor.height / 2);
             tryVerify(() => editor.activeFocus);
             if (fila.final === "escape") {
@@ -874,6 +890,8 @@ Rectangle {
                 compare(c.texto, "10");
                 verify(!c.pendiente);
                 verify(!hoja.hayCambios);
+                // The cell shows what the row holds: the refusal's words go.
+                compare(hoja.mensaje, "");
             } else {
                 editor.selectAll();
                 keyClick(Qt.Key_7);
@@ -884,6 +902,7 @@ Rectangle {
                 compare(hoja.mensaje, "");
             }
             verify(!p.enEdicion);
+            compare(hoja.rechazado.fila, undefined);
         }
 
         function test_sinEditor_data() {

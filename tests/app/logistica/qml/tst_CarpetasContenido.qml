@@ -224,6 +224,46 @@ Item {
             compare(espiaNueva.count, 1);
         }
 
+        // A plan list the base could not give, through the real canvas model
+        // made as the session makes it on entering Asignaciones: with the
+        // plan table held by another session, and with the server stopped.
+        // The folders say why beside the requests card, in every theme at
+        // the plant PC's size, instead of looking like a plant without
+        // plans; once the base answers, the plans come and the words go.
+        function test_lecturaFallida_data() {
+            return [
+                { tag: "tabla ocupada", sinServidor: false,
+                  aviso: "La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de nuevo en un momento" },
+                { tag: "servidor detenido", sinServidor: true, aviso: "Sin conexión a la base" }
+            ];
+        }
+        function test_lecturaFallida(fila) {
+            marco.width = 1280;
+            marco.height = 760;
+            if (!fila.sinServidor)
+                verify(entorno.ocupar("scada.planeacion"));
+            const modelo = entorno.lienzoNuevo(fila.sinServidor);
+            const estado = createTemporaryObject(fabricaEstado, caso);
+            const p = createTemporaryObject(fabrica, marco, { estado: estado, lienzo: modelo });
+            verify(p);
+            const aviso = buscar(p, "carpetasAviso");
+            verify(aviso);
+            tryCompare(aviso, "visible", true, 40000);
+            compare(aviso.text, fila.aviso);
+            compare(modelo.planeaciones.length, 0);
+            for (const f of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, marco,
+                                 "carpetas_" + (fila.sinServidor ? "sin_servidor" : "ocupada"), f.tema);
+            if (fila.sinServidor)
+                entorno.servidorDeVuelta();
+            else
+                entorno.desocupar();
+            // The model asks again on its own within its 10 s.
+            tryCompare(aviso, "visible", false, 60000);
+            verify(modelo.planeaciones.length > 0);
+            verify(buscar(p, "carpeta_" + modelo.planeaciones[0].id));
+        }
+
         // The folders at the plant PC's size and at full HD, in the four
         // themes: texts fit, do not overlap and read well.
         function test_pantalla_data() {
