@@ -312,7 +312,7 @@ bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
                             &codigo)) {
         const QString texto = esConexionPerdida(codigo, bd()) ? textoConexionPerdida()
                                                               : mensajeDelServidor(error, codigo);
-        fijarMensaje(texto.isEmpty() ? error : texto, true);
+        fijarMensaje(texto, true);
         return false;
     }
     QString nombre;
