@@ -60,7 +60,15 @@ struct Alcance
     }
 };
 
-Reserva fallo(const QSqlError &e, bool guardar);
+// `sentencia`: the lock statement that failed, if it was one.
+Reserva fallo(QSqlDatabase db, const QSqlError &e, bool guardar, const QString &sentencia = {});
+// After the company base's function refused a lock statement: whether a
+// relation it names is one the account may no longer read nor add rows to.
+// Goes back to the statement's savepoint to ask.
+bool sinDerecho(QSqlDatabase db, const QString &sentencia);
+// Whether a failure on `db` says its connection is gone: by its SQLSTATE, or
+// with none, by the connection found broken.
+bool sinConexion(QSqlDatabase db, const QString &codigo);
 QString sentenciaBloqueoNombres(const QStringList &citadas);
 QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedidas);
 Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar);

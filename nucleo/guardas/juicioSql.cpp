@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -293,16 +294,32 @@ void anotar(Alcance &a, const std::function<QString(int)> &valor)
     a.sinApartar = verdad(9);
 }
 
-void fallarAlcance(Alcance &a, const SesionPg &sesion, const QSqlError &e, bool bloqueo, bool guardar)
+// What a question that got no answer reads as: a connection that went and a
+// wait given up say so (a failure with no SQLSTATE is libpq's own, the
+// connection found broken); anything else is the guard's refusal.
+QString sinRespuesta(QSqlDatabase db, const QString &codigo)
+{
+    if (sinConexion(db, codigo))
+        return textoSinConexion();
+    const QString espera = textoEspera(codigo);
+    return espera.isEmpty() ? textoSinRevisar() : espera;
+}
+
+void fallarAlcance(Alcance &a, QSqlDatabase db, const SesionPg &sesion, const QSqlError &e, const QString &bloqueo,
+                   bool guardar)
 {
     a.codigo = e.nativeErrorCode();
     if (a.codigo == u"26000"_s || a.codigo == kAlcanceAjeno)
         olvidarAlcance(sesion, a.codigo == kAlcanceAjeno);
-    if (bloqueo && a.codigo != kAlcanceAjeno)
-        a.error = fallo(e, guardar).error;
+    if (!bloqueo.isEmpty() && a.codigo != kAlcanceAjeno)
+        a.error = fallo(db, e, guardar, bloqueo).error;
     else
-        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
+        a.error = sinRespuesta(db, a.codigo);
 }
+
+// The company base's function runs in it; a name of the guards' own, apart
+// from the savepoints of whoever calls them.
+const QString kPuntoReserva = u"ulmavera_guardas_reserva"_s;
 
 // The judgement on its one plan, which looks each object up by key: the
 // catalogues grow with everything the server holds (pg_shdepend with every
@@ -340,12 +357,21 @@ QString consultaAlcance(bool guardar)
 }
 
 // A refusal at the lock reads as the use that asked for it.
-Reserva fallo(const QSqlError &e, bool guardar)
+bool sinConexion(QSqlDatabase db, const QString &codigo)
+{
+    return codigo.isEmpty() ? !manijaPg(db) : esCodigoSinConexion(codigo);
+}
+
+Reserva fallo(QSqlDatabase db, const QSqlError &e, bool guardar, const QString &sentencia)
 {
     const QString codigo = e.nativeErrorCode();
+    if (sinConexion(db, codigo))
+        return {textoSinConexion(), codigo};
     const QString espera = textoEspera(codigo);
     if (!espera.isEmpty())
         return {espera, codigo};
+    if (codigo == u"42501"_s && sinDerecho(db, sentencia))
+        return {guardar ? textoSinDerechoGuardar() : textoSinDerechoLeer(), codigo};
     if (codigo == u"42501"_s || codigo == u"42883"_s)
         return {guardar ? textoSinApartarGuardar() : textoSinApartarAbrir(), codigo};
     return {textoSinRevisar(), codigo};
@@ -378,8 +404,32 @@ QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedi
     }
     if (directo)
         return sentenciaBloqueoNombres(nombres);
-    return u"SELECT ulmavera.reservar_tablas('{%1}'::pg_catalog.oid[], '{%2}'::pg_catalog.oid[])"_s.arg(
-        pedidas.join(u','), oids.join(u','));
+    // In a savepoint of its own: the function refuses with 42501 both what it
+    // will not hold and a table the account may no longer read, and only
+    // a transaction that goes on can look at which (see fallo). Its locks
+    // pass to the transaction when the savepoint is released.
+    return u"SAVEPOINT %1; SELECT ulmavera.reservar_tablas('{%2}'::pg_catalog.oid[], '{%3}'::pg_catalog.oid[]); "
+           "RELEASE SAVEPOINT %1"_s.arg(kPuntoReserva, pedidas.join(u','), oids.join(u','));
+}
+
+bool sinDerecho(QSqlDatabase db, const QString &sentencia)
+{
+    static const QRegularExpression pedidas(
+        u"^SAVEPOINT \\w+; SELECT ulmavera\\.reservar_tablas\\('\\{([0-9,]*)\\}'"_s);
+    const QRegularExpressionMatch hallada = pedidas.match(sentencia);
+    if (!hallada.hasMatch() || hallada.captured(1).isEmpty())
+        return false;
+    // What the function asks first of every relation the statement names,
+    // as the account that called it.
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    return q.exec(u"ROLLBACK TO SAVEPOINT "_s + kPuntoReserva)
+           && q.exec(u"SELECT EXISTS (SELECT FROM pg_catalog.unnest('{%1}'::pg_catalog.oid[]) AS p "
+                     "JOIN pg_catalog.pg_class c ON c.oid OPERATOR(pg_catalog.=) p "
+                     "WHERE NOT (pg_catalog.has_schema_privilege(session_user, c.relnamespace, 'USAGE') "
+                     "AND pg_catalog.has_any_column_privilege(session_user, c.oid, 'SELECT, INSERT')))"_s.arg(
+                  hallada.captured(1)))
+           && q.next() && q.value(0).toBool();
 }
 
 Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
@@ -390,12 +440,12 @@ Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
     // first one's answer.
     if (const std::optional<ResultadoPg> juntas = ejecutarJuntas(db, sentencia)) {
         if (fallida(*juntas))
-            return fallo(errorDe(db, *juntas), guardar);
+            return fallo(db, errorDe(db, *juntas), guardar, sentencia);
         return {};
     }
     QSqlQuery q(db);
     if (!q.exec(sentencia))
-        return fallo(q.lastError(), guardar);
+        return fallo(db, q.lastError(), guardar, sentencia);
     return {};
 }
 
@@ -409,7 +459,7 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
     Alcance a;
     const std::optional<SesionPg> sesion = sesionDe(db, guardar);
     if (!sesion || !prepararAlcance(db, *sesion, guardar, &a.codigo)) {
-        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
+        a.error = sinRespuesta(db, a.codigo);
         return a;
     }
     const QString cotejo = sentenciaCotejo(guardar);
@@ -419,7 +469,7 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
                            + u"; "_s + ejecucion + u"; "_s + kPlanDeSiempre;
     if (const std::optional<ResultadoPg> r = ejecutarJuntas(db, juntas)) {
         if (fallida(*r)) {
-            fallarAlcance(a, *sesion, errorDe(db, *r), !bloqueo.isEmpty(), guardar);
+            fallarAlcance(a, db, *sesion, errorDe(db, *r), bloqueo, guardar);
             return a;
         }
         for (int fila = 0; fila < PQntuples(r->get()); ++fila)
@@ -435,7 +485,7 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, bool guardar, bo
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(kPlanUnico) || !q.exec(cotejo) || !q.exec(ejecucion)) {
-            fallarAlcance(a, *sesion, q.lastError(), false, guardar);
+            fallarAlcance(a, db, *sesion, q.lastError(), {}, guardar);
             return a;
         }
         while (q.next())
