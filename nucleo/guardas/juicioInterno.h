@@ -60,12 +60,7 @@ struct Alcance
     }
 };
 
-// `sentencia`: the lock statement that failed, if it was one.
-Reserva fallo(QSqlDatabase db, const QSqlError &e, bool guardar, const QString &sentencia = {});
-// After the company base's function refused a lock statement: whether a
-// relation it names is one the account may no longer read nor add rows to.
-// Goes back to the statement's savepoint to ask.
-bool sinDerecho(QSqlDatabase db, const QString &sentencia);
+Reserva fallo(QSqlDatabase db, const QSqlError &e, bool guardar);
 // Whether a failure on `db` says its connection is gone: by its SQLSTATE, or
 // with none, by the connection found broken.
 bool sinConexion(QSqlDatabase db, const QString &codigo);

@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -312,14 +311,10 @@ void fallarAlcance(Alcance &a, QSqlDatabase db, const SesionPg &sesion, const QS
     if (a.codigo == u"26000"_s || a.codigo == kAlcanceAjeno)
         olvidarAlcance(sesion, a.codigo == kAlcanceAjeno);
     if (!bloqueo.isEmpty() && a.codigo != kAlcanceAjeno)
-        a.error = fallo(db, e, guardar, bloqueo).error;
+        a.error = fallo(db, e, guardar).error;
     else
         a.error = sinRespuesta(db, a.codigo);
 }
-
-// The company base's function runs in it; a name of the guards' own, apart
-// from the savepoints of whoever calls them.
-const QString kPuntoReserva = u"ulmavera_guardas_reserva"_s;
 
 // The judgement on its one plan, which looks each object up by key: the
 // catalogues grow with everything the server holds (pg_shdepend with every
@@ -362,7 +357,7 @@ bool sinConexion(QSqlDatabase db, const QString &codigo)
     return codigo.isEmpty() ? !manijaPg(db) : esCodigoSinConexion(codigo);
 }
 
-Reserva fallo(QSqlDatabase db, const QSqlError &e, bool guardar, const QString &sentencia)
+Reserva fallo(QSqlDatabase db, const QSqlError &e, bool guardar)
 {
     const QString codigo = e.nativeErrorCode();
     if (sinConexion(db, codigo))
@@ -370,8 +365,6 @@ Reserva fallo(QSqlDatabase db, const QSqlError &e, bool guardar, const QString &
     const QString espera = textoEspera(codigo);
     if (!espera.isEmpty())
         return {espera, codigo};
-    if (codigo == u"42501"_s && sinDerecho(db, sentencia))
-        return {guardar ? textoSinDerechoGuardar() : textoSinDerechoLeer(), codigo};
     if (codigo == u"42501"_s || codigo == u"42883"_s)
         return {guardar ? textoSinApartarGuardar() : textoSinApartarAbrir(), codigo};
     return {textoSinRevisar(), codigo};
@@ -404,32 +397,8 @@ QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedi
     }
     if (directo)
         return sentenciaBloqueoNombres(nombres);
-    // In a savepoint of its own: the function refuses with 42501 both what it
-    // will not hold and a table the account may no longer read, and only
-    // a transaction that goes on can look at which (see fallo). Its locks
-    // pass to the transaction when the savepoint is released.
-    return u"SAVEPOINT %1; SELECT ulmavera.reservar_tablas('{%2}'::pg_catalog.oid[], '{%3}'::pg_catalog.oid[]); "
-           "RELEASE SAVEPOINT %1"_s.arg(kPuntoReserva, pedidas.join(u','), oids.join(u','));
-}
-
-bool sinDerecho(QSqlDatabase db, const QString &sentencia)
-{
-    static const QRegularExpression pedidas(
-        u"^SAVEPOINT \\w+; SELECT ulmavera\\.reservar_tablas\\('\\{([0-9,]*)\\}'"_s);
-    const QRegularExpressionMatch hallada = pedidas.match(sentencia);
-    if (!hallada.hasMatch() || hallada.captured(1).isEmpty())
-        return false;
-    // What the function asks first of every relation the statement names,
-    // as the account that called it.
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    return q.exec(u"ROLLBACK TO SAVEPOINT "_s + kPuntoReserva)
-           && q.exec(u"SELECT EXISTS (SELECT FROM pg_catalog.unnest('{%1}'::pg_catalog.oid[]) AS p "
-                     "JOIN pg_catalog.pg_class c ON c.oid OPERATOR(pg_catalog.=) p "
-                     "WHERE NOT (pg_catalog.has_schema_privilege(session_user, c.relnamespace, 'USAGE') "
-                     "AND pg_catalog.has_any_column_privilege(session_user, c.oid, 'SELECT, INSERT')))"_s.arg(
-                  hallada.captured(1)))
-           && q.next() && q.value(0).toBool();
+    return u"SELECT ulmavera.reservar_tablas('{%1}'::pg_catalog.oid[], '{%2}'::pg_catalog.oid[])"_s.arg(
+        pedidas.join(u','), oids.join(u','));
 }
 
 Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
@@ -440,12 +409,12 @@ Reserva bloquear(QSqlDatabase db, const QString &sentencia, bool guardar)
     // first one's answer.
     if (const std::optional<ResultadoPg> juntas = ejecutarJuntas(db, sentencia)) {
         if (fallida(*juntas))
-            return fallo(db, errorDe(db, *juntas), guardar, sentencia);
+            return fallo(db, errorDe(db, *juntas), guardar);
         return {};
     }
     QSqlQuery q(db);
     if (!q.exec(sentencia))
-        return fallo(db, q.lastError(), guardar, sentencia);
+        return fallo(db, q.lastError(), guardar);
     return {};
 }
 

@@ -25,9 +25,8 @@ QString textoFalloSql(const QSqlError &error);
 QString textoReglasAbrir();
 QString textoReglasGuardar();
 QString textoSinRevisar();
-// A table whose right was taken from the account while it worked.
+// A table whose right was taken from the account while it read.
 QString textoSinDerechoLeer();
-QString textoSinDerechoGuardar();
 QString textoSinApartarAbrir();
 QString textoSinApartarGuardar();
 QString textoTiposAbrir();

@@ -2,7 +2,6 @@
 #include "ConsultasPrueba.h"
 #include "TallerHostil.h"
 #include "guardasSql.h"
-#include "juicioInterno.h"
 
 #include <QDeadlineTimer>
 #include <QScopeGuard>
@@ -401,12 +400,12 @@ private slots:
             << u"administrador"_s << u"scada.de_admins"_s << false << reglas;
         QTest::addRow("miembro de dos departamentos, tabla limpia")
             << u"dos departamentos"_s << u"taller.limpia"_s << false << QString();
-        // What the account may not read is not held for it, and the refusal
-        // at the lock says that the account may not read it.
+        // What the account may not read is not held for it, and a refusal at
+        // the lock reads as the use that asked.
         QTest::addRow("otro departamento, tabla que no lee")
-            << u"otro departamento"_s << u"taller.secreta"_s << false << textoSinDerechoLeer();
+            << u"otro departamento"_s << u"taller.secreta"_s << false << textoSinApartarAbrir();
         QTest::addRow("otro departamento, guardar en tabla que no lee")
-            << u"otro departamento"_s << u"taller.secreta"_s << true << textoSinDerechoGuardar();
+            << u"otro departamento"_s << u"taller.secreta"_s << true << textoSinApartarGuardar();
         QTest::addRow("otro departamento, tabla que se le dio")
             << u"otro departamento"_s << u"taller.compartida"_s << false << QString();
         QTest::addRow("capitán, vista de la planta sobre una tabla que no lee")
@@ -950,61 +949,6 @@ private slots:
             db, u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%1}'::oid[])"_s.arg(oids));
         QCOMPARE(r.codigo, u"42501"_s);
         QVERIFY(!candado.cancelo());
-    }
-
-    // A right taken from the account while it works reads as such, not as a
-    // table the company base will not hold: the function refuses both with
-    // 42501. A refusal of what the account still reads keeps its own text.
-    void derechoQuitadoSeDiceAsi_data()
-    {
-        QTest::addColumn<bool>("quitar");
-        QTest::addColumn<bool>("guardar");
-        QTest::addColumn<QStringList>("tablas");
-        QTest::addColumn<QString>("mensaje");
-        const QStringList compartida{u"taller.compartida"_s};
-        QTest::addRow("lectura sin su derecho") << true << false << compartida << textoSinDerechoLeer();
-        QTest::addRow("guardado sin su derecho") << true << true << compartida << textoSinDerechoGuardar();
-        QTest::addRow("lectura de una tabla que no alcanza")
-            << false << false << QStringList{u"taller.compartida"_s, u"taller.secreta"_s} << textoSinApartarAbrir();
-        QTest::addRow("guardado de una tabla que no alcanza")
-            << false << true << QStringList{u"taller.compartida"_s, u"taller.secreta"_s} << textoSinApartarGuardar();
-    }
-
-    void derechoQuitadoSeDiceAsi()
-    {
-        QFETCH(bool, quitar);
-        QFETCH(bool, guardar);
-        QFETCH(QStringList, tablas);
-        QFETCH(QString, mensaje);
-        QSqlDatabase db = m_taller->abrirComo(m_otro);
-        QVERIFY(db.isOpen());
-        QList<guardas::detalle::Miembro> miembros;
-        for (const QString &t : tablas) {
-            const qint64 oid =
-                valor(m_base->superusuario(), u"SELECT ?::regclass::oid::int8"_s, {t}).toLongLong();
-            miembros.append({oid, u"r"_s, t, true, false, t == tablas.first()});
-        }
-        const QString sentencia =
-            guardas::detalle::sentenciaBloqueo(miembros, {QString::number(miembros.first().oid)});
-        if (quitar)
-            QVERIFY(m_base->ejecutar(u"REVOKE SELECT ON taller.compartida FROM "_s + m_rolOtro));
-        const auto devolver = qScopeGuard([&] {
-            if (quitar)
-                m_base->ejecutar(u"GRANT SELECT ON taller.compartida TO "_s + m_rolOtro);
-        });
-        QVERIFY(db.transaction());
-        const auto soltar = qScopeGuard([&] { db.rollback(); });
-        const Reserva r = guardas::detalle::bloquear(db, sentencia, guardar);
-        QCOMPARE(r.error, mensaje);
-        QCOMPARE(r.codigo, u"42501"_s);
-        // The same through the guards' whole road, for the table itself.
-        if (quitar && tablas.size() == 1) {
-            db.rollback();
-            QVERIFY(db.transaction());
-            const Reserva toda =
-                reservarTablas(db, tablas, guardar ? UsoTablas::Guardar : UsoTablas::Leer);
-            QCOMPARE(toda.error, mensaje);
-        }
     }
 
     // Two readers of one family that name it in opposite orders both end:
