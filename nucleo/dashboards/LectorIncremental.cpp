@@ -737,7 +737,7 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
         if (!q.exec(u"SELECT pg_catalog.now(), pg_catalog.current_database() OPERATOR(pg_catalog.||) ' ' "
                     "OPERATOR(pg_catalog.||) pg_catalog.pg_postmaster_start_time()::pg_catalog.text"_s)
             || !q.next())
-            return abandonar(q.lastError().text());
+            return abandonar(textoFalloSql(q.lastError()));
         horaServidor = q.value(0).toDateTime();
         const QString identidad = q.value(1).toString();
         // Another database, or the same one after a restart: nothing kept
@@ -750,7 +750,7 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
 
     CatalogoLectura catalogo = abrirCatalogo(db);
     if (!catalogo.listo)
-        return abandonar(catalogo.error.text());
+        return abandonar(textoFalloSql(catalogo.error));
 
     // Every lookup under one savepoint: they read only the catalogue, and fail
     // only when a wait gives up or the connection goes. After a failure each
@@ -860,7 +860,7 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     catalogo.columnas.finish();
 
     if (!db.rollback())
-        return fallar(error, db.lastError().text());
+        return fallar(error, textoFalloSql(db.lastError()));
     d->vivas = nullptr;
     for (const TablaLeida &a : std::as_const(aplazadas)) {
         Tabla &tabla = *a.tabla;

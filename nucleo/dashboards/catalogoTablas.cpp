@@ -56,9 +56,10 @@ QList<TablaDisponible> catalogoTablas(QSqlDatabase db, QString *error)
     auto fallar = [&] {
         // A closed connection fails with a blank text; the editor must still
         // be told the catalogue could not be read.
-        const QString texto = q.lastError().text();
+        const QSqlError fallo = q.lastError();
         if (error)
-            *error = texto.trimmed().isEmpty() ? u"Sin conexión con la base."_s : texto;
+            *error = esCodigoSinConexion(fallo.nativeErrorCode()) ? u"Sin conexión con la base."_s
+                                                                  : textoFalloSql(fallo);
         return QList<TablaDisponible>();
     };
     if (!q.prepare(kConsultaCatalogo))

@@ -114,7 +114,7 @@ bool ejecutar(QSqlDatabase &db, const QString &sql, QString *error)
     if (q.exec(sql))
         return true;
     if (error)
-        *error = q.lastError().text();
+        *error = textoFalloSql(q.lastError());
     return false;
 }
 
@@ -124,7 +124,7 @@ bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error)
     if (!db.isOpen() || !empezarTransaccion(db, repetible ? Aislamiento::LecturaRepetible : Aislamiento::LeidoConfirmado,
                                             Acceso::SoloLeer, &fallo)) {
         if (error)
-            *error = fallo.isValid() ? fallo.text() : db.lastError().text();
+            *error = textoFalloSql(fallo.isValid() ? fallo : db.lastError());
         return false;
     }
     // Only SET statements here, which take no snapshot: a repeatable read

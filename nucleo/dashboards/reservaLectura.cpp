@@ -56,7 +56,7 @@ bool legibles(QSqlDatabase &db, const QStringList &nombres, QStringList *citadas
                 return true;
         }
     }
-    *error = q.lastError().text();
+    *error = textoFalloSql(q.lastError());
     return false;
 }
 
@@ -156,7 +156,7 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
     LecturaReservada l;
     l.libre = local;
     if (!db.isOpen()) {
-        l.error = db.lastError().text();
+        l.error = textoFalloSql(db.lastError());
         return l;
     }
     QStringList citadas;

@@ -60,8 +60,11 @@ struct Alcance
     }
 };
 
-Reserva fallo(const QSqlError &e, UsoTablas uso);
+Reserva fallo(QSqlDatabase db, const QSqlError &e, UsoTablas uso);
 QString textoSinApartar(UsoTablas uso);
+// Whether a failure on `db` says its connection is gone: by its SQLSTATE, or
+// with none, by the connection found broken.
+bool sinConexion(QSqlDatabase db, const QString &codigo);
 QString sentenciaBloqueoNombres(const QStringList &citadas);
 QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedidas);
 Reserva bloquear(QSqlDatabase db, const QString &sentencia, UsoTablas uso);

@@ -303,15 +303,27 @@ void anotar(Alcance &a, const std::function<QString(int)> &valor)
     a.sinApartar = verdad(9);
 }
 
-void fallarAlcance(Alcance &a, const SesionPg &sesion, const QSqlError &e, bool bloqueo, UsoTablas uso)
+// What a question that got no answer reads as: a connection that went and a
+// wait given up say so (a failure with no SQLSTATE is libpq's own, the
+// connection found broken); anything else is the guard's refusal.
+QString sinRespuesta(QSqlDatabase db, const QString &codigo)
+{
+    if (sinConexion(db, codigo))
+        return textoSinConexion();
+    const QString espera = textoEspera(codigo);
+    return espera.isEmpty() ? textoSinRevisar() : espera;
+}
+
+void fallarAlcance(Alcance &a, QSqlDatabase db, const SesionPg &sesion, const QSqlError &e, bool bloqueo,
+                   UsoTablas uso)
 {
     a.codigo = e.nativeErrorCode();
     if (a.codigo == u"26000"_s || a.codigo == kAlcanceAjeno)
         olvidarAlcance(sesion, a.codigo == kAlcanceAjeno);
     if (bloqueo && a.codigo != kAlcanceAjeno)
-        a.error = fallo(e, uso).error;
+        a.error = fallo(db, e, uso).error;
     else
-        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
+        a.error = sinRespuesta(db, a.codigo);
 }
 
 // The judgement on its one plan, which looks each object up by key: the
@@ -354,9 +366,16 @@ QString consultaAlcance(UsoTablas uso)
 }
 
 // A refusal at the lock reads as the use that asked for it.
-Reserva fallo(const QSqlError &e, UsoTablas uso)
+bool sinConexion(QSqlDatabase db, const QString &codigo)
+{
+    return codigo.isEmpty() ? !manijaPg(db) : esCodigoSinConexion(codigo);
+}
+
+Reserva fallo(QSqlDatabase db, const QSqlError &e, UsoTablas uso)
 {
     const QString codigo = e.nativeErrorCode();
+    if (sinConexion(db, codigo))
+        return {textoSinConexion(), codigo};
     const QString espera = textoEspera(codigo);
     if (!espera.isEmpty())
         return {espera, codigo};
@@ -404,12 +423,12 @@ Reserva bloquear(QSqlDatabase db, const QString &sentencia, UsoTablas uso)
     // first one's answer.
     if (const std::optional<ResultadoPg> juntas = ejecutarJuntas(db, sentencia)) {
         if (fallida(*juntas))
-            return fallo(errorDe(db, *juntas), uso);
+            return fallo(db, errorDe(db, *juntas), uso);
         return {};
     }
     QSqlQuery q(db);
     if (!q.exec(sentencia))
-        return fallo(q.lastError(), uso);
+        return fallo(db, q.lastError(), uso);
     return {};
 }
 
@@ -423,7 +442,7 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, b
     Alcance a;
     const std::optional<SesionPg> sesion = sesionDe(db, uso);
     if (!sesion || !prepararAlcance(db, *sesion, uso, &a.codigo)) {
-        a.error = textoEspera(a.codigo).isEmpty() ? textoSinRevisar() : textoEspera(a.codigo);
+        a.error = sinRespuesta(db, a.codigo);
         return a;
     }
     const QString cotejo = sentenciaCotejo(uso);
@@ -433,7 +452,7 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, b
                            + u"; "_s + ejecucion + u"; "_s + kPlanDeSiempre;
     if (const std::optional<ResultadoPg> r = ejecutarJuntas(db, juntas)) {
         if (fallida(*r)) {
-            fallarAlcance(a, *sesion, errorDe(db, *r), !bloqueo.isEmpty(), uso);
+            fallarAlcance(a, db, *sesion, errorDe(db, *r), !bloqueo.isEmpty(), uso);
             return a;
         }
         for (int fila = 0; fila < PQntuples(r->get()); ++fila)
@@ -449,7 +468,7 @@ Alcance leerAlcance(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, b
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(kPlanUnico) || !q.exec(cotejo) || !q.exec(ejecucion)) {
-            fallarAlcance(a, *sesion, q.lastError(), false, uso);
+            fallarAlcance(a, db, *sesion, q.lastError(), false, uso);
             return a;
         }
         while (q.next())

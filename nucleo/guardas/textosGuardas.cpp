@@ -1,5 +1,8 @@
 #include "textosGuardas.h"
 
+#include <QRegularExpression>
+#include <QSqlError>
+
 using namespace Qt::StringLiterals;
 
 QString textoEspera(const QString &codigo)
@@ -12,6 +15,36 @@ QString textoEspera(const QString &codigo)
         return u"Otro trabajo esperaba lo mismo que este y el servidor detuvo este para que ambos no se "
                u"esperaran sin fin. Inténtalo de nuevo"_s;
     return {};
+}
+
+bool esCodigoSinConexion(const QString &codigo)
+{
+    return codigo.isEmpty() || codigo.startsWith(u"08") || codigo.startsWith(u"57P");
+}
+
+QString textoSinConexion() { return u"Se perdió la conexión con la base. Vuelve a intentarlo."_s; }
+
+QString textoFalloSql(const QString &texto, const QString &codigo)
+{
+    if (esCodigoSinConexion(codigo))
+        return textoSinConexion();
+    if (const QString espera = textoEspera(codigo); !espera.isEmpty())
+        return espera;
+    // The severity is one word in capitals, in the server's language ("ERROR",
+    // "FATAL", "FEHLER"), and blanks or the line's end follow it. Only that
+    // first word goes: "ERROR:  FATAL:  algo" keeps its second one, and a
+    // sentence of the message's own ("Fuera de turno: …") stays whole.
+    static const QRegularExpression gravedad(u"^\\p{Lu}+:(\\s+|$)"_s);
+    QString linea = texto.trimmed().section(u'\n', 0, 0).trimmed();
+    linea.remove(gravedad);
+    return linea.isEmpty() ? u"La base no pudo hacerlo (código %1)"_s.arg(codigo) : linea;
+}
+
+QString textoFalloSql(const QSqlError &error)
+{
+    if (error.type() == QSqlError::ConnectionError)
+        return textoSinConexion();
+    return textoFalloSql(error.databaseText(), error.nativeErrorCode());
 }
 
 QString textoReglasAbrir()
@@ -48,6 +81,8 @@ QString textoSinApartarCambiar()
 }
 
 QString textoSinRevisar() { return u"No se pudo revisar la tabla. Por seguridad, no se usa"_s; }
+
+QString textoSinDerechoLeer() { return u"Tu cuenta ya no puede leer esta tabla"_s; }
 
 QString textoTiposAbrir()
 {

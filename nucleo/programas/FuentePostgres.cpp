@@ -16,11 +16,13 @@ void fallar(QString *error, const QString &texto)
         *error = texto;
 }
 
-// A wait that gave up reads as such; any other failure as the server wrote it.
+// A connection gone in the programs' own words; anything else as the
+// classifier reads it, never the driver's English.
 QString textoDeFallo(const QSqlError &e)
 {
-    const QString espera = textoEspera(e.nativeErrorCode());
-    return espera.isEmpty() ? e.text() : espera;
+    if (e.type() == QSqlError::ConnectionError || esCodigoSinConexion(e.nativeErrorCode()))
+        return u"Sin conexión con la base."_s;
+    return textoFalloSql(e);
 }
 
 QPair<QString, QString> partirNombre(const QString &tabla)
@@ -509,7 +511,7 @@ std::optional<double> FuentePostgres::suma(const QString &tabla, const QString &
     bool ok = false;
     const double total = q.next() ? q.value(0).toDouble(&ok) : 0;
     if (!ok) {
-        fallar(error, q.lastError().text());
+        fallar(error, textoDeFallo(q.lastError()));
         return std::nullopt;
     }
     return total;
@@ -527,7 +529,7 @@ QStringList FuentePostgres::tablasLegibles(QString *error)
                 "AND NOT n.nspname OPERATOR(pg_catalog.~~) 'pg_toast%' "
                 "AND NOT n.nspname OPERATOR(pg_catalog.~~) 'pg_temp%' "
                 "AND c.relkind OPERATOR(pg_catalog.=) ANY ('{r,p}'::pg_catalog.\"char\"[]) ORDER BY 1"_s)) {
-        fallar(error, q.lastError().text());
+        fallar(error, textoDeFallo(q.lastError()));
         return {};
     }
     QStringList lista;
@@ -553,7 +555,7 @@ QList<ColumnaTabla> FuentePostgres::columnasDeTabla(const QString &tabla, QStrin
               "AND NOT a.attisdropped ORDER BY a.attnum"_s);
     q.addBindValue(resuelta->oid);
     if (!q.exec()) {
-        fallar(error, q.lastError().text());
+        fallar(error, textoDeFallo(q.lastError()));
         return {};
     }
     QList<ColumnaTabla> lista;

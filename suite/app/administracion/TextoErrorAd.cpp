@@ -13,16 +13,15 @@ QString textoErrorAd(const QString &texto, const QString &codigo)
     const QString minusculas = texto.toLower();
     if (minusculas.contains(u"permission denied"_s) || minusculas.contains(u"permiso denegado"_s))
         return u"Solo el administrador puede hacer esto"_s;
-    const QString linea = mensajeDelServidor(texto, codigo);
-    return linea.isEmpty() ? u"No se pudo hacer"_s : linea;
+    return mensajeDelServidor(texto, codigo);
 }
 
 QString textoErrorAd(const QSqlError &error)
 {
-    if (esConexionPerdida(error))
-        return textoConexionPerdida();
-    const QString base = error.databaseText();
-    return textoErrorAd(base.isEmpty() ? error.text() : base, error.nativeErrorCode());
+    // Without SQLSTATE the text is the driver's own: the classifier says why.
+    if (esConexionPerdida(error) || error.nativeErrorCode().isEmpty())
+        return mensajeDelServidor(error);
+    return textoErrorAd(error.databaseText(), error.nativeErrorCode());
 }
 
 QString textoErrorAd(const QSqlError &error, const QSqlDatabase &db)

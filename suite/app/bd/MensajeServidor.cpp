@@ -24,18 +24,18 @@ QString mensajeDelServidor(const QString &texto)
 
 QString mensajeDelServidor(const QString &texto, const QString &codigo)
 {
-    if (esCodigoDeConexionPerdida(codigo))
-        return textoConexionPerdida();
-    const QString espera = textoEspera(codigo);
-    return espera.isEmpty() ? mensajeDelServidor(texto) : espera;
+    // A text without SQLSTATE is libpq's or the driver's own, never the
+    // server's answer: the session looks at the server at once.
+    if (esCodigoSinConexion(codigo))
+        AvisosBd::notarConexionPerdida();
+    return textoFalloSql(texto, codigo);
 }
 
 QString mensajeDelServidor(const QSqlError &error)
 {
     if (esConexionPerdida(error))
-        return textoConexionPerdida();
-    const QString texto = error.databaseText().trimmed().isEmpty() ? error.text() : error.databaseText();
-    return mensajeDelServidor(texto, error.nativeErrorCode());
+        return mensajeDelServidor(QString(), QString());
+    return mensajeDelServidor(error.databaseText(), error.nativeErrorCode());
 }
 
 QString mensajeDelServidor(const QSqlError &error, const QSqlDatabase &db)
@@ -79,7 +79,7 @@ QString mensajeDeLectura(const QString &texto, const QString &codigo)
     if (cambiada.contains(codigo))
         return u"La tabla cambió mientras se leía (una columna, su tipo o la tabla misma). Vuelve a abrirla"_s;
     if (codigo == u"42501"_s)
-        return u"Tu cuenta ya no puede leer esta tabla"_s;
+        return textoSinDerechoLeer();
     if (codigo.startsWith(u"P0"_s)) {
         const QString propio = mensajeDelServidor(texto);
         if (!propio.isEmpty())
@@ -97,7 +97,7 @@ QString mensajeDeLectura(const QSqlError &error, const QSqlDatabase &db)
     return mensajeDeLectura(error.databaseText(), error.nativeErrorCode());
 }
 
-QString textoConexionPerdida() { return u"Se perdió la conexión con la base. Vuelve a intentarlo."_s; }
+QString textoConexionPerdida() { return textoSinConexion(); }
 
 QString textoAperturaFallida(const QString &errorApertura)
 {

@@ -1,5 +1,6 @@
 #include "Permisos.h"
 
+#include "MensajeServidor.h"
 #include "NombresSql.h"
 
 #include <QSqlError>
@@ -15,7 +16,7 @@ bool ejecutarPermisos(QSqlDatabase db, const QString &sql, QString *error)
     if (q.exec(sql))
         return true;
     if (error)
-        *error = q.lastError().text();
+        *error = mensajeDelServidor(q.lastError(), db);
     return false;
 }
 

@@ -134,8 +134,7 @@ QString EditorEstructura::textoError(const QSqlError &error)
 {
     // A wait that gave up or a connection that went say so in the words
     // every screen uses for them.
-    const QString linea = mensajeDelServidor(error);
-    return linea.isEmpty() ? error.text() : linea;
+    return mensajeDelServidor(error);
 }
 
 QString EditorEstructura::textoErrorTabla(const QSqlError &error)

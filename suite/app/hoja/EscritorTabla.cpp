@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTime>
 #include <QTimeZone>
 #include <QUuid>
@@ -427,6 +428,22 @@ bool anadirCeldaPg(QByteArray &linea, Clase clase, unsigned tipo, const CeldaPg 
     return true;
 }
 
+// Room the disk must still have for a failed write not to be its own: a
+// write that did not fit fills what was left, and the blocks are smaller.
+constexpr qint64 kHolguraDisco = 1024 * 1024;
+
+// Why a write into `carpeta` failed, as a person reads it: a full disk says
+// so (Qt reads it as an unknown error, the Excel library as a zip it could
+// not make), anything else as the writer reported it.
+QString causaEscritura(const QString &carpeta, const QString &causa)
+{
+    QStorageInfo disco(carpeta);
+    disco.refresh();
+    if (disco.isValid() && disco.isReady() && disco.bytesAvailable() < kHolguraDisco)
+        return u"el disco está lleno. Libera espacio o elige otra carpeta"_s;
+    return causa;
+}
+
 class EscritorCsv final : public EscritorTabla
 {
 public:
@@ -492,7 +509,7 @@ public:
             return false;
         const bool bien = vaciar(error) && m_archivo->commit();
         if (!bien && error->isEmpty())
-            *error = u"No se pudo guardar el archivo: %1"_s.arg(m_archivo->errorString());
+            *error = u"No se pudo guardar el archivo: %1"_s.arg(causaEscritura(carpeta(), m_archivo->errorString()));
         m_archivo.reset();
         return bien;
     }
@@ -533,10 +550,12 @@ private:
     {
         const bool bien = m_archivo->write(m_bytes) == m_bytes.size();
         if (!bien)
-            *error = u"No se pudo escribir el archivo: %1"_s.arg(m_archivo->errorString());
+            *error = u"No se pudo escribir el archivo: %1"_s.arg(causaEscritura(carpeta(), m_archivo->errorString()));
         m_bytes.resize(0);  // keeps its room for the next block
         return bien;
     }
+
+    QString carpeta() const { return QFileInfo(m_archivo->fileName()).absolutePath(); }
 
     static constexpr qsizetype kBloque = 256 * 1024;
 
@@ -799,7 +818,12 @@ public:
         const lxw_error codigo = workbook_close(m_libro);
         m_libro = nullptr;
         if (codigo != LXW_NO_ERROR) {
-            *error = u"No se pudo guardar el archivo de Excel: %1"_s.arg(textoErrorXlsx(codigo));
+            // The library's parts wait in the temporary folder and meet in
+            // the destination's: either may be what filled up.
+            QString causa = causaEscritura(QFileInfo(m_destino).absolutePath(), textoErrorXlsx(codigo));
+            if (causa == textoErrorXlsx(codigo))
+                causa = causaEscritura(QString::fromUtf8(m_carpetaTemporal), causa);
+            *error = u"No se pudo guardar el archivo de Excel: %1"_s.arg(causa);
             QFile::remove(m_temporal);
             return false;
         }

@@ -30,6 +30,11 @@ namespace {
 
 std::atomic_int s_conexionesHoja{0};
 
+// A read that gave up on a held table is tried again this many times, this
+// long after each failure: about a minute with the reader's own waits.
+constexpr int kReintentosLectura = 10;
+constexpr int kPausaReintentoLecturaMs = 2000;
+
 }  // namespace
 
 QString ModeloHoja::textoError(const QString &texto)
@@ -381,6 +386,8 @@ bool ModeloHoja::abrirTabla(const QString &tabla, int cargadosAntes, bool trasGu
     m_abriendo = true;
     m_leyendoFilas = false;
     m_avisoApertura.clear();
+    m_tablaPedida = tabla;
+    m_reabrir.clear();
     m_cargando = true;
     Q_EMIT cargaChanged();
     leerConLector(kLecturaDeHoja, std::move(plan), correrLectura,
@@ -496,13 +503,14 @@ void ModeloHoja::alTerminarFilas(ResultadoFilas &r)
     m_cargando = false;
     const TomarFilas tomar = std::exchange(m_tomarFilas, {});
     if (!r.bien) {
+        m_reabrir.clear();
         avisarLectura(r.mensaje);
     } else {
         // The rows are read again: a failure of an earlier read no longer
         // holds.
         if (!m_avisoLectura.isEmpty() && m_mensaje == m_avisoLectura)
             fijarMensajeEnReposo();
-        m_avisoLectura.clear();
+        lecturaBien();
         if (tomar)
             tomar(this, std::move(r.lectura));
     }
@@ -514,12 +522,15 @@ void ModeloHoja::alTerminarApertura(bool trasGuardar, const ResultadoLectura &r)
 {
     m_abriendo = false;
     m_cargando = false;
-    if (trasGuardar)
+    if (trasGuardar) {
         alReleerGuardado(r);
-    else if (r.bien)
+    } else if (r.bien) {
         publicarApertura(r);
-    else
+    } else {
+        // Tried again, it is this opening that is made again.
+        m_reabrir = m_tablaPedida;
         avisarLectura(r.mensaje);
+    }
     Q_EMIT cargaChanged();
     Q_EMIT lecturaTerminada(r.bien);
 }
@@ -549,7 +560,7 @@ void ModeloHoja::publicarApertura(const ResultadoLectura &r)
         m_indiceClave = r.indiceClave;
         m_claveSimple = def.clave.size() == 1;
     });
-    m_avisoLectura.clear();
+    lecturaBien();
     fijarMensajeEnReposo();
 }
 
@@ -565,6 +576,47 @@ void ModeloHoja::avisarLectura(const QString &texto)
 {
     m_avisoLectura = texto;
     fijarMensaje(texto, true);
+    // Each try waits for the table up to the sheet's own bound.
+    const bool espera = texto == textoEspera(u"55P03"_s) || texto == textoEspera(u"57014"_s)
+                        || texto == textoSinRespuesta();
+    if (!espera || (m_tabla.isEmpty() && m_reabrir.isEmpty()) || m_reintentosLectura >= kReintentosLectura)
+        return;
+    if (!m_reintentoLectura) {
+        m_reintentoLectura = new QTimer(this);
+        m_reintentoLectura->setSingleShot(true);
+        m_reintentoLectura->setInterval(kPausaReintentoLecturaMs);
+        connect(m_reintentoLectura, &QTimer::timeout, this, &ModeloHoja::reintentarLectura);
+    }
+    ++m_reintentosLectura;
+    m_reintentoLectura->start();
+}
+
+void ModeloHoja::reintentarLectura()
+{
+    // Only while the message is still that read's, and nothing of the
+    // person's would be read over.
+    const bool sigue = !m_avisoLectura.isEmpty() && m_mensaje == m_avisoLectura && !m_guardando && !m_abriendo
+                       && !hayCambios();
+    if (!sigue) {
+        m_reintentosLectura = 0;
+        return;
+    }
+    if (!m_reabrir.isEmpty()) {
+        // Its count goes on: the opening clears only what it tried.
+        const int hechos = m_reintentosLectura;
+        abrirTabla(m_reabrir, 0, false);
+        m_reintentosLectura = hechos;
+    } else if (!recargar()) {
+        m_reintentosLectura = 0;
+    }
+}
+
+void ModeloHoja::lecturaBien()
+{
+    m_avisoLectura.clear();
+    m_reintentosLectura = 0;
+    if (m_reintentoLectura)
+        m_reintentoLectura->stop();
 }
 
 // --- reading rows ----------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -312,8 +313,12 @@ private:
     // end, go on coming.
     bool ocupadaParaEditar();
     void soltarLecturaFilas();
-    // A read failed with `texto`: a later good read clears it.
+    // A read failed with `texto`: a later good read clears it. A read that
+    // gave up waiting for a table held elsewhere is tried again by itself,
+    // within a bound, so that its message goes once the table is let go.
     void avisarLectura(const QString &texto);
+    void reintentarLectura();
+    void lecturaBien();
     // The message of a sheet that reads well: its opening's notice, its
     // read-only reason or nothing.
     void fijarMensajeEnReposo();
@@ -376,6 +381,12 @@ private:
     bool m_filasReemplazan = false;
     // The last failure of a read shown: the next good read clears it.
     QString m_avisoLectura;
+    QPointer<QTimer> m_reintentoLectura;
+    int m_reintentosLectura = 0;
+    // The table the last opening asked for, and the one a failed opening
+    // tried again reopens (empty: the rows of the table shown are read).
+    QString m_tablaPedida;
+    QString m_reabrir;
     // The reader, made at the first opening or read of rows, with what
     // takes the answer due for each kind of read. Let go, it outlives the
     // sheet until the read under way ends: only the program's end waits for

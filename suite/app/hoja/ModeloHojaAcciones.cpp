@@ -326,7 +326,7 @@ bool ModeloHoja::fijarClaveCapitan(int fila, const QString &contrasena)
                             &error, nullptr, &codigo)) {
         const QString texto = esConexionPerdida(codigo, bd()) ? textoConexionPerdida()
                                                               : mensajeDelServidor(error, codigo);
-        fijarMensaje(texto.isEmpty() ? error : texto, true);
+        fijarMensaje(texto, true);
         return false;
     }
     QString nombre;

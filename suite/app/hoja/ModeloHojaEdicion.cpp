@@ -511,6 +511,10 @@ bool ModeloHoja::guardar()
     // cancel a save that must commit or roll back; a sheet gone meanwhile
     // gets no result. The program's end waits for it as a save, and cancels
     // it only past the bound of its end.
+    // This try's outcome is what the person reads from now on: an earlier
+    // failure would read as this one's while it runs.
+    if (m_mensajeEsError)
+        fijarMensajeEnReposo();
     PlanGuardado plan = planGuardado();
     TrabajadorBd::Opciones opciones;
     opciones.nombreHilo = plan.nombreConexion;

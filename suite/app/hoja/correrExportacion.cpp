@@ -93,9 +93,7 @@ QString errorPg(PGconn *pg, const PGresult *res)
 // The same for a statement sent through the Qt driver.
 QString errorQt(const QSqlError &error, const QSqlDatabase &db)
 {
-    if (esConexionPerdida(error, db))
-        return mensajeDelServidor(error, db);
-    return mensajeDeLectura(error.databaseText(), error.nativeErrorCode());
+    return mensajeDeLectura(error, db);
 }
 
 // The rows of one statement read through libpq in single-row mode: the Qt

@@ -67,6 +67,16 @@ const QString kBloqueaMas =
 // Passes of the lock before the save gives up on a family that keeps growing.
 constexpr int kVueltasBloqueo = 20;
 
+// A question about the table that got no answer: a connection that went or a
+// wait given up say so; anything else keeps the guard's refusal.
+Error sinRespuesta(QSqlDatabase db, const std::list<QSqlQuery> &consultas)
+{
+    const QSqlError e = consultas.empty() ? QSqlError() : consultas.back().lastError();
+    if (esConexionPerdida(e, db) || !textoEspera(e.nativeErrorCode()).isEmpty())
+        return Error{e.nativeErrorCode(), mensajeDelServidor(e, db)};
+    return Error{{}, textoSinRevisar()};
+}
+
 std::optional<QVariant> preguntar(QSqlDatabase db, const QString &sql, const QVariantList &valores,
                                   std::list<QSqlQuery> &consultas)
 {
@@ -96,7 +106,7 @@ std::optional<Error> bloquearFamilia(QSqlDatabase db, const QString &tablaCitada
             return Error{bloqueo.lastError().nativeErrorCode(), ModeloHoja::textoError(bloqueo.lastError(), db)};
         const std::optional<QVariant> ahora = preguntar(db, kMiembros, {tablaCitada}, consultas);
         if (!ahora)
-            return Error{{}, textoSinRevisar()};
+            return sinRespuesta(db, consultas);
         if (antes && *antes == *ahora)
             return std::nullopt;
         antes = ahora;
@@ -121,7 +131,7 @@ std::optional<Error> bloquear(QSqlDatabase db, const PlanGuardado &plan, std::li
     if (!soloAgrega) {
         const std::optional<QVariant> bloqueaMas = preguntar(db, kBloqueaMas, {tabla}, consultas);
         if (!bloqueaMas)
-            return Error{{}, textoSinRevisar()};
+            return sinRespuesta(db, consultas);
         if (bloqueaMas->toBool())
             return bloquearFamilia(db, tabla, u"SHARE UPDATE EXCLUSIVE"_s, consultas);
     }
@@ -217,15 +227,20 @@ std::optional<ResultadoGuardado> escribirCambios(QSqlDatabase db, const PlanGuar
 // while its old server process ends, before that process is ended.
 constexpr int kEsperaConfirmacionMs = kEsperaSentenciaMs;
 
+// How long a save whose COMMIT lost its answer waits for the server to
+// answer again (started again after a stop, a link back) to ask it.
+constexpr int kEsperaVueltaMs = 30000;
+
 // The transaction `xid` of the server process `pid`, asked on a new
 // connection after its COMMIT lost its answer. A process that has not yet
 // seen its link go still shows it in progress: it is waited for, within the
 // bound, and then ended (it is this save's own, and ending it rolls back
 // whatever it had not committed), so that the answer is one of the two.
-Confirmacion averiguarConfirmacion(const PlanGuardado &plan, const QString &xid, int pid)
+// Nothing when the server gave no answer at all.
+std::optional<Confirmacion> preguntarConfirmacion(const PlanGuardado &plan, const QString &xid, int pid)
 {
     const QString nombre = plan.nombreConexion + u"_confirmar"_s;
-    Confirmacion confirmacion = Confirmacion::Incierta;
+    std::optional<Confirmacion> confirmacion;
     if (plan.conexion.abrir(nombre, nullptr, plan.contrasena.texto())) {
         const QSqlDatabase db = QSqlDatabase::database(nombre, false);
         QElapsedTimer reloj;
@@ -235,8 +250,11 @@ Confirmacion averiguarConfirmacion(const PlanGuardado &plan, const QString &xid,
             QSqlQuery q(db);
             q.prepare(u"SELECT pg_catalog.pg_xact_status(?::pg_catalog.xid8)"_s);
             q.addBindValue(xid);
-            if (!q.exec() || !q.next())
+            if (!q.exec() || !q.next()) {
+                if (!esConexionPerdida(q.lastError(), db))
+                    confirmacion = Confirmacion::Incierta;
                 break;
+            }
             const QString estado = q.value(0).toString();
             if (estado == u"committed") {
                 confirmacion = Confirmacion::Hecha;
@@ -247,8 +265,10 @@ Confirmacion averiguarConfirmacion(const PlanGuardado &plan, const QString &xid,
                 break;
             }
             // Too old to be known (NULL), or something else: nobody can tell.
-            if (estado != u"in progress" || (terminado && reloj.elapsed() > kEsperaConfirmacionMs))
+            if (estado != u"in progress" || (terminado && reloj.elapsed() > kEsperaConfirmacionMs)) {
+                confirmacion = Confirmacion::Incierta;
                 break;
+            }
             if (!terminado && reloj.elapsed() > kEsperaConfirmacionMs) {
                 QSqlQuery fin(db);
                 fin.prepare(u"SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
@@ -267,7 +287,24 @@ Confirmacion averiguarConfirmacion(const PlanGuardado &plan, const QString &xid,
     return confirmacion;
 }
 
-ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
+// Asked again while the server does not answer, within its bound: a server
+// stopped under the COMMIT and started again knows the transaction ended
+// without committing, and the person need not guess whether to save again.
+Confirmacion averiguarConfirmacion(const PlanGuardado &plan, const QString &xid, int pid,
+                                   const CancelacionSentencia *cancelacion)
+{
+    QElapsedTimer vuelta;
+    vuelta.start();
+    for (;;) {
+        if (const std::optional<Confirmacion> confirmacion = preguntarConfirmacion(plan, xid, pid))
+            return *confirmacion;
+        if (vuelta.elapsed() > kEsperaVueltaMs || (cancelacion && cancelacion->pedida()))
+            return Confirmacion::Incierta;
+        QThread::msleep(250);
+    }
+}
+
+ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan, const CancelacionSentencia *cancelacion)
 {
     // The statements outlive the end of the transaction, so that their
     // prepared statements are released outside it, even after a failure.
@@ -308,7 +345,7 @@ ResultadoGuardado enTransaccion(QSqlDatabase db, const PlanGuardado &plan)
             consultas.clear();
             ResultadoGuardado r;
             r.enTransaccion = true;
-            r.confirmacion = averiguarConfirmacion(plan, xid, pid);
+            r.confirmacion = averiguarConfirmacion(plan, xid, pid, cancelacion);
             r.bien = r.confirmacion == Confirmacion::Hecha;
             return r;
         }
@@ -346,7 +383,7 @@ ResultadoGuardado correrGuardado(const PlanGuardado &plan, CancelacionSentencia 
         QSqlDatabase db = QSqlDatabase::database(plan.nombreConexion, false);
         if (cancelacion)
             cancelacion->vigilar(conexionPg(db));
-        r = enTransaccion(db, plan);
+        r = enTransaccion(db, plan, cancelacion);
         if (cancelacion)
             cancelacion->soltar();
         db.close();

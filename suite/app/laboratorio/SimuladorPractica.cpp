@@ -66,10 +66,7 @@ void SimuladorPractica::fijarContrasena(const QString &contrasena)
 
 QString SimuladorPractica::textoErrorSql(const QSqlError &error)
 {
-    if (esConexionPerdida(error))
-        return textoConexionPerdida();
-    const QString base = error.databaseText().trimmed();
-    return base.isEmpty() ? error.text() : base;
+    return mensajeDelServidor(error);
 }
 
 QString SimuladorPractica::nombreDashboard()

@@ -139,13 +139,8 @@ bool ModeloLienzo::avisarSoloLectura()
 
 QString ModeloLienzo::textoDeError(const QSqlError &error)
 {
-    if (esConexionPerdida(error))
-        return textoConexionPerdida();
     // A table held elsewhere, or a statement past its bound, reads as such.
-    if (const QString espera = textoEspera(error.nativeErrorCode()); !espera.isEmpty())
-        return espera;
-    const QString texto = error.databaseText().trimmed();
-    return texto.isEmpty() ? error.text() : texto;
+    return mensajeDelServidor(error);
 }
 
 void ModeloLienzo::fijarAplicadaEn(const QDateTime &hora)

@@ -339,7 +339,7 @@ bool ModeloSolicitudes::empezar()
     // Says why: a silent false would leave the screen showing an older
     // message as if it were the answer.
     if (QSqlError fallo; !empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::Escribir, &fallo)) {
-        fijarMensaje(fallo.text());
+        fijarMensaje(textoDeFallo(fallo));
         return false;
     }
     return true;
@@ -374,7 +374,7 @@ bool ModeloSolicitudes::confirmar(QSqlQuery &q, const QString &aviso)
     q.finish();
     QSqlDatabase db = QSqlDatabase::database(m_nombreConexion, false);
     if (!confirmarTransaccion(db))
-        return fallar(db.lastError().text());
+        return fallar(textoDeFallo(db.lastError()));
     fijarMensaje(aviso);
     actualizar();
     return true;
@@ -391,7 +391,7 @@ bool ModeloSolicitudes::crear(const QString &pieza, int cantidad, int linea)
     if (!q.exec(u"SELECT nextval(pg_get_serial_sequence('scada.solicitud', 'id')), scada.turno_actual(), "
                 "scada.hora_planta()::date"_s)
         || !q.next())
-        return fallar(q.lastError().text());
+        return fallar(textoDeFallo(q.lastError()));
     const qlonglong id = q.value(0).toLongLong();
     const QString turno = q.value(1).toString();
     const QVariant fecha = q.value(2);

@@ -145,9 +145,7 @@ DialogoUlmavera {
             wrapMode: Text.WordWrap
             font.family: Tema.letra
             font.pixelSize: Tema.tamTexto
-            color: Sesion.hayProduccion ? Tema.verde
-                 : Sesion.estadoEmpresa.indexOf("rechaz") >= 0 || Sesion.estadoEmpresa.indexOf("Sin conexión") >= 0
-                   ? Tema.ambar : Tema.textoTenue
+            color: Sesion.empresaConectada ? Tema.verde : Sesion.avisoEmpresa ? Tema.ambar : Tema.textoTenue
         }
         EtiquetaAjuste { texto: "Servidor" }
         Item {

@@ -78,6 +78,10 @@ class Sesion : public QObject
     Q_PROPERTY(bool pideCuentaLocal READ pideCuentaLocal NOTIFY autenticadoChanged)
     Q_PROPERTY(QString avisoLlavero READ avisoLlavero NOTIFY autenticadoChanged)
     Q_PROPERTY(QString estadoEmpresa READ estadoEmpresa NOTIFY autenticadoChanged)
+    // The state's colour goes by the state itself, never by a session that
+    // only once connected: a lost server reads as a warning.
+    Q_PROPERTY(bool empresaConectada READ empresaConectada NOTIFY autenticadoChanged)
+    Q_PROPERTY(bool avisoEmpresa READ avisoEmpresa NOTIFY autenticadoChanged)
     Q_PROPERTY(QString errorEmpresa READ errorEmpresa NOTIFY autenticadoChanged)
     Q_PROPERTY(bool empresaConfigurada READ empresaConfigurada NOTIFY autenticadoChanged)
     Q_PROPERTY(QString logisticaAviso READ logisticaAviso NOTIFY autenticadoChanged)
@@ -165,6 +169,8 @@ public:
     QString estadoEmpresa() const;
     QString errorEmpresa() const { return m_errorEmpresa; }
     bool empresaConfigurada() const { return m_conexionEmpresa != SinConectar; }
+    bool empresaConectada() const { return m_hayProduccion && m_conexionEmpresa == Conectada; }
+    bool avisoEmpresa() const { return m_conexionEmpresa == Rechazada || m_conexionEmpresa == SinServidor; }
     QString logisticaAviso() const;
     bool debeCambiarContrasena() const { return m_hayProduccion && m_debeCambiar; }
     QString errorCambio() const { return m_errorCambio; }

@@ -89,8 +89,7 @@ QString ServicioCapitan::textoDeFallo(const QString &codigo, const QString &text
         return kCapitanSinConexion;
     // A wait given up reads by its code: a table held elsewhere says so in
     // Spanish, not in the server's words.
-    const QString texto = mensajeDelServidor(textoError, codigo);
-    return texto.isEmpty() ? textoError : texto;
+    return mensajeDelServidor(textoError, codigo);
 }
 
 void ServicioCapitan::fijarMensaje(const QString &texto)

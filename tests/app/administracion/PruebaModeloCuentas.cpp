@@ -7,6 +7,7 @@
 #include "BaseEmpresa.h"
 #include "CandadoPrueba.h"
 #include "ConsultasPrueba.h"
+#include "MensajeServidor.h"
 #include "VigiaClave.h"
 #include "oficina/HistorialAvisos.h"
 #include "administracion/TextoErrorAd.h"
@@ -341,7 +342,7 @@ void PruebaModeloCuentas::limpiarError_data()
     QTest::addRow("eñe") << u"AÑO:  texto"_s << u"texto"_s;
     QTest::addRow("sin palabra") << u"  La tabla no existe  \nmás"_s << u"La tabla no existe"_s;
     QTest::addRow("sin blanco tras los dos puntos") << u"ERROR:x"_s << u"ERROR:x"_s;
-    QTest::addRow("vacío") << QString() << u"No se pudo hacer"_s;
+    QTest::addRow("vacío") << QString() << u"La base no pudo hacerlo (código P0001)"_s;
     QTest::addRow("permission denied")
         << u"ERROR:  Permission DENIED for function dar_cuenta"_s << u"Solo el administrador puede hacer esto"_s;
     QTest::addRow("permiso denegado")
@@ -354,9 +355,13 @@ void PruebaModeloCuentas::limpiarError()
 {
     QFETCH(QString, texto);
     QFETCH(QString, limpio);
-    QCOMPARE(textoErrorAd(texto), limpio);
-    // The driver's text stands in when the database gave none.
-    QCOMPARE(textoErrorAd(QSqlError(texto, QString())), limpio);
+    // As the server answers: always with a SQLSTATE.
+    QCOMPARE(textoErrorAd(texto, u"P0001"_s), limpio);
+    QCOMPARE(textoErrorAd(QSqlError(u"QPSQL: Unable to create query"_s, texto, QSqlError::StatementError,
+                                    u"P0001"_s)),
+             limpio);
+    // A text with none is the driver's own: the connection went.
+    QCOMPARE(textoErrorAd(QSqlError(texto, QString())), textoConexionPerdida());
 }
 
 void PruebaModeloCuentas::rechazosDelServidor_data()

@@ -12,7 +12,9 @@
 #include "abrirYEsperar.h"
 #include "administracion/ModeloCuentas.h"
 #include "administracion/ModeloPermisos.h"
+#include "estructura/EditorEstructura.h"
 #include "estructura/LectorEstructura.h"
+#include "guardasSql.h"
 #include "hoja/ModeloHoja.h"
 #include "../sesion/EntornoSesion.h"
 
@@ -38,6 +40,10 @@ private Q_SLOTS:
     void permisosCortados();
     void catalogoCortado();
     void estadoEmpresaLaSigue();
+    void renombrarCortado();
+    void guardasDetenidasYCortadas_data();
+    void guardasDetenidasYCortadas();
+    void avisoDeTablaOcupadaSeVa();
 
 private:
     // The test's base as reached through the relay.
@@ -193,10 +199,96 @@ void PruebaConexionCaida::estadoEmpresaLaSigue()
     QVERIFY(e.sesion->cuentas());
     QTRY_COMPARE_WITH_TIMEOUT(e.sesion->estadoEmpresa(), u"Sin conexión con el servidor de la empresa"_s, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(e.sesion->cuentas()->mensaje(), u"Sin conexión a la base"_s, 20000);
+    // Ajustes colours the state by the state: a warning, not the success of
+    // a session that once connected.
+    QVERIFY(e.sesion->hayProduccion());
+    QVERIFY(!e.sesion->empresaConectada());
+    QVERIFY(e.sesion->avisoEmpresa());
 
     m_proxy->rechazar(false);
     QTRY_VERIFY_WITH_TIMEOUT(e.sesion->estadoEmpresa().startsWith(u"Conectada a la base de la empresa"_s), 30000);
+    QVERIFY(e.sesion->empresaConectada());
+    QVERIFY(!e.sesion->avisoEmpresa());
     QTRY_VERIFY_WITH_TIMEOUT(e.sesion->cuentas()->mensaje() != u"Sin conexión a la base"_s, 20000);
+}
+
+// Estructura's rename waits for a held table when its link is reset: it says
+// the connection went, in Spanish, never libpq's "server closed the
+// connection unexpectedly".
+void PruebaConexionCaida::renombrarCortado()
+{
+    const QString clave = m_base.claveSuperusuario();
+    EditorEstructura editor(porProxy(u"postgres"_s));
+    editor.contrasenaLocal = [clave] { return clave; };
+    CandadoPrueba candado(m_base.conexion(), clave, u"caida.t"_s, 60000);
+    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    bool hecho = true;
+    std::thread hilo([&] { hecho = editor.renombrarColumna(u"caida.t"_s, u"nombre"_s, u"otro_nombre"_s, true); });
+    QTRY_COMPARE_WITH_TIMEOUT(esperandoCandado(), 1, 20000);
+    m_proxy->cortar();
+    hilo.join();
+    QVERIFY(!hecho);
+    QCOMPARE(editor.mensaje(), textoConexionPerdida());
+}
+
+void PruebaConexionCaida::guardasDetenidasYCortadas_data()
+{
+    QTest::addColumn<bool>("guardar");
+    QTest::addRow("lectura") << false;
+    QTest::addRow("guardado") << true;
+}
+
+// The guards ask about a table over a link that stalls and is then cut: the
+// person reads that the connection went, not "No se pudo revisar la tabla".
+void PruebaConexionCaida::guardasDetenidasYCortadas()
+{
+    QFETCH(bool, guardar);
+    const QString clave = m_base.claveSuperusuario();
+    std::atomic<bool> lista{false};
+    Reserva reserva;
+    std::thread hilo([&] {
+        const QString nombre = u"guardas_cortadas"_s;
+        {
+            QString error;
+            QVERIFY2(porProxy(u"postgres"_s).abrir(nombre, &error, clave), qPrintable(error));
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            QSqlError fallo;
+            QVERIFY(empezarTransaccion(db, Aislamiento::LeidoConfirmado,
+                                       guardar ? Acceso::Escribir : Acceso::SoloLeer, &fallo));
+            m_proxy->detener();
+            lista = true;
+            reserva = reservarTablas(db, {u"caida.t"_s}, guardar ? UsoTablas::Guardar : UsoTablas::Leer);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(lista.load(), 20000);
+    // Whether the question is on its way or not yet sent, the link is gone.
+    QTest::qWait(300);
+    m_proxy->cortar();
+    hilo.join();
+    QCOMPARE(reserva.error, textoConexionPerdida());
+}
+
+// A sheet's read that gave up on a table held elsewhere says so; once the
+// table is let go the sheet reads again by itself and the message goes,
+// without "Actualizar".
+void PruebaConexionCaida::avisoDeTablaOcupadaSeVa()
+{
+    ModeloHoja hoja(porProxy(u"postgres"_s), QString());
+    const QString clave = m_base.claveSuperusuario();
+    hoja.contrasenaLocal = [clave] { return clave; };
+    hoja.enLocal = true;
+    QVERIFY2(abrirYEsperar(&hoja, u"caida.t"_s), qPrintable(hoja.mensaje()));
+    {
+        CandadoPrueba candado(m_base.conexion(), clave, u"caida.t"_s, 120000);
+        QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+        QVERIFY(hoja.recargar());
+        QTRY_VERIFY_WITH_TIMEOUT(hoja.mensajeEsError() && !hoja.mensaje().isEmpty(), 60000);
+        QCOMPARE(hoja.mensaje(), textoEspera(u"55P03"_s));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(hoja.mensaje(), QString(), 60000);
+    QCOMPARE(hoja.rowCount(), 1);
 }
 
 QTEST_MAIN(PruebaConexionCaida)

@@ -1,4 +1,5 @@
 #include "MensajeServidor.h"
+#include "administracion/TextoErrorAd.h"
 #include "estructura/EditorEstructura.h"
 #include "guardasSql.h"
 #include "hoja/ModeloHoja.h"
@@ -84,7 +85,13 @@ private Q_SLOTS:
         QTest::addRow("interbloqueo") << u"ERROR:  deadlock detected"_s << u"40P01"_s << textoEspera(u"40P01"_s);
         QTest::addRow("de una función") << u"ERROR:  Esa persona ya tiene cuenta: ana\nCONTEXT: x"_s << u"P0001"_s
                                         << u"Esa persona ya tiene cuenta: ana"_s;
-        QTest::addRow("sin código") << u"ERROR:  algo"_s << QString() << u"algo"_s;
+        // No SQLSTATE: libpq's or the driver's own text, never the server's
+        // answer, and never in the person's language.
+        QTest::addRow("sin código") << u"ERROR:  algo"_s << QString() << perdida;
+        QTest::addRow("cierre sin palabra") << u"server closed the connection unexpectedly\n\tThis probably means "
+                                               "the server terminated abnormally"_s
+                                            << QString() << perdida;
+        QTest::addRow("código sin texto") << QString() << u"23505"_s << u"La base no pudo hacerlo (código 23505)"_s;
     }
 
     void conCodigo()
@@ -95,21 +102,24 @@ private Q_SLOTS:
         QCOMPARE(mensajeDelServidor(texto, codigo), mensaje);
         const QSqlError error(u"QPSQL: Unable to create query"_s, texto, QSqlError::StatementError, codigo);
         QCOMPARE(mensajeDelServidor(error), mensaje);
-        QCOMPARE(esConexionPerdida(error), mensaje == textoConexionPerdida());
-        QCOMPARE(esCodigoDeConexionPerdida(codigo), mensaje == textoConexionPerdida());
+        QCOMPARE(textoFalloSql(texto, codigo), mensaje);
+        QCOMPARE(esCodigoSinConexion(codigo), mensaje == textoConexionPerdida());
+        if (!codigo.isEmpty()) {
+            QCOMPARE(esConexionPerdida(error), mensaje == textoConexionPerdida());
+            QCOMPARE(esCodigoDeConexionPerdida(codigo), mensaje == textoConexionPerdida());
+        }
     }
 
-    // The driver's own connection error has no SQLSTATE; an error with no
-    // server text shows the driver's.
+    // The driver's own connection error has no SQLSTATE; nor has any other
+    // text of the driver's, which never reaches a person.
     void sinTextoDelServidor()
     {
         const QSqlError caida(u"QPSQL: Unable to connect"_s, u"could not connect to server"_s,
                               QSqlError::ConnectionError);
         QVERIFY(esConexionPerdida(caida));
         QCOMPARE(mensajeDelServidor(caida), textoConexionPerdida());
-        const QSqlError soloDriver(u"Fuera de turno"_s, QString(), QSqlError::StatementError);
-        QVERIFY(!esConexionPerdida(soloDriver));
-        QCOMPARE(mensajeDelServidor(soloDriver), u"Fuera de turno"_s);
+        const QSqlError soloDriver(u"Unable to create query"_s, QString(), QSqlError::StatementError);
+        QCOMPARE(mensajeDelServidor(soloDriver), textoConexionPerdida());
     }
 
     // Every screen's own text for a failure says a lost connection in
@@ -117,7 +127,7 @@ private Q_SLOTS:
     void enCadaPantalla_data()
     {
         QTest::addColumn<QString>("pantalla");
-        for (const char *p : {"hoja", "estructura", "práctica", "lienzo"})
+        for (const char *p : {"hoja", "estructura", "práctica", "lienzo", "administración"})
             QTest::addRow("%s", p) << QString::fromUtf8(p);
     }
 
@@ -131,6 +141,8 @@ private Q_SLOTS:
                 return EditorEstructura::textoError(e);
             if (pantalla == u"práctica")
                 return SimuladorPractica::textoErrorSql(e);
+            if (pantalla == u"administración")
+                return textoErrorAd(e);
             return TextoLienzo::textoDeError(e);
         };
         const QSqlError terminada(u"QPSQL: Unable to create query"_s,
@@ -140,6 +152,13 @@ private Q_SLOTS:
         const QSqlError caida(u"QPSQL: Unable to connect"_s, u"server closed the connection unexpectedly"_s,
                               QSqlError::ConnectionError);
         QCOMPARE(texto(caida), textoConexionPerdida());
+        // A server killed under a statement: the driver reports it as the
+        // statement's failure, with libpq's English and no SQLSTATE.
+        const QSqlError matada(u"QPSQL: Unable to create query"_s,
+                               u"server closed the connection unexpectedly\n\tThis probably means the server "
+                               "terminated abnormally\n\tbefore or while processing the request."_s,
+                               QSqlError::StatementError);
+        QCOMPARE(texto(matada), textoConexionPerdida());
         const QSqlError propia(u"QPSQL: Unable to create query"_s, u"ERROR:  Fuera de turno"_s,
                                QSqlError::StatementError, u"P0001"_s);
         QVERIFY(texto(propia).contains(u"Fuera de turno"_s));

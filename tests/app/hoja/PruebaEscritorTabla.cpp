@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUuid>
 #include <QtTest>
 
 #include <ctime>
@@ -130,6 +131,8 @@ private Q_SLOTS:
     void reemplazar();
     void carpeta_data();
     void carpeta();
+    void discoLleno_data();
+    void discoLleno();
 
 private:
     QTemporaryDir m_dir;
@@ -565,6 +568,41 @@ void PruebaEscritorTabla::carpeta()
         QCOMPARE(contenido(carpeta), QStringList());
         QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+}
+
+void PruebaEscritorTabla::discoLleno_data()
+{
+    QTest::addColumn<QString>("formato");
+    QTest::addRow("csv") << u"csv"_s;
+    QTest::addRow("xlsx") << u"xlsx"_s;
+}
+
+// An export into a disk that fills up says so, not "Error desconocido" nor a
+// zip the library could not make. The disk is a small memory one, which only
+// root may mount.
+void PruebaEscritorTabla::discoLleno()
+{
+    QFETCH(QString, formato);
+    if (geteuid() != 0)
+        QSKIP("montar un disco pequeño pide root");
+    const QString punto = m_dir.filePath(u"lleno_"_s + formato);
+    QVERIFY(QDir().mkpath(punto));
+    if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, punto}) != 0)
+        QSKIP("no se pudo montar un disco en memoria");
+    const auto desmontar = qScopeGuard([&] { QProcess::execute(u"umount"_s, {punto}); });
+    auto e = ::crearEscritor(formato);
+    QString error;
+    QVERIFY2(e->abrir(punto + u"/lleno."_s + formato, {{u"valor"_s, u"texto"_s}}, &error), qPrintable(error));
+    // Random text: a zip cannot make it smaller than the disk.
+    bool escrito = true;
+    for (int i = 0; escrito && i < 200000; ++i)
+        escrito = e->escribir({QVariant(QUuid::createUuid().toString() + QUuid::createUuid().toString())}, &error);
+    if (escrito)
+        QVERIFY(!e->cerrar(&error));
+    e.reset();
+    QVERIFY2(error.contains(u"el disco está lleno"_s), qPrintable(error));
+    QVERIFY2(!error.contains(u"desconocido"_s) && !error.contains(u"comprimido"_s), qPrintable(error));
+    QVERIFY(!QFile::exists(punto + u"/lleno."_s + formato));
 }
 
 QTEST_GUILESS_MAIN(PruebaEscritorTabla)
