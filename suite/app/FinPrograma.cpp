@@ -39,6 +39,12 @@ int correrBucle()
     return s_pedido.load() ? s_codigo : codigo;
 }
 
+void olvidarFin()
+{
+    s_pedido.store(false);
+    s_codigo = 0;
+}
+
 EsperaPropia::EsperaPropia() { ++s_esperas; }
 
 EsperaPropia::~EsperaPropia()

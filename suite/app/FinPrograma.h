@@ -21,6 +21,10 @@ bool finPedido();
 // when the end was asked before it would start.
 int correrBucle();
 
+// A host that runs the loop more than once in one process (the tests of the
+// screenshot steps, each ended by its own grab) starts each run anew.
+void olvidarFin();
+
 // Held while a wait of the program's own turns an event loop of its own, on
 // the window's thread: the end asked meanwhile ends the program's loop once
 // the last one is over.

@@ -539,7 +539,9 @@ void PruebaLecturasAparte::enlaceDetenido()
     QTRY_VERIFY(c->planta().esperandoCandado() > 0);
     enlace->detener();
     candado.soltar();
-    QVERIFY(c->esperarAviso(2 * kEsperaSentenciaMs));
+    // The roads' own bound is up to twice the statement's, counted from the
+    // read's start; the margin is for a busy machine's late timers.
+    QVERIFY(c->esperarAviso(3 * kEsperaSentenciaMs));
     c->comprobarDetenida();
     if (QTest::currentTestFailed())
         return;

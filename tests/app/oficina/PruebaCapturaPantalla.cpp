@@ -1,6 +1,7 @@
 // The steps text of the screenshot automation: how it is cut and read, when
 // the grab happens, and how named items are found.
 #include "CapturaPantalla.h"
+#include "FinPrograma.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -25,10 +26,11 @@ QQuickWindow *ventanaExpuesta(QQmlApplicationEngine *motor)
 // loop, only that loop starts again.
 int capturarYEsperar(QQmlApplicationEngine *motor, const QString &png, const QString &pasos)
 {
+    olvidarFin();
     capturarPantalla(motor, png, pasos);
     QObject plazo;
-    QTimer::singleShot(40000, &plazo, [] { QCoreApplication::exit(2); });
-    return QCoreApplication::exec();
+    QTimer::singleShot(40000, &plazo, [] { pedirFin(2); });
+    return correrBucle();
 }
 
 }  // namespace

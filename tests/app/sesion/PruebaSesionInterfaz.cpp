@@ -47,6 +47,9 @@ const Propiedad kPropiedades[] = {
     {"pideCuentaLocal", "bool", "autenticadoChanged"},
     {"avisoLlavero", "QString", "autenticadoChanged"},
     {"estadoEmpresa", "QString", "autenticadoChanged"},
+    // Ajustes' colour follows the company's state, not whether it was ever reached.
+    {"empresaConectada", "bool", "autenticadoChanged"},
+    {"avisoEmpresa", "bool", "autenticadoChanged"},
     {"errorEmpresa", "QString", "autenticadoChanged"},
     {"empresaConfigurada", "bool", "autenticadoChanged"},
     {"logisticaAviso", "QString", "autenticadoChanged"},
@@ -196,8 +199,8 @@ void PruebaSesionInterfaz::propiedades()
             QCOMPARE(mp.notifySignal().name(), QByteArray(p.senal));
         QVERIFY2(mp.isWritable() == (qstrcmp(p.nombre, "tema") == 0), p.nombre);
     }
-    QCOMPARE(esperadas.size(), 67);
-    QCOMPARE(m_meta->propertyCount() - m_meta->propertyOffset(), 67);
+    QCOMPARE(esperadas.size(), 69);
+    QCOMPARE(m_meta->propertyCount() - m_meta->propertyOffset(), 69);
 }
 
 void PruebaSesionInterfaz::senales()

@@ -138,7 +138,9 @@ void PruebaServicioCapitan::textoDeFallo_data()
     QTest::addRow("dos puntos en el mensaje")
         << u"P0001"_s << u"ERROR:  Fuera de turno: no hay turno en curso"_s << false
         << u"Fuera de turno: no hay turno en curso"_s;
-    QTest::addRow("solo la palabra") << u"P0001"_s << u"ERROR:\nDETAIL: algo"_s << false << u"ERROR:\nDETAIL: algo"_s;
+    // A failure whose message is empty says only its code, never the server's other lines.
+    QTest::addRow("solo la palabra") << u"P0001"_s << u"ERROR:\nDETAIL: algo"_s << false
+                                     << u"La base no pudo hacerlo (código P0001)"_s;
     QTest::addRow("error en minúsculas") << u"P0001"_s << u"error: tal cosa"_s << false << u"error: tal cosa"_s;
     QTest::addRow("tabla ocupada") << u"55P03"_s << u"ERROR:  canceling statement due to lock timeout"_s << false
                                    << textoEspera(u"55P03"_s);
