@@ -202,10 +202,7 @@ private Q_SLOTS:
         QCOMPARE(momentoCaptura(pasos), qint64(5000));
         QElapsedTimer reloj;
         reloj.start();
-        capturarPantalla(&motor, png, pasos);
-        QEventLoop bucle;
-        QTimer::singleShot(40000, &bucle, [&bucle] { bucle.exit(2); });
-        QCOMPARE(bucle.exec(), 0);
+        QCOMPARE(capturarYEsperar(&motor, png, pasos), 0);
         QVERIFY(reloj.elapsed() >= 6000);
         QVERIFY(QFile::exists(png));
         QCOMPARE(ventana->property("campo").value<QObject *>()->property("text").toString(), u"ac"_s);
@@ -351,12 +348,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(ventana));
         QTemporaryDir dir;
         // Taken once the clicks are played: nothing here waits for a moment.
-        capturarPantalla(&motor, dir.filePath(u"c.png"_s), pasos + u";capturar"_s);
-        // The grab ends the application's loop, which a plain event loop
-        // would not start again after the first row.
-        QObject plazo;
-        QTimer::singleShot(40000, &plazo, [] { QCoreApplication::exit(2); });
-        QCOMPARE(QCoreApplication::exec(), 0);
+        // The grab ends the program's loop, through its one end road.
+        QCOMPARE(capturarYEsperar(&motor, dir.filePath(u"c.png"_s), pasos + u";capturar"_s), 0);
         QCOMPARE(ventana->property("resultado").toString(), esperado);
     }
 
