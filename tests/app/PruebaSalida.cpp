@@ -585,11 +585,12 @@ void PruebaSalida::finSinNadaEnCurso()
         enCurso = "paso 2 de 3 (js)";
     } else if (fin == u"cerrar creando") {
         // No keyring: the start makes no Laboratorio, the window makes it,
-        // and a timer closes the window while initdb runs.
+        // and a timer closes the window while it is being made (initdb alone
+        // takes longer than the timer, even on a quiet machine).
         entorno.insert(u"ULMAVERA_LLAVERO"_s, u"sistema"_s);
         entorno.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + dir.filePath(u"sin-bus"_s));
         pasos << u"esperarQue=Sesion.puedeCrearLocal"_s
-              << u"js=(function () { Qt.createQmlObject(\"import QtQuick\\nTimer { interval: 1500\\n running: true\\n "
+              << u"js=(function () { Qt.createQmlObject(\"import QtQuick\\nTimer { interval: 300\\n running: true\\n "
                  "onTriggered: ventana.close() }\", ventana)\n Sesion.crearLocal(\"ana_lab\", \"Clave-del-lab-1\") })()"_s;
         enCurso = "paso 2 de 3 (js)";
     } else {
