@@ -302,6 +302,7 @@ bool ConexionBd::abrir(const QString &nombre, QString *error, const QString &con
     // The connection's name tells the server (pg_stat_activity) which part of
     // the Suite each session is.
     db.setConnectOptions(opcionesConexion() + u";application_name="_s + valorConninfo(nombre));
+    vigiaVentana::anotarApertura(nombre);
     QString texto;
     if (abrirConClave(db, contrasena, &texto)) {
         vigiaVentana::vigilar(db, nombre);

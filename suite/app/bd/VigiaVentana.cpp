@@ -57,24 +57,29 @@ QByteArray duenoDe(const QObject *receptor)
     return texto;
 }
 
-void anotarResultado(const QByteArray &conexion, PGresult *resultado)
+void anotar(const QByteArray &conexion, const QByteArray &respuesta)
 {
     if (s_marcos.empty())
         return;
     const Marco &marco = s_marcos.back();
     if (marco.clase.isEmpty())
         return;
+    static QMutex candado;
+    const QMutexLocker cerrado(&candado);
+    QFile archivo(ruta());
+    if (archivo.open(QIODevice::Append))
+        archivo.write(QByteArray(marco.clase + '\t' + marco.dueno + '\t' + conexion + '\t' + respuesta + '\n'));
+}
+
+void anotarResultado(const QByteArray &conexion, PGresult *resultado)
+{
     QByteArray respuesta = PQcmdStatus(resultado);
     if (respuesta.isEmpty()) {
         const char *codigo = PQresultErrorField(resultado, PG_DIAG_SQLSTATE);
         respuesta = codigo ? QByteArray(QByteArray("error ") + codigo)
                            : QByteArray(PQresStatus(PQresultStatus(resultado)));
     }
-    static QMutex candado;
-    const QMutexLocker cerrado(&candado);
-    QFile archivo(ruta());
-    if (archivo.open(QIODevice::Append))
-        archivo.write(QByteArray(marco.clase + '\t' + marco.dueno + '\t' + conexion + '\t' + respuesta + '\n'));
+    anotar(conexion, respuesta);
 }
 
 // libpq calls it on the connection's own thread, for each answer as it comes.
@@ -112,6 +117,12 @@ void vigilar(const QSqlDatabase &db, const QString &nombre)
     auto *conexion = new QByteArray(nombre.toUtf8());
     if (!PQregisterEventProc(pg, alEvento, "vigiaVentana", conexion))
         delete conexion;
+}
+
+void anotarApertura(const QString &nombre)
+{
+    if (activa() && enVentana())
+        anotar(nombre.toUtf8(), "apertura");
 }
 
 Entrega::Entrega(QObject *receptor, QEvent *evento)

@@ -16,6 +16,10 @@ class QString;
 // delivered, to whom, the connection and the answer:
 //   reloj <tab> QTimer de ModeloLienzo "nombre" <tab> lienzo_1 <tab> SELECT 3
 //   aviso <tab> ModeloLienzo <tab> lienzo_1 <tab> error 55P03
+// Opening a connection is a round trip to the server too (the handshake, the
+// password's exchange, the driver's own first statements), written before
+// the connection exists:
+//   aviso <tab> ModeloLienzo <tab> lienzo_1 <tab> apertura
 // A tick is a timer event, or a frame's update request ("cuadro"). What a
 // person starts (input events) is not written. The step player of a
 // screenshot run plays a person from single-shot ticks delivered straight
@@ -39,6 +43,9 @@ void contarPersona(bool si);
 // Watches the statements of an open connection of driver "QPSQL"; nothing when
 // the check is off.
 void vigilar(const QSqlDatabase &db, const QString &nombre);
+
+// From the database layer, right before it opens the connection `nombre`.
+void anotarApertura(const QString &nombre);
 
 // The delivery of one event, for the application's notify(): the check sees
 // what the window's thread is doing when a statement is answered.

@@ -101,6 +101,12 @@ bool ModeloLienzo::conectado(bool avisar)
         }
         return false;
     }
+    baseDeVuelta();
+    return true;
+}
+
+void ModeloLienzo::baseDeVuelta()
+{
     m_reintentoDesde = QDateTime();
     if (m_mostrandoCopia) {
         // The copy was only a stand-in: the base's own plans replace it.
@@ -112,7 +118,6 @@ bool ModeloLienzo::conectado(bool avisar)
     }
     if (m_planeacionId == 0 && !m_cargando)
         alConectar();
-    return true;
 }
 
 void ModeloLienzo::fijarAvisoLista(const QString &texto)

@@ -198,6 +198,10 @@ protected:
 
     // Opens the connection when needed; at most one attempt every 10 s.
     bool conectado(bool avisar);
+    // The base answers (the model's connection opened, or a read apart came
+    // back): the local copy gives way and, with no plan open, the plans are
+    // read apart. Opens nothing on this thread.
+    void baseDeVuelta();
     // A base that cannot be reached costs a connect time-out per attempt;
     // spacing the attempts keeps the timer and the user's clicks from
     // queueing them.

@@ -177,9 +177,12 @@ void ModeloLienzo::tomarRecalculo(const ResultadoBd &resultado, const Recalculo 
         return;
     }
     if (conexionPerdida() || m_mostrandoCopia) {
-        // The base answers again: the model's own connection follows, and a
-        // plan it opens on the way starts a recalculation of its own.
-        if (!conectado(true) || m_recalculo || m_listado)
+        // The base answers again. The model's own connection opens again on
+        // a person's next action, not in this reply (opening it is a round
+        // trip on the window's thread); a plan read apart on the way starts
+        // a recalculation of its own.
+        baseDeVuelta();
+        if (m_recalculo || m_listado)
             return;
     }
     const EvaluacionPrograma &e = recalculo.evaluacion;

@@ -124,6 +124,10 @@ void PruebaVigiaVentana::anota_data()
     QTest::addRow("la respuesta de otro hilo")
         << u"aviso"_s << u"aviso\tPruebaVigiaVentana\tvigia_ventana\tSELECT 1\n"_s;
     QTest::addRow("el tic de un hilo aparte") << u"hilo"_s << QString();
+    // A connection opened again in a reply: its handshake and the driver's
+    // first statements go to the server before any statement is watched.
+    QTest::addRow("una conexión abierta en una respuesta")
+        << u"apertura"_s << u"aviso\tPruebaVigiaVentana\tvigia_apertura\tapertura\n"_s;
     // The plant's shifts of a sheet's filter, asked in a reply: they are
     // read on the sheet's reader, not over the sheet's own connection.
     QTest::addRow("los turnos de la hoja, pedidos en una respuesta") << u"turnos"_s << QString();
@@ -190,6 +194,19 @@ void PruebaVigiaVentana::anota()
         hilo->start();
         esperar(hecho);
         QVERIFY(hilo->wait(10000));
+    } else if (camino == u"apertura") {
+        const ConexionBd bd = m_base.conexion();
+        bool abierta = false;
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                abierta = bd.abrir(u"vigia_apertura"_s, nullptr, m_base.claveSuperusuario());
+                hecho = true;
+            },
+            Qt::QueuedConnection);
+        esperar(hecho);
+        QSqlDatabase::removeDatabase(u"vigia_apertura"_s);
+        QVERIFY(abierta);
     } else if (camino == u"hilo") {
         const ConexionBd bd = m_base.conexion();
         const QString clave = m_base.claveSuperusuario();

@@ -446,7 +446,7 @@ void PruebaModeloLienzoAplicar::errorTvDeOtra()
 
 // A connection that died under the recalculation (the shifts held elsewhere
 // keep it on the server until its session is ended): the model's own
-// connection is closed, the results stay, and the next run reconnects and
+// connection is closed, the results stay, and the next run, read apart,
 // clears only its own message.
 void PruebaModeloLienzoAplicar::conexionPerdidaYRecuperada()
 {
@@ -472,6 +472,9 @@ void PruebaModeloLienzoAplicar::conexionPerdidaYRecuperada()
     QCOMPARE(m->mensaje(), QString());
     QCOMPARE(cambios.count(), 1);
     QCOMPARE(m->resultados(), antes);
+    // The reply opened nothing on this thread; a person's next action does.
+    QVERIFY(!QSqlDatabase::database(m->nombreConexion(), false).isOpen());
+    QVERIFY(!m->turnos().isEmpty());
     QVERIFY(QSqlDatabase::database(m->nombreConexion(), false).isOpen());
 
     m->fijarMensaje(u"Guardado"_s);

@@ -464,6 +464,10 @@ private Q_SLOTS:
         // gone, then carries again: the server check's reply reads what the
         // open sections show again, Administración's permissions among them.
         QTest::addRow("servidor detenido y de vuelta") << u"vuelve"_s;
+        // The server goes down (every connection reset, new ones refused)
+        // and comes back: what reopens the sections' own connections must
+        // not do it in a reply, on the window's thread.
+        QTest::addRow("servidor caído y de vuelta") << u"caido"_s;
     }
 
     // The sections whose reads a timer drives are open (the TV board's folders
@@ -528,7 +532,8 @@ private Q_SLOTS:
             // Everything is open: the test holds the tables or stops the link now.
             u"foto=abierto.png"_s,
         };
-        if (falla == u"vuelve") {
+        const bool vuelve = falla == u"vuelve" || falla == u"caido";
+        if (vuelve) {
             pasos << u"esperarQue=Sesion.estadoEmpresa === \"Sin conexión con el servidor de la empresa\""_s
                   // The test lets the link carry again.
                   << u"foto=caido.png"_s << u"esperarQue=Sesion.estadoEmpresa.startsWith(\"Conectada\")"_s
@@ -575,7 +580,10 @@ private Q_SLOTS:
         std::vector<std::unique_ptr<CandadoPrueba>> candados;
         if (falla == u"cortadas")
             enlace.cortar();
-        if (falla != u"enlace" && falla != u"vuelve") {
+        if (falla == u"caido") {
+            enlace.cortar();
+            enlace.rechazar(true);
+        } else if (falla != u"enlace" && !vuelve) {
             for (const QString &tabla :
                  {u"scada.planeacion"_s, u"scada.solicitud"_s, u"scada.asignacion"_s, u"scada.turno"_s}) {
                 candados.push_back(std::make_unique<CandadoPrueba>(bd, base.claveSuperusuario(), tabla, 240000));
@@ -584,12 +592,13 @@ private Q_SLOTS:
         } else {
             enlace.detener();
         }
-        if (falla == u"vuelve") {
+        if (vuelve) {
             // Once the session found the company gone, the link carries again.
             const QString caido = dir.filePath(u"caido.png"_s);
             QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(caido) || p.state() == QProcess::NotRunning, qPrintable(caido),
                                       180000);
             enlace.seguir();
+            enlace.rechazar(false);
             QVERIFY2(QFile::exists(caido), qPrintable(QString::fromUtf8(p.readAllStandardError()).right(4000)));
         }
         const bool termino = p.waitForFinished(240000);
