@@ -84,6 +84,10 @@ QString textoSinRevisar() { return u"No se pudo revisar la tabla. Por seguridad,
 
 QString textoSinDerechoLeer() { return u"Tu cuenta ya no puede leer esta tabla"_s; }
 
+QString textoSinDerechoGuardar() { return u"Tu cuenta ya no puede guardar en esta tabla"_s; }
+
+QString textoSinDerechoCambiar() { return u"Tu cuenta ya no puede cambiar esta tabla"_s; }
+
 QString textoTiposAbrir()
 {
     return u"Esta tabla tiene columnas de un tipo que hizo un departamento. Por seguridad, aquí no se abre con tu "

@@ -28,6 +28,8 @@ QString textoReglasCambiar();
 QString textoSinRevisar();
 // A table whose right was taken from the account while it read.
 QString textoSinDerechoLeer();
+QString textoSinDerechoGuardar();
+QString textoSinDerechoCambiar();
 QString textoSinApartarAbrir();
 QString textoSinApartarGuardar();
 QString textoSinApartarCambiar();
