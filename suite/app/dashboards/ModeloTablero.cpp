@@ -50,6 +50,7 @@ ModeloTablero::ModeloTablero(const ConexionBd &conexion, const QString &contrase
     connect(t, &TrabajadorTablero::publicado, this, &ModeloTablero::alPublicar, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::conflicto, this, &ModeloTablero::alConflicto, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::fallo, this, &ModeloTablero::alFallo, Qt::QueuedConnection);
+    connect(t, &TrabajadorTablero::listaFallida, this, &ModeloTablero::alListaFallida, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::resultados, this, &ModeloTablero::alResultados, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::estado, this, &ModeloTablero::alEstado, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::cuentaRechazada, this, &ModeloTablero::alRechazo, Qt::QueuedConnection);
@@ -228,7 +229,8 @@ void ModeloTablero::refrescarLista()
 void ModeloTablero::alListar(const QVariantList &dashboards)
 {
     m_listaPedida = false;
-    if (dashboards != m_dashboards || m_listaFallo) {
+    const bool sinAviso = m_avisoLista.acierto();
+    if (dashboards != m_dashboards || m_listaFallo || sinAviso) {
         m_dashboards = dashboards;
         m_listaFallo = false;
         Q_EMIT dashboardsChanged();
@@ -464,6 +466,19 @@ void ModeloTablero::alResultados(qulonglong generacion, const QVariantMap &vista
     }
 }
 
+void ModeloTablero::alListaFallida(const QString &motivo)
+{
+    m_listaPedida = false;
+    // The list shown stays, with why it is not the base's now.
+    const bool cambio = m_avisoLista.fallo(motivo);
+    if (cambio || !m_listaFallo) {
+        m_listaFallo = true;
+        Q_EMIT dashboardsChanged();
+    }
+    Q_EMIT aviso(motivo, false);
+    revisarOcupado();
+}
+
 void ModeloTablero::alEstado(const QString &clase, const QString &mensaje)
 {
     const QString anterior = m_estado;
@@ -479,8 +494,11 @@ void ModeloTablero::alEstado(const QString &clase, const QString &mensaje)
             refrescarLista();
         return;
     }
-    if (!clase.isEmpty() && clase != kClaseEstadoOk && m_listaPedida)
+    if (!clase.isEmpty() && clase != kClaseEstadoOk && m_listaPedida) {
+        if (!mensaje.isEmpty() && m_avisoLista.fallo(mensaje))
+            Q_EMIT dashboardsChanged();
         fijarListaFallo(true);
+    }
     else if (volvio && (m_listaFallo || m_listaPedida))
         refrescarLista();
 }
