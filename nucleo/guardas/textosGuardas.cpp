@@ -25,6 +25,8 @@ bool esCodigoSinConexion(const QString &codigo)
 
 QString textoSinConexion() { return u"Se perdió la conexión con la base. Vuelve a intentarlo."_s; }
 
+QString textoSinPermisoSql() { return u"Tu cuenta no tiene permiso para hacer esto"_s; }
+
 namespace {
 
 // Whether the message is the Suite's or the plant's own, raised by a function
@@ -58,7 +60,8 @@ QString textoPorCodigo(const QString &codigo)
         {u"22008"_s, u"Una fecha u hora no vale"_s},
         {u"22012"_s, u"Un cálculo dividió entre cero"_s},
         {u"22P02"_s, u"Un valor no tiene la forma que pide su columna"_s},
-        {u"42501"_s, u"Tu cuenta no tiene permiso para hacer esto"_s},
+        {u"42501"_s, textoSinPermisoSql()},
+        {u"42883"_s, u"A la base le falta algo que esta Suite usa: hay que actualizar la base (código 42883)"_s},
         {u"42P01"_s, u"La tabla ya no existe"_s},
         {u"42703"_s, u"Una columna ya no existe"_s},
         {u"42701"_s, u"Ya hay una columna con ese nombre"_s},

@@ -21,6 +21,8 @@ QString textoSinConexion();
 // is none. Never libpq's or the driver's text, never empty.
 QString textoFalloSql(const QString &texto, const QString &codigo);
 QString textoFalloSql(const QSqlError &error);
+// What textoFalloSql says of the server's own refusal for lack of a right.
+QString textoSinPermisoSql();
 
 QString textoReglasAbrir();
 QString textoReglasGuardar();

@@ -229,12 +229,13 @@ void ModeloTablero::refrescarLista()
 void ModeloTablero::alListar(const QVariantList &dashboards)
 {
     m_listaPedida = false;
-    const bool sinAviso = m_avisoLista.acierto();
-    if (dashboards != m_dashboards || m_listaFallo || sinAviso) {
+    if (dashboards != m_dashboards || m_listaFallo) {
         m_dashboards = dashboards;
         m_listaFallo = false;
         Q_EMIT dashboardsChanged();
     }
+    if (m_avisoLista.acierto())
+        Q_EMIT avisoListaChanged();
     // The viewer follows what is published: a newer publication is read
     // again, one withdrawn or deleted leaves the screen.
     if (!m_vista || m_abiertoId == 0 || m_abriendoId != 0)
@@ -470,11 +471,9 @@ void ModeloTablero::alListaFallida(const QString &motivo)
 {
     m_listaPedida = false;
     // The list shown stays, with why it is not the base's now.
-    const bool cambio = m_avisoLista.fallo(motivo);
-    if (cambio || !m_listaFallo) {
-        m_listaFallo = true;
-        Q_EMIT dashboardsChanged();
-    }
+    if (m_avisoLista.fallo(motivo))
+        Q_EMIT avisoListaChanged();
+    fijarListaFallo(true);
     Q_EMIT aviso(motivo, false);
     revisarOcupado();
 }
@@ -496,7 +495,7 @@ void ModeloTablero::alEstado(const QString &clase, const QString &mensaje)
     }
     if (!clase.isEmpty() && clase != kClaseEstadoOk && m_listaPedida) {
         if (!mensaje.isEmpty() && m_avisoLista.fallo(mensaje))
-            Q_EMIT dashboardsChanged();
+            Q_EMIT avisoListaChanged();
         fijarListaFallo(true);
     }
     else if (volvio && (m_listaFallo || m_listaPedida))

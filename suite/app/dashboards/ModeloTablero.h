@@ -60,7 +60,7 @@ class ModeloTablero : public QObject
     Q_PROPERTY(bool listaFallo READ listaFallo NOTIFY dashboardsChanged)
     // Why the list shown is not the base's as it is now, until a read goes
     // through.
-    Q_PROPERTY(QString avisoLista READ avisoLista NOTIFY dashboardsChanged)
+    Q_PROPERTY(QString avisoLista READ avisoLista NOTIFY avisoListaChanged)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY ocupadoChanged)
 
 public:
@@ -179,6 +179,7 @@ Q_SIGNALS:
     void cablesChanged();
     void tablasChanged();
     void dashboardsChanged();
+    void avisoListaChanged();
     void paginasChanged();
     void abiertoChanged();
     void hayCambiosChanged();

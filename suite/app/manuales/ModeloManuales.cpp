@@ -272,8 +272,9 @@ void ModeloManuales::alListar(const QVariantList &lista, bool puede)
     m_manuales = lista;
     m_maquinas = maquinas;
     m_puedeSubir = puede;
-    m_avisoLista.acierto();
     Q_EMIT manualesChanged();
+    if (m_avisoLista.acierto())
+        Q_EMIT avisoListaChanged();
 
     if (m_abiertoId != 0) {
         if (sigueAbierto)
@@ -376,7 +377,7 @@ void ModeloManuales::alFallo(const QString &texto)
     case Listar:
         // The list stays as it was, and says why it is not the base's now.
         if (!cancelado && m_avisoLista.fallo(texto))
-            Q_EMIT manualesChanged();
+            Q_EMIT avisoListaChanged();
         Q_EMIT aviso(texto, cancelado);
         break;
     case Borrar:

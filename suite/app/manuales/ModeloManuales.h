@@ -40,7 +40,7 @@ class ModeloManuales : public QObject
     Q_PROPERTY(QString accion READ accion NOTIFY avanceChanged)
     // Why the list shown is not the base's as it is now: the last list read
     // that failed, until one goes through.
-    Q_PROPERTY(QString avisoLista READ avisoLista NOTIFY manualesChanged)
+    Q_PROPERTY(QString avisoLista READ avisoLista NOTIFY avisoListaChanged)
 
 public:
     ModeloManuales(const ConexionBd &conexion, const QString &contrasena, const QString &nombreBase,
@@ -93,6 +93,7 @@ Q_SIGNALS:
     void abiertoChanged();
     void ocupadoChanged();
     void estadoChanged();
+    void avisoListaChanged();
     void cuentaRechazada();
     void reconexionPedida();
 
