@@ -62,6 +62,7 @@ struct Alcance
 
 Reserva fallo(QSqlDatabase db, const QSqlError &e, UsoTablas uso);
 QString textoSinApartar(UsoTablas uso);
+QString textoSinDerecho(UsoTablas uso);
 // Whether a failure on `db` says its connection is gone: by its SQLSTATE, or
 // with none, by the connection found broken.
 bool sinConexion(QSqlDatabase db, const QString &codigo);

@@ -379,7 +379,12 @@ Reserva fallo(QSqlDatabase db, const QSqlError &e, UsoTablas uso)
     const QString espera = textoEspera(codigo);
     if (!espera.isEmpty())
         return {espera, codigo};
-    if (codigo == u"42501"_s || codigo == u"42883"_s)
+    // The account's own LOCK refused, or the company base's function finding
+    // a relation the caller no longer reads: a right taken away.
+    if (codigo == u"42501"_s)
+        return {textoSinDerecho(uso), codigo};
+    // The function's own refusal, or a base without the function.
+    if (codigo == kCodigoReservaPropia || codigo == u"42883"_s)
         return {textoSinApartar(uso), codigo};
     return {textoSinRevisar(), codigo};
 }
@@ -411,8 +416,12 @@ QString sentenciaBloqueo(const QList<Miembro> &miembros, const QStringList &pedi
     }
     if (directo)
         return sentenciaBloqueoNombres(nombres);
-    return u"SELECT ulmavera.reservar_tablas('{%1}'::pg_catalog.oid[], '{%2}'::pg_catalog.oid[])"_s.arg(
-        pedidas.join(u','), oids.join(u','));
+    // The setting, in the FROM list, is made before the call: it asks the
+    // function to answer its own refusals with a code of their own (a base
+    // whose steps predate it answers 42501 for both, as it always did).
+    return u"SELECT ulmavera.reservar_tablas('{%1}'::pg_catalog.oid[], '{%2}'::pg_catalog.oid[]) "
+           "FROM pg_catalog.set_config('ulmavera.reserva_propia', 'si', true) AS pedido"_s.arg(pedidas.join(u','),
+                                                                                                oids.join(u','));
 }
 
 Reserva bloquear(QSqlDatabase db, const QString &sentencia, UsoTablas uso)
@@ -513,6 +522,16 @@ QString textoSinApartar(UsoTablas uso)
     case UsoTablas::Cambiar: return textoSinApartarCambiar();
     }
     return textoSinApartarAbrir();
+}
+
+QString textoSinDerecho(UsoTablas uso)
+{
+    switch (uso) {
+    case UsoTablas::Leer: return textoSinDerechoLeer();
+    case UsoTablas::Guardar: return textoSinDerechoGuardar();
+    case UsoTablas::Cambiar: return textoSinDerechoCambiar();
+    }
+    return textoSinDerechoLeer();
 }
 
 QSet<qint64> oidsDe(const QList<Miembro> &miembros)

@@ -38,7 +38,8 @@ Reserva reservarTablasRecordadas(QSqlDatabase db, UsoTablas uso, PlanRecordado *
         // no longer finds as it refuses one it may not hold): the catalogue
         // changed under the plan, as bloquearPlan tells of its own. Planned
         // afresh, a refusal that stands is found again.
-        if (!previos.isEmpty() && (reserva.codigo == u"42P01"_s || reserva.codigo == u"42501"_s))
+        if (!previos.isEmpty() && (reserva.codigo == u"42P01"_s || reserva.codigo == u"42501"_s
+                                   || reserva.codigo == kCodigoReservaPropia))
             return {reserva.error, kReintentarReserva};
         return reserva;
     }

@@ -66,6 +66,9 @@ struct PlanReserva
     QString error, codigo;
 };
 inline const QString kReintentarReserva = QStringLiteral("reintentar");
+// The SQLSTATE of the company base's holding function for what it will not
+// hold itself, apart from a right the caller lacks (42501).
+inline const QString kCodigoReservaPropia = QStringLiteral("NE006");
 PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas);
 
 Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan);

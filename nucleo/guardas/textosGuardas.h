@@ -21,6 +21,8 @@ QString textoSinConexion();
 // is none. Never libpq's or the driver's text, never empty.
 QString textoFalloSql(const QString &texto, const QString &codigo);
 QString textoFalloSql(const QSqlError &error);
+// What textoFalloSql says of the server's own refusal for lack of a right.
+QString textoSinPermisoSql();
 
 QString textoReglasAbrir();
 QString textoReglasGuardar();
@@ -28,6 +30,8 @@ QString textoReglasCambiar();
 QString textoSinRevisar();
 // A table whose right was taken from the account while it read.
 QString textoSinDerechoLeer();
+QString textoSinDerechoGuardar();
+QString textoSinDerechoCambiar();
 QString textoSinApartarAbrir();
 QString textoSinApartarGuardar();
 QString textoSinApartarCambiar();

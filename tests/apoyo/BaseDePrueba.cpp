@@ -256,7 +256,8 @@ QStringList tiposDeLaEmpresa(QSqlDatabase db)
     QString error;
     bool bien = true;
     for (const QString &ruta : {u":/sql/13_base_limpia.sql"_s, u":/sql/17_reservar_tablas.sql"_s,
-                                u":/sql/19_reservar_legibles.sql"_s, u":/pruebas/planta.sql"_s}) {
+                                u":/sql/19_reservar_legibles.sql"_s, u":/sql/20_reservar_codigo_propio.sql"_s,
+                                u":/pruebas/planta.sql"_s}) {
         bien = bien && correrScriptSql(db, ruta, &error);
     }
     QSqlQuery q(db);

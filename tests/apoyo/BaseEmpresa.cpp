@@ -80,7 +80,8 @@ bool BaseEmpresa::prepararBaseLimpia(QString *error)
     // reads a department's table.
     return baseValida(error) && correrScript(u":/sql/13_base_limpia.sql"_s, error)
            && correrScript(u":/sql/17_reservar_tablas.sql"_s, error)
-           && correrScript(u":/sql/19_reservar_legibles.sql"_s, error);
+           && correrScript(u":/sql/19_reservar_legibles.sql"_s, error)
+           && correrScript(u":/sql/20_reservar_codigo_propio.sql"_s, error);
 }
 
 // A step's script, and the mark the installer leaves after it (a script

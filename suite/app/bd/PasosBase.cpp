@@ -271,7 +271,8 @@ QList<PasoBase> pasosBase()
             {4, u":/sql/16_manuales.sql"_s},
             {5, u":/sql/17_reservar_tablas.sql"_s},
             {6, u":/sql/18_rutas_fijas.sql"_s},
-            {7, u":/sql/19_reservar_legibles.sql"_s}};
+            {7, u":/sql/19_reservar_legibles.sql"_s},
+            {8, u":/sql/20_reservar_codigo_propio.sql"_s}};
 }
 
 QString textoEstadoBase(EstadoBase estado)

@@ -2,6 +2,7 @@
 
 #include "MensajeServidor.h"
 #include "NombresSql.h"
+#include "guardasSql.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,7 +27,8 @@ QString mensajePermiso(const QString &error, const QString &accion, const QStrin
 {
     const bool sinPermiso = codigo == u"42501" || error.contains(u"42501")
                             || error.contains(u"permission denied", Qt::CaseInsensitive)
-                            || error.contains(u"permiso denegado", Qt::CaseInsensitive);
+                            || error.contains(u"permiso denegado", Qt::CaseInsensitive)
+                            || error.contains(textoSinPermisoSql());
     return sinPermiso ? u"Tu departamento no puede "_s + accion : error;
 }
 

@@ -50,6 +50,7 @@ ModeloTablero::ModeloTablero(const ConexionBd &conexion, const QString &contrase
     connect(t, &TrabajadorTablero::publicado, this, &ModeloTablero::alPublicar, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::conflicto, this, &ModeloTablero::alConflicto, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::fallo, this, &ModeloTablero::alFallo, Qt::QueuedConnection);
+    connect(t, &TrabajadorTablero::listaFallida, this, &ModeloTablero::alListaFallida, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::resultados, this, &ModeloTablero::alResultados, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::estado, this, &ModeloTablero::alEstado, Qt::QueuedConnection);
     connect(t, &TrabajadorTablero::cuentaRechazada, this, &ModeloTablero::alRechazo, Qt::QueuedConnection);
@@ -233,6 +234,8 @@ void ModeloTablero::alListar(const QVariantList &dashboards)
         m_listaFallo = false;
         Q_EMIT dashboardsChanged();
     }
+    if (m_avisoLista.acierto())
+        Q_EMIT avisoListaChanged();
     // The viewer follows what is published: a newer publication is read
     // again, one withdrawn or deleted leaves the screen.
     if (!m_vista || m_abiertoId == 0 || m_abriendoId != 0)
@@ -464,6 +467,17 @@ void ModeloTablero::alResultados(qulonglong generacion, const QVariantMap &vista
     }
 }
 
+void ModeloTablero::alListaFallida(const QString &motivo)
+{
+    m_listaPedida = false;
+    // The list shown stays, with why it is not the base's now.
+    if (m_avisoLista.fallo(motivo))
+        Q_EMIT avisoListaChanged();
+    fijarListaFallo(true);
+    Q_EMIT aviso(motivo, false);
+    revisarOcupado();
+}
+
 void ModeloTablero::alEstado(const QString &clase, const QString &mensaje)
 {
     const QString anterior = m_estado;
@@ -479,8 +493,11 @@ void ModeloTablero::alEstado(const QString &clase, const QString &mensaje)
             refrescarLista();
         return;
     }
-    if (!clase.isEmpty() && clase != kClaseEstadoOk && m_listaPedida)
+    if (!clase.isEmpty() && clase != kClaseEstadoOk && m_listaPedida) {
+        if (!mensaje.isEmpty() && m_avisoLista.fallo(mensaje))
+            Q_EMIT avisoListaChanged();
         fijarListaFallo(true);
+    }
     else if (volvio && (m_listaFallo || m_listaPedida))
         refrescarLista();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AvisoLectura.h"
 #include "ConexionBd.h"
 #include "dashboards/ModeloNodosTablero.h"
 #include "dashboards/Cable.h"
@@ -57,6 +58,9 @@ class ModeloTablero : public QObject
     Q_PROPERTY(bool tablasCargadas READ tablasCargadas NOTIFY tablasChanged)
     Q_PROPERTY(bool tablasFallaron READ tablasFallaron NOTIFY tablasChanged)
     Q_PROPERTY(bool listaFallo READ listaFallo NOTIFY dashboardsChanged)
+    // Why the list shown is not the base's as it is now, until a read goes
+    // through.
+    Q_PROPERTY(QString avisoLista READ avisoLista NOTIFY avisoListaChanged)
     Q_PROPERTY(bool ocupado READ ocupado NOTIFY ocupadoChanged)
 
 public:
@@ -90,6 +94,7 @@ public:
     bool tablasCargadas() const { return m_tablasCargadas; }
     bool tablasFallaron() const { return m_tablasFallaron; }
     bool listaFallo() const { return m_listaFallo; }
+    QString avisoLista() const { return m_avisoLista.texto(); }
     bool ocupado() const;
 
     bool vista() const { return m_vista; }
@@ -163,6 +168,7 @@ public Q_SLOTS:
     void alPublicar(qlonglong id, int version);
     void alConflicto(qlonglong id);
     void alFallo(qlonglong id, const QString &mensaje);
+    void alListaFallida(const QString &motivo);
     void alResultados(qulonglong generacion, const QVariantMap &vistas, const QVariantMap &errores, bool practica,
                       const QDateTime &horaDato);
     void alEstado(const QString &clase, const QString &mensaje);
@@ -173,6 +179,7 @@ Q_SIGNALS:
     void cablesChanged();
     void tablasChanged();
     void dashboardsChanged();
+    void avisoListaChanged();
     void paginasChanged();
     void abiertoChanged();
     void hayCambiosChanged();
@@ -302,5 +309,6 @@ private:
     bool m_tablasFallaron = false;
     bool m_listaPedida = false;
     bool m_listaFallo = false;
+    AvisoLectura m_avisoLista;
     Cartero m_cartero;
 };

@@ -7,6 +7,7 @@
 #include "dashboards/documentoJson.h"
 #include "dashboards/evaluar.h"
 #include "grafoPrograma.h"
+#include "guardasSql.h"
 
 #include <QJsonDocument>
 #include <QMetaObject>
@@ -312,7 +313,11 @@ void TrabajadorTablero::listar()
         if (!q.exec(modoVista ? kListaVisor : kListaEditor)) {
             const QSqlError error = q.lastError();
             q = QSqlQuery();
-            traducirError(0, error, textoListaFallida(), false);
+            const QString espera = textoEspera(error.nativeErrorCode());
+            if (modoVista && !conexion->conexionCaida(error) && error.nativeErrorCode() != u"42501")
+                Q_EMIT listaFallida(espera.isEmpty() ? textoListaFallida() : espera);
+            else
+                traducirError(0, error, textoListaFallida(), false);
             return;
         }
         while (q.next()) {

@@ -62,6 +62,9 @@ Q_SIGNALS:
     void estado(const QString &clase, const QString &mensaje);
     void cuentaRechazada();
     void fallo(qlonglong id, const QString &mensaje);
+    // The viewer's list was not read, and why (the connection's own loss and
+    // a refused right go through estado instead).
+    void listaFallida(const QString &motivo);
     void borradorPublicado(qlonglong id, int version);
 
 public Q_SLOTS:

@@ -19,6 +19,8 @@ Rectangle {
 
     readonly property var dashboards: raiz.lista(raiz.modelo ? raiz.modelo.dashboards : undefined)
     readonly property bool listaFallo: raiz.modelo ? raiz.modelo.listaFallo === true : false
+    // Why the list shown is the last one read.
+    readonly property string avisoLista: raiz.texto(raiz.modelo ? raiz.modelo.avisoLista : undefined)
     readonly property var paginas: raiz.lista(raiz.modelo ? raiz.modelo.paginas : undefined)
     // As a number, so that only a real change of dashboard brings back the first tab.
     readonly property real abiertoId: {
@@ -107,10 +109,27 @@ Rectangle {
             font.bold: true
         }
 
+        Text {
+            id: avisoListaDashboards
+            objectName: "avisoListaDashboards"
+            anchors.top: tituloLista.bottom
+            anchors.topMargin: visible ? Tema.rejilla * 2 : 0
+            x: tituloLista.x
+            width: tituloLista.width
+            height: visible ? implicitHeight : 0
+            visible: raiz.avisoLista !== "" && raiz.dashboards.length > 0
+            text: raiz.avisoLista
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+        }
+
         ListView {
             id: listaDashboards
             objectName: "listaDashboards"
-            anchors.top: tituloLista.bottom
+            anchors.top: avisoListaDashboards.bottom
             anchors.topMargin: Tema.rejilla * 4
             anchors.bottom: parent.bottom
             anchors.bottomMargin: Tema.rejilla * 4
@@ -257,7 +276,9 @@ Rectangle {
         EstadoVacio {
             objectName: "listaNoLeida"
             visible: raiz.listaVacia && raiz.listaFallo
-            text: "No se pudo leer la lista de dashboards. Usa «Actualizar lista» para intentar de nuevo."
+            text: raiz.avisoLista !== ""
+                  ? "No se pudo leer la lista de dashboards: " + raiz.avisoLista
+                  : "No se pudo leer la lista de dashboards. Usa «Actualizar lista» para intentar de nuevo."
         }
         BotonHerramienta {
             objectName: "intentarDeNuevo"

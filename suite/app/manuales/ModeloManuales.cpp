@@ -273,6 +273,8 @@ void ModeloManuales::alListar(const QVariantList &lista, bool puede)
     m_maquinas = maquinas;
     m_puedeSubir = puede;
     Q_EMIT manualesChanged();
+    if (m_avisoLista.acierto())
+        Q_EMIT avisoListaChanged();
 
     if (m_abiertoId != 0) {
         if (sigueAbierto)
@@ -373,6 +375,11 @@ void ModeloManuales::alFallo(const QString &texto)
         Q_EMIT resultadoSubida(false, texto);
         break;
     case Listar:
+        // The list stays as it was, and says why it is not the base's now.
+        if (!cancelado && m_avisoLista.fallo(texto))
+            Q_EMIT avisoListaChanged();
+        Q_EMIT aviso(texto, cancelado);
+        break;
     case Borrar:
         Q_EMIT aviso(texto, cancelado);
         break;

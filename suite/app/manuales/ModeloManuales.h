@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AvisoLectura.h"
 #include "ConexionBd.h"
 
 #include <QList>
@@ -37,6 +38,9 @@ class ModeloManuales : public QObject
     Q_PROPERTY(bool visorDisponible READ visorDisponible CONSTANT)
     Q_PROPERTY(double avance READ avance NOTIFY avanceChanged)
     Q_PROPERTY(QString accion READ accion NOTIFY avanceChanged)
+    // Why the list shown is not the base's as it is now: the last list read
+    // that failed, until one goes through.
+    Q_PROPERTY(QString avisoLista READ avisoLista NOTIFY avisoListaChanged)
 
 public:
     ModeloManuales(const ConexionBd &conexion, const QString &contrasena, const QString &nombreBase,
@@ -57,6 +61,7 @@ public:
     bool visorDisponible() const { return false; }
     double avance() const { return m_avance; }
     QString accion() const { return m_accion; }
+    QString avisoLista() const { return m_avisoLista.texto(); }
 
     // Once: starts the worker thread and asks for the first list.
     void iniciar();
@@ -88,6 +93,7 @@ Q_SIGNALS:
     void abiertoChanged();
     void ocupadoChanged();
     void estadoChanged();
+    void avisoListaChanged();
     void cuentaRechazada();
     void reconexionPedida();
 
@@ -146,4 +152,5 @@ private:
     qint64 m_entregarId = 0;
     QString m_estado;
     QString m_mensaje;
+    AvisoLectura m_avisoLista;
 };

@@ -202,6 +202,10 @@ QString TrabajadorManuales::traducirError(const QSqlError &error, const Textos &
         return kTextoIncompleto;
     if (codigo == u"23514" || codigo == u"23502")
         return u"Escribe el título del manual."_s;
+    // A table held elsewhere or a statement over its time is said as such,
+    // not as a failure with no cause.
+    if (const QString espera = textoEspera(codigo); !espera.isEmpty())
+        return espera;
     return textos.general;
 }
 

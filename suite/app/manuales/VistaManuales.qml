@@ -24,6 +24,8 @@ Rectangle {
     readonly property string archivo: raiz.texto(raiz.modelo ? raiz.modelo.archivoAbierto : undefined)
     readonly property string estado: raiz.texto(raiz.modelo ? raiz.modelo.estado : undefined)
     readonly property bool hayProblema: raiz.estado !== "" && raiz.estado !== "ok"
+    // The list shown is the last one read: why a newer read did not come.
+    readonly property string avisoLista: raiz.texto(raiz.modelo ? raiz.modelo.avisoLista : undefined)
     readonly property bool ocupado: raiz.modelo ? raiz.modelo.ocupado === true : false
     readonly property var filas: raiz.renglones(raiz.manuales, buscar.text)
 
@@ -161,7 +163,7 @@ Rectangle {
             anchors.topMargin: Tema.rejilla * 6
             x: titulo.x
             width: titulo.width
-            visible: raiz.manuales.length === 0 && !raiz.hayProblema
+            visible: raiz.manuales.length === 0 && !raiz.hayProblema && raiz.avisoLista === ""
             text: "Todavía no hay manuales."
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -231,7 +233,7 @@ Rectangle {
 
             Rectangle {
                 objectName: "avisoEstadoManuales"
-                visible: raiz.hayProblema
+                visible: raiz.hayProblema || raiz.avisoLista !== ""
                 width: cabeza.width
                 height: textoEstado.implicitHeight + Tema.rejilla * 4
                 radius: Tema.radio
@@ -244,7 +246,8 @@ Rectangle {
                     x: Tema.rejilla * 4
                     width: parent.width - Tema.rejilla * 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: raiz.texto(raiz.modelo ? raiz.modelo.mensaje : undefined)
+                    text: raiz.hayProblema ? raiz.texto(raiz.modelo ? raiz.modelo.mensaje : undefined)
+                                           : raiz.avisoLista
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     color: Tema.textoFuerte

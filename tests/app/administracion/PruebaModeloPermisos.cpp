@@ -701,7 +701,8 @@ void PruebaModeloPermisos::sinPasoDos()
     QCOMPARE(m.celda(kLote, kProduccion), u"VX"_s);
     QCOMPARE(m.guardar(), false);
     QVERIFY2(m.mensaje().startsWith(u"No se guardó nada. scada.lote (exportar): "_s), qPrintable(m.mensaje()));
-    QVERIFY2(m.mensaje().contains(u"fijar_exportar"_s), qPrintable(m.mensaje()));
+    // The function the base lacks: said as a base to update, not by the server's words.
+    QVERIFY2(m.mensaje().contains(u"hay que actualizar la base"_s), qPrintable(m.mensaje()));
     QCOMPARE(m.pendientes().size(), 2);
     QCOMPARE(BaseEmpresa::consultar(base.superusuario(),
                                     u"SELECT has_table_privilege('depto_sistemas', 'scada.lote', 'INSERT')"_s)

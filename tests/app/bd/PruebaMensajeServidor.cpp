@@ -60,7 +60,8 @@ private Q_SLOTS:
 
     // By the SQLSTATE: a connection the server ended (57P) or that broke (08)
     // reads in Spanish whatever the server's language; a wait that gave up
-    // reads as the guards say; anything else is the server's own line.
+    // reads as the guards say; a function's own RAISE is its first line;
+    // the server's own refusal is said by its code.
     void conCodigo_data()
     {
         QTest::addColumn<QString>("texto");
@@ -91,7 +92,45 @@ private Q_SLOTS:
         QTest::addRow("cierre sin palabra") << u"server closed the connection unexpectedly\n\tThis probably means "
                                                "the server terminated abnormally"_s
                                             << QString() << perdida;
-        QTest::addRow("código sin texto") << QString() << u"23505"_s << u"La base no pudo hacerlo (código 23505)"_s;
+        QTest::addRow("código sin texto") << QString() << u"ZZ999"_s << u"La base no pudo hacerlo (código ZZ999)"_s;
+        // The server's own refusal speaks the server's language and names its
+        // constraints: the Suite says the cause by the code. A RAISE of a
+        // function (the Suite's, the plant's) keeps its own Spanish sentence,
+        // whatever code it chose.
+        const QString repetida = u"Ya hay un renglón con ese valor, y no puede repetirse"_s;
+        QTest::addRow("llave repetida")
+            << u"ERROR:  duplicate key value violates unique constraint \"t_pkey\"\nDETAIL:  Key (id)=(1) already "
+               "exists.\n(23505)"_s
+            << u"23505"_s << repetida;
+        QTest::addRow("llave repetida, servidor en otro idioma")
+            << u"FEHLER:  doppelter Schlüsselwert verletzt Unique-Constraint »t_pkey«\n(23505)"_s << u"23505"_s
+            << repetida;
+        QTest::addRow("llave repetida sin texto") << QString() << u"23505"_s << repetida;
+        QTest::addRow("repetida por una función")
+            << u"ERROR:  Ya hay un manual con ese título en esa máquina.\nCONTEXT:  PL/pgSQL function "
+               "ulmavera.iniciar_manual(text) line 12 at RAISE\n(23505)"_s
+            << u"23505"_s << u"Ya hay un manual con ese título en esa máquina."_s;
+        QTest::addRow("de una función, servidor en otro idioma")
+            << u"FEHLER:  Esa cuenta no es de una persona\nKONTEXT:  PL/pgSQL-Funktion ulmavera.x(text) Zeile 4 bei "
+               "RAISE\n(42501)"_s
+            << u"42501"_s << u"Esa cuenta no es de una persona"_s;
+        QTest::addRow("derecho negado dentro de una función")
+            << u"ERROR:  permission denied for table t\nCONTEXT:  SQL statement \"SELECT 1 FROM t\"\nPL/pgSQL "
+               "function x() line 3 at PERFORM\n(42501)"_s
+            << u"42501"_s << u"Tu cuenta no tiene permiso para hacer esto"_s;
+        QTest::addRow("dato con la palabra RAISE")
+            << u"ERROR:  duplicate key value violates unique constraint \"t_pkey\"\nDETAIL:  Key (n)=(at RAISE) "
+               "already exists.\n(23505)"_s
+            << u"23505"_s << repetida;
+        QTest::addRow("valor que no cabe") << u"ERROR:  value too long for type character varying(3)\n(22001)"_s
+                                           << u"22001"_s << u"Un texto es más largo de lo que cabe en su columna"_s;
+        QTest::addRow("clase conocida") << u"ERROR:  character with byte sequence 0xe2 has no equivalent\n(22P05)"_s
+                                        << u"22P05"_s << u"Un valor no vale para su columna (código 22P05)"_s;
+        QTest::addRow("disco del servidor lleno")
+            << u"ERROR:  could not extend file \"base/1/2\": No space left on device\n(53100)"_s << u"53100"_s
+            << u"El disco del servidor está lleno"_s;
+        QTest::addRow("código desconocido") << u"ERROR:  something odd\n(ZZ999)"_s << u"ZZ999"_s
+                                            << u"La base no pudo hacerlo (código ZZ999)"_s;
     }
 
     void conCodigo()
@@ -162,6 +201,13 @@ private Q_SLOTS:
         const QSqlError propia(u"QPSQL: Unable to create query"_s, u"ERROR:  Fuera de turno"_s,
                                QSqlError::StatementError, u"P0001"_s);
         QVERIFY(texto(propia).contains(u"Fuera de turno"_s));
+        // The server's own refusal never reaches a person in its words.
+        const QSqlError repetida(u"QPSQL: Unable to create query"_s,
+                                 u"ERROR:  duplicate key value violates unique constraint \"t_pkey\"\nDETAIL:  Key "
+                                 "(id)=(1) already exists.\n(23505)"_s,
+                                 QSqlError::StatementError, u"23505"_s);
+        QVERIFY2(!texto(repetida).contains(u"duplicate"_s) && !texto(repetida).contains(u"t_pkey"_s),
+                 qPrintable(texto(repetida)));
     }
 
     // With the connection at hand: a failure with no SQLSTATE is a lost

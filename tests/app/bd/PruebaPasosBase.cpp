@@ -314,10 +314,10 @@ private Q_SLOTS:
         QCOMPARE(textoEstadoBase(EstadoBase::MasNueva), u"mas_nueva"_s);
         QCOMPARE(textoEstadoBase(static_cast<EstadoBase>(9)), u"vieja"_s);
         const QList<PasoBase> pasos = pasosBase();
-        QCOMPARE(pasos.size(), 7);
+        QCOMPARE(pasos.size(), 8);
         QCOMPARE(pasos.first().ruta, u":/sql/13_base_limpia.sql"_s);
-        QCOMPARE(pasos.last().numero, 7);
-        QCOMPARE(pasos.last().ruta, u":/sql/19_reservar_legibles.sql"_s);
+        QCOMPARE(pasos.last().numero, 8);
+        QCOMPARE(pasos.last().ruta, u":/sql/20_reservar_codigo_propio.sql"_s);
     }
 
     void desdeBaseVacia_data()
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::addRow("más nueva")
             << u"CREATE SCHEMA ulmavera; CREATE TABLE ulmavera.version (capa text PRIMARY KEY, version int, aplicado "
-               "timestamptz); INSERT INTO ulmavera.version VALUES ('base', 7)"_s
+               "timestamptz); INSERT INTO ulmavera.version VALUES ('base', 9)"_s
             << u"Esta Suite es más vieja que la base; actualiza la Suite"_s;
         QTest::addRow("tabla suelta en scada")
             << u"CREATE SCHEMA scada; CREATE TABLE scada.vieja (x int)"_s

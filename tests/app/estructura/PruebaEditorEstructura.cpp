@@ -744,7 +744,8 @@ void PruebaEditorEstructura::conectarDosVeces()
     QVERIFY2(e->conectar(u"pruebas.enlazar"_s, u"ref"_s, u"pruebas.libre"_s, u"id"_s), qPrintable(e->mensaje()));
     QCOMPARE(e->mensaje(), u"enlazar.ref ahora apunta a libre.id"_s);
     QVERIFY(!e->conectar(u"pruebas.enlazar"_s, u"ref"_s, u"pruebas.otro_padre"_s, u"id"_s));
-    QCOMPARE(e->mensaje(), u"constraint \"enlazar_ref_fkey\" for relation \"enlazar\" already exists"_s);
+    // The server's own refusal, in the Suite's words.
+    QCOMPARE(e->mensaje(), u"Ya existe algo con ese nombre"_s);
     QVERIFY(!e->pideConfirmar());
     QCOMPARE(cambios.count(), 1);
     QCOMPARE(valor(su(), u"SELECT confrelid::regclass::text FROM pg_constraint WHERE conname = 'enlazar_ref_fkey'"_s)

@@ -145,16 +145,17 @@ class PruebaLecturaTrasCandado : public QObject
     std::unique_ptr<BaseDePrueba> m_base;
     std::unique_ptr<TallerHostil> m_taller;
     QTemporaryDir m_dir;
+    int m_ajenas = 0;
 
     QString cuenta(const QString &quien) const
     {
         return quien == u"administrador" ? m_taller->administrador() : m_taller->capitan();
     }
 
-    std::unique_ptr<ModeloHoja> hoja(const QString &quien)
+    std::unique_ptr<ModeloHoja> hoja(const QString &quien, const QString &login = {})
     {
         ConexionBd conexion = m_base->conexion();
-        conexion.usuario = cuenta(quien);
+        conexion.usuario = login.isEmpty() ? cuenta(quien) : login;
         const QString clave = m_base->claveRoles();
         auto h = std::make_unique<ModeloHoja>(conexion, QString());
         h->contrasenaLocal = [clave] { return clave; };
@@ -330,6 +331,71 @@ private Q_SLOTS:
         QVERIFY2(!resultado.isEmpty(), "la tabla se leyó con lo que el departamento agregó");
         if (cambio == kEstadistica && camino != u"hoja, opciones de una llave"_s)
             QVERIFY2(resultado.contains(textoReglasAbrir()), qPrintable(resultado));
+    }
+
+    // A captain who only reads the table holds it through the company base.
+    // A right taken away since its last read reads as such on every road,
+    // while an account the company base will not hold tables for (none of
+    // the Suite's people, though it may read the table) still reads as a
+    // table that cannot be held: the function's own refusal has a code of
+    // its own.
+    void causaDelRechazo_data()
+    {
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<bool>("ajena");
+        for (const QString &camino : {u"tablero"_s, u"exportación"_s, u"hoja, abrir"_s, u"hoja, recargar"_s}) {
+            QTest::addRow("%s, lectura retirada", qPrintable(camino)) << camino << false;
+            if (camino != u"hoja, recargar"_s)
+                QTest::addRow("%s, cuenta que no es de la Suite", qPrintable(camino)) << camino << true;
+        }
+    }
+
+    void causaDelRechazo()
+    {
+        QFETCH(QString, camino);
+        QFETCH(bool, ajena);
+        QString login = m_taller->capitan();
+        if (ajena) {
+            login = m_base->crearRol(u"ajena_"_s + QString::number(++m_ajenas));
+            QVERIFY(!login.isEmpty());
+            QVERIFY(m_base->ejecutar(u"GRANT CONNECT ON DATABASE %1 TO %2; GRANT USAGE ON SCHEMA ulmavera, taller TO %2; "
+                                     "GRANT SELECT ON taller.t TO %2"_s.arg(citarIdentificador(m_base->nombre()),
+                                                                          citarIdentificador(login))));
+        } else {
+            QVERIFY(m_base->ejecutar(u"REVOKE INSERT, UPDATE, DELETE ON taller.t FROM ulmavera_capitan"_s));
+        }
+        const QString retirar = u"REVOKE SELECT ON taller.t FROM ulmavera_capitan"_s;
+        QString resultado;
+        if (camino == u"tablero"_s || camino == u"exportación"_s) {
+            const ConexionPasajera conexion(m_taller->abrirComo(login).connectionName());
+            QSqlDatabase db = QSqlDatabase::database(conexion.nombre(), false);
+            QVERIFY(db.isOpen());
+            const auto leer = [&] { return camino == u"tablero"_s ? leerTablero(db, {u"taller.t"_s}) : exportar(db); };
+            if (!ajena) {
+                // Read once, so that the next read holds what this one held.
+                QCOMPARE(leer(), QString());
+                QVERIFY(m_base->ejecutar(retirar));
+            }
+            resultado = leer();
+        } else {
+            auto h = hoja(u"capitán"_s, login);
+            if (camino == u"hoja, recargar"_s) {
+                QVERIFY2(abrirYEsperar(h, u"taller.t"_s), qPrintable(h->mensaje()));
+                QVERIFY(m_base->ejecutar(retirar));
+                resultado = recargarYEsperar(h) ? QString() : h->mensaje();
+            } else {
+                if (!ajena)
+                    QVERIFY(m_base->ejecutar(retirar));
+                resultado = abrirYEsperar(h, u"taller.t"_s) ? QString() : h->mensaje();
+            }
+            h.reset();
+        }
+        QCOMPARE(m_taller->huellas(), QString());
+        // The dashboards' reader says a refused right in its own words.
+        const QString sinDerecho =
+            camino == u"tablero"_s ? u"No tienes permiso para ver esta tabla"_s : textoSinDerechoLeer();
+        const QString esperado = ajena ? textoSinApartarAbrir() : sinDerecho;
+        QVERIFY2(resultado.contains(esperado), qPrintable(resultado));
     }
 
     // Look-alikes of the catalogue's functions and operators where the

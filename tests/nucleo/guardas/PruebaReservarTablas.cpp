@@ -338,6 +338,42 @@ class PruebaReservarTablas : public QObject
         QCOMPARE(m_taller->huellas(), QString());
     }
 
+    void intentarReserva(QSqlDatabase db, const QStringList &tablas, const QString &llamada, const QString &mensaje,
+                         const QString &codigo)
+    {
+        // A refusal comes before any lock is asked for: with every relation
+        // it would hold held whole by another session, and its waits giving
+        // up at once, a lock asked first fails as one not granted (55P03).
+        // An error frees at once whatever its transaction held, so what is
+        // held after a refusal would prove nothing.
+        std::vector<std::unique_ptr<CandadoPrueba>> candados;
+        if (!mensaje.isEmpty()) {
+            for (const QString &t : tablas) {
+                // A materialized view cannot be locked at all: asking would fail as such (42809).
+                if (valor(m_base->superusuario(), u"SELECT relkind::text FROM pg_class WHERE oid = ?::regclass"_s, {t})
+                        .toString()
+                    == u"m"_s)
+                    continue;
+                candados.push_back(
+                    std::make_unique<CandadoPrueba>(m_base->conexion(), m_base->claveSuperusuario(), t, 20000));
+                QVERIFY2(candados.back()->error().isEmpty(), qPrintable(candados.back()->error()));
+            }
+            QSqlQuery espera(db);
+            QVERIFY(espera.exec(u"SET LOCAL lock_timeout = 1"_s));
+        }
+        const auto r = BaseEmpresa::consultar(db, llamada);
+        if (mensaje.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.mensaje));
+            QCOMPARE(bloqueos(*m_base, db, u"taller"_s).size(), tablas.size());
+            return;
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.codigo, codigo);
+        QVERIFY2(r.mensaje.startsWith(mensaje.section(u'%', 0, 0)), qPrintable(r.mensaje));
+        for (const auto &candado : candados)
+            QVERIFY(!candado->cancelo());
+    }
+
 private slots:
     void init()
     {
@@ -465,11 +501,11 @@ private slots:
         QTest::addRow("miembro de dos departamentos, tabla limpia")
             << u"dos departamentos"_s << u"taller.limpia"_s << false << QString();
         // What the account may not read is not held for it, and a refusal at
-        // the lock reads as the use that asked.
+        // the lock says the right it lacks, for the use that asked.
         QTest::addRow("otro departamento, tabla que no lee")
-            << u"otro departamento"_s << u"taller.secreta"_s << false << textoSinApartarAbrir();
+            << u"otro departamento"_s << u"taller.secreta"_s << false << textoSinDerechoLeer();
         QTest::addRow("otro departamento, guardar en tabla que no lee")
-            << u"otro departamento"_s << u"taller.secreta"_s << true << textoSinApartarGuardar();
+            << u"otro departamento"_s << u"taller.secreta"_s << true << textoSinDerechoGuardar();
         QTest::addRow("otro departamento, tabla que se le dio")
             << u"otro departamento"_s << u"taller.compartida"_s << false << QString();
         QTest::addRow("capitán, vista de la planta sobre una tabla que no lee")
@@ -878,44 +914,48 @@ private slots:
         QTest::addColumn<QStringList>("pedidas");
         QTest::addColumn<QStringList>("tablas");
         QTest::addColumn<QString>("mensaje");
+        // Whether the refusal is the function's own (NE006 to a caller that
+        // asks for its own code) or a right the caller lacks (42501).
+        QTest::addColumn<bool>("propia");
         const QString noSeAparta = u"La tabla %1 no se aparta desde aquí"_s;
+        const QString noLee = u"Tu cuenta no puede leer la tabla %1"_s;
         QTest::addRow("otro departamento, tabla que no lee")
             << u"otro departamento"_s << QStringList{u"taller.secreta"_s} << QStringList{u"taller.secreta"_s}
-            << noSeAparta;
+            << noLee << false;
         QTest::addRow("otro departamento, una que lee y otra que no")
             << u"otro departamento"_s << QStringList{u"taller.compartida"_s}
-            << QStringList{u"taller.compartida"_s, u"taller.secreta"_s} << noSeAparta;
+            << QStringList{u"taller.compartida"_s, u"taller.secreta"_s} << noSeAparta << true;
         QTest::addRow("otro departamento, la que no lee como si la leyera")
             << u"otro departamento"_s << QStringList{u"taller.compartida"_s, u"taller.secreta"_s}
-            << QStringList{u"taller.compartida"_s} << noSeAparta;
+            << QStringList{u"taller.compartida"_s} << noLee << false;
         QTest::addRow("otro departamento, la función de antes")
-            << u"otro departamento"_s << QStringList() << QStringList{u"taller.secreta"_s} << noSeAparta;
+            << u"otro departamento"_s << QStringList() << QStringList{u"taller.secreta"_s} << noLee << false;
         QTest::addRow("otro departamento, tabla que se le dio")
             << u"otro departamento"_s << QStringList{u"taller.compartida"_s} << QStringList{u"taller.compartida"_s}
-            << QString();
+            << QString() << false;
         QTest::addRow("capitán, vista de la planta sobre una tabla que no lee")
             << u"capitán"_s << QStringList{u"scada.vista_secreta"_s} << QStringList{u"taller.secreta"_s}
-            << QString();
+            << QString() << false;
         QTest::addRow("capitán, hijo de la familia que lee")
             << u"capitán"_s << QStringList{u"taller.padre"_s} << QStringList{u"taller.padre"_s, u"taller.hijo"_s}
-            << QString();
+            << QString() << false;
         QTest::addRow("capitán, una vista no se aparta")
-            << u"capitán"_s << QStringList{u"taller.vista"_s} << QStringList{u"taller.vista"_s} << noSeAparta;
+            << u"capitán"_s << QStringList{u"taller.vista"_s} << QStringList{u"taller.vista"_s} << noSeAparta << true;
         QTest::addRow("capitán, una vista materializada no se aparta")
-            << u"capitán"_s << QStringList{u"taller.resumen"_s} << QStringList{u"taller.resumen"_s} << noSeAparta;
+            << u"capitán"_s << QStringList{u"taller.resumen"_s} << QStringList{u"taller.resumen"_s} << noSeAparta << true;
         QTest::addRow("capitán, tabla de la planta")
-            << u"capitán"_s << QStringList{u"scada.nomina"_s} << QStringList{u"scada.nomina"_s} << noSeAparta;
+            << u"capitán"_s << QStringList{u"scada.nomina"_s} << QStringList{u"scada.nomina"_s} << noSeAparta << true;
         // Reached only with the rights of whoever reads it there: the view's
         // owner, a SECURITY DEFINER function's owner.
         QTest::addRow("otro departamento, vista de quien no lee la tabla")
             << u"otro departamento"_s << QStringList{u"scada.vista_sin_lectura"_s}
-            << QStringList{u"taller.compartida"_s} << noSeAparta;
+            << QStringList{u"taller.compartida"_s} << noSeAparta << true;
         QTest::addRow("otro departamento, función atómica de quien no lee la tabla")
             << u"otro departamento"_s << QStringList{u"scada.vista_definidora"_s}
-            << QStringList{u"taller.compartida"_s} << noSeAparta;
+            << QStringList{u"taller.compartida"_s} << noSeAparta << true;
         QTest::addRow("rol de una Pi que agrega en la tabla")
             << u"pi"_s << QStringList{u"taller.secreta"_s} << QStringList{u"taller.secreta"_s}
-            << u"Esta cuenta no puede apartar tablas"_s;
+            << u"Esta cuenta no puede apartar tablas"_s << true;
     }
 
     void laFuncionSoloApartaLoQueSeLee()
@@ -924,6 +964,7 @@ private slots:
         QFETCH(QStringList, pedidas);
         QFETCH(QStringList, tablas);
         QFETCH(QString, mensaje);
+        QFETCH(bool, propia);
         QString login = cuenta(quien);
         if (quien == u"pi"_s) {
             login = m_base->crearRol(u"pi_prueba"_s);
@@ -946,39 +987,20 @@ private slots:
                 ? u"SELECT ulmavera.reservar_tablas('{%1}'::oid[])"_s.arg(oidsTablas.join(u','))
                 : u"SELECT ulmavera.reservar_tablas('{%1}'::oid[], '{%2}'::oid[])"_s.arg(oids(pedidas).join(u','),
                                                                                       oidsTablas.join(u','));
-        QVERIFY(db.transaction());
-        const auto soltar = qScopeGuard([&] { db.rollback(); });
-        // A refusal comes before any lock is asked for: with every relation
-        // it would hold held whole by another session, and its waits giving
-        // up at once, a lock asked first fails as one not granted (55P03).
-        // An error frees at once whatever its transaction held, so what is
-        // held after a refusal would prove nothing.
-        std::vector<std::unique_ptr<CandadoPrueba>> candados;
-        if (!mensaje.isEmpty()) {
-            for (const QString &t : tablas) {
-                // A materialized view cannot be locked at all: asking would fail as such (42809).
-                if (valor(m_base->superusuario(), u"SELECT relkind::text FROM pg_class WHERE oid = ?::regclass"_s, {t})
-                        .toString()
-                    == u"m"_s)
-                    continue;
-                candados.push_back(
-                    std::make_unique<CandadoPrueba>(m_base->conexion(), m_base->claveSuperusuario(), t, 20000));
-                QVERIFY2(candados.back()->error().isEmpty(), qPrintable(candados.back()->error()));
-            }
-            QSqlQuery espera(db);
-            QVERIFY(espera.exec(u"SET LOCAL lock_timeout = 1"_s));
+        // Asked as the Suite asks (its own refusals with a code of their
+        // own), and as an older Suite did: every refusal 42501.
+        for (const bool pideCodigo : {true, false}) {
+            QVERIFY(db.transaction());
+            const auto soltar = qScopeGuard([&] { db.rollback(); });
+            if (pideCodigo)
+                QVERIFY(BaseEmpresa::consultar(
+                            db, u"SELECT pg_catalog.set_config('ulmavera.reserva_propia', 'si', true)"_s)
+                            .ok);
+            const QString codigo = pideCodigo && propia ? u"NE006"_s : u"42501"_s;
+            intentarReserva(db, tablas, llamada, mensaje, codigo);
+            if (QTest::currentTestFailed())
+                return;
         }
-        const auto r = BaseEmpresa::consultar(db, llamada);
-        if (mensaje.isEmpty()) {
-            QVERIFY2(r.ok, qPrintable(r.mensaje));
-            QCOMPARE(bloqueos(*m_base, db, u"taller"_s).size(), tablas.size());
-            return;
-        }
-        QVERIFY(!r.ok);
-        QCOMPARE(r.codigo, u"42501"_s);
-        QVERIFY2(r.mensaje.startsWith(mensaje.section(u'%', 0, 0)), qPrintable(r.mensaje));
-        for (const auto &candado : candados)
-            QVERIFY(!candado->cancelo());
     }
 
     // A refusal comes before any lock is asked for: a table that waits for
