@@ -31,8 +31,9 @@ RowLayout {
     readonly property list<string> formasLocal: ["Laboratorio · base local", "Laboratorio"]
 
     // Each form's width, measured as the buttons draw their labels.
-    readonly property list<real> anchosProduccion: [medidaProduccion0.ancho, medidaProduccion1.ancho,
-                                                    medidaProduccion2.ancho].slice(0, selector.formasProduccion.length)
+    readonly property list<real> anchosProduccion: selector.formasProduccion.length > 2
+        ? [medidaProduccion0.ancho, medidaProduccion1.ancho, medidaProduccion2.ancho]
+        : [medidaProduccion0.ancho, medidaProduccion1.ancho]
     readonly property list<real> anchosLocal: [medidaLocal0.ancho, medidaLocal1.ancho]
 
     // The longest form that fits `ancho` whole.
