@@ -42,3 +42,18 @@ function enteroOAlPasar(caso, sobre, etiqueta, ayuda, entero) {
     caso.compare(ayuda.text, entero);
     caso.compare(ayuda.contentItem.text, entero);
 }
+
+// A label the screen may give a shorter form reads whole all the same: it is
+// never cut, it is `entero` or a shorter form of it no shorter than `corto`,
+// and when it is not `entero` the tool tip `ayuda` that the pointer over
+// `sobre` opens says `entero`.
+function formaOAlPasar(caso, sobre, etiqueta, ayuda, entero, corto) {
+    caso.verify(!etiqueta.truncated, "«" + etiqueta.text + "» se corta");
+    caso.verify(entero.startsWith(etiqueta.text) && etiqueta.text.length >= corto.length,
+                "«" + etiqueta.text + "» no es una forma de «" + entero + "»");
+    if (etiqueta.text === entero)
+        return;
+    caso.mouseMove(sobre, sobre.width / 2, sobre.height / 2);
+    caso.tryVerify(() => ayuda.visible, 2000, "«" + entero + "» se acorta y no se lee entero al pasar");
+    caso.compare(ayuda.text, entero);
+}

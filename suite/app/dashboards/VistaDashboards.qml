@@ -14,6 +14,10 @@ Rectangle {
 
     property var modelo: null
     property bool flujoAnimado: false
+    // Given by whoever shows the viewer: what to say with no dashboards, and
+    // why one published from Programación may be missing here.
+    property string textoSinDashboards: "Todavía no hay dashboards publicados. Publica uno desde Programación."
+    property string avisoBases: ""
     property bool listaAbierta: true
     property int paginaElegida: 0
 
@@ -271,7 +275,7 @@ Rectangle {
         EstadoVacio {
             objectName: "sinDashboards"
             visible: raiz.listaVacia && !raiz.listaFallo
-            text: "Todavía no hay dashboards publicados. Publica uno desde Programación."
+            text: raiz.textoSinDashboards + (raiz.avisoBases === "" ? "" : "\n" + raiz.avisoBases)
         }
         EstadoVacio {
             objectName: "listaNoLeida"
@@ -291,7 +295,7 @@ Rectangle {
         EstadoVacio {
             objectName: "elegirDashboard"
             visible: !raiz.hayAbierto && raiz.dashboards.length > 0
-            text: "Elige un dashboard de la lista."
+            text: "Elige un dashboard de la lista." + (raiz.avisoBases === "" ? "" : "\n" + raiz.avisoBases)
         }
         EstadoVacio {
             objectName: "sinPaginas"

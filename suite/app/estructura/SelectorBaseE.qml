@@ -17,19 +17,72 @@ RowLayout {
 
     signal elegida(string cual)
 
-    // What the pair needs at least: a short bar elides the labels (the
-    // production one names the server, which the options panel also shows)
-    // before the section's actions leave the screen; a cut label shows whole
-    // on hover.
+    // What the pair needs at least: a short bar gives each label a shorter
+    // form, whole (the production one names the server, which the options
+    // panel also shows), before the section's actions leave the screen; a
+    // shortened label shows whole on hover.
     readonly property real anchoMinimo: produccion.Layout.minimumWidth
                                         + (local.visible ? local.Layout.minimumWidth + selector.spacing : 0)
 
+    // Each label's forms, longest first; the last one is the name alone.
+    readonly property list<string> formasProduccion: selector.destinoProduccion !== ""
+        ? ["Producción · servidor (" + selector.destinoProduccion + ")", "Producción · servidor", "Producción"]
+        : ["Producción · servidor", "Producción"]
+    readonly property list<string> formasLocal: ["Laboratorio · base local", "Laboratorio"]
+
+    // Each form's width, measured as the buttons draw their labels.
+    readonly property list<real> anchosProduccion: selector.formasProduccion.length > 2
+        ? [medidaProduccion0.ancho, medidaProduccion1.ancho, medidaProduccion2.ancho]
+        : [medidaProduccion0.ancho, medidaProduccion1.ancho]
+    readonly property list<real> anchosLocal: [medidaLocal0.ancho, medidaLocal1.ancho]
+
+    // The longest form that fits `ancho` whole.
+    function formaQueCabe(formas: list<string>, anchos: list<real>, ancho: real): string {
+        for (let i = 0; i < formas.length; ++i) {
+            if (anchos[i] <= ancho + 0.5)
+                return formas[i];
+        }
+        return formas[formas.length - 1];
+    }
+
+    component Medida: Text {
+        // Rounded up: a label given exactly its fractional width elides.
+        readonly property real ancho: Math.ceil(implicitWidth) + 1
+        visible: false
+        textFormat: Text.PlainText
+    }
+    Medida {
+        id: medidaProduccion0
+        text: selector.formasProduccion[0] ?? ""
+        font: produccion.font
+    }
+    Medida {
+        id: medidaProduccion1
+        text: selector.formasProduccion[1] ?? ""
+        font: produccion.font
+    }
+    Medida {
+        id: medidaProduccion2
+        text: selector.formasProduccion[2] ?? ""
+        font: produccion.font
+    }
+    Medida {
+        id: medidaLocal0
+        text: selector.formasLocal[0]
+        font: local.font
+    }
+    Medida {
+        id: medidaLocal1
+        text: selector.formasLocal[1]
+        font: local.font
+    }
+
     // The button the pointer was last seen over, whose label shows whole on
-    // hover when the bar cuts it. The row watches the pointer: a disabled
+    // hover when the bar shortens it. The row watches the pointer: a disabled
     // button (another base blocked by pending edits) takes none, and its
-    // label may be cut as well. A button that moves or hides under a pointer
-    // that stayed still loses it until the pointer moves again, so that a
-    // tip never stays by a button that is no longer under the pointer.
+    // label may be shortened as well. A button that moves or hides under a
+    // pointer that stayed still loses it until the pointer moves again, so
+    // that a tip never stays by a button that is no longer under the pointer.
     property Item bajoPuntero: null
 
     function mirar(): void {
@@ -83,7 +136,7 @@ RowLayout {
         parent: ayuda.boton
         y: ayuda.boton.height + Tema.rejilla
         text: ayuda.boton.text
-        hace: (ayuda.boton.contentItem as Text).truncated
+        hace: (ayuda.boton.contentItem as Text).truncated || (ayuda.boton.contentItem as Text).text !== ayuda.boton.text
     }
     TextoEntero {
         objectName: "enteroBaseProduccion"
@@ -104,10 +157,12 @@ RowLayout {
 
         Layout.fillHeight: true
         Layout.fillWidth: true
-        // Rounded up: a label given exactly its fractional width elides.
-        Layout.minimumWidth: Math.min(Math.ceil(produccion.implicitWidth) + 1, 120)
-        Layout.preferredWidth: Math.ceil(produccion.implicitWidth) + 1
-        Layout.maximumWidth: Math.ceil(produccion.implicitWidth) + 1
+        // From its shortest form to its longest, each whole.
+        Layout.minimumWidth: selector.anchosProduccion[selector.anchosProduccion.length - 1] + produccion.leftPadding + produccion.rightPadding
+        Layout.preferredWidth: selector.anchosProduccion[0] + produccion.leftPadding + produccion.rightPadding
+        Layout.maximumWidth: produccion.Layout.preferredWidth
+        // Its longest form, never the one shown: the form follows the width.
+        implicitWidth: produccion.Layout.preferredWidth
         implicitHeight: Tema.altoBoton
         leftPadding: Tema.espacio3
         rightPadding: Tema.espacio3
@@ -133,7 +188,7 @@ RowLayout {
         contentItem: Text {
             objectName: "textoBaseProduccion"
             // The server's name comes from the settings file.
-            text: produccion.text
+            text: selector.formaQueCabe(selector.formasProduccion, selector.anchosProduccion, produccion.availableWidth)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font: produccion.font
@@ -152,10 +207,12 @@ RowLayout {
 
         Layout.fillHeight: true
         Layout.fillWidth: true
-        // Rounded up: a label given exactly its fractional width elides.
-        Layout.minimumWidth: Math.min(Math.ceil(local.implicitWidth) + 1, 120)
-        Layout.preferredWidth: Math.ceil(local.implicitWidth) + 1
-        Layout.maximumWidth: Math.ceil(local.implicitWidth) + 1
+        // From its shortest form to its longest, each whole.
+        Layout.minimumWidth: selector.anchosLocal[selector.anchosLocal.length - 1] + local.leftPadding + local.rightPadding
+        Layout.preferredWidth: selector.anchosLocal[0] + local.leftPadding + local.rightPadding
+        Layout.maximumWidth: local.Layout.preferredWidth
+        // Its longest form, never the one shown: the form follows the width.
+        implicitWidth: local.Layout.preferredWidth
         implicitHeight: Tema.altoBoton
         leftPadding: Tema.espacio3
         rightPadding: Tema.espacio3
@@ -180,7 +237,7 @@ RowLayout {
         }
         contentItem: Text {
             objectName: "textoBaseLocal"
-            text: local.text
+            text: selector.formaQueCabe(selector.formasLocal, selector.anchosLocal, local.availableWidth)
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font: local.font

@@ -16,6 +16,8 @@ Rectangle {
     property var c: ({})
     property string textoTipo: ""
     property bool filtrado: false
+    // The rows are sorted by this column, ascending.
+    property bool ordenada: false
     // For the edge handle, which sets the width in the table view.
     property var tabla: null
     property var hoja: null
@@ -35,7 +37,7 @@ Rectangle {
     Column {
         anchors.left: parent.left
         anchors.leftMargin: Tema.espacio2
-        anchors.right: embudo.visible ? embudo.left : parent.right
+        anchors.right: marcaOrden.visible ? marcaOrden.left : embudo.visible ? embudo.left : parent.right
         anchors.rightMargin: Tema.espacio1
         anchors.verticalCenter: parent.verticalCenter
 
@@ -61,6 +63,34 @@ Rectangle {
         }
     }
 
+    // A column that filters or sorts the rows stands out from the others by
+    // a band along its lower edge, which leaves its texts on their usual
+    // ground.
+    Rectangle {
+        objectName: "marcaColumna_" + raiz.column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 3
+        visible: raiz.filtrado || raiz.ordenada
+        color: Tema.acento
+    }
+
+    Text {
+        id: marcaOrden
+        objectName: "ordenColumna_" + raiz.column
+        anchors.right: embudo.visible ? embudo.left : parent.right
+        anchors.rightMargin: embudo.visible ? 0 : Tema.espacio2
+        anchors.verticalCenter: parent.verticalCenter
+        visible: raiz.ordenada && raiz.conNombre
+        text: "▲"
+        textFormat: Text.PlainText
+        color: Tema.acento
+        font.family: Tema.letra
+        font.pixelSize: Tema.tamAtajo
+        Accessible.name: "Ordenada de menor a mayor"
+    }
+
     Item {
         id: embudo
         objectName: "embudo_" + raiz.column
@@ -82,6 +112,13 @@ Rectangle {
             }
         }
 
+        // An active filter: the funnel filled on a mark of its own.
+        Rectangle {
+            anchors.fill: parent
+            visible: raiz.filtrado
+            radius: Tema.radioChico
+            color: Tema.acento
+        }
         Shape {
             x: 7
             y: 7
@@ -96,7 +133,7 @@ Rectangle {
             layer.samples: 4
             ShapePath {
                 strokeWidth: -1
-                fillColor: raiz.filtrado ? Tema.acento : Tema.textoTenue
+                fillColor: raiz.filtrado ? Tema.sobreAcento : Tema.textoTenue
                 PathPolyline {
                     path: [Qt.point(1, 2), Qt.point(13, 2), Qt.point(8.5, 7.5), Qt.point(8.5, 13),
                            Qt.point(5.5, 11), Qt.point(5.5, 7.5), Qt.point(1, 2)]

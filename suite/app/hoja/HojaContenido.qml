@@ -428,6 +428,7 @@ Rectangle {
                             c: pantalla.columna(celdaEncabezado.column)
                             textoTipo: pantalla.tipoLegible(celdaEncabezado.c)
                             filtrado: pantalla.filtrada(celdaEncabezado.column)
+                            ordenada: pantalla.hayHoja() && pantalla.hoja.ordenColumna === celdaEncabezado.column
                             tabla: tablaHoja
                             hoja: pantalla.hoja
                             anchoMinimo: pantalla.anchoMinimo

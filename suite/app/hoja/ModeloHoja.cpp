@@ -544,8 +544,10 @@ void ModeloHoja::publicarApertura(const ResultadoLectura &r)
     // reading leaves the previous table whole.
     const DefinicionHoja &def = r.def;
     tomarLectura(LecturaHoja(r.lectura), r.soloLecturaCatalogo, r.limite, [&] {
-        if (r.otraTabla)
+        if (r.otraTabla && m_ordenColumna != -1) {
             m_ordenColumna = -1;
+            Q_EMIT ordenChanged();
+        }
         m_filtros = def.filtros;
         m_tabla = r.tabla;
         m_puedeExportar = r.exportar;
@@ -815,7 +817,10 @@ void ModeloHoja::ordenarPor(int columna)
         fijarMensaje(u"Para ordenar, carga todos los renglones o expórtalos"_s, true);
         return;
     }
-    m_ordenColumna = columna;
+    if (m_ordenColumna != columna) {
+        m_ordenColumna = columna;
+        Q_EMIT ordenChanged();
+    }
     beginResetModel();
     // Empty cells last in every column, whether read or emptied by typing:
     // a comparison that leaves them unordered would make the order depend on

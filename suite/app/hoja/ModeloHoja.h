@@ -56,6 +56,9 @@ class ModeloHoja : public QAbstractTableModel
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY mensajeChanged)
     Q_PROPERTY(int total READ total NOTIFY tablaChanged)
     Q_PROPERTY(QVariantMap filtros READ filtros NOTIFY tablaChanged)
+    // The column the rows are sorted by (ascending, empty cells last); -1
+    // while they keep the base's order.
+    Q_PROPERTY(int ordenColumna READ ordenColumna NOTIFY ordenChanged)
     Q_PROPERTY(bool enVivo READ enVivo NOTIFY tablaChanged)
     Q_PROPERTY(bool puedeExportar READ puedeExportar NOTIFY tablaChanged)
     Q_PROPERTY(bool hayMas READ hayMas NOTIFY cargaChanged)
@@ -125,6 +128,7 @@ public:
     QString mensaje() const { return m_mensaje; }
     bool mensajeEsError() const { return m_mensajeEsError; }
     int total() const { return m_total; }
+    int ordenColumna() const { return m_ordenColumna; }
     QVariantMap filtros() const;
     bool enVivo() const { return m_esquema == u"pi"; }
     bool puedeExportar() const { return m_puedeExportar; }
@@ -233,6 +237,7 @@ Q_SIGNALS:
     void lecturaTerminada(bool bien);
     void turnosChanged();
     void rechazadoChanged();
+    void ordenChanged();
     // The table's structure changed from the sheet (a column added): the
     // catalogue others show of it is out of date.
     void estructuraCambiada(const QString &tabla);

@@ -131,12 +131,34 @@ Item {
             }
         }
         BotonHerramienta {
+            id: abrir
             objectName: "abrirConSistema"
+
+            // A bar too short for the whole label (at 1280 px with both bases
+            // to choose from) gets the shorter one, whole, rather than losing
+            // the button's end past the bar's edge.
+            readonly property string largo: "Abrir con el programa del sistema"
+            readonly property string corto: "Abrir con el sistema"
+            readonly property real anchoLargo: Math.ceil(medidaAbrir.advanceWidth(abrir.largo)) + 1
+                                               + abrir.leftPadding + abrir.rightPadding
+            readonly property real anchoCorto: Math.ceil(medidaAbrir.advanceWidth(abrir.corto)) + 1
+                                               + abrir.leftPadding + abrir.rightPadding
+
             Layout.alignment: Qt.AlignVCenter
-            text: "Abrir con el programa del sistema"
+            Layout.fillWidth: true
+            Layout.minimumWidth: abrir.anchoCorto
+            Layout.preferredWidth: abrir.anchoCorto
+            Layout.maximumWidth: abrir.anchoLargo
+            text: abrir.width + 0.5 >= abrir.anchoLargo ? abrir.largo : abrir.corto
+            Accessible.name: abrir.largo
             visible: raiz.hayAbierto
             // The model checks the cached copy before the system gets it.
             onClicked: raiz.modelo.abrirConSistema()
+        }
+
+        FontMetrics {
+            id: medidaAbrir
+            font: abrir.font
         }
 
         Item {

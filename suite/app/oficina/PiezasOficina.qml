@@ -26,6 +26,8 @@ QtObject {
                 sourceComponent: VistaDashboards {
                     modelo: Sesion.vistaTablero
                     flujoAnimado: Sesion.practica !== null && Sesion.practica.corriendo
+                    textoSinDashboards: Sesion.textoSinDashboards
+                    avisoBases: Sesion.avisoBasesDashboards
                 }
             }
             AvisoSeccion {

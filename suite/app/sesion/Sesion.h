@@ -134,6 +134,11 @@ class Sesion : public QObject
     Q_PROPERTY(QString baseProgramacion READ baseProgramacion NOTIFY basesChanged)
     Q_PROPERTY(QString baseManuales READ baseManuales NOTIFY basesChanged)
     Q_PROPERTY(QVariantList basesDisponibles READ basesDisponibles NOTIFY basesChanged)
+    // What the published dashboards' viewer says while it shows none, and
+    // why one published from Programación may not be among them: its editor
+    // works on the other base.
+    Q_PROPERTY(QString textoSinDashboards READ textoSinDashboards NOTIFY basesChanged)
+    Q_PROPERTY(QString avisoBasesDashboards READ avisoBasesDashboards NOTIFY basesChanged)
 
 public:
     // conexionEmpresa
@@ -216,6 +221,8 @@ public:
     QString baseDashboards() const;
     QString baseProgramacion() const;
     QString baseManuales() const;
+    QString textoSinDashboards() const;
+    QString avisoBasesDashboards() const;
     QVariantList basesDisponibles() const;
 
     QString trabajoLocal() const { return m_trabajoLocal; }

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -70,6 +71,33 @@ QString Sesion::baseManuales() const
     if (m_manuales)
         return m_manualesLocal ? u"local"_s : u"empresa"_s;
     return baseDashboards();
+}
+
+// Whether the person has Programación, where dashboards are published.
+static bool conProgramacion(const QVariantList &iconos)
+{
+    return std::any_of(iconos.cbegin(), iconos.cend(),
+                       [](const QVariant &i) { return i.toMap().value(u"id"_s).toString() == u"logistica"; });
+}
+
+QString Sesion::textoSinDashboards() const
+{
+    // Someone without Programación cannot publish: they are told only what
+    // is missing.
+    return conProgramacion(iconos()) ? u"Todavía no hay dashboards publicados. Publica uno desde Programación."_s
+                                     : u"Todavía no hay dashboards publicados."_s;
+}
+
+QString Sesion::avisoBasesDashboards() const
+{
+    if (!conProgramacion(iconos()))
+        return {};
+    const QString programacion = baseProgramacion();
+    const QString dashboards = baseDashboards();
+    if (programacion.isEmpty() || dashboards.isEmpty() || programacion == dashboards)
+        return {};
+    return u"Programación publica en «%1» y aquí se ven los de «%2»: elige «%1» arriba para ver lo que publicaste."_s
+        .arg(rotuloBase(programacion == u"local"), rotuloBase(dashboards == u"local"));
 }
 
 QVariantList Sesion::basesDisponibles() const

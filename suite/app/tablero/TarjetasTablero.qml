@@ -87,19 +87,34 @@ Item {
         readonly property real paso: area.cellHeight + area.espacio
 
         // Counted by rows, as the grid lays them: the cells wholly under the
-        // view's lower edge and over its upper one, and how many of those
-        // below are stopped (the panel names them).
+        // view's lower edge and over its upper one. The sign names stations,
+        // so a request that has no operator yet is counted apart, and so are
+        // the stopped stations below (the panel names them).
         readonly property var fuera: {
             const n = rejilla.count;
-            const primeraAbajo = Math.max(0, Math.ceil((vista.contentY + vista.height - 1) / area.paso));
-            const filasArriba = Math.max(0, Math.floor((vista.contentY + 1 - area.cellHeight) / area.paso) + 1);
-            const cuenta = { abajo: Math.max(0, n - primeraAbajo * area.columns),
-                             arriba: Math.min(n, filasArriba * area.columns), detenidasAbajo: 0 };
-            for (let i = primeraAbajo * area.columns; i < n; ++i) {
+            const primeraAbajo = Math.min(n, Math.max(0, Math.ceil((vista.contentY + vista.height - 1) / area.paso))
+                                             * area.columns);
+            const finArriba = Math.min(n, Math.max(0, Math.floor((vista.contentY + 1 - area.cellHeight) / area.paso) + 1)
+                                          * area.columns);
+            const cuenta = { abajo: 0, solicitudesAbajo: 0, detenidasAbajo: 0, arriba: 0, solicitudesArriba: 0 };
+            for (let i = 0; i < n; ++i) {
+                if (i >= finArriba && i < primeraAbajo)
+                    continue;
                 const celda = rejilla.itemAt(i);
                 // The cell's own roles, which an Item does not declare.
-                if (celda && celda["estado"] === "detenida" && !celda["sinAsignar"])
-                    ++cuenta.detenidasAbajo;
+                const solicitud = !celda || celda["sinAsignar"] === true;
+                if (i < finArriba) {
+                    if (solicitud)
+                        ++cuenta.solicitudesArriba;
+                    else
+                        ++cuenta.arriba;
+                } else if (solicitud) {
+                    ++cuenta.solicitudesAbajo;
+                } else {
+                    ++cuenta.abajo;
+                    if (celda["estado"] === "detenida")
+                        ++cuenta.detenidasAbajo;
+                }
             }
             return cuenta;
         }
@@ -253,12 +268,16 @@ Item {
         visible: area.hayMas
         text: {
             const f = area.fuera;
-            if (f.abajo > 0)
-                return "▼ " + f.abajo + (f.abajo === 1 ? " estación más abajo" : " estaciones más abajo")
+            const solicitudes = n => n === 0 ? "" : n === 1 ? "1 solicitud" : n + " solicitudes";
+            const estaciones = n => n === 1 ? "1 estación" : n + " estaciones";
+            const que = (n, s) => n === 0 ? solicitudes(s) : s === 0 ? estaciones(n)
+                                                                   : estaciones(n) + " y " + solicitudes(s);
+            if (f.abajo + f.solicitudesAbajo > 0)
+                return "▼ " + que(f.abajo, f.solicitudesAbajo) + " más abajo"
                     + (f.detenidasAbajo === 0 ? "" : f.detenidasAbajo === 1 ? " · 1 detenida"
                                                                               : " · " + f.detenidasAbajo + " detenidas");
-            if (f.arriba > 0)
-                return "▲ " + f.arriba + (f.arriba === 1 ? " estación más arriba" : " estaciones más arriba");
+            if (f.arriba + f.solicitudesArriba > 0)
+                return "▲ " + que(f.arriba, f.solicitudesArriba) + " más arriba";
             return "▼ Más estaciones";
         }
         onClicked: vista.bajarUnaFila()

@@ -1723,6 +1723,11 @@ private Q_SLOTS:
         const auto primera = BaseEmpresa::consultar(base.superusuario(),
                                                     u"SELECT id FROM scada.trabajador ORDER BY id LIMIT 1"_s);
         QVERIFY2(primera.ok && primera.valor.isValid(), qPrintable(primera.mensaje));
+        const auto programa = BaseEmpresa::consultar(
+            base.superusuario(), u"SELECT id FROM scada.planeacion WHERE en_produccion AND turno = scada.turno_actual()"_s);
+        QVERIFY2(programa.ok && programa.valor.isValid(), qPrintable(programa.mensaje));
+        const QString manual = QDir(qEnvironmentVariable("ULMAVERA_RAIZ")).filePath(u"demo/manual-corte.pdf"_s);
+        QVERIFY2(QFile::exists(manual), qPrintable(manual));
         QTemporaryDir dir;
         const quint16 puerto = lugarParaLab(dir);
         QVERIFY(puerto != 0);
@@ -1809,6 +1814,63 @@ private Q_SLOTS:
             u"esperarQue=!Sesion.hoja.guardando && !Sesion.hoja.hayCambios && !Sesion.hoja.cargando"_s,
             u"esperar=1000"_s,
             foto(u"hoja_guardada"_s),
+            // The board's cards of the running shift, and the settings over
+            // them: Escape pressed in their focused password field closes
+            // them, as the key does. A closed dialog leaves the window's
+            // tree, so the wait reads a missing one as closed.
+            u"marco.iconoActivo=tablero"_s,
+            u"marco.seccionTablero=tarjetas"_s,
+            u"js=Sesion.abrirCarpetaTablero(\"actual\")"_s,
+            u"esperarObjeto=tarjetasTablero"_s,
+            u"esperarQue=Sesion.tablero && Sesion.tablero.rowCount() > 0"_s,
+            u"esperar=500"_s,
+            foto(u"tarjetas"_s),
+            u"clic=botonAjustes"_s,
+            u"esperarObjeto=ajustesCerrar"_s,
+            u"esperarQue=%1.activeFocus"_s.arg(buscarEnVentana(u"ajustesContrasena"_s)),
+            u"esperar=300"_s,
+            foto(u"ajustes"_s),
+            u"teclas={Escape}"_s,
+            u"esperarQue=!(%1 || {}).visible"_s.arg(buscarEnVentana(u"ajustesCerrar"_s)),
+            u"js=Sesion.cerrarCarpetaTablero()"_s,
+            // The shift's programme opened from its folder, on its canvas.
+            u"marco.iconoActivo=logistica"_s,
+            u"marco.seccionLogistica=asignaciones"_s,
+            u"marco.vistaLienzo=carpetas"_s,
+            u"esperarObjeto=carpeta_%1"_s.arg(programa.valor.toString()),
+            u"dobleClic=carpeta_%1"_s.arg(programa.valor.toString()),
+            u"esperarQue=!!Sesion.lienzo && Sesion.lienzo.planeacionId === %1 && Sesion.lienzo.nodos.length > 0"_s.arg(
+                programa.valor.toString()),
+            u"esperar=500"_s,
+            foto(u"plan_abierto"_s),
+            // A dashboard's block moved in the editor, then the published
+            // dashboards: nothing of the editor stays drawn.
+            u"marco.seccionLogistica=dashboards"_s,
+            u"esperarQue=!!Sesion.editorTablero && !Sesion.editorTablero.ocupado"_s,
+            u"js=Sesion.editorTablero.crear(\"Guías del lienzo\")"_s,
+            u"esperarQue=Sesion.editorTablero.abiertoId > 0 && !Sesion.editorTablero.ocupado"_s,
+            u"js=Sesion.editorTablero.agregar(\"tabla\", 120, 80)"_s,
+            u"esperarObjeto=encabezado_tabla_1"_s,
+            u"arrastrar=encabezado_tabla_1:160:90"_s,
+            u"esperar=300"_s,
+            foto(u"editor_movido"_s),
+            u"marco.iconoActivo=tablero"_s,
+            u"esperarObjeto=conmutadorTablero_publicados"_s,
+            u"clic=conmutadorTablero_publicados"_s,
+            u"esperarQue=!!Sesion.vistaTablero && !Sesion.vistaTablero.ocupado"_s,
+            u"esperar=500"_s,
+            foto(u"publicados_tras_editor"_s),
+            // A manual uploaded and opened: the tool bar with all its tools.
+            u"marco.iconoActivo=manuales"_s,
+            u"esperarObjeto=actualizarManuales"_s,
+            u"esperarQue=!!Sesion.manuales && !Sesion.manuales.ocupado"_s,
+            u"js=Sesion.manuales.subir(\"file://%1\", \"Corte de lámina\", \"Cortadora\")"_s.arg(manual),
+            u"esperarQue=!Sesion.manuales.ocupado && Sesion.manuales.manuales.length > 0"_s,
+            u"js=Sesion.manuales.abrir(Sesion.manuales.manuales[0].id)"_s,
+            u"esperarQue=Sesion.manuales.abiertoId > 0 && String(Sesion.manuales.archivoAbierto) !== \"\""_s,
+            u"esperarObjeto=abrirConSistema"_s,
+            u"esperar=500"_s,
+            foto(u"manual_abierto"_s),
             u"marco.iconoActivo=administracion"_s,
             u"esperarQue=Sesion.hayLocal"_s,
             u"js=Sesion.elegirBaseE(\"local\")"_s,
@@ -2036,8 +2098,17 @@ private:
         [&] {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
             QCOMPARE(p.exitCode(), 0);
-            QVERIFY2(!log.contains(u"captura:"_s), qPrintable(log));
-            QVERIFY2(!log.contains(u".qml:"_s), qPrintable(log));
+            // The lines that warned, and the step before them: a whole log
+            // would be cut by the test's own message before reaching them.
+            QString avisos;
+            QString ultimoPaso;
+            for (const QString &linea : log.split(u'\n')) {
+                if (linea.contains(u"ulmavera.arranque: paso"_s))
+                    ultimoPaso = linea;
+                else if (linea.contains(u"captura:"_s) || linea.contains(u".qml:"_s))
+                    avisos += ultimoPaso + u"\n"_s + linea + u"\n"_s;
+            }
+            QVERIFY2(avisos.isEmpty(), qPrintable(avisos));
         }();
         return log;
     }

@@ -99,6 +99,8 @@ const Propiedad kPropiedades[] = {
     {"baseProgramacion", "QString", "basesChanged"},
     {"baseManuales", "QString", "basesChanged"},
     {"basesDisponibles", "QVariantList", "basesChanged"},
+    {"textoSinDashboards", "QString", "basesChanged"},
+    {"avisoBasesDashboards", "QString", "basesChanged"},
 };
 
 const char *const kSenales[] = {"avisosChanged()",         "autenticadoChanged()",     "temaChanged()",
@@ -199,8 +201,8 @@ void PruebaSesionInterfaz::propiedades()
             QCOMPARE(mp.notifySignal().name(), QByteArray(p.senal));
         QVERIFY2(mp.isWritable() == (qstrcmp(p.nombre, "tema") == 0), p.nombre);
     }
-    QCOMPARE(esperadas.size(), 69);
-    QCOMPARE(m_meta->propertyCount() - m_meta->propertyOffset(), 69);
+    QCOMPARE(esperadas.size(), 71);
+    QCOMPARE(m_meta->propertyCount() - m_meta->propertyOffset(), 71);
 }
 
 void PruebaSesionInterfaz::senales()

@@ -63,6 +63,8 @@ private Q_SLOTS:
     void cerrarCarpetaCancelaLectura();
     void salidaConLecturaAtascada();
     void redLocalPideReconectar();
+    void textosDeDashboards_data();
+    void textosDeDashboards();
 
 private:
     void entrarCon(EntornoSesion &e, const QString &cuenta, bool local);
@@ -618,6 +620,63 @@ void PruebaSesionSecciones::redLocalPideReconectar()
     QCOMPARE(practica.size(), 1);
     QVERIFY(e.sesion->estructura()->fija);
     QCOMPARE(estructura.size(), 1);
+}
+
+// What the published dashboards' viewer says with none to show: who cannot
+// publish is not sent to Programación, and who publishes there on the other
+// base is told where to look.
+void PruebaSesionSecciones::textosDeDashboards_data()
+{
+    QTest::addColumn<QString>("cuenta");
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("sinDashboards");
+    QTest::addColumn<QString>("aviso");
+    const QString conProgramacion = u"Todavía no hay dashboards publicados. Publica uno desde Programación."_s;
+    QTest::addRow("sin Programación") << u"vis"_s << false << u"Todavía no hay dashboards publicados."_s << QString();
+    QTest::addRow("una sola base") << u"adm"_s << false << conProgramacion << QString();
+    QTest::addRow("Programación en la local")
+        << u"adm"_s << true << conProgramacion
+        << u"Programación publica en «Laboratorio · local» y aquí se ven los de «Producción · servidor»: elige "
+           "«Laboratorio · local» arriba para ver lo que publicaste."_s;
+}
+
+void PruebaSesionSecciones::textosDeDashboards()
+{
+    QFETCH(QString, cuenta);
+    QFETCH(bool, local);
+    QFETCH(QString, sinDashboards);
+    QFETCH(QString, aviso);
+    // A base of today's version, where the dashboards may be on either base.
+    BaseDePrueba base{u"sesion_dashboards"_s};
+    REQUIERE_BASE(base);
+    BaseEmpresa empresa(base);
+    QString error;
+    QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
+    const QString admin = empresa.crearAdministrador(u"adm"_s);
+    QString entra = admin;
+    if (cuenta == u"vis") {
+        // A department that sees the dashboards and has no Programación.
+        QString rol;
+        QVERIFY2(empresa.crearDepartamento(empresa.abrirComo(admin), u"vista"_s, {u"tablero"_s}, &rol, &error),
+                 qPrintable(error));
+        entra = empresa.crearCuenta(u"vis"_s, {rol});
+    }
+    ProveedorLocalPrueba::Tabla tabla;
+    tabla.existe = local;
+    EntornoSesion e(tabla);
+    e.guardarEmpresa(base.conexion(), entra);
+    if (local)
+        e.proveedor->aceptar(entra, base.claveRoles());
+    QVERIFY(e.sesion->entrar(entra, base.claveRoles()));
+    QCOMPARE(e.sesion->hayLocal(), local);
+    // The viewer on the company's base, the editor where it opens.
+    e.sesion->elegirBaseDashboards(u"empresa"_s);
+    QCOMPARE(e.sesion->baseDashboards(), u"empresa"_s);
+    QCOMPARE(e.sesion->baseProgramacion(), local ? u"local"_s : u"empresa"_s);
+    QCOMPARE(e.sesion->textoSinDashboards(), sinDashboards);
+    QCOMPARE(e.sesion->avisoBasesDashboards(), aviso);
+    e.sesion->salir();
+    borrarPendientes();
 }
 
 QTEST_MAIN(PruebaSesionSecciones)

@@ -289,9 +289,9 @@ Rectangle {
             verify(conexion.contentWidth <= marco.panel.width);
         }
 
-        // At 1280 px the base selector's labels give way so that the bar's
-        // actions stay on screen, and read whole on hover; at 1920 px they
-        // show whole.
+        // At 1280 px the base selector's labels take a shorter form, whole,
+        // so that the bar's actions stay on screen, and read entire on hover;
+        // at 1920 px they show entire. No label is ever cut.
         function test_barraEnLaVentana_data() {
             const filas = [];
             for (const ancho of [1280, 1920]) {
@@ -307,11 +307,12 @@ Rectangle {
             verify(m.itemHerramientas);
             Revision.revisar(caso, revision, Tema, m, "estructuraHerramientas_" + fila.ancho, fila.tema,
                              { principales: ["acomodarEstructura", "cambiarConexion", "ajustarEstructura"],
-                               esenciales: fila.ancho >= 1920 ? ["textoBase*"] : [] });
-            for (const [boton, entero] of [["Local", "Laboratorio · base local"],
-                                           ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)"]])
-                Revision.enteroOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
-                                        findChild(m, "enteroBase" + boton), entero);
+                               esenciales: ["textoBase*"] });
+            for (const [boton, entero, corto] of [["Local", "Laboratorio · base local", "Laboratorio"],
+                                                  ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)",
+                                                   "Producción"]])
+                Revision.formaOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
+                                       findChild(m, "enteroBase" + boton), entero, corto);
             if (findChild(m, "enteroBaseProduccion").visible)
                 Revision.revisar(caso, revision, Tema, raiz.parent, "estructuraHerramientas_" + fila.ancho + "_entero",
                                  fila.tema);

@@ -135,10 +135,14 @@ Rectangle {
             compare(l.contentItem.color, Tema[fila.lTexto]);
             compare(l.contentItem.opacity, 1);
             // Only the row's own buttons take room: without the local one the
-            // row is the production button alone (its width rounded up, so
-            // that its label is not elided for a fraction of a pixel).
-            if (!fila.localVisible)
-                compare(s.implicitWidth, Math.ceil(p.implicitWidth) + 1);
+            // row is the production button alone, whose label shows whole
+            // (its width rounded up, so that it is not elided for a fraction
+            // of a pixel).
+            if (!fila.localVisible) {
+                compare(s.implicitWidth, p.implicitWidth);
+                compare(p.contentItem.text, p.text);
+                verify(!p.contentItem.truncated);
+            }
 
             mouseClick(p);
             if (l.visible)
@@ -216,7 +220,7 @@ Rectangle {
             const caja = createTemporaryObject(fila.enFila ? fabricaFila : fabricaCaja, raiz);
             const s = createTemporaryObject(fabrica, fila.enFila ? caja.lugar : caja, { width: 260, hayLocal: true });
             const l = findChild(s, "baseLocal");
-            tryVerify(() => l.contentItem.truncated);
+            tryVerify(() => l.contentItem.text !== l.text);
             const puntero = l.mapToItem(null, l.width / 2, l.height / 2);
             mouseMove(l, l.width / 2, l.height / 2);
             tryCompare(ayudasCon("Laboratorio · base local"), "length", 1);

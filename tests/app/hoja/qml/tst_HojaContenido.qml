@@ -180,6 +180,31 @@ Rectangle {
                 verify(!cuantos.visible);
         }
 
+        // The column the rows are sorted by carries a mark, and a column
+        // that filters stands out with its funnel filled; neither is left
+        // on another column, and the headers read well in every theme.
+        function test_marcasDeColumna() {
+            const { p, hoja } = abrir("pi.prensa");
+            verify(!findChild(p, "ordenColumna_1").visible);
+            verify(!findChild(p, "marcaColumna_1").visible);
+            hoja.ordenarPor(1);
+            compare(hoja.ordenColumna, 1);
+            tryVerify(() => findChild(p, "ordenColumna_1") && findChild(p, "ordenColumna_1").visible);
+            compare(findChild(p, "ordenColumna_1").text, "▲");
+            verify(!findChild(p, "ordenColumna_0").visible);
+            verify(findChild(p, "marcaColumna_1").visible);
+            verify(!findChild(p, "marcaColumna_0").visible);
+            revisarEnTemas("hojaOrdenada");
+
+            const otra = abrir("prueba.muchos");
+            compare(otra.hoja.ordenColumna, -1);
+            verify(releer(otra.hoja, () => otra.hoja.fijarFiltro(1, "entre_num", [0, 0])), otra.hoja.mensaje);
+            tryVerify(() => findChild(otra.p, "marcaColumna_1").visible);
+            verify(!findChild(otra.p, "marcaColumna_0").visible);
+            verify(!findChild(otra.p, "ordenColumna_1").visible);
+            revisarEnTemas("hojaFiltradaMarcada", otra.p);
+        }
+
         function test_vacia() {
             const { p } = abrir("prueba.vacia");
             compare(p.tabla.height, 2);

@@ -196,7 +196,8 @@ Rectangle {
 
         // At 1280 px "Guardar", "Deshacer" and "Actualizar" show whole without
         // scrolling the bar, with edits pending or not; the base selector's
-        // labels, cut there, read whole on hover, and at 1920 px on screen.
+        // labels take a shorter form there, whole, and read entire on hover,
+        // and at 1920 px on screen.
         function test_barra1280_data() {
             const filas = [];
             for (const ancho of [1280, 1920]) {
@@ -215,11 +216,12 @@ Rectangle {
             verify(m.itemHerramientas);
             Revision.revisar(caso, revision, Tema, m, "hojaHerramientas_" + fila.ancho + (fila.cambios ? "_cambios" : ""),
                              fila.tema, { principales: ["guardarHoja", "deshacerHoja", "actualizarHoja"],
-                                          esenciales: fila.ancho >= 1920 ? ["textoBase*"] : [] });
-            for (const [boton, entero] of [["Local", "Laboratorio · base local"],
-                                           ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)"]])
-                Revision.enteroOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
-                                        findChild(m, "enteroBase" + boton), entero);
+                                          esenciales: ["textoBase*"] });
+            for (const [boton, entero, corto] of [["Local", "Laboratorio · base local", "Laboratorio"],
+                                                  ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)",
+                                                   "Producción"]])
+                Revision.formaOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
+                                       findChild(m, "enteroBase" + boton), entero, corto);
             // The whole label over the window, where the bar leaves it.
             if (findChild(m, "enteroBaseProduccion").visible)
                 Revision.revisar(caso, revision, Tema, raiz.parent, "hojaHerramientas_" + fila.ancho + "_entero"

@@ -66,6 +66,42 @@ Item {
         }
     }
 
+    // The bar in the office frame's top bar, with stand-ins of the
+    // right-hand pieces that take their room from it (the real ones read a
+    // session this test has not).
+    Component {
+        id: fabricaMarco
+        BarraHerramientas {
+            id: marco
+
+            required property var modelo
+            property var bases: []
+
+            nombreProducto: "Ulmavera: Suite"
+            version: "1.0"
+            herramientas: Component {
+                ManualesHerramientas {
+                    modelo: marco.modelo
+                    bases: marco.bases
+                    base: "empresa"
+                }
+            }
+            derecha: Component {
+                Row {
+                    spacing: Tema.espacioMinimo
+                    BotonSimbolo {
+                        simbolo: "engrane"
+                        nombre: "Ajustes"
+                    }
+                    BotonSimbolo {
+                        simbolo: "reloj"
+                        nombre: "Hora"
+                    }
+                }
+            }
+        }
+    }
+
     readonly property var local: ({ id: "local", nombre: "Laboratorio · local", disponible: true, motivo: "" })
     readonly property var empresa: ({ id: "empresa", nombre: "Producción · servidor", disponible: true, motivo: "" })
 
@@ -355,6 +391,34 @@ Item {
         // themes: texts fit, do not overlap and read well.
         function cleanup() {
             Tema.nombre = "negro";
+        }
+
+        // A manual open, both bases to choose from, in the window's top bar
+        // at the plant's two widths: every tool shows whole without scrolling
+        // the bar; "Abrir con el programa del sistema" takes its shorter
+        // label where the whole one does not fit.
+        function test_barraEnLaVentana_data() {
+            const filas = [];
+            for (const ancho of [1280, 1920]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + " " + fila.tema, tema: fila.tema, ancho: ancho });
+            }
+            return filas;
+        }
+        function test_barraEnLaVentana(fila) {
+            const modelo = createTemporaryObject(fabricaModelo, raiz, {
+                puedeSubir: true, abiertoId: 7, archivoAbierto: "file:///tmp/a.pdf", tituloAbierto: "Corte de lámina" });
+            const m = createTemporaryObject(fabricaMarco, raiz, { modelo: modelo, bases: [raiz.local, raiz.empresa],
+                                                                   width: fila.ancho });
+            verify(m.itemHerramientas);
+            Revision.revisar(caso, revision, Tema, m, "manualesHerramientas_" + fila.ancho, fila.tema,
+                             { principales: ["actualizarManuales", "subirManual", "borrarManual", "abrirConSistema"] });
+            const abrir = findChild(m, "abrirConSistema");
+            verify(["Abrir con el programa del sistema", "Abrir con el sistema"].includes(abrir.text), abrir.text);
+            if (fila.ancho >= 1920)
+                compare(abrir.text, "Abrir con el programa del sistema");
+            mouseClick(abrir);
+            compare(modelo.llamadas, ["abrirConSistema"]);
         }
 
         function test_pantalla_data() {

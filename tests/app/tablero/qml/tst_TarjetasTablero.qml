@@ -178,10 +178,10 @@ Rectangle {
             id: horaLeida
             signalName: "cambio"
         }
-        function sembrarPlanta(detenidas) {
+        function sembrarPlanta(detenidas, conSolicitud) {
             const paradas = (detenidas ?? ["E2", "E5"]).map(e => "'" + e + "'").join(", ");
             const sql = [
-                "DELETE FROM scada.lectura", "DELETE FROM scada.asignacion",
+                "DELETE FROM scada.lectura", "DELETE FROM scada.asignacion", "DELETE FROM scada.solicitud",
                 "DELETE FROM scada.trabajador", "DELETE FROM scada.orden",
                 "DELETE FROM scada.estacion WHERE id <> 'E1'",
                 // The plant's hours and the clock's the same, whatever this PC's zone.
@@ -206,6 +206,14 @@ Rectangle {
                 "INSERT INTO scada.lectura (estacion_id, ts_muestra, delta_ok, delta_rechazos, tipo) "
                     + "SELECT id, '2025-03-07 08:59:59+00', 0, 0, 'base' FROM scada.estacion WHERE id IN (" + paradas + ")"
             ];
+            // A request of the shift that no station took yet: its card
+            // follows the stations'.
+            if (conSolicitud) {
+                sql.push("INSERT INTO scada.orden (orden, pieza, meta, linea, proceso) "
+                         + "VALUES ('SOL-1', 'Tapa de registro', 25, 2, 'Solicitud')");
+                sql.push("INSERT INTO scada.solicitud (orden, cantidad, linea, fecha, turno) "
+                         + "VALUES ('SOL-1', 25, 2, '2025-03-07', 'Matutino')");
+            }
             for (const linea of sql)
                 verify(entorno.ejecutar(linea), entorno.error);
             horaLeida.target = Sesion.reloj;
@@ -214,15 +222,15 @@ Rectangle {
             tryVerify(() => horaLeida.count > 0, 10000, "no se leyó la hora de la planta");
         }
         function limpiarPlanta() {
-            for (const linea of ["DELETE FROM scada.lectura", "DELETE FROM scada.asignacion",
+            for (const linea of ["DELETE FROM scada.lectura", "DELETE FROM scada.asignacion", "DELETE FROM scada.solicitud",
                                  "DELETE FROM scada.trabajador", "DELETE FROM scada.orden",
                                  "DELETE FROM scada.estacion WHERE id <> 'E1'",
                                  "UPDATE scada.ajuste SET valor = 'America/Mexico_City' WHERE clave = 'zona_horaria'"])
                 verify(entorno.ejecutar(linea), entorno.error);
         }
-        function tarjetas(t) {
+        function tarjetas(t, cuantas) {
             const lista = [];
-            for (let i = 0; i < 6; ++i) {
+            for (let i = 0; i < (cuantas ?? 6); ++i) {
                 const celda = findChild(t, "celdaTablero_" + i);
                 verify(celda, "celda " + i);
                 lista.push(celda.children[0]);
@@ -238,20 +246,24 @@ Rectangle {
                      alto: alto - Tema.altoHerramientas - Tema.espacioMinimo };
         }
 
-        // Which cells lie wholly inside the view, and how many wholly below it.
-        function enVista(t) {
+        // Which cells lie wholly inside the view, and how many stations and
+        // requests wholly below it.
+        function enVista(t, cuantas) {
             const vista = findChild(t, "vistaTarjetas");
             const dentro = [];
             let abajo = 0;
-            for (let i = 0; i < 6; ++i) {
+            let solicitudesAbajo = 0;
+            for (let i = 0; i < (cuantas ?? 6); ++i) {
                 const celda = findChild(t, "celdaTablero_" + i);
                 const y = celda.mapToItem(vista, 0, 0).y;
                 if (y >= -1 && y + celda.height <= vista.height + 1)
                     dentro.push(i);
+                else if (y >= vista.height - 1 && celda.sinAsignar)
+                    ++solicitudesAbajo;
                 else if (y >= vista.height - 1)
                     ++abajo;
             }
-            return { dentro, abajo };
+            return { dentro, abajo, solicitudesAbajo };
         }
 
         // The board of a captain at the plant's two window sizes, in the area
@@ -264,7 +276,10 @@ Rectangle {
             const filas = [];
             for (const [ventana, ancho, alto] of [["1280 × 760", 1280, 760], ["1920 × 1080", 1920, 1080]]) {
                 for (const panel of ["dos alertas", "seis alertas", "lectura fallida"])
-                    filas.push({ tag: ventana + " " + panel, ancho: ancho, alto: alto, panel: panel });
+                    filas.push({ tag: ventana + " " + panel, ancho: ancho, alto: alto, panel: panel, solicitud: false });
+                // A request's card is no station: the sign counts it apart.
+                filas.push({ tag: ventana + " con una solicitud", ancho: ancho, alto: alto, panel: "dos alertas",
+                             solicitud: true });
             }
             return filas;
         }
@@ -274,14 +289,17 @@ Rectangle {
             lienzo.width = Math.max(1300, a.ancho);
             lienzo.height = Math.max(1100, a.alto);
             const paradas = fila.panel === "seis alertas" ? ["E1", "E2", "E3", "E4", "E5", "E6"] : ["E2", "E5"];
-            sembrarPlanta(paradas);
+            sembrarPlanta(paradas, fila.solicitud);
+            const cuantas = fila.solicitud ? 7 : 6;
             const t = crear(a.ancho, a.alto);
             Sesion.abrirCarpetaTablero("actual");
-            tryVerify(() => Sesion.tablero && Sesion.tablero.rowCount() === 6, 20000);
+            tryVerify(() => Sesion.tablero && Sesion.tablero.rowCount() === cuantas, 20000);
             tryVerify(() => Sesion.tablero.acciones.length === paradas.length, 10000,
                       tarjetas(t).map(c => c.lineName + " " + c.processName + " " + c.estado + " " + c.segundosDetenida
                                            + " " + c.ultimaLectura).join(" | ") + " a las " + Sesion.reloj.horaTexto);
-            const lista = tarjetas(t);
+            const lista = tarjetas(t, cuantas);
+            if (fila.solicitud)
+                verify(findChild(t, "celdaTablero_6").sinAsignar, "la última tarjeta no es la solicitud");
             tryVerify(() => lista.filter(c => c.estado === "detenida").length === paradas.length);
             if (fila.panel === "lectura fallida") {
                 Sesion.tablero.setBaseConectada(false, "La tabla está ocupada por otro trabajo y no se pudo esperar "
@@ -298,18 +316,22 @@ Rectangle {
             const nombre = "tarjetas_" + fila.ancho + "_" + fila.panel.replace(/ /g, "_");
             for (let vuelta = 0; vuelta < 6; ++vuelta) {
                 waitForRendering(t);
-                const ahora = enVista(t);
+                const ahora = enVista(t, cuantas);
                 verify(ahora.dentro.length > 0);
                 for (const i of ahora.dentro)
                     vistas[i] = true;
-                if (ahora.abajo === 0)
+                if (ahora.abajo + ahora.solicitudesAbajo === 0)
                     break;
-                // What lies below is said, with how many of those stopped.
-                verify(senal.visible, "hay " + ahora.abajo + " tarjetas abajo y nada lo dice");
+                // What lies below is said, stations and requests apart, with
+                // how many of the stations are stopped.
+                verify(senal.visible, "hay " + (ahora.abajo + ahora.solicitudesAbajo) + " tarjetas abajo y nada lo dice");
                 const detenidasAbajo = lista.filter((c, i) => c.estado === "detenida"
                                                     && findChild(t, "celdaTablero_" + i).mapToItem(vista, 0, 0).y
                                                        >= vista.height - 1).length;
-                compare(senal.text, "▼ " + ahora.abajo + (ahora.abajo === 1 ? " estación" : " estaciones")
+                const estaciones = ahora.abajo === 0 ? "" : ahora.abajo + (ahora.abajo === 1 ? " estación" : " estaciones");
+                const solicitudes = ahora.solicitudesAbajo === 0 ? ""
+                    : ahora.solicitudesAbajo + (ahora.solicitudesAbajo === 1 ? " solicitud" : " solicitudes");
+                compare(senal.text, "▼ " + [estaciones, solicitudes].filter(x => x !== "").join(" y ")
                         + " más abajo" + (detenidasAbajo === 0 ? "" : detenidasAbajo === 1 ? " · 1 detenida"
                                                                       : " · " + detenidasAbajo + " detenidas"));
                 capturar(t, nombre + "_" + vuelta);
@@ -317,7 +339,7 @@ Rectangle {
                 mouseClick(senal);
                 tryVerify(() => vista.contentY > antes);
             }
-            compare(Object.keys(vistas).length, 6, "estaciones vistas: " + Object.keys(vistas));
+            compare(Object.keys(vistas).length, cuantas, "tarjetas vistas: " + Object.keys(vistas));
             capturar(t, nombre);
             Sesion.cerrarCarpetaTablero();
             limpiarPlanta();
