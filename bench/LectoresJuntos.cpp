@@ -44,6 +44,11 @@
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
 
+#if __has_include("reservaAparte.h")
+#include "reservaAparte.h"
+#define HAY_RESERVA_APARTE 1
+#endif
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -179,9 +184,25 @@ void leerTablero(const Lector &l)
     });
 }
 
+// The dashboards' worker lets its reader hold a department's tables on a
+// second connection of its own, where the Suite has one.
+void darAparte(QSqlDatabase db, const ConexionBd &datos, const QString &clave)
+{
+#ifdef HAY_RESERVA_APARTE
+    fijarAbridorAparte(db.connectionName(), [datos, clave](const QString &nombre, QString *error) {
+        return datos.abrir(nombre, error, clave);
+    });
+#else
+    Q_UNUSED(db);
+    Q_UNUSED(datos);
+    Q_UNUSED(clave);
+#endif
+}
+
 void leerDashboards(const Lector &l)
 {
     conConexion(l, u"dashboards"_s, [&](QSqlDatabase db) {
+        darAparte(db, l.datos, l.clave);
         LectorIncremental lector(100000, 600000, 30000);
         // A block's usual window: the last eight hours of data.
         tablero::Periodo periodo;
@@ -577,13 +598,18 @@ std::vector<double> vigilarRetencion(const ConexionBd &datos, const QString &cla
     QString error;
     if (datos.abrir(nombre, &error, clave)) {
         QSqlQuery q(QSqlDatabase::database(nombre, false));
-        q.prepare(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks WHERE pid = ? AND relation = ?::regclass "
-                  "AND mode = 'ShareUpdateExclusiveLock' AND granted)"_s);
+        // The reader's own session, or the second one it holds the table
+        // on where it has one, known by its application's name.
+        q.prepare(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a USING (pid) "
+                  "WHERE (l.pid = ? OR a.application_name = (SELECT application_name FROM pg_stat_activity "
+                  "WHERE pid = ?) || '_aparte') AND l.relation = ?::regclass "
+                  "AND l.mode = 'ShareUpdateExclusiveLock' AND l.granted)"_s);
         QElapsedTimer reloj;
         reloj.start();
         double desde = -1;
         listo = true;
         while (sigue) {
+            q.addBindValue(pid);
             q.addBindValue(pid);
             q.addBindValue(tabla);
             if (!q.exec() || !q.next())
@@ -612,6 +638,7 @@ int retencion(banco::DeptoBanco &depto, QTextStream &salida)
     if (!q.exec(u"SELECT pg_backend_pid()"_s) || !q.next())
         return 1;
     const int pid = q.value(0).toInt();
+    darAparte(db, depto.conexionAdmin(), depto.base().claveRoles());
     salida << u"renglones  periodo        retenciones  mediana (ms)  la más larga (ms)  lectura mediana (ms)  fallas"_s
            << Qt::endl;
     for (const int renglones : {1000, 10000, 100000, 300000, 1000000}) {
