@@ -132,7 +132,6 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
     QSqlDatabase b = abrirAparte(lectora.connectionName());
     if (!b.isOpen())
         return nullptr;
-    auto sosten = std::make_unique<SostenAparte>(b.connectionName());
     bool retenidas = false;
     for (int intento = 0; !retenidas && intento < kPlanesAparte; ++intento) {
         QSqlError fallo;
@@ -159,6 +158,7 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
     }
     if (!retenidas)
         return nullptr;
+    auto sosten = std::make_unique<SostenAparte>(b.connectionName());
     if (!empezar())
         return nullptr;
     // Every relation the read plans, in the weakest mode: no snapshot is
