@@ -22,6 +22,8 @@
 //                   rows changed: the autovacuum runs and the server's
 //                   "skipping vacuum" and "skipping analyze" lines meanwhile.
 //                   It sets the server's autovacuum_naptime to 1 s.
+//   --sin-aparte    (with any of them) the readers hold a department's table
+//                   on their own connection, as before the second one.
 //   --retencion     how long the dashboards' reader keeps a department's
 //                   table from the other readers on each read, as another
 //                   session sees it in pg_locks (its ShareUpdateExclusiveLock
@@ -35,7 +37,7 @@
 // beside its data folder, as scripts/pg.sh keeps it, or in BANCO_LOG):
 //   scripts/pg.sh iniciar /tmp/banco-pg
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_lectores_juntos
-//       [--exportando [--retenciones]|--autovacuum|--retencion]
+//       [--exportando [--retenciones]|--autovacuum|--retencion] [--sin-aparte]
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "DeptoBanco.h"
 #include "FuentePostgres.h"
@@ -184,11 +186,17 @@ void leerTablero(const Lector &l)
     });
 }
 
+// --sin-aparte: the readers hold the tables on their own connection, as
+// before the second one.
+bool sinAparte = false;
+
 // The dashboards' worker lets its reader hold a department's tables on a
 // second connection of its own, where the Suite has one.
 void darAparte(QSqlDatabase db, const ConexionBd &datos, const QString &clave)
 {
 #ifdef HAY_RESERVA_APARTE
+    if (sinAparte)
+        return;
     fijarAbridorAparte(db.connectionName(), [datos, clave](const QString &nombre, QString *error) {
         return datos.abrir(nombre, error, clave);
     });
@@ -706,6 +714,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream salida(stdout);
     const QString modo = app.arguments().value(1);
+    sinAparte = app.arguments().contains(u"--sin-aparte"_s);
     banco::DeptoBanco depto(u"banco_lectores"_s);
     if (!depto.preparar(kTabla, salida))
         return 1;

@@ -82,7 +82,7 @@ QSqlDatabase abrirAparte(const QString &conexion)
 
 bool aptoParaAparte(const PlanReserva &plan)
 {
-    return plan.error.isEmpty() && plan.directo && !plan.bloquear.isEmpty();
+    return plan.error.isEmpty() && !plan.bloquear.isEmpty();
 }
 
 }  // namespace
@@ -142,8 +142,10 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
                 quitar(b.connectionName());
             return nullptr;
         }
-        Reserva r = bloquearPlan(b, *plan);
-        if (r.valida())
+        // An account that may not lock them itself goes through the company
+        // base's function, in a read committed transaction, as it always did.
+        Reserva r = plan->directo ? bloquearPlan(b, *plan) : reservarTablas(b, tablas, UsoTablas::Leer);
+        if (r.valida() && plan->directo)
             r = juzgarReserva(b, tablas, UsoTablas::Leer, *plan);
         if (r.valida()) {
             retenidas = true;

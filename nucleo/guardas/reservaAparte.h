@@ -61,13 +61,15 @@ private:
 
 // Holds and judges `tablas` for a read on the second connection of `lectora`
 // as the read would on its own (planearReserva, bloquearPlan, juzgarReserva,
-// planned again while a family grows), with the locks' wait `esperaBloqueoMs`;
-// `plan` comes back as what is held. Then `empezar` begins the reading
+// planned again while a family grows; reservarTablas, through the company
+// base's function, for an account that may not lock them itself), with the
+// locks' wait `esperaBloqueoMs`; `plan` comes back as what is held. Such an
+// account, which could not hold its tables before a snapshot of its own,
+// now holds them before the reading one's. Then `empezar` begins the reading
 // transaction on `lectora` its road's own way (SET statements only: no
 // snapshot may be taken before the lock), and ACCESS SHARE NOWAIT is taken
 // there on what the plan holds and names. Null when there is no second
-// connection, the account may not hold the tables itself, nothing needs
-// holding, or any step failed: the caller then takes today's road, which
+// connection, nothing needs holding, or any step failed: the caller then takes today's road, which
 // finds any verdict again; nothing is left open on either connection.
 std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QStringList &tablas, PlanReserva *plan,
                                              int esperaBloqueoMs, const std::function<bool()> &empezar);
