@@ -29,7 +29,9 @@
 //                   session sees it in pg_locks (its ShareUpdateExclusiveLock
 //                   granted, looked at over and over), on tables of 10^3 to
 //                   10^6 rows, a row a second: a dashboard's ten minutes
-//                   (600 rows) and the whole table (over 10^5 rows the read
+//                   (600 rows), its last eight hours of data (the newest
+//                   time found first, with no index on it) and the whole
+//                   table (over 10^5 rows the read
 //                   refuses it, having read 10^5 + 1); beside it, how long
 //                   the read takes. A board card gives up after 1 s.
 //
@@ -654,13 +656,18 @@ int retencion(banco::DeptoBanco &depto, QTextStream &salida)
         if (!depto.base().ejecutar(kTablaTamano.arg(depto.departamento(), QString::number(renglones)))
             || !depto.base().ejecutar(u"VACUUM ANALYZE "_s + tabla))
             return 1;
-        for (const bool todo : {false, true}) {
+        // Ten minutes of the table, the last eight hours of its data (its
+        // newest time found first), and the whole table.
+        for (const int clase : {0, 1, 2}) {
+            const bool todo = clase == 2;
             LectorIncremental lector(100000, 600000, 30000);
             tablero::Periodo periodo;
-            if (!todo) {
+            if (clase == 0) {
                 periodo.tipo = tablero::TipoPeriodo::rango;
                 periodo.desde = QDateTime(QDate(2026, 3, 2), QTime(6, 0), Qt::UTC);
                 periodo.hasta = periodo.desde.addSecs(600);
+            } else if (clase == 1) {
+                periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
             }
             lector.fijarPlan({{tabla, periodo}});
             std::atomic<bool> sigue{true};
@@ -693,7 +700,8 @@ int retencion(banco::DeptoBanco &depto, QTextStream &salida)
             vigia.join();
             const double peor = tramos.empty() ? 0 : *std::max_element(tramos.cbegin(), tramos.cend());
             salida << qSetFieldWidth(9) << Qt::right << renglones << qSetFieldWidth(0) << u"  "_s
-                   << qSetFieldWidth(13) << Qt::left << (todo ? u"toda la tabla"_s : u"10 minutos"_s)
+                   << qSetFieldWidth(13) << Qt::left
+                   << (todo ? u"toda la tabla"_s : clase == 1 ? u"últimas 8 h"_s : u"10 minutos"_s)
                    << qSetFieldWidth(13) << Qt::right << int(tramos.size()) << qSetFieldWidth(14)
                    << QString::number(mediana(tramos), 'f', 1) << qSetFieldWidth(19) << QString::number(peor, 'f', 1)
                    << qSetFieldWidth(22) << QString::number(mediana(lecturas), 'f', 1) << qSetFieldWidth(8) << fallas
