@@ -25,9 +25,19 @@ struct Aparte
     QString nombre;
 };
 
+void quitar(const QString &nombre);
+
 // Connections belong to the thread that opened them, and so do their
-// second ones.
-thread_local QHash<QString, Aparte> apartes;
+// second ones: a thread that ends closes those it still has.
+struct Apartes : QHash<QString, Aparte>
+{
+    ~Apartes()
+    {
+        for (const Aparte &a : std::as_const(*this))
+            quitar(a.nombre);
+    }
+};
+thread_local Apartes apartes;
 
 QString nombreAparte(const QString &conexion) { return conexion + u"_aparte"_s; }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reservaTablas.h"
-#include "transaccionesSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
