@@ -22,12 +22,16 @@
 //                   rows changed: the autovacuum runs and the server's
 //                   "skipping vacuum" and "skipping analyze" lines meanwhile.
 //                   It sets the server's autovacuum_naptime to 1 s.
+//   --sin-aparte    (with any of them) the readers hold a department's table
+//                   on their own connection, as before the second one.
 //   --retencion     how long the dashboards' reader keeps a department's
 //                   table from the other readers on each read, as another
 //                   session sees it in pg_locks (its ShareUpdateExclusiveLock
 //                   granted, looked at over and over), on tables of 10^3 to
 //                   10^6 rows, a row a second: a dashboard's ten minutes
-//                   (600 rows) and the whole table (over 10^5 rows the read
+//                   (600 rows), its last eight hours of data (the newest
+//                   time found first, with no index on it) and the whole
+//                   table (over 10^5 rows the read
 //                   refuses it, having read 10^5 + 1); beside it, how long
 //                   the read takes. A board card gives up after 1 s.
 //
@@ -35,7 +39,7 @@
 // beside its data folder, as scripts/pg.sh keeps it, or in BANCO_LOG):
 //   scripts/pg.sh iniciar /tmp/banco-pg
 //   ULMAVERA_PRUEBA_PG=/tmp/banco-pg/conexion.env build/bin/bench_lectores_juntos
-//       [--exportando [--retenciones]|--autovacuum|--retencion]
+//       [--exportando [--retenciones]|--autovacuum|--retencion] [--sin-aparte]
 //   scripts/pg.sh borrar /tmp/banco-pg
 #include "DeptoBanco.h"
 #include "FuentePostgres.h"
@@ -43,6 +47,11 @@
 #include "CancelacionSentencia.h"
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
+
+#if __has_include("reservaAparte.h")
+#include "reservaAparte.h"
+#define HAY_RESERVA_APARTE 1
+#endif
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -179,9 +188,31 @@ void leerTablero(const Lector &l)
     });
 }
 
+// --sin-aparte: the readers hold the tables on their own connection, as
+// before the second one.
+bool sinAparte = false;
+
+// The dashboards' worker lets its reader hold a department's tables on a
+// second connection of its own, where the Suite has one.
+void darAparte(QSqlDatabase db, const ConexionBd &datos, const QString &clave)
+{
+#ifdef HAY_RESERVA_APARTE
+    if (sinAparte)
+        return;
+    fijarAbridorAparte(db.connectionName(), [datos, clave](const QString &nombre, QString *error) {
+        return datos.abrir(nombre, error, clave);
+    });
+#else
+    Q_UNUSED(db);
+    Q_UNUSED(datos);
+    Q_UNUSED(clave);
+#endif
+}
+
 void leerDashboards(const Lector &l)
 {
     conConexion(l, u"dashboards"_s, [&](QSqlDatabase db) {
+        darAparte(db, l.datos, l.clave);
         LectorIncremental lector(100000, 600000, 30000);
         // A block's usual window: the last eight hours of data.
         tablero::Periodo periodo;
@@ -577,13 +608,18 @@ std::vector<double> vigilarRetencion(const ConexionBd &datos, const QString &cla
     QString error;
     if (datos.abrir(nombre, &error, clave)) {
         QSqlQuery q(QSqlDatabase::database(nombre, false));
-        q.prepare(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks WHERE pid = ? AND relation = ?::regclass "
-                  "AND mode = 'ShareUpdateExclusiveLock' AND granted)"_s);
+        // The reader's own session, or the second one it holds the table
+        // on where it has one, known by its application's name.
+        q.prepare(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a USING (pid) "
+                  "WHERE (l.pid = ? OR a.application_name = (SELECT application_name FROM pg_stat_activity "
+                  "WHERE pid = ?) || '_aparte') AND l.relation = ?::regclass "
+                  "AND l.mode = 'ShareUpdateExclusiveLock' AND l.granted)"_s);
         QElapsedTimer reloj;
         reloj.start();
         double desde = -1;
         listo = true;
         while (sigue) {
+            q.addBindValue(pid);
             q.addBindValue(pid);
             q.addBindValue(tabla);
             if (!q.exec() || !q.next())
@@ -612,6 +648,7 @@ int retencion(banco::DeptoBanco &depto, QTextStream &salida)
     if (!q.exec(u"SELECT pg_backend_pid()"_s) || !q.next())
         return 1;
     const int pid = q.value(0).toInt();
+    darAparte(db, depto.conexionAdmin(), depto.base().claveRoles());
     salida << u"renglones  periodo        retenciones  mediana (ms)  la más larga (ms)  lectura mediana (ms)  fallas"_s
            << Qt::endl;
     for (const int renglones : {1000, 10000, 100000, 300000, 1000000}) {
@@ -619,13 +656,18 @@ int retencion(banco::DeptoBanco &depto, QTextStream &salida)
         if (!depto.base().ejecutar(kTablaTamano.arg(depto.departamento(), QString::number(renglones)))
             || !depto.base().ejecutar(u"VACUUM ANALYZE "_s + tabla))
             return 1;
-        for (const bool todo : {false, true}) {
+        // Ten minutes of the table, the last eight hours of its data (its
+        // newest time found first), and the whole table.
+        for (const int clase : {0, 1, 2}) {
+            const bool todo = clase == 2;
             LectorIncremental lector(100000, 600000, 30000);
             tablero::Periodo periodo;
-            if (!todo) {
+            if (clase == 0) {
                 periodo.tipo = tablero::TipoPeriodo::rango;
                 periodo.desde = QDateTime(QDate(2026, 3, 2), QTime(6, 0), Qt::UTC);
                 periodo.hasta = periodo.desde.addSecs(600);
+            } else if (clase == 1) {
+                periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
             }
             lector.fijarPlan({{tabla, periodo}});
             std::atomic<bool> sigue{true};
@@ -658,7 +700,8 @@ int retencion(banco::DeptoBanco &depto, QTextStream &salida)
             vigia.join();
             const double peor = tramos.empty() ? 0 : *std::max_element(tramos.cbegin(), tramos.cend());
             salida << qSetFieldWidth(9) << Qt::right << renglones << qSetFieldWidth(0) << u"  "_s
-                   << qSetFieldWidth(13) << Qt::left << (todo ? u"toda la tabla"_s : u"10 minutos"_s)
+                   << qSetFieldWidth(13) << Qt::left
+                   << (todo ? u"toda la tabla"_s : clase == 1 ? u"últimas 8 h"_s : u"10 minutos"_s)
                    << qSetFieldWidth(13) << Qt::right << int(tramos.size()) << qSetFieldWidth(14)
                    << QString::number(mediana(tramos), 'f', 1) << qSetFieldWidth(19) << QString::number(peor, 'f', 1)
                    << qSetFieldWidth(22) << QString::number(mediana(lecturas), 'f', 1) << qSetFieldWidth(8) << fallas
@@ -679,6 +722,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream salida(stdout);
     const QString modo = app.arguments().value(1);
+    sinAparte = app.arguments().contains(u"--sin-aparte"_s);
     banco::DeptoBanco depto(u"banco_lectores"_s);
     if (!depto.preparar(kTabla, salida))
         return 1;

@@ -86,6 +86,8 @@ struct LectorIncremental::Datos
     // The queries of the read under way whose rows wait to be decoded: they
     // live until its transaction has ended, whatever becomes of their table.
     QList<std::shared_ptr<QSqlQuery>> *vivas = nullptr;
+    // Cursors declared in the read under way, for their names.
+    int cursores = 0;
 };
 
 namespace {
@@ -386,6 +388,99 @@ void hastaLaLlave(const TablaPedida &t, const PlanTabla &plan, const std::option
     valores->append(maximo ? QVariant::fromValue<qint64>(*maximo) : QVariant(QMetaType::fromType<qint64>()));
 }
 
+// A read whose tables are held apart: the row before the window and the
+// window are one statement, declared as a cursor now, while the tables are
+// held, and fetched once they are let go. A window that begins at the newest
+// data finds that time in the same statement: no statement may be planned
+// after the hold. Each row carries, after the table's columns, 0 for the row
+// before the window or 1, and the window's start.
+struct CursorPendiente
+{
+    QString nombre;
+    // The window's start comes with the rows (ultimas_datos).
+    bool desdeDelServidor = false;
+};
+
+// How far back a window found by the server may reach: beyond it the read
+// takes the statements of its own road (the server's times end sooner than
+// the program's).
+constexpr double kHorasCursor = 10.0 * 366 * 24;
+
+bool cabeEnCursor(const TablaPedida &t, const PlanTabla &plan, const Periodo &periodo)
+{
+    if (tieneImagenes(t.columnas))
+        return false;
+    return plan.idxHora < 0 || periodo.tipo != TipoPeriodo::ultimas_datos
+           || (periodo.horas >= -kHorasCursor && periodo.horas <= kHorasCursor);
+}
+
+QString declararCompleta(LectorIncremental::Datos &d, QSqlDatabase &db, const TablaPedida &t, const PlanTabla &plan,
+                         const Periodo &periodo, const QDateTime &ahora, EntradaCache *entrada,
+                         CursorPendiente *cursor)
+{
+    const QString &tabla = t.info.nombreSql;
+    const QString columnaHora = plan.idxHora >= 0 ? t.columnas.at(plan.idxHora).sql : QString();
+    const QString lista = expresionesDeColumnas(t.columnas).join(u", "_s);
+    const QString orden = plan.orden.isEmpty() ? QString() : u" ORDER BY "_s + plan.orden.join(u", "_s);
+    const int limite = limiteDe(d.maxRenglones);
+    QVariantList valores;
+    auto valor = [&](const QVariant &v) -> QString {
+        valores.append(v);
+        return u"$"_s + QString::number(valores.size());
+    };
+
+    QString con;
+    QString ventana;
+    bool delServidor = false;
+    QDateTime inicio;
+    if (plan.idxHora >= 0 && periodo.tipo == TipoPeriodo::ultimas_datos) {
+        delServidor = true;
+        // In this order: $1, then $2.
+        const QString momento = valor(textoIso(ahora));
+        const QString horas = valor(QString(QString::number(milisegundosDeHoras(periodo.horas)) + u" milliseconds"_s));
+        con = u"WITH ulmavera_ventana (desde) AS MATERIALIZED (SELECT LEAST(CAST(%1 AS "
+              "pg_catalog.timestamptz), pg_catalog.max(%2)) OPERATOR(pg_catalog.-) CAST(%3 AS pg_catalog.interval) "
+              "FROM %4) "_s.arg(momento, columnaHora, horas, tabla);
+        ventana = u"(SELECT desde FROM ulmavera_ventana)"_s;
+    } else {
+        inicio = inicioVentana(periodo, ahora, QDateTime(), plan.idxHora);
+        if (inicio.isValid())
+            ventana = u"CAST(%1 AS pg_catalog.timestamptz)"_s.arg(valor(textoIso(inicio)));
+    }
+    const QDateTime fin = finVentana(periodo, plan.idxHora);
+
+    QString antes;
+    QStringList condiciones;
+    if (!ventana.isEmpty()) {
+        QStringList descendente{columnaHora + u" DESC"_s};
+        for (const QString &o : plan.orden)
+            descendente.append(o + u" DESC"_s);
+        antes = u"(SELECT %1, 0, %2 FROM %3 WHERE %4 < %2 ORDER BY %5 LIMIT 1) UNION ALL "_s.arg(
+            lista, ventana, tabla, columnaHora, descendente.join(u", "_s));
+        condiciones.append(delServidor ? u"(%1 IS NULL OR %2 >= %1)"_s.arg(ventana, columnaHora)
+                                       : u"%2 >= %1"_s.arg(ventana, columnaHora));
+    }
+    if (fin.isValid())
+        condiciones.append(columnaHora + u" <= CAST(%1 AS pg_catalog.timestamptz)"_s.arg(valor(textoIso(fin))));
+    const QString dentro = u"(SELECT %1, 1, %2 FROM %3%4%5 LIMIT %6)"_s.arg(
+        lista, ventana.isEmpty() ? u"NULL::pg_catalog.timestamptz"_s : ventana, tabla, dondeDe(condiciones), orden,
+        QString::number(qint64(limite) + 1));
+
+    const QString nombre = u"ulmavera_lectura_"_s + QString::number(++d.cursores);
+    QSqlError falla;
+    if (!declararCursor(db, nombre, con + antes + dentro, valores, &falla))
+        return textoDeError(falla);
+    if (plan.idxLlave >= 0) {
+        if (const QString error = maximoDeLlave(db, t, plan, entrada); !error.isEmpty())
+            return error;
+    }
+    entrada->desdeLeido = inicio;
+    entrada->hastaLeido = fin;
+    cursor->nombre = nombre;
+    cursor->desdeDelServidor = delServidor;
+    return {};
+}
+
 // The rows of the window come back counted, in `aplazada`, and are decoded
 // once the read's transaction has ended; only the last row before the window
 // is in the entry.
@@ -538,7 +633,59 @@ struct TablaLeida
     int idxOrden = -1;
     // The kept entry keeps the rows too.
     bool guardar = false;
+    // Declared, not fetched yet: its rows go to `aplazada` once the tables
+    // are let go.
+    CursorPendiente cursor;
 };
+
+// A table's savepoint keeps what its work declared when the work says so:
+// going back to a savepoint closes the cursors opened since.
+bool conPuntoConservado(QSqlDatabase &db, const std::function<bool()> &trabajo, QString *error)
+{
+    const QString punto = u"ulmavera_tabla_declarada"_s;
+    if (!ejecutar(db, u"SAVEPOINT "_s + punto, error))
+        return false;
+    if (!trabajo() && !ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + punto, error))
+        return false;
+    return ejecutar(db, u"RELEASE SAVEPOINT "_s + punto, error);
+}
+
+// The rows of a declared read, all at once, to be decoded once the
+// transaction has ended; empty when they came and are not too many.
+QString traerCursor(LectorIncremental::Datos &d, QSqlDatabase &db, TablaLeida *a)
+{
+    const QString punto = u"ulmavera_traer"_s;
+    QString texto;
+    if (!ejecutar(db, u"SAVEPOINT "_s + punto, &texto))
+        return u"No se pudo leer la tabla."_s;
+    auto consulta = std::make_shared<QSqlQuery>(db);
+    QSqlQuery &q = *consulta;
+    q.setForwardOnly(false);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.exec(u"FETCH ALL FROM "_s + a->cursor.nombre)) {
+        const QString falla = textoDeError(q.lastError());
+        q.finish();
+        ejecutar(db, u"ROLLBACK TO SAVEPOINT "_s + punto, nullptr);
+        ejecutar(db, u"RELEASE SAVEPOINT "_s + punto, nullptr);
+        return falla;
+    }
+    if (!ejecutar(db, u"RELEASE SAVEPOINT "_s + punto, &texto))
+        return u"No se pudo leer la tabla."_s;
+    if (q.size() > limiteDe(d.maxRenglones)) {
+        q.finish();
+        return textoDemasiadosRenglones();
+    }
+    if (a->cursor.desdeDelServidor) {
+        const QDateTime desde = q.first() ? horaDeValor(q.value(int(a->columnas.size()) + 1)) : QDateTime();
+        q.seek(QSql::BeforeFirstRow);
+        if (const auto it = d.cache.find(a->tabla->nombre); it != d.cache.end())
+            it->desdeLeido = desde;
+    }
+    a->aplazada = consulta;
+    if (d.vivas)
+        d.vivas->append(consulta);
+    return {};
+}
 
 TablaLeida leidaFallida(const QString &error)
 {
@@ -588,6 +735,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLect
     const qint64 presupuestoAntes = d.presupuesto;
     QString error;
     std::shared_ptr<QSqlQuery> aplazada;
+    CursorPendiente cursor;
     if (!completa) {
         d.presupuesto -= entrada.bytesImagen;
         if (d.presupuesto < 0)
@@ -619,8 +767,11 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLect
     if (completa && error.isEmpty()) {
         d.presupuesto = presupuestoAntes;
         entrada = EntradaCache();
-        error = leerCompleta(db, t, plan, periodo, ahora, d.maxRenglones, comprometida, &entrada, &d.presupuesto,
-                             &aplazada);
+        if (d.lectura->aparte && !comprometida && cabeEnCursor(t, plan, periodo))
+            error = declararCompleta(d, db, t, plan, periodo, ahora, &entrada, &cursor);
+        else
+            error = leerCompleta(db, t, plan, periodo, ahora, d.maxRenglones, comprometida, &entrada,
+                                 &d.presupuesto, &aplazada);
         if (aplazada && d.vivas)
             d.vivas->append(aplazada);
         entrada.primeraHora = primeraHora(entrada.tabla.renglones, plan.idxOrden);
@@ -659,7 +810,7 @@ TablaLeida leerTabla(LectorIncremental::Datos &d, QSqlDatabase &db, CatalogoLect
         entrada.bytesImagen = 0;
     }
     d.cache.insert(t.nombre, std::move(entrada));
-    return {{}, resultado, aplazada, t.columnas, plan.idxOrden, conLlave || plan.hayBytea};
+    return {{}, resultado, aplazada, t.columnas, plan.idxOrden, conLlave || plan.hayBytea, cursor};
 }
 
 } // namespace
@@ -828,12 +979,18 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
                 return abandonar(u"La lectura se detuvo."_s);
             d->presupuesto = parte;
             TablaLeida leida;
-            if (!conPuntoDeGuardado(db, [&] { leida = leerTabla(*d, db, catalogo, t, hora, corrida); }, &texto))
+            if (!conPuntoConservado(
+                    db,
+                    [&] {
+                        leida = leerTabla(*d, db, catalogo, t, hora, corrida);
+                        return leida.tabla && !leida.cursor.nombre.isEmpty();
+                    },
+                    &texto))
                 return abandonar(texto);
             if (leida.tabla) {
                 leidas.insert(t.nombre, leida.tabla);
                 gastado += parte - d->presupuesto;
-                if (leida.aplazada)
+                if (leida.aplazada || !leida.cursor.nombre.isEmpty())
                     aplazadas.append(leida);
             } else if (leida.error == textoDemasiadasImagenes()) {
                 sinLugar.append(i);
@@ -858,6 +1015,27 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     }
     catalogo.tabla.finish();
     catalogo.columnas.finish();
+
+    // Every statement of the read is planned: the tables held apart are let
+    // go, and the declared reads fetch their rows.
+    if (lectura.aparte)
+        lectura.aparte->soltar();
+    for (auto it = aplazadas.begin(); it != aplazadas.end();) {
+        if (it->cursor.nombre.isEmpty()) {
+            ++it;
+            continue;
+        }
+        const QString falla = traerCursor(*d, db, &*it);
+        if (falla.isEmpty()) {
+            ++it;
+            continue;
+        }
+        const QString nombre = it->tabla->nombre;
+        leidas.remove(nombre);
+        foto->errores.insert(nombre, falla);
+        d->cache.remove(nombre);
+        it = aplazadas.erase(it);
+    }
 
     if (!db.rollback())
         return fallar(error, textoFalloSql(db.lastError()));

@@ -172,6 +172,28 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
     PlanReserva plan = conocido ? recordado->plan : planearReserva(db, citadas);
     if (recordado)
         *recordado = {};
+    // Held apart, the tables are let go as soon as the read's statements
+    // are declared, not when their rows are in. The joint lock's half of
+    // the bound, as below.
+    {
+        PlanReserva aparte = plan;
+        std::unique_ptr<SostenAparte> sosten =
+            reservarAparte(db, citadas, &aparte, static_cast<int>(std::max<qint64>(1, plazo.remainingTime() / 2)),
+                           [&] {
+                               abrirTransaccion(db, true, &l);
+                               return l.abierta;
+                           });
+        if (sosten) {
+            l.reservadas = QSet<QString>(citadas.cbegin(), citadas.cend());
+            l.aparte = std::move(sosten);
+            if (recordado)
+                *recordado = {citadas, aparte};
+            return l;
+        }
+        l.abierta = false;
+        l.error.clear();
+        plan = std::move(aparte);
+    }
     for (int intento = 0; plan.error.isEmpty() && plan.directo && intento < kPlanesPorLectura; ++intento) {
         abrirTransaccion(db, true, &l);
         if (!l.abierta)

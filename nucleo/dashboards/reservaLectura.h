@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The read transaction of a snapshot on the company base, opened only once
 // the tables it may plan are held and judged by the plant's guard. Planning a
 // table computes what a department keeps on it (statistics objects, index
@@ -33,6 +35,9 @@ struct LecturaReservada
     QHash<QString, QString> rechazos;
     // The quoted names held and judged (repeatable read only).
     QSet<QString> reservadas;
+    // Set when the hold is kept on the connection's second one: the read
+    // lets it go (soltar) once every statement it runs is declared.
+    std::shared_ptr<SostenAparte> aparte;
 };
 
 // Names as a dashboard gives them ("esquema.tabla", split at the first

@@ -4,6 +4,7 @@
 #include "citasSql.h"
 #include "esperasSql.h"
 #include "planesRecordados.h"
+#include "reservaAparte.h"
 #include "reservaTablas.h"
 #include "textosGuardas.h"
 #include "transaccionesSql.h"

@@ -170,7 +170,14 @@ QSqlDatabase BaseEmpresa::abrirComo(const QString &cuenta, const QString &clave,
     ConexionBd datos = m_base.conexion();
     datos.usuario = cuenta;
     const QString nombre = u"cuenta_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    datos.abrir(nombre, error, clave);
+    if (datos.abrir(nombre, error, clave)) {
+        // As the Suite's workers do: a read holds a department's tables on a
+        // second connection of the account, so every test of a read meets
+        // that road wherever the account may hold them itself.
+        fijarAbridorAparte(nombre, [datos, clave](const QString &otro, QString *motivo) {
+            return datos.abrir(otro, motivo, clave);
+        });
+    }
     return QSqlDatabase::database(nombre, false);
 }
 

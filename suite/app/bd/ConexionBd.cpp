@@ -349,6 +349,7 @@ bool esFalloDeAutenticacion(const QSqlError &error)
 
 void cerrarConexion(const QString &nombre)
 {
+    cerrarAparte(nombre);
     if (!QSqlDatabase::contains(nombre))
         return;
     {

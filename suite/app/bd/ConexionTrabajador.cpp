@@ -72,8 +72,14 @@ bool ConexionTrabajador::asegurarConexion()
         // The run's bound only; the lock's wait stays the one the connection
         // was opened with.
         QSqlQuery q(base());
-        if (q.exec(textoEsperas(soloSentencia(m_esperaSentenciaMs), AlcanceEspera::Conexion)))
+        if (q.exec(textoEsperas(soloSentencia(m_esperaSentenciaMs), AlcanceEspera::Conexion))) {
+            // A read holds a department's tables on a second connection of
+            // the same account, opened when first needed, closed with this one.
+            fijarAbridorAparte(m_nombre, [this](const QString &nombre, QString *motivo) {
+                return m_bd.abrir(nombre, motivo, m_contrasena.texto());
+            });
             return true;
+        }
         error = q.lastError().text();
         // The statement must let go of the connection before it is removed.
         q = QSqlQuery();
@@ -94,6 +100,7 @@ bool ConexionTrabajador::asegurarConexion()
 
 void ConexionTrabajador::quitarConexion()
 {
+    cerrarAparte(m_nombre);
     if (!QSqlDatabase::contains(m_nombre))
         return;
     {

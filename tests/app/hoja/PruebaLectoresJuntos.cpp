@@ -82,6 +82,8 @@ private Q_SLOTS:
     void dashboardsEsperaUnaVez();
     void exportacionTrasQuitarUnaHija();
     void tableroNoEsperaLaExportacion();
+    void dashboardsNoRetieneMientrasRecorre();
+    void estadisticaTrasSoltarSeJuzgaDespues();
 };
 
 void PruebaLectoresJuntos::duranteUnaExportacion_data()
@@ -434,6 +436,170 @@ void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
     QCOMPARE(exportada.mensaje, QString());
     QCOMPARE(exportada.estado, int(Listo));
     QCOMPARE(exportada.escritos, qint64(60000));
+}
+
+// A dashboards read of a large department table with no time index scans it
+// for its newest time, the row before the window and the window. The table
+// is held (SHARE UPDATE EXCLUSIVE, which every other reader of it asks for)
+// only until those statements are planned: while the reader's rows come, no
+// session holds it, and a board card that comes meanwhile reads at once.
+void PruebaLectoresJuntos::dashboardsNoRetieneMientrasRecorre()
+{
+    BaseDePrueba base(u"lectores_recorre"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
+        "INSERT INTO taller.grande SELECT n, n % 97, now() - n * interval '1 second' "
+        "FROM generate_series(1, 600000) n; "
+        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+
+    std::atomic<bool> leida{false}, terminada{false};
+    QString texto;
+    std::thread dashboards([&, conexion] {
+        const QString nombre = u"dashboards_recorre"_s;
+        if (conexion.abrir(nombre, &texto, base.claveRoles())) {
+            fijarAbridorAparte(nombre, [&, conexion](const QString &otro, QString *motivo) {
+                return conexion.abrir(otro, motivo, base.claveRoles());
+            });
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            LectorIncremental lector(100000, 600000, 30000);
+            tablero::Periodo periodo;
+            periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
+            lector.fijarPlan({{u"taller.grande"_s, periodo}});
+            for (int i = 0; i < 3 && !leida; ++i) {
+                tablero::Foto foto;
+                leida = lector.leer(db, {u"taller.grande"_s}, false, &foto, &texto) && foto.errores.isEmpty()
+                        && foto.tablas.value(u"taller.grande"_s)->renglones.size() > 28000;
+                if (!foto.errores.isEmpty())
+                    texto = foto.errores.values().constFirst();
+            }
+        }
+        cerrarConexion(u"dashboards_recorre"_s);
+        terminada = true;
+    });
+    auto unir = qScopeGuard([&] { dashboards.join(); });
+
+    // While the reader's session reads the table's rows (its scan for the
+    // newest time, or the fetch of the read declared before), whoever holds
+    // the table in SHARE UPDATE EXCLUSIVE keeps every other reader waiting.
+    QSqlQuery mira(base.superusuario());
+    int vistas = 0;
+    QStringList retenida;
+    while (!terminada) {
+        QVERIFY(mira.exec(
+            u"SELECT a.query, EXISTS (SELECT FROM pg_locks l WHERE l.database = "
+            "(SELECT oid FROM pg_database WHERE datname = current_database()) "
+            "AND l.relation = 'taller.grande'::regclass AND l.granted AND l.mode = 'ShareUpdateExclusiveLock') "
+            "FROM pg_stat_activity a WHERE a.application_name = 'dashboards_recorre' AND a.state = 'active' "
+            "AND (a.query LIKE 'FETCH%' OR a.query LIKE 'SELECT pg_catalog.max(%')"_s));
+        while (mira.next()) {
+            ++vistas;
+            if (mira.value(1).toBool())
+                retenida.append(mira.value(0).toString().left(120));
+        }
+    }
+    unir.dismiss();
+    dashboards.join();
+    QVERIFY2(leida, qPrintable(texto));
+    // A large enough table is seen being read, on any machine.
+    QVERIFY(vistas > 0);
+    QVERIFY2(retenida.isEmpty(), qPrintable(retenida.join(u" | "_s)));
+}
+
+// Right after the hold ends, while the read's rows still come, the department
+// puts a statistics object with its own IMMUTABLE function on the table
+// (which waits for no reader now): the running read, planned already, does
+// not run it, and the next read judges it and refuses the table.
+void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues()
+{
+    BaseDePrueba base(u"lectores_estadistica"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz) "
+        "WITH (autovacuum_enabled = false); "
+        "INSERT INTO taller.grande SELECT n, n % 97, now() - n * interval '1 second' "
+        "FROM generate_series(1, 600000) n; "
+        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    QVERIFY(taller.olvidarHuellas());
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+
+    // Two reads on one reader and its connection, on a thread of their own;
+    // the second once the test says so.
+    std::atomic<int> hechas{0};
+    std::atomic<bool> seguir{false};
+    bool leidas[2] = {false, false};
+    tablero::Foto fotos[2];
+    QString errores[2];
+    std::thread dashboards([&, conexion] {
+        const QString nombre = u"dashboards_estadistica"_s;
+        if (conexion.abrir(nombre, &errores[0], base.claveRoles())) {
+            fijarAbridorAparte(nombre, [&, conexion](const QString &otro, QString *motivo) {
+                return conexion.abrir(otro, motivo, base.claveRoles());
+            });
+            LectorIncremental lector(100000, 600000, 30000);
+            tablero::Periodo periodo;
+            periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
+            lector.fijarPlan({{u"taller.grande"_s, periodo}});
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            leidas[0] = lector.leer(db, {u"taller.grande"_s}, false, &fotos[0], &errores[0]);
+            hechas = 1;
+            while (!seguir)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            leidas[1] = lector.leer(db, {u"taller.grande"_s}, false, &fotos[1], &errores[1]);
+        }
+        cerrarConexion(nombre);
+        hechas = 2;
+    });
+    auto unir = qScopeGuard([&] {
+        seguir = true;
+        dashboards.join();
+    });
+
+    // The department acts as soon as the read reads rows; its statement
+    // gives up at once should the table still be held.
+    bool puesta = false;
+    bool vista = false;
+    QSqlQuery mira(base.superusuario());
+    while (hechas == 0) {
+        QVERIFY(mira.exec(u"SELECT FROM pg_stat_activity WHERE application_name = 'dashboards_estadistica' "
+                          "AND state = 'active' AND (query LIKE 'FETCH%' OR query LIKE 'SELECT pg_catalog.max(%')"_s));
+        if (mira.next()) {
+            vista = true;
+            // The driver tells only the first statement's outcome: the
+            // catalogue tells whether it is there.
+            taller.comoDepartamento(u"SET lock_timeout = 1; CREATE STATISTICS taller.nueva "
+                                    "ON (id + taller.cero(0)) FROM taller.grande; RESET lock_timeout"_s);
+            QVERIFY(mira.exec(u"SELECT FROM pg_statistic_ext WHERE stxname = 'nueva'"_s));
+            puesta = mira.next();
+            break;
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(hechas >= 1, 60000);
+    QVERIFY2(leidas[0], qPrintable(errores[0]));
+    QVERIFY2(fotos[0].errores.isEmpty(), qPrintable(fotos[0].errores.values().join(u" | "_s)));
+    QVERIFY(fotos[0].tablas.value(u"taller.grande"_s)->renglones.size() > 28000);
+    QVERIFY(vista);
+    QVERIFY(puesta);
+    // Putting it may have run it with the department's rights; the read did not.
+    QVERIFY(taller.olvidarHuellas());
+    QCOMPARE(taller.huellas(), QString());
+
+    unir.dismiss();
+    seguir = true;
+    dashboards.join();
+    QVERIFY2(leidas[1], qPrintable(errores[1]));
+    QVERIFY(!fotos[1].tablas.contains(u"taller.grande"_s));
+    QVERIFY(!fotos[1].errores.value(u"taller.grande"_s).isEmpty());
+    QCOMPARE(taller.huellas(), QString());
 }
 
 QTEST_GUILESS_MAIN(PruebaLectoresJuntos)
