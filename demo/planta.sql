@@ -437,7 +437,6 @@ GRANT EXECUTE ON FUNCTION scada.fijar_clave_capitan(int, text) TO ulmavera_admin
 GRANT SELECT ON scada.turno, scada.estacion, scada.orden, scada.planeacion, scada.asignacion, scada.lectura,
     scada.solicitud, scada.ajuste TO ulmavera_capitan;
 -- @@
--- The account column lets the captain's dialog start on the captain logged in.
-GRANT SELECT (id, nombre, foto, foto_tipo, rol, turno, usuario) ON scada.trabajador TO ulmavera_capitan;
+GRANT SELECT (id, nombre, foto, foto_tipo, rol, turno) ON scada.trabajador TO ulmavera_capitan;
 -- @@
 RESET ROLE;

@@ -48,9 +48,6 @@ Dialog {
         if (!raiz.servicio)
             return;
         raiz.capitanes = raiz.servicio.capitanes();
-        // The person logged in is the captain at the TV, when the plant knows
-        // their account; they may still choose another.
-        listaCapitanes.currentIndex = raiz.servicio.capitanDeLaCuenta(raiz.capitanes);
         raiz.operadores = raiz.servicio.operadores(raiz.estacion);
         raiz.estacionesLinea = raiz.modo === "solicitud" ? raiz.servicio.estaciones(raiz.linea) : [];
         motivo.text = "";

@@ -7,7 +7,6 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <libpq-fe.h>
 
@@ -25,17 +24,6 @@ const QString kCapitanSinConexion = u"Sin conexión a la base"_s;
 // every operator is pg_catalog's by name, so that no closer match there runs.
 const QString kCapitanes = u"SELECT id, nombre FROM scada.trabajador WHERE rol OPERATOR(pg_catalog.=) 'capitan' "
                            "AND (turno IS NULL OR turno OPERATOR(pg_catalog.=) scada.turno_actual()) ORDER BY nombre"_s;
-// The same, with a third column that marks the captain whose account is the
-// one logged in; read only where the plant lets the account see the accounts.
-const QString kCapitanesConCuenta =
-    u"SELECT id, nombre, COALESCE(usuario OPERATOR(pg_catalog.=) CAST(session_user AS pg_catalog.text), false) "
-    "FROM scada.trabajador WHERE rol OPERATOR(pg_catalog.=) 'capitan' "
-    "AND (turno IS NULL OR turno OPERATOR(pg_catalog.=) scada.turno_actual()) ORDER BY nombre"_s;
-// A CASE, so that the privilege is asked only of a column that exists.
-const QString kLeeCuentas =
-    u"SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid OPERATOR(pg_catalog.=) "
-    "pg_catalog.to_regclass('scada.trabajador') AND attname OPERATOR(pg_catalog.=) 'usuario' AND NOT attisdropped) "
-    "THEN pg_catalog.has_column_privilege('scada.trabajador', 'usuario', 'SELECT') ELSE false END"_s;
 const QString kOperadores = u"SELECT id, nombre FROM scada.trabajador WHERE rol OPERATOR(pg_catalog.=) 'operador' "
                             "AND turno OPERATOR(pg_catalog.=) scada.turno_actual() ORDER BY nombre"_s;
 const QString kEstacionesDeLinea =
@@ -65,24 +53,7 @@ ServicioCapitan::~ServicioCapitan()
 
 QVariantList ServicioCapitan::capitanes()
 {
-    return consultarLista(leeCuentas() ? kCapitanesConCuenta : kCapitanes);
-}
-
-bool ServicioCapitan::leeCuentas()
-{
-    if (!abrir())
-        return false;
-    QSqlQuery q(QSqlDatabase::database(m_nombreConexion, false));
-    return q.exec(kLeeCuentas) && q.next() && q.value(0).toBool();
-}
-
-int ServicioCapitan::capitanDeLaCuenta(const QVariantList &capitanes)
-{
-    for (qsizetype i = 0; i < capitanes.size(); ++i) {
-        if (capitanes.at(i).toMap().value(u"propio"_s).toBool())
-            return int(i);
-    }
-    return capitanes.isEmpty() ? -1 : 0;
+    return consultarLista(kCapitanes);
 }
 
 QVariantList ServicioCapitan::operadores(const QString &estacion)
@@ -175,12 +146,8 @@ QVariantList ServicioCapitan::consultarLista(const QString &sql, const QVariant 
                 q.addBindValue(valor);
             ok = q.exec();
         }
-        while (ok && q.next()) {
-            QVariantMap fila{{u"id"_s, q.value(0)}, {u"nombre"_s, q.value(1).toString()}};
-            if (q.record().count() > 2)
-                fila.insert(u"propio"_s, q.value(2).toBool());
-            lista.append(fila);
-        }
+        while (ok && q.next())
+            lista.append(QVariantMap{{u"id"_s, q.value(0)}, {u"nombre"_s, q.value(1).toString()}});
     }
     if (!ok) {
         // The next list opens the connection anew.

@@ -35,13 +35,8 @@ public:
     // While not empty every change is refused with this text.
     QString bloqueoEscritura;
 
-    // Each a list of {"id", "nombre"}; a captain's also says whether the
-    // account logged in is that person's ("propio"), where the plant lets the
-    // account read the people's accounts.
+    // Each a list of {"id", "nombre"}.
     Q_INVOKABLE QVariantList capitanes();
-    // The captain the dialog starts on: the one whose account is logged in,
-    // else the first; -1 for no captain.
-    Q_INVOKABLE static int capitanDeLaCuenta(const QVariantList &capitanes);
     // The operators of the running shift; the station does not narrow them.
     Q_INVOKABLE QVariantList operadores(const QString &estacion);
     Q_INVOKABLE QVariantList estaciones(int linea);
@@ -64,8 +59,6 @@ private:
     // True, with the refusal as the message, while writes are blocked.
     bool avisarBloqueo();
     bool abrir();
-    // Whether the account may read whose account each person's is.
-    bool leeCuentas();
     // Empty when the base did not answer.
     std::optional<bool> tablasCapitan();
     QVariantList consultarLista(const QString &sql, const QVariant &valor = {});

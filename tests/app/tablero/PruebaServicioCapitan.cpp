@@ -164,26 +164,6 @@ void PruebaServicioCapitan::listas()
     auto s = p.servicio();
     // The captain of every shift is there, the night's captain is not.
     QCOMPARE(nombres(s->capitanes()), (QStringList{u"Carla"_s, u"Ciro"_s}));
-    // No captain has the account logged in: the dialog starts on the first.
-    QCOMPARE(ServicioCapitan::capitanDeLaCuenta(s->capitanes()), 0);
-    // Ciro's is: the dialog starts on him, and no one else is marked.
-    const auto cuenta = BaseEmpresa::consultar(p.base.superusuario(),
-                                               u"UPDATE scada.trabajador SET usuario = ? WHERE id = 2"_s,
-                                               {p.cuenta});
-    QVERIFY2(cuenta.ok, qPrintable(cuenta.mensaje));
-    const QVariantList capitanes = s->capitanes();
-    QCOMPARE(ServicioCapitan::capitanDeLaCuenta(capitanes), 1);
-    QVERIFY(!capitanes.first().toMap().value(u"propio"_s).toBool());
-    QCOMPARE(ServicioCapitan::capitanDeLaCuenta({}), -1);
-    // A plant that does not let captains read the accounts: the same list,
-    // unmarked, and no failure.
-    QSqlQuery sinCuentas(p.base.superusuario());
-    QVERIFY2(sinCuentas.exec(u"REVOKE SELECT (usuario) ON scada.trabajador FROM ulmavera_capitan"_s),
-             qPrintable(sinCuentas.lastError().text()));
-    const QVariantList sinMarca = s->capitanes();
-    QCOMPARE(nombres(sinMarca), (QStringList{u"Carla"_s, u"Ciro"_s}));
-    QCOMPARE(ServicioCapitan::capitanDeLaCuenta(sinMarca), 0);
-    QVERIFY(s->mensaje().isEmpty());
     const QVariantList operadores = s->operadores(u"E1"_s);
     QCOMPARE(nombres(operadores), (QStringList{u"Olga"_s, u"Omar"_s, u"Otto"_s}));
     QCOMPARE(s->operadores(u"E3"_s), operadores);
