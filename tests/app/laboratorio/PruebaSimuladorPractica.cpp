@@ -441,7 +441,7 @@ void PruebaSimuladorPractica::mensajesCarga_data()
     QTest::addRow("sin demanda") << u"DELETE FROM practica.demanda"_s << u"Falta el renglón de practica.demanda."_s;
     QTest::addRow("sin corrida") << u"DELETE FROM practica.corrida"_s << u"Falta el renglón de practica.corrida."_s;
     QTest::addRow("una sentencia que falla") << u"ALTER TABLE practica.demanda RENAME COLUMN margen TO margen2"_s
-                                             << u"No se pudo preparar la línea de práctica: "_s;
+                                             << u"No se pudo preparar la línea de práctica: Una columna ya no existe"_s;
 }
 
 void PruebaSimuladorPractica::mensajesCarga()
@@ -453,10 +453,7 @@ void PruebaSimuladorPractica::mensajesCarga()
     QVERIFY(m_base.ejecutar(u"UPDATE practica.corrida SET corriendo = true"_s));
     QVERIFY(m_base.ejecutar(sql));
     const QString real = s->cargarLinea();
-    if (mensaje.endsWith(u": "_s))
-        QVERIFY2(real.startsWith(mensaje) && real.contains(u"margen"_s), qPrintable(real));
-    else
-        QCOMPARE(real, mensaje);
+    QCOMPARE(real, mensaje);
     // Nothing was written.
     QCOMPARE(valor(u"SELECT coalesce(bool_and(corriendo), true) FROM practica.corrida"_s).toBool(), true);
 }

@@ -8,6 +8,7 @@
 #include "CandadoPrueba.h"
 #include "VigiaClave.h"
 #include "grafoPrograma.h"
+#include "textosGuardas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -304,7 +305,7 @@ void PruebaModeloLienzoBase::soloLecturaNoEscribe()
 }
 
 // The captain reads the plans but may not write them: the block still moves
-// in the open document and the server's refusal is shown.
+// in the open document and the refusal is shown, in the Suite's words.
 void PruebaModeloLienzoBase::escrituraRechazada()
 {
     QJsonObject grafo = grafoVacio();
@@ -314,8 +315,7 @@ void PruebaModeloLienzoBase::escrituraRechazada()
     QCOMPARE(m->planeacionId(), id);
     m->moverNodo(u"n1"_s, 10, 10);
     QCOMPARE(lugar(*m, u"n1"_s), QPointF(10, 10));
-    QVERIFY2(m->mensaje().contains(u"permission denied"_s) || m->mensaje().contains(u"permiso denegado"_s),
-             qPrintable(m->mensaje()));
+    QCOMPARE(m->mensaje(), textoSinPermisoSql());
     QCOMPARE(posicionesDe(id), (QJsonObject{{u"n1"_s, xy(0, 0)}}));
 }
 

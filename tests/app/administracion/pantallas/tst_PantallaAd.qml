@@ -125,17 +125,18 @@ Item {
             const revisar = (item, nombre, marcas) => Revision.revisar(caso, revision, Tema, item,
                                                                        "ad_" + nombre + tam, fila.tema, marcas);
             // The base selector's labels: whole at full HD; at 1280 px they
-            // give way to the bar's actions and read whole on hover.
+            // take a shorter whole form and read whole on hover.
             const acciones = { principales: ["guardarAd", "deshacerAd"],
                                esenciales: fila.ancho >= 1920 ? ["textoBase*"] : [] };
             const opciones = findChild(m, "opcionesAd");
             const contenido = findChild(m, "contenidoAd");
             verify(opciones && contenido);
             revisar(m, "personas", acciones);
-            for (const [boton, entero] of [["Local", "Laboratorio · base local"],
-                                           ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)"]])
-                Revision.enteroOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
-                                        findChild(m, "enteroBase" + boton), entero);
+            for (const [boton, entero, corto] of [["Local", "Laboratorio · base local", "Laboratorio"],
+                                                  ["Produccion", "Producción · servidor (planta.local:5432 · ulmavera)",
+                                                   "Producción"]])
+                Revision.formaOAlPasar(caso, findChild(m, "base" + boton), findChild(m, "textoBase" + boton),
+                                       findChild(m, "enteroBase" + boton), entero, corto);
             mouseMove(m, m.width / 2, m.height - 1);
             opciones.confirmacion.abrir("¿Dar una contraseña provisional nueva?", [
                 { etiqueta: "Persona", valor: "Fausto" }, { etiqueta: "Usuario", valor: "fausto" },
