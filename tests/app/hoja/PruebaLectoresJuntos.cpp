@@ -442,7 +442,10 @@ void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
 // for its newest time, the row before the window and the window. The table
 // is held (SHARE UPDATE EXCLUSIVE, which every other reader of it asks for)
 // only until those statements are planned: while the reader's rows come, no
-// session holds it, and a board card that comes meanwhile reads at once.
+// session holds it, and a board card that comes meanwhile reads at once. The
+// table is left out of autovacuum: its SHARE UPDATE EXCLUSIVE, right after
+// the rows go in, would make the hold give up and the read take the road
+// that holds to its end, which is right then but not what is looked at here.
 void PruebaLectoresJuntos::dashboardsNoRetieneMientrasRecorre()
 {
     BaseDePrueba base(u"lectores_recorre"_s);
@@ -451,7 +454,8 @@ void PruebaLectoresJuntos::dashboardsNoRetieneMientrasRecorre()
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
     QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
+        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz) "
+        "WITH (autovacuum_enabled = off); "
         "INSERT INTO taller.grande SELECT n, n % 97, now() - n * interval '1 second' "
         "FROM generate_series(1, 600000) n; "
         "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
