@@ -8,7 +8,11 @@
 #include "CandadoPrueba.h"
 #include "MensajeServidor.h"
 #include "ProxyDetenible.h"
+#include "AlmacenMemoria.h"
 #include "administracion/ModeloCuentas.h"
+#include "administracion/ModeloPermisos.h"
+#include "administracion/ModeloRaspberry.h"
+#include "administracion/nombrepi.h"
 #include "dashboards/ModeloTablero.h"
 #include "guardasSql.h"
 #include "manuales/ModeloManuales.h"
@@ -61,6 +65,21 @@ class PruebaAvisosDeLectura : public QObject
     std::unique_ptr<BaseEmpresa> m_empresa;
     QString m_admin;
     QHash<QString, Seccion> m_secciones;
+    AlmacenMemoria m_almacen;
+
+    // One Pi station, made as Administración makes it, so that its tab has a
+    // row to keep.
+    void crearEstacion()
+    {
+        ConexionBd c = m_base->conexion();
+        c.usuario = m_admin;
+        const QString id = u"AV-"_s + m_base->sufijo().toUpper();
+        m_base->apuntarRol(rolDePi(id));
+        const QString clave = m_base->claveRoles();
+        ModeloRaspberry m(c, [clave] { return clave; }, &m_almacen);
+        QTRY_VERIFY_WITH_TIMEOUT(!m.leyendo(), 6 * kEsperaSentenciaMs);
+        QVERIFY2(m.crearPi(id), qPrintable(m.mensaje()));
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -113,7 +132,38 @@ private Q_SLOTS:
              [](QObject *o) { static_cast<ModeloCuentas *>(o)->actualizar(); },
              [](QObject *o) { return int(static_cast<ModeloCuentas *>(o)->personas().size()); },
              [](QObject *o) { return static_cast<ModeloCuentas *>(o)->avisoLectura(); }});
+        m_secciones.insert(
+            u"permisos"_s,
+            {u"ulmavera.departamento"_s,
+             [](const ConexionBd &c, const QString &clave) {
+                 return std::unique_ptr<QObject>(std::make_unique<ModeloPermisos>(c, [clave] { return clave; }));
+             },
+             [](QObject *o) { static_cast<ModeloPermisos *>(o)->actualizar(); },
+             [](QObject *o) {
+                 const auto *m = static_cast<ModeloPermisos *>(o);
+                 return int(m->tablas().size() + m->roles().size());
+             },
+             [](QObject *o) {
+                 const auto *m = static_cast<ModeloPermisos *>(o);
+                 return m->mensajeEsError() ? m->mensaje() : QString();
+             }});
+        m_secciones.insert(
+            u"raspberry"_s,
+            {u"ulmavera.estacion"_s,
+             [this](const ConexionBd &c, const QString &clave) {
+                 return std::unique_ptr<QObject>(
+                     std::make_unique<ModeloRaspberry>(c, [clave] { return clave; }, &m_almacen));
+             },
+             [](QObject *o) { static_cast<ModeloRaspberry *>(o)->actualizar(); },
+             [](QObject *o) { return int(static_cast<ModeloRaspberry *>(o)->pis().size()); },
+             [](QObject *o) {
+                 const auto *m = static_cast<ModeloRaspberry *>(o);
+                 return m->mensajeEsError() ? m->mensaje() : QString();
+             }});
+        crearEstacion();
+        QVERIFY(!QTest::currentTestFailed());
     }
+
 
     void cleanupTestCase()
     {
@@ -126,7 +176,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("seccion");
         QTest::addColumn<QString>("causa");
-        for (const char *seccion : {"manuales", "dashboards", "personas"}) {
+        for (const char *seccion : {"manuales", "dashboards", "personas", "permisos", "raspberry"}) {
             for (const char *causa : {"tabla ocupada", "servidor detenido", "servidor matado",
                                       "enlace detenido y cortado"})
                 QTest::addRow("%s, %s", seccion, causa) << QString::fromUtf8(seccion) << QString::fromUtf8(causa);
