@@ -47,11 +47,16 @@ fi
 
 # Each script whole or not at all, as the Suite's installer runs its steps.
 correr() { psql -Xq -d zelmora -v ON_ERROR_STOP=1 --single-transaction -f "$1" 2>&1 | { grep -v 'NOTICE' || true; }; }
-# The steps of the company base in number order, as the Suite's installer
-# lists them; each runs only on a base that lacks it. The first script not
-# written yet ends the list: a later step applied over a missing one would set
-# the mark past it, and the installer would never run it.
-pasos=(13_base_limpia 14_exportar 15_dashboards 16_manuales 17_reservar_tablas 18_rutas_fijas 19_reservar_legibles)
+# The steps of the company base in number order, read from the Suite's own
+# list of them, so that the demo never stands a step behind the program; each
+# runs only on a base that lacks it. The first script not written yet ends the
+# list: a later step applied over a missing one would set the mark past it,
+# and the installer would never run it.
+mapfile -t pasos < <(grep -o ':/sql/[0-9][0-9]_[a-z_]*\.sql' "$raiz/suite/app/bd/PasosBase.cpp" | sed 's|^:/sql/||; s|\.sql$||')
+if [ "${#pasos[@]}" -eq 0 ] || [ "${pasos[0]}" != 13_base_limpia ]; then
+  echo "No se encontró la lista de pasos de la base en suite/app/bd/PasosBase.cpp." >&2
+  exit 1
+fi
 for i in "${!pasos[@]}"; do
   script="$raiz/sql/${pasos[$i]}.sql"
   [ -f "$script" ] || break
