@@ -241,15 +241,16 @@ Item {
         readonly property real ancho: Math.ceil(implicitWidth) + 1
         visible: false
         textFormat: Text.PlainText
-        font: abrir.font
     }
     Medida {
         id: medidaLargo
         text: abrir.largo
+        font: abrir.font
     }
     Medida {
         id: medidaCorto
         text: abrir.corto
+        font: abrir.font
     }
 
     DialogoSubirManual {
