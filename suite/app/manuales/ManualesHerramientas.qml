@@ -20,10 +20,11 @@ Item {
 
     signal elegirBase(string id)
 
-    // While a manual comes or goes, the base cannot change and nothing else
-    // can be uploaded or deleted: the base shows by its name, and the upload
-    // and delete buttons give their room to the progress and "Cancelar",
-    // which at 1280 px went past the bar's edge behind its arrow.
+    // While a manual comes or goes the base cannot change: it shows by its
+    // name. While the model is busy nothing else can be uploaded or deleted:
+    // those buttons give their room to the progress and "Cancelar" (or
+    // "Trabajando…"), which at 1280 px went past the bar's edge behind its
+    // arrow.
     readonly property bool conSelector: selector.varias && !raiz.transfiriendo
     readonly property bool puedeSubir: raiz.modelo ? raiz.modelo.puedeSubir === true : false
     readonly property bool hayAbierto: {
@@ -116,7 +117,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             tipo: "primario"
             text: "Subir manual"
-            visible: raiz.puedeSubir && !raiz.transfiriendo
+            visible: raiz.puedeSubir && !raiz.ocupado
             enabled: !raiz.ocupado
             onClicked: subirDialogo.abrirLimpio()
         }
@@ -125,7 +126,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             tipo: "peligro"
             text: "Borrar"
-            visible: raiz.puedeSubir && raiz.hayAbierto && !raiz.transfiriendo
+            visible: raiz.puedeSubir && raiz.hayAbierto && !raiz.ocupado
             enabled: !raiz.ocupado
             onClicked: {
                 const id = Number(raiz.modelo ? raiz.modelo.abiertoId : 0);

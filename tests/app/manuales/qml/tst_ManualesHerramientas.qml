@@ -294,6 +294,9 @@ Item {
             verify(!findChild(b, "avanceManuales").visible);
             verify(!findChild(b, "subirManual").enabled);
             verify(!findChild(b, "borrarManual").enabled);
+            // Busy, they give their room to what shows at the right end.
+            verify(!findChild(b, "subirManual").visible);
+            verify(!findChild(b, "borrarManual").visible);
             verify(findChild(b, "abrirConSistema").enabled);
         }
 
@@ -409,7 +412,8 @@ Item {
         // at the plant's two widths: every tool shows whole without scrolling
         // the bar; "Abrir con el programa del sistema" takes its shorter
         // label, on one line, where the whole one does not fit. While another
-        // manual comes down, its progress and "Cancelar" show whole too.
+        // manual comes down, its progress and "Cancelar" show whole too, and
+        // so does "Trabajando…" with both bases still to choose from.
         function test_barraEnLaVentana_data() {
             const filas = [];
             for (const ancho of [1280, 1920]) {
@@ -417,6 +421,8 @@ Item {
                     filas.push({ tag: ancho + " " + fila.tema, tema: fila.tema, ancho: ancho, accion: "" });
                     filas.push({ tag: ancho + " " + fila.tema + " bajando", tema: fila.tema, ancho: ancho,
                                  accion: "bajando" });
+                    filas.push({ tag: ancho + " " + fila.tema + " trabajando", tema: fila.tema, ancho: ancho,
+                                 accion: "", ocupado: true });
                 }
             }
             return filas;
@@ -424,17 +430,18 @@ Item {
         function test_barraEnLaVentana(fila) {
             const modelo = createTemporaryObject(fabricaModelo, raiz, {
                 puedeSubir: true, abiertoId: 7, archivoAbierto: "file:///tmp/a.pdf", tituloAbierto: "Corte de lámina",
-                ocupado: fila.accion !== "", accion: fila.accion, avance: 0.426 });
+                ocupado: fila.accion !== "" || fila.ocupado === true, accion: fila.accion, avance: 0.426 });
             const m = createTemporaryObject(fabricaMarco, raiz, { modelo: modelo, bases: [raiz.local, raiz.empresa],
                                                                    width: fila.ancho });
             verify(m.itemHerramientas);
-            const marcas = fila.accion === ""
-                ? { principales: ["actualizarManuales", "subirManual", "borrarManual", "abrirConSistema"] }
-                : { principales: ["actualizarManuales", "abrirConSistema", "cancelarTransferencia"],
-                    esenciales: ["textoAvanceManuales", "nombreBaseHerramientasManuales"] };
-            Revision.revisar(caso, revision, Tema, m,
-                             "manualesHerramientas_" + fila.ancho + (fila.accion !== "" ? "_" + fila.accion : ""),
-                             fila.tema, marcas);
+            const marcas = fila.accion !== ""
+                ? { principales: ["actualizarManuales", "abrirConSistema", "cancelarTransferencia"],
+                    esenciales: ["textoAvanceManuales", "nombreBaseHerramientasManuales"] }
+                : fila.ocupado ? { principales: ["actualizarManuales", "abrirConSistema", "selectorBaseManuales_*"],
+                                   esenciales: ["ocupadoManuales"] }
+                : { principales: ["actualizarManuales", "subirManual", "borrarManual", "abrirConSistema"] };
+            const estado = fila.accion !== "" ? "_" + fila.accion : fila.ocupado ? "_trabajando" : "";
+            Revision.revisar(caso, revision, Tema, m, "manualesHerramientas_" + fila.ancho + estado, fila.tema, marcas);
             const abrir = findChild(m, "abrirConSistema");
             verify(["Abrir con el programa del sistema", "Abrir con el sistema"].includes(abrir.text), abrir.text);
             compare(findChild(abrir, "chico_texto").lineCount, 1, "«" + abrir.text + "» en dos renglones");
