@@ -100,40 +100,46 @@ Rectangle {
             color: Tema.bordeSuave
         }
 
-        Text {
-            id: tituloLista
+        // The title, and under it why the list shown is the last one read.
+        // A column, so that the reason takes room only while it shows: a
+        // height bound to the wrapped text's own ran a loop through its
+        // layout when the list came back into view.
+        Column {
+            id: cabezaLista
             x: Tema.rejilla * 5
             y: Tema.rejilla * 6
             width: columnaLista.width - 2 * x
-            text: "Publicados"
-            elide: Text.ElideRight
-            color: Tema.textoFuerte
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamTitulo3
-            font.bold: true
-        }
+            spacing: Tema.rejilla * 2
 
-        Text {
-            id: avisoListaDashboards
-            objectName: "avisoListaDashboards"
-            anchors.top: tituloLista.bottom
-            anchors.topMargin: visible ? Tema.rejilla * 2 : 0
-            x: tituloLista.x
-            width: tituloLista.width
-            height: visible ? implicitHeight : 0
-            visible: raiz.avisoLista !== "" && raiz.dashboards.length > 0
-            text: raiz.avisoLista
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: Tema.ambar
-            font.family: Tema.letra
-            font.pixelSize: Tema.tamMinimo
+            Text {
+                id: tituloLista
+                width: cabezaLista.width
+                text: "Publicados"
+                elide: Text.ElideRight
+                color: Tema.textoFuerte
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamTitulo3
+                font.bold: true
+            }
+
+            Text {
+                id: avisoListaDashboards
+                objectName: "avisoListaDashboards"
+                width: cabezaLista.width
+                visible: raiz.avisoLista !== "" && raiz.dashboards.length > 0
+                text: raiz.avisoLista
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamMinimo
+            }
         }
 
         ListView {
             id: listaDashboards
             objectName: "listaDashboards"
-            anchors.top: avisoListaDashboards.bottom
+            anchors.top: cabezaLista.bottom
             anchors.topMargin: Tema.rejilla * 4
             anchors.bottom: parent.bottom
             anchors.bottomMargin: Tema.rejilla * 4

@@ -20,7 +20,12 @@ Item {
 
     signal elegirBase(string id)
 
-    readonly property bool conSelector: selector.varias
+    // While a manual comes or goes the base cannot change: it shows by its
+    // name. While the model is busy nothing else can be uploaded or deleted:
+    // those buttons give their room to the progress and "Cancelar" (or
+    // "Trabajando…"), which at 1280 px went past the bar's edge behind its
+    // arrow.
+    readonly property bool conSelector: selector.varias && !raiz.transfiriendo
     readonly property bool puedeSubir: raiz.modelo ? raiz.modelo.puedeSubir === true : false
     readonly property bool hayAbierto: {
         if (!raiz.modelo)
@@ -112,7 +117,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             tipo: "primario"
             text: "Subir manual"
-            visible: raiz.puedeSubir
+            visible: raiz.puedeSubir && !raiz.ocupado
             enabled: !raiz.ocupado
             onClicked: subirDialogo.abrirLimpio()
         }
@@ -121,7 +126,7 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             tipo: "peligro"
             text: "Borrar"
-            visible: raiz.puedeSubir && raiz.hayAbierto
+            visible: raiz.puedeSubir && raiz.hayAbierto && !raiz.ocupado
             enabled: !raiz.ocupado
             onClicked: {
                 const id = Number(raiz.modelo ? raiz.modelo.abiertoId : 0);
@@ -130,38 +135,45 @@ Item {
                 borrarDialogo.open();
             }
         }
-        BotonHerramienta {
-            id: abrir
-            objectName: "abrirConSistema"
-
-            // A bar too short for the whole label (at 1280 px with both bases
-            // to choose from) gets the shorter one, whole, rather than losing
-            // the button's end past the bar's edge.
-            readonly property string largo: "Abrir con el programa del sistema"
-            readonly property string corto: "Abrir con el sistema"
-            readonly property real anchoLargo: Math.ceil(medidaAbrir.advanceWidth(abrir.largo)) + 1
-                                               + abrir.leftPadding + abrir.rightPadding
-            readonly property real anchoCorto: Math.ceil(medidaAbrir.advanceWidth(abrir.corto)) + 1
-                                               + abrir.leftPadding + abrir.rightPadding
+        // At rest the holder of the system program's button takes the free
+        // width itself: an empty item after it would cost the row's spacing,
+        // which the bar at 1280 px with both bases does not have. Busy, it
+        // gives that width to what shows at the right end.
+        Item {
+            id: sitioAbrir
 
             Layout.alignment: Qt.AlignVCenter
-            Layout.fillWidth: true
+            Layout.fillWidth: !raiz.ocupado
             Layout.minimumWidth: abrir.anchoCorto
-            Layout.preferredWidth: abrir.anchoCorto
-            Layout.maximumWidth: abrir.anchoLargo
-            text: abrir.width + 0.5 >= abrir.anchoLargo ? abrir.largo : abrir.corto
-            Accessible.name: abrir.largo
+            Layout.preferredWidth: raiz.ocupado ? abrir.anchoLargo : abrir.anchoCorto
+            implicitHeight: abrir.implicitHeight
             visible: raiz.hayAbierto
-            // The model checks the cached copy before the system gets it.
-            onClicked: raiz.modelo.abrirConSistema()
+
+            BotonHerramienta {
+                id: abrir
+                objectName: "abrirConSistema"
+
+                // A bar too short for the whole label (at 1280 px with both
+                // bases to choose from) gets the shorter one, whole, rather
+                // than losing the button's end past the bar's edge.
+                readonly property string largo: "Abrir con el programa del sistema"
+                readonly property string corto: "Abrir con el sistema"
+                readonly property real anchoLargo: medidaLargo.ancho + abrir.leftPadding + abrir.rightPadding
+                readonly property real anchoCorto: medidaCorto.ancho + abrir.leftPadding + abrir.rightPadding
+
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(sitioAbrir.width, abrir.anchoLargo)
+                text: abrir.width + 0.5 >= abrir.anchoLargo ? abrir.largo : abrir.corto
+                Accessible.name: abrir.largo
+                // The model checks the cached copy before the system gets it.
+                onClicked: raiz.modelo.abrirConSistema()
+            }
         }
 
-        FontMetrics {
-            id: medidaAbrir
-            font: abrir.font
-        }
-
+        // Takes the free width when the button above does not: with nothing
+        // open, or busy, so that what follows sits at the right end.
         Item {
+            visible: raiz.ocupado || !raiz.hayAbierto
             Layout.fillWidth: true
         }
 
@@ -219,6 +231,27 @@ Item {
             font.family: Tema.letra
             font.pixelSize: Tema.tamMinimo
         }
+    }
+
+    // Each label of the system program's button measured as the button draws
+    // it, a text that follows the button's font: a call to measure in a
+    // binding kept the width of the font first seen, narrower than the
+    // label, which then broke onto two lines.
+    component Medida: Text {
+        // Rounded up: a label given exactly its fractional width wraps.
+        readonly property real ancho: Math.ceil(implicitWidth) + 1
+        visible: false
+        textFormat: Text.PlainText
+    }
+    Medida {
+        id: medidaLargo
+        text: abrir.largo
+        font: abrir.font
+    }
+    Medida {
+        id: medidaCorto
+        text: abrir.corto
+        font: abrir.font
     }
 
     DialogoSubirManual {

@@ -243,6 +243,7 @@ Rectangle {
 
                 Text {
                     id: textoEstado
+                    objectName: "textoAvisoEstadoManuales"
                     x: Tema.rejilla * 4
                     width: parent.width - Tema.rejilla * 8
                     anchors.verticalCenter: parent.verticalCenter

@@ -88,6 +88,8 @@ Item {
         }
         function cleanup() {
             Tema.nombre = "negro";
+            // A case that failed under another session's hold lets it go.
+            entorno.desocupar();
             if (caso.estacion !== "") {
                 entorno.consultar("DO $$ BEGIN EXECUTE format('DROP TABLE pi.%I', ulmavera.tabla_de_estacion("
                                   + "ulmavera.normalizar_estacion('" + caso.estacion + "'))); END $$;"
@@ -198,6 +200,87 @@ Item {
             tryVerify(() => interruptor.checked && perilla.x === interruptor.indicator.width - perilla.width - Tema.rejilla);
             revisar(m, "raspberry_red");
             Sesion.fijarPiPuedeConectarse(false);
+        }
+
+        // A later read of each tab that another session's hold made fail:
+        // what the tab showed stays, and the reason reads whole beside it, at
+        // the plant PC's size and at full HD, in the four themes. One hold
+        // per tab; the section is checked in every size and theme under it.
+        function test_lecturasFallidas() {
+            // The hold's own words, or, on a machine so busy that the
+            // statement's bound comes first, the server's slowness.
+            const esperas = ["La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de nuevo "
+                             + "en un momento",
+                             "El servidor tardó demasiado y se dejó de esperar. Inténtalo de nuevo en un momento"];
+            const estado = createTemporaryObject(fabricaEstado, caso, { personaId: 6 });
+            const m = createTemporaryObject(fabricaMarco, raiz, { estadoAd: estado, width: 1280, height: 760 });
+            const contenido = findChild(m, "contenidoAd");
+            verify(contenido);
+            const revisarTodo = (nombre, marcas) => {
+                for (const [ancho, alto] of [[1280, 760], [1920, 1080]]) {
+                    m.width = ancho;
+                    m.height = alto;
+                    for (const fila of Revision.filasDeTemas(Tema))
+                        Revision.revisar(caso, revision, Tema, m, "ad_" + nombre + "_" + ancho + "x" + alto, fila.tema,
+                                         marcas);
+                }
+                m.width = 1280;
+                m.height = 760;
+            };
+
+            // Personas: the accounts beside the rows could not be read again.
+            const cuentas = entorno.cuentas;
+            const personas = cuentas.personas.length;
+            verify(personas > 0);
+            verify(entorno.ocupar("scada.trabajador"));
+            cuentas.actualizar();
+            tryVerify(() => !cuentas.leyendo && cuentas.avisoLectura !== "", 40000);
+            verify(esperas.includes(cuentas.avisoLectura), cuentas.avisoLectura);
+            compare(cuentas.personas.length, personas);
+            verify(entorno.personas.rowCount() > 0);
+            compare(findChild(contenido, "avisoCuentas").text, cuentas.avisoLectura);
+            verify(findChild(contenido, "avisoCuentas").visible);
+            verify(findChild(m, "mensajeCuentas").visible);
+            const acciones = ["guardarAd", "deshacerAd"];
+            revisarTodo("personas_lectura", { principales: acciones, esenciales: ["avisoCuentas", "mensajeCuentas"] });
+            entorno.desocupar();
+
+            // Departamentos: the grid read before stays under the reason.
+            estado.pestana = "departamentos";
+            tryVerify(() => {
+                const pestana = findChild(contenido, "pestanaDepartamentos");
+                return pestana !== null && pestana.completa;
+            });
+            const permisos = entorno.permisos;
+            const tablas = permisos.tablas.length;
+            verify(tablas > 0);
+            verify(entorno.ocupar("ulmavera.icono_rol"));
+            permisos.actualizar();
+            tryVerify(() => !permisos.leyendo && permisos.mensaje !== "", 40000);
+            verify(esperas.includes(permisos.mensaje), permisos.mensaje);
+            compare(permisos.tablas.length, tablas);
+            verify(findChild(contenido, "mensajePermisos").visible);
+            verify(findChild(contenido, "tabla_scada.orden").visible);
+            revisarTodo("departamentos_lectura", { principales: acciones, esenciales: ["mensajePermisos"] });
+            entorno.desocupar();
+
+            // Raspberry: the station read before keeps its card.
+            const pi = crearEstacion({ tema: "lectura", ancho: 1280 });
+            estado.pestana = "raspberry";
+            const raspberry = entorno.raspberry;
+            raspberry.actualizar();
+            verify(entorno.esperarRaspberry());
+            verify(!raspberry.mensajeEsError, raspberry.mensaje);
+            verify(entorno.ocupar("ulmavera.estacion"));
+            raspberry.actualizar();
+            verify(entorno.esperarRaspberry());
+            verify(esperas.includes(raspberry.mensaje), raspberry.mensaje);
+            compare(raspberry.pis.length, 1);
+            Revision.dibujado(caso, revision, m);
+            verify(findChild(contenido, "pi_" + pi).visible);
+            verify(findChild(contenido, "mensajeRaspberry").visible);
+            revisarTodo("raspberry_lectura", { esenciales: ["mensajeRaspberry"] });
+            entorno.desocupar();
         }
     }
 }

@@ -6,6 +6,7 @@ import QtQuick
 QtObject {
     property var dashboards: []
     property bool listaFallo: false
+    property string avisoLista: ""
     property var abiertoId: 0
     property string nombre: ""
     property string nombreBase: "Producción · servidor"

@@ -11,6 +11,14 @@ Item {
     height: 1080
 
     readonly property string marcado: "<b>x</b><img src=\"http://127.0.0.1:9/x.png\">"
+    // The longest reason a list read gives, and the session's texts for a
+    // person with Programación working on the other base.
+    readonly property string tablaOcupada: "La tabla está ocupada por otro trabajo y no se pudo esperar más. "
+                                           + "Inténtalo de nuevo en un momento"
+    readonly property string sinPublicados: "Todavía no hay dashboards publicados. Publica uno desde Programación."
+    readonly property string dosBases: "Programación publica en «Laboratorio · local» y aquí se ven los de "
+                                       + "«Producción · servidor»: elige «Laboratorio · local» arriba para ver lo que "
+                                       + "publicaste."
 
     Component {
         id: fabricaModelo
@@ -38,9 +46,9 @@ Item {
             Tema.nombre = "negro";
         }
 
-        function vista(propiedades) {
+        function vista(propiedades, deLaVista) {
             const m = createTemporaryObject(fabricaModelo, raiz, propiedades || {});
-            return createTemporaryObject(fabricaVista, raiz, { modelo: m });
+            return createTemporaryObject(fabricaVista, raiz, Object.assign({ modelo: m }, deLaVista || {}));
         }
 
         function dosTableros() {
@@ -326,8 +334,15 @@ Item {
                               nombreBase: "Laboratorio · local" });
             const fallando = vista({ dashboards: lista, abiertoId: 0, estado: "sin_conexion",
                                      mensaje: "Sin conexión con la base. Se reintenta en 8 s." });
-            fallando.visible = false;
-            return { v: v, fallando: fallando };
+            // The base answers, but the last list read did not come: the
+            // rows kept, the reason beside them, and, for a person whose
+            // Programación publishes on the other base, where to look.
+            const bases = { textoSinDashboards: raiz.sinPublicados, avisoBases: raiz.dosBases };
+            const listaVieja = vista({ dashboards: lista, abiertoId: 0, avisoLista: raiz.tablaOcupada }, bases);
+            const sinPublicados = vista({ dashboards: [] }, bases);
+            for (const item of [fallando, listaVieja, sinPublicados])
+                item.visible = false;
+            return { v: v, fallando: fallando, listaVieja: listaVieja, sinPublicados: sinPublicados };
         }
 
         // The screen at the plant PC's size and at full HD, in the four
@@ -342,7 +357,7 @@ Item {
         }
         function test_pantalla(fila) {
             const p = pantallasDeMuestra();
-            for (const item of [p.v, p.fallando]) {
+            for (const item of [p.v, p.fallando, p.listaVieja, p.sinPublicados]) {
                 item.width = fila.ancho;
                 item.height = fila.alto;
             }
@@ -352,9 +367,35 @@ Item {
             Revision.revisar(caso, revision, Tema, p.v, "dashboards" + tam, fila.tema);
             p.v.paginaElegida = 1;
             Revision.revisar(caso, revision, Tema, p.v, "dashboards_pagina2" + tam, fila.tema);
+            // The list shown again over the open dashboard (beside it at full
+            // HD) after a list read that failed: its reason under the title.
+            p.v.modelo.avisoLista = raiz.tablaOcupada;
+            p.v.listaAbierta = true;
+            const avisoAbierto = findChild(p.v, "avisoListaDashboards");
+            verify(avisoAbierto.visible);
+            verify(findChild(p.v, "dashboard_9").visible);
+            Revision.revisar(caso, revision, Tema, p.v, "dashboards_lista_aviso_abierto" + tam, fila.tema,
+                             { esenciales: ["avisoListaDashboards"] });
             p.v.visible = false;
             p.fallando.visible = true;
             Revision.revisar(caso, revision, Tema, p.fallando, "dashboards_sin_base" + tam, fila.tema);
+            p.fallando.visible = false;
+            p.listaVieja.visible = true;
+            const aviso = findChild(p.listaVieja, "avisoListaDashboards");
+            verify(aviso.visible);
+            compare(aviso.text, raiz.tablaOcupada);
+            const elegir = findChild(p.listaVieja, "elegirDashboard");
+            verify(elegir.visible);
+            compare(elegir.text, "Elige un dashboard de la lista.\n" + raiz.dosBases);
+            for (const id of [7, 8, 9])
+                verify(findChild(p.listaVieja, "dashboard_" + id).visible, id);
+            Revision.revisar(caso, revision, Tema, p.listaVieja, "dashboards_lista_aviso" + tam, fila.tema,
+                             { esenciales: ["avisoListaDashboards", "elegirDashboard"] });
+            p.listaVieja.visible = false;
+            p.sinPublicados.visible = true;
+            compare(findChild(p.sinPublicados, "sinDashboards").text, raiz.sinPublicados + "\n" + raiz.dosBases);
+            Revision.revisar(caso, revision, Tema, p.sinPublicados, "dashboards_dos_bases" + tam, fila.tema,
+                             { esenciales: ["sinDashboards"] });
         }
     }
 }

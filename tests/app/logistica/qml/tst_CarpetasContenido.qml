@@ -26,6 +26,7 @@ Item {
             property bool editable: true
             property bool sinDatos: false
             property var planeaciones: []
+            property string avisoLista: ""
         }
     }
     Component {
@@ -282,6 +283,15 @@ Item {
                                 registro(3, "Tablero de calidad", "otra", "", false, true)]);
             buscar(p, "carpeta_1").forceActiveFocus(Qt.TabFocusReason);
             Revision.revisar(caso, revision, Tema, marco, "carpetas_" + fila.ancho + "x" + fila.alto, fila.tema);
+            // A later read of the list that failed: the plans kept, the
+            // longest reason among them.
+            p.lienzo.avisoLista = "La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de "
+                                  + "nuevo en un momento";
+            verify(buscar(p, "carpetasAviso").visible);
+            compare(orden(p), ["carpetaSolicitudes", "carpetasAviso", "carpeta_1", "carpeta_2", "carpeta_3",
+                               "nuevaProgramacion"]);
+            Revision.revisar(caso, revision, Tema, marco, "carpetas_lista_aviso_" + fila.ancho + "x" + fila.alto,
+                             fila.tema, { esenciales: ["carpetasAviso"] });
         }
     }
 }

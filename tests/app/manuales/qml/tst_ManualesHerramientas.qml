@@ -237,11 +237,19 @@ Item {
             ];
         }
 
+        // While a manual comes or goes the base cannot change: its buttons
+        // are disabled, and the base shows by its name in their place.
         function test_basesEnTransferencia(fila) {
             const b = barra({ ocupado: fila.ocupado, accion: fila.accion },
                             { bases: [raiz.local, raiz.empresa], base: "empresa" });
             compare(findChild(b, "selectorBaseManuales_local").enabled, fila.habilitadas);
             compare(findChild(b, "selectorBaseManuales_empresa").enabled, fila.habilitadas);
+            compare(findChild(b, "selectorBaseManuales").visible, fila.habilitadas);
+            compare(findChild(b, "etiquetaSelectorManuales").visible, fila.habilitadas);
+            compare(findChild(b, "etiquetaBaseManuales").visible, !fila.habilitadas);
+            const nombre = findChild(b, "nombreBaseHerramientasManuales");
+            compare(nombre.visible, !fila.habilitadas);
+            compare(nombre.text, "Producción · servidor");
             verify(findChild(b, "actualizarManuales").enabled);
         }
 
@@ -268,7 +276,11 @@ Item {
             fuzzyCompare(relleno.width, findChild(b, "barraAvanceManuales").width * fila.avance, 0.01);
             const cancelar = findChild(b, "cancelarTransferencia");
             compare(cancelar.visible, fila.cancelar);
+            // Nothing else can be uploaded or deleted meanwhile: those buttons
+            // give their room to the progress.
             verify(!findChild(b, "subirManual").enabled);
+            verify(!findChild(b, "subirManual").visible);
+            verify(!findChild(b, "borrarManual").visible);
             if (fila.cancelar) {
                 mouseClick(cancelar);
                 compare(b.modelo.llamadas, ["cancelar"]);
@@ -282,6 +294,9 @@ Item {
             verify(!findChild(b, "avanceManuales").visible);
             verify(!findChild(b, "subirManual").enabled);
             verify(!findChild(b, "borrarManual").enabled);
+            // Busy, they give their room to what shows at the right end.
+            verify(!findChild(b, "subirManual").visible);
+            verify(!findChild(b, "borrarManual").visible);
             verify(findChild(b, "abrirConSistema").enabled);
         }
 
@@ -396,25 +411,40 @@ Item {
         // A manual open, both bases to choose from, in the window's top bar
         // at the plant's two widths: every tool shows whole without scrolling
         // the bar; "Abrir con el programa del sistema" takes its shorter
-        // label where the whole one does not fit.
+        // label, on one line, where the whole one does not fit. While another
+        // manual comes down, its progress and "Cancelar" show whole too, and
+        // so does "Trabajando…" with both bases still to choose from.
         function test_barraEnLaVentana_data() {
             const filas = [];
             for (const ancho of [1280, 1920]) {
-                for (const fila of Revision.filasDeTemas(Tema))
-                    filas.push({ tag: ancho + " " + fila.tema, tema: fila.tema, ancho: ancho });
+                for (const fila of Revision.filasDeTemas(Tema)) {
+                    filas.push({ tag: ancho + " " + fila.tema, tema: fila.tema, ancho: ancho, accion: "" });
+                    filas.push({ tag: ancho + " " + fila.tema + " bajando", tema: fila.tema, ancho: ancho,
+                                 accion: "bajando" });
+                    filas.push({ tag: ancho + " " + fila.tema + " trabajando", tema: fila.tema, ancho: ancho,
+                                 accion: "", ocupado: true });
+                }
             }
             return filas;
         }
         function test_barraEnLaVentana(fila) {
             const modelo = createTemporaryObject(fabricaModelo, raiz, {
-                puedeSubir: true, abiertoId: 7, archivoAbierto: "file:///tmp/a.pdf", tituloAbierto: "Corte de lámina" });
+                puedeSubir: true, abiertoId: 7, archivoAbierto: "file:///tmp/a.pdf", tituloAbierto: "Corte de lámina",
+                ocupado: fila.accion !== "" || fila.ocupado === true, accion: fila.accion, avance: 0.426 });
             const m = createTemporaryObject(fabricaMarco, raiz, { modelo: modelo, bases: [raiz.local, raiz.empresa],
                                                                    width: fila.ancho });
             verify(m.itemHerramientas);
-            Revision.revisar(caso, revision, Tema, m, "manualesHerramientas_" + fila.ancho, fila.tema,
-                             { principales: ["actualizarManuales", "subirManual", "borrarManual", "abrirConSistema"] });
+            const marcas = fila.accion !== ""
+                ? { principales: ["actualizarManuales", "abrirConSistema", "cancelarTransferencia"],
+                    esenciales: ["textoAvanceManuales", "nombreBaseHerramientasManuales"] }
+                : fila.ocupado ? { principales: ["actualizarManuales", "abrirConSistema", "selectorBaseManuales_*"],
+                                   esenciales: ["ocupadoManuales"] }
+                : { principales: ["actualizarManuales", "subirManual", "borrarManual", "abrirConSistema"] };
+            const estado = fila.accion !== "" ? "_" + fila.accion : fila.ocupado ? "_trabajando" : "";
+            Revision.revisar(caso, revision, Tema, m, "manualesHerramientas_" + fila.ancho + estado, fila.tema, marcas);
             const abrir = findChild(m, "abrirConSistema");
             verify(["Abrir con el programa del sistema", "Abrir con el sistema"].includes(abrir.text), abrir.text);
+            compare(findChild(abrir, "chico_texto").lineCount, 1, "«" + abrir.text + "» en dos renglones");
             if (fila.ancho >= 1920)
                 compare(abrir.text, "Abrir con el programa del sistema");
             mouseClick(abrir);

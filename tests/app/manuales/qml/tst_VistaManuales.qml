@@ -18,6 +18,7 @@ Item {
         property string tituloAbierto: ""
         property string estado: "ok"
         property string mensaje: ""
+        property string avisoLista: ""
         property bool ocupado: false
         property string nombreBase: "Producción · servidor"
         property var pedidos: []
@@ -329,6 +330,17 @@ Item {
             // The longest notice the screen shows.
             v.modelo.aviso("El sistema no pudo abrir el manual. Revisa que esta PC tenga un programa para ver PDF.", false);
             Revision.revisar(caso, revision, Tema, v, "manuales" + tam, fila.tema);
+            // A list read that failed: the rows and the open manual kept, the
+            // longest reason over the notice and the title.
+            v.modelo.avisoLista = "La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de "
+                                  + "nuevo en un momento";
+            const razon = findChild(v, "avisoEstadoManuales");
+            verify(razon.visible);
+            compare(findChild(v, "textoAvisoEstadoManuales").text, v.modelo.avisoLista);
+            for (const nombre of ["manual_1", "manual_6", "tituloManual", "visorPdf"])
+                verify(findChild(v, nombre).visible, nombre);
+            Revision.revisar(caso, revision, Tema, v, "manuales_lista_aviso" + tam, fila.tema,
+                             { esenciales: ["textoAvisoEstadoManuales", "avisoManuales"] });
             v.visible = false;
             bloqueada.visible = true;
             bloqueada.filtro = "torno";
