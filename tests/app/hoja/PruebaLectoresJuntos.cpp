@@ -395,13 +395,13 @@ void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
     };
     // Whatever fails, no thread is left waiting.
     auto unir = qScopeGuard(juntar);
-    // The export holds its first slice; the other reader queues for the
-    // table and gets it once that slice ends.
+    // The export reads its first slice; the other reader takes the table
+    // meanwhile (a slice holds it only while it is planned) or, where the
+    // slice holds it to its end, once that slice ends.
     QTRY_VERIFY_WITH_TIMEOUT(enElPrimero, 20000);
     bool retenida = false;
     otro = taller.aparteComoDepartamento(
         u"BEGIN; LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE; SELECT pg_sleep(0.6); COMMIT"_s, &retenida);
-    QVERIFY(taller.alguienEspera(u"grande"_s));
     sigue = true;
     QSqlQuery mira(base.superusuario());
     QTRY_VERIFY_WITH_TIMEOUT(mira.exec(u"SELECT EXISTS (SELECT FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
