@@ -59,6 +59,74 @@ ConsultaExportar consultaGrande(const ConexionBd &conexion, const QString &clave
     return c;
 }
 
+// The department's large table the readers share: `renglones` rows, one a
+// second back from now (or, `desde`, on from it), readable by the
+// administrator and the captain. Left out of autovacuum when asked: its
+// SHARE UPDATE EXCLUSIVE, right after the rows go in, would make a hold
+// apart give up and the read take the road that holds to its end, which is
+// right then but not what a test of the short hold looks at.
+bool crearGrande(TallerHostil &taller, int renglones, bool conLlave = true, bool sinAutovacuum = false,
+                 const QString &desde = {})
+{
+    const QString ts = desde.isEmpty() ? u"now() - n * interval '1 second'"_s
+                                       : u"timestamptz '%1' + n * interval '1 second'"_s.arg(desde);
+    return taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id int %1, cantidad numeric, ts timestamptz)%2; "
+        "INSERT INTO taller.grande SELECT n, n % 97, %3 FROM generate_series(1, %4) n; "
+        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador; "
+        "GRANT SELECT ON taller.grande TO ulmavera_capitan"_s.arg(conLlave ? u"PRIMARY KEY"_s : QString(),
+                                                                  sinAutovacuum
+                                                                      ? u" WITH (autovacuum_enabled = off)"_s
+                                                                      : QString(),
+                                                                  ts, QString::number(renglones)));
+}
+
+// An export of the table on a thread and a connection of its own, named
+// `nombre`; `avance` as the exporter's.
+std::thread exportarAparte(const BaseDePrueba &base, const ConexionBd &conexion, const QString &nombre,
+                           const QString &ruta, ResultadoExportacion *r, const std::function<void(double)> &avance)
+{
+    return std::thread([&base, conexion, nombre, ruta, r, avance] {
+        if (conexion.abrir(nombre, &r->mensaje, base.claveRoles())) {
+            CancelacionSentencia cancelacion;
+            *r = correrExportacion(QSqlDatabase::database(nombre, false), consultaGrande(conexion, base.claveRoles()),
+                                   ruta, u"csv"_s, 0xFFFFF, cancelacion, avance);
+            QSqlDatabase::database(nombre, false).close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+}
+
+// The statements of the session `aplicacion` seen reading the large table's
+// rows (a cursor's FETCH, or a statement that runs and reads at once) while
+// some session holds the table in SHARE UPDATE EXCLUSIVE, which every other
+// reader of it waits for, watched until `hecho`; `vistas` counts the times
+// that session was seen reading at all.
+QStringList retenidaMientrasLee(BaseDePrueba &base, const QString &aplicacion, const std::atomic<bool> &hecho,
+                                int *vistas)
+{
+    QSqlQuery mira(base.superusuario());
+    QStringList retenida;
+    while (!hecho) {
+        if (!mira.exec(
+                u"SELECT a.query, EXISTS (SELECT FROM pg_locks l WHERE l.database = "
+                "(SELECT oid FROM pg_database WHERE datname = current_database()) "
+                "AND l.relation = 'taller.grande'::regclass AND l.granted AND l.mode = 'ShareUpdateExclusiveLock') "
+                "FROM pg_stat_activity a WHERE a.application_name = '%1' AND a.state = 'active' "
+                "AND (a.query LIKE 'FETCH%' OR a.query LIKE 'EXECUTE%' OR a.query LIKE 'SELECT id%' "
+                "OR a.query LIKE 'SELECT count(*)%')"_s.arg(aplicacion))) {
+            retenida.append(mira.lastError().text());
+            break;
+        }
+        while (mira.next()) {
+            ++*vistas;
+            if (mira.value(1).toBool())
+                retenida.append(mira.value(0).toString().left(120));
+        }
+    }
+    return retenida;
+}
+
 // The export the sheet asks for, of the table as it stands.
 std::optional<ConsultaExportar> consultaDeLaHoja(const ConexionBd &conexion, const QString &clave)
 {
@@ -83,6 +151,9 @@ private Q_SLOTS:
     void exportacionTrasQuitarUnaHija();
     void tableroNoEsperaLaExportacion();
     void dashboardsNoRetieneMientrasRecorre();
+    void hojaYExportacionNoRetienenMientrasLeen_data();
+    void hojaYExportacionNoRetienenMientrasLeen();
+    void tramoHaceColaSiNuncaQuedaLibre();
     void estadisticaTrasSoltarSeJuzgaDespues();
 };
 
@@ -513,6 +584,145 @@ void PruebaLectoresJuntos::dashboardsNoRetieneMientrasRecorre()
     // A large enough table is seen being read, on any machine.
     QVERIFY(vistas > 0);
     QVERIFY2(retenida.isEmpty(), qPrintable(retenida.join(u" | "_s)));
+}
+
+// The sheet's reads (its catalogue, its last rows and its count over a large
+// table) and an export's slices hold the table only until their statements
+// are planned: while their rows come, no session holds it in SHARE UPDATE
+// EXCLUSIVE, and every other reader of the table reads meanwhile.
+void PruebaLectoresJuntos::hojaYExportacionNoRetienenMientrasLeen_data()
+{
+    QTest::addColumn<bool>("hoja");
+    QTest::addRow("hoja") << true;
+    QTest::addRow("exportación") << false;
+}
+
+void PruebaLectoresJuntos::hojaYExportacionNoRetienenMientrasLeen()
+{
+    QFETCH(bool, hoja);
+    BaseDePrueba base(u"lectores_leen"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(crearGrande(taller, 600000, true, true));
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+
+    const QString nombre = hoja ? u"hoja_leen"_s : u"exportar_leen"_s;
+    std::atomic<bool> terminada{false};
+    bool bien = false;
+    QString texto;
+    QTemporaryDir dir;
+    ResultadoExportacion exportada;
+    std::thread lector;
+    if (hoja) {
+        // The sheet's reader, opening the table again and again, each time
+        // with the read's password, as the sheet's reader has it.
+        lector = std::thread([&, conexion] {
+            for (int i = 0; i < 10; ++i) {
+                PlanLectura plan;
+                plan.conexion = conexion;
+                plan.contrasena.fijar(base.claveRoles());
+                plan.nombreConexion = nombre;
+                plan.tabla = u"taller.grande"_s;
+                const ResultadoLectura r = correrLectura(plan);
+                bien = r.bien && r.lectura.total == 600000 && r.lectura.filas.size() == ModeloHoja::kUltimos;
+                texto = r.mensaje;
+                if (!bien)
+                    break;
+            }
+            cerrarConexion(nombre);
+            terminada = true;
+        });
+    } else {
+        // Slowed as a slow disk would, so that its rows take a while.
+        lector = std::thread([&, conexion] {
+            exportarAparte(base, conexion, nombre, dir.filePath(u"grande.csv"_s), &exportada, [](double) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }).join();
+            terminada = true;
+        });
+    }
+    auto unir = qScopeGuard([&] { lector.join(); });
+    int vistas = 0;
+    const QStringList retenida = retenidaMientrasLee(base, nombre, terminada, &vistas);
+    unir.dismiss();
+    lector.join();
+    if (hoja) {
+        QVERIFY2(bien, qPrintable(texto));
+    } else {
+        QVERIFY2(exportada.estado == int(Listo), qPrintable(exportada.mensaje));
+        QCOMPARE(exportada.escritos, qint64(600000));
+    }
+    // A large enough table is seen being read, on any machine.
+    QVERIFY(vistas > 0);
+    QVERIFY2(retenida.isEmpty(), qPrintable(retenida.join(u" | "_s)));
+}
+
+// Other readers that never leave the table free (each holds it a moment,
+// the next already queued for it) keep an export's slice, which asks for the
+// table without queueing, from it; after two seconds of that the slice
+// queues among them, gets its turn and the export ends while they go on.
+// A slice that never queued would give up once its wait is spent.
+void PruebaLectoresJuntos::tramoHaceColaSiNuncaQuedaLibre()
+{
+    BaseDePrueba base(u"lectores_cola"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(crearGrande(taller, 5000));
+    QVERIFY(taller.comoDepartamento(u"CREATE TABLE taller.alto (hecho boolean)"_s));
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+
+    // Two readers of the department, in turn, each holding the table a
+    // moment and asking for it again at once, until told to stop or for
+    // longer than an export's slices wait.
+    const QString turnos =
+        u"DO $$ BEGIN WHILE clock_timestamp() < now() + interval '40 seconds' "
+        "AND NOT EXISTS (SELECT FROM taller.alto) LOOP "
+        "LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE; PERFORM pg_sleep(0.05); COMMIT; "
+        "END LOOP; END $$"_s;
+    bool hechos[2] = {false, false};
+    std::thread lectores[2];
+    auto parar = qScopeGuard([&] {
+        base.ejecutar(u"INSERT INTO taller.alto VALUES (true)"_s);
+        for (std::thread &h : lectores) {
+            if (h.joinable())
+                h.join();
+        }
+    });
+    lectores[0] = taller.aparteComoDepartamento(turnos, &hechos[0]);
+    QSqlQuery mira(base.superusuario());
+    const QString tomada = u"SELECT count(*) FROM pg_locks WHERE relation = 'taller.grande'::regclass "
+                           "AND mode = 'ShareUpdateExclusiveLock'"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 1, 10000);
+    lectores[1] = taller.aparteComoDepartamento(turnos, &hechos[1]);
+    // One holds it, the other waits for it: never free from here.
+    QTRY_VERIFY_WITH_TIMEOUT(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 2, 10000);
+
+    QTemporaryDir dir;
+    ResultadoExportacion exportada;
+    QElapsedTimer reloj;
+    reloj.start();
+    std::thread exportacion = exportarAparte(base, conexion, u"exportar_cola"_s, dir.filePath(u"grande.csv"_s),
+                                             &exportada, {});
+    exportacion.join();
+    const qint64 tardo = reloj.elapsed();
+    // The readers were still at it when the export ended.
+    QVERIFY(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 1);
+    parar.dismiss();
+    QVERIFY(base.ejecutar(u"INSERT INTO taller.alto VALUES (true)"_s));
+    for (std::thread &h : lectores)
+        h.join();
+    QVERIFY2(exportada.estado == int(Listo), qPrintable(exportada.mensaje));
+    QCOMPARE(exportada.escritos, qint64(5000));
+    // Each of its two slices (the count, then the rows) gave way for two
+    // seconds first.
+    QVERIFY2(tardo >= 4000, qPrintable(QString::number(tardo)));
+    QVERIFY(hechos[0] && hechos[1]);
 }
 
 // Right after the hold ends, while the read's rows still come, the department
