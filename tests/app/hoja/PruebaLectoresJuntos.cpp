@@ -154,6 +154,7 @@ private Q_SLOTS:
     void hojaYExportacionNoRetienenMientrasLeen_data();
     void hojaYExportacionNoRetienenMientrasLeen();
     void tramoHaceColaSiNuncaQuedaLibre();
+    void estadisticaTrasSoltarSeJuzgaDespues_data();
     void estadisticaTrasSoltarSeJuzgaDespues();
 };
 
@@ -673,33 +674,47 @@ void PruebaLectoresJuntos::tramoHaceColaSiNuncaQuedaLibre()
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
     QVERIFY(crearGrande(taller, 5000));
-    QVERIFY(taller.comoDepartamento(u"CREATE TABLE taller.alto (hecho boolean)"_s));
     ConexionBd conexion = base.conexion();
     conexion.usuario = taller.administrador();
 
     // Two readers of the department, in turn, each holding the table a
-    // moment and asking for it again at once, until told to stop or for
-    // longer than an export's slices wait.
-    const QString turnos =
-        u"DO $$ BEGIN WHILE clock_timestamp() < now() + interval '40 seconds' "
-        "AND NOT EXISTS (SELECT FROM taller.alto) LOOP "
-        "LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE; PERFORM pg_sleep(0.05); COMMIT; "
-        "END LOOP; END $$"_s;
+    // moment and asking for it again at once, until told to stop.
+    std::atomic<bool> alto{false};
     bool hechos[2] = {false, false};
     std::thread lectores[2];
+    const auto turnos = [&](int cual) {
+        return std::thread([&, cual, datos = base.conexion(), clave = base.claveSuperusuario(),
+                            rol = citarIdentificador(taller.departamento())] {
+            const QString nombre = u"turnos_%1"_s.arg(cual);
+            {
+                if (!datos.abrir(nombre, nullptr, clave))
+                    return;
+                QSqlDatabase db = QSqlDatabase::database(nombre, false);
+                QSqlQuery q(db);
+                bool bien = q.exec(u"SET ROLE "_s + rol) && q.exec(u"SET lock_timeout = 0"_s);
+                while (bien && !alto) {
+                    bien = db.transaction()
+                           && q.exec(u"LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE"_s)
+                           && q.exec(u"SELECT pg_sleep(0.05)"_s) && db.commit();
+                }
+                hechos[cual] = bien;
+            }
+            QSqlDatabase::removeDatabase(nombre);
+        });
+    };
     auto parar = qScopeGuard([&] {
-        base.ejecutar(u"INSERT INTO taller.alto VALUES (true)"_s);
+        alto = true;
         for (std::thread &h : lectores) {
             if (h.joinable())
                 h.join();
         }
     });
-    lectores[0] = taller.aparteComoDepartamento(turnos, &hechos[0]);
+    lectores[0] = turnos(0);
     QSqlQuery mira(base.superusuario());
     const QString tomada = u"SELECT count(*) FROM pg_locks WHERE relation = 'taller.grande'::regclass "
                            "AND mode = 'ShareUpdateExclusiveLock'"_s;
     QTRY_VERIFY_WITH_TIMEOUT(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 1, 10000);
-    lectores[1] = taller.aparteComoDepartamento(turnos, &hechos[1]);
+    lectores[1] = turnos(1);
     // One holds it, the other waits for it: never free from here.
     QTRY_VERIFY_WITH_TIMEOUT(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 2, 10000);
 
@@ -714,7 +729,7 @@ void PruebaLectoresJuntos::tramoHaceColaSiNuncaQuedaLibre()
     // The readers were still at it when the export ended.
     QVERIFY(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 1);
     parar.dismiss();
-    QVERIFY(base.ejecutar(u"INSERT INTO taller.alto VALUES (true)"_s));
+    alto = true;
     for (std::thread &h : lectores)
         h.join();
     QVERIFY2(exportada.estado == int(Listo), qPrintable(exportada.mensaje));
@@ -726,93 +741,161 @@ void PruebaLectoresJuntos::tramoHaceColaSiNuncaQuedaLibre()
 }
 
 // Right after the hold ends, while the read's rows still come, the department
-// puts a statistics object with its own IMMUTABLE function on the table
-// (which waits for no reader now): the running read, planned already, does
-// not run it, and the next read judges it and refuses the table.
+// puts a statistics object, or an index built CONCURRENTLY, with its own
+// IMMUTABLE function on the table (neither waits for a reader now): the
+// running read, planned already, does not run it, and the next read judges
+// it and refuses the table. For an export the next read is its next slice.
+void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues_data()
+{
+    QTest::addColumn<QString>("lector");
+    QTest::addColumn<QString>("objeto");
+    const QString estadistica = u"CREATE STATISTICS taller.nueva ON (id + taller.cero(0)) FROM taller.grande"_s;
+    const QString indice = u"CREATE INDEX CONCURRENTLY nuevo ON taller.grande ((id + taller.cero(0)))"_s;
+    for (const QString &lector : {u"dashboards"_s, u"hoja"_s, u"exportación"_s}) {
+        QTest::addRow("%s, estadística", qPrintable(lector)) << lector << estadistica;
+        // An index built CONCURRENTLY waits for the export's kept snapshot,
+        // and the export's next slice for the index's hold: the export ends
+        // first, or the index gives up; neither runs the other's code.
+        if (lector != u"exportación"_s)
+            QTest::addRow("%s, índice concurrente", qPrintable(lector)) << lector << indice;
+    }
+}
+
 void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues()
 {
+    QFETCH(QString, lector);
+    QFETCH(QString, objeto);
     BaseDePrueba base(u"lectores_estadistica"_s);
     REQUIERE_BASE(base);
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz) "
-        "WITH (autovacuum_enabled = false); "
-        "INSERT INTO taller.grande SELECT n, n % 97, now() - n * interval '1 second' "
-        "FROM generate_series(1, 600000) n; "
-        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    QVERIFY(crearGrande(taller, 600000, true, true));
     QVERIFY(taller.olvidarHuellas());
     ConexionBd conexion = base.conexion();
     conexion.usuario = taller.administrador();
+    const bool exportacion = lector == u"exportación"_s;
 
-    // Two reads on one reader and its connection, on a thread of their own;
-    // the second once the test says so.
+    // Reads on one reader and its connection, on a thread of their own,
+    // until the department has acted; then, once the test says so, one more
+    // (an export has only the one, whose slices go on).
+    const QString nombre = u"lector_estadistica"_s;
     std::atomic<int> hechas{0};
-    std::atomic<bool> seguir{false};
+    std::atomic<bool> actuo{false}, seguir{false};
     bool leidas[2] = {false, false};
-    tablero::Foto fotos[2];
+    bool rechazada = false;
     QString errores[2];
-    std::thread dashboards([&, conexion] {
-        const QString nombre = u"dashboards_estadistica"_s;
+    ResultadoExportacion exportada;
+    QTemporaryDir dir;
+    std::thread hilo([&, conexion] {
+        if (exportacion) {
+            exportarAparte(base, conexion, nombre, dir.filePath(u"grande.csv"_s), &exportada, [](double) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }).join();
+            hechas = 2;
+            return;
+        }
         if (conexion.abrir(nombre, &errores[0], base.claveRoles())) {
+            LectorIncremental dashboards(100000, 600000, 30000);
+            tablero::Periodo periodo;
+            periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
+            dashboards.fijarPlan({{u"taller.grande"_s, periodo}});
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
             fijarAbridorAparte(nombre, [&, conexion](const QString &otro, QString *motivo) {
                 return conexion.abrir(otro, motivo, base.claveRoles());
             });
-            LectorIncremental lector(100000, 600000, 30000);
-            tablero::Periodo periodo;
-            periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
-            lector.fijarPlan({{u"taller.grande"_s, periodo}});
-            QSqlDatabase db = QSqlDatabase::database(nombre, false);
-            leidas[0] = lector.leer(db, {u"taller.grande"_s}, false, &fotos[0], &errores[0]);
+            const auto leer = [&](int i) {
+                if (lector == u"dashboards"_s) {
+                    tablero::Foto foto;
+                    leidas[i] = dashboards.leer(db, {u"taller.grande"_s}, false, &foto, &errores[i]);
+                    const bool tabla = foto.tablas.contains(u"taller.grande"_s);
+                    if (!foto.errores.isEmpty())
+                        errores[i] = foto.errores.values().constFirst();
+                    rechazada = !tabla && !foto.errores.value(u"taller.grande"_s).isEmpty();
+                    leidas[i] = leidas[i] && (i == 1 || (tabla && foto.tablas.value(u"taller.grande"_s)->renglones.size() > 28000));
+                } else {
+                    PlanLectura plan;
+                    plan.conexion = conexion;
+                    plan.contrasena.fijar(base.claveRoles());
+                    plan.nombreConexion = nombre;
+                    plan.tabla = u"taller.grande"_s;
+                    const ResultadoLectura r = correrLectura(plan);
+                    leidas[i] = i == 1 || (r.bien && r.lectura.total == 600000);
+                    errores[i] = r.mensaje;
+                    rechazada = !r.bien && !r.mensaje.isEmpty();
+                }
+            };
+            for (int i = 0; i < 20 && !actuo; ++i)
+                leer(0);
             hechas = 1;
             while (!seguir)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            leidas[1] = lector.leer(db, {u"taller.grande"_s}, false, &fotos[1], &errores[1]);
+            leer(1);
         }
         cerrarConexion(nombre);
         hechas = 2;
     });
     auto unir = qScopeGuard([&] {
         seguir = true;
-        dashboards.join();
+        hilo.join();
     });
 
-    // The department acts as soon as the read reads rows; its statement
-    // gives up at once should the table still be held.
-    bool puesta = false;
+    // The department acts as soon as the read reads rows; a statistics
+    // object gives up at once should the table still be held; an index
+    // built CONCURRENTLY waits, on a connection of its own, for the reads
+    // that began before it.
+    bool puesto = false;
     bool vista = false;
+    std::thread concurrente;
     QSqlQuery mira(base.superusuario());
-    while (hechas == 0) {
-        QVERIFY(mira.exec(u"SELECT FROM pg_stat_activity WHERE application_name = 'dashboards_estadistica' "
-                          "AND state = 'active' AND (query LIKE 'FETCH%' OR query LIKE 'SELECT pg_catalog.max(%')"_s));
+    while (hechas < 2 && !(hechas == 1 && !exportacion)) {
+        QVERIFY(mira.exec(u"SELECT FROM pg_stat_activity WHERE application_name = '%1' "
+                          "AND state = 'active' AND (query LIKE 'FETCH%' OR query LIKE 'SELECT pg_catalog.max(%')"_s
+                              .arg(nombre)));
         if (mira.next()) {
             vista = true;
-            // The driver tells only the first statement's outcome: the
-            // catalogue tells whether it is there.
-            taller.comoDepartamento(u"SET lock_timeout = 1; CREATE STATISTICS taller.nueva "
-                                    "ON (id + taller.cero(0)) FROM taller.grande; RESET lock_timeout"_s);
-            QVERIFY(mira.exec(u"SELECT FROM pg_statistic_ext WHERE stxname = 'nueva'"_s));
-            puesta = mira.next();
+            // The read under way is the reader's last first one.
+            actuo = true;
+            if (objeto.contains(u"CONCURRENTLY"_s)) {
+                concurrente = taller.aparteComoDepartamento(objeto, &puesto);
+                // Once it is in the catalogue: its first step commits it.
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    mira.exec(u"SELECT FROM pg_class WHERE relname = 'nuevo'"_s) && mira.next(), 20000);
+            } else {
+                // The driver tells only the first statement's outcome: the
+                // catalogue tells whether it is there.
+                taller.comoDepartamento(u"SET lock_timeout = 1; "_s + objeto + u"; RESET lock_timeout"_s);
+                QVERIFY(mira.exec(u"SELECT FROM pg_statistic_ext WHERE stxname = 'nueva'"_s));
+                puesto = mira.next();
+            }
             break;
         }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(hechas >= 1, 60000);
-    QVERIFY2(leidas[0], qPrintable(errores[0]));
-    QVERIFY2(fotos[0].errores.isEmpty(), qPrintable(fotos[0].errores.values().join(u" | "_s)));
-    QVERIFY(fotos[0].tablas.value(u"taller.grande"_s)->renglones.size() > 28000);
+    actuo = true;
     QVERIFY(vista);
-    QVERIFY(puesta);
+    QTRY_VERIFY_WITH_TIMEOUT(hechas >= 1, 60000);
+    if (concurrente.joinable()) {
+        // It ends once the reads that began before it have.
+        if (exportacion)
+            QTRY_VERIFY_WITH_TIMEOUT(hechas >= 2, 60000);
+        concurrente.join();
+    }
+    QVERIFY(puesto);
     // Putting it may have run it with the department's rights; the read did not.
     QVERIFY(taller.olvidarHuellas());
     QCOMPARE(taller.huellas(), QString());
 
     unir.dismiss();
     seguir = true;
-    dashboards.join();
-    QVERIFY2(leidas[1], qPrintable(errores[1]));
-    QVERIFY(!fotos[1].tablas.contains(u"taller.grande"_s));
-    QVERIFY(!fotos[1].errores.value(u"taller.grande"_s).isEmpty());
+    hilo.join();
+    if (exportacion) {
+        // The slices after it are judged and refuse the table.
+        QCOMPARE(exportada.estado, int(Fallo));
+        QVERIFY2(!exportada.mensaje.isEmpty(), qPrintable(exportada.mensaje));
+    } else {
+        QVERIFY2(leidas[0], qPrintable(errores[0]));
+        QVERIFY2(rechazada, qPrintable(errores[1]));
+    }
     QCOMPARE(taller.huellas(), QString());
 }
 
