@@ -127,6 +127,27 @@ QStringList retenidaMientrasLee(BaseDePrueba &base, const QString &aplicacion, c
     return retenida;
 }
 
+// The department's own work on a thread and a connection of its own, its
+// statements without the bound a connection starts with (an index built
+// CONCURRENTLY over a large table, holds taken in turn for a while);
+// `hecho` tells, once the thread is joined, whether it all ran.
+std::thread comoDepartamentoAparte(BaseDePrueba &base, TallerHostil &taller, const QString &nombre,
+                                   std::function<bool(QSqlDatabase)> trabajo, bool *hecho)
+{
+    return std::thread([datos = base.conexion(), clave = base.claveSuperusuario(),
+                        rol = citarIdentificador(taller.departamento()), nombre, trabajo = std::move(trabajo), hecho] {
+        {
+            if (!datos.abrir(nombre, nullptr, clave))
+                return;
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            QSqlQuery q(db);
+            *hecho = q.exec(u"SET ROLE "_s + rol) && q.exec(u"SET lock_timeout = 0"_s)
+                     && q.exec(u"SET statement_timeout = 0"_s) && trabajo(db);
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+}
+
 // The export the sheet asks for, of the table as it stands.
 std::optional<ConsultaExportar> consultaDeLaHoja(const ConexionBd &conexion, const QString &clave)
 {
@@ -683,24 +704,15 @@ void PruebaLectoresJuntos::tramoHaceColaSiNuncaQuedaLibre()
     bool hechos[2] = {false, false};
     std::thread lectores[2];
     const auto turnos = [&](int cual) {
-        return std::thread([&, cual, datos = base.conexion(), clave = base.claveSuperusuario(),
-                            rol = citarIdentificador(taller.departamento())] {
-            const QString nombre = u"turnos_%1"_s.arg(cual);
-            {
-                if (!datos.abrir(nombre, nullptr, clave))
-                    return;
-                QSqlDatabase db = QSqlDatabase::database(nombre, false);
-                QSqlQuery q(db);
-                bool bien = q.exec(u"SET ROLE "_s + rol) && q.exec(u"SET lock_timeout = 0"_s);
-                while (bien && !alto) {
-                    bien = db.transaction()
-                           && q.exec(u"LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE"_s)
-                           && q.exec(u"SELECT pg_sleep(0.05)"_s) && db.commit();
-                }
-                hechos[cual] = bien;
+        return comoDepartamentoAparte(base, taller, u"turnos_%1"_s.arg(cual), [&](QSqlDatabase db) {
+            QSqlQuery q(db);
+            bool bien = true;
+            while (bien && !alto) {
+                bien = db.transaction() && q.exec(u"LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE"_s)
+                       && q.exec(u"SELECT pg_sleep(0.05)"_s) && db.commit();
             }
-            QSqlDatabase::removeDatabase(nombre);
-        });
+            return bien;
+        }, &hechos[cual]);
     };
     auto parar = qScopeGuard([&] {
         alto = true;
@@ -753,9 +765,11 @@ void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues_data()
     const QString indice = u"CREATE INDEX CONCURRENTLY nuevo ON taller.grande ((id + taller.cero(0)))"_s;
     for (const QString &lector : {u"dashboards"_s, u"hoja"_s, u"exportación"_s}) {
         QTest::addRow("%s, estadística", qPrintable(lector)) << lector << estadistica;
-        // An index built CONCURRENTLY is left out for now: on 16 it did not
-        // get built within its connection's bound beside the reads.
-        Q_UNUSED(indice);
+        // An index built CONCURRENTLY waits for the export's kept snapshot,
+        // and the export's next slice for the index's hold: the export ends
+        // first, or the index gives up; neither runs the other's code.
+        if (lector != u"exportación"_s)
+            QTest::addRow("%s, índice concurrente", qPrintable(lector)) << lector << indice;
     }
 }
 
@@ -855,7 +869,16 @@ void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues()
             // The read under way is the reader's last first one.
             actuo = true;
             if (objeto.contains(u"CONCURRENTLY"_s)) {
-                concurrente = taller.aparteComoDepartamento(objeto, &puesto);
+                concurrente = comoDepartamentoAparte(
+                    base, taller, u"departamento_indice"_s,
+                    [objeto](QSqlDatabase db) {
+                        // Built by this session alone: the trap's own
+                        // subtransaction cannot run in a parallel worker,
+                        // where 16 would build it.
+                        QSqlQuery q(db);
+                        return q.exec(u"SET max_parallel_maintenance_workers = 0"_s) && q.exec(objeto);
+                    },
+                    &puesto);
                 // Once it is in the catalogue: its first step commits it.
                 QTRY_VERIFY_WITH_TIMEOUT(
                     mira.exec(u"SELECT FROM pg_class WHERE relname = 'nuevo'"_s) && mira.next(), 20000);
