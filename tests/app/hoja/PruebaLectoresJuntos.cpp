@@ -201,13 +201,7 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int %2, cantidad numeric, ts timestamptz); "
-        "INSERT INTO taller.grande SELECT n, n % 97, timestamptz '2026-03-02 06:00+00' + n * interval '1 second' "
-        "FROM generate_series(1, %1) n; "
-        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador; "
-        "GRANT SELECT ON taller.grande TO ulmavera_capitan"_s.arg(kRenglones)
-            .arg(conLlave ? u"PRIMARY KEY"_s : QString())));
+    QVERIFY(crearGrande(taller, kRenglones, conLlave, false, u"2026-03-02 06:00+00"_s));
     const QString cuenta = admin ? taller.administrador() : taller.capitan();
     ConexionBd conexion = base.conexion();
     conexion.usuario = cuenta;
@@ -303,6 +297,7 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
         acotarEspera(QSqlDatabase::database(nombre, false), ModeloHoja::kEsperaVentanaMs, false);
         PlanLectura plan;
         plan.conexion = conexion;
+        plan.contrasena.fijar(base.claveRoles());
         plan.nombreConexion = nombre;
         plan.tabla = u"taller.grande"_s;
         const ResultadoLectura hoja = correrLectura(plan);
@@ -406,21 +401,12 @@ void PruebaLectoresJuntos::exportacionTrasQuitarUnaHija()
     const QString ruta = dir.filePath(u"grande.csv"_s);
     std::atomic<bool> enElPrimero{false}, sigue{false};
     ResultadoExportacion exportada;
-    std::thread hilo([&, conexion] {
-        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
-            CancelacionSentencia cancelacion;
-            exportada = correrExportacion(QSqlDatabase::database(nombre, false),
-                                          consultaGrande(conexion, base.claveRoles()), ruta,
-                                          u"csv"_s, 0xFFFFF, cancelacion, [&](double) {
-                                              enElPrimero = true;
-                                              while (!sigue)
-                                                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                          });
-            QSqlDatabase::database(nombre, false).close();
-        }
-        QSqlDatabase::removeDatabase(nombre);
-    });
+    std::thread hilo = exportarAparte(base, conexion, u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128),
+                                      ruta, &exportada, [&](double) {
+                                          enElPrimero = true;
+                                          while (!sigue)
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                      });
     QTRY_VERIFY_WITH_TIMEOUT(enElPrimero, 20000);
     bool quitada = false;
     std::thread quitar = taller.aparteComoDepartamento(u"DROP TABLE taller.grande_hija"_s, &quitada);
@@ -448,35 +434,22 @@ void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
-        "INSERT INTO taller.grande SELECT n, n % 97, now() FROM generate_series(1, 60000) n; "
-        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    QVERIFY(crearGrande(taller, 60000));
     ConexionBd conexion = base.conexion();
     conexion.usuario = taller.administrador();
     QTemporaryDir dir;
     const QString ruta = dir.filePath(u"grande.csv"_s);
     std::atomic<bool> enElPrimero{false}, sigue{false}, lento{false};
     ResultadoExportacion exportada;
-    std::thread hilo([&, conexion] {
-        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
-            CancelacionSentencia cancelacion;
-            exportada = correrExportacion(QSqlDatabase::database(nombre, false),
-                                          consultaGrande(conexion, base.claveRoles()), ruta, u"csv"_s, 0xFFFFF,
-                                          cancelacion, [&](double) {
-                                              if (!enElPrimero.exchange(true)) {
-                                                  while (!sigue)
-                                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                              } else if (lento.exchange(false)) {
-                                                  std::this_thread::sleep_for(
-                                                      std::chrono::milliseconds(kEsperaTableroMs));
-                                              }
-                                          });
-            QSqlDatabase::database(nombre, false).close();
-        }
-        QSqlDatabase::removeDatabase(nombre);
-    });
+    std::thread hilo = exportarAparte(base, conexion, u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128),
+                                      ruta, &exportada, [&](double) {
+                                          if (!enElPrimero.exchange(true)) {
+                                              while (!sigue)
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                          } else if (lento.exchange(false)) {
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(kEsperaTableroMs));
+                                          }
+                                      });
     std::thread otro;
     std::thread tablero;
     const auto juntar = [&] {
@@ -546,12 +519,7 @@ void PruebaLectoresJuntos::dashboardsNoRetieneMientrasRecorre()
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz) "
-        "WITH (autovacuum_enabled = off); "
-        "INSERT INTO taller.grande SELECT n, n % 97, now() - n * interval '1 second' "
-        "FROM generate_series(1, 600000) n; "
-        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    QVERIFY(crearGrande(taller, 600000, true, true));
     ConexionBd conexion = base.conexion();
     conexion.usuario = taller.administrador();
 
