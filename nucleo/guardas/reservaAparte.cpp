@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <atomic>
+
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +42,8 @@ struct Apartes : QHash<QString, Aparte>
     }
 };
 thread_local Apartes apartes;
+
+std::atomic<bool> reservaAparte{true};
 
 QString nombreAparte(const QString &conexion) { return conexion + u"_aparte"_s; }
 
@@ -99,6 +103,11 @@ bool aptoParaAparte(const PlanReserva &plan)
 
 }  // namespace
 
+void fijarReservaAparte(bool permitida)
+{
+    reservaAparte = permitida;
+}
+
 void fijarAbridorAparte(const QString &conexion, AbridorAparte abridor)
 {
     Aparte &a = apartes[conexion];
@@ -140,7 +149,7 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
                                              int esperaBloqueoMs, const std::function<bool()> &empezar,
                                              Reserva *rechazo)
 {
-    if (!aptoParaAparte(*plan))
+    if (!reservaAparte || !aptoParaAparte(*plan))
         return nullptr;
     QSqlDatabase b = abrirAparte(lectora.connectionName());
     if (!b.isOpen())

@@ -40,6 +40,13 @@ void fijarAbridorAparte(const QString &conexion, AbridorAparte abridor);
 // opener; the code that closes `conexion` calls it.
 void cerrarAparte(const QString &conexion);
 
+// Whether reads may hold their tables apart at all (true unless told
+// otherwise): a benchmark compares with the road before the second
+// connection by setting it false, for every thread.
+void fijarReservaAparte(bool permitida);
+// For a benchmark built against earlier versions of the guards.
+#define ULMAVERA_FIJAR_RESERVA_APARTE 1
+
 // The hold taken on the second connection; lets go when destroyed.
 class SostenAparte
 {
