@@ -723,6 +723,11 @@ int main(int argc, char **argv)
     QTextStream salida(stdout);
     const QString modo = app.arguments().value(1);
     sinAparte = app.arguments().contains(u"--sin-aparte"_s);
+#ifdef ULMAVERA_FIJAR_RESERVA_APARTE
+    // The sheet's and the export's reads set their second connection
+    // themselves: none of them holds apart.
+    fijarReservaAparte(!sinAparte);
+#endif
     banco::DeptoBanco depto(u"banco_lectores"_s);
     if (!depto.preparar(kTabla, salida))
         return 1;

@@ -5,7 +5,11 @@
 #include "transaccionesSql.h"
 #include "viajeSqlInterno.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QLocale>
+
+#include <atomic>
 
 #include <vector>
 
@@ -38,6 +42,8 @@ struct Apartes : QHash<QString, Aparte>
     }
 };
 thread_local Apartes apartes;
+
+std::atomic<bool> reservaAparte{true};
 
 QString nombreAparte(const QString &conexion) { return conexion + u"_aparte"_s; }
 
@@ -97,6 +103,11 @@ bool aptoParaAparte(const PlanReserva &plan)
 
 }  // namespace
 
+void fijarReservaAparte(bool permitida)
+{
+    reservaAparte = permitida;
+}
+
 void fijarAbridorAparte(const QString &conexion, AbridorAparte abridor)
 {
     Aparte &a = apartes[conexion];
@@ -135,9 +146,10 @@ void SostenAparte::soltar()
 }
 
 std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QStringList &tablas, PlanReserva *plan,
-                                             int esperaBloqueoMs, const std::function<bool()> &empezar)
+                                             int esperaBloqueoMs, const std::function<bool()> &empezar,
+                                             Reserva *rechazo)
 {
-    if (!aptoParaAparte(*plan))
+    if (!reservaAparte || !aptoParaAparte(*plan))
         return nullptr;
     QSqlDatabase b = abrirAparte(lectora.connectionName());
     if (!b.isOpen())
@@ -162,6 +174,8 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
             break;
         }
         b.rollback();
+        if (rechazo)
+            *rechazo = r;
         if (!planCaduco(r))
             return nullptr;
         *plan = planearReserva(b, tablas);
@@ -170,6 +184,8 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
     }
     if (!retenidas)
         return nullptr;
+    if (rechazo)
+        *rechazo = {};
     auto sosten = std::make_unique<SostenAparte>(b.connectionName());
     if (!empezar())
         return nullptr;
@@ -208,7 +224,7 @@ bool declararCursor(QSqlDatabase db, const QString &cursor, const QString &consu
             punteros.push_back(nullptr);
             continue;
         }
-        datos.push_back(v.toString().toUtf8());
+        datos.push_back(textoParametro(v));
         punteros.push_back(datos.back().constData());
     }
     ResultadoPg r(PQexecParams(pg, texto.constData(), int(punteros.size()), nullptr,
@@ -218,4 +234,44 @@ bool declararCursor(QSqlDatabase db, const QString &cursor, const QString &consu
     if (error)
         *error = errorDe(db, r);
     return false;
+}
+
+QString conMarcasNumeradas(const QString &sql)
+{
+    QString resultado;
+    resultado.reserve(sql.size() + 16);
+    QChar cierre;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!cierre.isNull()) {
+            if (c == cierre)
+                cierre = QChar();
+        } else if (c == u'?') {
+            resultado += u'$' + QString::number(++n);
+            continue;
+        } else if (c == u'\'' || c == u'"' || c == u'`') {
+            cierre = c;
+        }
+        resultado += c;
+    }
+    return resultado;
+}
+
+QByteArray textoParametro(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "true" : "false";
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toLatin1();
+    case QMetaType::QTime:
+        return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
+    default:
+        return v.toString().toUtf8();
+    }
 }

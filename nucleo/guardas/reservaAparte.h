@@ -40,6 +40,13 @@ void fijarAbridorAparte(const QString &conexion, AbridorAparte abridor);
 // opener; the code that closes `conexion` calls it.
 void cerrarAparte(const QString &conexion);
 
+// Whether reads may hold their tables apart at all (true unless told
+// otherwise): a benchmark compares with the road before the second
+// connection by setting it false, for every thread.
+void fijarReservaAparte(bool permitida);
+// For a benchmark built against earlier versions of the guards.
+#define ULMAVERA_FIJAR_RESERVA_APARTE 1
+
 // The hold taken on the second connection; lets go when destroyed.
 class SostenAparte
 {
@@ -70,8 +77,13 @@ private:
 // there on what the plan holds and names. Null when there is no second
 // connection, nothing needs holding, or any step failed: the caller then takes today's road, which
 // finds any verdict again; nothing is left open on either connection.
+// `rechazo`, when given, gets the hold's own refusal (a lock that gave up is
+// 55P03, a plan gone stale as planCaduco says); it stays valid when the read
+// failed for another reason (no second connection, the reading connection's
+// NOWAIT refused).
 std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QStringList &tablas, PlanReserva *plan,
-                                             int esperaBloqueoMs, const std::function<bool()> &empezar);
+                                             int esperaBloqueoMs, const std::function<bool()> &empezar,
+                                             Reserva *rechazo = nullptr);
 
 // Declares `consulta` as the cursor `cursor` in the open transaction, its
 // values bound ($1, $2 … in the text; a null value is NULL), through libpq:
@@ -79,3 +91,11 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
 // server refused or the connection is still busy with another result.
 bool declararCursor(QSqlDatabase db, const QString &cursor, const QString &consulta, const QVariantList &valores,
                     QSqlError *error);
+
+// The driver's positional marks (`?`) as the server's numbered ones ($1, $2
+// …), skipping quoted names and literals, as the Qt driver itself rewrites
+// them: a statement written for QSqlQuery, declared through libpq.
+QString conMarcasNumeradas(const QString &sql);
+
+// A bound value as the text the server reads for an untyped parameter.
+QByteArray textoParametro(const QVariant &v);

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -34,49 +35,6 @@ bool prepararYCorrer(QSqlQuery &q, const QString &sql, const QVariantList &valor
     for (const QVariant &v : valores)
         q.addBindValue(v);
     return q.exec();
-}
-
-// The driver's positional marks as the server's numbered ones, skipping
-// quoted names and literals, as the Qt driver itself rewrites them.
-QByteArray conMarcasNumeradas(const QString &sql)
-{
-    QString resultado;
-    resultado.reserve(sql.size() + 16);
-    QChar cierre;
-    int n = 0;
-    for (const QChar c : sql) {
-        if (!cierre.isNull()) {
-            if (c == cierre)
-                cierre = QChar();
-        } else if (c == u'?') {
-            resultado += u'$' + QString::number(++n);
-            continue;
-        } else if (c == u'\'' || c == u'"' || c == u'`') {
-            cierre = c;
-        }
-        resultado += c;
-    }
-    return resultado.toUtf8();
-}
-
-// A bound value as the text the server reads for an untyped parameter.
-QByteArray textoParametro(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? "true" : "false";
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
-    case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate).toLatin1();
-    case QMetaType::QTime:
-        return v.toTime().toString(Qt::ISODateWithMs).toLatin1();
-    default:
-        return v.toString().toUtf8();
-    }
 }
 
 // The failure of a statement sent through libpq, in the Suite's words: the
@@ -125,7 +83,7 @@ public:
         }
         // Prepared apart, as the driver did, so that a statement that does
         // not parse fails before any row is asked for.
-        PGresult *preparado = PQprepare(m_pg, "", conMarcasNumeradas(sql).constData(), int(parametros.size()), nullptr);
+        PGresult *preparado = PQprepare(m_pg, "", conMarcasNumeradas(sql).toUtf8().constData(), int(parametros.size()), nullptr);
         const bool bien = PQresultStatus(preparado) == PGRES_COMMAND_OK;
         if (!bien)
             m_error = errorPg(m_pg, preparado);
@@ -225,12 +183,17 @@ private:
 constexpr int kVueltasExportacion = 5;
 
 // A department's table that the Suite holds against its own code is read in
-// slices, each a short transaction that holds, judges and reads the table
-// again, so that the other readers of it, who wait for that hold, wait no
-// longer than a board card would (800 ms). A slice is sized by how long the
-// last one held the table, its wait for the lock aside, to hold it about
-// kTramoMs; it grows at most fourfold from one to the next, so that one
-// slower stretch of rows cannot take it past that wait.
+// slices, each a short transaction that holds, judges and plans the table
+// again. The hold (SHARE UPDATE EXCLUSIVE, which every other reader waits
+// for) is taken on a second connection and lasts only until the slice's
+// statement is declared; its rows come with ACCESS SHARE alone, which only a
+// change of the table's structure waits for. Without a second connection the
+// slice holds the table itself until its rows are read, and the other
+// readers wait for that: no longer than a board card would (800 ms). A
+// slice is sized by how long the last one kept the table, its wait for the
+// lock aside, to keep it about kTramoMs; it grows at most fourfold from one
+// to the next, so that one slower stretch of rows cannot take it past that
+// wait, and a change of the structure waits no longer for it.
 constexpr qint64 kPrimerTramo = 10000;
 constexpr qint64 kTramoMinimo = 1000;
 constexpr qint64 kTramoMaximo = 200000;
@@ -297,6 +260,10 @@ struct Exportacion
     // Whether the base has ulmavera.puedo_exportar: asked once, so that each
     // slice asks the permission in one trip.
     std::optional<bool> conPermisos;
+    // The slice's count declared with its rows while the table was held
+    // apart: counted again, should more rows come than a sheet holds, with
+    // no statement planned after the hold.
+    QString recuento;
 
     void fallar(const QString &texto)
     {
@@ -343,14 +310,15 @@ bool permitida(QSqlDatabase db, Exportacion &e)
 
 // The count, the XLSX limit and the file opened, in the transaction that
 // reads the first rows or just before it, from the same snapshot.
-bool contarYAbrir(Exportacion &e)
+bool contarYAbrir(Exportacion &e, const QString &sql, const QVariantList &valores)
 {
     if (e.cancelacion.pedida()) {
         e.r.estado = Cancelada;
         return false;
     }
     QSqlQuery q(e.db);
-    if (!prepararYCorrer(q, e.consulta.sqlConteo, e.consulta.valores) || !q.next()) {
+    // A cursor's FETCH, which no PREPARE takes, goes as it is.
+    if (!(valores.isEmpty() ? q.exec(sql) : prepararYCorrer(q, sql, valores)) || !q.next()) {
         e.fallar(errorQt(q.lastError(), e.db));
         return false;
     }
@@ -382,7 +350,9 @@ void demasiadosAlLeer(Exportacion &e)
     e.r.estado = Demasiados;
     qint64 cuenta = e.r.escritos + 1;
     QSqlQuery q(e.db);
-    if (prepararYCorrer(q, e.consulta.sqlConteo, e.consulta.valores) && q.next())
+    const bool bien = e.recuento.isEmpty() ? prepararYCorrer(q, e.consulta.sqlConteo, e.consulta.valores)
+                                           : q.exec(u"FETCH ALL FROM "_s + e.recuento);
+    if (bien && q.next())
         cuenta = std::max(cuenta, q.value(0).toLongLong());
     e.r.total = cuenta;
 }
@@ -514,7 +484,8 @@ bool exportarDeUnaVez(Exportacion &e, std::optional<PlanRecordado> plan)
             if (!soltarDuracion(e.db, true))
                 e.fallar(textoConexionPerdida());
             else
-                seguir = contarYAbrir(e) && pasarFilas(e, e.consulta.sql, e.consulta.valores, 0);
+                seguir = contarYAbrir(e, e.consulta.sqlConteo, e.consulta.valores)
+                        && pasarFilas(e, e.consulta.sql, e.consulta.valores, 0);
         }
         e.cancelacion.soltar();
         e.db.rollback();
@@ -719,31 +690,72 @@ Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
         case Foto::Cambio::Ninguno:
             break;
         }
-        if (QSqlError fallo; !empezarTransaccion(e.db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, &fallo)) {
-            e.fallar(errorQt(fallo, e.db));
-            return Tramos::Mal;
-        }
-        e.cancelacion.vigilar(conexionPg(e.db));
         bool seguir = false;
         bool filas = false;
         QElapsedTimer retenida;
         Reserva reserva;
         const bool cede = !esperando.isValid() || esperando.elapsed() < kCedidaMs;
-        const QString cedida = inicio + u"; "_s + textoEsperas(soloBloqueo(1), AlcanceEspera::Transaccion);
-        if (!ejecutarEnExportacion(e.db, cede ? cedida : inicio, &error)) {
-            reserva.error = conexionRota(foto.bd()) ? textoConexionPerdida() : error;
-        } else {
-            reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
-            // Held from here: the wait for the lock is not the table's hold.
-            retenida.start();
-            // Once held, the slice's statements wait as the connection's do.
-            if (cede && reserva.valida()
-                && !ejecutarEnExportacion(
-                    e.db, textoEsperas(soloBloqueo(kEsperaDeLaConexion), AlcanceEspera::Transaccion), &error))
-                reserva = {conexionRota(e.db) ? textoConexionPerdida() : error, {}};
-            if (reserva.valida())
-                reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);
+        // The slice's hold on the second connection, only until its statement
+        // is planned; its transaction begins once the table is held.
+        bool abierta = false;
+        std::unique_ptr<SostenAparte> sosten;
+        {
+            PlanReserva aparte = plan;
+            Reserva rechazo;
+            sosten = reservarAparte(
+                e.db, {nombre}, &aparte, cede ? 1 : esperaBloqueoMs(kEsperaSentenciaMs),
+                [&] {
+                    if (QSqlError fallo;
+                        !empezarTransaccion(e.db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, &fallo))
+                        return false;
+                    QString nada;
+                    if (ejecutarEnExportacion(e.db, inicio, &nada))
+                        return true;
+                    e.db.rollback();
+                    return false;
+                },
+                &rechazo);
+            if (sosten) {
+                abierta = true;
+                retenida.start();
+                // Planned again on a family that changed under the export's
+                // plan: the snapshot came before that change, and the export
+                // starts again after it, as a slice held here would.
+                if (aparte.bloquear != plan.bloquear || aparte.foto != plan.foto) {
+                    sosten.reset();
+                    reserva = {textoSinRevisar(), kReintentarReserva};
+                }
+            } else if (!rechazo.valida()) {
+                reserva = rechazo;
+            }
         }
+        if (!abierta && reserva.valida()) {
+            // No second connection, or the reading one's NOWAIT refused: the
+            // slice holds the table itself, to its end, as it always did.
+            if (QSqlError fallo;
+                !empezarTransaccion(e.db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, &fallo)) {
+                e.fallar(errorQt(fallo, e.db));
+                return Tramos::Mal;
+            }
+            abierta = true;
+            const QString cedida = inicio + u"; "_s + textoEsperas(soloBloqueo(1), AlcanceEspera::Transaccion);
+            if (!ejecutarEnExportacion(e.db, cede ? cedida : inicio, &error)) {
+                reserva.error = conexionRota(foto.bd()) ? textoConexionPerdida() : error;
+            } else {
+                reserva = plan.directo ? bloquearPlan(e.db, plan) : reservarTablas(e.db, {nombre}, UsoTablas::Leer);
+                // Held from here: the wait for the lock is not the table's hold.
+                retenida.start();
+                // Once held, the slice's statements wait as the connection's do.
+                if (cede && reserva.valida()
+                    && !ejecutarEnExportacion(
+                        e.db, textoEsperas(soloBloqueo(kEsperaDeLaConexion), AlcanceEspera::Transaccion), &error))
+                    reserva = {conexionRota(e.db) ? textoConexionPerdida() : error, {}};
+                if (reserva.valida())
+                    reserva = juzgarReserva(foto.bd(), {nombre}, UsoTablas::Leer, plan);
+            }
+        }
+        if (abierta)
+            e.cancelacion.vigilar(conexionPg(e.db));
         // A change that came between the look and the lock queues ahead of
         // the slice's lock, and waits for the keeping connection: the slice
         // does not get the table, and the export gives way.
@@ -754,34 +766,64 @@ Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
         if (!deNuevo && reserva.codigo == u"55P03"_s && !esperando.isValid())
             esperando.start();
         const bool otraVez = !deNuevo && reserva.codigo == u"55P03"_s && esperando.elapsed() < kEsperaTramoMs;
+        // The slice's statement, with its values and the items read after
+        // the columns; the count alone comes first: on a large table it is
+        // a hold of its own.
+        QString sql;
+        QVariantList valores;
+        qsizetype extras = 0;
+        if (!contado) {
+            sql = e.consulta.sqlConteo;
+            valores = e.consulta.valores;
+        } else if (porBloques) {
+            const qint64 hasta = std::min(bloque + tramoBloques, *bloques);
+            sql = e.consulta.sqlBloques;
+            valores = e.consulta.valores + QVariantList{direccionBloque(bloque), direccionBloque(hasta)};
+        } else {
+            sql = (empezada ? e.consulta.sqlTramo : primero) + tramo(e.tramo);
+            valores = empezada ? e.consulta.valores + e.ultimaClave : e.consulta.valores;
+            extras = e.consulta.extrasTramo;
+        }
         if (deNuevo || otraVez) {
             // Nothing read: rolled back below, and the export starts again
             // or the slice waits again.
         } else if (!reserva.valida()) {
             e.fallar(conexionRota(e.db) ? textoConexionPerdida() : reserva.error);
         } else if (permitida(foto.bd(), e)) {
-            if (!contado) {
-                // The count alone: on a large table it is a hold of its own.
-                seguir = contarYAbrir(e);
+            bool declarada = true;
+            e.recuento.clear();
+            if (sosten) {
+                // Planned while held (the count too, should more rows come
+                // than an XLSX sheet takes), then the table is let go and
+                // the rows come from the cursor.
+                QSqlError fallo;
+                declarada = declararCursor(e.db, u"ulmavera_tramo"_s, conMarcasNumeradas(sql), valores, &fallo);
+                if (declarada && contado && e.formato == u"xlsx") {
+                    declarada = declararCursor(e.db, u"ulmavera_recuento"_s, conMarcasNumeradas(e.consulta.sqlConteo),
+                                               e.consulta.valores, &fallo);
+                    e.recuento = u"ulmavera_recuento"_s;
+                }
+                sosten->soltar();
+                if (!declarada)
+                    e.fallar(errorQt(fallo, e.db));
+                sql = u"FETCH ALL FROM ulmavera_tramo"_s;
+                valores.clear();
+            }
+            if (declarada && !contado) {
+                seguir = contarYAbrir(e, sql, valores);
                 contado = true;
-            } else if (porBloques) {
+            } else if (declarada) {
                 filas = true;
-                const qint64 hasta = std::min(bloque + tramoBloques, *bloques);
-                seguir = pasarFilas(e, e.consulta.sqlBloques,
-                                    e.consulta.valores + QVariantList{direccionBloque(bloque), direccionBloque(hasta)}, 0);
-            } else {
-                filas = true;
-                if (empezada)
-                    seguir = pasarFilas(e, e.consulta.sqlTramo + tramo(e.tramo), e.consulta.valores + e.ultimaClave,
-                                        e.consulta.extrasTramo);
-                else
-                    seguir = pasarFilas(e, primero + tramo(e.tramo), e.consulta.valores, e.consulta.extrasTramo);
+                seguir = pasarFilas(e, sql, valores, extras);
                 empezada = true;
             }
+            e.recuento.clear();
         }
         const qint64 ms = retenida.isValid() ? retenida.elapsed() : 0;
         e.cancelacion.soltar();
-        e.db.rollback();
+        sosten.reset();
+        if (abierta)
+            e.db.rollback();
         if (deNuevo)
             return Tramos::DeNuevo;
         if (otraVez) {
@@ -816,7 +858,19 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
                                        const std::function<void(double)> &avance)
 {
     ResultadoExportacion r;
-    Exportacion e{db, consulta, ruta, formato, limiteExcel, cancelacion, avance, r, {}, {}, {}, 0, kPrimerTramo, {}};
+    Exportacion e{db, consulta, ruta, formato, limiteExcel, cancelacion, avance, r, {}, {}, {}, 0, kPrimerTramo, {}, {}};
+    // The slices' holds apart, on a connection of their own, opened when the
+    // first one needs it and closed with the export.
+    const QString nombre = db.connectionName();
+    if (!consulta.local && !consulta.contrasena.isEmpty()) {
+        fijarAbridorAparte(nombre, [&consulta](const QString &otro, QString *motivo) {
+            if (!consulta.conexion.abrir(otro, motivo, consulta.contrasena.texto()))
+                return false;
+            QSqlDatabase::database(otro, false).setPassword(QString());
+            return true;
+        });
+    }
+    const auto cerrar = qScopeGuard([&nombre] { cerrarAparte(nombre); });
     bool bien = false;
     if (consulta.local) {
         bien = exportarDeUnaVez(e, std::nullopt);

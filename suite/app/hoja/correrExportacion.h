@@ -24,8 +24,10 @@ struct ResultadoExportacion
 // one moment: in one read-only transaction of `db`, or, for a department's
 // table the Suite holds against its code, in slices of read-only transactions
 // of `db` that share one snapshot, which a second connection of the same
-// account (opened from consulta.conexion and consulta.contrasena) keeps and
-// judges the table on; every transaction is rolled back. Runs on the thread
+// account (opened from consulta.conexion and consulta.contrasena) keeps; each
+// slice holds and judges the table on a third one, opened the same way and
+// closed at the end, only until its statement is declared (or, without it,
+// on `db` to the slice's end); every transaction is rolled back. Runs on the thread
 // that owns `db`; `avance` is called at most once per 1000 rows written.
 ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &consulta, const QString &ruta,
                                        const QString &formato, qint64 limiteExcel, CancelacionSentencia &cancelacion,

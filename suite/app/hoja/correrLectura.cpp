@@ -11,11 +11,15 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +40,99 @@ void terminarLectura(QSqlDatabase db)
 {
     db.rollback();
 }
+
+// A sheet read's statements, planned while its table is held and read after.
+// Held on the reader's second connection, each statement is declared as a
+// cursor, which plans it and starts its executor; the hold (SHARE UPDATE
+// EXCLUSIVE, which every other reader of the table waits for) ends once all
+// of them are declared, and their rows come with only ACCESS SHARE held,
+// which no reader waits for. Held on the read's own connection (the local
+// base, a table no department's code is held against, no second connection,
+// the NOWAIT refused), each statement runs at once, as it always did, and the
+// hold lasts to the read's end. A later page is a read of its own: its
+// statement is planned under a hold of its own, never against a cursor's
+// plan that outlived the hold it was made under.
+class SentenciasHoja
+{
+public:
+    explicit SentenciasHoja(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // The read's transaction, its table held one way or the other; false,
+    // with `error`, as empezarLecturaHoja.
+    bool empezar(const QString &tablaCitada, bool enLocal, QString *error, int esperaMs = 0)
+    {
+        if (!enLocal) {
+            // Planned before the transaction; a name that does not resolve,
+            // or a plan refused, is told by today's road below.
+            QString nombre;
+            QString nada;
+            std::optional<PlanReserva> plan = planearLectura(m_db, tablaCitada, &nada, &nombre);
+            if (plan) {
+                const int espera = esperaMs > 0 ? esperaMs : ModeloHoja::kEsperaVentanaMs;
+                m_sosten = reservarAparte(m_db, {nombre}, &*plan, esperaBloqueoMs(espera), [&] {
+                    // SET statements only: no snapshot before the lock.
+                    QString texto;
+                    if (QSqlError fallo;
+                        !empezarTransaccion(m_db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, &fallo))
+                        return false;
+                    if ((esperaMs <= 0 || acotarEspera(m_db, esperaMs, true))
+                        && reservarLectura(m_db, nombre, true, &texto))
+                        return true;
+                    terminarLectura(m_db);
+                    return false;
+                });
+                if (m_sosten)
+                    return true;
+                if (m_db.isOpen() && PQtransactionStatus(conexionPg(m_db)) != PQTRANS_IDLE)
+                    terminarLectura(m_db);
+            }
+        }
+        return empezarLecturaHoja(m_db, tablaCitada, enLocal, error, esperaMs);
+    }
+
+    // `sql` with its values: declared while the table is held apart; run by
+    // traer otherwise, in the order the rows are read, as it always was (the
+    // driver streams one statement's rows at a time). false, with the
+    // server's `fallo`, when the declaration was refused.
+    bool correr(QSqlQuery &q, const QString &sql, const QVariantList &valores, QSqlError *fallo)
+    {
+        if (!m_sosten) {
+            m_porCorrer.insert(&q, {sql, valores});
+            return true;
+        }
+        const QString cursor = u"ulmavera_hoja_"_s + QString::number(++m_cursores);
+        if (!declararCursor(m_db, cursor, conMarcasNumeradas(sql), valores, fallo))
+            return false;
+        m_declaradas.insert(&q, cursor);
+        return true;
+    }
+
+    // Every statement of the read is planned: the table is let go.
+    void soltar()
+    {
+        if (m_sosten)
+            m_sosten->soltar();
+    }
+
+    // The rows of `q`; false with its error in q.lastError().
+    bool traer(QSqlQuery &q)
+    {
+        if (const QString cursor = m_declaradas.take(&q); !cursor.isEmpty())
+            return q.exec(u"FETCH ALL FROM "_s + cursor);
+        const auto [sql, valores] = m_porCorrer.take(&q);
+        bool bien = q.prepare(sql);
+        for (const QVariant &v : valores)
+            q.addBindValue(v);
+        return bien && q.exec();
+    }
+
+private:
+    QSqlDatabase m_db;
+    std::unique_ptr<SostenAparte> m_sosten;
+    int m_cursores = 0;
+    QHash<const QSqlQuery *, QString> m_declaradas;
+    QHash<const QSqlQuery *, std::pair<QString, QVariantList>> m_porCorrer;
+};
 
 void leerDominios(QSqlDatabase db, quint32 oid, QList<ColumnaHoja> &columnas)
 {
@@ -123,13 +220,18 @@ QHash<QString, QVariantList> leerOpciones(QSqlDatabase db, bool enLocal, quint32
         // Declared before the end of the transaction so that its prepared
         // statement is released outside it.
         QSqlQuery q(db);
-        if (!empezarLecturaHoja(db, r.tabla, enLocal, &error,
-                                int(std::min<qint64>(queda, ModeloHoja::kEsperaVentanaMs))))
+        SentenciasHoja sentencias(db);
+        if (!sentencias.empezar(r.tabla, enLocal, &error, int(std::min<qint64>(queda, ModeloHoja::kEsperaVentanaMs))))
             continue;
         QVariantList lista;
         q.setForwardOnly(true);
-        if (q.exec(u"SELECT "_s + r.referida + u"::text FROM "_s + r.tabla + u" ORDER BY 1 LIMIT "_s
-                   + QString::number(ModeloHoja::kOpciones))) {
+        QSqlError fallo;
+        const bool corrida = sentencias.correr(q,
+                                               u"SELECT "_s + r.referida + u"::text FROM "_s + r.tabla
+                                                   + u" ORDER BY 1 LIMIT "_s + QString::number(ModeloHoja::kOpciones),
+                                               {}, &fallo);
+        sentencias.soltar();
+        if (corrida && sentencias.traer(q)) {
             while (q.next()) {
                 const QString valor = q.value(0).toString();
                 lista.append(QVariantMap{{u"valor"_s, valor}, {u"texto"_s, valor}});
@@ -410,18 +512,36 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
     // released outside the transaction even when it failed.
     QSqlQuery filas(db);
     QSqlQuery conteo(db);
-    if (!empezarLecturaHoja(db, def.tablaCitada, enLocal, error))
+    SentenciasHoja sentencias(db);
+    if (!sentencias.empezar(def.tablaCitada, enLocal, error))
         return false;
+    // Both statements are planned before any row is read: the table is held
+    // only until then.
+    QSqlError fallo;
     if (!sql.isEmpty()) {
         filas.setForwardOnly(true);
         // A numeric value as the decimal text the base holds: a double would
         // round it, and a save would write the rounded number back.
         filas.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        bool bien = filas.prepare(sql);
-        for (const QVariant &v : std::as_const(valoresFilas))
-            filas.addBindValue(v);
-        bien = bien && filas.exec();
-        if (!bien) {
+        if (!sentencias.correr(filas, sql, valoresFilas, &fallo)) {
+            *error = ModeloHoja::textoError(fallo, db);
+            terminarLectura(db);
+            return false;
+        }
+    }
+    const QString sqlConteo =
+        u"SELECT count(*) FROM "_s + def.tablaCitada + (condicion.isEmpty() ? QString() : u" WHERE "_s + condicion);
+    if (contar) {
+        conteo.setForwardOnly(true);
+        if (!sentencias.correr(conteo, sqlConteo, valores, &fallo)) {
+            *error = mensajeDeLectura(fallo, db);
+            terminarLectura(db);
+            return false;
+        }
+    }
+    sentencias.soltar();
+    if (!sql.isEmpty()) {
+        if (!sentencias.traer(filas)) {
             *error = ModeloHoja::textoError(filas.lastError(), db);
             terminarLectura(db);
             return false;
@@ -445,14 +565,9 @@ bool leerFilasHoja(QSqlDatabase db, bool enLocal, const DefinicionHoja &def, Mod
         }
     }
     if (contar) {
-        conteo.setForwardOnly(true);
-        bool bien = conteo.prepare(u"SELECT count(*) FROM "_s + def.tablaCitada
-                                   + (condicion.isEmpty() ? QString() : u" WHERE "_s + condicion));
-        for (const QVariant &v : std::as_const(valores))
-            conteo.addBindValue(v);
         // A count that failed is no count: taken as the rows read, it
         // would tell the sheet there are no more.
-        if (!bien || !conteo.exec() || !conteo.next()) {
+        if (!sentencias.traer(conteo) || !conteo.next()) {
             *error = mensajeDeLectura(conteo.lastError(), db);
             terminarLectura(db);
             return false;
@@ -553,6 +668,24 @@ Resultado conLector(const ConexionBd &conexion, const QString &nombre, const Cla
         if (!r.mensaje.isEmpty())
             return r;
         const QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        // A read holds a department's table on a second connection of the
+        // same account only until its statements are planned. That one is
+        // opened, when first needed, with this read's password, which the
+        // opener keeps no longer than the read: once open it stays, and goes
+        // with the reader's connection (cerrarConexion) or its thread.
+        const bool conAparte = !contrasena.isEmpty();
+        if (conAparte) {
+            fijarAbridorAparte(nombre, [&conexion, &contrasena](const QString &otro, QString *motivo) {
+                if (!conexion.abrir(otro, motivo, contrasena.texto()))
+                    return false;
+                QSqlDatabase::database(otro, false).setPassword(QString());
+                return true;
+            });
+        }
+        const auto sinClave = qScopeGuard([&] {
+            if (conAparte)
+                fijarAbridorAparte(nombre, [](const QString &, QString *) { return false; });
+        });
         if (cancelacion)
             cancelacion->vigilar(conexionPg(db));
         r = leer(db);

@@ -205,10 +205,14 @@ class PruebaExportacionCambiante : public QObject
     // table in the Suite's lock, or, for a plant's table, reads it.
     int pidLectora(const QString &tabla)
     {
+        // The reading session: it holds the table only while a slice is
+        // planned, and then fetches the slice's cursor; without a second
+        // connection it holds it to the slice's end.
         QSqlQuery q(m_base->superusuario());
-        q.prepare(u"SELECT pid FROM pg_catalog.pg_locks WHERE relation OPERATOR(pg_catalog.=) "
-                  "?::pg_catalog.regclass::pg_catalog.oid AND granted "
-                  "AND mode OPERATOR(pg_catalog.=) 'ShareUpdateExclusiveLock' LIMIT 1"_s);
+        q.prepare(u"SELECT l.pid FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a USING (pid) "
+                  "WHERE l.relation OPERATOR(pg_catalog.=) ?::pg_catalog.regclass::pg_catalog.oid AND l.granted "
+                  "AND (l.mode OPERATOR(pg_catalog.=) 'ShareUpdateExclusiveLock' "
+                  "OR a.query LIKE 'FETCH ALL FROM ulmavera_tramo%') LIMIT 1"_s);
         q.addBindValue(tabla);
         return q.exec() && q.next() ? q.value(0).toInt() : 0;
     }

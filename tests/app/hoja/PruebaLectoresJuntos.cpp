@@ -59,6 +59,95 @@ ConsultaExportar consultaGrande(const ConexionBd &conexion, const QString &clave
     return c;
 }
 
+// The department's large table the readers share: `renglones` rows, one a
+// second back from now (or, `desde`, on from it), readable by the
+// administrator and the captain. Left out of autovacuum when asked: its
+// SHARE UPDATE EXCLUSIVE, right after the rows go in, would make a hold
+// apart give up and the read take the road that holds to its end, which is
+// right then but not what a test of the short hold looks at.
+bool crearGrande(TallerHostil &taller, int renglones, bool conLlave = true, bool sinAutovacuum = false,
+                 const QString &desde = {})
+{
+    const QString ts = desde.isEmpty() ? u"now() - n * interval '1 second'"_s
+                                       : u"timestamptz '%1' + n * interval '1 second'"_s.arg(desde);
+    return taller.comoDepartamento(
+        u"CREATE TABLE taller.grande (id int %1, cantidad numeric, ts timestamptz)%2; "
+        "INSERT INTO taller.grande SELECT n, n % 97, %3 FROM generate_series(1, %4) n; "
+        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador; "
+        "GRANT SELECT ON taller.grande TO ulmavera_capitan"_s.arg(conLlave ? u"PRIMARY KEY"_s : QString(),
+                                                                  sinAutovacuum
+                                                                      ? u" WITH (autovacuum_enabled = off)"_s
+                                                                      : QString(),
+                                                                  ts, QString::number(renglones)));
+}
+
+// An export of the table on a thread and a connection of its own, named
+// `nombre`; `avance` as the exporter's.
+std::thread exportarAparte(const BaseDePrueba &base, const ConexionBd &conexion, const QString &nombre,
+                           const QString &ruta, ResultadoExportacion *r, const std::function<void(double)> &avance)
+{
+    return std::thread([&base, conexion, nombre, ruta, r, avance] {
+        if (conexion.abrir(nombre, &r->mensaje, base.claveRoles())) {
+            CancelacionSentencia cancelacion;
+            *r = correrExportacion(QSqlDatabase::database(nombre, false), consultaGrande(conexion, base.claveRoles()),
+                                   ruta, u"csv"_s, 0xFFFFF, cancelacion, avance);
+            QSqlDatabase::database(nombre, false).close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+}
+
+// The statements of the session `aplicacion` seen reading the large table's
+// rows (a cursor's FETCH, or a statement that runs and reads at once) while
+// some session holds the table in SHARE UPDATE EXCLUSIVE, which every other
+// reader of it waits for, watched until `hecho`; `vistas` counts the times
+// that session was seen reading at all.
+QStringList retenidaMientrasLee(BaseDePrueba &base, const QString &aplicacion, const std::atomic<bool> &hecho,
+                                int *vistas)
+{
+    QSqlQuery mira(base.superusuario());
+    QStringList retenida;
+    while (!hecho) {
+        if (!mira.exec(
+                u"SELECT a.query, EXISTS (SELECT FROM pg_locks l WHERE l.database = "
+                "(SELECT oid FROM pg_database WHERE datname = current_database()) "
+                "AND l.relation = 'taller.grande'::regclass AND l.granted AND l.mode = 'ShareUpdateExclusiveLock') "
+                "FROM pg_stat_activity a WHERE a.application_name = '%1' AND a.state = 'active' "
+                "AND (a.query LIKE 'FETCH%' OR a.query LIKE 'EXECUTE%' OR a.query LIKE 'SELECT id%' "
+                "OR a.query LIKE 'SELECT count(*)%')"_s.arg(aplicacion))) {
+            retenida.append(mira.lastError().text());
+            break;
+        }
+        while (mira.next()) {
+            ++*vistas;
+            if (mira.value(1).toBool())
+                retenida.append(mira.value(0).toString().left(120));
+        }
+    }
+    return retenida;
+}
+
+// The department's own work on a thread and a connection of its own, its
+// statements without the bound a connection starts with (an index built
+// CONCURRENTLY over a large table, holds taken in turn for a while);
+// `hecho` tells, once the thread is joined, whether it all ran.
+std::thread comoDepartamentoAparte(BaseDePrueba &base, TallerHostil &taller, const QString &nombre,
+                                   std::function<bool(QSqlDatabase)> trabajo, bool *hecho)
+{
+    return std::thread([datos = base.conexion(), clave = base.claveSuperusuario(),
+                        rol = citarIdentificador(taller.departamento()), nombre, trabajo = std::move(trabajo), hecho] {
+        {
+            if (!datos.abrir(nombre, nullptr, clave))
+                return;
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
+            QSqlQuery q(db);
+            *hecho = q.exec(u"SET ROLE "_s + rol) && q.exec(u"SET lock_timeout = 0"_s)
+                     && q.exec(u"SET statement_timeout = 0"_s) && trabajo(db);
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    });
+}
+
 // The export the sheet asks for, of the table as it stands.
 std::optional<ConsultaExportar> consultaDeLaHoja(const ConexionBd &conexion, const QString &clave)
 {
@@ -83,6 +172,10 @@ private Q_SLOTS:
     void exportacionTrasQuitarUnaHija();
     void tableroNoEsperaLaExportacion();
     void dashboardsNoRetieneMientrasRecorre();
+    void hojaYExportacionNoRetienenMientrasLeen_data();
+    void hojaYExportacionNoRetienenMientrasLeen();
+    void tramoHaceColaSiNuncaQuedaLibre();
+    void estadisticaTrasSoltarSeJuzgaDespues_data();
     void estadisticaTrasSoltarSeJuzgaDespues();
 };
 
@@ -108,13 +201,7 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int %2, cantidad numeric, ts timestamptz); "
-        "INSERT INTO taller.grande SELECT n, n % 97, timestamptz '2026-03-02 06:00+00' + n * interval '1 second' "
-        "FROM generate_series(1, %1) n; "
-        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador; "
-        "GRANT SELECT ON taller.grande TO ulmavera_capitan"_s.arg(kRenglones)
-            .arg(conLlave ? u"PRIMARY KEY"_s : QString())));
+    QVERIFY(crearGrande(taller, kRenglones, conLlave, false, u"2026-03-02 06:00+00"_s));
     const QString cuenta = admin ? taller.administrador() : taller.capitan();
     ConexionBd conexion = base.conexion();
     conexion.usuario = cuenta;
@@ -210,6 +297,7 @@ void PruebaLectoresJuntos::duranteUnaExportacion()
         acotarEspera(QSqlDatabase::database(nombre, false), ModeloHoja::kEsperaVentanaMs, false);
         PlanLectura plan;
         plan.conexion = conexion;
+        plan.contrasena.fijar(base.claveRoles());
         plan.nombreConexion = nombre;
         plan.tabla = u"taller.grande"_s;
         const ResultadoLectura hoja = correrLectura(plan);
@@ -313,21 +401,12 @@ void PruebaLectoresJuntos::exportacionTrasQuitarUnaHija()
     const QString ruta = dir.filePath(u"grande.csv"_s);
     std::atomic<bool> enElPrimero{false}, sigue{false};
     ResultadoExportacion exportada;
-    std::thread hilo([&, conexion] {
-        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
-            CancelacionSentencia cancelacion;
-            exportada = correrExportacion(QSqlDatabase::database(nombre, false),
-                                          consultaGrande(conexion, base.claveRoles()), ruta,
-                                          u"csv"_s, 0xFFFFF, cancelacion, [&](double) {
-                                              enElPrimero = true;
-                                              while (!sigue)
-                                                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                          });
-            QSqlDatabase::database(nombre, false).close();
-        }
-        QSqlDatabase::removeDatabase(nombre);
-    });
+    std::thread hilo = exportarAparte(base, conexion, u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128),
+                                      ruta, &exportada, [&](double) {
+                                          enElPrimero = true;
+                                          while (!sigue)
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                      });
     QTRY_VERIFY_WITH_TIMEOUT(enElPrimero, 20000);
     bool quitada = false;
     std::thread quitar = taller.aparteComoDepartamento(u"DROP TABLE taller.grande_hija"_s, &quitada);
@@ -355,35 +434,22 @@ void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz); "
-        "INSERT INTO taller.grande SELECT n, n % 97, now() FROM generate_series(1, 60000) n; "
-        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    QVERIFY(crearGrande(taller, 60000));
     ConexionBd conexion = base.conexion();
     conexion.usuario = taller.administrador();
     QTemporaryDir dir;
     const QString ruta = dir.filePath(u"grande.csv"_s);
     std::atomic<bool> enElPrimero{false}, sigue{false}, lento{false};
     ResultadoExportacion exportada;
-    std::thread hilo([&, conexion] {
-        const QString nombre = u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        if (conexion.abrir(nombre, &exportada.mensaje, base.claveRoles())) {
-            CancelacionSentencia cancelacion;
-            exportada = correrExportacion(QSqlDatabase::database(nombre, false),
-                                          consultaGrande(conexion, base.claveRoles()), ruta, u"csv"_s, 0xFFFFF,
-                                          cancelacion, [&](double) {
-                                              if (!enElPrimero.exchange(true)) {
-                                                  while (!sigue)
-                                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                              } else if (lento.exchange(false)) {
-                                                  std::this_thread::sleep_for(
-                                                      std::chrono::milliseconds(kEsperaTableroMs));
-                                              }
-                                          });
-            QSqlDatabase::database(nombre, false).close();
-        }
-        QSqlDatabase::removeDatabase(nombre);
-    });
+    std::thread hilo = exportarAparte(base, conexion, u"exportar_"_s + QUuid::createUuid().toString(QUuid::Id128),
+                                      ruta, &exportada, [&](double) {
+                                          if (!enElPrimero.exchange(true)) {
+                                              while (!sigue)
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                          } else if (lento.exchange(false)) {
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(kEsperaTableroMs));
+                                          }
+                                      });
     std::thread otro;
     std::thread tablero;
     const auto juntar = [&] {
@@ -395,13 +461,13 @@ void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
     };
     // Whatever fails, no thread is left waiting.
     auto unir = qScopeGuard(juntar);
-    // The export holds its first slice; the other reader queues for the
-    // table and gets it once that slice ends.
+    // The export reads its first slice; the other reader takes the table
+    // meanwhile (a slice holds it only while it is planned) or, where the
+    // slice holds it to its end, once that slice ends.
     QTRY_VERIFY_WITH_TIMEOUT(enElPrimero, 20000);
     bool retenida = false;
     otro = taller.aparteComoDepartamento(
         u"BEGIN; LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE; SELECT pg_sleep(0.6); COMMIT"_s, &retenida);
-    QVERIFY(taller.alguienEspera(u"grande"_s));
     sigue = true;
     QSqlQuery mira(base.superusuario());
     QTRY_VERIFY_WITH_TIMEOUT(mira.exec(u"SELECT EXISTS (SELECT FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
@@ -453,12 +519,7 @@ void PruebaLectoresJuntos::dashboardsNoRetieneMientrasRecorre()
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz) "
-        "WITH (autovacuum_enabled = off); "
-        "INSERT INTO taller.grande SELECT n, n % 97, now() - n * interval '1 second' "
-        "FROM generate_series(1, 600000) n; "
-        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    QVERIFY(crearGrande(taller, 600000, true, true));
     ConexionBd conexion = base.conexion();
     conexion.usuario = taller.administrador();
 
@@ -515,94 +576,315 @@ void PruebaLectoresJuntos::dashboardsNoRetieneMientrasRecorre()
     QVERIFY2(retenida.isEmpty(), qPrintable(retenida.join(u" | "_s)));
 }
 
+// The sheet's reads (its catalogue, its last rows and its count over a large
+// table) and an export's slices hold the table only until their statements
+// are planned: while their rows come, no session holds it in SHARE UPDATE
+// EXCLUSIVE, and every other reader of the table reads meanwhile.
+void PruebaLectoresJuntos::hojaYExportacionNoRetienenMientrasLeen_data()
+{
+    QTest::addColumn<bool>("hoja");
+    QTest::addRow("hoja") << true;
+    QTest::addRow("exportación") << false;
+}
+
+void PruebaLectoresJuntos::hojaYExportacionNoRetienenMientrasLeen()
+{
+    QFETCH(bool, hoja);
+    BaseDePrueba base(u"lectores_leen"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(crearGrande(taller, 600000, true, true));
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+
+    const QString nombre = hoja ? u"hoja_leen"_s : u"exportar_leen"_s;
+    std::atomic<bool> terminada{false};
+    bool bien = false;
+    QString texto;
+    QTemporaryDir dir;
+    ResultadoExportacion exportada;
+    std::thread lector;
+    if (hoja) {
+        // The sheet's reader, opening the table again and again, each time
+        // with the read's password, as the sheet's reader has it.
+        lector = std::thread([&, conexion] {
+            for (int i = 0; i < 10; ++i) {
+                PlanLectura plan;
+                plan.conexion = conexion;
+                plan.contrasena.fijar(base.claveRoles());
+                plan.nombreConexion = nombre;
+                plan.tabla = u"taller.grande"_s;
+                const ResultadoLectura r = correrLectura(plan);
+                bien = r.bien && r.lectura.total == 600000 && r.lectura.filas.size() == ModeloHoja::kUltimos;
+                texto = r.mensaje;
+                if (!bien)
+                    break;
+            }
+            cerrarConexion(nombre);
+            terminada = true;
+        });
+    } else {
+        // Slowed as a slow disk would, so that its rows take a while.
+        lector = std::thread([&, conexion] {
+            exportarAparte(base, conexion, nombre, dir.filePath(u"grande.csv"_s), &exportada, [](double) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }).join();
+            terminada = true;
+        });
+    }
+    auto unir = qScopeGuard([&] { lector.join(); });
+    int vistas = 0;
+    const QStringList retenida = retenidaMientrasLee(base, nombre, terminada, &vistas);
+    unir.dismiss();
+    lector.join();
+    if (hoja) {
+        QVERIFY2(bien, qPrintable(texto));
+    } else {
+        QVERIFY2(exportada.estado == int(Listo), qPrintable(exportada.mensaje));
+        QCOMPARE(exportada.escritos, qint64(600000));
+    }
+    // A large enough table is seen being read, on any machine.
+    QVERIFY(vistas > 0);
+    QVERIFY2(retenida.isEmpty(), qPrintable(retenida.join(u" | "_s)));
+}
+
+// Other readers that never leave the table free (each holds it a moment,
+// the next already queued for it) keep an export's slice, which asks for the
+// table without queueing, from it; after two seconds of that the slice
+// queues among them, gets its turn and the export ends while they go on.
+// A slice that never queued would give up once its wait is spent.
+void PruebaLectoresJuntos::tramoHaceColaSiNuncaQuedaLibre()
+{
+    BaseDePrueba base(u"lectores_cola"_s);
+    REQUIERE_BASE(base);
+    TallerHostil taller(base);
+    QString error;
+    QVERIFY2(taller.preparar(&error), qPrintable(error));
+    QVERIFY(crearGrande(taller, 5000));
+    ConexionBd conexion = base.conexion();
+    conexion.usuario = taller.administrador();
+
+    // Two readers of the department, in turn, each holding the table a
+    // moment and asking for it again at once, until told to stop.
+    std::atomic<bool> alto{false};
+    bool hechos[2] = {false, false};
+    std::thread lectores[2];
+    const auto turnos = [&](int cual) {
+        return comoDepartamentoAparte(base, taller, u"turnos_%1"_s.arg(cual), [&](QSqlDatabase db) {
+            QSqlQuery q(db);
+            bool bien = true;
+            while (bien && !alto) {
+                bien = db.transaction() && q.exec(u"LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE"_s)
+                       && q.exec(u"SELECT pg_sleep(0.05)"_s) && db.commit();
+            }
+            return bien;
+        }, &hechos[cual]);
+    };
+    auto parar = qScopeGuard([&] {
+        alto = true;
+        for (std::thread &h : lectores) {
+            if (h.joinable())
+                h.join();
+        }
+    });
+    lectores[0] = turnos(0);
+    QSqlQuery mira(base.superusuario());
+    const QString tomada = u"SELECT count(*) FROM pg_locks WHERE relation = 'taller.grande'::regclass "
+                           "AND mode = 'ShareUpdateExclusiveLock'"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 1, 10000);
+    lectores[1] = turnos(1);
+    // One holds it, the other waits for it: never free from here.
+    QTRY_VERIFY_WITH_TIMEOUT(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 2, 10000);
+
+    QTemporaryDir dir;
+    ResultadoExportacion exportada;
+    QElapsedTimer reloj;
+    reloj.start();
+    std::thread exportacion = exportarAparte(base, conexion, u"exportar_cola"_s, dir.filePath(u"grande.csv"_s),
+                                             &exportada, {});
+    exportacion.join();
+    const qint64 tardo = reloj.elapsed();
+    // The readers were still at it when the export ended.
+    QVERIFY(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 1);
+    parar.dismiss();
+    alto = true;
+    for (std::thread &h : lectores)
+        h.join();
+    QVERIFY2(exportada.estado == int(Listo), qPrintable(exportada.mensaje));
+    QCOMPARE(exportada.escritos, qint64(5000));
+    // Each of its two slices (the count, then the rows) gave way for two
+    // seconds first.
+    QVERIFY2(tardo >= 4000, qPrintable(QString::number(tardo)));
+    QVERIFY(hechos[0] && hechos[1]);
+}
+
 // Right after the hold ends, while the read's rows still come, the department
-// puts a statistics object with its own IMMUTABLE function on the table
-// (which waits for no reader now): the running read, planned already, does
-// not run it, and the next read judges it and refuses the table.
+// puts a statistics object, or an index built CONCURRENTLY, with its own
+// IMMUTABLE function on the table (neither waits for a reader now): the
+// running read, planned already, does not run it, and the next read judges
+// it and refuses the table. For an export the next read is its next slice.
+void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues_data()
+{
+    QTest::addColumn<QString>("lector");
+    QTest::addColumn<QString>("objeto");
+    const QString estadistica = u"CREATE STATISTICS taller.nueva ON (id + taller.cero(0)) FROM taller.grande"_s;
+    const QString indice = u"CREATE INDEX CONCURRENTLY nuevo ON taller.grande ((id + taller.cero(0)))"_s;
+    for (const QString &lector : {u"dashboards"_s, u"hoja"_s, u"exportación"_s}) {
+        QTest::addRow("%s, estadística", qPrintable(lector)) << lector << estadistica;
+        // An index built CONCURRENTLY waits for the export's kept snapshot,
+        // and the export's next slice for the index's hold: the export ends
+        // first, or the index gives up; neither runs the other's code.
+        if (lector != u"exportación"_s)
+            QTest::addRow("%s, índice concurrente", qPrintable(lector)) << lector << indice;
+    }
+}
+
 void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues()
 {
+    QFETCH(QString, lector);
+    QFETCH(QString, objeto);
     BaseDePrueba base(u"lectores_estadistica"_s);
     REQUIERE_BASE(base);
     TallerHostil taller(base);
     QString error;
     QVERIFY2(taller.preparar(&error), qPrintable(error));
-    QVERIFY(taller.comoDepartamento(
-        u"CREATE TABLE taller.grande (id int PRIMARY KEY, cantidad numeric, ts timestamptz) "
-        "WITH (autovacuum_enabled = false); "
-        "INSERT INTO taller.grande SELECT n, n % 97, now() - n * interval '1 second' "
-        "FROM generate_series(1, 600000) n; "
-        "GRANT SELECT, UPDATE ON taller.grande TO ulmavera_administrador"_s));
+    QVERIFY(crearGrande(taller, 600000, true, true));
     QVERIFY(taller.olvidarHuellas());
     ConexionBd conexion = base.conexion();
     conexion.usuario = taller.administrador();
+    const bool exportacion = lector == u"exportación"_s;
 
-    // Two reads on one reader and its connection, on a thread of their own;
-    // the second once the test says so.
+    // Reads on one reader and its connection, on a thread of their own,
+    // until the department has acted; then, once the test says so, one more
+    // (an export has only the one, whose slices go on).
+    const QString nombre = u"lector_estadistica"_s;
     std::atomic<int> hechas{0};
-    std::atomic<bool> seguir{false};
+    std::atomic<bool> actuo{false}, seguir{false};
     bool leidas[2] = {false, false};
-    tablero::Foto fotos[2];
+    bool rechazada = false;
     QString errores[2];
-    std::thread dashboards([&, conexion] {
-        const QString nombre = u"dashboards_estadistica"_s;
+    ResultadoExportacion exportada;
+    QTemporaryDir dir;
+    std::thread hilo([&, conexion] {
+        if (exportacion) {
+            exportarAparte(base, conexion, nombre, dir.filePath(u"grande.csv"_s), &exportada, [](double) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }).join();
+            hechas = 2;
+            return;
+        }
         if (conexion.abrir(nombre, &errores[0], base.claveRoles())) {
+            LectorIncremental dashboards(100000, 600000, 30000);
+            tablero::Periodo periodo;
+            periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
+            dashboards.fijarPlan({{u"taller.grande"_s, periodo}});
+            QSqlDatabase db = QSqlDatabase::database(nombre, false);
             fijarAbridorAparte(nombre, [&, conexion](const QString &otro, QString *motivo) {
                 return conexion.abrir(otro, motivo, base.claveRoles());
             });
-            LectorIncremental lector(100000, 600000, 30000);
-            tablero::Periodo periodo;
-            periodo.tipo = tablero::TipoPeriodo::ultimas_datos;
-            lector.fijarPlan({{u"taller.grande"_s, periodo}});
-            QSqlDatabase db = QSqlDatabase::database(nombre, false);
-            leidas[0] = lector.leer(db, {u"taller.grande"_s}, false, &fotos[0], &errores[0]);
+            const auto leer = [&](int i) {
+                if (lector == u"dashboards"_s) {
+                    tablero::Foto foto;
+                    leidas[i] = dashboards.leer(db, {u"taller.grande"_s}, false, &foto, &errores[i]);
+                    const bool tabla = foto.tablas.contains(u"taller.grande"_s);
+                    if (!foto.errores.isEmpty())
+                        errores[i] = foto.errores.values().constFirst();
+                    rechazada = !tabla && !foto.errores.value(u"taller.grande"_s).isEmpty();
+                    leidas[i] = leidas[i] && (i == 1 || (tabla && foto.tablas.value(u"taller.grande"_s)->renglones.size() > 28000));
+                } else {
+                    PlanLectura plan;
+                    plan.conexion = conexion;
+                    plan.contrasena.fijar(base.claveRoles());
+                    plan.nombreConexion = nombre;
+                    plan.tabla = u"taller.grande"_s;
+                    const ResultadoLectura r = correrLectura(plan);
+                    leidas[i] = i == 1 || (r.bien && r.lectura.total == 600000);
+                    errores[i] = r.mensaje;
+                    rechazada = !r.bien && !r.mensaje.isEmpty();
+                }
+            };
+            for (int i = 0; i < 20 && !actuo; ++i)
+                leer(0);
             hechas = 1;
             while (!seguir)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            leidas[1] = lector.leer(db, {u"taller.grande"_s}, false, &fotos[1], &errores[1]);
+            leer(1);
         }
         cerrarConexion(nombre);
         hechas = 2;
     });
     auto unir = qScopeGuard([&] {
         seguir = true;
-        dashboards.join();
+        hilo.join();
     });
 
-    // The department acts as soon as the read reads rows; its statement
-    // gives up at once should the table still be held.
-    bool puesta = false;
+    // The department acts as soon as the read reads rows; a statistics
+    // object gives up at once should the table still be held; an index
+    // built CONCURRENTLY waits, on a connection of its own, for the reads
+    // that began before it.
+    bool puesto = false;
     bool vista = false;
+    std::thread concurrente;
     QSqlQuery mira(base.superusuario());
-    while (hechas == 0) {
-        QVERIFY(mira.exec(u"SELECT FROM pg_stat_activity WHERE application_name = 'dashboards_estadistica' "
-                          "AND state = 'active' AND (query LIKE 'FETCH%' OR query LIKE 'SELECT pg_catalog.max(%')"_s));
+    while (hechas < 2 && !(hechas == 1 && !exportacion)) {
+        QVERIFY(mira.exec(u"SELECT FROM pg_stat_activity WHERE application_name = '%1' "
+                          "AND state = 'active' AND (query LIKE 'FETCH%' OR query LIKE 'SELECT pg_catalog.max(%')"_s
+                              .arg(nombre)));
         if (mira.next()) {
             vista = true;
-            // The driver tells only the first statement's outcome: the
-            // catalogue tells whether it is there.
-            taller.comoDepartamento(u"SET lock_timeout = 1; CREATE STATISTICS taller.nueva "
-                                    "ON (id + taller.cero(0)) FROM taller.grande; RESET lock_timeout"_s);
-            QVERIFY(mira.exec(u"SELECT FROM pg_statistic_ext WHERE stxname = 'nueva'"_s));
-            puesta = mira.next();
+            // The read under way is the reader's last first one.
+            actuo = true;
+            if (objeto.contains(u"CONCURRENTLY"_s)) {
+                concurrente = comoDepartamentoAparte(
+                    base, taller, u"departamento_indice"_s,
+                    [objeto](QSqlDatabase db) {
+                        // Built by this session alone: the trap's own
+                        // subtransaction cannot run in a parallel worker,
+                        // where 16 would build it.
+                        QSqlQuery q(db);
+                        return q.exec(u"SET max_parallel_maintenance_workers = 0"_s) && q.exec(objeto);
+                    },
+                    &puesto);
+                // Once it is in the catalogue: its first step commits it.
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    mira.exec(u"SELECT FROM pg_class WHERE relname = 'nuevo'"_s) && mira.next(), 20000);
+            } else {
+                // The driver tells only the first statement's outcome: the
+                // catalogue tells whether it is there.
+                taller.comoDepartamento(u"SET lock_timeout = 1; "_s + objeto + u"; RESET lock_timeout"_s);
+                QVERIFY(mira.exec(u"SELECT FROM pg_statistic_ext WHERE stxname = 'nueva'"_s));
+                puesto = mira.next();
+            }
             break;
         }
     }
-    QTRY_VERIFY_WITH_TIMEOUT(hechas >= 1, 60000);
-    QVERIFY2(leidas[0], qPrintable(errores[0]));
-    QVERIFY2(fotos[0].errores.isEmpty(), qPrintable(fotos[0].errores.values().join(u" | "_s)));
-    QVERIFY(fotos[0].tablas.value(u"taller.grande"_s)->renglones.size() > 28000);
+    actuo = true;
     QVERIFY(vista);
-    QVERIFY(puesta);
+    QTRY_VERIFY_WITH_TIMEOUT(hechas >= 1, 60000);
+    if (concurrente.joinable()) {
+        // It ends once the reads that began before it have.
+        if (exportacion)
+            QTRY_VERIFY_WITH_TIMEOUT(hechas >= 2, 60000);
+        concurrente.join();
+    }
+    QVERIFY(puesto);
     // Putting it may have run it with the department's rights; the read did not.
     QVERIFY(taller.olvidarHuellas());
     QCOMPARE(taller.huellas(), QString());
 
     unir.dismiss();
     seguir = true;
-    dashboards.join();
-    QVERIFY2(leidas[1], qPrintable(errores[1]));
-    QVERIFY(!fotos[1].tablas.contains(u"taller.grande"_s));
-    QVERIFY(!fotos[1].errores.value(u"taller.grande"_s).isEmpty());
+    hilo.join();
+    if (exportacion) {
+        // The slices after it are judged and refuse the table.
+        QCOMPARE(exportada.estado, int(Fallo));
+        QVERIFY2(!exportada.mensaje.isEmpty(), qPrintable(exportada.mensaje));
+    } else {
+        QVERIFY2(leidas[0], qPrintable(errores[0]));
+        QVERIFY2(rechazada, qPrintable(errores[1]));
+    }
     QCOMPARE(taller.huellas(), QString());
 }
 
