@@ -51,7 +51,8 @@ correr() { psql -Xq -d zelmora -v ON_ERROR_STOP=1 --single-transaction -f "$1" 2
 # lists them; each runs only on a base that lacks it. The first script not
 # written yet ends the list: a later step applied over a missing one would set
 # the mark past it, and the installer would never run it.
-pasos=(13_base_limpia 14_exportar 15_dashboards 16_manuales 17_reservar_tablas 18_rutas_fijas 19_reservar_legibles)
+pasos=(13_base_limpia 14_exportar 15_dashboards 16_manuales 17_reservar_tablas 18_rutas_fijas 19_reservar_legibles
+  20_reservar_codigo_propio)
 for i in "${!pasos[@]}"; do
   script="$raiz/sql/${pasos[$i]}.sql"
   [ -f "$script" ] || break
