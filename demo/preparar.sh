@@ -52,7 +52,7 @@ correr() { psql -Xq -d zelmora -v ON_ERROR_STOP=1 --single-transaction -f "$1" 2
 # runs only on a base that lacks it. The first script not written yet ends the
 # list: a later step applied over a missing one would set the mark past it,
 # and the installer would never run it.
-mapfile -t pasos < <(grep -o ':/sql/[0-9][0-9]_[a-z_]*\.sql' "$raiz/suite/app/bd/PasosBase.cpp" | sed 's|^:/sql/||; s|\.sql$||')
+mapfile -t pasos < <("$raiz/scripts/pasos-base.sh" "$raiz")
 if [ "${#pasos[@]}" -eq 0 ] || [ "${pasos[0]}" != 13_base_limpia ]; then
   echo "No se encontró la lista de pasos de la base en suite/app/bd/PasosBase.cpp." >&2
   exit 1

@@ -25,13 +25,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the canvas and the requests say of a server that stopped answering.
-const QString kSinRespuesta = u"Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."_s;
+// What the canvas and the requests say of a read past its bound: a server
+// that stopped answering, or one that answers while the read waits on table
+// after held table, as far as the read can tell.
+const QString kSinRespuesta = u"La base no respondió a tiempo; se conserva lo que se veía. Vuelve a intentarlo."_s;
 // The start of what the board says when it shows the folders of its last copy.
 const QString kUltimaCopia = u"Sin conexión a la base · última copia de las "_s;
 
@@ -192,13 +195,27 @@ public:
     {
         m_cambios = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloLienzo::resultadosChanged);
         m_mensajes = std::make_unique<QSignalSpy>(m_modelo.get(), &ModeloLienzo::mensajeChanged);
+        QObject::connect(m_modelo.get(), &ModeloLienzo::mensajeChanged, m_modelo.get(),
+                         [this] { m_dichos << m_modelo->mensaje(); });
+        QObject::connect(m_modelo.get(), &ModeloLienzo::avisoListaChanged, m_modelo.get(),
+                         [this] { m_dichos << m_modelo->avisoLista(); });
     }
     void leer() override { m_modelo->recalcular(); }
     std::optional<bool> leyendo() const override { return m_modelo->recalculando(); }
-    bool esperarRespuesta() override { return m_modelo->recalculado(); }
+    // Several held tables cost a lock wait each, past the read's own bound.
+    bool esperarRespuesta() override
+    {
+        return QTest::qWaitFor([this] { return !m_modelo->recalculando(); }, 6 * kEsperaSentenciaMs);
+    }
+    // The held table, beside the folders too when the read outlasted its
+    // bound there; the server, which answered all along, was never said to be
+    // gone.
     void comprobarRetenida() override
     {
         QCOMPARE(m_modelo->mensaje(), textoEspera(u"55P03"_s));
+        QVERIFY2(m_modelo->avisoLista().isEmpty() || m_modelo->avisoLista() == textoEspera(u"55P03"_s),
+                 qPrintable(m_modelo->avisoLista()));
+        QVERIFY2(!m_dichos.contains(textoSinServidor()), qPrintable(m_dichos.join(u" | "_s)));
         QCOMPARE(m_cambios->count(), 0);
     }
     void releer() override
@@ -207,15 +224,24 @@ public:
         QVERIFY(m_modelo->recalculado());
     }
     bool esperarAviso(int plazoMs) override { return m_mensajes->wait(plazoMs); }
-    void comprobarDetenida() override { QCOMPARE(m_modelo->mensaje(), kSinRespuesta); }
+    void comprobarDetenida() override
+    {
+        QCOMPARE(m_modelo->mensaje(), kSinRespuesta);
+        QCOMPARE(m_modelo->avisoLista(), kSinRespuesta);
+    }
     void trasSeguir() override { QVERIFY(m_modelo->recalculado()); }
-    void comprobarAlDia() override { QCOMPARE(m_modelo->mensaje(), QString()); }
+    void comprobarAlDia() override
+    {
+        QCOMPARE(m_modelo->mensaje(), QString());
+        QCOMPARE(m_modelo->avisoLista(), QString());
+    }
 
 private:
     PlantaDePrueba m_planta{u"lienzo_aplicar"_s};
     std::unique_ptr<LienzoDePrueba> m_modelo;
     std::unique_ptr<QSignalSpy> m_cambios;
     std::unique_ptr<QSignalSpy> m_mensajes;
+    QStringList m_dichos;
 };
 
 // Another plan opened from the folders of Asignaciones while one is open: the
@@ -454,6 +480,10 @@ void PruebaLecturasAparte::tablaRetenida_data()
     // The lines are read first: a failure there is no plant without lines.
     QTest::addRow("solicitudes, las estaciones") << hacer<CaminoSolicitudes>() << u"scada.estacion"_s;
     QTest::addRow("recálculo del lienzo, los turnos") << hacer<CaminoLienzo>() << u"scada.turno"_s;
+    // A wait for each held table: the read outlasts its bound on a server
+    // that answers.
+    QTest::addRow("recálculo del lienzo, los turnos y las estaciones")
+        << hacer<CaminoLienzo>() << u"scada.turno,scada.estacion"_s;
     // The board tells it shows the last copy, and loses no folder.
     QTest::addRow("carpetas del tablero, los planes") << hacer<CaminoCarpetas>() << u"scada.planeacion"_s;
     // The folders say why the plan did not open; the open one stays.
@@ -473,21 +503,26 @@ void PruebaLecturasAparte::tablaRetenida()
         return;
     const QVariant antes = c->datos();
     BaseDePrueba &base = c->planta().base;
-    CandadoPrueba candado(base.conexion(), base.claveSuperusuario(), tabla, 3 * kEsperaSentenciaMs);
-    QVERIFY2(candado.error().isEmpty(), qPrintable(candado.error()));
+    std::vector<std::unique_ptr<CandadoPrueba>> candados;
+    for (const QString &t : tabla.split(u',')) {
+        candados.push_back(
+            std::make_unique<CandadoPrueba>(base.conexion(), base.claveSuperusuario(), t, 6 * kEsperaSentenciaMs));
+        QVERIFY2(candados.back()->error().isEmpty(), qPrintable(candados.back()->error()));
+    }
     c->vigilar();
     c->leer();
     if (const std::optional<bool> leyendo = c->leyendo())
         QVERIFY(*leyendo);
     QTRY_VERIFY(c->planta().esperandoCandado() > 0);
     QVERIFY(c->esperarRespuesta());
-    QVERIFY(!candado.cancelo());
+    for (const auto &candado : candados)
+        QVERIFY(!candado->cancelo());
     c->comprobarRetenida();
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(c->datos(), antes);
 
-    candado.soltar();
+    candados.clear();
     c->releer();
     if (QTest::currentTestFailed())
         return;

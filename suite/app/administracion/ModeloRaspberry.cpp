@@ -155,12 +155,10 @@ void ModeloRaspberry::aplicarAparte(const ResultadoBd &resultado, const Lectura 
     m_leida = true;
     const QVariantList antes = m_pis;
     if (!resultado.conectada) {
-        fijarMensaje(u"Sin conexión a la base"_s, true);
-        m_mensajeDeLectura = true;
+        fijarMensaje(u"Sin conexión a la base"_s, true, true);
     } else if (!leida.bien) {
         const QSqlError &error = leida.error;
-        fijarMensaje(esConexionPerdida(error) ? textoConexionPerdida() : textoErrorAd(error), true);
-        m_mensajeDeLectura = true;
+        fijarMensaje(esConexionPerdida(error) ? textoConexionPerdida() : textoErrorAd(error), true, true);
     } else {
         tomar(leida);
         if (m_mensajeDeLectura)
@@ -279,9 +277,9 @@ ModeloRaspberry::Existencia ModeloRaspberry::existePi(const QString &estacion)
     return {true, q.value(0).toBool(), q.value(1).toBool()};
 }
 
-void ModeloRaspberry::fijarMensaje(const QString &texto, bool esError)
+void ModeloRaspberry::fijarMensaje(const QString &texto, bool esError, bool deLectura)
 {
-    m_mensajeDeLectura = false;
+    m_mensajeDeLectura = deLectura;
     m_mensaje = texto;
     m_mensajeEsError = esError;
     Q_EMIT cambio();

@@ -32,6 +32,9 @@ class ModeloRaspberry : public QObject
     Q_PROPERTY(QVariantList pis READ pis NOTIFY cambio)
     Q_PROPERTY(QString mensaje READ mensaje NOTIFY cambio)
     Q_PROPERTY(bool mensajeEsError READ mensajeEsError NOTIFY cambio)
+    // The message is why the last read of the list failed (the cards are
+    // those read before), not the outcome of a person's action.
+    Q_PROPERTY(bool mensajeDeLectura READ mensajeDeLectura NOTIFY cambio)
     // The first read is on its way: an empty list says nothing yet.
     Q_PROPERTY(bool leyendo READ leyendo NOTIFY cambio)
 
@@ -44,6 +47,7 @@ public:
     QVariantList pis() const { return m_pis; }
     QString mensaje() const { return m_mensaje; }
     bool mensajeEsError() const { return m_mensajeEsError; }
+    bool mensajeDeLectura() const { return m_mensajeDeLectura && !m_mensaje.isEmpty(); }
     bool leyendo() const { return !m_aparte.isNull() && !m_leida; }
     // A read of actualizar is on its way and its answer will count.
     bool lecturaEnCamino() const { return !m_aparte.isNull(); }
@@ -87,7 +91,8 @@ private:
     void soltarAparte();
     bool conexionPerdida(const QSqlError &error) const;
     Existencia existePi(const QString &estacion);
-    void fijarMensaje(const QString &texto, bool esError);
+    // `deLectura`: the text is why the last read of the list failed.
+    void fijarMensaje(const QString &texto, bool esError, bool deLectura = false);
     void mostrarErrorSql(const QSqlError &error);
     // A failure of a statement that carried a secret, with its SQLSTATE.
     void mostrarErrorSql(const QString &textoBd, const QString &codigo);

@@ -156,6 +156,20 @@ Rectangle {
                 font.pixelSize: Tema.tamTitulo3
                 font.bold: true
             }
+            // Why the list could not be read again, above the cards it left as
+            // they were: the message under the forms lies past the tab's
+            // edge once there are a few stations.
+            Text {
+                objectName: "avisoLecturaRaspberry"
+                width: parent.width
+                visible: !!raiz.modelo && raiz.modelo.mensajeDeLectura === true
+                text: visible ? raiz.modelo.mensaje : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Tema.ambar
+                font.family: Tema.letra
+                font.pixelSize: Tema.tamAtajo
+            }
             Repeater {
                 model: raiz.estaciones
                 delegate: TarjetaPiAd {

@@ -122,6 +122,7 @@ void ModeloLienzo::baseDeVuelta()
 
 void ModeloLienzo::fijarAvisoLista(const QString &texto)
 {
+    m_avisoListaDeRecalculo = false;
     if (m_avisoLista.fallo(texto))
         Q_EMIT avisoListaChanged();
 }

@@ -298,4 +298,7 @@ private:
     // The last failure a recalculation showed: the next good one clears it.
     QString m_avisoRecalculo;
     AvisoLectura m_avisoLista;
+    // The notice beside the folders is a recalculation's (its bound, then its
+    // cause), not the list's own: the next good recalculation clears it.
+    bool m_avisoListaDeRecalculo = false;
 };

@@ -134,8 +134,10 @@ void ModeloLienzo::lanzarRecalculo()
     auto recalculo = std::make_shared<Recalculo>();
     ClaveEnMemoria clave;
     clave.tomar(m_proveedorContrasena ? m_proveedorContrasena() : QString(m_contrasena.texto()));
-    // A recalculation not back within the bound has a server or a link that
-    // stopped answering: the canvas says so while the read goes on.
+    // A recalculation not back within the bound says so while the read goes
+    // on, and no more than that: its statements may each wait on a table
+    // held elsewhere, so a server that answers can keep it past the bound as
+    // well as a link that stopped. Its own end tells which.
     TrabajadorBd::Opciones opciones{u"recalculoLienzo"_s, nombreAparte(m_nombreConexion),
                                     std::chrono::milliseconds(kEsperaSentenciaMs)};
     const auto trabajo = [recalculo, nombre = opciones.nombreConexion, grafo = m_grafo, id = m_planeacionId,
@@ -148,8 +150,9 @@ void ModeloLienzo::lanzarRecalculo()
     auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, std::move(opciones), std::move(clave), trabajo);
     m_recalculo = trabajador;
     connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] {
-        avisarRecalculo(textoSinServidor());
-        fijarAvisoLista(textoSinServidor());
+        avisarRecalculo(textoSinRespuesta());
+        fijarAvisoLista(textoSinRespuesta());
+        m_avisoListaDeRecalculo = true;
     });
     connect(trabajador, &TrabajadorBd::terminado, this, [this, recalculo](const ResultadoBd &resultado) {
         m_recalculo.clear();
@@ -188,6 +191,12 @@ void ModeloLienzo::tomarRecalculo(const ResultadoBd &resultado, const Recalculo 
     const EvaluacionPrograma &e = recalculo.evaluacion;
     if (!e.errorFuente.isEmpty() || recalculo.perdida) {
         const QString texto = mensajePermiso(e.errorFuente, u"mostrar cosas en el Tablero"_s, QString());
+        // The base answered: beside the folders, the bound's notice gives way
+        // to the cause.
+        if (!recalculo.perdida && m_avisoListaDeRecalculo) {
+            fijarAvisoLista(texto);
+            m_avisoListaDeRecalculo = true;
+        }
         if (!recalculo.perdida && texto != e.errorFuente) {
             fijarMensaje(texto);
             return;
@@ -203,13 +212,14 @@ void ModeloLienzo::tomarRecalculo(const ResultadoBd &resultado, const Recalculo 
         avisarRecalculo(e.errorFuente);
         return;
     }
+    // The base answers again; a list that could not be read is read by the
+    // connection check, which clears its own notice. What a recalculation
+    // put beside the folders goes with the first one that goes through.
+    if (m_avisoLista.texto() == textoSinConexion() || m_avisoListaDeRecalculo)
+        fijarAvisoLista(QString());
     if (mensaje() == textoSinConexion() || (!m_avisoRecalculo.isEmpty() && mensaje() == m_avisoRecalculo))
         fijarMensaje(QString());
     m_avisoRecalculo.clear();
-    // The base answers again; a list that could not be read is read by the
-    // connection check, which clears its own notice.
-    if (m_avisoLista.texto() == textoSinConexion() || m_avisoLista.texto() == textoSinServidor())
-        fijarAvisoLista(QString());
     publicarResultados(e);
 }
 

@@ -217,14 +217,16 @@ void ModeloSolicitudes::actualizar()
     auto lectura = std::make_shared<Lectura>();
     ClaveEnMemoria clave;
     clave.tomar(m_contrasena ? m_contrasena() : QString());
-    // A refresh not back within the bound has a server or a link that
-    // stopped answering: the screen says so while the read goes on.
+    // A refresh not back within the bound says so while the read goes on,
+    // and no more than that: each of its statements may wait on a table held
+    // elsewhere, so a server that answers can keep it past the bound as well
+    // as a link that stopped. Its own end tells which.
     TrabajadorBd::Opciones opciones{u"solicitudesAparte"_s, nombreAparte(m_nombreConexion),
                                     std::chrono::milliseconds(kEsperaSentenciaMs)};
     auto *trabajador = TrabajadorBd::lanzar(this, m_conexion, std::move(opciones), std::move(clave),
                                             [lectura](const QSqlDatabase &db, const CancelacionSentencia &) { return lectura->leer(db); });
     m_lectura = trabajador;
-    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { avisarLectura(textoSinServidor()); });
+    connect(trabajador, &TrabajadorBd::sinRespuesta, this, [this] { avisarLectura(textoSinRespuesta()); });
     connect(trabajador, &TrabajadorBd::terminado, this, [this, lectura](const ResultadoBd &resultado) {
         m_lectura.clear();
         tomarLectura(resultado, *lectura);

@@ -78,6 +78,12 @@ void Sesion::alRevisarServidor(bool conectada)
     m_conexionEmpresa = Conectada;
     Q_EMIT autenticadoChanged();
     refrescarTrasVolver();
+    // The company is connected again, and its hour is read again with it,
+    // as after every connection: one the clock's turn could not read while
+    // the company was away would otherwise be missed until its next turn,
+    // minutes later, the top band saying the base gives no hour beside a
+    // company connected.
+    sincronizarHora();
 }
 
 // What the screens on the company show was read while it did not answer.

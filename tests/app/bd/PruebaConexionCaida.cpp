@@ -16,6 +16,7 @@
 #include "estructura/LectorEstructura.h"
 #include "guardasSql.h"
 #include "hoja/ModeloHoja.h"
+#include "oficina/RelojPlanta.h"
 #include "../sesion/EntornoSesion.h"
 
 #include <QSignalSpy>
@@ -192,6 +193,9 @@ void PruebaConexionCaida::estadoEmpresaLaSigue()
     QVERIFY(e.sesion->entrar(m_admin, m_base.claveRoles()));
     QCOMPARE(e.sesion->conexionEmpresa(), 1);
     QVERIFY(e.sesion->estadoEmpresa().startsWith(u"Conectada a la base de la empresa"_s));
+    // The plant's hour, from the company.
+    e.sesion->sincronizarHora();
+    QTRY_VERIFY_WITH_TIMEOUT(!e.sesion->reloj()->sinBase(), 20000);
 
     m_proxy->rechazar(true);
     m_proxy->cortar();
@@ -204,12 +208,19 @@ void PruebaConexionCaida::estadoEmpresaLaSigue()
     QVERIFY(e.sesion->hayProduccion());
     QVERIFY(!e.sesion->empresaConectada());
     QVERIFY(e.sesion->avisoEmpresa());
+    // The clock's turn comes while the company is away: the plant's hour is
+    // the PC's, and the top band says so.
+    e.sesion->sincronizarHora();
+    QTRY_VERIFY_WITH_TIMEOUT(e.sesion->reloj()->sinBase(), 20000);
 
     m_proxy->rechazar(false);
     QTRY_VERIFY_WITH_TIMEOUT(e.sesion->estadoEmpresa().startsWith(u"Conectada a la base de la empresa"_s), 30000);
     QVERIFY(e.sesion->empresaConectada());
     QVERIFY(!e.sesion->avisoEmpresa());
     QTRY_VERIFY_WITH_TIMEOUT(e.sesion->cuentas()->mensaje() != u"Sin conexión a la base"_s, 20000);
+    // The company answers again: its hour with it, not at the clock's next
+    // turn minutes later.
+    QTRY_VERIFY_WITH_TIMEOUT(!e.sesion->reloj()->sinBase(), 20000);
 }
 
 // Estructura's rename waits for a held table when its link is reset: it says

@@ -503,7 +503,7 @@ void PruebaModeloLienzoPlanes::listaQueNoSeLee()
         QCOMPARE(m->planeaciones().size(), 1);
     }
     if (aviso.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(m->avisoLista() == textoSinServidor() || m->avisoLista() == u"Sin conexión a la base"_s,
+        QTRY_VERIFY_WITH_TIMEOUT(m->avisoLista() == textoSinRespuesta() || m->avisoLista() == u"Sin conexión a la base"_s,
                                  6 * kEsperaSentenciaMs);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(m->avisoLista(), aviso, 3 * kEsperaSentenciaMs);

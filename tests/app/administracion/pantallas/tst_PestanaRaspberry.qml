@@ -180,6 +180,55 @@ Rectangle {
             compare(hallar(a.t, "vacioPi").visible, false);
         }
 
+        // A later read that another session's hold made fail, with a plant's
+        // few stations in the tab at the plant PC's size: the cards read
+        // before stay, and why the list was not read again is in view, where
+        // the tab opens, not past the forms at its end; the next read that
+        // goes through takes it away.
+        function test_lecturaFallidaConVariasPi() {
+            const ids = [];
+            for (let i = 0; i < 6; ++i)
+                ids.push(crear("VAR" + i));
+            const a = armar();
+            a.t.width = 1280 - 20;
+            a.t.height = 760 - 90;
+            const modelo = entorno.raspberry;
+            compare(modelo.pis.length, ids.length);
+            verify(entorno.ocupar("ulmavera.estacion"));
+            modelo.actualizar();
+            verify(entorno.esperarRaspberry());
+            const esperas = ["La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de nuevo "
+                             + "en un momento",
+                             "El servidor tardó demasiado y se dejó de esperar. Inténtalo de nuevo en un momento"];
+            verify(esperas.includes(modelo.mensaje), modelo.mensaje);
+            compare(modelo.pis.length, ids.length);
+            Revision.dibujado(caso, revision, a.t);
+            const aLaVista = [];
+            const buscar = item => {
+                if (!item.visible)
+                    return;
+                if (item.text === modelo.mensaje) {
+                    const y = item.mapToItem(a.t, 0, 0).y;
+                    if (y >= 0 && y + item.height <= a.t.height)
+                        aLaVista.push(item.objectName);
+                }
+                const hijos = item.children ?? [];
+                for (let i = 0; i < hijos.length; ++i)
+                    buscar(hijos[i]);
+            };
+            buscar(a.t);
+            verify(aLaVista.length > 0, "la razón no se ve: " + textosVisibles(a.t).join(" | "));
+            verify(hallar(a.t, "pi_" + ids[0]).visible);
+            for (const fila of Revision.filasDeTemas(Tema))
+                Revision.revisar(caso, revision, Tema, a.t, "raspberry_lectura_fallida", fila.tema,
+                                 { esenciales: ["avisoLecturaRaspberry"] });
+            entorno.desocupar();
+            modelo.actualizar();
+            verify(entorno.esperarRaspberry());
+            compare(modelo.mensaje, "");
+            compare(hallar(a.t, "avisoLecturaRaspberry").visible, false);
+        }
+
         // As narrow as the tab gets at 1280 px with the notices pinned open:
         // the new column's controls go on to a second line instead of
         // running past the tab's edge.
