@@ -31,7 +31,7 @@ Item {
     // is some 60 px wide) keeps for its message the room a wide margin would
     // take from it.
     readonly property int margenMensaje: Math.min(Math.round(Tema.rejilla * 3 * raiz.escala),
-                                                  Math.max(Tema.rejilla, Math.round(raiz.width * 0.06)))
+                                                  Math.max(Tema.rejilla, Math.round(raiz.width * 0.075)))
 
     // Exact, case-sensitive names; anything else draws nothing.
     readonly property Component componente: {
@@ -85,6 +85,10 @@ Item {
     MensajeGrafica {
         anchors.fill: parent
         anchors.margins: raiz.margenMensaje
+        // A word wider than that room breaks inside itself rather than run
+        // past the block's sides, where the block beside it or the flow arrow
+        // lies.
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         mensaje: raiz.mensaje
         esError: raiz.mensajeError !== ""
         font.pixelSize: Math.max(Tema.tamMinimo, Math.round(Tema.tamTexto * raiz.escala))

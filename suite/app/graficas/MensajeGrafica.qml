@@ -4,9 +4,7 @@ import Ulmavera.Comun
 // What a drawing shows alone in place of itself: a block's error in red, or
 // the data it still lacks in the muted colour. Wrapped and centred, never
 // elided: a text taller than its area runs past it, where the block's clip
-// cuts it. A word wider than the area breaks inside itself rather than run
-// past the sides, over the arrow or the block beside it. The drawing gives
-// the place, the margin and the size.
+// cuts it. The drawing gives the place, the margin and the size.
 Text {
     id: raiz
 
@@ -20,7 +18,7 @@ Text {
     color: raiz.esError ? Tema.rojo : Tema.textoTenue
     font.family: Tema.letra
     font.pixelSize: Tema.tamTexto
-    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+    wrapMode: Text.WordWrap
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
 }
