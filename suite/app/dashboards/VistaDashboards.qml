@@ -256,12 +256,33 @@ Rectangle {
             }
         }
 
+        // With the list given way to the open dashboard, why the list is the
+        // last one read goes where the person looks: under the header, the
+        // list itself kept as it was.
+        Text {
+            id: avisoListaPlegada
+            objectName: "avisoListaPlegada"
+            y: cabeza.altoEncabezado + Tema.rejilla * 2
+            width: area.width
+            visible: raiz.hayAbierto && !raiz.listaVisible && raiz.avisoLista !== ""
+            text: "No se pudo actualizar la lista de dashboards: " + raiz.avisoLista
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Tema.ambar
+            font.family: Tema.letra
+            font.pixelSize: Tema.tamMinimo
+            font.weight: Font.DemiBold
+        }
+
         Item {
             id: cabeza
-            readonly property real alto: raiz.conPestanas && !encabezado.pestanasArriba ? pestanas.y + pestanas.height
+            readonly property real altoEncabezado: raiz.conPestanas && !encabezado.pestanasArriba
+                ? pestanas.y + pestanas.height
                 : encabezado.visible ? encabezado.y + encabezado.height
                 : franjaAviso.visible ? franjaAviso.height
                 : 0
+            readonly property real alto: avisoListaPlegada.visible ? avisoListaPlegada.y + avisoListaPlegada.height
+                                                                   : cabeza.altoEncabezado
         }
 
         PaginaDashboard {

@@ -27,6 +27,11 @@ Item {
     // Emptied by any message, so a record with a message never has a drawing.
     readonly property string tipo: raiz.mensaje !== "" || raiz.registro === null ? "" : raiz.texto(raiz.registro.tipo)
     readonly property real escala: Math.max(1, Math.min(raiz.width / 320, raiz.height / 240, 1.6))
+    // A narrow symbol (an inventory between two stations on a 1280 px window
+    // is some 60 px wide) keeps for its message the room a wide margin would
+    // take from it.
+    readonly property int margenMensaje: Math.min(Math.round(Tema.rejilla * 3 * raiz.escala),
+                                                  Math.max(Tema.rejilla, Math.round(raiz.width * 0.075)))
 
     // Exact, case-sensitive names; anything else draws nothing.
     readonly property Component componente: {
@@ -79,7 +84,11 @@ Item {
 
     MensajeGrafica {
         anchors.fill: parent
-        anchors.margins: Math.round(Tema.rejilla * 3 * raiz.escala)
+        anchors.margins: raiz.margenMensaje
+        // A word wider than that room breaks inside itself rather than run
+        // past the block's sides, where the block beside it or the flow arrow
+        // lies.
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         mensaje: raiz.mensaje
         esError: raiz.mensajeError !== ""
         font.pixelSize: Math.max(Tema.tamMinimo, Math.round(Tema.tamTexto * raiz.escala))

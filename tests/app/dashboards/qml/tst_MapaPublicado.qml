@@ -26,11 +26,17 @@ Item {
     readonly property var esencialesLinea: ["tramoValor_*", "tramoTitulo_*", "totalEspera", "totalProceso",
         "etiquetaEsperaTotal", "etiquetaProcesoTotal"]
 
+    // Why a station's read fails, as its block says it.
+    readonly property var motivos: ({
+        "tabla retenida": "La tabla está ocupada por otro trabajo y no se pudo esperar más. Inténtalo de nuevo en un momento",
+        "sin servidor": "Sin conexión a la base: el servidor no responde. Vuelve a intentarlo."
+    })
+
     // The records of one evaluation of that map over the demo's readings: no
     // catalogue, so the states are codes, and no kanban; the flow pass marks
     // the slowest process and distrusts a negative stock. With `demanda` (pieces
     // an hour) the customer asks for it and the time line has its segments.
-    function registros(demanda: var): var {
+    function registros(demanda: var, fallo: string): var {
         const buenas = [15872, 15431, 9876, 12034, 11875, 11790];
         const ciclos = [41.7, 43.25, 58.3, 47.1, 45.96, 46.4];
         const vistas = {};
@@ -49,6 +55,16 @@ Item {
         vistas.cli = { tipo: "fabrica", rol: "cliente", nombre: "", demanda: demanda ?? null,
                        unidad: demanda ? "pzas/h" : "" };
         vistas.ctl = { tipo: "control", nombre: "" };
+        // The stations' tables held by another session, or the server gone:
+        // every process fails, and every stock and the time line with it.
+        if (fallo) {
+            for (let i = 1; i <= 6; ++i)
+                vistas["p" + i] = { tipo: "proceso", error: fallo };
+            for (let i = 1; i <= 5; ++i)
+                vistas["i" + i] = { tipo: "inventario", error: "Falta un dato de un bloque anterior." };
+            vistas.lt = { tipo: "linea_tiempo", error: "Falta un dato de un bloque anterior." };
+            return vistas;
+        }
         if (!demanda) {
             vistas.lt = { tipo: "lineaTiempo", etiquetaEspera: "Espera entre procesos", falta: "Falta la demanda" };
             return vistas;
@@ -93,9 +109,9 @@ Item {
         // The map opened from the list, in the office's content area of a
         // window of that size: the icon bar, the alerts strip and the tool bar
         // take the rest (the published dashboards have no options panel).
-        function vistaAbierta(ancho: int, alto: int, demanda: var): var {
+        function vistaAbierta(ancho: int, alto: int, demanda: var, fallo: string): var {
             const mapa = entorno.mapaDelAsistente("Línea de la planta · flujo", raiz.estaciones);
-            entorno.resultados(mapa.nodos, raiz.registros(demanda), {});
+            entorno.resultados(mapa.nodos, raiz.registros(demanda, fallo), {});
             const m = createTemporaryObject(fabricaModelo, raiz, {
                 dashboards: [{ id: 7, nombre: "Línea de la planta · flujo" }, { id: 8, nombre: "Overall de planta" }],
                 nombre: "Línea de la planta · flujo", nodos: mapa.nodos, cables: mapa.cables, paginas: mapa.paginas,
@@ -201,20 +217,30 @@ Item {
                     filas.push({ tag: ancho + "x" + alto + " con demanda " + fila.tema, ancho: ancho, alto: alto,
                                  tema: fila.tema, demanda: 120 });
             }
+            // Under a held table or a stopped server: each process says why,
+            // and each stock that it lacks a datum, above the arrow at its foot.
+            for (const [ancho, alto, fallo] of [[1280, 760, "tabla retenida"], [1920, 1080, "tabla retenida"],
+                                                [1280, 760, "sin servidor"]]) {
+                for (const fila of Revision.filasDeTemas(Tema))
+                    filas.push({ tag: ancho + "x" + alto + " " + fallo + " " + fila.tema, ancho: ancho, alto: alto,
+                                 tema: fila.tema, fallo: raiz.motivos[fallo], clave: fallo.replace(" ", "_") });
+            }
             return filas;
         }
 
         function test_mapa(fila) {
-            const v = vistaAbierta(fila.ancho, fila.alto, fila.demanda);
+            const v = vistaAbierta(fila.ancho, fila.alto, fila.demanda, fila.fallo || "");
             // The frame is drawn whole, at one scale across and down.
             const pagina = findChild(v, "paginaDashboard");
             const lienzo = findChild(pagina, "lienzoPagina");
             verify(lienzo.width <= pagina.width + 0.5 && lienzo.height <= pagina.height + 0.5);
             compare(lienzo.width / lienzo.height, 1920 / 1080, 0.001);
             Revision.revisar(caso, revision, Tema, v, "mapa_" + fila.ancho + "x" + fila.alto
-                             + (fila.demanda ? "_demanda" : ""), fila.tema,
-                             { esenciales: raiz.esenciales.concat(fila.demanda ? raiz.esencialesLinea
-                                                                                : ["mensajeGrafica"]) });
+                             + (fila.demanda ? "_demanda" : "") + (fila.fallo ? "_" + fila.clave : ""),
+                             fila.tema,
+                             { esenciales: fila.fallo ? ["mensajeGrafica"]
+                                           : raiz.esenciales.concat(fila.demanda ? raiz.esencialesLinea
+                                                                                 : ["mensajeGrafica"]) });
             revisarSimbolos(v);
         }
     }

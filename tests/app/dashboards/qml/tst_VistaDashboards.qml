@@ -345,6 +345,37 @@ Item {
             return { v: v, fallando: fallando, listaVieja: listaVieja, sinPublicados: sinPublicados };
         }
 
+        // At 1280 px the list gives way to the open dashboard: a list read
+        // that failed says why under the header, whole and in the page's
+        // sight, and the list keeps its rows for when it is shown again.
+        function test_avisoListaPlegada_data() {
+            return Revision.filasDeTemas(Tema);
+        }
+        function test_avisoListaPlegada(fila) {
+            const p = pantallasDeMuestra();
+            p.v.width = 1280;
+            p.v.height = 760;
+            tryCompare(findChild(p.v, "paginaDashboard"), "mediciones", 1);
+            p.v.modelo.avisoLista = raiz.tablaOcupada;
+            verify(!p.v.listaVisible);
+            const aviso = findChild(p.v, "avisoListaPlegada");
+            verify(aviso !== null && aviso.visible, "the reason shows with the list given way");
+            compare(aviso.text, "No se pudo actualizar la lista de dashboards: " + raiz.tablaOcupada);
+            const pagina = findChild(p.v, "paginaDashboard");
+            verify(aviso.y + aviso.height <= pagina.y, "the page starts under the reason");
+            Revision.revisar(caso, revision, Tema, p.v, "dashboards_lista_plegada_aviso_1280x760", fila.tema,
+                             { esenciales: ["avisoListaPlegada", "horaDato"] });
+            // Shown again, the list says it under its title; the line goes.
+            p.v.listaAbierta = true;
+            verify(findChild(p.v, "avisoListaDashboards").visible);
+            verify(!aviso.visible);
+            verify(findChild(p.v, "dashboard_9").visible);
+            // A read that goes through takes the reason away.
+            p.v.listaAbierta = false;
+            p.v.modelo.avisoLista = "";
+            verify(!aviso.visible);
+        }
+
         // The screen at the plant PC's size and at full HD, in the four
         // themes: texts fit, do not overlap and read well.
         function test_pantalla_data() {

@@ -217,7 +217,10 @@ Item {
                 { tag: "480 × 240", ancho: 480, alto: 240, escala: 1, margen: 12, tam: 18 },
                 { tag: "640 × 480", ancho: 640, alto: 480, escala: 1.6, margen: 19, tam: 29 },
                 { tag: "800 × 600", ancho: 800, alto: 600, escala: 1.6, margen: 19, tam: 29 },
-                { tag: "400 × 300", ancho: 400, alto: 300, escala: 1.25, margen: 15, tam: 23 }
+                { tag: "400 × 300", ancho: 400, alto: 300, escala: 1.25, margen: 15, tam: 23 },
+                // A narrow symbol's message keeps the room a wide margin would take.
+                { tag: "60 × 273", ancho: 60, alto: 273, escala: 1, margen: 5, tam: 18 },
+                { tag: "114 × 273", ancho: 114, alto: 273, escala: 1, margen: 9, tam: 18 }
             ];
         }
 
@@ -240,7 +243,7 @@ Item {
             const d = despachador({ width: 160, height: 120, vista: { tipo: "barras", falta: largo } });
             const texto = findChild(d, "mensajeGrafica");
             compare(texto.elide, Text.ElideNone);
-            compare(texto.wrapMode, Text.WordWrap);
+            compare(texto.wrapMode, Text.WrapAtWordBoundaryOrAnywhere);
             verify(texto.contentHeight > texto.height);
             compare(texto.verticalAlignment, Text.AlignVCenter);
         }
