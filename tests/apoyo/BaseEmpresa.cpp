@@ -17,10 +17,13 @@ namespace {
 
 // Two tests preparing a base at once may still meet on a shared role that a
 // helper outside the script creates without the script's lock; the whole step
-// is then tried again, as an administrator would.
+// is then tried again, as an administrator would. So it is when the script's
+// lock on the shared role catalogues meets another test's role change that
+// took them in the other order: the server ends one as a deadlock.
 bool esCarreraDeRoles(const QString &codigo, const QString &texto)
 {
-    return codigo == u"23505" || codigo == u"42710" || texto.contains(u"tuple concurrently updated"_s);
+    return codigo == u"23505" || codigo == u"42710" || codigo == u"40P01"
+           || texto.contains(u"tuple concurrently updated"_s);
 }
 
 // The runner's error text carries the driver's "(SQLSTATE)".
