@@ -191,8 +191,8 @@ TestCase {
             { tag: "conectada", estado: "conectada" },
             { tag: "intento fallido", estado: "fallo" },
             // Scrolled to its foot (the refusal read, the password at the
-            // bottom), closed, and opened again later: it opened still
-            // scrolled, its heading cut at the top.
+            // bottom), closed, and opened again later: it must not open
+            // where it was left, its heading cut at the top.
             { tag: "reabierta tras bajar al fondo", estado: "fallo", reabrir: true },
             { tag: "reabierta sin servidor tras un intento", estado: "sinServidor", intentar: true, reabrir: true }
         ];
@@ -255,7 +255,7 @@ TestCase {
         }
         const ventanaDialogo = d.background.parent;
         for (const tema of Tema.nombres)
-            Revision.revisar(caso, revision, Tema, ventanaDialogo, "ajustes_" + (fila.reabrir ? "reabierta" : fila.estado), tema,
+            Revision.revisar(caso, revision, Tema, ventanaDialogo, "ajustes_" + (fila.reabrir ? "reabierta_" : "") + fila.estado, tema,
                              { principales: ["ajustesCerrar", "ajustesTema_negro", "ajustesTema_gris",
                                              "ajustesTema_blanco", "ajustesTema_vainilla"] });
         Tema.nombre = "negro";
