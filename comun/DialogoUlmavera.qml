@@ -27,6 +27,14 @@ Dialog {
     topPadding: Tema.rejilla * 4 - Tema.aroFoco
     footer: null
 
+    // Each opening reads from the top: a body left scrolled (to a message at
+    // its foot, to a field near the bottom) would open again with its first
+    // lines cut. A dialog that wants a field in view scrolls to it once open.
+    onAboutToShow: {
+        desplazar.cancelFlick();
+        desplazar.contentY = 0;
+    }
+
     background: Rectangle {
         color: Tema.panel
         radius: Tema.radioGrande

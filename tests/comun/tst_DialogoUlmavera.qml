@@ -142,6 +142,27 @@ Item {
             compare(findChild(d, "interiorDialogo").width, desplaza.width - 6);
         }
 
+        // Opened again, the body starts at its top, wherever it was left:
+        // a long body scrolled to its foot and reopened showed its first
+        // lines cut.
+        function test_reabre_arriba() {
+            const d = abrir(createTemporaryObject(fabrica, lienzo, { cuerpoAlto: 2000 }));
+            const desplaza = findChild(d, "desplazaDialogo");
+            desplaza.contentY = desplaza.contentHeight - desplaza.height;
+            verify(desplaza.contentY > 0);
+            d.close();
+            tryCompare(d, "visible", false);
+            abrir(d);
+            compare(desplaza.contentY, 0);
+            // Flicked and closed while still moving: no leftover motion either.
+            desplaza.flick(0, -4000);
+            d.close();
+            tryCompare(d, "visible", false);
+            abrir(d);
+            compare(desplaza.contentY, 0);
+            verify(!desplaza.moving);
+        }
+
         function test_sin_ventana_data() {
             return [
                 // Not laid out yet: no cap at all.

@@ -189,7 +189,12 @@ TestCase {
             { tag: "sin servidor", estado: "sinServidor" },
             { tag: "rechazada", estado: "rechazada" },
             { tag: "conectada", estado: "conectada" },
-            { tag: "intento fallido", estado: "fallo" }
+            { tag: "intento fallido", estado: "fallo" },
+            // Scrolled to its foot (the refusal read, the password at the
+            // bottom), closed, and opened again later: it must not open
+            // where it was left, its heading cut at the top.
+            { tag: "reabierta tras bajar al fondo", estado: "fallo", reabrir: true },
+            { tag: "reabierta sin servidor tras un intento", estado: "sinServidor", intentar: true, reabrir: true }
         ];
     }
     function test_enVentanaChica(fila) {
@@ -203,6 +208,14 @@ TestCase {
         else if (fila.estado === "conectada")
             entorno.arrancarCon(entorno.host, entorno.puerto, entorno.usuario, "preferir", entorno.clave);
         const d = abrir();
+        if (fila.intentar) {
+            // The server still silent: the refusal joins Reintentar and
+            // Desconectar, and the body no longer fits, open or closed.
+            campo(d, "ajustesContrasena").text = "x";
+            d.conectar();
+            tryCompare(d, "conectando", false);
+            verify(campo(d, "ajustesError").visible);
+        }
         if (fila.estado === "fallo") {
             campo(d, "ajustesServidor").text = entorno.host;
             campo(d, "ajustesPuerto").text = String(entorno.puerto);
@@ -215,10 +228,34 @@ TestCase {
             verify(campo(d, "ajustesError").visible);
         }
         tryCompare(d, "opened", true);
+        const vista = d.cuerpoDesplazable;
+        if (fila.reabrir) {
+            tryVerify(() => vista.contentHeight > vista.height, 5000, "el cuerpo no se desplaza a 1280 × 760");
+            vista.contentY = vista.contentHeight - vista.height;
+            d.close();
+            tryCompare(d, "visible", false);
+            d.open();
+            tryCompare(d, "opened", true);
+        }
         verify(d.height <= 760);
+        // Opened, it reads from its heading, or, where the focused field
+        // lies below the fold, it is scrolled just enough to show that field
+        // whole: never further.
+        if (fila.estado !== "fallo" || fila.reabrir) {
+            const foco = campo(d, "ajustesContrasena").activeFocus ? campo(d, "ajustesContrasena")
+                                                                    : campo(d, "ajustesUsuario");
+            verify(foco.activeFocus);
+            const pieDelFoco = foco.mapToItem(vista.contentItem, 0, foco.height).y + Tema.aroFoco;
+            verify(pieDelFoco - vista.contentY <= vista.height, "el campo con el foco se corta abajo");
+            const titulo = campo(d, "chico_ajustesBase");
+            if (pieDelFoco <= vista.height)
+                verify(titulo.mapToItem(vista, 0, 0).y >= 0, "el encabezado se corta arriba");
+            else
+                fuzzyCompare(vista.contentY, pieDelFoco - vista.height, 1);
+        }
         const ventanaDialogo = d.background.parent;
         for (const tema of Tema.nombres)
-            Revision.revisar(caso, revision, Tema, ventanaDialogo, "ajustes_" + fila.estado, tema,
+            Revision.revisar(caso, revision, Tema, ventanaDialogo, "ajustes_" + (fila.reabrir ? "reabierta_" : "") + fila.estado, tema,
                              { principales: ["ajustesCerrar", "ajustesTema_negro", "ajustesTema_gris",
                                              "ajustesTema_blanco", "ajustesTema_vainilla"] });
         Tema.nombre = "negro";
