@@ -35,8 +35,14 @@ namespace {
 // that stopped answering, or one that answers while the read waits on table
 // after held table, as far as the read can tell.
 const QString kSinRespuesta = u"La base no respondió a tiempo; se conserva lo que se veía. Vuelve a intentarlo."_s;
-// The start of what the board says when it shows the folders of its last copy.
-const QString kUltimaCopia = u"Sin conexión a la base · última copia de las "_s;
+// The start of what the board says when it shows the folders of its last
+// copy: the failure's own cause, then the copy's time.
+QString conUltimaCopia(QString causa)
+{
+    if (causa.endsWith(u'.'))
+        causa.chop(1);
+    return causa + u" · última copia de las "_s;
+}
 
 // One road of a read apart: a section's model on a plant of its own, how it
 // starts a read and waits for it, and what its screen tells. The checks that
@@ -424,15 +430,21 @@ public:
     void leer() override { sesion().refrescarCarpetasTablero(); }
     std::optional<bool> leyendo() const override { return std::nullopt; }
     bool esperarRespuesta() override { return m_leidas->wait(3 * kEsperaSentenciaMs); }
+    // The table held, not a lost base: the board says so beside the copy.
     void comprobarRetenida() override
     {
-        QVERIFY2(sesion().carpetasAviso().startsWith(kUltimaCopia), qPrintable(sesion().carpetasAviso()));
+        const QString aviso = sesion().carpetasAviso();
+        QVERIFY2(aviso.startsWith(conUltimaCopia(textoEspera(u"55P03"_s)))
+                     || aviso.startsWith(conUltimaCopia(textoEspera(u"57014"_s))),
+                 qPrintable(aviso));
     }
     void releer() override { refrescarCarpetas(sesion()); }
     bool esperarAviso(int plazoMs) override { return m_cambio->wait(plazoMs); }
+    // A link that stopped carrying gives no error: the read is past its bound.
     void comprobarDetenida() override
     {
-        QVERIFY2(sesion().carpetasAviso().startsWith(kUltimaCopia), qPrintable(sesion().carpetasAviso()));
+        QVERIFY2(sesion().carpetasAviso().startsWith(conUltimaCopia(kSinRespuesta)),
+                 qPrintable(sesion().carpetasAviso()));
     }
     void trasSeguir() override
     {
@@ -484,7 +496,8 @@ void PruebaLecturasAparte::tablaRetenida_data()
     // that answers.
     QTest::addRow("recálculo del lienzo, los turnos y las estaciones")
         << hacer<CaminoLienzo>() << u"scada.turno,scada.estacion"_s;
-    // The board tells it shows the last copy, and loses no folder.
+    // The board tells the table is held and that it shows the last copy,
+    // and loses no folder.
     QTest::addRow("carpetas del tablero, los planes") << hacer<CaminoCarpetas>() << u"scada.planeacion"_s;
     // The folders say why the plan did not open; the open one stays.
     QTest::addRow("abrir un plan de las carpetas") << hacer<CaminoApertura>() << u"scada.planeacion"_s;
@@ -545,7 +558,8 @@ void PruebaLecturasAparte::enlaceDetenido_data()
     QTest::addRow("tarjetas de una carpeta") << hacer<CaminoTarjetas>() << u"scada.planeacion"_s;
     QTest::addRow("solicitudes") << hacer<CaminoSolicitudes>() << u"scada.solicitud"_s;
     QTest::addRow("recálculo del lienzo") << hacer<CaminoLienzo>() << u"scada.turno"_s;
-    // The session's own timer shows the last copy; nothing is lost.
+    // The session's own timer tells the read past its bound and shows the
+    // last copy; nothing is lost.
     QTest::addRow("carpetas del tablero") << hacer<CaminoCarpetas>() << u"scada.planeacion"_s;
     QTest::addRow("abrir un plan de las carpetas") << hacer<CaminoApertura>() << u"scada.planeacion"_s;
     QTest::addRow("permisos") << hacer<CaminoPermisos>() << u"ulmavera.departamento"_s;

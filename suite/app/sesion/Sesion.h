@@ -365,8 +365,9 @@ private:
     void abrirLaboratorio();
 
     // Board folders (SesionCarpetas.cpp)
-    void tomarCarpetas(bool bien, const QVariantList &carpetas);
-    void publicarSinCarpetas();
+    void tomarCarpetas(bool bien, const QVariantList &carpetas, const QString &causa);
+    // An empty cause is a connection gone.
+    void publicarSinCarpetas(const QString &causa);
     void olvidarCarpetas();
     bool carpetasVencidas() const;
     void guardarCopiaCarpetas(const QVariantList &carpetas);

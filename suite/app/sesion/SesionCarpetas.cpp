@@ -5,6 +5,7 @@
 #include "AyudasSesion.h"
 #include "Configuracion.h"
 #include "CopiaLocal.h"
+#include "MensajeServidor.h"
 #include "TrabajadorBd.h"
 #include "guardasSql.h"
 #include "tablero/FotoProvider.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -68,19 +70,37 @@ QVariantList deCopia(const QJsonObject &copia)
 
 namespace {
 
-// On the read's own thread. false when the base did not answer.
-bool leerCarpetas(const QSqlDatabase &db, QVariantList *carpetas)
+// Why the list was not read, in the Suite's words: empty for a connection
+// that is gone, which the board tells in its own.
+QString causaDelFallo(const QSqlError &error, const QSqlDatabase &db)
+{
+    if (esConexionPerdida(error, db))
+        return {};
+    const QString causa = mensajeDeLectura(error, db);
+    return causa == textoConexionPerdida() ? QString() : causa;
+}
+
+// On the read's own thread. false when the base did not answer, with its
+// cause.
+bool leerCarpetas(const QSqlDatabase &db, QVariantList *carpetas, QString *causa)
 {
     // A catalogue that did not answer is not a base without plans: the
     // board keeps the folders it showed.
-    const std::optional<bool> hayPlanes = existeTablaSabido(db, u"scada.planeacion"_s);
-    if (!hayPlanes || !*hayPlanes)
-        return hayPlanes.has_value();
+    QSqlError fallo;
+    const std::optional<bool> hayPlanes = existeTablaSabido(db, u"scada.planeacion"_s, &fallo);
+    if (!hayPlanes) {
+        *causa = causaDelFallo(fallo, db);
+        return false;
+    }
+    if (!*hayPlanes)
+        return true;
     QSqlQuery q(db);
     if (!q.exec(u"SELECT p.id, p.nombre, p.tipo, coalesce(p.turno, ''), coalesce(scada.turno_actual(), '') "
                 "FROM scada.planeacion p WHERE (p.en_produccion AND p.tipo = 'turno') "
-                "OR (p.tipo = 'otra' AND p.publicada) ORDER BY (p.tipo = 'turno') DESC, p.turno, p.nombre"_s))
+                "OR (p.tipo = 'otra' AND p.publicada) ORDER BY (p.tipo = 'turno') DESC, p.turno, p.nombre"_s)) {
+        *causa = causaDelFallo(q.lastError(), db);
         return false;
+    }
     while (q.next()) {
         const QString nombrePlan = q.value(1).toString();
         if (q.value(2).toString() == u"turno") {
@@ -105,28 +125,32 @@ void Sesion::refrescarCarpetasTablero()
         return;
     if (!m_hayProduccion) {
         olvidarCarpetas();
-        tomarCarpetas(false, {});
+        tomarCarpetas(false, {}, {});
         return;
     }
     struct Leidas
     {
         bool bien = false;
+        QString causa;
         QVariantList carpetas{turnoActual()};
     };
     // A read let go past its bound had no answer: the board says so even
     // when the tick that lets it go comes before the bound's own timer.
     if (carpetasVencidas())
-        publicarSinCarpetas();
+        publicarSinCarpetas(textoSinRespuesta());
     // The current shift is there before the list is read.
     if (m_carpetasTablero.isEmpty())
         publicarCarpetas({turnoActual()}, {});
     auto leidas = std::make_shared<Leidas>();
     TrabajadorBd *lectura = leerEmpresaAparte(
-        u"carpetas"_s, [leidas](QSqlDatabase db) { leidas->bien = leerCarpetas(db, &leidas->carpetas); },
-        [this, leidas](bool conectada) { tomarCarpetas(conectada && leidas->bien, leidas->carpetas); },
+        u"carpetas"_s,
+        [leidas](QSqlDatabase db) { leidas->bien = leerCarpetas(db, &leidas->carpetas, &leidas->causa); },
+        [this, leidas](bool conectada) {
+            tomarCarpetas(conectada && leidas->bien, leidas->carpetas, conectada ? leidas->causa : QString());
+        },
         std::chrono::milliseconds(kEsperaSentenciaMs));
     // Past the bound the board says it has no answer, and keeps what it showed.
-    connect(lectura, &TrabajadorBd::sinRespuesta, this, &Sesion::publicarSinCarpetas);
+    connect(lectura, &TrabajadorBd::sinRespuesta, this, [this] { publicarSinCarpetas(textoSinRespuesta()); });
 }
 
 bool Sesion::carpetasVencidas() const
@@ -141,7 +165,7 @@ void Sesion::olvidarCarpetas()
     soltarLecturaAparte(u"carpetas"_s);
 }
 
-void Sesion::tomarCarpetas(bool bien, const QVariantList &carpetas)
+void Sesion::tomarCarpetas(bool bien, const QVariantList &carpetas, const QString &causa)
 {
     if (bien) {
         m_fallosCarpetas = 0;
@@ -149,24 +173,29 @@ void Sesion::tomarCarpetas(bool bien, const QVariantList &carpetas)
         publicarCarpetas(carpetas, {});
     } else {
         ++m_fallosCarpetas;
-        publicarSinCarpetas();
+        publicarSinCarpetas(causa);
     }
     Q_EMIT carpetasLeidas();
 }
 
-void Sesion::publicarSinCarpetas()
+// The notice names the failure's own cause (a table held elsewhere, a read
+// past its bound, a right taken away) and, when the list comes from the
+// copy, the copy's time after it. An empty cause is a connection gone.
+void Sesion::publicarSinCarpetas(const QString &causa)
 {
+    QString motivo = causa.isEmpty() ? u"Sin conexión a la base"_s : causa;
     QDateTime hora;
     const QJsonObject copia = leerCopia(nombreCopia(m_rutaIni), &hora);
     if (!copia.isEmpty()) {
-        publicarCarpetas(deCopia(copia), u"Sin conexión a la base · última copia de las %1"_s.arg(
-                                             hora.toString(u"HH:mm"_s)));
+        if (motivo.endsWith(u'.'))
+            motivo.chop(1);
+        publicarCarpetas(deCopia(copia), u"%1 · última copia de las %2"_s.arg(motivo, hora.toString(u"HH:mm"_s)));
         return;
     }
     if (!m_carpetasTablero.isEmpty())
         return;
-    publicarCarpetas({turnoActual()}, m_conexionEmpresa == SinConectar ? u"Conéctate a la empresa en Ajustes"_s
-                                                                         : u"Sin conexión a la base"_s);
+    publicarCarpetas({turnoActual()},
+                     m_conexionEmpresa == SinConectar ? u"Conéctate a la empresa en Ajustes"_s : motivo);
 }
 
 // The shop-floor TV refreshes every few seconds: the copy is rewritten only

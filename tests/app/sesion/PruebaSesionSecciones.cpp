@@ -8,6 +8,7 @@
 #include "CopiaLocal.h"
 #include "HiloSuelto.h"
 #include "ProxyDetenible.h"
+#include "guardasSql.h"
 #include "dashboards/ModeloTablero.h"
 #include "estructura/ModeloEstructura.h"
 #include "laboratorio/ControlPractica.h"
@@ -427,7 +428,7 @@ void PruebaSesionSecciones::carpetasSinConexion()
 // The question whether the plans are there fails (here the captain may no
 // longer call to_regclass): that is no base without plans. The board keeps
 // its folders and says it shows the last copy, instead of the current shift
-// alone.
+// alone, after the refusal's own cause: the base is there.
 void PruebaSesionSecciones::carpetasConCatalogoFallido()
 {
     EntornoSesion e;
@@ -439,7 +440,7 @@ void PruebaSesionSecciones::carpetasConCatalogoFallido()
     QVERIFY(m_base.ejecutar(u"REVOKE EXECUTE ON %1 FROM PUBLIC"_s.arg(funcion)));
     const auto devolver = qScopeGuard([&] { m_base.ejecutar(u"GRANT EXECUTE ON %1 TO PUBLIC"_s.arg(funcion)); });
     refrescarCarpetas(*e.sesion);
-    QVERIFY2(e.sesion->carpetasAviso().startsWith(u"Sin conexión a la base · última copia de las "_s),
+    QVERIFY2(e.sesion->carpetasAviso().startsWith(textoSinDerechoLeer() + u" · última copia de las "_s),
              qPrintable(e.sesion->carpetasAviso()));
     QCOMPARE(e.sesion->carpetasTablero(), antes);
 }

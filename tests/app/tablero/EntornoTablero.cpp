@@ -74,7 +74,7 @@ bool EntornoTablero::entrar()
 bool EntornoTablero::cortarBase(bool cortar)
 {
     // The folders' query names the shift function: without it every read of
-    // the list fails the way a lost base does, while the login stays valid.
+    // the list fails, while the login stays valid.
     if (cortar == m_cortada)
         return true;
     if (!ejecutar(cortar ? u"ALTER FUNCTION scada.turno_actual() RENAME TO turno_actual_cortada"_s

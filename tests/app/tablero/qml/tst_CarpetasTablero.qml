@@ -121,7 +121,7 @@ Rectangle {
             Sesion.refrescarCarpetasTablero();
             tryVerify(() => c.sinConexion);
             const ayuda = findChild(c, "ayudaCarpetas");
-            verify(ayuda.text.startsWith("Sin conexión a la base \u00b7 última copia de las "), ayuda.text);
+            verify(ayuda.text.includes(" \u00b7 última copia de las "), ayuda.text);
             compare(ayuda.color, Tema.ambar);
             const flujo = findChild(c, "flujoCarpetas");
             fuzzyCompare(flujo.opacity, 0.45, 0.001);
