@@ -127,6 +127,18 @@ Item {
                 font.family: Tema.letra
                 font.pixelSize: Tema.tamAtajo
                 font.bold: true
+
+                // Short of room the name is cut: it still reads whole on hover.
+                HoverHandler {
+                    id: sobreNombre
+                }
+                AyudaHerramienta {
+                    objectName: "programacionNombreEntero"
+                    encima: sobreNombre.hovered
+                    hace: nombreProgramacion.truncated
+                    text: nombreProgramacion.text
+                    font.pixelSize: Tema.tamAtajo
+                }
             }
             Text {
                 id: turnoProgramacionBarra

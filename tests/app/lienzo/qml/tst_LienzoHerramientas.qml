@@ -245,6 +245,13 @@ Item {
                 filas.push({ tag: "con cambios del capitán " + ancho, ancho: ancho,
                              mensaje: "Aplicada al turno Vespertino · Se conservaron 2 cambios del capitán" });
                 filas.push({ tag: "hora " + ancho, ancho: ancho, mensaje: "", aplicadaEn: "Aplicada a las 14:02" });
+                // A failure under a long plan name: the server's reason takes
+                // its own room, and the name still reads whole.
+                filas.push({ tag: "tabla ocupada " + ancho, ancho: ancho, nombre: "Programa vespertino de la línea norte",
+                             mensaje: "La tabla está ocupada por otro trabajo y no se pudo esperar más. "
+                                      + "Inténtalo de nuevo en un momento" });
+                filas.push({ tag: "sin conexión " + ancho, ancho: ancho, nombre: "Programa vespertino de la línea norte",
+                             mensaje: "Sin conexión a la base · última copia de las 14:02" });
             }
             return filas;
         }
@@ -254,7 +261,7 @@ Item {
                 tipo: "turno", mensaje: fila.mensaje, aplicadaEn: fila.aplicadaEn || "Aplicada a las 14:02"
             });
             modelo.turno = "Vespertino";
-            modelo.planeacionNombre = "Programa vespertino";
+            modelo.planeacionNombre = fila.nombre || "Programa vespertino";
             raiz.width = fila.ancho;
             const v = createTemporaryObject(fabricaVentana, raiz, { width: fila.ancho, estado: estado, lienzo: modelo });
             tryVerify(() => v.buscar(v, "estadoLienzo") !== null);
@@ -289,6 +296,12 @@ Item {
             for (const nombre in piezas)
                 compare(v.aLaVista(piezas[nombre], nombre), "");
             verify(!v.buscar(v, "programacionTurno").truncated);
+            // The plan's name reads whole: on screen, or on hover where the
+            // status leaves it too little room.
+            const nombre = v.buscar(v, "programacionNombre");
+            Revision.enteroOAlPasar(caso, nombre, nombre, findChild(nombre, "programacionNombreEntero"),
+                                    "Programación: " + modelo.planeacionNombre + " · ");
+            mouseMove(v, 1, 1);
             for (const t of Revision.filasDeTemas(Tema))
                 Revision.revisar(caso, revision, Tema, v, "ventana_asignaciones_" + fila.tag.replace(/ /g, "_"), t.tema,
                                  { principales: ["aplicarProduccion", "guardarLienzo"], esenciales: ["estadoLienzo"] });
