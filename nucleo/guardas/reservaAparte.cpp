@@ -266,7 +266,9 @@ QByteArray textoParametro(const QVariant &v)
     case QMetaType::Float:
         return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toLatin1();
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODateWithMs).toLatin1();
+        // An instant, with its zone: a local time without one would be read
+        // in the server session's zone, another than this PC's.
+        return v.toDateTime().toUTC().toString(Qt::ISODateWithMs).toLatin1();
     case QMetaType::QDate:
         return v.toDate().toString(Qt::ISODate).toLatin1();
     case QMetaType::QTime:
