@@ -45,33 +45,27 @@ RowLayout {
         return formas[formas.length - 1];
     }
 
-    component Medida: Text {
-        // Rounded up: a label given exactly its fractional width elides.
-        readonly property real ancho: Math.ceil(implicitWidth) + 1
-        visible: false
-        textFormat: Text.PlainText
-    }
-    Medida {
+    MedidaTexto {
         id: medidaProduccion0
         text: selector.formasProduccion[0] ?? ""
         font: produccion.font
     }
-    Medida {
+    MedidaTexto {
         id: medidaProduccion1
         text: selector.formasProduccion[1] ?? ""
         font: produccion.font
     }
-    Medida {
+    MedidaTexto {
         id: medidaProduccion2
         text: selector.formasProduccion[2] ?? ""
         font: produccion.font
     }
-    Medida {
+    MedidaTexto {
         id: medidaLocal0
         text: selector.formasLocal[0]
         font: local.font
     }
-    Medida {
+    MedidaTexto {
         id: medidaLocal1
         text: selector.formasLocal[1]
         font: local.font

@@ -233,22 +233,13 @@ Item {
         }
     }
 
-    // Each label of the system program's button measured as the button draws
-    // it, a text that follows the button's font: a call to measure in a
-    // binding kept the width of the font first seen, narrower than the
-    // label, which then broke onto two lines.
-    component Medida: Text {
-        // Rounded up: a label given exactly its fractional width wraps.
-        readonly property real ancho: Math.ceil(implicitWidth) + 1
-        visible: false
-        textFormat: Text.PlainText
-    }
-    Medida {
+    // Each label of the system program's button as the button draws it.
+    MedidaTexto {
         id: medidaLargo
         text: abrir.largo
         font: abrir.font
     }
-    Medida {
+    MedidaTexto {
         id: medidaCorto
         text: abrir.corto
         font: abrir.font
