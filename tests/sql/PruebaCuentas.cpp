@@ -481,8 +481,11 @@ void PruebaCuentas::secretoFuera()
     const QString secreto = verificadorNuevo(contrasenaProvisional());
 
     QSqlDatabase admin = e.como(e.admin);
+    // Only the held catalogue may end the statement by its lock time: other
+    // tests on this server change roles too, and a row that waits a moment
+    // behind one of them must still reach its own refusal.
     QSqlQuery espera(admin);
-    QVERIFY(espera.exec(u"SET lock_timeout = '300ms'"_s));
+    QVERIFY(espera.exec(candado ? u"SET lock_timeout = '300ms'"_s : u"SET lock_timeout = '30s'"_s));
     QSqlDatabase su = e.base.superusuario();
     QVERIFY(su.transaction());
     QSqlQuery bloqueo(su);

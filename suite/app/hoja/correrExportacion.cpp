@@ -864,10 +864,7 @@ ResultadoExportacion correrExportacion(QSqlDatabase db, const ConsultaExportar &
     const QString nombre = db.connectionName();
     if (!consulta.local && !consulta.contrasena.isEmpty()) {
         fijarAbridorAparte(nombre, [&consulta](const QString &otro, QString *motivo) {
-            if (!consulta.conexion.abrir(otro, motivo, consulta.contrasena.texto()))
-                return false;
-            QSqlDatabase::database(otro, false).setPassword(QString());
-            return true;
+            return consulta.conexion.abrir(otro, motivo, consulta.contrasena.texto());
         });
     }
     const auto cerrar = qScopeGuard([&nombre] { cerrarAparte(nombre); });

@@ -676,10 +676,7 @@ Resultado conLector(const ConexionBd &conexion, const QString &nombre, const Cla
         const bool conAparte = !contrasena.isEmpty();
         if (conAparte) {
             fijarAbridorAparte(nombre, [&conexion, &contrasena](const QString &otro, QString *motivo) {
-                if (!conexion.abrir(otro, motivo, contrasena.texto()))
-                    return false;
-                QSqlDatabase::database(otro, false).setPassword(QString());
-                return true;
+                return conexion.abrir(otro, motivo, contrasena.texto());
             });
         }
         const auto sinClave = qScopeGuard([&] {
