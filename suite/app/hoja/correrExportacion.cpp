@@ -595,21 +595,37 @@ public:
     }
     const QString &foto() const { return m_foto; }
 
-    // Whether a change of the table's structure (a rewrite, TRUNCATE, DROP)
-    // waits for this hold: the export then gives way at once, rather than
-    // have it, and every reader queued behind it, wait for the rest.
-    // SinSaber when the look itself failed; `error` then says why.
+    // Whether a change of the table's structure waits for this hold: a
+    // rewrite, TRUNCATE or DROP for its lock; an index built or rebuilt
+    // CONCURRENTLY (or a partition detached so) for the snapshot this
+    // connection keeps, while it holds the table against the slices. The
+    // export then gives way at once, rather than have it, and every reader
+    // queued behind it, wait for the rest; the index and the slices would
+    // otherwise wait for each other until one gave up. A session that holds
+    // nothing of the table and waits for the snapshot (an index built on
+    // another table) waits as it always did. SinSaber when the look itself
+    // failed; `error` then says why.
     enum class Cambio { Ninguno, Esperando, SinSaber };
     Cambio cambioEsperando(const PlanReserva &plan, QString *error) const
     {
         const QString oids = listaOids(plan);
         QSqlQuery q(bd());
-        if (!q.exec(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks WHERE NOT granted "
+        if (!q.exec(u"WITH base AS (SELECT oid FROM pg_catalog.pg_database "
+                    "WHERE datname OPERATOR(pg_catalog.=) pg_catalog.current_database()) "
+                    "SELECT EXISTS (SELECT FROM pg_catalog.pg_locks WHERE NOT granted "
                     "AND locktype OPERATOR(pg_catalog.=) 'relation' "
                     "AND mode OPERATOR(pg_catalog.=) 'AccessExclusiveLock' "
-                    "AND database OPERATOR(pg_catalog.=) (SELECT oid FROM pg_catalog.pg_database "
-                    "WHERE datname OPERATOR(pg_catalog.=) pg_catalog.current_database()) "
-                    "AND relation OPERATOR(pg_catalog.=) ANY ('{%1}'::pg_catalog.oid[]))"_s.arg(oids))
+                    "AND database OPERATOR(pg_catalog.=) (SELECT oid FROM base) "
+                    "AND relation OPERATOR(pg_catalog.=) ANY ('{%1}'::pg_catalog.oid[])) "
+                    "OR EXISTS (SELECT FROM pg_catalog.pg_locks w WHERE NOT w.granted "
+                    "AND w.locktype OPERATOR(pg_catalog.=) 'virtualxid' "
+                    "AND w.virtualxid OPERATOR(pg_catalog.=) (SELECT m.virtualtransaction "
+                    "FROM pg_catalog.pg_locks m WHERE m.pid OPERATOR(pg_catalog.=) pg_catalog.pg_backend_pid() "
+                    "LIMIT 1) "
+                    "AND EXISTS (SELECT FROM pg_catalog.pg_locks h WHERE h.pid OPERATOR(pg_catalog.=) w.pid "
+                    "AND h.granted AND h.locktype OPERATOR(pg_catalog.=) 'relation' "
+                    "AND h.database OPERATOR(pg_catalog.=) (SELECT oid FROM base) "
+                    "AND h.relation OPERATOR(pg_catalog.=) ANY ('{%1}'::pg_catalog.oid[])))"_s.arg(oids))
             || !q.next()) {
             *error = errorQt(q.lastError(), bd());
             return Cambio::SinSaber;

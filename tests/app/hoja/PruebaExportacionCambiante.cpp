@@ -259,6 +259,10 @@ private Q_SLOTS:
             << g << u"DELETE FROM taller.grande WHERE id OPERATOR(pg_catalog.=) ANY ('{3,50001}')"_s << false << antes
             << QString();
         QTest::addRow("vaciada") << g << u"TRUNCATE taller.grande"_s << true << despues << QString();
+        // Built CONCURRENTLY, an index waits for the export's kept snapshot
+        // while it holds the table against the export's next slice.
+        QTest::addRow("índice hecho a la vez")
+            << g << u"CREATE INDEX CONCURRENTLY grande_t ON taller.grande (t)"_s << true << despues << QString();
         QTest::addRow("borrada") << g << u"DROP TABLE taller.grande"_s << true << QString()
                                  << u"No se pudo exportar: No hay una tabla llamada «\"taller\".\"grande\"»."_s;
         // The administrator reads every department's table as its owner's
@@ -297,6 +301,8 @@ private Q_SLOTS:
             << s << u"DELETE FROM taller.sin_llave WHERE id OPERATOR(pg_catalog.=) ANY ('{3,50001}')"_s << false
             << antes << QString();
         QTest::addRow("sin llave, vaciada") << s << u"TRUNCATE taller.sin_llave"_s << true << despues << QString();
+        QTest::addRow("sin llave, índice hecho a la vez")
+            << s << u"CREATE INDEX CONCURRENTLY sin_llave_t ON taller.sin_llave (t)"_s << true << despues << QString();
         QTest::addRow("sin llave, conexión terminada") << s << QString() << false << QString()
                                                       << u"No se pudo exportar: "_s + textoConexionPerdida();
     }
@@ -344,7 +350,14 @@ private Q_SLOTS:
             QVERIFY(m_base->ejecutar(u"SELECT pg_terminate_backend(%1)"_s.arg(pid)));
         } else if (espera) {
             cambiando = aparte(*m_base, rol, cambio, &hecho);
-            QVERIFY(m_taller->alguienEspera(tabla.section(u'.', 1)));
+            // An index built CONCURRENTLY waits for the snapshots older than
+            // it, not for a lock of the table.
+            if (cambio.contains(u"CONCURRENTLY"_s))
+                QTRY_VERIFY(valorUnico(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks "
+                                       "WHERE locktype OPERATOR(pg_catalog.=) 'virtualxid' AND NOT granted)"_s)
+                                .toBool());
+            else
+                QVERIFY(m_taller->alguienEspera(tabla.section(u'.', 1)));
         } else {
             QVERIFY(m_base->ejecutar(u"SET ROLE "_s + citarIdentificador(rol) + u"; "_s + cambio + u"; RESET ROLE"_s));
             if (cambio.startsWith(u"REVOKE"_s))

@@ -734,10 +734,9 @@ void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues_data()
     for (const QString &lector : {u"dashboards"_s, u"hoja"_s, u"exportación"_s}) {
         QTest::addRow("%s, estadística", qPrintable(lector)) << lector << estadistica;
         // An index built CONCURRENTLY waits for the export's kept snapshot,
-        // and the export's next slice for the index's hold: the export ends
-        // first, or the index gives up; neither runs the other's code.
-        if (lector != u"exportación"_s)
-            QTest::addRow("%s, índice concurrente", qPrintable(lector)) << lector << indice;
+        // and the export's next slice for the index's hold: the export gives
+        // way, and its next pass judges the index.
+        QTest::addRow("%s, índice concurrente", qPrintable(lector)) << lector << indice;
     }
 }
 
@@ -878,9 +877,10 @@ void PruebaLectoresJuntos::estadisticaTrasSoltarSeJuzgaDespues()
     seguir = true;
     hilo.join();
     if (exportacion) {
-        // The slices after it are judged and refuse the table.
+        // The slices after it are judged and refuse the table: the
+        // judgement's own words, not a wait that ran out.
         QCOMPARE(exportada.estado, int(Fallo));
-        QVERIFY2(!exportada.mensaje.isEmpty(), qPrintable(exportada.mensaje));
+        QVERIFY2(exportada.mensaje.contains(u"Por seguridad"_s), qPrintable(exportada.mensaje));
     } else {
         QVERIFY2(leidas[0], qPrintable(errores[0]));
         QVERIFY2(rechazada, qPrintable(errores[1]));
