@@ -44,7 +44,13 @@
 #include "DeptoBanco.h"
 #include "FuentePostgres.h"
 #include "dashboards/LectorIncremental.h"
+// An older tree named the export's cancellation for the export alone.
+#if __has_include("CancelacionSentencia.h")
 #include "CancelacionSentencia.h"
+#else
+#include "hoja/CancelacionExportacion.h"
+using CancelacionSentencia = CancelacionExportacion;
+#endif
 #include "hoja/ModeloHoja.h"
 #include "hoja/correrExportacion.h"
 
