@@ -1178,10 +1178,13 @@ private slots:
                            "WHERE statement LIKE '%pg_rewrite%' AND statement NOT LIKE '%pg_prepared_statements%'"_s)
                      .toString(),
                  u"6 y 0"_s);
-        // The plan the reads ran, as the session keeps it.
+        // The plan the next read runs, under the settings every read sets: the
+        // session's, or one made again once a catalogue's statistics change
+        // (autovacuum analyses the catalogues of a new base), as here.
+        QVERIFY(m_base->ejecutar(u"ANALYZE pg_catalog.pg_class"_s));
         QVERIFY(db.transaction());
         QSqlQuery q(db);
-        QVERIFY(q.exec(u"SET LOCAL plan_cache_mode = force_generic_plan"_s));
+        QVERIFY(q.exec(u"SET LOCAL plan_cache_mode = force_generic_plan; SET LOCAL enable_seqscan = off"_s));
         QVERIFY2(q.exec(u"EXPLAIN EXECUTE ulmavera_alcance_leer('[\"taller.limpia\"]', true)"_s),
                  qPrintable(q.lastError().text()));
         QStringList leidasEnteras;
