@@ -32,6 +32,7 @@
 
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -49,6 +50,44 @@ const QString kBuscarJs = uR"(function buscar(item, nombre) {
                 }
                 return null
             })"_s;
+
+// The demo plant's collectors are roles of the whole server, named after
+// their stations: two runs of this program side by side on one server (its
+// parts, the sanitizer's halves) would make, change and drop the same roles
+// under each other ("tuple concurrently deleted"). A function that makes them
+// takes this once its base is made, before the roles, and lets it go after
+// the base, and the roles with it, are dropped: emplaced into an optional
+// declared before the base.
+class RolesDeLaDemo
+{
+public:
+    explicit RolesDeLaDemo(const BaseDePrueba &base)
+        : m_nombre(u"roles_demo_"_s + base.sufijo())
+    {
+        if (!base.conexionServidor().abrir(m_nombre, nullptr, base.claveSuperusuario()))
+            return;
+        QSqlQuery q(QSqlDatabase::database(m_nombre, false));
+        // Advisory locks count per database: every run takes it in "postgres".
+        m_tomado = q.exec(u"SET lock_timeout = 0"_s) && q.exec(u"SET statement_timeout = '600s'"_s)
+                   && q.exec(u"SELECT pg_catalog.pg_advisory_lock(7071, 1)"_s);
+    }
+    ~RolesDeLaDemo()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+            if (db.isOpen())
+                db.close();  // the lock goes with the session
+        }
+        QSqlDatabase::removeDatabase(m_nombre);
+    }
+    RolesDeLaDemo(const RolesDeLaDemo &) = delete;
+    RolesDeLaDemo &operator=(const RolesDeLaDemo &) = delete;
+    bool tomado() const { return m_tomado; }
+
+private:
+    QString m_nombre;
+    bool m_tomado = false;
+};
 
 class PruebaCapturaPrograma : public QObject
 {
@@ -1068,8 +1107,11 @@ private Q_SLOTS:
         // would not fit the test's limit; the plain build plays it whole.
         if (!qEnvironmentVariableIsEmpty("ULMAVERA_PROGRAMA_PRUEBA"))
             QSKIP("la planta de demostración se recorre con el programa normal");
+        std::optional<RolesDeLaDemo> roles;
         BaseDePrueba base{u"captura_planta"_s};
         REQUIERE_BASE(base);
+        roles.emplace(base);
+        QVERIFY(roles->tomado());
         BaseEmpresa empresa(base);
         QString error;
         QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
@@ -1240,8 +1282,11 @@ private Q_SLOTS:
     // background, so that "Doble clic en una tabla" can be followed at once.
     void estructuraEnteraAlAbrir()
     {
+        std::optional<RolesDeLaDemo> roles;
         BaseDePrueba base{u"captura_estructura"_s};
         REQUIERE_BASE(base);
+        roles.emplace(base);
+        QVERIFY(roles->tomado());
         BaseEmpresa empresa(base);
         QString error;
         QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
@@ -1537,8 +1582,11 @@ private Q_SLOTS:
         QFETCH(QString, tamano);
         if (soloConCapturas(tema, tamano))
             QSKIP("las demás combinaciones se recorren con ULMAVERA_CAPTURAS");
+        std::optional<RolesDeLaDemo> roles;
         BaseDePrueba base{u"captura_vsm_pi"_s};
         REQUIERE_BASE(base);
+        roles.emplace(base);
+        QVERIFY(roles->tomado());
         BaseEmpresa empresa(base);
         QString error;
         QVERIFY2(empresa.prepararPlantaAlDia(&error), qPrintable(error));
