@@ -505,10 +505,15 @@ void PruebaModeloLienzoAplicar::recalculoSoltado()
     QTRY_COMPARE_WITH_TIMEOUT(pidEsperando(m_admin).size(), 1, 3 * kEsperaSentenciaMs);
     const QStringList primero = pidEsperando(m_admin);
     m->recalcular();
-    // The first one's statement goes; the newer one waits alone.
-    QTRY_VERIFY_WITH_TIMEOUT(pidEsperando(m_admin).size() == 1 && pidEsperando(m_admin) != primero,
-                             3 * kEsperaSentenciaMs);
-    const QStringList segundo = pidEsperando(m_admin);
+    // The first one's statement goes; the newer one waits alone. Each look
+    // reads the server once: two reads could see the first still waiting
+    // and then nobody, which together passed for the newer one alone.
+    QStringList segundo;
+    const auto soloElNuevo = [&] {
+        segundo = pidEsperando(m_admin);
+        return segundo.size() == 1 && segundo != primero;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(soloElNuevo(), 3 * kEsperaSentenciaMs);
     m.reset();
     // Each statement let go ends at its cancel, not at its own lock bound
     // (55P03, four seconds on): the server logs which for its process.
