@@ -8,6 +8,7 @@
 #include "FuentePostgres.h"
 #include "dashboards/LectorIncremental.h"
 #include "TallerHostil.h"
+#include "VistoUnaVez.h"
 #include "abrirYEsperar.h"
 #include "guardasSql.h"
 #include "CancelacionSentencia.h"
@@ -470,11 +471,14 @@ void PruebaLectoresJuntos::tableroNoEsperaLaExportacion()
         u"BEGIN; LOCK TABLE taller.grande IN SHARE UPDATE EXCLUSIVE MODE; SELECT pg_sleep(0.6); COMMIT"_s, &retenida);
     sigue = true;
     QSqlQuery mira(base.superusuario());
-    QTRY_VERIFY_WITH_TIMEOUT(mira.exec(u"SELECT EXISTS (SELECT FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
-                                       "WHERE l.relation = 'taller.grande'::regclass AND l.granted "
-                                       "AND l.mode = 'ShareUpdateExclusiveLock' AND a.query LIKE '%pg_sleep%')"_s)
-                                 && mira.next() && mira.value(0).toBool(),
-                             10000);
+    // The department's hold lasts 0.6 s: seen once is enough.
+    auto tomadaPorElDepartamento = vistoUnaVez([&] {
+        return mira.exec(u"SELECT EXISTS (SELECT FROM pg_locks l JOIN pg_stat_activity a USING (pid) "
+                         "WHERE l.relation = 'taller.grande'::regclass AND l.granted "
+                         "AND l.mode = 'ShareUpdateExclusiveLock' AND a.query LIKE '%pg_sleep%')"_s)
+               && mira.next() && mira.value(0).toBool();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(tomadaPorElDepartamento(), 10000);
     lento = true;
     // The export asks for its next slice meanwhile; then the card comes.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -693,10 +697,17 @@ void PruebaLectoresJuntos::tramoHaceColaSiNuncaQuedaLibre()
     QSqlQuery mira(base.superusuario());
     const QString tomada = u"SELECT count(*) FROM pg_locks WHERE relation = 'taller.grande'::regclass "
                            "AND mode = 'ShareUpdateExclusiveLock'"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 1, 10000);
+    // Between two of a reader's holds the table is free for a moment, which
+    // a second look may fall on: each count is waited for until seen once.
+    const auto contadas = [&](int n) {
+        return vistoUnaVez([&mira, &tomada, n] { return mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= n; });
+    };
+    auto unaTomada = contadas(1);
+    QTRY_VERIFY_WITH_TIMEOUT(unaTomada(), 10000);
     lectores[1] = turnos(1);
     // One holds it, the other waits for it: never free from here.
-    QTRY_VERIFY_WITH_TIMEOUT(mira.exec(tomada) && mira.next() && mira.value(0).toInt() >= 2, 10000);
+    auto dosTomadas = contadas(2);
+    QTRY_VERIFY_WITH_TIMEOUT(dosTomadas(), 10000);
 
     QTemporaryDir dir;
     ResultadoExportacion exportada;
