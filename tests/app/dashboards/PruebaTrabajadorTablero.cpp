@@ -799,8 +799,11 @@ void PruebaTrabajadorTablero::soltarConexion()
     // The old backend goes and a new one is opened and probed at once.
     h.en([&] { h.w->soltarConexion(); });
     QVERIFY(QSqlDatabase::contains(nombre));
-    QTRY_VERIFY(e.valor(sesiones, {e.edita}).toString() != antes);
-    QVERIFY(!e.valor(sesiones, {e.edita}).toString().contains(u','));
+    // The old backend may still be listed a moment after its connection
+    // closed: what is waited for is the new one alone, read once a look.
+    QString ahora;
+    QTRY_VERIFY((ahora = e.valor(sesiones, {e.edita}).toString()) != antes && !ahora.isEmpty()
+                && !ahora.contains(u','));
     QCOMPARE(h.leerRegistro(), QStringList());
     h.vaciar();
     h.en([&] { h.w->listar(); });
