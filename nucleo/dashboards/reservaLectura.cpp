@@ -71,10 +71,10 @@ bool conservarSi(QSqlDatabase &db, const std::function<bool()> &trabajo, QString
     return ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoReserva, error);
 }
 
-void abrirTransaccion(QSqlDatabase &db, bool repetible, LecturaReservada *l)
+void abrirTransaccion(QSqlDatabase &db, bool repetible, LecturaReservada *l, const QStringList &ademas = {})
 {
     l->repetible = repetible;
-    l->abierta = empezarLectura(db, repetible, &l->error);
+    l->abierta = empezarLectura(db, repetible, &l->error, ademas);
 }
 
 void rechazarTodas(const QStringList &citadas, const QString &texto, LecturaReservada *l)
@@ -179,8 +179,8 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
         PlanReserva aparte = plan;
         std::unique_ptr<SostenAparte> sosten =
             reservarAparte(db, citadas, &aparte, static_cast<int>(std::max<qint64>(1, plazo.remainingTime() / 2)),
-                           [&] {
-                               abrirTransaccion(db, true, &l);
+                           [&](const QStringList &ademas) {
+                               abrirTransaccion(db, true, &l, ademas);
                                return l.abierta;
                            });
         if (sosten) {

@@ -146,7 +146,8 @@ void SostenAparte::soltar()
 }
 
 std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QStringList &tablas, PlanReserva *plan,
-                                             int esperaBloqueoMs, const std::function<bool()> &empezar,
+                                             int esperaBloqueoMs,
+                                             const std::function<bool(const QStringList &ademas)> &empezar,
                                              Reserva *rechazo)
 {
     if (!reservaAparte || !aptoParaAparte(*plan))
@@ -166,9 +167,8 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
         }
         // An account that may not lock them itself goes through the company
         // base's function, in a read committed transaction, as it always did.
-        Reserva r = plan->directo ? bloquearPlan(b, *plan) : reservarTablas(b, tablas, UsoTablas::Leer);
-        if (r.valida() && plan->directo)
-            r = juzgarReserva(b, tablas, UsoTablas::Leer, *plan);
+        const Reserva r = plan->directo ? bloquearYJuzgar(b, tablas, UsoTablas::Leer, *plan)
+                                        : reservarTablas(b, tablas, UsoTablas::Leer);
         if (r.valida()) {
             retenidas = true;
             break;
@@ -187,8 +187,6 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
     if (rechazo)
         *rechazo = {};
     auto sosten = std::make_unique<SostenAparte>(b.connectionName());
-    if (!empezar())
-        return nullptr;
     // Every relation the read plans, in the weakest mode: no snapshot is
     // taken yet, and once granted nothing that changes them can commit.
     QStringList relaciones = plan->foto;
@@ -196,10 +194,11 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
         if (!relaciones.contains(n))
             relaciones.append(n);
     }
-    QSqlError fallo;
-    if (!ejecutarSeguidas(lectora,
-                          {u"LOCK TABLE "_s + relaciones.join(u", "_s) + u" IN ACCESS SHARE MODE NOWAIT"_s}, &fallo)) {
-        lectora.rollback();
+    if (!empezar({u"LOCK TABLE "_s + relaciones.join(u", "_s) + u" IN ACCESS SHARE MODE NOWAIT"_s})) {
+        // Whatever step of the trip failed, the reading connection is left
+        // with nothing open, ready for today's road.
+        if (PGconn *pg = manijaPg(lectora); pg && PQtransactionStatus(pg) != PQTRANS_IDLE)
+            lectora.rollback();
         return nullptr;
     }
     return sosten;

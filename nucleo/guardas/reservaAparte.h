@@ -66,15 +66,17 @@ private:
 };
 
 // Holds and judges `tablas` for a read on the second connection of `lectora`
-// as the read would on its own (planearReserva, bloquearPlan, juzgarReserva,
+// as the read would on its own (planearReserva, then bloquearYJuzgar in one trip,
 // planned again while a family grows; reservarTablas, through the company
 // base's function, for an account that may not lock them itself), with the
 // locks' wait `esperaBloqueoMs`; `plan` comes back as what is held. Such an
 // account, which could not hold its tables before a snapshot of its own,
 // now holds them before the reading one's. Then `empezar` begins the reading
 // transaction on `lectora` its road's own way (SET statements only: no
-// snapshot may be taken before the lock), and ACCESS SHARE NOWAIT is taken
-// there on what the plan holds and names. Null when there is no second
+// snapshot may be taken before the lock) and sends `ademas`, the ACCESS
+// SHARE NOWAIT on what the plan holds and names, in the same trip: every
+// trip there is time the other readers of the table wait. It answers false,
+// with nothing left open on `lectora`, when any of it failed. Null when there is no second
 // connection, nothing needs holding, or any step failed: the caller then takes today's road, which
 // finds any verdict again; nothing is left open on either connection.
 // `rechazo`, when given, gets the hold's own refusal (a lock that gave up is
@@ -82,7 +84,8 @@ private:
 // failed for another reason (no second connection, the reading connection's
 // NOWAIT refused).
 std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QStringList &tablas, PlanReserva *plan,
-                                             int esperaBloqueoMs, const std::function<bool()> &empezar,
+                                             int esperaBloqueoMs,
+                                             const std::function<bool(const QStringList &ademas)> &empezar,
                                              Reserva *rechazo = nullptr);
 
 // Declares `consulta` as the cursor `cursor` in the open transaction, its

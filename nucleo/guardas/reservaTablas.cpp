@@ -122,31 +122,41 @@ PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas)
     return plan;
 }
 
-Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
+namespace {
+
+// The plan's lock statements, ACCESS SHARE on what it names first; empty
+// with `rechazo` when the plan cannot be held. Both in one trip; ACCESS SHARE
+// conflicts with no reader's lock, and LOCK TABLE takes no snapshot.
+QString sentenciasPlan(const PlanReserva &plan, Reserva *rechazo)
 {
-    if (!plan.error.isEmpty())
-        return {plan.error, plan.codigo};
-    if (!plan.bloquear.isEmpty() && !plan.directo)
-        return {textoSinApartarAbrir(), u"42501"_s};
-    // Both in one trip; ACCESS SHARE conflicts with no reader's lock, and
-    // LOCK TABLE takes no snapshot.
+    if (!plan.error.isEmpty()) {
+        *rechazo = {plan.error, plan.codigo};
+        return {};
+    }
+    if (!plan.bloquear.isEmpty() && !plan.directo) {
+        *rechazo = {textoSinApartarAbrir(), u"42501"_s};
+        return {};
+    }
     QStringList sentencias;
     if (!plan.foto.isEmpty())
         sentencias.append(u"LOCK TABLE "_s + plan.foto.join(u", "_s) + u" IN ACCESS SHARE MODE"_s);
     if (!plan.bloquear.isEmpty())
         sentencias.append(sentenciaBloqueoNombres(plan.bloquear));
-    const Reserva reserva = bloquear(db, sentencias.join(u"; "_s), UsoTablas::Leer);
-    // A relation the plan found is gone by the time it is held (a child
-    // dropped, a partition detached and dropped): the catalogue changed under
-    // the plan, which is made again, as when a family grows.
-    if (reserva.codigo == u"42P01"_s)
-        return {textoSinRevisar(), kReintentarReserva};
-    return reserva;
+    return sentencias.join(u"; "_s);
 }
 
-Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
+// A relation the plan found is gone by the time it is held (a child
+// dropped, a partition detached and dropped): the catalogue changed under
+// the plan, which is made again, as when a family grows.
+Reserva siDesaparecio(const Reserva &reserva)
 {
-    const Alcance alcance = leerAlcance(db, tablas, uso, true);
+    return reserva.codigo == u"42P01"_s ? Reserva{textoSinRevisar(), kReintentarReserva} : reserva;
+}
+
+// The judgement under the plan's lock: a family that grew since the plan
+// is planned again.
+Reserva juzgarPlan(const Alcance &alcance, UsoTablas uso, const PlanReserva &plan)
+{
     if (!alcance.error.isEmpty())
         return juicio(alcance, uso);
     for (const Miembro &m : alcance.aBloquear()) {
@@ -154,4 +164,32 @@ Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso,
             return {textoSinRevisar(), kReintentarReserva};
     }
     return juicio(alcance, uso);
+}
+
+}  // namespace
+
+Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan)
+{
+    Reserva rechazo;
+    const QString sentencias = sentenciasPlan(plan, &rechazo);
+    if (!rechazo.valida())
+        return rechazo;
+    return siDesaparecio(bloquear(db, sentencias, UsoTablas::Leer));
+}
+
+Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
+{
+    return juzgarPlan(leerAlcance(db, tablas, uso, true), uso, plan);
+}
+
+Reserva bloquearYJuzgar(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan)
+{
+    Reserva rechazo;
+    const QString sentencias = sentenciasPlan(plan, &rechazo);
+    if (!rechazo.valida())
+        return rechazo;
+    const Alcance alcance = leerAlcance(db, tablas, uso, true, sentencias);
+    if (!alcance.error.isEmpty())
+        return siDesaparecio(juicio(alcance, uso));
+    return juzgarPlan(alcance, uso, plan);
 }

@@ -73,6 +73,9 @@ PlanReserva planearReserva(QSqlDatabase db, const QStringList &tablas);
 
 Reserva bloquearPlan(QSqlDatabase db, const PlanReserva &plan);
 Reserva juzgarReserva(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan);
+// Both in one trip, for a hold that others wait for while it lasts: the
+// same verdicts and codes as bloquearPlan and then juzgarReserva.
+Reserva bloquearYJuzgar(QSqlDatabase db, const QStringList &tablas, UsoTablas uso, const PlanReserva &plan);
 
 // The judgement alone, for a table the caller already holds: empty when it may
 // be opened (or saved, with `guardar`), otherwise the refusal to show.

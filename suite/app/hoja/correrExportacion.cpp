@@ -720,15 +720,9 @@ Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
             Reserva rechazo;
             sosten = reservarAparte(
                 e.db, {nombre}, &aparte, cede ? 1 : esperaBloqueoMs(kEsperaSentenciaMs),
-                [&] {
-                    if (QSqlError fallo;
-                        !empezarTransaccion(e.db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, &fallo))
-                        return false;
-                    QString nada;
-                    if (ejecutarEnExportacion(e.db, inicio, &nada))
-                        return true;
-                    e.db.rollback();
-                    return false;
+                [&](const QStringList &ademas) {
+                    return empezarTransaccion(e.db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, nullptr,
+                                              QStringList{inicio} + ademas);
                 },
                 &rechazo);
             if (sosten) {

@@ -69,18 +69,18 @@ public:
             std::optional<PlanReserva> plan = planearLectura(m_db, tablaCitada, &nada, &nombre);
             if (plan) {
                 const int espera = esperaMs > 0 ? esperaMs : ModeloHoja::kEsperaVentanaMs;
-                m_sosten = reservarAparte(m_db, {nombre}, &*plan, esperaBloqueoMs(espera), [&] {
-                    // SET statements only: no snapshot before the lock.
-                    QString texto;
-                    if (QSqlError fallo;
-                        !empezarTransaccion(m_db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, &fallo))
-                        return false;
-                    if ((esperaMs <= 0 || acotarEspera(m_db, esperaMs, true))
-                        && reservarLectura(m_db, nombre, true, &texto))
-                        return true;
-                    terminarLectura(m_db);
-                    return false;
-                });
+                m_sosten = reservarAparte(m_db, {nombre}, &*plan, esperaBloqueoMs(espera),
+                                          [&](const QStringList &ademas) {
+                                              // SET and LOCK statements only, in one trip: no
+                                              // snapshot before the lock.
+                                              QStringList pasos;
+                                              if (esperaMs > 0)
+                                                  pasos = sentenciasEspera(esperasAcotadas(esperaMs),
+                                                                           AlcanceEspera::Transaccion);
+                                              pasos += u"SET LOCAL row_security = off"_s;
+                                              return empezarTransaccion(m_db, Aislamiento::LeidoConfirmado,
+                                                                        Acceso::SoloLeer, nullptr, pasos + ademas);
+                                          });
                 if (m_sosten)
                     return true;
                 if (m_db.isOpen() && PQtransactionStatus(conexionPg(m_db)) != PQTRANS_IDLE)

@@ -1,0 +1,160 @@
+// A read's hold on a second connection of its account: the reading
+// connection begins its transaction and takes its tables in ACCESS SHARE
+// NOWAIT while the other one holds them, before any snapshot, and a NOWAIT
+// refused behind a department's waiting ALTER lets everything go at once.
+#include "ConsultasPrueba.h"
+#include "TallerHostil.h"
+#include "guardasSql.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTabla = u"taller.cola"_s;
+
+// What the server says of one session: whether it holds `modo` on the table,
+// granted, and its state and snapshot.
+struct Sesion
+{
+    bool tiene = false;
+    QString estado;
+    bool conFoto = false;
+};
+
+Sesion verSesion(QSqlDatabase admin, int pid, const QString &modo)
+{
+    Sesion s;
+    s.tiene = valor(admin,
+                    u"SELECT EXISTS (SELECT FROM pg_locks WHERE pid = ? AND relation = 'taller.cola'::regclass "
+                    "AND mode = ? AND granted)"_s,
+                    {pid, modo})
+                  .toBool();
+    QSqlQuery q(admin);
+    q.prepare(u"SELECT state, backend_xmin IS NOT NULL FROM pg_stat_activity WHERE pid = ?"_s);
+    q.addBindValue(pid);
+    if (q.exec() && q.next()) {
+        s.estado = q.value(0).toString();
+        s.conFoto = q.value(1).toBool();
+    }
+    return s;
+}
+
+// The session that holds the table in SHARE UPDATE EXCLUSIVE, other than
+// `lectora`; 0 when none does.
+int quienRetiene(QSqlDatabase admin)
+{
+    return valor(admin,
+                 u"SELECT coalesce(max(pid), 0) FROM pg_locks WHERE relation = 'taller.cola'::regclass "
+                 "AND mode = 'ShareUpdateExclusiveLock' AND granted"_s)
+        .toInt();
+}
+
+int pidDe(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(u"SELECT pg_catalog.pg_backend_pid()"_s) && q.next() ? q.value(0).toInt() : 0;
+}
+
+}  // namespace
+
+class PruebaReservaAparte : public QObject
+{
+    Q_OBJECT
+
+    BaseDePrueba m_base{u"reserva_aparte"_s};
+    std::unique_ptr<TallerHostil> m_taller;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        REQUIERE_BASE(m_base);
+        m_taller = std::make_unique<TallerHostil>(m_base);
+        QString error;
+        QVERIFY2(m_taller->preparar(&error), qPrintable(error));
+        QVERIFY(m_taller->comoDepartamento(u"CREATE TABLE taller.cola (id int PRIMARY KEY); "
+                                           "INSERT INTO taller.cola VALUES (1), (2); "
+                                           "GRANT SELECT ON taller.cola TO ulmavera_administrador"_s));
+    }
+
+    void cleanupTestCase() { m_taller.reset(); }
+
+    // Held: the reading session has the table in ACCESS SHARE and no
+    // snapshot yet, the second one holds it against every structure change;
+    // let go, only the reading one keeps it, and reads.
+    void retieneAntesDeLaFoto()
+    {
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        QVERIFY(db.isOpen());
+        const int lectora = pidDe(db);
+        QVERIFY(lectora > 0);
+        PlanReserva plan = planearReserva(db, {kTabla});
+        QVERIFY2(plan.error.isEmpty() && !plan.bloquear.isEmpty(), qPrintable(plan.error));
+
+        std::unique_ptr<SostenAparte> sosten =
+            reservarAparte(db, {kTabla}, &plan, 2000, [&](const QStringList &ademas) {
+                return empezarTransaccion(db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, nullptr, ademas);
+            });
+        QVERIFY(sosten);
+        QSqlDatabase admin = m_base.superusuario();
+        const Sesion leyendo = verSesion(admin, lectora, u"AccessShareLock"_s);
+        QVERIFY(leyendo.tiene);
+        QCOMPARE(leyendo.estado, u"idle in transaction"_s);
+        QVERIFY(!leyendo.conFoto);
+        const int aparte = quienRetiene(admin);
+        QVERIFY(aparte > 0 && aparte != lectora);
+
+        sosten->soltar();
+        QCOMPARE(quienRetiene(admin), 0);
+        QVERIFY(verSesion(admin, lectora, u"AccessShareLock"_s).tiene);
+        QCOMPARE(valor(db, u"SELECT count(*) FROM taller.cola"_s).toInt(), 2);
+        db.rollback();
+    }
+
+    // The department's ALTER queues behind the hold before the reading
+    // session asks for the table: that session must not queue behind the
+    // ALTER, which waits for the hold, which waits for the reader, a
+    // deadlock the server cannot see. Its NOWAIT is refused, nothing stays
+    // open on either connection, and the ALTER goes through at once.
+    void alterEnColaNoInterbloquea()
+    {
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        QVERIFY(db.isOpen());
+        const int lectora = pidDe(db);
+        PlanReserva plan = planearReserva(db, {kTabla});
+        QVERIFY2(plan.error.isEmpty() && !plan.bloquear.isEmpty(), qPrintable(plan.error));
+
+        bool hecho = false;
+        std::thread alter;
+        bool enCola = false;
+        QElapsedTimer reloj;
+        std::unique_ptr<SostenAparte> sosten =
+            reservarAparte(db, {kTabla}, &plan, 2000, [&](const QStringList &ademas) {
+                alter = m_taller->aparteComoDepartamento(u"ALTER TABLE taller.cola ADD COLUMN otra int"_s, &hecho);
+                enCola = m_taller->alguienEspera(u"cola"_s);
+                reloj.start();
+                return empezarTransaccion(db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, nullptr, ademas);
+            });
+        const qint64 rechazado = reloj.elapsed();
+        const bool reservada = bool(sosten);
+        sosten.reset();
+        if (alter.joinable())
+            alter.join();
+        QVERIFY(enCola);
+        QVERIFY(!reservada);
+        QVERIFY2(rechazado < 1000, qPrintable(QString::number(rechazado)));
+        QVERIFY(hecho);
+        QCOMPARE(verSesion(m_base.superusuario(), lectora, u"AccessShareLock"_s).estado, u"idle"_s);
+        QCOMPARE(quienRetiene(m_base.superusuario()), 0);
+        QVERIFY(m_taller->comoDepartamento(u"ALTER TABLE taller.cola DROP COLUMN otra"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(PruebaReservaAparte)
+#include "PruebaReservaAparte.moc"
