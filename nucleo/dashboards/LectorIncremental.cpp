@@ -856,6 +856,11 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
     QStringList reservadas = nombres;
     if (!reservadas.contains(kCorrida))
         reservadas.append(kCorrida);
+    // The catalogue's two statements are prepared before the tables are
+    // held: they read only the catalogue, and every trip under the hold is
+    // time the table's other readers wait.
+    CatalogoLectura catalogo =
+        db.isOpen() ? abrirCatalogo(db) : CatalogoLectura{QSqlQuery(db), QSqlQuery(db), false, {}};
     const LecturaReservada lectura = abrirLecturaReservada(db, reservadas, local, &d->reservaRecordada);
     if (!lectura.abierta)
         return fallar(error, lectura.error);
@@ -899,7 +904,6 @@ bool LectorIncremental::leer(QSqlDatabase &db, const QList<QString> &tablas, boo
         }
     }
 
-    CatalogoLectura catalogo = abrirCatalogo(db);
     if (!catalogo.listo)
         return abandonar(textoFalloSql(catalogo.error));
 
