@@ -118,19 +118,23 @@ bool ejecutar(QSqlDatabase &db, const QString &sql, QString *error)
     return false;
 }
 
-bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error, const QStringList &ademas)
+QStringList ajustesLectura()
 {
-    // Only SET and LOCK statements here, which take no snapshot: a repeatable
-    // read takes it at its first query, and its tables must be held before
-    // that, or the judgement under the lock would read the catalogue as it
-    // was before a commit the lock waited for. Row security stays off to the
+    // Only SET statements here, which take no snapshot: a repeatable read
+    // takes it at its first query, and its tables must be held before that,
+    // or the judgement under the lock would read the catalogue as it was
+    // before a commit the lock waited for. Row security stays off to the
     // end, so a policy makes a read fail instead of leaving rows out.
+    return sentenciasEspera(esperasAcotadas(kEsperaSentenciaMs), AlcanceEspera::Transaccion)
+           + QStringList{u"SET LOCAL row_security = off"_s};
+}
+
+bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error)
+{
     QSqlError fallo;
     if (!db.isOpen()
         || !empezarTransaccion(db, repetible ? Aislamiento::LecturaRepetible : Aislamiento::LeidoConfirmado,
-                               Acceso::SoloLeer, &fallo,
-                               sentenciasEspera(esperasAcotadas(kEsperaSentenciaMs), AlcanceEspera::Transaccion)
-                                   + QStringList{u"SET LOCAL row_security = off"_s} + ademas)) {
+                               Acceso::SoloLeer, &fallo, ajustesLectura())) {
         if (error)
             *error = textoFalloSql(fallo.isValid() ? fallo : db.lastError());
         return false;

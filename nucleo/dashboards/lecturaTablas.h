@@ -88,9 +88,10 @@ QString textoDemasiadosRenglones();
 QString textoDemasiadasImagenes();
 
 // One read-only transaction, repeatable or read-committed, each lock wait and
-// statement bounded, row security off, begun in one trip with `ademas` (SET
-// and LOCK statements only). On false nothing is left open.
-bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error, const QStringList &ademas = {});
+// statement bounded, row security off (ajustesLectura), begun in one trip.
+// On false nothing is left open.
+bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error);
+QStringList ajustesLectura();
 bool ejecutar(QSqlDatabase &db, const QString &sql, QString *error);
 // Runs the work between a savepoint and its rollback, so that a failing
 // statement of one table leaves the transaction usable for the next.

@@ -71,10 +71,10 @@ bool conservarSi(QSqlDatabase &db, const std::function<bool()> &trabajo, QString
     return ejecutar(db, u"RELEASE SAVEPOINT "_s + kPuntoReserva, error);
 }
 
-void abrirTransaccion(QSqlDatabase &db, bool repetible, LecturaReservada *l, const QStringList &ademas = {})
+void abrirTransaccion(QSqlDatabase &db, bool repetible, LecturaReservada *l)
 {
     l->repetible = repetible;
-    l->abierta = empezarLectura(db, repetible, &l->error, ademas);
+    l->abierta = empezarLectura(db, repetible, &l->error);
 }
 
 void rechazarTodas(const QStringList &citadas, const QString &texto, LecturaReservada *l)
@@ -179,19 +179,16 @@ LecturaReservada abrirLecturaReservada(QSqlDatabase &db, const QStringList &nomb
         PlanReserva aparte = plan;
         std::unique_ptr<SostenAparte> sosten =
             reservarAparte(db, citadas, &aparte, static_cast<int>(std::max<qint64>(1, plazo.remainingTime() / 2)),
-                           [&](const QStringList &ademas) {
-                               abrirTransaccion(db, true, &l, ademas);
-                               return l.abierta;
-                           });
+                           Aislamiento::LecturaRepetible, ajustesLectura());
         if (sosten) {
+            l.repetible = true;
+            l.abierta = true;
             l.reservadas = QSet<QString>(citadas.cbegin(), citadas.cend());
             l.aparte = std::move(sosten);
             if (recordado)
                 *recordado = {citadas, aparte};
             return l;
         }
-        l.abierta = false;
-        l.error.clear();
         plan = std::move(aparte);
     }
     for (int intento = 0; plan.error.isEmpty() && plan.directo && intento < kPlanesPorLectura; ++intento) {

@@ -146,9 +146,8 @@ void SostenAparte::soltar()
 }
 
 std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QStringList &tablas, PlanReserva *plan,
-                                             int esperaBloqueoMs,
-                                             const std::function<bool(const QStringList &ademas)> &empezar,
-                                             Reserva *rechazo)
+                                             int esperaBloqueoMs, Aislamiento aislamiento,
+                                             const QStringList &ajustes, Reserva *rechazo)
 {
     if (!reservaAparte || !aptoParaAparte(*plan))
         return nullptr;
@@ -194,13 +193,13 @@ std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QString
         if (!relaciones.contains(n))
             relaciones.append(n);
     }
-    if (!empezar({u"LOCK TABLE "_s + relaciones.join(u", "_s) + u" IN ACCESS SHARE MODE NOWAIT"_s})) {
-        // Whatever step of the trip failed, the reading connection is left
-        // with nothing open, ready for today's road.
-        if (PGconn *pg = manijaPg(lectora); pg && PQtransactionStatus(pg) != PQTRANS_IDLE)
-            lectora.rollback();
+    // Whatever step of the trip fails, the reading connection is left with
+    // nothing open, ready for today's road.
+    if (!empezarTransaccion(lectora, aislamiento, Acceso::SoloLeer, nullptr,
+                            ajustes
+                                + QStringList{u"LOCK TABLE "_s + relaciones.join(u", "_s)
+                                              + u" IN ACCESS SHARE MODE NOWAIT"_s}))
         return nullptr;
-    }
     return sosten;
 }
 

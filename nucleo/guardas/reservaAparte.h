@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reservaTablas.h"
+#include "transaccionesSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -66,27 +67,26 @@ private:
 };
 
 // Holds and judges `tablas` for a read on the second connection of `lectora`
-// as the read would on its own (planearReserva, then bloquearYJuzgar in one trip,
-// planned again while a family grows; reservarTablas, through the company
-// base's function, for an account that may not lock them itself), with the
-// locks' wait `esperaBloqueoMs`; `plan` comes back as what is held. Such an
-// account, which could not hold its tables before a snapshot of its own,
-// now holds them before the reading one's. Then `empezar` begins the reading
-// transaction on `lectora` its road's own way (SET statements only: no
-// snapshot may be taken before the lock) and sends `ademas`, the ACCESS
-// SHARE NOWAIT on what the plan holds and names, in the same trip: every
-// trip there is time the other readers of the table wait. It answers false,
-// with nothing left open on `lectora`, when any of it failed. Null when there is no second
-// connection, nothing needs holding, or any step failed: the caller then takes today's road, which
+// as the read would on its own (planearReserva, then bloquearYJuzgar in one
+// trip, planned again while a family grows; reservarTablas, through the
+// company base's function, for an account that may not lock them itself),
+// with the locks' wait `esperaBloqueoMs`; `plan` comes back as what is held.
+// Such an account, which could not hold its tables before a snapshot of its
+// own, now holds them before the reading one's. Then the reading transaction
+// begins on `lectora`, read-only with `aislamiento`, its road's `ajustes`
+// (SET statements only: no snapshot may be taken before the lock) and ACCESS
+// SHARE NOWAIT on what the plan holds and names, all in one trip: every trip
+// there is time the table's other readers wait, and no road can leave the
+// NOWAIT out. Null when there is no second connection, nothing needs
+// holding, or any step failed: the caller then takes today's road, which
 // finds any verdict again; nothing is left open on either connection.
 // `rechazo`, when given, gets the hold's own refusal (a lock that gave up is
 // 55P03, a plan gone stale as planCaduco says); it stays valid when the read
 // failed for another reason (no second connection, the reading connection's
 // NOWAIT refused).
 std::unique_ptr<SostenAparte> reservarAparte(QSqlDatabase lectora, const QStringList &tablas, PlanReserva *plan,
-                                             int esperaBloqueoMs,
-                                             const std::function<bool(const QStringList &ademas)> &empezar,
-                                             Reserva *rechazo = nullptr);
+                                             int esperaBloqueoMs, Aislamiento aislamiento,
+                                             const QStringList &ajustes, Reserva *rechazo = nullptr);
 
 // Declares `consulta` as the cursor `cursor` in the open transaction, its
 // values bound ($1, $2 … in the text; a null value is NULL), through libpq:

@@ -718,13 +718,8 @@ Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
         {
             PlanReserva aparte = plan;
             Reserva rechazo;
-            sosten = reservarAparte(
-                e.db, {nombre}, &aparte, cede ? 1 : esperaBloqueoMs(kEsperaSentenciaMs),
-                [&](const QStringList &ademas) {
-                    return empezarTransaccion(e.db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, nullptr,
-                                              QStringList{inicio} + ademas);
-                },
-                &rechazo);
+            sosten = reservarAparte(e.db, {nombre}, &aparte, cede ? 1 : esperaBloqueoMs(kEsperaSentenciaMs),
+                                    Aislamiento::LecturaRepetible, {inicio}, &rechazo);
             if (sosten) {
                 abierta = true;
                 retenida.start();

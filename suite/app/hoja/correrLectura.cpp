@@ -69,18 +69,13 @@ public:
             std::optional<PlanReserva> plan = planearLectura(m_db, tablaCitada, &nada, &nombre);
             if (plan) {
                 const int espera = esperaMs > 0 ? esperaMs : ModeloHoja::kEsperaVentanaMs;
+                // SET statements only: no snapshot before the lock.
+                QStringList ajustes;
+                if (esperaMs > 0)
+                    ajustes = sentenciasEspera(esperasAcotadas(esperaMs), AlcanceEspera::Transaccion);
+                ajustes += u"SET LOCAL row_security = off"_s;
                 m_sosten = reservarAparte(m_db, {nombre}, &*plan, esperaBloqueoMs(espera),
-                                          [&](const QStringList &ademas) {
-                                              // SET and LOCK statements only, in one trip: no
-                                              // snapshot before the lock.
-                                              QStringList pasos;
-                                              if (esperaMs > 0)
-                                                  pasos = sentenciasEspera(esperasAcotadas(esperaMs),
-                                                                           AlcanceEspera::Transaccion);
-                                              pasos += u"SET LOCAL row_security = off"_s;
-                                              return empezarTransaccion(m_db, Aislamiento::LeidoConfirmado,
-                                                                        Acceso::SoloLeer, nullptr, pasos + ademas);
-                                          });
+                                          Aislamiento::LeidoConfirmado, ajustes);
                 if (m_sosten)
                     return true;
                 if (m_db.isOpen() && PQtransactionStatus(conexionPg(m_db)) != PQTRANS_IDLE)

@@ -98,9 +98,7 @@ private Q_SLOTS:
         QVERIFY2(plan.error.isEmpty() && !plan.bloquear.isEmpty(), qPrintable(plan.error));
 
         std::unique_ptr<SostenAparte> sosten =
-            reservarAparte(db, {kTabla}, &plan, 2000, [&](const QStringList &ademas) {
-                return empezarTransaccion(db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, nullptr, ademas);
-            });
+            reservarAparte(db, {kTabla}, &plan, 2000, Aislamiento::LecturaRepetible, {});
         QVERIFY(sosten);
         QSqlDatabase admin = m_base.superusuario();
         const Sesion leyendo = verSesion(admin, lectora, u"AccessShareLock"_s);
@@ -130,25 +128,26 @@ private Q_SLOTS:
         PlanReserva plan = planearReserva(db, {kTabla});
         QVERIFY2(plan.error.isEmpty() && !plan.bloquear.isEmpty(), qPrintable(plan.error));
 
+        // The department waits for the hold and then alters the table; the
+        // reading session's trip pauses a second before its NOWAIT, standing
+        // for a reader slow to be served, so that the ALTER is queued by then.
         bool hecho = false;
-        std::thread alter;
-        bool enCola = false;
+        std::thread alter = m_taller->aparteComoDepartamento(
+            u"DO $$ BEGIN FOR i IN 1..3000 LOOP EXIT WHEN EXISTS (SELECT FROM pg_catalog.pg_locks "
+            "WHERE relation OPERATOR(pg_catalog.=) 'taller.cola'::pg_catalog.regclass "
+            "AND mode OPERATOR(pg_catalog.=) 'ShareUpdateExclusiveLock' AND granted); "
+            "PERFORM pg_catalog.pg_sleep(0.01); END LOOP; ALTER TABLE taller.cola ADD COLUMN otra int; END $$"_s,
+            &hecho);
         QElapsedTimer reloj;
-        std::unique_ptr<SostenAparte> sosten =
-            reservarAparte(db, {kTabla}, &plan, 2000, [&](const QStringList &ademas) {
-                alter = m_taller->aparteComoDepartamento(u"ALTER TABLE taller.cola ADD COLUMN otra int"_s, &hecho);
-                enCola = m_taller->alguienEspera(u"cola"_s);
-                reloj.start();
-                return empezarTransaccion(db, Aislamiento::LecturaRepetible, Acceso::SoloLeer, nullptr, ademas);
-            });
+        reloj.start();
+        std::unique_ptr<SostenAparte> sosten = reservarAparte(db, {kTabla}, &plan, 2000, Aislamiento::LeidoConfirmado,
+                                                              {u"SELECT pg_catalog.pg_sleep(1)"_s});
         const qint64 rechazado = reloj.elapsed();
         const bool reservada = bool(sosten);
         sosten.reset();
-        if (alter.joinable())
-            alter.join();
-        QVERIFY(enCola);
+        alter.join();
         QVERIFY(!reservada);
-        QVERIFY2(rechazado < 1000, qPrintable(QString::number(rechazado)));
+        QVERIFY2(rechazado < 3000, qPrintable(QString::number(rechazado)));
         QVERIFY(hecho);
         QCOMPARE(verSesion(m_base.superusuario(), lectora, u"AccessShareLock"_s).estado, u"idle"_s);
         QCOMPARE(quienRetiene(m_base.superusuario()), 0);
