@@ -459,7 +459,9 @@ private Q_SLOTS:
             QSqlDatabase::removeDatabase(u"programa"_s);
         });
         QTRY_VERIFY_WITH_TIMEOUT(valor(base.superusuario(), u"SELECT count(*) FROM pg_locks WHERE locktype = "
-                                                            "'advisory' AND NOT granted"_s)
+                                                            "'advisory' AND NOT granted AND database = "
+                                                            "(SELECT oid FROM pg_database "
+                                                            "WHERE datname = current_database())"_s)
                                          .toInt()
                                      == 1,
                                  10000);

@@ -150,11 +150,13 @@ private:
 
 // A statement on a superuser's connection of its own under `rol`, from a
 // thread of its own, for a change that may wait for the export's hold.
-std::thread aparte(BaseDePrueba &base, const QString &rol, const QString &sql, std::atomic<int> *hecho)
+// Joined when it goes, so that a check that failed meanwhile ends the test
+// function rather than the program.
+std::jthread aparte(BaseDePrueba &base, const QString &rol, const QString &sql, std::atomic<int> *hecho)
 {
     const ConexionBd datos = base.conexion();
     const QString clave = base.claveSuperusuario();
-    return std::thread([datos, clave, rol, sql, hecho] {
+    return std::jthread([datos, clave, rol, sql, hecho] {
         const QString nombre = u"cambio_"_s + QUuid::createUuid().toString(QUuid::Id128);
         {
             if (!datos.abrir(nombre, nullptr, clave)) {
@@ -215,6 +217,22 @@ class PruebaExportacionCambiante : public QObject
                   "OR a.query LIKE 'FETCH ALL FROM ulmavera_tramo%') LIMIT 1"_s);
         q.addBindValue(tabla);
         return q.exec() && q.next() ? q.value(0).toInt() : 0;
+    }
+
+    // Whether a session of this base waits for the transaction of one of
+    // `usuario`'s sessions of this base to end.
+    bool esperaLaFotoDe(const QString &usuario)
+    {
+        return valorUnico(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks w "
+                          "JOIN pg_catalog.pg_locks h ON h.virtualxid OPERATOR(pg_catalog.=) w.virtualxid AND h.granted "
+                          "JOIN pg_catalog.pg_stat_activity a ON a.pid OPERATOR(pg_catalog.=) h.pid "
+                          "JOIN pg_catalog.pg_stat_activity e ON e.pid OPERATOR(pg_catalog.=) w.pid "
+                          "WHERE w.locktype OPERATOR(pg_catalog.=) 'virtualxid' AND NOT w.granted "
+                          "AND h.locktype OPERATOR(pg_catalog.=) 'virtualxid' "
+                          "AND a.usename::pg_catalog.text OPERATOR(pg_catalog.=) '%1' "
+                          "AND a.datname OPERATOR(pg_catalog.=) pg_catalog.current_database() "
+                          "AND e.datname OPERATOR(pg_catalog.=) pg_catalog.current_database())"_s.arg(usuario))
+            .toBool();
     }
 
 private Q_SLOTS:
@@ -336,14 +354,16 @@ private Q_SLOTS:
         QCOMPARE(antes.size(), 60000);
 
         const QString ruta = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_') + u".csv"_s);
+        // The change goes after the export: a change that waits for the
+        // export's hold ends once the export has been let go.
+        std::atomic<int> hecho{0};
+        std::jthread cambiando;
         Pausa pausa;
         Exportando exportando(std::move(*consulta), ruta, u"csv"_s, 0xFFFFF, pausa);
         // The export stopped among its rows, not ended.
         QVERIFY(pausa.esperarDetenida());
         QVERIFY(pausa.detenida());
 
-        std::atomic<int> hecho{0};
-        std::thread cambiando;
         if (cambio.isEmpty()) {
             const int pid = pidLectora(tabla);
             QVERIFY(pid != 0);
@@ -351,11 +371,11 @@ private Q_SLOTS:
         } else if (espera) {
             cambiando = aparte(*m_base, rol, cambio, &hecho);
             // An index built CONCURRENTLY waits for the snapshots older than
-            // it, not for a lock of the table.
+            // it, not for a lock of the table: here for the export's, held
+            // until the export is let go. Other bases of the server, and this
+            // index's own earlier steps, wait for other snapshots a moment.
             if (cambio.contains(u"CONCURRENTLY"_s))
-                QTRY_VERIFY(valorUnico(u"SELECT EXISTS (SELECT FROM pg_catalog.pg_locks "
-                                       "WHERE locktype OPERATOR(pg_catalog.=) 'virtualxid' AND NOT granted)"_s)
-                                .toBool());
+                QTRY_VERIFY(esperaLaFotoDe(m_taller->administrador()));
             else
                 QVERIFY(m_taller->alguienEspera(tabla.section(u'.', 1)));
         } else {
