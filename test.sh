@@ -7,4 +7,11 @@ cd "$(dirname "$0")"
 cd build
 # One test more than cores: the program's visits and the stopped-link tests
 # spend most of their time waiting, and a core would stand idle meanwhile.
-ctest -j"$(($(nproc) + 1))" --output-on-failure --timeout 600
+# On a machine of two or three cores three tests left them a third idle
+# (measured on two); there five run at once.
+nucleos=$(nproc)
+pruebas=$((nucleos + 1))
+if ((pruebas < 5)); then
+    pruebas=$((2 * nucleos + 1 < 5 ? 2 * nucleos + 1 : 5))
+fi
+ctest -j"$pruebas" --output-on-failure --timeout 600
