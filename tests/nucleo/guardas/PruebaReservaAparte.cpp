@@ -1,7 +1,8 @@
 // A read's hold on a second connection of its account: the reading
 // connection begins its transaction and takes its tables in ACCESS SHARE
 // NOWAIT while the other one holds them, before any snapshot, and a NOWAIT
-// refused behind a department's waiting ALTER lets everything go at once.
+// refused behind a department's waiting ALTER lets everything go at once; a
+// member of the family dropped after the plan is planned again.
 #include "ConsultasPrueba.h"
 #include "TallerHostil.h"
 #include "guardasSql.h"
@@ -152,6 +153,56 @@ private Q_SLOTS:
         QCOMPARE(verSesion(m_base.superusuario(), lectora, u"AccessShareLock"_s).estado, u"idle"_s);
         QCOMPARE(quienRetiene(m_base.superusuario()), 0);
         QVERIFY(m_taller->comoDepartamento(u"ALTER TABLE taller.cola DROP COLUMN otra"_s));
+    }
+
+    // A member of the family the plan found is dropped before the hold is
+    // taken: the hold plans again and holds what is there now, rather than
+    // refuse the read for a relation that no longer matters.
+    void miembroQuitadoTrasElPlan_data()
+    {
+        QTest::addColumn<QString>("crear");
+        QTest::addColumn<QString>("padre");
+        QTest::addColumn<QString>("quitar");
+        QTest::addColumn<QString>("miembro");
+        QTest::addRow("hija")
+            << u"CREATE TABLE taller.madre (id int); CREATE TABLE taller.hija () INHERITS (taller.madre); "
+               "INSERT INTO taller.madre VALUES (1); INSERT INTO taller.hija VALUES (2); "
+               "GRANT SELECT ON taller.madre, taller.hija TO ulmavera_administrador"_s
+            << u"taller.madre"_s << u"DROP TABLE taller.hija"_s << u"hija"_s;
+        QTest::addRow("partición")
+            << u"CREATE TABLE taller.madre (id int) PARTITION BY RANGE (id); "
+               "CREATE TABLE taller.tramo PARTITION OF taller.madre FOR VALUES FROM (0) TO (10); "
+               "CREATE TABLE taller.otro PARTITION OF taller.madre FOR VALUES FROM (10) TO (20); "
+               "INSERT INTO taller.madre VALUES (1), (12); "
+               "GRANT SELECT ON taller.madre, taller.tramo, taller.otro TO ulmavera_administrador"_s
+            << u"taller.madre"_s << u"ALTER TABLE taller.madre DETACH PARTITION taller.otro; DROP TABLE taller.otro"_s
+            << u"otro"_s;
+    }
+
+    void miembroQuitadoTrasElPlan()
+    {
+        QFETCH(QString, crear);
+        QFETCH(QString, padre);
+        QFETCH(QString, quitar);
+        QFETCH(QString, miembro);
+        QVERIFY(m_taller->comoDepartamento(u"DROP TABLE IF EXISTS taller.madre CASCADE; "_s + crear));
+        QSqlDatabase db = m_taller->abrirComo(m_taller->administrador());
+        QVERIFY(db.isOpen());
+        PlanReserva plan = planearReserva(db, {padre});
+        QVERIFY2(plan.error.isEmpty() && plan.directo, qPrintable(plan.error));
+        QVERIFY(plan.bloquear.join(u' ').contains(miembro));
+
+        QVERIFY(m_taller->comoDepartamento(quitar));
+        Reserva rechazo;
+        std::unique_ptr<SostenAparte> sosten =
+            reservarAparte(db, {padre}, &plan, 2000, Aislamiento::LecturaRepetible, {}, &rechazo);
+        QVERIFY2(sosten, qPrintable(rechazo.codigo + u' ' + rechazo.error));
+        QVERIFY(rechazo.valida());
+        QVERIFY(!plan.bloquear.join(u' ').contains(miembro));
+        sosten->soltar();
+        QCOMPARE(valor(db, u"SELECT count(*) FROM "_s + padre).toInt(), 1);
+        db.rollback();
+        QVERIFY(m_taller->comoDepartamento(u"DROP TABLE taller.madre CASCADE"_s));
     }
 };
 
