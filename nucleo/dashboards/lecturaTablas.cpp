@@ -1,6 +1,7 @@
 #include "lecturaTablas.h"
 
 #include "catalogoTablas.h"
+#include "citasSql.h"
 #include "guardasSql.h"
 
 #include <QDate>
@@ -126,7 +127,7 @@ QStringList ajustesLectura()
     // before a commit the lock waited for. Row security stays off to the
     // end, so a policy makes a read fail instead of leaving rows out.
     return sentenciasEspera(esperasAcotadas(kEsperaSentenciaMs), AlcanceEspera::Transaccion)
-           + QStringList{u"SET LOCAL row_security = off"_s};
+           + QStringList{kSinSeguridadFilas};
 }
 
 bool empezarLectura(QSqlDatabase &db, bool repetible, QString *error)

@@ -44,5 +44,5 @@ std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla, QSq
 bool quitarSeguridadFilas(QSqlDatabase db, bool local)
 {
     QSqlQuery q(db);
-    return q.exec(local ? u"SET LOCAL row_security = off"_s : u"SET row_security = off"_s);
+    return q.exec(local ? kSinSeguridadFilas : u"SET row_security = off"_s);
 }

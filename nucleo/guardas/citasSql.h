@@ -29,6 +29,8 @@ std::optional<bool> existeTablaSabido(QSqlDatabase db, const QString &tabla, QSq
 // With row security off the server refuses what a policy would filter, so a
 // reader gets every row or an error, never a silently shorter table.
 bool quitarSeguridadFilas(QSqlDatabase db, bool local);
+// The same for the rest of a transaction, as a statement of its first trip.
+inline const QString kSinSeguridadFilas = QStringLiteral("SET LOCAL row_security = off");
 
 // The privileges of which LOCK TABLE asks one for any mode above ROW
 // EXCLUSIVE, as the text argument of has_table_privilege: UPDATE, DELETE,

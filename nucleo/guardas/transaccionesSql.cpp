@@ -1,5 +1,6 @@
 #include "transaccionesSql.h"
 
+#include "citasSql.h"
 #include "esperasSql.h"
 #include "viajeSqlInterno.h"
 
@@ -54,6 +55,6 @@ bool confirmarTransaccion(QSqlDatabase db, QSqlError *error)
 bool empezarLecturaAcotada(QSqlDatabase db, int esperaMs, QSqlError *error)
 {
     return empezarTransaccion(db, Aislamiento::LeidoConfirmado, Acceso::SoloLeer, error,
-                              QStringList{u"SET LOCAL row_security = off"_s}
+                              QStringList{kSinSeguridadFilas}
                                   + sentenciasEspera(esperasAcotadas(esperaMs), AlcanceEspera::Transaccion));
 }

@@ -1,5 +1,6 @@
 #include "Permisos.h"
 
+#include "citasSql.h"
 #include "MensajeServidor.h"
 #include "NombresSql.h"
 #include "guardasSql.h"
@@ -47,7 +48,7 @@ QString textoTablaDeLaSuite(const QString &tabla)
 
 bool reservarLectura(QSqlDatabase db, const QString &tabla, bool soloSeguridad, QString *error)
 {
-    if (!ejecutarPermisos(db, u"SET LOCAL row_security = off"_s, error))
+    if (!ejecutarPermisos(db, kSinSeguridadFilas, error))
         return false;
     if (soloSeguridad)
         return true;

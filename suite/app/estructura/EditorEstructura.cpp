@@ -1,5 +1,6 @@
 #include "EditorEstructura.h"
 
+#include "citasSql.h"
 #include "MensajeServidor.h"
 #include "Permisos.h"
 #include "guardasSql.h"
@@ -189,7 +190,7 @@ bool EditorEstructura::enTransaccion(const Tablas &tablas, const Cuerpo &cuerpo)
                 fallo = q.lastError();
             else
                 reserva = empezarCambioEstructura(db, tablas.nombres, kEsperaSentenciaMs,
-                                                  {u"SET LOCAL row_security = off"_s}, &fallo, trasBloquear);
+                                                  {kSinSeguridadFilas}, &fallo, trasBloquear);
             if (fallo.isValid()) {
                 fijarMensaje(textoError(fallo), false);
             } else if (!reserva.valida()) {

@@ -2,6 +2,7 @@
 // column and the password of a line captain.
 #include "ModeloHoja.h"
 
+#include "citasSql.h"
 #include "ClaveEnMemoria.h"
 #include "ConsultaSecreta.h"
 #include "MensajeServidor.h"
@@ -248,7 +249,7 @@ bool ModeloHoja::agregarColumna(const QString &nombre, const QString &tipo)
                 fallo = q.lastError();
             } else {
                 const Reserva reserva = empezarCambioEstructura(db, {m_tablaCitada}, kEsperaVentanaMs,
-                                                                {u"SET LOCAL row_security = off"_s}, &fallo);
+                                                                {kSinSeguridadFilas}, &fallo);
                 if (!fallo.isValid() && !reserva.valida()) {
                     error = reserva.codigo == kTablaQueFalta ? u"La tabla %1 ya no existe"_s.arg(m_tabla)
                             : reserva.error == textoSinApartarCambiar() ? noDueno

@@ -1,6 +1,7 @@
 #include "correrExportacion.h"
 
 #include "CancelacionSentencia.h"
+#include "citasSql.h"
 #include "ConexionPg.h"
 #include "guardasSql.h"
 #include "EscritorTabla.h"
@@ -427,7 +428,7 @@ EstadoReserva reservarUnaFoto(Exportacion &e, const std::optional<PlanRecordado>
         return EstadoReserva::Fallo;
     if (e.consulta.local) {
         const bool bien =
-            ejecutarEnExportacion(e.db, u"SET LOCAL row_security = off"_s, error)
+            ejecutarEnExportacion(e.db, kSinSeguridadFilas, error)
             && ejecutarEnExportacion(e.db, u"LOCK TABLE "_s + e.consulta.tabla + u" IN ACCESS SHARE MODE"_s, error);
         return bien ? EstadoReserva::Hecha : EstadoReserva::Fallo;
     }
@@ -674,7 +675,7 @@ Tramos exportarEnTramos(Exportacion &e, const PlanRecordado &recordado)
         return Tramos::Mal;
     }
     const QString inicio = u"SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; "
-                           u"SET TRANSACTION SNAPSHOT '%1'; SET LOCAL row_security = off; "_s.arg(foto.foto())
+                           u"SET TRANSACTION SNAPSHOT '%1'; "_s.arg(foto.foto()) + kSinSeguridadFilas + u"; "_s
                            + textoEsperas(soloSentencia(0), AlcanceEspera::Transaccion);
     const QString primero =
         e.consulta.sqlTramoPrimero.isEmpty() ? e.consulta.sql : e.consulta.sqlTramoPrimero;

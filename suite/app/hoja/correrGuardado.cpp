@@ -1,6 +1,7 @@
 #include "correrGuardado.h"
 
 #include "CancelacionSentencia.h"
+#include "citasSql.h"
 #include "ConexionBd.h"
 #include "ConexionPg.h"
 #include "MensajeServidor.h"
@@ -36,7 +37,7 @@ struct Error
 std::optional<QString> revisarTurnos(QSqlDatabase db, const QString &tablaCitada, std::list<QSqlQuery> &consultas)
 {
     QSqlQuery &seguridad = consultas.emplace_back(db);
-    if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
+    if (!seguridad.exec(kSinSeguridadFilas))
         return ModeloHoja::textoError(seguridad.lastError(), db);
     QSqlQuery &q = consultas.emplace_back(db);
     q.setForwardOnly(true);
@@ -167,7 +168,7 @@ std::optional<ResultadoGuardado> escribirCambios(QSqlDatabase db, const PlanGuar
     const auto ejecutar = [&](const QString &sql, const QVariantList &valores,
                               QSqlQuery **hecha) -> std::optional<Error> {
         QSqlQuery &seguridad = consultas.emplace_back(db);
-        if (!seguridad.exec(u"SET LOCAL row_security = off"_s)) {
+        if (!seguridad.exec(kSinSeguridadFilas)) {
             const QString texto = ModeloHoja::textoError(seguridad.lastError(), db);
             return Error{seguridad.lastError().nativeErrorCode(),
                          texto.isEmpty() ? u"No se pudo apagar la seguridad de renglones"_s : texto};
@@ -186,7 +187,7 @@ std::optional<ResultadoGuardado> escribirCambios(QSqlDatabase db, const PlanGuar
 
     {
         QSqlQuery &seguridad = consultas.emplace_back(db);
-        if (!seguridad.exec(u"SET LOCAL row_security = off"_s))
+        if (!seguridad.exec(kSinSeguridadFilas))
             return fallo(ModeloHoja::textoError(seguridad.lastError(), db));
     }
     if (!plan.enLocal) {

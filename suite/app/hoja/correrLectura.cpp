@@ -1,6 +1,7 @@
 #include "correrLectura.h"
 
 #include "CancelacionSentencia.h"
+#include "citasSql.h"
 #include "ConexionPg.h"
 #include "MensajeServidor.h"
 #include "ModeloHoja.h"
@@ -73,7 +74,7 @@ public:
                 QStringList ajustes;
                 if (esperaMs > 0)
                     ajustes = sentenciasEspera(esperasAcotadas(esperaMs), AlcanceEspera::Transaccion);
-                ajustes += u"SET LOCAL row_security = off"_s;
+                ajustes += kSinSeguridadFilas;
                 m_sosten = reservarAparte(m_db, {nombre}, &*plan, esperaBloqueoMs(espera),
                                           Aislamiento::LeidoConfirmado, ajustes);
                 if (m_sosten)
