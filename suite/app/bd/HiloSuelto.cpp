@@ -8,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -71,6 +72,20 @@ bool retirar(QThread *hilo)
     return true;
 }
 
+// Off the list once the thread is wholly done. Its `finished`, and
+// isFinished(), come before the objects left on it (a worker, and the
+// connection it closes) are deleted there, and whoever waits for the threads
+// let go must wait for those too.
+void retirarCuandoAcabe(QThread *hilo)
+{
+    if (!hilo->wait(QDeadlineTimer(0))) {
+        QTimer::singleShot(10, hilo, [hilo] { retirarCuandoAcabe(hilo); });
+        return;
+    }
+    if (retirar(hilo))
+        hilo->deleteLater();
+}
+
 // Inside QCoreApplication's destructor, whose event loop will not delete them.
 // A program that did not end them itself (a test) still goes within a bound.
 void esperarAlSalir()
@@ -92,10 +107,7 @@ void registrar(QThread *hilo, std::function<void()> cancelar, bool guardado)
     }
     // Queued to the thread the QThread object lives on: deleted there, after
     // its own `finished` is over.
-    QObject::connect(hilo, &QThread::finished, hilo, [hilo] {
-        if (retirar(hilo))
-            hilo->deleteLater();
-    });
+    QObject::connect(hilo, &QThread::finished, hilo, [hilo] { retirarCuandoAcabe(hilo); });
     if (guardado)
         Q_EMIT AvisosBd::instancia()->guardadosCambiaron();
 }
@@ -108,8 +120,8 @@ void soltarHilo(QThread *hilo, std::function<void()> cancelar)
     registrar(hilo, std::move(cancelar), false);
     hilo->requestInterruption();
     hilo->quit();
-    if (hilo->isFinished() && retirar(hilo))
-        hilo->deleteLater();
+    if (hilo->isFinished())
+        retirarCuandoAcabe(hilo);
 }
 
 void vigilarHilo(QThread *hilo, std::function<void()> cancelar)

@@ -6,6 +6,7 @@
 #include "guardasSql.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSemaphore>
 #include <QThread>
 #include <QtTest>
@@ -38,6 +39,18 @@ std::shared_ptr<LecturaSinRespuesta> dejarAtascada()
     return lectura;
 }
 
+// What a worker leaves on its thread: deleted there as the thread ends,
+// slowly, as a connection that closes.
+struct Residente : QObject
+{
+    std::atomic<bool> *borrado = nullptr;
+    ~Residente() override
+    {
+        QThread::msleep(300);
+        *borrado = true;
+    }
+};
+
 }  // namespace
 
 class PruebaHiloSuelto : public QObject
@@ -45,8 +58,33 @@ class PruebaHiloSuelto : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Before the end's own tests: they start the end's deadline.
+    void soltadoMientrasAcaba();
     void unPlazoParaTodoElFin();
 };
+
+// A thread let go while it is ending on its own: it says it is finished
+// before what is left on it is deleted, and whoever waits for the threads let
+// go must still wait for that.
+void PruebaHiloSuelto::soltadoMientrasAcaba()
+{
+    std::atomic<bool> borrado{false};
+    QPointer<QThread> hilo = new QThread;
+    auto *residente = new Residente;
+    residente->borrado = &borrado;
+    residente->moveToThread(hilo);
+    connect(hilo, &QThread::finished, residente, &QObject::deleteLater);
+    hilo->start();
+    hilo->quit();
+    QTRY_VERIFY(hilo->isFinished());
+    QVERIFY(!borrado);
+
+    soltarHilo(hilo, {});
+    QVERIFY(esperarHilosSueltos(QDeadlineTimer(10000)));
+    QVERIFY(borrado);
+    // Once wholly done it leaves the list, and goes.
+    QTRY_VERIFY(hilo.isNull());
+}
 
 void PruebaHiloSuelto::unPlazoParaTodoElFin()
 {
