@@ -7,8 +7,9 @@ cd "$(dirname "$0")"
 cd build
 # One test more than cores: the program's visits and the stopped-link tests
 # spend most of their time waiting, and a core would stand idle meanwhile.
-# On two cores three tests at once left a third of their time idle; five
-# keep them busy, so a machine of two to four cores runs five.
+# On two cores three tests at once left them a third idle over a part of the
+# suite; five kept them busy over all of it, so a machine of two to four
+# cores runs five.
 nucleos=$(nproc)
 pruebas=$((nucleos + 1))
 if ((pruebas < 5)); then
